@@ -1,0 +1,101 @@
+#include "core/logging/applog.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+bool g_verbose = false;
+AppLog::Sink g_sink;
+
+const char *marker(AppLog::Level level)
+{
+    switch (level) {
+    case AppLog::Level::Debug: return "DEBUG";
+    case AppLog::Level::Info: return "INFO";
+    case AppLog::Level::Warning: return "WARNING";
+    case AppLog::Level::Error: return "ERROR";
+    }
+    return "";
+}
+
+void printLine(const QString &line)
+{
+    if (g_sink) {
+        g_sink(line);
+        return;
+    }
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+void emitEvent(AppLog::Level level, const QString &message, const QString &error, const QString &stack)
+{
+    if (!AppLog::passes(level))
+        return;
+    try {
+        const QString rule(60, QChar(u'-'));
+        QStringList lines;
+        lines << QStringLiteral("┌") + rule;
+        lines << QStringLiteral("│ %1 %2  %3")
+                     .arg(QString::fromLatin1(marker(level)),
+                          QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")), message);
+        if (!error.isEmpty()) {
+            lines << QStringLiteral("├") + rule;
+            for (const QString &part : error.split(u'\n'))
+                lines << QStringLiteral("│ ") + part;
+        }
+        if (!stack.isEmpty()) {
+            lines << QStringLiteral("├") + rule;
+            const int frames = level == AppLog::Level::Error ? 8 : 4;
+            const QStringList all = stack.split(u'\n', Qt::SkipEmptyParts);
+            for (int i = 0; i < all.size() && i < frames; ++i)
+                lines << QStringLiteral("│ #%1 %2").arg(i).arg(all.at(i).trimmed());
+        }
+        lines << QStringLiteral("└") + rule;
+        for (const QString &line : lines)
+            printLine(line);
+        std::fflush(stdout);
+    } catch (const std::exception &ex) {
+        std::fprintf(stdout, "AppLog output failed: %s\n", ex.what());
+    } catch (...) {
+        std::fprintf(stdout, "AppLog output failed\n");
+    }
+}
+
+} // namespace
+
+void AppLog::d(const QString &message, const QString &error) { emitEvent(Level::Debug, message, error, {}); }
+void AppLog::i(const QString &message) { emitEvent(Level::Info, message, {}, {}); }
+void AppLog::w(const QString &message, const QString &error, const QString &stackTrace)
+{
+    emitEvent(Level::Warning, message, error, stackTrace);
+}
+void AppLog::e(const QString &message, const QString &error, const QString &stackTrace)
+{
+    emitEvent(Level::Error, message, error, stackTrace);
+}
+
+QString AppLog::describe(const std::exception &ex) { return QString::fromUtf8(ex.what()); }
+
+QString AppLog::describe(std::exception_ptr ex)
+{
+    if (!ex)
+        return {};
+    try {
+        std::rethrow_exception(ex);
+    } catch (const std::exception &e) {
+        return describe(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+void AppLog::setVerbose(bool verbose) { g_verbose = verbose; }
+
+bool AppLog::passes(Level level) { return g_verbose || level == Level::Warning || level == Level::Error; }
+
+void AppLog::setSink(Sink sink) { g_sink = std::move(sink); }

@@ -1,0 +1,168 @@
+#include "core/platform/preferences.h"
+
+#include "core/logging/applog.h"
+#include "core/platform/channels.h"
+
+#include <qcoro/qcorosignal.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Outside the coroutines: GCC 12 cannot place a braced initializer list in a coroutine frame.
+QVariantMap keyValue(const QString &key, const QVariant &value = {})
+{
+    QVariantMap m;
+    m.insert(u"key"_s, key);
+    if (value.isValid())
+        m.insert(u"value"_s, value);
+    return m;
+}
+} // namespace
+
+const Provider<Preferences> preferencesProvider(QStringLiteral("preferencesProvider"), [](ProviderContainer &c) {
+    return std::make_shared<Preferences>(c.messenger());
+});
+
+Preferences::Preferences(BinaryMessenger *messenger, QObject *parent)
+    : QObject(parent), m_channel(Channels::preferences, messenger)
+{
+}
+
+QCoro::Task<> Preferences::ensureLoaded()
+{
+    if (m_loaded)
+        co_return;
+    if (m_loading) {
+        co_await qCoro(this, &Preferences::loaded);
+        co_return;
+    }
+    co_await reload();
+}
+
+QCoro::Task<> Preferences::reload()
+{
+    m_loading = true;
+    try {
+        const QVariant all = co_await m_channel.invokeMethod(u"getAll"_s);
+        m_values = all.toMap();
+    } catch (const std::exception &e) {
+        AppLog::w(u"Preferences: could not read the store"_s, AppLog::describe(e));
+    }
+    m_loading = false;
+    m_loaded = true;
+    emit loaded();
+}
+
+std::optional<bool> Preferences::getBool(const QString &key) const
+{
+    const QVariant v = m_values.value(key);
+    if (v.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return v.toBool();
+}
+
+std::optional<qint64> Preferences::getInt(const QString &key) const
+{
+    const QVariant v = m_values.value(key);
+    if (v.typeId() != QMetaType::LongLong && v.typeId() != QMetaType::Int)
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+std::optional<double> Preferences::getDouble(const QString &key) const
+{
+    const QVariant v = m_values.value(key);
+    if (v.typeId() != QMetaType::Double)
+        return std::nullopt;
+    return v.toDouble();
+}
+
+std::optional<QString> Preferences::getString(const QString &key) const
+{
+    const QVariant v = m_values.value(key);
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QStringList> Preferences::getStringList(const QString &key) const
+{
+    const QVariant v = m_values.value(key);
+    if (v.typeId() != QMetaType::QVariantList && v.typeId() != QMetaType::QStringList)
+        return std::nullopt;
+    QStringList out;
+    for (const QVariant &e : v.toList()) {
+        if (e.typeId() != QMetaType::QString)
+            return std::nullopt;
+        out << e.toString();
+    }
+    return out;
+}
+
+QCoro::Task<bool> Preferences::write(const QString &method, const QString &key, const QVariant &value)
+{
+    try {
+        const QVariant ok = co_await m_channel.invokeMethod(method, keyValue(key, value));
+        co_return ok.toBool();
+    } catch (const std::exception &e) {
+        AppLog::w(u"Preferences: write failed for "_s + key, AppLog::describe(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> Preferences::setBool(const QString &key, bool value)
+{
+    m_values.insert(key, value);
+    co_return co_await write(u"setBool"_s, key, value);
+}
+
+QCoro::Task<bool> Preferences::setInt(const QString &key, qint64 value)
+{
+    m_values.insert(key, value);
+    co_return co_await write(u"setInt"_s, key, value);
+}
+
+QCoro::Task<bool> Preferences::setDouble(const QString &key, double value)
+{
+    m_values.insert(key, value);
+    co_return co_await write(u"setDouble"_s, key, value);
+}
+
+QCoro::Task<bool> Preferences::setString(const QString &key, const QString &value)
+{
+    m_values.insert(key, value);
+    co_return co_await write(u"setString"_s, key, value);
+}
+
+QCoro::Task<bool> Preferences::setStringList(const QString &key, const QStringList &value)
+{
+    QVariantList list;
+    for (const QString &s : value)
+        list << s;
+    m_values.insert(key, list);
+    co_return co_await write(u"setStringList"_s, key, list);
+}
+
+QCoro::Task<bool> Preferences::remove(const QString &key)
+{
+    m_values.remove(key);
+    try {
+        const QVariant ok = co_await m_channel.invokeMethod(u"remove"_s, keyValue(key));
+        co_return ok.toBool();
+    } catch (const std::exception &e) {
+        AppLog::w(u"Preferences: remove failed for "_s + key, AppLog::describe(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> Preferences::clear()
+{
+    m_values.clear();
+    try {
+        const QVariant ok = co_await m_channel.invokeMethod(u"clear"_s);
+        co_return ok.toBool();
+    } catch (const std::exception &e) {
+        AppLog::w(u"Preferences: clear failed"_s, AppLog::describe(e));
+        co_return false;
+    }
+}

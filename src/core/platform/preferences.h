@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "core/platform/methodchannel.h"
+#include "core/providers/providercontainer.h"
+
+// Typed access to the key-value preference store of the preferences plug-in. The whole store is
+// read once (ensureLoaded); getters then answer from that copy, and setters update the copy at once
+// and write through to the plug-in. A getter of the wrong type answers nullopt.
+class Preferences : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Preferences(BinaryMessenger *messenger, QObject *parent = nullptr);
+
+    QCoro::Task<> ensureLoaded();
+    // Re-reads the store, e.g. after a restore replaced it.
+    QCoro::Task<> reload();
+    bool isLoaded() const { return m_loaded; }
+
+    std::optional<bool> getBool(const QString &key) const;
+    std::optional<qint64> getInt(const QString &key) const;
+    std::optional<double> getDouble(const QString &key) const;
+    std::optional<QString> getString(const QString &key) const;
+    std::optional<QStringList> getStringList(const QString &key) const;
+    bool containsKey(const QString &key) const { return m_values.contains(key); }
+    QStringList keys() const { return m_values.keys(); }
+    QVariantMap all() const { return m_values; }
+
+    // Each returns false when the plug-in refused the write (the copy keeps the new value).
+    QCoro::Task<bool> setBool(const QString &key, bool value);
+    QCoro::Task<bool> setInt(const QString &key, qint64 value);
+    QCoro::Task<bool> setDouble(const QString &key, double value);
+    QCoro::Task<bool> setString(const QString &key, const QString &value);
+    QCoro::Task<bool> setStringList(const QString &key, const QStringList &value);
+    QCoro::Task<bool> remove(const QString &key);
+    QCoro::Task<bool> clear();
+
+signals:
+    void loaded();
+
+private:
+    QCoro::Task<bool> write(const QString &method, const QString &key, const QVariant &value);
+
+    MethodChannel m_channel;
+    QVariantMap m_values;
+    bool m_loaded = false;
+    bool m_loading = false;
+};
+
+extern const Provider<Preferences> preferencesProvider;

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "core/platform/channels.h"
+#include "core/platform/methodchannel.h"
+#include "core/platform/preferences.h"
+#include "testenv.h"
+
+TEST(MethodChannel, RepliesErrorsAndUnknownMethods)
+{
+    TestEnv env;
+    MethodChannel host(QStringLiteral("test/echo"), &env.messenger());
+    host.setMethodCallHandler([](const MethodCall &call, std::shared_ptr<MethodResult> result) {
+        if (call.method == u"echo")
+            result->success(call.arguments);
+        else if (call.method == u"fail")
+            result->error(QStringLiteral("bad"), QStringLiteral("it failed"), qint64(42));
+        else if (call.method == u"drop")
+            return; // the result is dropped unanswered
+        else
+            result->notImplemented();
+    });
+    MethodChannel lib(QStringLiteral("test/echo"), &env.messenger());
+
+    const QVariantMap args{{"n", qint64(3)}, {"s", QStringLiteral("x")}};
+    EXPECT_EQ(await(lib.invokeMethod(QStringLiteral("echo"), args)), QVariant(args));
+
+    try {
+        await(lib.invokeMethod(QStringLiteral("fail")));
+        FAIL() << "no exception";
+    } catch (const PlatformException &e) {
+        EXPECT_EQ(e.code(), "bad");
+        EXPECT_EQ(e.message(), "it failed");
+        EXPECT_EQ(e.details().toLongLong(), 42);
+    }
+    EXPECT_THROW(await(lib.invokeMethod(QStringLiteral("nope"))), MissingPluginException);
+    try {
+        await(lib.invokeMethod(QStringLiteral("drop")));
+        FAIL() << "no exception";
+    } catch (const PlatformException &e) {
+        EXPECT_EQ(e.code(), "no_reply");
+    }
+    MethodChannel nobody(QStringLiteral("test/nobody"), &env.messenger());
+    EXPECT_THROW(await(nobody.invokeMethod(QStringLiteral("x"))), MissingPluginException);
+}
+
+TEST(MethodChannel, MalformedCallIsAnsweredWithAnError)
+{
+    TestEnv env;
+    MethodChannel host(QStringLiteral("test/echo"), &env.messenger());
+    bool called = false;
+    host.setMethodCallHandler([&](const MethodCall &, std::shared_ptr<MethodResult> r) {
+        called = true;
+        r->success();
+    });
+    std::optional<QByteArray> reply;
+    env.messenger().send(QStringLiteral("test/echo"), QByteArray("\x07\x05" "ab", 4),
+                         [&](std::optional<QByteArray> r) { reply = r; });
+    ASSERT_TRUE(pollUntil([&] { return reply.has_value(); }));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(quint8(reply->at(0)), 1); // error envelope
+}
+
+TEST(Preferences, ReadsWritesAndKeepsTypes)
+{
+    TestEnv env;
+    env.plugins().preferences.insert(QStringLiteral("n"), qint64(5));
+    auto prefs = env.container().read(preferencesProvider);
+    await(prefs->ensureLoaded());
+    EXPECT_EQ(prefs->getInt(QStringLiteral("n")), 5);
+    EXPECT_EQ(prefs->getString(QStringLiteral("n")), std::nullopt);
+    EXPECT_TRUE(await(prefs->setStringList(QStringLiteral("l"), {QStringLiteral("a"), QStringLiteral("b")})));
+    EXPECT_EQ(prefs->getStringList(QStringLiteral("l")), QStringList({"a", "b"}));
+    EXPECT_TRUE(env.plugins().preferences.contains(QStringLiteral("l")));
+    env.plugins().failPreferenceWrites = true;
+    EXPECT_FALSE(await(prefs->setBool(QStringLiteral("b"), true)));
+}

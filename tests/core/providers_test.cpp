@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "core/providers/providercontainer.h"
+#include "testenv.h"
+
+namespace {
+struct Counter
+{
+    static inline int created = 0;
+    int id = ++created;
+};
+const Provider<Counter> keptProvider(QStringLiteral("kept"), [](ProviderContainer &) { return std::make_shared<Counter>(); });
+const Provider<Counter> autoProvider(
+    QStringLiteral("auto"), [](ProviderContainer &) { return std::make_shared<Counter>(); }, true);
+const Provider<Counter> dependentProvider(QStringLiteral("dependent"), [](ProviderContainer &c) {
+    c.read(keptProvider);
+    return std::make_shared<Counter>();
+});
+} // namespace
+
+TEST(ProviderContainer, KeepsInvalidatesAndCascades)
+{
+    ProviderContainer c;
+    const auto a = c.read(keptProvider);
+    EXPECT_EQ(c.read(keptProvider), a);
+    const auto d = c.read(dependentProvider);
+    c.invalidate(keptProvider);
+    EXPECT_NE(c.read(keptProvider), a);
+    EXPECT_NE(c.read(dependentProvider), d); // dropped with what it read
+}
+
+TEST(ProviderContainer, AutoDisposeLivesWhileWatched)
+{
+    ProviderContainer c;
+    auto watcher = std::make_unique<QObject>();
+    const int first = c.watch(autoProvider, watcher.get())->id;
+    processEvents();
+    EXPECT_EQ(c.read(autoProvider)->id, first);
+    watcher.reset();
+    processEvents();
+    EXPECT_FALSE(c.exists(autoProvider));
+    EXPECT_NE(c.read(autoProvider)->id, first);
+}
+
+TEST(ProviderContainer, OverrideReplacesTheValue)
+{
+    ProviderContainer c;
+    auto fixed = std::make_shared<Counter>();
+    c.overrideWith(keptProvider, fixed);
+    EXPECT_EQ(c.read(keptProvider), fixed);
+}
