@@ -1,0 +1,44 @@
+#include "core/state/instantbill.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/logging/applog.h"
+#include "core/platform/preferences.h"
+#include "core/state/prefwrite.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+const Provider<InstantBillNotifier> instantBillProvider(u"instantBillProvider"_s, [](ProviderContainer &c) {
+    return std::make_shared<InstantBillNotifier>(c.read(preferencesProvider));
+});
+
+InstantBillNotifier::InstantBillNotifier(std::shared_ptr<Preferences> prefs) : StateNotifier(true), m_prefs(std::move(prefs))
+{
+    load();
+}
+
+QCoro::Task<> InstantBillNotifier::load()
+{
+    try {
+        co_await m_prefs->ensureLoaded();
+        setState(m_prefs->getBool(InstantBillKeys::instantBillEnabled).value_or(true));
+    } catch (const std::exception &e) {
+        AppLog::w(u"InstantBillNotifier: could not load the setting"_s, AppLog::describe(e));
+    }
+    m_loaded = true;
+    emit loadFinished();
+}
+
+QCoro::Task<> InstantBillNotifier::whenLoaded()
+{
+    if (!m_loaded)
+        co_await qCoro(this, &InstantBillNotifier::loadFinished);
+}
+
+QCoro::Task<> InstantBillNotifier::toggle()
+{
+    setState(!state());
+    co_await m_prefs->ensureLoaded();
+    requireWritten(co_await m_prefs->setBool(InstantBillKeys::instantBillEnabled, state()),
+                   InstantBillKeys::instantBillEnabled);
+}

@@ -1,0 +1,60 @@
+#include "core/state/staffrole.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/logging/applog.h"
+#include "core/platform/preferences.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+const Provider<StaffRoleNotifier> staffRoleProvider(u"staffRoleProvider"_s, [](ProviderContainer &c) {
+    return std::make_shared<StaffRoleNotifier>(c.read(preferencesProvider));
+});
+
+QString staffRoleName(StaffRole role)
+{
+    return role == StaffRole::cashier ? u"cashier"_s : u"admin"_s;
+}
+
+StaffRole staffRoleFromName(const QString &name)
+{
+    return name == u"cashier" ? StaffRole::cashier : StaffRole::admin;
+}
+
+StaffRoleNotifier::StaffRoleNotifier(std::shared_ptr<Preferences> prefs)
+    : StateNotifier(StaffRole::admin), m_prefs(std::move(prefs))
+{
+    load();
+}
+
+QCoro::Task<> StaffRoleNotifier::load()
+{
+    StaffRole role = StaffRole::admin;
+    try {
+        co_await m_prefs->ensureLoaded();
+        role = staffRoleFromName(m_prefs->getString(StaffRoleKeys::staffRole).value_or(QString()));
+    } catch (const std::exception &e) {
+        AppLog::w(u"StaffRoleNotifier: could not load the role"_s, AppLog::describe(e));
+    }
+    setState(role);
+    m_loaded = true;
+    emit loadFinished();
+}
+
+QCoro::Task<> StaffRoleNotifier::whenLoaded()
+{
+    if (!m_loaded)
+        co_await qCoro(this, &StaffRoleNotifier::loadFinished);
+}
+
+QCoro::Task<> StaffRoleNotifier::setRole(StaffRole role)
+{
+    try {
+        co_await m_prefs->ensureLoaded();
+        // A refused write is already logged by the store; the role is shown all the same.
+        co_await m_prefs->setString(StaffRoleKeys::staffRole, staffRoleName(role));
+    } catch (const std::exception &e) {
+        AppLog::w(u"StaffRoleNotifier: could not store the role"_s, AppLog::describe(e));
+    }
+    setState(role);
+}
