@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "core/database/records.h"
+
+class AppDatabase;
+
+// One item name's sales over a range.
+struct TopItemSalesRow
+{
+    QString itemName;
+    qint64 totalQuantity = 0;
+    double revenue = 0.0;
+};
+
+// One HSN code's lines over a range ("Unassigned" for lines without a code).
+struct HsnSummaryRow
+{
+    QString hsnCode;
+    qint64 totalQuantity = 0;
+    double totalTaxableValue = 0.0;
+    double totalTaxAmount = 0.0;
+    double finalTotal = 0.0;
+    // Plain mean of the lines' tax percentages.
+    double taxPercent = 0.0;
+};
+
+// The bills paid in one payment mode.
+struct TenderEntry
+{
+    QString paymentMode;
+    qint64 count = 0;
+    double total = 0.0;
+};
+
+struct InventoryTotals
+{
+    qint64 lowStockCount = 0;
+    qint64 outOfStockCount = 0;
+    qint64 totalItems = 0;
+    double totalValuation = 0.0;
+};
+
+struct RevenueAndCount
+{
+    qint64 billCount = 0;
+    double totalRevenue = 0.0;
+};
+
+// The reads behind reports, the dashboard and the exports. Each counts live and archived bills
+// together. Half-open ranges take bills at or after `start` and before `end`; inclusive ones
+// take `end` too. Nothing is caught: a failing statement fails the task.
+class BillStorageQueries
+{
+public:
+    // Newest first (date-time, then id, both descending), so pages never overlap or skip.
+    static QCoro::Task<QList<Bill>> mergedBillsRecentPaged(AppDatabase &db, qint64 limit, qint64 offset);
+    static QCoro::Task<qint64> mergedBillsTotalCount(AppDatabase &db);
+    // Grouped by the exact item name, highest revenue first. Half-open.
+    static QCoro::Task<QList<TopItemSalesRow>> topItemsByRevenue(AppDatabase &db, QDateTime start, QDateTime end,
+                                                                 qint64 limit);
+    // Per trimmed payment mode (blank modes skipped; modes equal once trimmed added together), in
+    // the order the modes first appear. Half-open.
+    static QCoro::Task<QList<TenderEntry>> tenderBreakdown(AppDatabase &db, QDateTime start, QDateTime end);
+    // Active items with limited stock, lowest stock first, at most 120.
+    static QCoro::Task<QList<Item>> itemsLowestStock(AppDatabase &db);
+    static QCoro::Task<InventoryTotals> inventoryTotals(AppDatabase &db);
+    // Per trimmed HSN code, highest final total first. Half-open.
+    static QCoro::Task<QList<HsnSummaryRow>> hsnSummaryInRange(AppDatabase &db, QDateTime start, QDateTime end);
+    // Maps {"categoryName", "totalRevenue"}: live names first, then names found only in the
+    // archive. Half-open.
+    static QCoro::Task<QList<QVariantMap>> categoryWiseSales(AppDatabase &db, QDateTime start, QDateTime end);
+    // At most 50, newest first (date-time, then id). Half-open.
+    static QCoro::Task<QList<Bill>> recentBillsInRange(AppDatabase &db, QDateTime start, QDateTime end);
+    // Maps {"date": "yyyy-MM-dd" (local day), "totalRevenue"}, ascending by date. Inclusive.
+    static QCoro::Task<QList<QVariantMap>> dateWiseRevenue(AppDatabase &db, QDateTime start, QDateTime end);
+    static QCoro::Task<std::optional<QString>> topItemNameByRevenue(AppDatabase &db, QDateTime start, QDateTime end);
+    static QCoro::Task<RevenueAndCount> revenueAndCount(AppDatabase &db, QDateTime start, QDateTime end);
+    static QCoro::Task<qint64> modifiedBillCount(AppDatabase &db, QDateTime start, QDateTime end);
+    // Live and archived bills, newest first. Inclusive.
+    static QCoro::Task<QList<Bill>> billsInDateRange(AppDatabase &db, QDateTime start, QDateTime end);
+};

@@ -1,0 +1,506 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <concepts>
+#include <memory>
+#include <optional>
+#include <span>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/database/databaseexception.h"
+#include "core/database/records.h"
+#include "core/database/statement.h"
+
+struct sqlite3;
+class Connection;
+class StatementCache;
+
+// What a write did to a table. A change of unknown kind counts as a deletion for the cascades.
+enum class UpdateKind : std::uint8_t { Insert, Update, Delete, Unknown };
+
+struct TableUpdate
+{
+    TableId table;
+    UpdateKind kind;
+    friend bool operator==(const TableUpdate &, const TableUpdate &) = default;
+};
+
+// The changes one job or transaction reported, closed under the ON DELETE CASCADE rules (a
+// deletion in bills is also one in bill_items, and so on).
+class TableUpdates
+{
+public:
+    TableUpdates() = default;
+    explicit TableUpdates(QList<TableUpdate> updates);
+    const QList<TableUpdate> &updates() const { return m_updates; }
+    TableSet tables() const { return m_tables; }
+    bool contains(TableId table, UpdateKind kind) const { return m_updates.contains(TableUpdate{table, kind}); }
+    bool isEmpty() const { return m_updates.isEmpty(); }
+
+private:
+    QList<TableUpdate> m_updates;
+    TableSet m_tables;
+};
+
+// One problem of the integrity check: the field it concerns and the message.
+struct IntegrityProblem
+{
+    QString field;
+    QString message;
+    friend bool operator==(const IntegrityProblem &, const IntegrityProblem &) = default;
+};
+
+// The parts of a table description that do not depend on the record type.
+class TableInfo
+{
+public:
+    TableInfo(TableId id, const char *sqlName, const char *className, const char *companionName,
+              std::span<const ColumnDef> columns)
+        : m_id(id), m_sqlName(sqlName), m_className(className), m_companionName(companionName), m_columns(columns)
+    {
+    }
+    TableId id() const { return m_id; }
+    // The SQL name; no table is ever used under an alias, so both are the same.
+    QString actualTableName() const { return QString::fromLatin1(m_sqlName); }
+    QString aliasedName() const { return actualTableName(); }
+    std::span<const ColumnDef> columns() const { return m_columns; }
+    // CREATE TABLE IF NOT EXISTS "name" (...); with each column as the schema declares it.
+    QString createStatement() const { return createStatementFor(m_sqlName); }
+    QString createStatementFor(const char *tableName) const;
+    // One column as CREATE TABLE and ALTER TABLE ADD COLUMN write it.
+    static QString columnDefinition(const ColumnDef &column);
+    // The result columns of this table named "prefix.column", for joins read with a prefix.
+    QString prefixedColumns(QStringView tableAlias, QStringView prefix) const;
+
+    friend bool operator==(const TableInfo &a, const TableInfo &b) { return a.m_id == b.m_id; }
+
+protected:
+    // The problems found (empty: the write may run). `values` holds one entry per column:
+    // nullptr when absent, else the present value.
+    std::vector<IntegrityProblem> checkIntegrity(const SqlValue *const *values, bool isInserting) const;
+    [[noreturn]] void throwInvalid(const QString &companionText, const std::vector<IntegrityProblem> &problems) const;
+    QString insertSql(quint32 presentMask) const;
+    QString updateSql(quint32 presentMask, const QString &where) const;
+    [[noreturn]] void throwNullValue(int column, QStringView prefix) const;
+
+    TableId m_id;
+    const char *m_sqlName;
+    const char *m_className;
+    const char *m_companionName;
+    std::span<const ColumnDef> m_columns;
+};
+
+template <class R>
+class Table;
+
+// A select over one table, built step by step and run with get():
+//     c.items().select().where(Where("category_id = ?", id)).orderBy("sort_order, id").limit(2000).get()
+// orderBy takes fixed SQL written in code, never outside text.
+template <class R>
+class SelectQuery
+{
+public:
+    explicit SelectQuery(Table<R> &table) : m_table(table) {}
+    SelectQuery &where(Where w)
+    {
+        m_where = std::move(w);
+        return *this;
+    }
+    SelectQuery &orderBy(QString sql)
+    {
+        m_orderBy = std::move(sql);
+        return *this;
+    }
+    SelectQuery &limit(qint64 limit, qint64 offset = 0)
+    {
+        m_limit = limit;
+        m_offset = offset;
+        return *this;
+    }
+    QList<R> get();
+    // The one matching row or none; throws when two or more rows match.
+    std::optional<R> getSingleOrNull();
+    // The one matching row; throws when none or several match.
+    R getSingle();
+
+private:
+    Statement prepare();
+    Table<R> &m_table;
+    Where m_where;
+    QString m_orderBy;
+    std::optional<qint64> m_limit;
+    qint64 m_offset = 0;
+};
+
+// The description of one table on the worker's connection: its columns, the integrity check,
+// row mapping, and inserts, updates, deletes and selects with bound parameters. Writes through
+// it report the table to watchers; raw SQL through the connection reports nothing.
+template <class R>
+class Table : public TableInfo
+{
+public:
+    using Record = R;
+    using Companion = typename R::Companion;
+
+    explicit Table(Connection &connection)
+        : TableInfo(R::tableId, R::sqlTableName, R::className, Companion::className, std::span(R::columnDefs)),
+          m_connection(connection)
+    {
+    }
+
+    // The problems of a write (empty when acceptable). Absent columns of an update are not
+    // examined; on insert a missing required column is one.
+    std::vector<IntegrityProblem> validateIntegrity(const Companion &companion, bool isInserting = false) const;
+
+    // The record of the current row of `row`, reading each column under "prefix.column" when a
+    // prefix is given. A NULL or missing NOT NULL column throws DatabaseException.
+    R map(Statement &row, QStringView tablePrefix = {}) const;
+
+    // Checks, inserts the present columns and returns the new row's id.
+    qint64 insert(const Companion &companion);
+    // Checks, sets the present columns of the selected rows and returns how many changed; with no
+    // column present nothing runs and the answer is 0.
+    int update(const Companion &companion, const Where &where);
+    int deleteWhere(const Where &where);
+    int deleteById(qint64 id) { return deleteWhere(Where::byId(id)); }
+
+    SelectQuery<R> select() { return SelectQuery<R>(*this); }
+    QList<R> all() { return select().get(); }
+    std::optional<R> findById(qint64 id) { return select().where(Where::byId(id)).getSingleOrNull(); }
+
+    // Writes the whole record over the row with its id (every column but the id), after the
+    // check an insert gets; true when a row changed.
+    bool replace(const R &record)
+        requires std::same_as<R, Customer>;
+
+    Connection &connection() const { return m_connection; }
+
+private:
+    friend class SelectQuery<R>;
+    Statement cachedInsert(quint32 mask);
+    Connection &m_connection;
+    std::unordered_map<quint32, QString> m_insertSql;
+};
+
+#define ZEMBIRA_TABLE_ALIAS(Record, Companion, accessor, sql, COLUMNS) using Record##sTable = Table<Record>;
+ZEMBIRA_TABLES(ZEMBIRA_TABLE_ALIAS)
+#undef ZEMBIRA_TABLE_ALIAS
+
+// The one SQLite connection, owned by the database's worker thread. Everything a job does, it
+// does through this object; nothing of it may leave the job.
+class Connection
+{
+public:
+    explicit Connection(sqlite3 *handle);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+#define ZEMBIRA_TABLE_ACCESSOR(Record, Companion, accessor, sql, COLUMNS)                                             \
+    Table<Record> &accessor() { return table<Record>(); }
+    ZEMBIRA_TABLES(ZEMBIRA_TABLE_ACCESSOR)
+#undef ZEMBIRA_TABLE_ACCESSOR
+
+    template <class R>
+    Table<R> &table()
+    {
+        auto &slot = m_tables[int(R::tableId)];
+        if (!slot)
+            slot = std::make_shared<Table<R>>(*this);
+        return *std::static_pointer_cast<Table<R>>(slot);
+    }
+
+    // A prepared statement from the cache (prepared on first use of this SQL text).
+    Statement prepare(const QString &sql);
+    template <class... A>
+    Statement query(const QString &sql, const A &...args)
+    {
+        Statement s = prepare(sql);
+        s.bindAll(args...);
+        return s;
+    }
+    // Runs raw SQL that returns no rows; reports nothing to watchers. Returns the rows changed.
+    template <class... A>
+    int execute(const QString &sql, const A &...args)
+    {
+        return query(sql, args...).exec();
+    }
+
+    // Runs fn inside a transaction (a savepoint when one is already open): committed when fn
+    // returns, rolled back when it throws, the exception passed on. The changes it reported reach
+    // watchers once, after the outermost commit; rolled-back ones never.
+    template <class F>
+    auto transaction(F &&fn) -> decltype(fn())
+    {
+        begin();
+        try {
+            if constexpr (std::is_void_v<decltype(fn())>) {
+                fn();
+                commit();
+            } else {
+                auto result = fn();
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    bool inTransaction() const { return m_depth > 0; }
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    sqlite3 *handle() const { return m_db; }
+
+    // Records that a write touched a table; delivered to watchers when the job or the outermost
+    // transaction ends.
+    void reportUpdate(TableId table, UpdateKind kind);
+    // The changes reported since the last call, closed under the cascades (the worker delivers them).
+    TableUpdates takeUpdates();
+
+private:
+    void begin();
+    void commit();
+    void rollback();
+
+    sqlite3 *m_db;
+    std::unique_ptr<StatementCache> m_cache;
+    std::shared_ptr<void> m_tables[tableCount];
+    QList<TableUpdate> m_pending;
+    std::vector<qsizetype> m_savepointMarks;
+    int m_depth = 0;
+};
+
+// ---- implementation of the templates ----
+
+namespace dbdetail {
+
+template <class T>
+SqlValue toSql(const T &v)
+{
+    return SqlValue(v);
+}
+
+template <class T>
+T readColumn(const Statement &s, int column);
+template <>
+inline qint64 readColumn<qint64>(const Statement &s, int c) { return s.getInt64(c); }
+template <>
+inline double readColumn<double>(const Statement &s, int c) { return s.getDouble(c); }
+template <>
+inline QString readColumn<QString>(const Statement &s, int c) { return s.getText(c); }
+template <>
+inline bool readColumn<bool>(const Statement &s, int c) { return s.getInt64(c) != 0; }
+template <>
+inline QDateTime readColumn<QDateTime>(const Statement &s, int c) { return s.getDateTime(c); }
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+void bindColumn(Statement &s, int index, const ColumnValue<T> &v)
+{
+    if (v.isNull())
+        s.bind(index, std::nullopt);
+    else
+        s.bind(index, *v.value());
+}
+
+// Column positions of `table`'s columns in the result of `row`, under the prefix.
+const std::vector<int> &resolveColumns(Statement &row, const TableInfo &table, QStringView prefix);
+
+} // namespace dbdetail
+
+template <class R>
+std::vector<IntegrityProblem> Table<R>::validateIntegrity(const Companion &companion, bool isInserting) const
+{
+    constexpr int n = int(std::size(R::columnDefs));
+    SqlValue storage[n];
+    const SqlValue *values[n] = {};
+    companion.forEachField([&](int i, const auto &cv) {
+        if (cv.isPresent()) {
+            storage[i] = cv.isNull() ? SqlValue() : SqlValue(*cv.value());
+            values[i] = &storage[i];
+        }
+    });
+    return checkIntegrity(values, isInserting);
+}
+
+template <class R>
+R Table<R>::map(Statement &row, QStringView tablePrefix) const
+{
+    const std::vector<int> &idx = dbdetail::resolveColumns(row, *this, tablePrefix);
+    R r;
+    r.forEachField([&](int i, auto &field) {
+        using F = std::remove_cvref_t<decltype(field)>;
+        const int c = idx[i];
+        if constexpr (dbdetail::IsOptional<F>::value) {
+            if (c < 0 || row.isNull(c))
+                field = std::nullopt;
+            else
+                field = dbdetail::readColumn<typename F::value_type>(row, c);
+        } else {
+            if (c < 0 || row.isNull(c))
+                throwNullValue(i, tablePrefix);
+            field = dbdetail::readColumn<F>(row, c);
+        }
+    });
+    return r;
+}
+
+template <class R>
+Statement Table<R>::cachedInsert(quint32 mask)
+{
+    auto it = m_insertSql.find(mask);
+    if (it == m_insertSql.end())
+        it = m_insertSql.emplace(mask, insertSql(mask)).first;
+    return m_connection.prepare(it->second);
+}
+
+template <class R>
+qint64 Table<R>::insert(const Companion &companion)
+{
+    const auto problems = validateIntegrity(companion, true);
+    if (!problems.empty())
+        throwInvalid(companion.toString(), problems);
+    quint32 mask = 0;
+    companion.forEachField([&](int i, const auto &cv) {
+        if (cv.isPresent())
+            mask |= 1u << i;
+    });
+    Statement s = cachedInsert(mask);
+    int param = 0;
+    companion.forEachField([&](int, const auto &cv) {
+        if (cv.isPresent())
+            dbdetail::bindColumn(s, ++param, cv);
+    });
+    s.exec();
+    const qint64 id = m_connection.lastInsertRowId();
+    m_connection.reportUpdate(R::tableId, UpdateKind::Insert);
+    return id;
+}
+
+template <class R>
+int Table<R>::update(const Companion &companion, const Where &where)
+{
+    const auto problems = validateIntegrity(companion, false);
+    if (!problems.empty())
+        throwInvalid(companion.toString(), problems);
+    quint32 mask = 0;
+    companion.forEachField([&](int i, const auto &cv) {
+        if (cv.isPresent())
+            mask |= 1u << i;
+    });
+    if (mask == 0)
+        return 0;
+    Statement s = m_connection.prepare(updateSql(mask, where.sql()));
+    int param = 0;
+    companion.forEachField([&](int, const auto &cv) {
+        if (cv.isPresent())
+            dbdetail::bindColumn(s, ++param, cv);
+    });
+    for (const SqlValue &v : where.args())
+        s.bind(++param, v);
+    const int changed = s.exec();
+    if (changed > 0)
+        m_connection.reportUpdate(R::tableId, UpdateKind::Update);
+    return changed;
+}
+
+template <class R>
+int Table<R>::deleteWhere(const Where &where)
+{
+    QString sql = QStringLiteral("DELETE FROM \"") + actualTableName() + u'"';
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql();
+    sql += u';';
+    Statement s = m_connection.prepare(sql);
+    s.bindAll(where.args());
+    const int changed = s.exec();
+    if (changed > 0)
+        m_connection.reportUpdate(R::tableId, UpdateKind::Delete);
+    return changed;
+}
+
+template <class R>
+bool Table<R>::replace(const R &record)
+    requires std::same_as<R, Customer>
+{
+    Companion c;
+    // Every column present, so the check is the one an insert gets and every column is written.
+    c.id = record.id;
+    c.name = record.name;
+    c.phone = record.phone;
+    c.email = record.email;
+    c.address = record.address;
+    c.notes = record.notes;
+    c.totalSpend = record.totalSpend;
+    c.visitCount = record.visitCount;
+    c.createdAt = record.createdAt;
+    const auto problems = validateIntegrity(c, true);
+    if (!problems.empty())
+        throwInvalid(c.toString(), problems);
+    c.id = ColumnValue<qint64>();
+    return update(c, Where::byId(record.id)) > 0;
+}
+
+template <class R>
+Statement SelectQuery<R>::prepare()
+{
+    QString sql = QStringLiteral("SELECT * FROM \"") + m_table.actualTableName() + u'"';
+    if (!m_where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + m_where.sql();
+    if (!m_orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + m_orderBy;
+    if (m_limit)
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+    Statement s = m_table.connection().prepare(sql);
+    s.bindAll(m_where.args());
+    if (m_limit) {
+        const int n = int(m_where.args().size());
+        s.bind(n + 1, *m_limit);
+        s.bind(n + 2, m_offset);
+    }
+    return s;
+}
+
+template <class R>
+QList<R> SelectQuery<R>::get()
+{
+    Statement s = prepare();
+    QList<R> rows;
+    while (s.executeStep())
+        rows.append(m_table.map(s));
+    return rows;
+}
+
+template <class R>
+std::optional<R> SelectQuery<R>::getSingleOrNull()
+{
+    Statement s = prepare();
+    if (!s.executeStep())
+        return std::nullopt;
+    R r = m_table.map(s);
+    if (s.executeStep())
+        throw DatabaseException(QStringLiteral("Expected at most one row from ") + m_table.actualTableName() +
+                                QStringLiteral(", found more"));
+    return r;
+}
+
+template <class R>
+R SelectQuery<R>::getSingle()
+{
+    auto r = getSingleOrNull();
+    if (!r)
+        throw DatabaseException(QStringLiteral("Expected one row from ") + m_table.actualTableName() +
+                                QStringLiteral(", found none"));
+    return std::move(*r);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// A failure of the data store: SQLite's own error (with its result code), a row that lacks a
+// required value, a statement on a closed database, or a file the store refuses to open.
+class DatabaseException : public std::runtime_error
+{
+public:
+    explicit DatabaseException(const QString &message, int sqliteCode = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_sqliteCode(sqliteCode)
+    {
+    }
+    const QString &message() const { return m_message; }
+    // SQLite's extended result code; 0 when the failure did not come from SQLite.
+    int sqliteCode() const { return m_sqliteCode; }
+
+private:
+    QString m_message;
+    int m_sqliteCode;
+};
+
+// A companion failed the integrity check; nothing was written. The message names the companion
+// and lists each problem on its own line.
+class InvalidDataException : public DatabaseException
+{
+public:
+    using DatabaseException::DatabaseException;
+};
