@@ -27,28 +27,28 @@ std::optional<ReceiptLayout> receiptLayoutFromName(const QString &name);
 // can be replaced one by one; the other seven change only through a whole new record.
 struct ShopProfileChanges
 {
-    std::optional<QString> shopName;
-    std::optional<QString> address;
-    std::optional<QString> taxId;
-    std::optional<QuickCheckoutMode> quickCheckoutMode;
-    std::optional<QString> logoPath;
-    std::optional<QString> receiptFooterLine1;
-    std::optional<QString> receiptFooterLine2;
-    std::optional<bool> printCategoryWise;
-    std::optional<bool> allowBillModification;
-    std::optional<QString> receiptColItem;
-    std::optional<QString> receiptColQty;
-    std::optional<QString> receiptColPrice;
-    std::optional<QString> receiptColTax;
-    std::optional<QString> receiptColTotal;
-    std::optional<bool> receiptShowQtyColumn;
-    std::optional<bool> receiptShowPriceColumn;
-    std::optional<bool> receiptShowTaxColumn;
-    std::optional<bool> receiptShowTaxLine;
-    std::optional<bool> pricesIncludeTax;
-    std::optional<bool> receiptShowItemDecimals;
-    std::optional<bool> receiptShowItemCount;
-    std::optional<QString> receiptItemCountLabel;
+    std::optional<QString> shopName = std::nullopt;
+    std::optional<QString> address = std::nullopt;
+    std::optional<QString> taxId = std::nullopt;
+    std::optional<QuickCheckoutMode> quickCheckoutMode = std::nullopt;
+    std::optional<QString> logoPath = std::nullopt;
+    std::optional<QString> receiptFooterLine1 = std::nullopt;
+    std::optional<QString> receiptFooterLine2 = std::nullopt;
+    std::optional<bool> printCategoryWise = std::nullopt;
+    std::optional<bool> allowBillModification = std::nullopt;
+    std::optional<QString> receiptColItem = std::nullopt;
+    std::optional<QString> receiptColQty = std::nullopt;
+    std::optional<QString> receiptColPrice = std::nullopt;
+    std::optional<QString> receiptColTax = std::nullopt;
+    std::optional<QString> receiptColTotal = std::nullopt;
+    std::optional<bool> receiptShowQtyColumn = std::nullopt;
+    std::optional<bool> receiptShowPriceColumn = std::nullopt;
+    std::optional<bool> receiptShowTaxColumn = std::nullopt;
+    std::optional<bool> receiptShowTaxLine = std::nullopt;
+    std::optional<bool> pricesIncludeTax = std::nullopt;
+    std::optional<bool> receiptShowItemDecimals = std::nullopt;
+    std::optional<bool> receiptShowItemCount = std::nullopt;
+    std::optional<QString> receiptItemCountLabel = std::nullopt;
 };
 
 // The shop's identity, tax and stock switches, quick-checkout choice and receipt options. The
