@@ -152,6 +152,12 @@ constexpr TableSet operator|(TableId a, TableId b) { return TableSet(a) | TableS
         int i_ = 0;                                                                                                    \
         COLUMNS(ZEMBIRA_VISIT_FIELD)                                                                                   \
     }                                                                                                                  \
+    template <class F>                                                                                                 \
+    void forEachField(F &&f)                                                                                           \
+    {                                                                                                                  \
+        int i_ = 0;                                                                                                    \
+        COLUMNS(ZEMBIRA_VISIT_FIELD)                                                                                   \
+    }                                                                                                                  \
     friend bool operator==(const Companion &a, const Companion &b) { return a.toColumns() == b.toColumns(); }          \
     QString toString() const;                                                                                          \
     /* SQL column name to value for each present column, in column order. The flag exists for */                      \

@@ -81,9 +81,9 @@ public:
     QString sql() const;
     sqlite3_stmt *handle() const;
 
-    // Row mapping keeps the column positions it looked up per (table, prefix) here, so a query
-    // resolves names once and then reads every row by position.
-    std::vector<int> &mappingCache(const void *key, bool &fresh);
+    // Row mapping keeps the column positions it looked up for one (table, prefix) here, so a query
+    // resolves names once and then reads every row by position. `fresh` says they must be filled.
+    std::vector<int> &mappingCache(const void *key, QStringView prefix, bool &fresh);
 
 private:
     friend class StatementCache;

@@ -1,0 +1,239 @@
+#include "core/database/connection.h"
+
+#include <sqlite3.h>
+
+#include "core/database/statementcache.h"
+
+// ---- TableUpdates ----
+
+namespace {
+// The ON DELETE CASCADE references: a deletion in the first table is one in the second too.
+constexpr std::pair<TableId, TableId> cascades[] = {
+    {TableId::Bills, TableId::BillItems},
+    {TableId::Quotations, TableId::QuotationItems},
+    {TableId::SalesReturns, TableId::SalesReturnItems},
+    {TableId::PurchaseOrders, TableId::PurchaseOrderLines},
+};
+} // namespace
+
+TableUpdates::TableUpdates(QList<TableUpdate> reported)
+{
+    for (qsizetype i = 0; i < reported.size(); ++i) {
+        const TableUpdate u = reported[i];
+        if (m_updates.contains(u))
+            continue;
+        m_updates.append(u);
+        m_tables |= u.table;
+        if (u.kind != UpdateKind::Delete && u.kind != UpdateKind::Unknown)
+            continue;
+        for (const auto &[from, to] : cascades)
+            if (from == u.table)
+                reported.append(TableUpdate{to, UpdateKind::Delete});
+    }
+}
+
+// ---- TableInfo ----
+
+QString TableInfo::columnDefinition(const ColumnDef &c)
+{
+    static const char *const types[] = {"INTEGER", "REAL", "TEXT", "INTEGER", "INTEGER"};
+    QString s = u'"' + QString::fromLatin1(c.sqlName) + QStringLiteral("\" ") + QString::fromLatin1(types[int(c.kind)]) +
+                (c.nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
+    if (c.defaultSql)
+        s += QStringLiteral(" DEFAULT ") + QString::fromLatin1(c.defaultSql);
+    if (c.constraint)
+        s += u' ' + QString::fromLatin1(c.constraint);
+    if (c.kind == ColumnKind::Bool)
+        s += QStringLiteral(" CHECK (\"") + QString::fromLatin1(c.sqlName) + QStringLiteral("\" IN (0, 1))");
+    return s;
+}
+
+QString TableInfo::createStatementFor(const char *tableName) const
+{
+    QString s = QStringLiteral("CREATE TABLE IF NOT EXISTS \"") + QString::fromLatin1(tableName) + QStringLiteral("\" (");
+    bool autoId = false;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (i > 0)
+            s += QStringLiteral(", ");
+        s += columnDefinition(m_columns[i]);
+        if (QLatin1StringView(m_columns[i].sqlName) == QLatin1StringView("id") && m_columns[i].constraint)
+            autoId = true;
+    }
+    if (!autoId)
+        s += QStringLiteral(", PRIMARY KEY (\"id\")");
+    return s + QStringLiteral(");");
+}
+
+QString TableInfo::prefixedColumns(QStringView tableAlias, QStringView prefix) const
+{
+    QString s;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (i > 0)
+            s += QStringLiteral(", ");
+        const QString col = QString::fromLatin1(m_columns[i].sqlName);
+        s += tableAlias + QStringLiteral(".\"") + col + QStringLiteral("\" AS \"") + prefix + u'.' + col + u'"';
+    }
+    return s;
+}
+
+std::vector<IntegrityProblem> TableInfo::checkIntegrity(const SqlValue *const *values, bool isInserting) const
+{
+    std::vector<IntegrityProblem> problems;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const ColumnDef &c = m_columns[i];
+        const QString field = QString::fromLatin1(c.fieldName);
+        if (const SqlValue *v = values[i]) {
+            if (v->isNull()) {
+                if (!c.nullable)
+                    problems.push_back({field, QStringLiteral("This column is not nullable and doesn't have a default "
+                                                              "value. Null fields thus can't be inserted.")});
+            } else if (c.maxLength > 0 && v->type() == SqlValue::Type::Text) {
+                // QString length counts UTF-16 code units.
+                const qsizetype len = v->toText().size();
+                if (len < c.minLength)
+                    problems.push_back({field, QStringLiteral("Must at least be %1 characters long.").arg(c.minLength)});
+                else if (len > c.maxLength)
+                    problems.push_back({field, QStringLiteral("Must at most be %1 characters long.").arg(c.maxLength)});
+            }
+        } else if (isInserting && c.requiredOnInsert()) {
+            problems.push_back({field, QStringLiteral("This value was required, but isn't present")});
+        }
+    }
+    return problems;
+}
+
+void TableInfo::throwInvalid(const QString &companionText, const std::vector<IntegrityProblem> &problems) const
+{
+    QString msg = QStringLiteral("Sorry, ") + companionText + QStringLiteral(" cannot be used for that because: \n");
+    for (const auto &p : problems)
+        msg += QStringLiteral("• ") + p.field + QStringLiteral(": ") + p.message + u'\n';
+    throw InvalidDataException(msg);
+}
+
+void TableInfo::throwNullValue(int column, QStringView prefix) const
+{
+    const QString key = (prefix.isEmpty() ? QString() : prefix + u'.') + QString::fromLatin1(m_columns[column].sqlName);
+    throw DatabaseException(QStringLiteral("Null or missing value for the non-nullable column \"") + key +
+                            QStringLiteral("\" of ") + actualTableName());
+}
+
+QString TableInfo::insertSql(quint32 mask) const
+{
+    QString cols;
+    QString params;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (!(mask & (1u << i)))
+            continue;
+        if (!cols.isEmpty()) {
+            cols += QStringLiteral(", ");
+            params += QStringLiteral(", ");
+        }
+        cols += u'"' + QString::fromLatin1(m_columns[i].sqlName) + u'"';
+        params += u'?';
+    }
+    if (cols.isEmpty())
+        return QStringLiteral("INSERT INTO \"") + actualTableName() + QStringLiteral("\" DEFAULT VALUES;");
+    return QStringLiteral("INSERT INTO \"") + actualTableName() + QStringLiteral("\" (") + cols +
+           QStringLiteral(") VALUES (") + params + QStringLiteral(");");
+}
+
+QString TableInfo::updateSql(quint32 mask, const QString &where) const
+{
+    QString sets;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (!(mask & (1u << i)))
+            continue;
+        if (!sets.isEmpty())
+            sets += QStringLiteral(", ");
+        sets += u'"' + QString::fromLatin1(m_columns[i].sqlName) + QStringLiteral("\" = ?");
+    }
+    QString sql = QStringLiteral("UPDATE \"") + actualTableName() + QStringLiteral("\" SET ") + sets;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return sql + u';';
+}
+
+const std::vector<int> &dbdetail::resolveColumns(Statement &row, const TableInfo &table, QStringView prefix)
+{
+    bool fresh = false;
+    std::vector<int> &idx = row.mappingCache(&table, prefix, fresh);
+    if (!fresh)
+        return idx;
+    const auto cols = table.columns();
+    idx.assign(cols.size(), -1);
+    const int n = row.columnCount();
+    QHash<QString, int> byName;
+    for (int c = 0; c < n; ++c)
+        byName.insert(row.columnName(c), c);
+    const QString pre = prefix.isEmpty() ? QString() : prefix + u'.';
+    for (size_t i = 0; i < cols.size(); ++i)
+        idx[i] = byName.value(pre + QString::fromLatin1(cols[i].sqlName), -1);
+    return idx;
+}
+
+// ---- Connection ----
+
+Connection::Connection(sqlite3 *handle) : m_db(handle), m_cache(std::make_unique<StatementCache>(handle)) {}
+
+Connection::~Connection()
+{
+    for (auto &t : m_tables)
+        t.reset();
+    m_cache.reset();
+    sqlite3_close_v2(m_db);
+}
+
+Statement Connection::prepare(const QString &sql) { return m_cache->acquire(sql); }
+
+qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+int Connection::changes() const { return sqlite3_changes(m_db); }
+
+void Connection::reportUpdate(TableId table, UpdateKind kind) { m_pending.append(TableUpdate{table, kind}); }
+
+TableUpdates Connection::takeUpdates()
+{
+    if (m_depth > 0 || m_pending.isEmpty())
+        return {};
+    return TableUpdates(std::exchange(m_pending, {}));
+}
+
+void Connection::begin()
+{
+    if (m_depth == 0)
+        execute(QStringLiteral("BEGIN;"));
+    else
+        execute(QStringLiteral("SAVEPOINT s%1;").arg(m_depth));
+    m_savepointMarks.push_back(m_pending.size());
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth == 1)
+        execute(QStringLiteral("COMMIT;"));
+    else
+        execute(QStringLiteral("RELEASE s%1;").arg(m_depth - 1));
+    --m_depth;
+    m_savepointMarks.pop_back();
+}
+
+void Connection::rollback()
+{
+    --m_depth;
+    const qsizetype mark = m_savepointMarks.back();
+    m_savepointMarks.pop_back();
+    m_pending.resize(std::min(mark, m_pending.size()));
+    // A failed COMMIT may already have ended the transaction; then there is nothing to undo.
+    if (sqlite3_get_autocommit(m_db))
+        return;
+    try {
+        if (m_depth == 0) {
+            execute(QStringLiteral("ROLLBACK;"));
+        } else {
+            execute(QStringLiteral("ROLLBACK TO s%1;").arg(m_depth));
+            execute(QStringLiteral("RELEASE s%1;").arg(m_depth));
+        }
+    } catch (const DatabaseException &) {
+        // The original error is the one worth reporting.
+    }
+}
