@@ -1,17 +1,11 @@
 #include <QApplication>
-#include <QWidget>
 
-#include "appentry.h"
-#include "core/platform/binarymessenger.h"
+#include "host/hostapplication.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    BinaryMessenger messenger;
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Zembira"));
-    window.resize(1200, 700);
-    zembiraAppMain(&window, &messenger);
-    window.show();
+    HostApplication host;
+    host.launch();
     return app.exec();
 }

@@ -1,14 +1,18 @@
 #include "core/logging/applog.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
 
-bool g_verbose = false;
+std::atomic<bool> g_verbose = false;
 AppLog::Sink g_sink;
+// A worker thread (the database's) may log too: one event's lines stay together.
+QRecursiveMutex g_outputMutex;
 
 const char *marker(AppLog::Level level)
 {
@@ -56,6 +60,7 @@ void emitEvent(AppLog::Level level, const QString &message, const QString &error
                 lines << QStringLiteral("│ #%1 %2").arg(i).arg(all.at(i).trimmed());
         }
         lines << QStringLiteral("└") + rule;
+        QMutexLocker lock(&g_outputMutex);
         for (const QString &line : lines)
             printLine(line);
         std::fflush(stdout);
@@ -98,4 +103,8 @@ void AppLog::setVerbose(bool verbose) { g_verbose = verbose; }
 
 bool AppLog::passes(Level level) { return g_verbose || level == Level::Warning || level == Level::Error; }
 
-void AppLog::setSink(Sink sink) { g_sink = std::move(sink); }
+void AppLog::setSink(Sink sink)
+{
+    QMutexLocker lock(&g_outputMutex);
+    g_sink = std::move(sink);
+}

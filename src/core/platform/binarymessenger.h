@@ -11,7 +11,9 @@
 
 // Carries byte messages between the application library and the host's plug-ins over named
 // channels. Messages and replies are delivered on the owning (UI) thread through the event loop,
-// never re-entrantly inside send. A reply of nullopt means no handler listens on the channel.
+// never re-entrantly inside send. A reply of nullopt means no handler listens on the channel, or the
+// handler dropped the message without answering. Each send is answered exactly once while the
+// messenger lives.
 class BinaryMessenger : public QObject
 {
     Q_OBJECT

@@ -21,7 +21,8 @@ void MethodResult::success(const QVariant &result)
         bytes = StandardMessageCodec::encodeErrorEnvelope(QStringLiteral("codec_error"),
                                                           QString::fromUtf8(e.what()), {});
     }
-    m_reply(bytes);
+    if (m_reply)
+        m_reply(bytes);
 }
 
 void MethodResult::error(const QString &code, const QString &message, const QVariant &details)
@@ -35,7 +36,8 @@ void MethodResult::error(const QString &code, const QString &message, const QVar
     } catch (const CodecError &) {
         bytes = StandardMessageCodec::encodeErrorEnvelope(code, message, {});
     }
-    m_reply(bytes);
+    if (m_reply)
+        m_reply(bytes);
 }
 
 void MethodResult::notImplemented()
@@ -43,7 +45,8 @@ void MethodResult::notImplemented()
     if (m_answered)
         return;
     m_answered = true;
-    m_reply(QByteArray()); // an empty envelope
+    if (m_reply)
+        m_reply(QByteArray()); // an empty envelope
 }
 
 QCoro::Task<QVariant> MethodChannel::invokeMethod(QString method, QVariant arguments) const
@@ -107,6 +110,8 @@ void MethodChannel::setMethodCallHandler(Handler handler) const
                 handler(call, result);
             } catch (const std::exception &e) {
                 result->error(QStringLiteral("plugin_error"), QString::fromUtf8(e.what()));
+            } catch (...) {
+                result->error(QStringLiteral("plugin_error"), QStringLiteral("unknown error"));
             }
         });
 }

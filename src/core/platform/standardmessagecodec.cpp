@@ -1,8 +1,9 @@
 #include "core/platform/standardmessagecodec.h"
 
-#include <QDataStream>
+#include <QtEndian>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -18,19 +19,28 @@ enum Tag : quint8 {
     Map = 13,
 };
 
+// Multi-byte values are little-endian on the wire whatever the machine's byte order.
+template <class T>
+void appendLittleEndian(QByteArray &out, T value)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, qsizetype(sizeof(T)));
+}
+
 void writeSize(QByteArray &out, quint64 size)
 {
-    // Small sizes take one byte; larger ones a marker and a fixed-width little-endian value.
+    // Small sizes take one byte; larger ones a marker and a fixed-width value.
     if (size < 254) {
         out.append(char(size));
     } else if (size <= 0xFFFF) {
         out.append(char(254));
-        const quint16 v = quint16(size);
-        out.append(reinterpret_cast<const char *>(&v), 2);
-    } else {
+        appendLittleEndian(out, quint16(size));
+    } else if (size <= 0xFFFFFFFFu) {
         out.append(char(255));
-        const quint32 v = quint32(size);
-        out.append(reinterpret_cast<const char *>(&v), 4);
+        appendLittleEndian(out, quint32(size));
+    } else {
+        throw CodecError("value too large for a message");
     }
 }
 
@@ -60,6 +70,12 @@ void writeValue(QByteArray &out, const QVariant &value, int depth)
     case QMetaType::Bool:
         out.append(char(value.toBool() ? True : False));
         return;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        // An unsigned value above the int64 range would arrive as a negative number.
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            throw CodecError("unsigned integer out of the int64 range");
+        [[fallthrough]];
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -69,18 +85,16 @@ void writeValue(QByteArray &out, const QVariant &value, int depth)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong: {
         out.append(char(Int64));
-        const qint64 v = value.toLongLong();
-        out.append(reinterpret_cast<const char *>(&v), 8);
+        appendLittleEndian(out, qint64(value.toLongLong()));
         return;
-    }
     case QMetaType::Double:
     case QMetaType::Float: {
         out.append(char(Float64));
+        quint64 bits;
         const double v = value.toDouble();
-        out.append(reinterpret_cast<const char *>(&v), 8);
+        std::memcpy(&bits, &v, 8);
+        appendLittleEndian(out, bits);
         return;
     }
     case QMetaType::QString: {
@@ -106,7 +120,9 @@ void writeValue(QByteArray &out, const QVariant &value, int depth)
             writeValue(out, v, depth + 1);
         return;
     }
-    case QMetaType::QVariantMap: {
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        // A hash goes out in key order too, so that equal values encode to equal bytes.
         const QVariantMap map = value.toMap();
         out.append(char(Map));
         writeSize(out, quint64(map.size()));
@@ -137,14 +153,12 @@ public:
         case Null: return QVariant();
         case True: return QVariant(true);
         case False: return QVariant(false);
-        case Int64: {
-            qint64 v;
-            readRaw(&v, 8);
-            return QVariant(v);
-        }
+        case Int64:
+            return QVariant(qint64(readLittleEndian<quint64>()));
         case Float64: {
+            const quint64 bits = readLittleEndian<quint64>();
             double v;
-            readRaw(&v, 8);
+            std::memcpy(&v, &bits, 8);
             return QVariant(v);
         }
         case String: {
@@ -190,7 +204,11 @@ private:
             throw CodecError("message truncated");
         return quint8(m_data[m_pos++]);
     }
-    void readRaw(void *dst, qsizetype n) { std::memcpy(dst, take(n), size_t(n)); }
+    template <class T>
+    T readLittleEndian()
+    {
+        return qFromLittleEndian<T>(take(qsizetype(sizeof(T))));
+    }
     const char *take(qsizetype n)
     {
         if (n < 0 || n > m_size - m_pos)
@@ -204,14 +222,9 @@ private:
         const quint8 b = readByte();
         if (b < 254)
             return b;
-        if (b == 254) {
-            quint16 v;
-            readRaw(&v, 2);
-            return v;
-        }
-        quint32 v;
-        readRaw(&v, 4);
-        return qsizetype(v);
+        if (b == 254)
+            return readLittleEndian<quint16>();
+        return qsizetype(readLittleEndian<quint32>());
     }
     // Every element takes at least one byte: a count beyond the remaining bytes is a lie.
     void ensureElements(qsizetype n)

@@ -5,7 +5,8 @@
 
 #include <stdexcept>
 
-// Raised for a message that is truncated, carries an unknown tag or nests too deep.
+// Raised for a message that is truncated, carries an unknown tag or nests too deep, and for a value
+// that has no encoding (an unsupported type, an unsigned integer beyond the int64 range).
 class CodecError : public std::runtime_error
 {
 public:
@@ -15,7 +16,8 @@ public:
 // A compact tagged binary encoding of the values that cross a platform channel: null, bool, int64,
 // double, UTF-8 string, byte array, list and string-keyed map, nested. In memory they are QVariants
 // of the types QVariant(), bool, qint64, double, QString, QByteArray, QVariantList and QVariantMap;
-// smaller integer types are widened to int64, and a decoded integer is always a qint64.
+// smaller integer types are widened to int64, and a decoded integer is always a qint64; a QVariantHash
+// and a QStringList are sent as a map and a list.
 class StandardMessageCodec
 {
 public:

@@ -90,6 +90,13 @@ void ProviderContainer::invalidate(const ProviderBase &p)
     std::shared_ptr<void> dropped = std::move(it->value);
     it->value.reset();
     it->dependents.clear();
+    // What this value read no longer has it as a dependent: an auto-disposing provider that only
+    // it kept alive may go now (a new value registers again when it is created).
+    for (auto e = m_entries.begin(); e != m_entries.end(); ++e) {
+        if (e->dependents.remove(&p) && e.key()->autoDispose() && e->value && e->watchers.isEmpty()
+            && e->dependents.isEmpty())
+            scheduleDisposeCheck(e.key());
+    }
     for (const ProviderBase *d : dependents)
         invalidate(*d);
     emit invalidated(p.name());

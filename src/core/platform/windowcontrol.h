@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QSizeF>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/platform/methodchannel.h"
+#include "core/providers/providercontainer.h"
+
+// Control of the main window through the window-control plug-in. Every operation throws
+// PlatformException when the plug-in refuses it or cannot be reached. Sizes are logical pixels.
+//
+// Methods on the channel and their arguments (a map): ensureInitialized, waitUntilReadyToShow,
+// setTitleBarStyle {titleBarStyle: "normal"|"hidden", windowButtonVisibility: bool},
+// isFullScreen → bool, setFullScreen {isFullScreen: bool}, isMaximized → bool, unmaximize,
+// isMinimized → bool, restore, setSize {width, height: double}, center,
+// setMinimumSize {width, height, devicePixelRatio: double}, setBackgroundColor {color: int ARGB},
+// setSkipTaskbar {isSkipTaskbar: bool}, setTitle {title: string}, show, focus.
+class WindowControl
+{
+public:
+    explicit WindowControl(BinaryMessenger *messenger);
+
+    QCoro::Task<> ensureInitialized();
+    QCoro::Task<> waitUntilReadyToShow();
+    QCoro::Task<> setTitleBarStyle(QString style, bool windowButtonVisibility);
+    QCoro::Task<bool> isFullScreen();
+    QCoro::Task<> setFullScreen(bool fullScreen);
+    QCoro::Task<bool> isMaximized();
+    QCoro::Task<> unmaximize();
+    QCoro::Task<bool> isMinimized();
+    QCoro::Task<> restore();
+    QCoro::Task<> setSize(QSizeF size);
+    // Centres the window in the visible area of the display under the mouse pointer (the primary
+    // display when none is).
+    QCoro::Task<> center();
+    QCoro::Task<> setMinimumSize(QSizeF size, double devicePixelRatio);
+    QCoro::Task<> setBackgroundColor(QColor color);
+    QCoro::Task<> setSkipTaskbar(bool skip);
+    QCoro::Task<> setTitle(QString title);
+    QCoro::Task<> show();
+    QCoro::Task<> focus();
+
+private:
+    QCoro::Task<QVariant> call(QString method, QVariantMap arguments = {});
+    MethodChannel m_channel;
+};
+
+extern const Provider<WindowControl> windowControlProvider;

@@ -1,0 +1,31 @@
+#include "host/hostapplication.h"
+
+#include <QApplication>
+
+#include "host/appdelegate.h"
+#include "host/mainwindow.h"
+#include "host/plugins/package_info/packageinfoplugin.h"
+
+HostApplication::HostApplication() = default;
+
+HostApplication::~HostApplication()
+{
+    // The window (and with it the plug-ins) before the delegate.
+    m_window.reset();
+    m_delegate.reset();
+}
+
+void HostApplication::launch()
+{
+    QCoreApplication::setApplicationName(QString::fromLatin1(PackageInfoPlugin::kAppName));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZEMBIRA_VERSION));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(PackageInfoPlugin::kPackageName));
+
+    m_delegate = std::make_unique<AppDelegate>();
+    m_window = std::make_unique<MainWindow>();
+    QGuiApplication::setQuitOnLastWindowClosed(m_delegate->applicationShouldTerminateAfterLastWindowClosed());
+
+    m_delegate->applicationWillFinishLaunching();
+    m_window->show();
+    m_delegate->applicationDidFinishLaunching();
+}

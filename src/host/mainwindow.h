@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMainWindow>
+
+class EmbeddingView;
+
+// The application's one window. It embeds the view that runs the application library and
+// registers the host's plug-ins on it; the library then sets the window's title, size, position
+// and colour through window control, so the initial frame set here only shows until then.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int kInitialWidth = 1200;
+    static constexpr int kInitialHeight = 700;
+
+    explicit MainWindow(QWidget *parent = nullptr);
+
+    EmbeddingView *embeddingView() const { return m_view; }
+
+private:
+    EmbeddingView *m_view = nullptr;
+};

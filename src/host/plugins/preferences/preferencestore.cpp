@@ -1,0 +1,251 @@
+#include "host/plugins/preferences/preferencestore.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+
+#include "core/logging/applog.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+std::function<void()> g_interruptHook;
+
+// JSON numbers cannot hold NaN or the infinities, and an int64 beyond 2^53 would lose digits as a
+// number: those go as text.
+QJsonValue doubleToJson(double d)
+{
+    if (std::isnan(d))
+        return u"nan"_s;
+    if (std::isinf(d))
+        return d > 0 ? u"inf"_s : u"-inf"_s;
+    return d;
+}
+
+std::optional<double> doubleFromJson(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return v.toDouble();
+    const QString s = v.toString();
+    if (s == u"nan")
+        return std::nan("");
+    if (s == u"inf")
+        return INFINITY;
+    if (s == u"-inf")
+        return -INFINITY;
+    return std::nullopt;
+}
+
+QJsonObject entryFor(const QVariant &value)
+{
+    QJsonObject e;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        e.insert(u"type"_s, u"bool"_s);
+        e.insert(u"value"_s, value.toBool());
+        break;
+    case QMetaType::LongLong:
+        e.insert(u"type"_s, u"int"_s);
+        e.insert(u"value"_s, QString::number(value.toLongLong()));
+        break;
+    case QMetaType::Double:
+        e.insert(u"type"_s, u"double"_s);
+        e.insert(u"value"_s, doubleToJson(value.toDouble()));
+        break;
+    case QMetaType::QString:
+        e.insert(u"type"_s, u"string"_s);
+        e.insert(u"value"_s, value.toString());
+        break;
+    default: {
+        QJsonArray list;
+        for (const QVariant &s : value.toList())
+            list.append(s.toString());
+        e.insert(u"type"_s, u"stringList"_s);
+        e.insert(u"value"_s, list);
+        break;
+    }
+    }
+    return e;
+}
+
+std::optional<QVariant> valueFrom(const QJsonValue &entry)
+{
+    const QJsonObject e = entry.toObject();
+    const QString type = e.value(u"type"_s).toString();
+    const QJsonValue v = e.value(u"value"_s);
+    if (type == u"bool" && v.isBool())
+        return QVariant(v.toBool());
+    if (type == u"int" && v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        if (ok)
+            return QVariant(n);
+        return std::nullopt;
+    }
+    if (type == u"double") {
+        if (const auto d = doubleFromJson(v))
+            return QVariant(*d);
+        return std::nullopt;
+    }
+    if (type == u"string" && v.isString())
+        return QVariant(v.toString());
+    if (type == u"stringList" && v.isArray()) {
+        QVariantList list;
+        for (const QJsonValue &s : v.toArray()) {
+            if (!s.isString())
+                return std::nullopt;
+            list << s.toString();
+        }
+        return QVariant(list);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+PreferenceStore::PreferenceStore(QString path) : m_path(std::move(path)) { load(); }
+
+std::optional<QVariant> PreferenceStore::normalized(Type type, const QVariant &value)
+{
+    switch (type) {
+    case Type::Bool:
+        if (value.typeId() == QMetaType::Bool)
+            return value;
+        break;
+    case Type::Int:
+        if (value.typeId() == QMetaType::LongLong)
+            return value;
+        break;
+    case Type::Double:
+        if (value.typeId() == QMetaType::Double)
+            return value;
+        if (value.typeId() == QMetaType::LongLong)
+            return QVariant(double(value.toLongLong()));
+        break;
+    case Type::String:
+        if (value.typeId() == QMetaType::QString)
+            return value;
+        break;
+    case Type::StringList:
+        if (value.typeId() != QMetaType::QVariantList)
+            break;
+        for (const QVariant &s : value.toList())
+            if (s.typeId() != QMetaType::QString)
+                return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
+
+void PreferenceStore::load()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    std::optional<QVariantMap> values;
+    if (file.open(QIODevice::ReadOnly))
+        values = parse(file.readAll());
+    file.close();
+    if (values) {
+        m_values = *values;
+        return;
+    }
+    // Keep what was there for a person to look at; the application goes on with defaults.
+    const QString aside = m_path + u".bad"_s;
+    QFile::remove(aside);
+    const bool moved = QFile::rename(m_path, aside);
+    AppLog::w(u"PreferenceStore: unreadable preference file set aside, starting empty"_s,
+              moved ? aside : u"could not move it aside: "_s + m_path);
+}
+
+QByteArray PreferenceStore::serialize(const QVariantMap &values)
+{
+    QJsonObject entries;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        entries.insert(it.key(), entryFor(it.value()));
+    QJsonObject root;
+    root.insert(u"version"_s, kFormatVersion);
+    root.insert(u"values"_s, entries);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+std::optional<QVariantMap> PreferenceStore::parse(const QByteArray &bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject root = doc.object();
+    if (root.value(u"version"_s).toInt() != kFormatVersion || !root.value(u"values"_s).isObject())
+        return std::nullopt;
+    const QJsonObject entries = root.value(u"values"_s).toObject();
+    QVariantMap values;
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        const auto v = valueFrom(it.value());
+        if (!v)
+            return std::nullopt;
+        values.insert(it.key(), *v);
+    }
+    return values;
+}
+
+QString PreferenceStore::persist(const QVariantMap &next)
+{
+    const QByteArray bytes = serialize(next);
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return u"cannot open the preference file for writing: "_s + file.errorString();
+    const qsizetype half = bytes.size() / 2;
+    if (file.write(bytes.constData(), half) != half)
+        return u"cannot write the preference file: "_s + file.errorString();
+    if (g_interruptHook)
+        g_interruptHook();
+    if (file.write(bytes.constData() + half, bytes.size() - half) != bytes.size() - half)
+        return u"cannot write the preference file: "_s + file.errorString();
+    if (!file.commit())
+        return u"cannot replace the preference file: "_s + file.errorString();
+    return {};
+}
+
+QString PreferenceStore::set(const QString &key, Type type, const QVariant &value)
+{
+    if (key.isEmpty())
+        return u"empty key"_s;
+    const auto stored = normalized(type, value);
+    if (!stored)
+        return u"value of the wrong type for "_s + key;
+    QVariantMap next = m_values;
+    next.insert(key, *stored);
+    const QString failure = persist(next);
+    if (failure.isEmpty())
+        m_values = std::move(next);
+    return failure;
+}
+
+QString PreferenceStore::remove(const QString &key)
+{
+    if (!m_values.contains(key))
+        return {};
+    QVariantMap next = m_values;
+    next.remove(key);
+    const QString failure = persist(next);
+    if (failure.isEmpty())
+        m_values = std::move(next);
+    return failure;
+}
+
+QString PreferenceStore::clear()
+{
+    const QString failure = persist({});
+    if (failure.isEmpty())
+        m_values.clear();
+    return failure;
+}
+
+void PreferenceStore::setInterruptHookForTests(std::function<void()> hook) { g_interruptHook = std::move(hook); }

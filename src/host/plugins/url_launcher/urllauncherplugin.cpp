@@ -1,0 +1,47 @@
+#include "host/plugins/url_launcher/urllauncherplugin.h"
+
+#include <QDesktopServices>
+
+#include "core/logging/applog.h"
+#include "core/platform/channels.h"
+#include "host/pluginregistry.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+void UrlLauncherPlugin::registerWithRegistrar(PluginRegistrar &registrar)
+{
+    registrar.addPlugin(new UrlLauncherPlugin(registrar.messenger()));
+}
+
+UrlLauncherPlugin::UrlLauncherPlugin(BinaryMessenger *messenger) : HostPlugin(Channels::urlLauncher, messenger) {}
+
+bool UrlLauncherPlugin::isAllowed(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https")
+        return !url.host().isEmpty();
+    if (scheme == u"mailto" || scheme == u"tel")
+        return !url.path().isEmpty();
+    return false;
+}
+
+void UrlLauncherPlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
+{
+    if (call.method != u"launch" && call.method != u"canLaunch") {
+        result->notImplemented();
+        return;
+    }
+    const QUrl url(PluginArgs::string(call, u"url"_s), QUrl::StrictMode);
+    if (!isAllowed(url)) {
+        AppLog::w(u"UrlLauncherPlugin: refused an address of scheme "_s + url.scheme());
+        result->success(false);
+        return;
+    }
+    if (call.method == u"canLaunch") {
+        result->success(true);
+        return;
+    }
+    result->success(QDesktopServices::openUrl(url));
+}

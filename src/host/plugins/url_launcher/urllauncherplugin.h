@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QUrl>
+
+#include "host/plugins/hostplugin.h"
+
+class PluginRegistrar;
+
+// Opens addresses with the user's default handler (launch/canLaunch {url} → bool). Only web
+// (http, https, with a host), mail and telephone addresses are opened: the address may come from a
+// setting or a server, and must not start a program or open a local file.
+class UrlLauncherPlugin : public HostPlugin
+{
+public:
+    static void registerWithRegistrar(PluginRegistrar &registrar);
+    explicit UrlLauncherPlugin(BinaryMessenger *messenger);
+
+    static bool isAllowed(const QUrl &url);
+
+protected:
+    void handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result) override;
+};
