@@ -1,0 +1,13 @@
+#include "core/services/printing/receiptprinting.h"
+
+#include <stdexcept>
+
+const Provider<ReceiptPrinter> receiptPrinterProvider(QStringLiteral("receiptPrinterProvider"), [](ProviderContainer &) {
+    return std::make_shared<NoReceiptPrinter>();
+});
+
+QCoro::Task<> NoReceiptPrinter::printBill(Bill, QList<BillItem>)
+{
+    throw std::runtime_error("No printer connected");
+    co_return;
+}

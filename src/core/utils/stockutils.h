@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QRgb>
+#include <QString>
+
+struct Item;
+
+// How an item's stock is classed and shown. An item with unlimited stock tracks none; a tracked
+// one is out of stock at 0 or below, low from 1 to 10 and in stock above 10.
+
+// "∞" for unlimited stock, else the figure (negative ones keep their sign).
+QString formatAvailableStock(const Item &item);
+bool isLowStock(const Item &item);
+bool isOutOfStock(const Item &item);
+// "Unlimited", "In Stock", "Low Stock" or "Out of Stock".
+QString stockStatusLabel(const Item &item);
+// The colour of the status as 32-bit ARGB.
+QRgb stockStatusColor(const Item &item, bool darkTheme);

@@ -1,0 +1,152 @@
+#include "features/billing/data/billrepository.h"
+
+#include "core/database/appdatabase.h"
+#include "core/database/archivedbillmappers.h"
+#include "core/database/billstoragequeries.h"
+#include "core/logging/applog.h"
+#include "core/services/billing/billingclock.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+const Provider<BillRepository> billRepositoryProvider(
+    u"billRepositoryProvider"_s,
+    [](ProviderContainer &c) {
+        return std::make_shared<BillRepository>(c.read(appDatabaseProvider), c.read(billingClockProvider));
+    },
+    true);
+
+namespace {
+
+BillWithItems storeBill(Connection &c, const NewBill &draft)
+{
+    BillsCompanion head;
+    head.billDateTime = draft.billDateTime;
+    head.totalAmount = draft.totalAmount;
+    head.taxAmount = draft.taxAmount;
+    head.discountAmount = draft.discountAmount;
+    head.paymentMode = draft.paymentMode;
+    head.customerName = ColumnValue<QString>(draft.customerName);
+    head.customerPhone = ColumnValue<QString>(draft.customerPhone);
+    head.customerId = ColumnValue<qint64>(draft.customerId);
+    head.billNumber = draft.billNumber;
+    const qint64 billId = c.bills().insert(head);
+
+    QList<BillItem> stored;
+    stored.reserve(draft.lines.size());
+    bool stockChanged = false;
+    for (const CartItem &line : draft.lines) {
+        const Item &item = line.item;
+        const std::optional<qint64> itemId = item.id >= 1 ? std::optional(item.id) : std::nullopt;
+        const double total = line.total();
+
+        BillItemsCompanion row;
+        row.billId = billId;
+        row.itemId = ColumnValue<qint64>(itemId);
+        row.itemName = item.name;
+        row.itemPrice = item.price;
+        row.taxPercent = item.taxPercent;
+        row.discountPercent = item.discountPercent;
+        row.discountAmount = item.discountAmount;
+        row.hsnCode = ColumnValue<QString>(item.hsnCode);
+        row.quantity = line.quantity;
+        row.total = total;
+
+        BillItem record;
+        record.id = c.billItems().insert(row);
+        record.billId = billId;
+        record.itemId = itemId;
+        record.itemName = item.name;
+        record.itemPrice = item.price;
+        record.taxPercent = item.taxPercent;
+        record.discountPercent = item.discountPercent;
+        record.discountAmount = item.discountAmount;
+        record.hsnCode = item.hsnCode;
+        record.quantity = line.quantity;
+        record.total = total;
+        stored.append(std::move(record));
+
+        // The stored figure is the base, so two lines of one item lower it by both; an item row
+        // that is gone is simply not matched.
+        if (itemId && !item.unlimitedStock)
+            stockChanged |= c.execute(u"UPDATE items SET stock_qty = stock_qty - ? WHERE id = ?"_s, line.quantity,
+                                      *itemId) > 0;
+    }
+    if (stockChanged)
+        c.reportUpdate(TableId::Items, UpdateKind::Update);
+    return BillWithItems{c.bills().findById(billId).value(), std::move(stored)};
+}
+
+} // namespace
+
+BillRepository::BillRepository(std::shared_ptr<AppDatabase> db, std::shared_ptr<BillingClock> clock)
+    : m_db(std::move(db)), m_clock(std::move(clock))
+{
+}
+
+QCoro::Task<BillWithItems> BillRepository::insertCheckedOutBill(NewBill bill)
+{
+    co_return co_await m_db->transaction([bill = std::move(bill)](Connection &c) { return storeBill(c, bill); });
+}
+
+QCoro::Task<std::optional<BillWithItems>> BillRepository::getBillWithItems(qint64 billId)
+{
+    try {
+        co_return co_await m_db->run([billId](Connection &c) -> std::optional<BillWithItems> {
+            if (auto bill = c.bills().findById(billId))
+                return BillWithItems{*bill, c.billItems().select().where(Where(u"bill_id = ?"_s, billId)).get()};
+            const auto archived = c.archivedBills().findById(billId);
+            if (!archived)
+                return std::nullopt;
+            BillWithItems out{billFromArchived(*archived), {}};
+            for (const ArchivedBillItem &line :
+                 c.archivedBillItems().select().where(Where(u"bill_id = ?"_s, billId)).get())
+                out.items.append(billItemFromArchived(line));
+            return out;
+        });
+    } catch (const std::exception &e) {
+        AppLog::w(u"Error fetching bill with items"_s, AppLog::describe(e));
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<QList<Bill>> BillRepository::getAllBills(qint64 limit, qint64 offset)
+{
+    try {
+        co_return co_await BillStorageQueries::mergedBillsRecentPaged(*m_db, limit, std::max<qint64>(offset, 0));
+    } catch (const std::exception &e) {
+        AppLog::w(u"Error fetching all bills"_s, AppLog::describe(e));
+        co_return QList<Bill>();
+    }
+}
+
+QCoro::Task<qint64> BillRepository::getTotalBillCount()
+{
+    try {
+        co_return co_await BillStorageQueries::mergedBillsTotalCount(*m_db);
+    } catch (const std::exception &e) {
+        AppLog::w(u"Error fetching bill count"_s, AppLog::describe(e));
+        co_return 0;
+    }
+}
+
+QCoro::Task<bool> BillRepository::updateBillCustomerInfo(qint64 billId, std::optional<qint64> customerId,
+                                                         QString customerName, QString customerPhone)
+{
+    auto orNull = [](const QString &text) {
+        const QString trimmed = text.trimmed();
+        return trimmed.isEmpty() ? std::optional<QString>() : std::optional<QString>(trimmed);
+    };
+    BillsCompanion change;
+    change.customerName = ColumnValue<QString>(orNull(customerName));
+    change.customerPhone = ColumnValue<QString>(orNull(customerPhone));
+    change.customerId = ColumnValue<qint64>(customerId);
+    change.isModified = true;
+    change.modifiedAt = m_clock->now();
+    try {
+        co_return co_await m_db->run(
+            [change, billId](Connection &c) { return c.bills().update(change, Where::byId(billId)) > 0; });
+    } catch (const std::exception &e) {
+        AppLog::w(u"Error updating bill customer info"_s, AppLog::describe(e));
+        co_return false;
+    }
+}

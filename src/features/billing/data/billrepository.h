@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/database/records.h"
+#include "core/providers/providercontainer.h"
+#include "features/billing/domain/cartitem.h"
+
+class AppDatabase;
+struct BillingClock;
+
+// A stored bill with its lines, as the checkout returns it and the reprint reads it.
+struct BillWithItems
+{
+    Bill bill;
+    QList<BillItem> items;
+};
+
+// Everything the checkout stores for one sale.
+struct NewBill
+{
+    QDateTime billDateTime;
+    double totalAmount = 0.0;
+    double taxAmount = 0.0;
+    double discountAmount = 0.0;
+    QString paymentMode;
+    std::optional<QString> customerName;
+    std::optional<QString> customerPhone;
+    std::optional<qint64> customerId;
+    qint64 billNumber = 0;
+    QList<CartItem> lines;
+};
+
+// Stored bills: the checkout's transaction, reading a bill back (live or archived), paging and
+// counting all bills, and changing a stored bill's customer.
+class BillRepository
+{
+public:
+    BillRepository(std::shared_ptr<AppDatabase> db, std::shared_ptr<BillingClock> clock);
+
+    // In one transaction: the bill, its lines in the given order, and the stock of each limited
+    // catalogue item lowered by its line's quantity (no floor: stock may go below zero). Returns
+    // the bill as read back and the lines with their new ids. Throws; nothing is stored then.
+    QCoro::Task<BillWithItems> insertCheckedOutBill(NewBill bill);
+
+    // The bill and its lines from the live tables, else from the archive; none when absent or on
+    // an error (logged).
+    QCoro::Task<std::optional<BillWithItems>> getBillWithItems(qint64 billId);
+    // Live and archived bills, newest first; a negative offset counts as 0. Empty on an error.
+    QCoro::Task<QList<Bill>> getAllBills(qint64 limit, qint64 offset);
+    // Live plus archived bills; 0 on an error.
+    QCoro::Task<qint64> getTotalBillCount();
+    // Sets the customer of a live bill (blank texts stored as NULL) and marks it modified now.
+    // True when a row changed; false for an archived bill, a missing one or an error.
+    QCoro::Task<bool> updateBillCustomerInfo(qint64 billId, std::optional<qint64> customerId, QString customerName,
+                                             QString customerPhone);
+
+private:
+    std::shared_ptr<AppDatabase> m_db;
+    std::shared_ptr<BillingClock> m_clock;
+};
+
+// Auto-disposing; rebuilt over a replaced database.
+extern const Provider<BillRepository> billRepositoryProvider;

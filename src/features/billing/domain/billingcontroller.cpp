@@ -1,0 +1,351 @@
+#include "features/billing/domain/billingcontroller.h"
+
+#include "core/analytics/appanalytics.h"
+#include "core/logging/applog.h"
+#include "core/platform/preferences.h"
+#include "core/services/billing/billingclock.h"
+#include "core/services/billing/billnumberservice.h"
+#include "core/services/printing/kotprinting.h"
+#include "core/state/shopprofile.h"
+#include "features/billing/data/cataloguereader.h"
+#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/billingcustomer.h"
+#include "features/billing/domain/billingproviders.h"
+#include "features/billing/domain/paymentmode.h"
+#include "features/customers/data/customerrepository.h"
+#include "features/quotations/data/quotationrepository.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+const Provider<BillingController> billingControllerProvider(
+    u"billingControllerProvider"_s, [](ProviderContainer &c) { return std::make_shared<BillingController>(c); }, true);
+
+namespace {
+
+// Fire and forget: clearing the bill must not wait for, or fail on, the table's preference writes.
+QCoro::Task<> releaseTable(std::shared_ptr<SelectedBillingTableNotifier> selection)
+{
+    try {
+        co_await selection->select(std::nullopt);
+    } catch (const std::exception &e) {
+        AppLog::w(u"BillingController: could not clear the bill's table"_s, AppLog::describe(e));
+    }
+}
+
+QCoro::Task<> logSale(bool fromQuotation, int lineCount, QString paymentMode, int totalUnits, double value)
+{
+    try {
+        co_await AppAnalytics::logBillCompleted(fromQuotation, lineCount, paymentMode, totalUnits, value);
+    } catch (const std::exception &e) {
+        AppLog::w(u"BillingController: could not log the sale"_s, AppLog::describe(e));
+    }
+}
+
+// Sent without holding up the checkout: the sale is stored, and a slow or dead kitchen printer
+// must not keep the register waiting.
+QCoro::Task<> printKitchenTicket(std::shared_ptr<Preferences> prefs, std::shared_ptr<KotPrinter> printer,
+                                 QList<CartItem> lines, std::optional<QString> tableName)
+{
+    try {
+        co_await prefs->ensureLoaded();
+        if (!prefs->getBool(KotKeys::enabled).value_or(false) || !prefs->getBool(KotKeys::printOnCheckout).value_or(false)
+            || lines.isEmpty())
+            co_return;
+        co_await printer->printCart(std::move(lines), std::move(tableName));
+    } catch (const std::exception &e) {
+        AppLog::w(u"KOT print on checkout failed"_s, AppLog::describe(e));
+    }
+}
+
+// Floating-point noise of a bill discounted to exactly nothing is not a negative bill.
+constexpr double negativeTotalTolerance = 1e-9;
+
+double estimateLineDiscount(const QuotationItem &line)
+{
+    const double q = double(line.quantity);
+    if (line.discountAmount > 0)
+        return line.discountAmount * q;
+    return line.itemPrice * q * line.discountPercent / 100;
+}
+
+} // namespace
+
+BillingController::BillingController(ProviderContainer &container) : m_container(container) {}
+
+QString BillingController::negativeTotalMessage()
+{
+    return u"The bill total is below zero. Lower the discount before checking out."_s;
+}
+
+void BillingController::addItem(const Item &item)
+{
+    if (state().isProcessing)
+        return;
+    const QDateTime now = m_container.read(billingClockProvider)->now();
+    if (m_lastAddedId == item.id && m_lastAddedAt && m_lastAddedAt->msecsTo(now) < repeatGuardMs)
+        return;
+    m_lastAddedId = item.id;
+    m_lastAddedAt = now;
+
+    QList<CartItem> lines = state().items;
+    if (item.id >= 1) {
+        for (CartItem &line : lines) {
+            if (line.item.id == item.id) {
+                line = line.copyWith(std::nullopt, line.quantity + 1);
+                setState(state().copyWith(std::move(lines)));
+                return;
+            }
+        }
+    }
+    const bool inclusive = item.priceIncludesTax || m_container.read(shopProfileProvider)->state().pricesIncludeTax;
+    lines.append(CartItem{item, 1, inclusive});
+    setState(state().copyWith(std::move(lines)));
+}
+
+void BillingController::removeItem(const Item &item)
+{
+    if (state().isProcessing)
+        return;
+    QList<CartItem> lines;
+    for (const CartItem &line : state().items)
+        if (line.item.id != item.id)
+            lines.append(line);
+    setState(state().copyWith(std::move(lines)));
+}
+
+void BillingController::updateQuantity(const Item &item, qint64 quantity)
+{
+    if (state().isProcessing)
+        return;
+    if (quantity <= 0) {
+        removeItem(item);
+        return;
+    }
+    QList<CartItem> lines = state().items;
+    for (CartItem &line : lines) {
+        if (line.item.id == item.id) {
+            line = line.copyWith(std::nullopt, quantity);
+            setState(state().copyWith(std::move(lines)));
+            return;
+        }
+    }
+}
+
+void BillingController::overridePrice(const Item &item, double price)
+{
+    if (state().isProcessing)
+        return;
+    QList<CartItem> lines = state().items;
+    for (CartItem &line : lines) {
+        if (line.item.id == item.id) {
+            Item repriced = item;
+            repriced.price = price;
+            line = line.copyWith(std::move(repriced));
+            setState(state().copyWith(std::move(lines)));
+            return;
+        }
+    }
+}
+
+void BillingController::setDiscount(double amount)
+{
+    if (state().isProcessing)
+        return;
+    setState(state().copyWith(std::nullopt, amount));
+}
+
+bool BillingController::clearCart()
+{
+    if (state().isProcessing)
+        return false;
+    resetOpenBill();
+    return true;
+}
+
+void BillingController::resetOpenBill()
+{
+    m_container.read(selectedBillingCustomerProvider)->setState(std::nullopt);
+    releaseTable(m_container.read(selectedBillingTableIdProvider));
+    setState(BillingState{});
+}
+
+void BillingController::replaceCartContents(const QList<CartItem> &lines, double discount,
+                                            std::optional<qint64> activeQuotationId)
+{
+    if (state().isProcessing)
+        return;
+    BillingState next;
+    for (const CartItem &line : lines)
+        next.items.append(CartItem{line.item, line.quantity, line.taxInclusive});
+    next.discount = discount;
+    next.activeQuotationId = activeQuotationId;
+    setState(std::move(next));
+}
+
+std::optional<HeldBill> BillingController::holdCurrentBill(const QString &label)
+{
+    const BillingState &open = state();
+    if (open.isProcessing || open.items.isEmpty())
+        return std::nullopt;
+    HeldBill held{label.isEmpty() ? u"Held Bill"_s : label, open.items, open.discount,
+                  m_container.read(billingClockProvider)->now()};
+    m_container.read(heldBillsProvider)->add(held);
+    resetOpenBill();
+    return held;
+}
+
+bool BillingController::recallHeldBill(qsizetype index)
+{
+    auto held = m_container.read(heldBillsProvider);
+    if (state().isProcessing || index < 0 || index >= held->state().size())
+        return false;
+    const HeldBill bill = held->state().at(index);
+    replaceCartContents(bill.items, bill.discount);
+    held->removeAt(index);
+    return true;
+}
+
+QCoro::Task<bool> BillingController::loadQuotationIntoCart(qint64 quotationId)
+{
+    // The holder may be dropped while this waits; keep it (and its container reads) alive.
+    auto self = weak_from_this().lock();
+    ProviderContainer &c = m_container;
+    try {
+        auto quotations = c.read(quotationRepositoryProvider);
+        auto catalogue = c.read(catalogueReaderProvider);
+        auto customers = c.read(customerRepositoryProvider);
+        const auto loaded = co_await quotations->getQuotationWithItems(quotationId);
+        if (!loaded || loaded->quotation.convertedBillId)
+            co_return false;
+
+        QList<qint64> itemIds;
+        for (const QuotationItem &line : loaded->items)
+            if (line.itemId)
+                itemIds.append(*line.itemId);
+        const QList<Item> rows = co_await catalogue->itemsByIds(itemIds);
+        const qint64 customCategory = (co_await catalogue->firstCategoryId()).value_or(1);
+        const bool shopInclusive = c.read(shopProfileProvider)->state().pricesIncludeTax;
+
+        QList<CartItem> lines;
+        double lineDiscounts = 0.0;
+        qint64 nextCustomId = -1;
+        for (const QuotationItem &line : loaded->items) {
+            lineDiscounts += estimateLineDiscount(line);
+            if (!line.itemId) {
+                CartItem custom;
+                custom.item = customCartItem(customCategory, nextCustomId--, line.itemName, line.itemPrice,
+                                             line.taxPercent);
+                custom.quantity = line.quantity;
+                custom.taxInclusive = shopInclusive;
+                lines.append(custom);
+                continue;
+            }
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const Item &i) { return i.id == *line.itemId; });
+            if (row == rows.end())
+                continue;
+            CartItem fromCatalogue;
+            fromCatalogue.item = *row;
+            fromCatalogue.item.name = line.itemName;
+            fromCatalogue.item.price = line.itemPrice;
+            fromCatalogue.item.taxPercent = line.taxPercent;
+            fromCatalogue.item.discountPercent = line.discountPercent;
+            fromCatalogue.item.discountAmount = line.discountAmount;
+            fromCatalogue.item.hsnCode = line.hsnCode;
+            fromCatalogue.quantity = line.quantity;
+            fromCatalogue.taxInclusive = row->priceIncludesTax || shopInclusive;
+            lines.append(fromCatalogue);
+        }
+        if (lines.isEmpty() || state().isProcessing)
+            co_return false;
+        // The stored discount holds the line discounts too; the lines bring their own, so the
+        // bill takes only the estimate's own discount.
+        replaceCartContents(lines, loaded->quotation.discountAmount - lineDiscounts, quotationId);
+
+        auto selected = c.read(selectedBillingCustomerProvider);
+        const Quotation &q = loaded->quotation;
+        if (q.customerId) {
+            if (auto customer = co_await customers->getById(*q.customerId))
+                selected->setState(customer);
+        } else if (q.customerPhone && !q.customerPhone->trimmed().isEmpty()) {
+            if (auto customer = co_await customers->findByPhone(*q.customerPhone))
+                selected->setState(customer);
+            else if (q.customerName && !q.customerName->trimmed().isEmpty())
+                selected->setState(std::nullopt);
+        }
+        co_return true;
+    } catch (const std::exception &e) {
+        AppLog::w(u"BillingController: could not load the estimate"_s, AppLog::describe(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QString paymentMode,
+                                                                              std::optional<qint64> customerId,
+                                                                              std::optional<QString> customerName,
+                                                                              std::optional<QString> customerPhone)
+{
+    // A second checkout while one runs would store the same bill twice.
+    const BillingState sold = state();
+    if (sold.isProcessing || sold.items.isEmpty())
+        co_return std::nullopt;
+    if (sold.total() < -negativeTotalTolerance)
+        throw CheckoutRefusedError(negativeTotalMessage().toStdString());
+
+    // Held for the whole checkout: the register may stop watching the bill meanwhile.
+    auto self = weak_from_this().lock();
+    ProviderContainer &c = m_container;
+    const QString mode = normalizePaymentModeForDatabase(paymentMode);
+    setState(sold.copyWith(std::nullopt, std::nullopt, true));
+
+    std::optional<BillWithItems> stored;
+    try {
+        auto numbers = c.read(billNumberServiceProvider);
+        auto bills = c.read(billRepositoryProvider);
+        const qint64 billNumber = co_await numbers->nextNumber();
+        NewBill draft;
+        draft.billDateTime = c.read(billingClockProvider)->now();
+        draft.totalAmount = sold.total();
+        draft.taxAmount = sold.taxAmount();
+        draft.discountAmount = sold.totalDiscount();
+        draft.paymentMode = mode;
+        draft.customerName = customerName;
+        draft.customerPhone = customerPhone;
+        draft.customerId = customerId;
+        draft.billNumber = billNumber;
+        draft.lines = sold.items;
+        stored = co_await bills->insertCheckedOutBill(std::move(draft));
+    } catch (const std::exception &e) {
+        AppLog::e(u"Checkout error (print path)"_s, AppLog::describe(e));
+    }
+    if (!stored) {
+        setState(state().copyWith(std::nullopt, std::nullopt, false));
+        co_return std::nullopt;
+    }
+
+    // The sale is stored from here on: each later step logs its own failure and the sale is
+    // returned, so that a retry never stores it twice.
+    if (sold.activeQuotationId) {
+        try {
+            co_await c.read(quotationRepositoryProvider)->markConverted(*sold.activeQuotationId, stored->bill.id);
+        } catch (const std::exception &e) {
+            AppLog::w(u"Checkout: could not mark the estimate converted"_s, AppLog::describe(e));
+        }
+    }
+    try {
+        co_await recordBillForCustomer(*c.read(customerRepositoryProvider), stored->bill);
+    } catch (const std::exception &e) {
+        AppLog::w(u"Checkout: could not add the bill to the customer"_s, AppLog::describe(e));
+    }
+    std::optional<QString> tableName;
+    try {
+        if (const auto &table = c.read(selectedBillingTableProvider)->state())
+            tableName = table->name;
+    } catch (const std::exception &e) {
+        AppLog::w(u"Checkout: could not read the bill's table"_s, AppLog::describe(e));
+    }
+    resetOpenBill();
+    logSale(sold.activeQuotationId.has_value(), int(sold.items.size()), mode, int(sold.totalQuantity()),
+            sold.total());
+    printKitchenTicket(c.read(preferencesProvider), c.read(kotPrinterProvider), sold.items, tableName);
+    co_return stored;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "core/providers/notifier.h"
+#include "core/providers/providercontainer.h"
+#include "features/billing/data/billrepository.h"
+#include "features/billing/domain/billingstate.h"
+
+// A sale that checkout will not store; the text is a sentence for the cashier.
+class CheckoutRefusedError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one owner of the open bill: every change goes through here, and checkoutAndPrint turns it
+// into a stored, numbered bill. While a checkout runs (isProcessing) every change is refused.
+class BillingController : public StateNotifier<BillingState>, public std::enable_shared_from_this<BillingController>
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 repeatGuardMs = 250;
+
+    explicit BillingController(ProviderContainer &container);
+
+    // One more unit of the item: its line grows, or a new line is appended (always for an item id
+    // below 1). The same item again within 250 ms is dropped.
+    void addItem(const Item &item);
+    // Every line of that item id.
+    void removeItem(const Item &item);
+    // 0 or less removes the item; otherwise the first line of that id takes the quantity.
+    void updateQuantity(const Item &item, qint64 quantity);
+    // The first line of that id takes the given item with the new price.
+    void overridePrice(const Item &item, double price);
+    // The bill-level discount amount, as given.
+    void setDiscount(double amount);
+    // Empties the bill and drops its customer and table (freeing the table under automatic
+    // status). False when refused.
+    bool clearCart();
+    // A new open bill of copies of the lines; customer and table stay.
+    void replaceCartContents(const QList<CartItem> &lines, double discount,
+                             std::optional<qint64> activeQuotationId = std::nullopt);
+    // Fills the bill from an open estimate; false when it is missing, already sold, yields no line
+    // or cannot be read.
+    QCoro::Task<bool> loadQuotationIntoCart(qint64 quotationId);
+
+    // Parks the open bill under the label ("Held Bill" when empty) and empties the register. None
+    // when the bill is empty or a checkout runs.
+    std::optional<HeldBill> holdCurrentBill(const QString &label);
+    // Brings a held bill back in place of the open one and takes it off the list; false (and the
+    // held bill stays) when a checkout runs or there is no such bill.
+    bool recallHeldBill(qsizetype index);
+
+    // Stores the open bill as it stands now: bill number, then bill, lines and stock in one
+    // transaction; then the estimate is marked sold, the customer credited, the register emptied,
+    // the sale logged and the kitchen ticket sent. Those follow-up steps only log their failures:
+    // once committed, the sale is returned. None when the bill is empty, another checkout runs,
+    // or nothing could be stored. Throws CheckoutRefusedError, storing nothing, for a total
+    // below zero.
+    QCoro::Task<std::optional<BillWithItems>> checkoutAndPrint(QString paymentMode,
+                                                               std::optional<qint64> customerId = std::nullopt,
+                                                               std::optional<QString> customerName = std::nullopt,
+                                                               std::optional<QString> customerPhone = std::nullopt);
+
+    static QString negativeTotalMessage();
+
+private:
+    void resetOpenBill();
+
+    ProviderContainer &m_container;
+    std::optional<qint64> m_lastAddedId;
+    std::optional<QDateTime> m_lastAddedAt;
+};
+
+// Auto-disposing: the open bill lives while a view watches it.
+extern const Provider<BillingController> billingControllerProvider;

@@ -1,0 +1,73 @@
+#include "features/billing/domain/cartitem.h"
+
+CartItem CartItem::copyWith(std::optional<Item> newItem, std::optional<qint64> newQuantity) const
+{
+    return CartItem{newItem ? std::move(*newItem) : item, newQuantity.value_or(quantity), taxInclusive};
+}
+
+// The operations are grouped as the shop's tax practice writes them; regrouping changes the last
+// digits of some totals.
+double CartItem::itemDiscount() const
+{
+    const double q = double(quantity);
+    if (item.discountAmount > 0)
+        return item.discountAmount * q;
+    return (item.price * q) * (item.discountPercent / 100);
+}
+
+double CartItem::grossAfterItemDiscount() const
+{
+    return item.price * double(quantity) - itemDiscount();
+}
+
+double CartItem::netAmountExcludingTax() const
+{
+    const double gross = grossAfterItemDiscount();
+    const double t = item.taxPercent;
+    if (taxInclusive && t + 100 > 0)
+        return gross * (100 / (t + 100));
+    return gross;
+}
+
+double CartItem::itemTax() const
+{
+    const double t = item.taxPercent;
+    if (t <= 0)
+        return 0.0;
+    const double gross = grossAfterItemDiscount();
+    if (taxInclusive)
+        return gross - netAmountExcludingTax();
+    return gross * (t / 100);
+}
+
+double CartItem::total() const
+{
+    const double gross = grossAfterItemDiscount();
+    return taxInclusive ? gross : gross + itemTax();
+}
+
+bool isCustomCartLine(const CartItem &line)
+{
+    return line.item.id < 1;
+}
+
+Item customCartItem(qint64 categoryId, qint64 id, const QString &name, double price, double taxPercent)
+{
+    Item item;
+    item.id = id;
+    item.name = name;
+    item.code = std::nullopt;
+    item.categoryId = categoryId;
+    item.price = price;
+    item.taxPercent = taxPercent;
+    item.discountPercent = 0.0;
+    item.discountAmount = 0.0;
+    item.hsnCode = std::nullopt;
+    item.imagePath = std::nullopt;
+    item.stockQty = 0;
+    item.unlimitedStock = false;
+    item.isActive = true;
+    item.sortOrder = 0;
+    item.priceIncludesTax = false;
+    return item;
+}

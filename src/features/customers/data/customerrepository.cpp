@@ -1,0 +1,255 @@
+#include "features/customers/data/customerrepository.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+#include "core/database/appdatabase.h"
+#include "core/database/archivedbillmappers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+const Provider<CustomerRepository> customerRepositoryProvider(u"customerRepositoryProvider"_s, [](ProviderContainer &c) {
+    return std::make_shared<CustomerRepository>(c.read(appDatabaseProvider));
+});
+
+namespace {
+
+Where searchFilter(const QString &searchQuery)
+{
+    const QString trimmed = searchQuery.trimmed();
+    if (trimmed.isEmpty())
+        return Where();
+    const QString pattern = u'%' + trimmed + u'%';
+    return Where(u"name LIKE ? OR phone LIKE ?"_s, pattern, pattern);
+}
+
+std::optional<Customer> customerById(Connection &c, qint64 id)
+{
+    return c.customers().findById(id);
+}
+
+QList<Bill> billsForCustomer(Connection &c, qint64 customerId)
+{
+    const auto customer = customerById(c, customerId);
+    if (!customer)
+        return {};
+    const QString phone = CustomerRepository::normalizePhoneForMatch(customer->phone);
+    QSet<qint64> taken;
+    QList<Bill> out;
+    auto take = [&](const Bill &b) {
+        if (!taken.contains(b.id)) {
+            taken.insert(b.id);
+            out.append(b);
+        }
+    };
+    const Where byCustomer(u"customer_id = ?"_s, customerId);
+    for (const Bill &b : c.bills().select().where(byCustomer).orderBy(u"bill_date_time DESC"_s).get())
+        take(b);
+    for (const ArchivedBill &a : c.archivedBills().select().where(byCustomer).orderBy(u"bill_date_time DESC"_s).get())
+        take(billFromArchived(a));
+    if (!phone.isEmpty()) {
+        const Where byPhone(u"customer_id IS NULL AND customer_phone IS NOT NULL"_s);
+        for (const Bill &b : c.bills().select().where(byPhone).get())
+            if (CustomerRepository::normalizePhoneForMatch(b.customerPhone.value_or(QString())) == phone)
+                take(b);
+        for (const ArchivedBill &a : c.archivedBills().select().where(byPhone).get())
+            if (CustomerRepository::normalizePhoneForMatch(a.customerPhone.value_or(QString())) == phone)
+                take(billFromArchived(a));
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Bill &a, const Bill &b) { return a.billDateTime > b.billDateTime; });
+    return out;
+}
+
+// "?, ?, ..." for an IN list of n values.
+QString placeholders(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << u"?"_s;
+    return marks.join(u", "_s);
+}
+
+// SQLite limits the parameters of one statement, so long id lists go in slices.
+template <class F>
+void forEachChunk(const QList<qint64> &ids, F &&fn)
+{
+    constexpr qsizetype chunkSize = 500;
+    for (qsizetype from = 0; from < ids.size(); from += chunkSize)
+        fn(ids.mid(from, chunkSize));
+}
+
+std::vector<SqlValue> idValues(const QList<qint64> &ids)
+{
+    std::vector<SqlValue> values;
+    for (qint64 id : ids)
+        values.emplace_back(id);
+    return values;
+}
+
+} // namespace
+
+CustomerRepository::CustomerRepository(std::shared_ptr<AppDatabase> db) : m_db(std::move(db)) {}
+
+QString CustomerRepository::normalizePhoneForMatch(const QString &phone)
+{
+    QString out;
+    out.reserve(phone.size());
+    for (const QChar ch : phone)
+        if (!ch.isSpace() && ch != u'-' && ch != u'(' && ch != u')')
+            out.append(ch);
+    return out;
+}
+
+QCoro::Task<QList<Customer>> CustomerRepository::listCustomersPage(int limit, QString searchQuery, int offset)
+{
+    const qint64 clamped = std::clamp(limit, 1, 500);
+    const qint64 from = std::max(offset, 0);
+    co_return co_await m_db->run([clamped, from, filter = searchFilter(searchQuery)](Connection &c) {
+        return c.customers().select().where(filter).orderBy(u"name ASC"_s).limit(clamped, from).get();
+    });
+}
+
+QCoro::Task<qint64> CustomerRepository::countCustomers(QString searchQuery)
+{
+    const QString trimmed = searchQuery.trimmed();
+    co_return co_await m_db->run([trimmed](Connection &c) -> qint64 {
+        Statement q = trimmed.isEmpty()
+            ? c.prepare(u"SELECT COUNT(*) AS c FROM customers"_s)
+            : c.query(u"SELECT COUNT(*) AS c FROM customers WHERE name LIKE ? OR phone LIKE ?"_s,
+                      u'%' + trimmed + u'%', u'%' + trimmed + u'%');
+        if (!q.executeStep())
+            return 0;
+        const int column = q.columnIndex(u"c");
+        return column < 0 || q.isNull(column) ? 0 : q.getInt64(column);
+    });
+}
+
+QCoro::Task<std::optional<Customer>> CustomerRepository::getById(qint64 id)
+{
+    co_return co_await m_db->run([id](Connection &c) { return customerById(c, id); });
+}
+
+QCoro::Task<std::optional<Customer>> CustomerRepository::findByPhone(QString phone)
+{
+    const QString wanted = normalizePhoneForMatch(phone);
+    if (wanted.isEmpty())
+        co_return std::nullopt;
+    co_return co_await m_db->run([wanted](Connection &c) -> std::optional<Customer> {
+        for (const Customer &customer : c.customers().all())
+            if (normalizePhoneForMatch(customer.phone) == wanted)
+                return customer;
+        return std::nullopt;
+    });
+}
+
+QCoro::Task<qint64> CustomerRepository::create(QString name, QString phone, std::optional<QString> email,
+                                               std::optional<QString> address, std::optional<QString> notes)
+{
+    CustomersCompanion row = CustomersCompanion::insert(std::move(name), std::move(phone));
+    row.email = ColumnValue<QString>(std::move(email));
+    row.address = ColumnValue<QString>(std::move(address));
+    row.notes = ColumnValue<QString>(std::move(notes));
+    co_return co_await m_db->run([row](Connection &c) { return c.customers().insert(row); });
+}
+
+QCoro::Task<bool> CustomerRepository::update(Customer customer)
+{
+    co_return co_await m_db->run([customer](Connection &c) { return c.customers().replace(customer); });
+}
+
+QCoro::Task<int> CustomerRepository::deleteCustomer(qint64 id)
+{
+    co_return co_await m_db->run([id](Connection &c) { return c.customers().deleteById(id); });
+}
+
+QCoro::Task<> CustomerRepository::recordPurchase(qint64 customerId, double amount)
+{
+    // Read and replace form one job, so no other write to the row can fall between them.
+    co_await m_db->transaction([customerId, amount](Connection &c) {
+        const auto customer = customerById(c, customerId);
+        if (!customer)
+            return;
+        Customer::Changes changes;
+        changes.totalSpend = customer->totalSpend + amount;
+        changes.visitCount = customer->visitCount + 1;
+        c.customers().replace(customer->copyWith(changes));
+    });
+}
+
+QCoro::Task<QList<Bill>> CustomerRepository::getBillsForCustomer(qint64 customerId)
+{
+    co_return co_await m_db->run([customerId](Connection &c) { return billsForCustomer(c, customerId); });
+}
+
+QCoro::Task<QList<FrequentPurchaseItem>> CustomerRepository::getTopItemsForCustomer(qint64 customerId)
+{
+    co_return co_await m_db->run([customerId](Connection &c) -> QList<FrequentPurchaseItem> {
+        QList<qint64> ids;
+        for (const Bill &b : billsForCustomer(c, customerId))
+            ids.append(b.id);
+        if (ids.isEmpty())
+            return {};
+
+        QSet<qint64> liveIds;
+        forEachChunk(ids, [&](const QList<qint64> &chunk) {
+            Statement q = c.prepare(u"SELECT id FROM bills WHERE id IN ("_s + placeholders(chunk.size()) + u")"_s);
+            q.bindAll(idValues(chunk));
+            while (q.executeStep())
+                liveIds.insert(q.getInt64(0));
+        });
+        QList<qint64> live;
+        QList<qint64> archived;
+        for (qint64 id : ids)
+            (liveIds.contains(id) ? live : archived).append(id);
+
+        struct Accumulator
+        {
+            QString name;
+            qint64 quantity = 0;
+            double total = 0.0;
+        };
+        QList<qint64> order;
+        QHash<qint64, Accumulator> byItem;
+        auto add = [&](std::optional<qint64> itemId, const QString &name, qint64 quantity, double total) {
+            if (!itemId)
+                return;
+            if (!byItem.contains(*itemId))
+                order.append(*itemId);
+            Accumulator &acc = byItem[*itemId];
+            acc.name = name;
+            acc.quantity += quantity;
+            acc.total += total;
+        };
+        forEachChunk(live, [&](const QList<qint64> &chunk) {
+            Statement q =
+                c.prepare(u"SELECT * FROM bill_items WHERE bill_id IN ("_s + placeholders(chunk.size()) + u")"_s);
+            q.bindAll(idValues(chunk));
+            while (q.executeStep()) {
+                const BillItem line = c.billItems().map(q);
+                add(line.itemId, line.itemName, line.quantity, line.total);
+            }
+        });
+        forEachChunk(archived, [&](const QList<qint64> &chunk) {
+            Statement q = c.prepare(u"SELECT * FROM archived_bill_items WHERE bill_id IN ("_s
+                                    + placeholders(chunk.size()) + u")"_s);
+            q.bindAll(idValues(chunk));
+            while (q.executeStep()) {
+                const ArchivedBillItem line = c.archivedBillItems().map(q);
+                add(line.itemId, line.itemName, line.quantity, line.total);
+            }
+        });
+        QList<FrequentPurchaseItem> out;
+        for (qint64 id : order) {
+            const Accumulator &acc = byItem[id];
+            out.append(FrequentPurchaseItem{acc.name, acc.quantity, acc.total});
+        }
+        std::stable_sort(out.begin(), out.end(),
+                         [](const FrequentPurchaseItem &a, const FrequentPurchaseItem &b) { return a.quantity > b.quantity; });
+        if (out.size() > 40)
+            out.resize(40);
+        return out;
+    });
+}

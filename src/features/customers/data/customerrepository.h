@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/database/records.h"
+#include "core/providers/providercontainer.h"
+
+class AppDatabase;
+
+// One catalogue item as a customer usually buys it: the last name read, summed units and totals.
+struct FrequentPurchaseItem
+{
+    QString name;
+    qint64 quantity = 0;
+    double total = 0.0;
+    bool operator==(const FrequentPurchaseItem &) const = default;
+};
+
+// The one place that reads and writes the customers table. Nothing is caught: a failing statement
+// reaches the caller.
+class CustomerRepository
+{
+public:
+    explicit CustomerRepository(std::shared_ptr<AppDatabase> db);
+
+    // By name ascending; a non-blank search keeps names or phones containing it (SQL LIKE, so "%"
+    // and "_" act as wildcards). The limit is held to 1..500, a negative offset counts as 0.
+    QCoro::Task<QList<Customer>> listCustomersPage(int limit, QString searchQuery = {}, int offset = 0);
+    QCoro::Task<qint64> countCustomers(QString searchQuery);
+    QCoro::Task<std::optional<Customer>> getById(qint64 id);
+    // The first customer, in table order, whose phone matches once blanks, "-", "(" and ")" are
+    // dropped from both; none for a phone that is empty so cleaned.
+    QCoro::Task<std::optional<Customer>> findByPhone(QString phone);
+    static QString normalizePhoneForMatch(const QString &phone);
+
+    QCoro::Task<qint64> create(QString name, QString phone, std::optional<QString> email = std::nullopt,
+                               std::optional<QString> address = std::nullopt,
+                               std::optional<QString> notes = std::nullopt);
+    // Replaces every column of the row with the record's id; false when no row has it.
+    QCoro::Task<bool> update(Customer customer);
+    QCoro::Task<int> deleteCustomer(qint64 id);
+    // Adds the amount to the total spend and one visit; a missing customer changes nothing.
+    QCoro::Task<> recordPurchase(qint64 customerId, double amount);
+
+    // Bills of the customer, live and archived, by id and (for bills without a customer id) by
+    // phone; newest first, each bill once.
+    QCoro::Task<QList<Bill>> getBillsForCustomer(qint64 customerId);
+    // The items on those bills grouped by item id, most units first, at most 40.
+    QCoro::Task<QList<FrequentPurchaseItem>> getTopItemsForCustomer(qint64 customerId);
+
+private:
+    std::shared_ptr<AppDatabase> m_db;
+};
+
+// The repository over the app database, rebuilt when the database is replaced.
+extern const Provider<CustomerRepository> customerRepositoryProvider;
