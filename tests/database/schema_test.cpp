@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/database/schema.h"
+#include "core/platform/channels.h"
+#include "dbtestutil.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// sqlite_schema keeps the statement without IF NOT EXISTS and without the final semicolon.
+QString stored(QString statement)
+{
+    statement.replace(u"IF NOT EXISTS "_s, QString());
+    statement.chop(1);
+    return statement;
+}
+} // namespace
+
+TEST(Schema, CreateStatementsAreWrittenAsDeclared)
+{
+    const QStringList s = Schema::createStatements();
+    ASSERT_EQ(s.size(), 17);
+    EXPECT_EQ(s[1],
+              u"CREATE TABLE IF NOT EXISTS \"items\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"name\" TEXT "
+              "NOT NULL, \"code\" TEXT NULL, \"category_id\" INTEGER NOT NULL REFERENCES categories (id), \"price\" REAL "
+              "NOT NULL, \"tax_percent\" REAL NOT NULL DEFAULT 0.0, \"discount_percent\" REAL NOT NULL DEFAULT 0.0, "
+              "\"discount_amount\" REAL NOT NULL DEFAULT 0.0, \"hsn_code\" TEXT NULL, \"image_path\" TEXT NULL, "
+              "\"stock_qty\" INTEGER NOT NULL DEFAULT 0, \"unlimited_stock\" INTEGER NOT NULL DEFAULT 0 CHECK "
+              "(\"unlimited_stock\" IN (0, 1)), \"is_active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"is_active\" IN (0, "
+              "1)), \"sort_order\" INTEGER NOT NULL DEFAULT 0, \"price_includes_tax\" INTEGER NOT NULL DEFAULT 0 CHECK "
+              "(\"price_includes_tax\" IN (0, 1)));"_s);
+    EXPECT_EQ(s[5],
+              u"CREATE TABLE IF NOT EXISTS \"archived_bills\" (\"id\" INTEGER NOT NULL, \"bill_date_time\" INTEGER NOT "
+              "NULL, \"total_amount\" REAL NOT NULL, \"tax_amount\" REAL NOT NULL DEFAULT 0.0, \"discount_amount\" REAL "
+              "NOT NULL DEFAULT 0.0, \"payment_mode\" TEXT NOT NULL, \"customer_name\" TEXT NULL, \"customer_phone\" "
+              "TEXT NULL, \"customer_id\" INTEGER NULL, \"original_bill_id\" INTEGER NULL, \"is_modified\" INTEGER NOT "
+              "NULL DEFAULT 0 CHECK (\"is_modified\" IN (0, 1)), \"modified_at\" INTEGER NULL, \"bill_number\" INTEGER "
+              "NULL, PRIMARY KEY (\"id\"));"_s);
+    EXPECT_EQ(s[0],
+              u"CREATE TABLE IF NOT EXISTS \"categories\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"name\" "
+              "TEXT NOT NULL, \"image_path\" TEXT NULL, \"is_active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"is_active\" "
+              "IN (0, 1)), \"created_at\" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS "
+              "INTEGER)));"_s);
+    EXPECT_TRUE(s[9].contains(u"\"payment_mode\" TEXT NOT NULL DEFAULT 'Cash'"_s));
+    EXPECT_TRUE(s[12].contains(u"\"status\" TEXT NOT NULL DEFAULT 'draft'"_s));
+    EXPECT_TRUE(s[4].contains(u"\"bill_id\" INTEGER NOT NULL REFERENCES bills (id) ON DELETE CASCADE"_s));
+    EXPECT_EQ(s[14], u"CREATE INDEX idx_bills_bill_date_time ON bills (bill_date_time);"_s);
+    EXPECT_EQ(s[15], u"CREATE INDEX idx_archived_bills_bill_date_time ON archived_bills (bill_date_time);"_s);
+    EXPECT_EQ(s[16], u"CREATE INDEX idx_quotations_created ON quotations (created_at);"_s);
+}
+
+TEST(Schema, FreshFileGetsFourteenTablesThreeIndexesAtVersion14)
+{
+    DbFixture f;
+    EXPECT_FALSE(QFile::exists(f.path)); // nothing happens before the first statement
+    f.open();
+    RawDb raw(f.path);
+    QStringList expected;
+    for (const QString &s : Schema::createStatements())
+        expected << stored(s);
+    EXPECT_EQ(raw.rows(u"SELECT sql FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid"_s), expected);
+    EXPECT_EQ(raw.value(u"PRAGMA user_version"_s), u"14"_s);
+    EXPECT_EQ(await(f.db->run([](Connection &c) {
+                  auto q = c.query(u"PRAGMA foreign_keys"_s);
+                  q.executeStep();
+                  return q.getInt64(0);
+              })),
+              0);
+}
+
+TEST(Schema, SecondOpenRunsNoSchemaStatement)
+{
+    DbFixture f;
+    f.open();
+    f.db.reset();
+    {
+        // A statement of the creation step would bring these back.
+        RawDb raw(f.path);
+        raw.exec(u"DROP INDEX idx_quotations_created; DROP TABLE suppliers;"_s);
+    }
+    const QByteArray before = fileHash(f.path);
+    f.reopen();
+    f.open();
+    f.db.reset();
+    EXPECT_EQ(fileHash(f.path), before);
+    RawDb raw(f.path);
+    EXPECT_EQ(raw.value(u"SELECT COUNT(*) FROM sqlite_schema WHERE name IN ('idx_quotations_created', 'suppliers')"_s),
+              u"0"_s);
+}
+
+TEST(Schema, NewerFileIsRefusedAndLeftAlone)
+{
+    DbFixture f;
+    {
+        RawDb raw(f.path);
+        raw.exec(u"CREATE TABLE future (x INTEGER); PRAGMA user_version = 15;"_s);
+    }
+    const QByteArray before = fileHash(f.path);
+    const QString error = errorOf(f.db->run([](Connection &) {}));
+    EXPECT_TRUE(error.contains(u"newer version"_s)) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"15"_s));
+    // Every later statement fails the same way.
+    EXPECT_EQ(errorOf(f.db->run([](Connection &) {})), error);
+    f.db.reset();
+    EXPECT_EQ(fileHash(f.path), before);
+}
+
+TEST(Schema, UnopenableFileFailsEveryStatement)
+{
+    QTemporaryDir dir;
+    // A directory where the file should be: SQLite cannot open it.
+    const QString path = dir.filePath(u"pos_zembira.sqlite"_s);
+    QDir().mkpath(path);
+    AppDatabase db(path);
+    EXPECT_FALSE(errorOf(db.run([](Connection &) {})).isEmpty());
+    EXPECT_FALSE(errorOf(db.run([](Connection &) {})).isEmpty());
+}
+
+TEST(AppDatabaseProvider, OpensTheDocumentsFileAndIsKeptUntilInvalidated)
+{
+    TestEnv env;
+    const auto db = env.container().read(appDatabaseProvider);
+    EXPECT_EQ(env.container().read(appDatabaseProvider), db);
+    const QString file = QDir(env.plugins().documentsDir).filePath(u"pos_zembira.sqlite"_s);
+    EXPECT_FALSE(QFile::exists(file));
+    await(db->run([](Connection &c) { c.categories().insert(CategoriesCompanion::insert(u"Tea"_s)); }));
+    EXPECT_TRUE(QFile::exists(file));
+    await(db->close());
+    env.container().invalidate(appDatabaseProvider);
+    const auto fresh = env.container().read(appDatabaseProvider);
+    EXPECT_NE(fresh, db);
+    EXPECT_EQ(await(fresh->run([](Connection &c) { return c.categories().all().size(); })), 1);
+}
+
+TEST(AppDatabaseProvider, MissingDocumentsDirectoryFailsEveryStatement)
+{
+    TestEnv env;
+    env.plugins().unregister(Channels::pathProvider);
+    const auto db = env.container().read(appDatabaseProvider);
+    const QString first = errorOf(db->run([](Connection &) {}));
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(errorOf(db->run([](Connection &) {})), first);
+}
+
+TEST(AppDatabase, StatementsKeepTheirOrderAndResultsComeBack)
+{
+    DbFixture f;
+    // Issued together before the file is open: they run in the order given.
+    auto a = f.db->run([](Connection &c) { return c.categories().insert(CategoriesCompanion::insert(u"A"_s)); });
+    auto b = f.db->run([](Connection &c) { return c.categories().insert(CategoriesCompanion::insert(u"B"_s)); });
+    EXPECT_EQ(await(std::move(b)), 2);
+    EXPECT_EQ(await(std::move(a)), 1);
+    // An exception of the job reaches the awaiting caller.
+    EXPECT_EQ(errorOf(f.db->run([](Connection &) -> int { throw std::runtime_error("boom"); })), u"boom"_s);
+}
+
+TEST(AppDatabase, CloseEndsTheDatabase)
+{
+    DbFixture f;
+    f.open();
+    await(f.db->close());
+    EXPECT_TRUE(f.db->isClosed());
+    EXPECT_TRUE(errorOf(f.db->run([](Connection &) {})).contains(u"closed"_s));
+}
