@@ -74,3 +74,70 @@ TEST(Preferences, ReadsWritesAndKeepsTypes)
     env.plugins().failPreferenceWrites = true;
     EXPECT_FALSE(await(prefs->setBool(QStringLiteral("b"), true)));
 }
+
+TEST(BinaryMessenger, AnswersEveryMessageExactlyOnce)
+{
+    // A raw handler may answer twice, drop its reply, or throw: the sender hears exactly one answer.
+    TestEnv env;
+    BinaryMessenger &m = env.messenger();
+    m.setMessageHandler(QStringLiteral("twice"), [](const QByteArray &, BinaryMessenger::Reply reply) {
+        reply(QByteArray("first"));
+        reply(QByteArray("second"));
+    });
+    m.setMessageHandler(QStringLiteral("dropped"), [](const QByteArray &, BinaryMessenger::Reply) {});
+    m.setMessageHandler(QStringLiteral("throws"), [](const QByteArray &, BinaryMessenger::Reply) {
+        throw std::runtime_error("boom");
+    });
+    BinaryMessenger::Reply keptForLater;
+    m.setMessageHandler(QStringLiteral("later"), [&](const QByteArray &, BinaryMessenger::Reply reply) {
+        keptForLater = reply;
+    });
+
+    struct Case
+    {
+        const char *channel;
+        std::optional<QByteArray> expected;
+    };
+    for (const Case &c : {Case{"twice", QByteArray("first")}, Case{"dropped", std::nullopt}, Case{"throws", std::nullopt}}) {
+        std::vector<std::optional<QByteArray>> answers;
+        m.send(QString::fromLatin1(c.channel), "x", [&](std::optional<QByteArray> r) { answers.push_back(r); });
+        ASSERT_TRUE(pollUntil([&] { return !answers.empty(); })) << c.channel;
+        processEvents();
+        ASSERT_EQ(answers.size(), 1u) << c.channel;
+        EXPECT_EQ(answers.front(), c.expected) << c.channel;
+    }
+
+    std::vector<std::optional<QByteArray>> answers;
+    m.send(QStringLiteral("later"), "x", [&](std::optional<QByteArray> r) { answers.push_back(r); });
+    processEvents();
+    EXPECT_TRUE(answers.empty()); // still pending while the handler holds the reply
+    keptForLater(QByteArray("done"));
+    keptForLater = nullptr;
+    ASSERT_TRUE(pollUntil([&] { return !answers.empty(); }));
+    processEvents();
+    EXPECT_EQ(answers, std::vector<std::optional<QByteArray>>{QByteArray("done")});
+}
+
+TEST(MethodChannel, MalformedRepliesAreErrorsForTheCaller)
+{
+    TestEnv env;
+    MethodChannel lib(QStringLiteral("test/raw"), &env.messenger());
+    const QList<QByteArray> replies{
+        QByteArray("\x00\x63", 2),          // success envelope with an unknown tag
+        QByteArray("\x00\x07\x05" "ab", 5), // truncated string
+        QByteArray("\x02", 1),              // unknown envelope kind
+        QByteArray("\x01\x07\x01" "c", 4),  // error envelope missing message and details
+    };
+    for (const QByteArray &reply : replies) {
+        env.messenger().setMessageHandler(QStringLiteral("test/raw"),
+                                          [reply](const QByteArray &, BinaryMessenger::Reply r) { r(reply); });
+        try {
+            await(lib.invokeMethod(QStringLiteral("m")));
+            ADD_FAILURE() << "no exception for " << reply.toHex().toStdString();
+        } catch (const MissingPluginException &) {
+            ADD_FAILURE() << "malformed reply taken for a missing plug-in";
+        } catch (const PlatformException &e) {
+            EXPECT_EQ(e.code(), "codec_error") << reply.toHex().toStdString();
+        }
+    }
+}

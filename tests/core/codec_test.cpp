@@ -1,3 +1,5 @@
+#include <QDate>
+#include <QStringList>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,41 @@ TEST(StandardMessageCodec, RoundTripsEveryType)
         const QVariant back = StandardMessageCodec::decode(StandardMessageCodec::encode(v));
         EXPECT_EQ(back, v) << v.typeName();
     }
+}
+
+TEST(StandardMessageCodec, WireBytesAreFixed)
+{
+    // Little-endian whatever the machine, with one-byte sizes below 254 and the two markers above.
+    EXPECT_EQ(StandardMessageCodec::encode(qint64(1)).toHex(), "040100000000000000");
+    EXPECT_EQ(StandardMessageCodec::encode(1.0).toHex(), "06000000000000f03f");
+    EXPECT_EQ(StandardMessageCodec::encode(QString(253, u'a')).left(2).toHex(), "07fd");
+    EXPECT_EQ(StandardMessageCodec::encode(QString(254, u'a')).left(4).toHex(), "07fefe00");
+    EXPECT_EQ(StandardMessageCodec::encode(QString(65536, u'a')).left(6).toHex(), "07ff00000100");
+    for (int n : {253, 254, 65535, 65536}) {
+        const QString s(n, u'z');
+        EXPECT_EQ(StandardMessageCodec::decode(StandardMessageCodec::encode(s)).toString(), s) << n;
+    }
+}
+
+TEST(StandardMessageCodec, EncodesHashesAndStringListsAndRejectsWhatItCannotCarry)
+{
+    QVariantHash hash;
+    hash.insert("b", qint64(2));
+    hash.insert("a", QStringLiteral("x"));
+    QVariantMap asMap;
+    asMap.insert("a", QStringLiteral("x"));
+    asMap.insert("b", qint64(2));
+    EXPECT_EQ(StandardMessageCodec::encode(hash), StandardMessageCodec::encode(asMap));
+    EXPECT_EQ(StandardMessageCodec::decode(StandardMessageCodec::encode(QStringList{"p", "q"})),
+              QVariant(QVariantList{QStringLiteral("p"), QStringLiteral("q")}));
+
+    EXPECT_THROW(StandardMessageCodec::encode(QVariant(std::numeric_limits<quint64>::max())), CodecError);
+    EXPECT_EQ(StandardMessageCodec::decode(StandardMessageCodec::encode(QVariant(quint64(5)))).toLongLong(), 5);
+    EXPECT_THROW(StandardMessageCodec::encode(QVariant(QDate(2024, 1, 1))), CodecError);
+    QVariant deep = qint64(1);
+    for (int i = 0; i < StandardMessageCodec::kMaxDepth + 2; ++i)
+        deep = QVariantList{deep};
+    EXPECT_THROW(StandardMessageCodec::encode(deep), CodecError);
 }
 
 TEST(StandardMessageCodec, WidensIntegers)

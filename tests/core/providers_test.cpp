@@ -49,3 +49,21 @@ TEST(ProviderContainer, OverrideReplacesTheValue)
     c.overrideWith(keptProvider, fixed);
     EXPECT_EQ(c.read(keptProvider), fixed);
 }
+
+TEST(ProviderContainer, AutoDisposeGoesWhenWhatReadItIsDropped)
+{
+    // An auto-disposing value read while another was created lives as long as that one, no longer.
+    static const Provider<Counter> readsAuto(QStringLiteral("readsAuto"), [](ProviderContainer &c) {
+        c.read(autoProvider);
+        return std::make_shared<Counter>();
+    });
+    ProviderContainer c;
+    c.read(readsAuto);
+    const int first = c.read(autoProvider)->id;
+    processEvents();
+    EXPECT_TRUE(c.exists(autoProvider));
+    c.invalidate(readsAuto);
+    processEvents();
+    EXPECT_FALSE(c.exists(autoProvider));
+    EXPECT_NE(c.read(autoProvider)->id, first);
+}

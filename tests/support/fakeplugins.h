@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BinaryMessenger;
@@ -22,8 +24,34 @@ struct RecordedCall
     QVariant arguments;
 };
 
-// Records every call on the channels it fakes. A scripted answer per method may be set; other
-// methods answer success(null).
+// The main window as the fake window-control plug-in keeps it.
+struct FakeWindowState
+{
+    bool initialized = false;
+    QString titleBarStyle;
+    bool windowButtonVisibility = true;
+    bool fullScreen = false;
+    bool maximized = false;
+    bool minimized = false;
+    QSizeF size;
+    QSizeF minimumSize;
+    double devicePixelRatio = 1.0;
+    int centerCount = 0;
+    qint64 backgroundColor = 0; // ARGB
+    bool skipTaskbar = false;
+    QString title;
+    bool visible = false;
+    bool focused = false;
+};
+
+struct FakeAnalyticsEvent
+{
+    QString name;
+    QVariantMap parameters; // as sent, without the default parameters
+};
+
+// Records every call on the channels it fakes. A scripted answer per method may be set; the fakes
+// below answer the rest, and the channels without a fake answer success(null).
 class FakePlugins
 {
 public:
@@ -40,8 +68,31 @@ public:
     QString temporaryDir;
     QString downloadsDir;
 
+    // Window control: the window's state, changed by the setters and read by the getters.
+    FakeWindowState window;
+
+    // Firebase: without an app identifier the installation has no configuration (initializeApp
+    // answers "not-configured", hasApps false, analytics "no-app"), as the real plug-ins do.
+    std::optional<QString> firebaseAppId;
+    // What analytics received, in order; screen views and app-open are events too.
+    std::vector<FakeAnalyticsEvent> analyticsEvents;
+    QVariantMap analyticsDefaults;
+    QVariantMap analyticsUserProperties;
+    bool analyticsCollectionEnabled = true;
+    // Authentication: the signed-in user ({uid, email, displayName, photoUrl}) and its identity
+    // token; without a user currentUser answers null and getIdToken "no-current-user".
+    std::optional<QVariantMap> authUser;
+    QString authIdToken;
+
+    // Package information, time zone and URL opening.
+    QString appVersion = QStringLiteral("1.0.0");
+    QString buildNumber = QStringLiteral("1");
+    QString localTimezone = QStringLiteral("UTC");
+    bool urlLaunchSucceeds = true;
+
     std::vector<RecordedCall> calls;
     std::vector<RecordedCall> callsOn(const QString &channel) const;
+    std::vector<FakeAnalyticsEvent> analyticsEventsNamed(const QString &name) const;
 
     // Replaces the answer of one method of a channel: the handler gets the arguments and returns
     // the value (or throws PlatformException to answer an error).
@@ -51,6 +102,8 @@ public:
     void unregister(const QString &channel);
 
 private:
+    QVariant windowCall(const MethodCall &call, bool &handled);
+    QVariant analyticsCall(const MethodCall &call, bool &handled);
     void registerChannel(const QString &channel, std::function<QVariant(const MethodCall &, bool &handled)> fallback);
 
     BinaryMessenger *m_messenger;

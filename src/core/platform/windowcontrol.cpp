@@ -38,7 +38,8 @@ WindowControl::WindowControl(BinaryMessenger *messenger) : m_channel(Channels::w
 
 QCoro::Task<QVariant> WindowControl::call(QString method, QVariantMap arguments)
 {
-    co_return co_await m_channel.invokeMethod(method, arguments.isEmpty() ? QVariant() : QVariant(arguments));
+    // Not a coroutine: GCC 12 destroys a conditional's temporary twice inside one.
+    return m_channel.invokeMethod(std::move(method), arguments.isEmpty() ? QVariant() : QVariant(arguments));
 }
 
 QCoro::Task<> WindowControl::ensureInitialized() { co_await call(u"ensureInitialized"_s); }
@@ -53,7 +54,8 @@ QCoro::Task<> WindowControl::setTitleBarStyle(QString style, bool windowButtonVi
 
 QCoro::Task<bool> WindowControl::isFullScreen()
 {
-    co_return requireBool(co_await call(u"isFullScreen"_s), u"isFullScreen"_s);
+    const QVariant reply = co_await call(u"isFullScreen"_s);
+    co_return requireBool(reply, u"isFullScreen"_s);
 }
 
 QCoro::Task<> WindowControl::setFullScreen(bool fullScreen)
@@ -63,14 +65,16 @@ QCoro::Task<> WindowControl::setFullScreen(bool fullScreen)
 
 QCoro::Task<bool> WindowControl::isMaximized()
 {
-    co_return requireBool(co_await call(u"isMaximized"_s), u"isMaximized"_s);
+    const QVariant reply = co_await call(u"isMaximized"_s);
+    co_return requireBool(reply, u"isMaximized"_s);
 }
 
 QCoro::Task<> WindowControl::unmaximize() { co_await call(u"unmaximize"_s); }
 
 QCoro::Task<bool> WindowControl::isMinimized()
 {
-    co_return requireBool(co_await call(u"isMinimized"_s), u"isMinimized"_s);
+    const QVariant reply = co_await call(u"isMinimized"_s);
+    co_return requireBool(reply, u"isMinimized"_s);
 }
 
 QCoro::Task<> WindowControl::restore() { co_await call(u"restore"_s); }
