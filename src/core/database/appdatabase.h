@@ -147,8 +147,9 @@ public:
     auto run(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
     {
         using R = std::invoke_result_t<F &, Connection &>;
-        co_return co_await dbdetail::JobAwaiter<R, F>{
-            this, std::make_shared<dbdetail::CoroutineJob<R, F>>(std::move(fn), false)};
+        // A named awaiter: GCC 12 destroys a temporary one twice here, releasing the job early.
+        dbdetail::JobAwaiter<R, F> awaiter{this, std::make_shared<dbdetail::CoroutineJob<R, F>>(std::move(fn), false)};
+        co_return co_await awaiter;
     }
 
     // As run, inside BEGIN ... COMMIT; an exception rolls everything back and is rethrown.
@@ -156,8 +157,8 @@ public:
     auto transaction(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
     {
         using R = std::invoke_result_t<F &, Connection &>;
-        co_return co_await dbdetail::JobAwaiter<R, F>{
-            this, std::make_shared<dbdetail::CoroutineJob<R, F>>(std::move(fn), true)};
+        dbdetail::JobAwaiter<R, F> awaiter{this, std::make_shared<dbdetail::CoroutineJob<R, F>>(std::move(fn), true)};
+        co_return co_await awaiter;
     }
 
     // Runs one raw statement that returns no rows ("PRAGMA wal_checkpoint(FULL);"); reports nothing.
