@@ -109,9 +109,11 @@ void writeSampleRows(RawDb &raw, int version)
 QString buildFile(const QString &path, int version)
 {
     RawDb raw(path);
+    raw.exec(u"BEGIN;"_s);
     for (const QString &s : historicSchema(version))
         raw.exec(s);
     writeSampleRows(raw, version);
+    raw.exec(u"COMMIT;"_s);
     return path;
 }
 
