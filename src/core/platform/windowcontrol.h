@@ -18,6 +18,8 @@
 // isMinimized → bool, restore, setSize {width, height: double}, center,
 // setMinimumSize {width, height, devicePixelRatio: double}, setBackgroundColor {color: int ARGB},
 // setSkipTaskbar {isSkipTaskbar: bool}, setTitle {title: string}, show, focus.
+//
+// With GCC 12, take a getter's answer into a local before testing it: `if (co_await ...)` crashes.
 class WindowControl
 {
 public:

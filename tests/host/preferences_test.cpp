@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+#include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/platform/channels.h"
+#include "core/platform/methodchannel.h"
+#include "core/platform/preferences.h"
+#include "host/hostpaths.h"
+#include "host/plugins/preferences/preferencesplugin.h"
+#include "host/plugins/preferences/preferencestore.h"
+#include "hostworld.h"
+
+namespace {
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(PreferencesPlugin, ValuesKeepTheirTypesAcrossARestart)
+{
+    HostWorld world;
+    auto prefs = world.container.read(preferencesProvider);
+    await(prefs->ensureLoaded());
+    EXPECT_TRUE(await(prefs->setBool("flag", false)));
+    EXPECT_TRUE(await(prefs->setInt("big", std::numeric_limits<qint64>::max())));
+    EXPECT_TRUE(await(prefs->setInt("negative", -3)));
+    EXPECT_TRUE(await(prefs->setDouble("whole", 5.0)));
+    EXPECT_TRUE(await(prefs->setDouble("fraction", 0.1)));
+    EXPECT_TRUE(await(prefs->setDouble("infinite", std::numeric_limits<double>::infinity())));
+    EXPECT_TRUE(await(prefs->setString("text", QStringLiteral("₹ हिंदी \"quoted\"\n"))));
+    EXPECT_TRUE(await(prefs->setString("empty", QString())));
+    EXPECT_TRUE(await(prefs->setStringList("methods", {"Cash", "Card", "UPI"})));
+    EXPECT_TRUE(await(prefs->setStringList("none", {})));
+    EXPECT_TRUE(await(prefs->setString("gone", "x")));
+    EXPECT_TRUE(await(prefs->remove("gone")));
+    EXPECT_TRUE(QFile::exists(world.env.dataDir() + "/preferences.json"));
+
+    world.restart();
+    world.container.invalidate(preferencesProvider);
+    prefs = world.container.read(preferencesProvider);
+    await(prefs->ensureLoaded());
+    EXPECT_EQ(prefs->getBool("flag"), false);
+    EXPECT_EQ(prefs->getInt("big"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(prefs->getInt("negative"), -3);
+    EXPECT_EQ(prefs->getDouble("whole"), 5.0);
+    EXPECT_EQ(prefs->getInt("whole"), std::nullopt); // a whole double stays a double
+    EXPECT_EQ(prefs->getDouble("fraction"), 0.1);
+    EXPECT_EQ(prefs->getDouble("infinite"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(prefs->getString("text"), QStringLiteral("₹ हिंदी \"quoted\"\n"));
+    EXPECT_EQ(prefs->getString("empty"), QString());
+    EXPECT_EQ(prefs->getStringList("methods"), QStringList({"Cash", "Card", "UPI"}));
+    EXPECT_EQ(prefs->getStringList("none"), QStringList());
+    EXPECT_FALSE(prefs->containsKey("gone"));
+
+    EXPECT_TRUE(await(prefs->clear()));
+    world.restart();
+    const auto *plugin = world.plugin<PreferencesPlugin>("PreferencesPlugin");
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_TRUE(plugin->store().values().isEmpty());
+}
+
+TEST(PreferenceStore, NaNSurvivesTheFile)
+{
+    TestEnv env;
+    const QString path = env.dataDir() + "/p.json";
+    PreferenceStore store(path);
+    EXPECT_EQ(store.set("nan", PreferenceStore::Type::Double, std::nan("")), QString());
+    EXPECT_TRUE(std::isnan(PreferenceStore(path).values().value("nan").toDouble()));
+}
+
+TEST(PreferenceStore, AnInterruptedWriteLeavesThePreviousStore)
+{
+    TestEnv env;
+    const QString path = env.dataDir() + "/preferences.json";
+    {
+        PreferenceStore store(path);
+        ASSERT_EQ(store.set("shop_name", PreferenceStore::Type::String, QStringLiteral("Old Name")), QString());
+    }
+    const QByteArray before = readFile(path);
+
+    // A child process dies half-way through writing the next version, as a crash or power cut would.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PreferenceStore::setInterruptHookForTests([] { _exit(42); });
+        PreferenceStore store(path);
+        store.set("shop_name", PreferenceStore::Type::String, QString(100000, u'N'));
+        _exit(0); // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 42);
+
+    EXPECT_EQ(readFile(path), before);
+    PreferenceStore reopened(path);
+    EXPECT_EQ(reopened.values().value("shop_name"), "Old Name");
+    // The half-written leftover does not stop the next write.
+    EXPECT_EQ(reopened.set("shop_name", PreferenceStore::Type::String, QStringLiteral("New")), QString());
+    EXPECT_EQ(PreferenceStore(path).values().value("shop_name"), "New");
+}
+
+TEST(PreferenceStore, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
+{
+    const QList<QByteArray> bad{
+        "{\"version\":1,\"values\":{\"a\":{\"type\":\"bool\",\"value\":tr",    // truncated
+        "[1,2,3]",                                                             // not an object
+        "{\"version\":1,\"values\":{\"a\":{\"type\":\"int\",\"value\":\"x\"}}}", // not a number
+        "{\"version\":9,\"values\":{}}",                                       // unknown format
+        QByteArray("\xff\xfe\x00garbage", 10),
+    };
+    for (const QByteArray &content : bad) {
+        TestEnv env;
+        LogCapture log;
+        const QString path = env.dataDir() + "/preferences.json";
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        PreferenceStore store(path);
+        EXPECT_TRUE(store.values().isEmpty());
+        EXPECT_EQ(readFile(path + ".bad"), content);
+        EXPECT_TRUE(log.text().contains("PreferenceStore: unreadable preference file set aside"));
+        EXPECT_EQ(store.set("k", PreferenceStore::Type::Bool, true), QString());
+        EXPECT_EQ(PreferenceStore(path).values().value("k"), true);
+    }
+}
+
+TEST(PreferencesPlugin, AFailedWriteIsReportedAndChangesNothing)
+{
+    HostWorld world;
+    auto prefs = world.container.read(preferencesProvider);
+    await(prefs->ensureLoaded());
+    ASSERT_TRUE(await(prefs->setString("kept", "yes")));
+    const QString path = world.env.dataDir() + "/preferences.json";
+    const QByteArray before = readFile(path);
+
+    // The store's folder turns into a file: no new version can be written next to the old one.
+    const QString dir = world.env.dataDir();
+    ASSERT_TRUE(QFile::rename(path, dir + "/moved.json"));
+    ASSERT_TRUE(QDir(dir).rename(dir, dir + ".away"));
+    {
+        QFile blocker(dir);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    MethodChannel channel(Channels::preferences, &world.messenger);
+    QVariantMap args;
+    args.insert("key", "kept");
+    args.insert("value", "no");
+    try {
+        await(channel.invokeMethod("setString", args));
+        FAIL() << "the write was reported as done";
+    } catch (const PlatformException &e) {
+        EXPECT_EQ(e.code(), "write_failed");
+    }
+    EXPECT_EQ(world.plugin<PreferencesPlugin>("PreferencesPlugin")->store().values().value("kept"), "yes");
+    QFile::remove(dir);
+    QDir().rename(dir + ".away", dir);
+    QFile::rename(dir + "/moved.json", path);
+    EXPECT_EQ(readFile(path), before);
+}
