@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include "core/database/billstoragequeries.h"
+#include "dbtestutil.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Line
+{
+    QString name;
+    double price = 10.0;
+    qint64 quantity = 1;
+    double total = 10.0;
+    double taxPercent = 0.0;
+    double discountPercent = 0.0;
+    double discountAmount = 0.0;
+    std::optional<QString> hsn{};
+    std::optional<qint64> itemId{};
+};
+
+struct Reports : ::testing::Test
+{
+    DbFixture f;
+    AppDatabase &db() { return *f.db; }
+    // Report ranges run from a local midnight.
+    const QDateTime start = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
+    const QDateTime end = start.addDays(1);
+
+    qint64 addBill(QDateTime at, double total, QString mode, QList<Line> lines = {}, bool archived = false,
+                   bool modified = false, std::optional<qint64> number = std::nullopt)
+    {
+        return await(db().run([=](Connection &c) {
+            qint64 id;
+            if (archived) {
+                // Archived bills keep ids of their own range, as archiving copies live ids.
+                auto q = c.query(u"SELECT COALESCE(MAX(id), 1000) + 1 FROM archived_bills"_s);
+                q.executeStep();
+                id = q.getInt64(0);
+                auto b = ArchivedBillsCompanion::insert(at, total, mode);
+                b.id = id;
+                b.isModified = modified;
+                b.billNumber = number;
+                c.archivedBills().insert(b);
+            } else {
+                BillsCompanion b;
+                b.billDateTime = at;
+                b.totalAmount = total;
+                b.paymentMode = mode;
+                b.isModified = modified;
+                b.billNumber = number;
+                id = c.bills().insert(b);
+            }
+            for (const Line &l : lines) {
+                if (archived) {
+                    auto a = ArchivedBillItemsCompanion::insert(id, l.name, l.price, l.taxPercent, l.quantity, l.total);
+                    auto q = c.query(u"SELECT COALESCE(MAX(id), 5000) + 1 FROM archived_bill_items"_s);
+                    q.executeStep();
+                    a.id = q.getInt64(0);
+                    a.itemId = l.itemId;
+                    a.discountPercent = l.discountPercent;
+                    a.discountAmount = l.discountAmount;
+                    a.hsnCode = l.hsn;
+                    c.archivedBillItems().insert(a);
+                } else {
+                    BillItemsCompanion a;
+                    a.billId = id;
+                    a.itemId = l.itemId;
+                    a.itemName = l.name;
+                    a.itemPrice = l.price;
+                    a.taxPercent = l.taxPercent;
+                    a.discountPercent = l.discountPercent;
+                    a.discountAmount = l.discountAmount;
+                    a.hsnCode = l.hsn;
+                    a.quantity = l.quantity;
+                    a.total = l.total;
+                    c.billItems().insert(a);
+                }
+            }
+            return id;
+        }));
+    }
+};
+
+QStringList dates(const QList<QVariantMap> &days)
+{
+    QStringList out;
+    for (const auto &d : days)
+        out << d.value(u"date"_s).toString() + u'=' + QString::number(d.value(u"totalRevenue"_s).toDouble());
+    return out;
+}
+
+} // namespace
+
+TEST_F(Reports, RangesCountLiveAndArchivedBillsOnce)
+{
+    addBill(start, 10.0, u"Cash"_s, {{.name = u"Tea"_s}});                               // at start: everywhere
+    addBill(start.addSecs(3600), 20.0, u"Card"_s, {{.name = u"Tea"_s, .total = 20.0}}, true, true); // archived, modified
+    addBill(end, 40.0, u"Cash"_s, {{.name = u"Coffee"_s, .total = 40.0}});                // at end: inclusive only
+    addBill(end.addSecs(1), 80.0, u"Cash"_s);                                             // outside
+    addBill(start.addSecs(-1), 160.0, u"Cash"_s);                                         // outside
+    // A line whose bill row is missing counts nowhere.
+    await(db().run([](Connection &c) {
+        c.execute(u"INSERT INTO bill_items (bill_id, item_name, item_price, tax_percent, quantity, total) "
+                  "VALUES (999, 'Ghost', 1.0, 0.0, 1, 1.0)"_s);
+    }));
+
+    const auto rc = await(BillStorageQueries::revenueAndCount(db(), start, end));
+    EXPECT_EQ(rc.billCount, 2);
+    EXPECT_EQ(rc.totalRevenue, 30.0);
+    EXPECT_EQ(await(BillStorageQueries::modifiedBillCount(db(), start, end)), 1);
+    EXPECT_EQ(await(BillStorageQueries::recentBillsInRange(db(), start, end)).size(), 2);
+    const auto top = await(BillStorageQueries::topItemsByRevenue(db(), start, end, 10));
+    ASSERT_EQ(top.size(), 1);
+    EXPECT_EQ(top[0].itemName, u"Tea"_s);
+    EXPECT_EQ(top[0].totalQuantity, 2);
+    EXPECT_EQ(top[0].revenue, 30.0);
+    EXPECT_EQ(await(BillStorageQueries::topItemNameByRevenue(db(), start, end)), u"Tea"_s);
+
+    EXPECT_EQ(dates(await(BillStorageQueries::dateWiseRevenue(db(), start, end))),
+              QStringList({u"2024-03-01=30"_s, u"2024-03-02=40"_s}));
+    const auto inRange = await(BillStorageQueries::billsInDateRange(db(), start, end));
+    ASSERT_EQ(inRange.size(), 3);
+    EXPECT_EQ(inRange[0].totalAmount, 40.0);
+    EXPECT_EQ(inRange[1].totalAmount, 20.0); // the archived one, as a Bill
+    EXPECT_EQ(inRange[2].totalAmount, 10.0);
+
+    EXPECT_EQ(await(BillStorageQueries::mergedBillsTotalCount(db())), 5);
+}
+
+TEST_F(Reports, EmptyRangeGivesNeutralValues)
+{
+    addBill(start.addDays(-5), 10.0, u"Cash"_s, {{.name = u"Tea"_s, .hsn = u"09"_s, .itemId = 1}});
+    EXPECT_TRUE(await(BillStorageQueries::topItemsByRevenue(db(), start, end, 5)).isEmpty());
+    EXPECT_TRUE(await(BillStorageQueries::tenderBreakdown(db(), start, end)).isEmpty());
+    EXPECT_TRUE(await(BillStorageQueries::hsnSummaryInRange(db(), start, end)).isEmpty());
+    EXPECT_TRUE(await(BillStorageQueries::categoryWiseSales(db(), start, end)).isEmpty());
+    EXPECT_TRUE(await(BillStorageQueries::recentBillsInRange(db(), start, end)).isEmpty());
+    EXPECT_TRUE(await(BillStorageQueries::dateWiseRevenue(db(), start, end)).isEmpty());
+    EXPECT_TRUE(await(BillStorageQueries::billsInDateRange(db(), start, end)).isEmpty());
+    EXPECT_EQ(await(BillStorageQueries::topItemNameByRevenue(db(), start, end)), std::nullopt);
+    const auto rc = await(BillStorageQueries::revenueAndCount(db(), start, end));
+    EXPECT_EQ(rc.billCount, 0);
+    EXPECT_EQ(rc.totalRevenue, 0.0);
+    EXPECT_EQ(await(BillStorageQueries::modifiedBillCount(db(), start, end)), 0);
+    const auto inv = await(BillStorageQueries::inventoryTotals(db()));
+    EXPECT_EQ(inv.totalItems, 0);
+    EXPECT_EQ(inv.totalValuation, 0.0);
+}
+
+TEST_F(Reports, TopItemsGroupByExactName)
+{
+    const QDateTime t = start.addSecs(60);
+    addBill(t, 0, u"Cash"_s,
+            {{.name = u"Tea"_s, .quantity = 2, .total = 6.0},
+             {.name = u"tea"_s, .quantity = 1, .total = 9.0},
+             {.name = u"Tea"_s, .quantity = 3, .total = 4.0}});
+    const auto top = await(BillStorageQueries::topItemsByRevenue(db(), start, end, 5));
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0].itemName, u"Tea"_s);
+    EXPECT_EQ(top[0].totalQuantity, 5);
+    EXPECT_EQ(top[0].revenue, 10.0);
+    EXPECT_EQ(top[1].itemName, u"tea"_s);
+    EXPECT_EQ(await(BillStorageQueries::topItemsByRevenue(db(), start, end, 1)).size(), 1);
+}
+
+TEST_F(Reports, TenderBreakdownTrimsSkipsBlanksAndAddsUp)
+{
+    const QDateTime t = start.addSecs(60);
+    addBill(t, 10.0, u"UPI"_s);
+    addBill(t, 5.0, u""_s);
+    addBill(t, 7.0, u"   "_s);
+    addBill(t, 20.0, u" UPI "_s, {}, true);
+    addBill(t, 3.0, u"Cash"_s);
+    const auto tender = await(BillStorageQueries::tenderBreakdown(db(), start, end));
+    ASSERT_EQ(tender.size(), 2);
+    EXPECT_EQ(tender[0].paymentMode, u"UPI"_s); // " UPI " sorts first and is met first
+    EXPECT_EQ(tender[0].count, 2);
+    EXPECT_EQ(tender[0].total, 30.0);
+    EXPECT_EQ(tender[1].paymentMode, u"Cash"_s);
+    EXPECT_EQ(tender[1].count, 1);
+}
+
+TEST_F(Reports, HsnSummary)
+{
+    const QDateTime t = start.addSecs(60);
+    addBill(t, 0, u"Cash"_s,
+            {
+                // Discount amount wins over the percentage: taxable 190, tax 12 % on top.
+                {.name = u"A"_s, .price = 100.0, .quantity = 2, .total = 212.8, .taxPercent = 12.0,
+                 .discountPercent = 10.0, .discountAmount = 5.0, .hsn = u"0901"_s},
+                // Percentage only: taxable 180, tax 18 % on top; surrounding blanks trimmed.
+                {.name = u"B"_s, .price = 100.0, .quantity = 2, .total = 212.4, .taxPercent = 18.0,
+                 .discountPercent = 10.0, .hsn = u" 0901 "_s},
+                // Price includes the tax: total 118 carries taxable 100 and tax 18.
+                {.name = u"C"_s, .price = 118.0, .quantity = 1, .total = 118.0, .taxPercent = 18.0, .hsn = u"2106"_s},
+                // No code, empty, blanks: one group.
+                {.name = u"D"_s, .price = 1.0, .quantity = 1, .total = 1.0},
+                {.name = u"E"_s, .price = 2.0, .quantity = 1, .total = 2.0, .hsn = u""_s},
+            });
+    addBill(t, 0, u"Cash"_s, {{.name = u"F"_s, .price = 3.0, .quantity = 4, .total = 12.0, .hsn = u"   "_s}}, true);
+
+    const auto rows = await(BillStorageQueries::hsnSummaryInRange(db(), start, end));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].hsnCode, u"0901"_s);
+    EXPECT_EQ(rows[0].totalQuantity, 4);
+    EXPECT_DOUBLE_EQ(rows[0].totalTaxableValue, 370.0);
+    EXPECT_DOUBLE_EQ(rows[0].totalTaxAmount, 22.8 + 32.4);
+    EXPECT_DOUBLE_EQ(rows[0].finalTotal, 425.2);
+    EXPECT_DOUBLE_EQ(rows[0].taxPercent, 15.0);
+    EXPECT_EQ(rows[1].hsnCode, u"2106"_s);
+    EXPECT_DOUBLE_EQ(rows[1].totalTaxableValue, 100.0);
+    EXPECT_DOUBLE_EQ(rows[1].totalTaxAmount, 18.0);
+    EXPECT_DOUBLE_EQ(rows[1].finalTotal, 118.0);
+    EXPECT_EQ(rows[2].hsnCode, u"Unassigned"_s);
+    EXPECT_EQ(rows[2].totalQuantity, 6);
+    EXPECT_DOUBLE_EQ(rows[2].totalTaxableValue, 15.0);
+    EXPECT_DOUBLE_EQ(rows[2].totalTaxAmount, 0.0);
+    EXPECT_DOUBLE_EQ(rows[2].finalTotal, 15.0);
+}
+
+TEST_F(Reports, CategorySalesFollowItemsAsTheyAreNow)
+{
+    await(db().run([](Connection &c) {
+        for (const char *name : {"Drinks", "Meals", "Old"})
+            c.categories().insert(CategoriesCompanion::insert(QString::fromLatin1(name)));
+        c.items().insert(ItemsCompanion::insert(u"Tea"_s, 1, 3.0));
+        c.items().insert(ItemsCompanion::insert(u"Rice"_s, 2, 5.0));
+        c.items().insert(ItemsCompanion::insert(u"Gone"_s, 3, 5.0));
+    }));
+    const QDateTime t = start.addSecs(60);
+    addBill(t, 0, u"Cash"_s,
+            {{.name = u"Rice"_s, .total = 5.0, .itemId = 2},
+             {.name = u"Tea"_s, .total = 3.0, .itemId = 1},
+             {.name = u"Custom"_s, .total = 100.0},
+             {.name = u"Gone"_s, .total = 50.0, .itemId = 3}});
+    addBill(t, 0, u"Cash"_s,
+            {{.name = u"Tea"_s, .total = 4.0, .itemId = 1}, {.name = u"Lost"_s, .total = 9.0, .itemId = 77}}, true);
+    await(db().run([](Connection &c) { c.items().deleteById(3); }));
+
+    QStringList got;
+    for (const auto &m : await(BillStorageQueries::categoryWiseSales(db(), start, end)))
+        got << m.value(u"categoryName"_s).toString() + u'=' + QString::number(m.value(u"totalRevenue"_s).toDouble());
+    EXPECT_EQ(got, QStringList({u"Drinks=7"_s, u"Meals=5"_s}));
+}
+
+TEST_F(Reports, BillListsOrderByTimeThenIdAndCarryNumbers)
+{
+    const QDateTime same = start.addSecs(600);
+    // Seven bills at one instant, some archived: paging must neither repeat nor skip.
+    QList<qint64> ids;
+    for (int i = 0; i < 7; ++i)
+        ids << addBill(same, 1.0 + i, u"Cash"_s, {}, i % 3 == 0, false, 100 + i);
+    addBill(same.addSecs(1), 9.0, u"Cash"_s, {}, false, false, 7);
+
+    QList<qint64> paged;
+    for (int offset = 0; offset < 8; offset += 3)
+        for (const Bill &b : await(BillStorageQueries::mergedBillsRecentPaged(db(), 3, offset)))
+            paged << b.id;
+    ASSERT_EQ(paged.size(), 8);
+    QList<qint64> expected = ids;
+    std::sort(expected.begin(), expected.end(), std::greater<>());
+    expected.prepend(paged.first());
+    EXPECT_EQ(paged, expected);
+
+    const auto recent = await(BillStorageQueries::recentBillsInRange(db(), start, end));
+    EXPECT_EQ(recent.first().billNumber, 7);
+    EXPECT_TRUE(std::all_of(recent.begin(), recent.end(), [](const Bill &b) { return b.billNumber.has_value(); }));
+    const auto listed = await(BillStorageQueries::billsInDateRange(db(), start, end));
+    EXPECT_TRUE(std::all_of(listed.begin(), listed.end(), [](const Bill &b) { return b.billNumber.has_value(); }));
+}
+
+TEST_F(Reports, RecentListStopsAtFifty)
+{
+    await(db().transaction([this](Connection &c) {
+        for (int i = 0; i < 60; ++i) {
+            BillsCompanion b;
+            b.billDateTime = start.addSecs(i);
+            b.totalAmount = 1.0;
+            b.paymentMode = u"Cash"_s;
+            c.bills().insert(b);
+        }
+    }));
+    const auto recent = await(BillStorageQueries::recentBillsInRange(db(), start, end));
+    ASSERT_EQ(recent.size(), 50);
+    EXPECT_EQ(recent.first().billDateTime, start.addSecs(59));
+}
+
+TEST_F(Reports, DaysAreLocalCalendarDays)
+{
+    addBill(QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59)), 1.0, u"Cash"_s);
+    addBill(QDateTime(QDate(2024, 3, 2), QTime(0, 0, 0)), 2.0, u"Cash"_s, {}, true);
+    addBill(QDateTime(QDate(2024, 3, 2), QTime(12, 0, 0)), 4.0, u"Cash"_s);
+    EXPECT_EQ(dates(await(BillStorageQueries::dateWiseRevenue(db(), start, start.addDays(2)))),
+              QStringList({u"2024-03-01=1"_s, u"2024-03-02=6"_s}));
+}
+
+TEST_F(Reports, InventoryFigures)
+{
+    await(db().transaction([](Connection &c) {
+        c.categories().insert(CategoriesCompanion::insert(u"All"_s));
+        struct S
+        {
+            qint64 stock;
+            bool unlimited;
+            bool active;
+        };
+        const S stock[] = {{0, false, true},  {1, false, true}, {10, false, true}, {11, false, true},
+                           {-3, false, true}, {0, true, true},  {5, true, true},   {2, false, false}};
+        for (const S &s : stock) {
+            auto item = ItemsCompanion::insert(u"I"_s, 1, 2.0);
+            item.stockQty = s.stock;
+            item.unlimitedStock = s.unlimited;
+            item.isActive = s.active;
+            c.items().insert(item);
+        }
+        for (int i = 0; i < 130; ++i) {
+            auto item = ItemsCompanion::insert(u"Bulk"_s, 1, 1.0);
+            item.stockQty = 100 + i;
+            c.items().insert(item);
+        }
+    }));
+    const auto inv = await(BillStorageQueries::inventoryTotals(db()));
+    EXPECT_EQ(inv.totalItems, 137);
+    EXPECT_EQ(inv.outOfStockCount, 2);
+    EXPECT_EQ(inv.lowStockCount, 2);
+    double bulk = 0;
+    for (int i = 0; i < 130; ++i)
+        bulk += 100 + i;
+    EXPECT_DOUBLE_EQ(inv.totalValuation, 2.0 * (1 + 10 + 11) + bulk);
+
+    const auto lowest = await(BillStorageQueries::itemsLowestStock(db()));
+    ASSERT_EQ(lowest.size(), 120);
+    EXPECT_EQ(lowest[0].stockQty, -3);
+    EXPECT_TRUE(std::all_of(lowest.begin(), lowest.end(),
+                            [](const Item &i) { return i.isActive && !i.unlimitedStock; }));
+    EXPECT_TRUE(std::is_sorted(lowest.begin(), lowest.end(),
+                               [](const Item &a, const Item &b) { return a.stockQty < b.stockQty; }));
+}
