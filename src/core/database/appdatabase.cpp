@@ -194,7 +194,9 @@ QCoro::Task<> AppDatabase::resolveAndStart()
 
 QCoro::Task<> AppDatabase::customStatement(QString sql)
 {
-    co_await run([sql](Connection &c) { c.execute(sql); });
+    // Named: GCC 12 destroys a capturing lambda temporary inside a co_await twice.
+    auto job = [sql](Connection &c) { c.execute(sql); };
+    co_await run(std::move(job));
 }
 
 QCoro::Task<> AppDatabase::close()
