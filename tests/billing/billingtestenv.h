@@ -16,6 +16,9 @@ struct BillingTestEnv : TestEnv
         container().overrideWith(billingClockProvider, clock);
     }
 
+    // Lets preference loads that holders started finish while the container is still there.
+    ~BillingTestEnv() { processEvents(); }
+
     void advanceMs(qint64 ms) { now = now.addMSecs(ms); }
 
     QDateTime now = QDateTime(QDate(2026, 3, 7), QTime(10, 0));

@@ -85,13 +85,14 @@ BillRepository::BillRepository(std::shared_ptr<AppDatabase> db, std::shared_ptr<
 
 QCoro::Task<BillWithItems> BillRepository::insertCheckedOutBill(NewBill bill)
 {
-    co_return co_await m_db->transaction([bill = std::move(bill)](Connection &c) { return storeBill(c, bill); });
+    auto job = [bill = std::move(bill)](Connection &c) { return storeBill(c, bill); };
+    co_return co_await m_db->transaction(std::move(job));
 }
 
 QCoro::Task<std::optional<BillWithItems>> BillRepository::getBillWithItems(qint64 billId)
 {
     try {
-        co_return co_await m_db->run([billId](Connection &c) -> std::optional<BillWithItems> {
+        auto job = [billId](Connection &c) -> std::optional<BillWithItems> {
             if (auto bill = c.bills().findById(billId))
                 return BillWithItems{*bill, c.billItems().select().where(Where(u"bill_id = ?"_s, billId)).get()};
             const auto archived = c.archivedBills().findById(billId);
@@ -102,7 +103,8 @@ QCoro::Task<std::optional<BillWithItems>> BillRepository::getBillWithItems(qint6
                  c.archivedBillItems().select().where(Where(u"bill_id = ?"_s, billId)).get())
                 out.items.append(billItemFromArchived(line));
             return out;
-        });
+        };
+        co_return co_await m_db->run(std::move(job));
     } catch (const std::exception &e) {
         AppLog::w(u"Error fetching bill with items"_s, AppLog::describe(e));
         co_return std::nullopt;
@@ -143,8 +145,9 @@ QCoro::Task<bool> BillRepository::updateBillCustomerInfo(qint64 billId, std::opt
     change.isModified = true;
     change.modifiedAt = m_clock->now();
     try {
-        co_return co_await m_db->run(
-            [change, billId](Connection &c) { return c.bills().update(change, Where::byId(billId)) > 0; });
+        auto job = 
+            [change, billId](Connection &c) { return c.bills().update(change, Where::byId(billId)) > 0; };
+        co_return co_await m_db->run(std::move(job));
     } catch (const std::exception &e) {
         AppLog::w(u"Error updating bill customer info"_s, AppLog::describe(e));
         co_return false;

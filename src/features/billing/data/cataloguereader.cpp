@@ -12,21 +12,23 @@ CatalogueReader::CatalogueReader(std::shared_ptr<AppDatabase> db) : m_db(std::mo
 
 QCoro::Task<std::optional<qint64>> CatalogueReader::firstCategoryId()
 {
-    co_return co_await m_db->run([](Connection &c) -> std::optional<qint64> {
+    auto job = [](Connection &c) -> std::optional<qint64> {
         Statement q = c.prepare(u"SELECT id FROM categories ORDER BY id LIMIT 1"_s);
         if (q.executeStep())
             return q.getInt64(0);
         return std::nullopt;
-    });
+    };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<QList<Item>> CatalogueReader::itemsByIds(QList<qint64> ids)
 {
-    co_return co_await m_db->run([ids](Connection &c) {
+    auto job = [ids](Connection &c) {
         QList<Item> rows;
         for (qint64 id : ids)
             if (auto row = c.items().findById(id))
                 rows.append(*row);
         return rows;
-    });
+    };
+    co_return co_await m_db->run(std::move(job));
 }

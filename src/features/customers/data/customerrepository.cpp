@@ -107,15 +107,16 @@ QCoro::Task<QList<Customer>> CustomerRepository::listCustomersPage(int limit, QS
 {
     const qint64 clamped = std::clamp(limit, 1, 500);
     const qint64 from = std::max(offset, 0);
-    co_return co_await m_db->run([clamped, from, filter = searchFilter(searchQuery)](Connection &c) {
+    auto job = [clamped, from, filter = searchFilter(searchQuery)](Connection &c) {
         return c.customers().select().where(filter).orderBy(u"name ASC"_s).limit(clamped, from).get();
-    });
+    };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<qint64> CustomerRepository::countCustomers(QString searchQuery)
 {
     const QString trimmed = searchQuery.trimmed();
-    co_return co_await m_db->run([trimmed](Connection &c) -> qint64 {
+    auto job = [trimmed](Connection &c) -> qint64 {
         Statement q = trimmed.isEmpty()
             ? c.prepare(u"SELECT COUNT(*) AS c FROM customers"_s)
             : c.query(u"SELECT COUNT(*) AS c FROM customers WHERE name LIKE ? OR phone LIKE ?"_s,
@@ -124,12 +125,14 @@ QCoro::Task<qint64> CustomerRepository::countCustomers(QString searchQuery)
             return 0;
         const int column = q.columnIndex(u"c");
         return column < 0 || q.isNull(column) ? 0 : q.getInt64(column);
-    });
+    };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<std::optional<Customer>> CustomerRepository::getById(qint64 id)
 {
-    co_return co_await m_db->run([id](Connection &c) { return customerById(c, id); });
+    auto job = [id](Connection &c) { return customerById(c, id); };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<std::optional<Customer>> CustomerRepository::findByPhone(QString phone)
@@ -137,12 +140,13 @@ QCoro::Task<std::optional<Customer>> CustomerRepository::findByPhone(QString pho
     const QString wanted = normalizePhoneForMatch(phone);
     if (wanted.isEmpty())
         co_return std::nullopt;
-    co_return co_await m_db->run([wanted](Connection &c) -> std::optional<Customer> {
+    auto job = [wanted](Connection &c) -> std::optional<Customer> {
         for (const Customer &customer : c.customers().all())
             if (normalizePhoneForMatch(customer.phone) == wanted)
                 return customer;
         return std::nullopt;
-    });
+    };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<qint64> CustomerRepository::create(QString name, QString phone, std::optional<QString> email,
@@ -152,23 +156,26 @@ QCoro::Task<qint64> CustomerRepository::create(QString name, QString phone, std:
     row.email = ColumnValue<QString>(std::move(email));
     row.address = ColumnValue<QString>(std::move(address));
     row.notes = ColumnValue<QString>(std::move(notes));
-    co_return co_await m_db->run([row](Connection &c) { return c.customers().insert(row); });
+    auto job = [row](Connection &c) { return c.customers().insert(row); };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<bool> CustomerRepository::update(Customer customer)
 {
-    co_return co_await m_db->run([customer](Connection &c) { return c.customers().replace(customer); });
+    auto job = [customer](Connection &c) { return c.customers().replace(customer); };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<int> CustomerRepository::deleteCustomer(qint64 id)
 {
-    co_return co_await m_db->run([id](Connection &c) { return c.customers().deleteById(id); });
+    auto job = [id](Connection &c) { return c.customers().deleteById(id); };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<> CustomerRepository::recordPurchase(qint64 customerId, double amount)
 {
     // Read and replace form one job, so no other write to the row can fall between them.
-    co_await m_db->transaction([customerId, amount](Connection &c) {
+    auto job = [customerId, amount](Connection &c) {
         const auto customer = customerById(c, customerId);
         if (!customer)
             return;
@@ -176,17 +183,19 @@ QCoro::Task<> CustomerRepository::recordPurchase(qint64 customerId, double amoun
         changes.totalSpend = customer->totalSpend + amount;
         changes.visitCount = customer->visitCount + 1;
         c.customers().replace(customer->copyWith(changes));
-    });
+    };
+    co_await m_db->transaction(std::move(job));
 }
 
 QCoro::Task<QList<Bill>> CustomerRepository::getBillsForCustomer(qint64 customerId)
 {
-    co_return co_await m_db->run([customerId](Connection &c) { return billsForCustomer(c, customerId); });
+    auto job = [customerId](Connection &c) { return billsForCustomer(c, customerId); };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<QList<FrequentPurchaseItem>> CustomerRepository::getTopItemsForCustomer(qint64 customerId)
 {
-    co_return co_await m_db->run([customerId](Connection &c) -> QList<FrequentPurchaseItem> {
+    auto job = [customerId](Connection &c) -> QList<FrequentPurchaseItem> {
         QList<qint64> ids;
         for (const Bill &b : billsForCustomer(c, customerId))
             ids.append(b.id);
@@ -251,5 +260,6 @@ QCoro::Task<QList<FrequentPurchaseItem>> CustomerRepository::getTopItemsForCusto
         if (out.size() > 40)
             out.resize(40);
         return out;
-    });
+    };
+    co_return co_await m_db->run(std::move(job));
 }

@@ -24,7 +24,7 @@ QCoro::Task<qint64> QuotationRepository::insertQuotation(QString title, std::opt
     head.customerName = ColumnValue<QString>(std::move(customerName));
     head.customerPhone = ColumnValue<QString>(std::move(customerPhone));
     head.customerId = ColumnValue<qint64>::null();
-    co_return co_await m_db->transaction([head, lines](Connection &c) {
+    auto job = [head, lines](Connection &c) {
         const qint64 id = c.quotations().insert(head);
         for (const QuotationItemRow &line : lines) {
             QuotationItemsCompanion row;
@@ -41,30 +41,34 @@ QCoro::Task<qint64> QuotationRepository::insertQuotation(QString title, std::opt
             c.quotationItems().insert(row);
         }
         return id;
-    });
+    };
+    co_return co_await m_db->transaction(std::move(job));
 }
 
 QCoro::Task<QList<Quotation>> QuotationRepository::listOpenQuotations()
 {
-    co_return co_await m_db->run([](Connection &c) {
+    auto job = [](Connection &c) {
         return c.quotations()
             .select()
             .where(Where(u"converted_bill_id IS NULL"_s))
             .orderBy(u"created_at DESC"_s)
             .get();
-    });
+    };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<std::optional<Quotation>> QuotationRepository::getById(qint64 id)
 {
-    co_return co_await m_db->run([id](Connection &c) { return c.quotations().findById(id); });
+    auto job = [id](Connection &c) { return c.quotations().findById(id); };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<QList<QuotationItem>> QuotationRepository::itemsFor(qint64 quotationId)
 {
-    co_return co_await m_db->run([quotationId](Connection &c) {
+    auto job = [quotationId](Connection &c) {
         return c.quotationItems().select().where(Where(u"quotation_id = ?"_s, quotationId)).get();
-    });
+    };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<std::optional<QuotationWithItems>> QuotationRepository::getQuotationWithItems(qint64 id)
@@ -78,22 +82,24 @@ QCoro::Task<std::optional<QuotationWithItems>> QuotationRepository::getQuotation
 
 QCoro::Task<int> QuotationRepository::markConverted(qint64 quotationId, qint64 billId)
 {
-    co_return co_await m_db->run([quotationId, billId](Connection &c) {
+    auto job = [quotationId, billId](Connection &c) {
         QuotationsCompanion change;
         change.convertedBillId = billId;
         return c.quotations().update(change, Where::byId(quotationId));
-    });
+    };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QCoro::Task<> QuotationRepository::deleteOpen(qint64 id)
 {
     // The check and the deletes form one job, so a checkout cannot convert the estimate between them.
     // The connection does not enforce the lines' ON DELETE CASCADE, so they go explicitly.
-    co_await m_db->transaction([id](Connection &c) {
+    auto job = [id](Connection &c) {
         const auto quotation = c.quotations().findById(id);
         if (!quotation || quotation->convertedBillId)
             return;
         c.quotationItems().deleteWhere(Where(u"quotation_id = ?"_s, id));
         c.quotations().deleteById(id);
-    });
+    };
+    co_await m_db->transaction(std::move(job));
 }

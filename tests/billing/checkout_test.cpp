@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include "core/platform/preferences.h"
+#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/billingproviders.h"
+#include "features/customers/data/customerrepository.h"
+#include "features/quotations/data/quotationrepository.h"
+#include "shopenv.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QList<qint64> lineQuantities(const BillingState &s)
+{
+    QList<qint64> out;
+    for (const CartItem &line : s.items)
+        out << line.quantity;
+    return out;
+}
+
+// A shop with three catalogue items, a customer and an open estimate, and a bill of four lines
+// (one of them custom) ready at the register.
+struct CheckoutEnv : ShopEnv
+{
+    CheckoutEnv()
+    {
+        tea = addItem(u"Tea"_s, 20, 5, 3);
+        cake = addItem(u"Cake"_s, 118, 18, 50);
+        water = addItem(u"Water"_s, 10, 0, 8, true);
+        customerId = await(container().read(customerRepositoryProvider)->create(u"Asha"_s, u"98450 12345"_s));
+        quotationId = await(container().read(quotationRepositoryProvider)
+                                ->insertQuotation(u"Party"_s, std::nullopt, std::nullopt, std::nullopt, 0, 0, 0, {}));
+        bill = controller();
+        Item customLine = customCartItem(category, -1, u"Gift wrap"_s, 15, 0);
+        bill->replaceCartContents({CartItem{tea, 5, false}, CartItem{water, 2, false}, CartItem{customLine, 1, false},
+                                   CartItem{cake, 1, true}},
+                                  4, quotationId);
+    }
+
+    std::optional<BillWithItems> checkout(const QString &mode = u"upi"_s)
+    {
+        return await(bill->checkoutAndPrint(mode, customerId, u"Asha"_s, u"98450 12345"_s));
+    }
+    Customer customer() { return *await(container().read(customerRepositoryProvider)->getById(customerId)); }
+    Quotation quotation() { return *await(container().read(quotationRepositoryProvider)->getById(quotationId)); }
+
+    Item tea, cake, water;
+    qint64 customerId = 0;
+    qint64 quotationId = 0;
+    std::shared_ptr<BillingController> bill;
+};
+
+} // namespace
+
+TEST(Checkout, StoresTheWholeSaleInOneGo)
+{
+    CheckoutEnv env;
+    const BillingState before = env.bill->state();
+    const auto sale = env.checkout();
+    ASSERT_TRUE(sale);
+
+    const QList<Bill> bills = env.bills();
+    ASSERT_EQ(bills.size(), 1);
+    const Bill &stored = bills.first();
+    EXPECT_EQ(sale->bill, stored);
+    EXPECT_EQ(stored.billNumber, 1);
+    EXPECT_EQ(stored.billDateTime, env.now);
+    EXPECT_DOUBLE_EQ(stored.totalAmount, before.total());
+    EXPECT_DOUBLE_EQ(stored.taxAmount, before.taxAmount());
+    EXPECT_DOUBLE_EQ(stored.discountAmount, before.totalDiscount());
+    EXPECT_EQ(stored.paymentMode, u"UPI"_s);
+    EXPECT_EQ(stored.customerName, u"Asha"_s);
+    EXPECT_EQ(stored.customerId, env.customerId);
+    EXPECT_FALSE(stored.isModified);
+
+    // Lines in cart order, with the ids their inserts returned; the custom line has no item id.
+    const QList<BillItem> lines = env.billLines();
+    EXPECT_EQ(sale->items, lines);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0].itemId, env.tea.id);
+    EXPECT_EQ(lines[0].quantity, 5);
+    EXPECT_DOUBLE_EQ(lines[0].total, 105);
+    EXPECT_EQ(lines[2].itemId, std::nullopt);
+    EXPECT_EQ(lines[2].itemName, u"Gift wrap"_s);
+    EXPECT_DOUBLE_EQ(lines[3].total, 118);
+    EXPECT_DOUBLE_EQ(lines[3].taxPercent, 18);
+
+    // Only limited catalogue items lose stock, without a floor.
+    EXPECT_EQ(env.stockOf(env.tea.id), -2);
+    EXPECT_EQ(env.stockOf(env.cake.id), 49);
+    EXPECT_EQ(env.stockOf(env.water.id), 8);
+
+    const Customer credited = env.customer();
+    EXPECT_DOUBLE_EQ(credited.totalSpend, stored.totalAmount);
+    EXPECT_EQ(credited.visitCount, 1);
+    EXPECT_EQ(env.quotation().convertedBillId, stored.id);
+
+    EXPECT_EQ(env.bill->state(), BillingState{});
+    EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s).toLongLong(), 1);
+}
+
+TEST(Checkout, StockFollowsTheStoredFigureAtCheckoutTime)
+{
+    CheckoutEnv env;
+    // The same item on two lines, and the stored stock changed after the lines were made.
+    env.bill->replaceCartContents({CartItem{env.cake, 2, true}, CartItem{env.cake, 3, true}}, 0);
+    await(env.db->run([id = env.cake.id](Connection &c) { c.execute(u"UPDATE items SET stock_qty = 7 WHERE id = ?"_s, id); }));
+    ASSERT_TRUE(env.checkout());
+    EXPECT_EQ(env.stockOf(env.cake.id), 2);
+}
+
+TEST(Checkout, EmptyBillTakesNoNumber)
+{
+    ShopEnv env;
+    EXPECT_FALSE(await(env.controller()->checkoutAndPrint(u"Cash"_s)));
+    EXPECT_FALSE(env.plugins().preferences.contains(u"bill_number_counter"_s));
+    EXPECT_TRUE(env.bills().isEmpty());
+}
+
+TEST(Checkout, FailedTransactionStoresNothingButUsesTheNumber)
+{
+    CheckoutEnv env;
+    const BillingState before = env.bill->state();
+    env.breakWrites(u"bill_items"_s, u"INSERT"_s);
+    EXPECT_FALSE(env.checkout());
+    EXPECT_TRUE(env.bills().isEmpty());
+    EXPECT_EQ(env.stockOf(env.tea.id), 3);
+    EXPECT_EQ(env.bill->state(), before); // the cart stays, not processing
+    EXPECT_EQ(env.customer().visitCount, 0);
+    EXPECT_EQ(env.quotation().convertedBillId, std::nullopt);
+    EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s).toLongLong(), 1);
+
+    // The retry gets the following number.
+    await(env.db->customStatement(u"DROP TRIGGER broken_bill_items_INSERT"_s));
+    ASSERT_TRUE(env.checkout());
+    EXPECT_EQ(env.bills().first().billNumber, 2);
+}
+
+TEST(Checkout, FailedNumberingStoresNothing)
+{
+    CheckoutEnv env;
+    env.plugins().failPreferenceWrites = true;
+    EXPECT_FALSE(env.checkout());
+    EXPECT_TRUE(env.bills().isEmpty());
+    EXPECT_FALSE(env.bill->state().isProcessing);
+    EXPECT_EQ(env.bill->state().items.size(), 4);
+}
+
+TEST(Checkout, FollowUpFailuresLeaveOneSaleAndAnEmptyCart)
+{
+    struct Breakage
+    {
+        const char *name;
+        std::function<void(CheckoutEnv &)> apply;
+    };
+    const Breakage breakages[] = {
+        {"estimate cannot be marked", [](CheckoutEnv &e) { e.breakWrites(u"quotations"_s, u"UPDATE"_s); }},
+        {"customer cannot be credited", [](CheckoutEnv &e) { e.breakWrites(u"customers"_s, u"UPDATE"_s); }},
+        {"kitchen printer fails",
+         [](CheckoutEnv &e) {
+             e.plugins().preferences.insert(u"kot_enabled"_s, true);
+             e.plugins().preferences.insert(u"kot_print_on_checkout"_s, true);
+             e.kot->fail = true;
+         }},
+        {"customer record gone", [](CheckoutEnv &e) { await(e.container().read(customerRepositoryProvider)->deleteCustomer(e.customerId)); }},
+    };
+    for (const Breakage &b : breakages) {
+        SCOPED_TRACE(b.name);
+        CheckoutEnv env;
+        b.apply(env);
+        const auto sale = env.checkout();
+        ASSERT_TRUE(sale);
+        EXPECT_EQ(env.bills().size(), 1);
+        EXPECT_EQ(env.billLines().size(), 4);
+        EXPECT_EQ(env.bill->state(), BillingState{});
+        // Checking out again has nothing left to store.
+        EXPECT_FALSE(env.checkout());
+        EXPECT_EQ(env.bills().size(), 1);
+    }
+}
+
+TEST(Checkout, SecondCheckoutWhileOneRunsIsRefused)
+{
+    CheckoutEnv env;
+    auto first = env.bill->checkoutAndPrint(u"Cash"_s);
+    ASSERT_TRUE(env.bill->state().isProcessing);
+    EXPECT_FALSE(await(env.bill->checkoutAndPrint(u"Cash"_s)));
+    EXPECT_TRUE(await(std::move(first)));
+    EXPECT_EQ(env.bills().size(), 1);
+    EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s).toLongLong(), 1);
+}
+
+TEST(Checkout, BillIsTheOneAtTheStartAndChangesAreRefusedMeanwhile)
+{
+    CheckoutEnv env;
+    auto held = env.container().read(heldBillsProvider);
+    held->add(HeldBill{u"Later"_s, {CartItem{env.cake, 9, true}}, 0, env.now});
+    const BillingState before = env.bill->state();
+
+    auto running = env.bill->checkoutAndPrint(u"Cash"_s);
+    ASSERT_TRUE(env.bill->state().isProcessing);
+    env.advanceMs(1000);
+    env.bill->addItem(env.cake);
+    env.bill->removeItem(env.tea);
+    env.bill->updateQuantity(env.tea, 50);
+    env.bill->overridePrice(env.tea, 1);
+    env.bill->setDiscount(100);
+    env.bill->replaceCartContents({}, 0);
+    EXPECT_FALSE(env.bill->clearCart());
+    EXPECT_FALSE(env.bill->holdCurrentBill(u"x"_s));
+    EXPECT_FALSE(env.bill->recallHeldBill(0));
+    EXPECT_EQ(env.bill->state().items, before.items);
+    EXPECT_EQ(env.bill->state().discount, before.discount);
+    EXPECT_EQ(held->state().size(), 1); // the held bill is still there
+
+    ASSERT_TRUE(await(std::move(running)));
+    EXPECT_DOUBLE_EQ(env.bills().first().totalAmount, before.total());
+    EXPECT_EQ(env.billLines().size(), before.items.size());
+}
+
+TEST(Checkout, NegativeTotalIsRefusedWithAMessage)
+{
+    CheckoutEnv env;
+    env.bill->setDiscount(10000);
+    try {
+        env.checkout();
+        FAIL() << "a negative bill was accepted";
+    } catch (const CheckoutRefusedError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), BillingController::negativeTotalMessage());
+    }
+    EXPECT_TRUE(env.bills().isEmpty());
+    EXPECT_FALSE(env.plugins().preferences.contains(u"bill_number_counter"_s));
+    EXPECT_FALSE(env.bill->state().isProcessing);
+}
+
+TEST(Checkout, KitchenTicketCarriesTheTableName)
+{
+    for (const bool withTable : {true, false}) {
+        SCOPED_TRACE(withTable);
+        CheckoutEnv env;
+        env.plugins().preferences.insert(u"kot_enabled"_s, true);
+        env.plugins().preferences.insert(u"kot_print_on_checkout"_s, true);
+        env.plugins().preferences.insert(u"table_management_enabled"_s, true);
+        auto tables = env.container().read(diningTablesProvider);
+        await(tables->whenLoaded());
+        await(env.container().read(tableManagementVisibleProvider)->whenLoaded());
+        auto selection = env.container().read(selectedBillingTableIdProvider);
+        if (withTable)
+            await(selection->select(u"t3"_s));
+        ASSERT_TRUE(env.checkout());
+        ASSERT_EQ(env.kot->tickets.size(), 1u);
+        EXPECT_EQ(env.kot->tickets[0].lines.size(), 4);
+        EXPECT_EQ(env.kot->tickets[0].tableName, withTable ? std::optional(u"Table 3"_s) : std::nullopt);
+        // The bill's table is free again and no longer selected.
+        EXPECT_TRUE(pollUntil([&] { return !tables->state()[2].occupied && !selection->state(); }));
+    }
+}
+
+TEST(Checkout, NoKitchenTicketUnlessBothSwitchesAreOn)
+{
+    CheckoutEnv env;
+    env.plugins().preferences.insert(u"kot_enabled"_s, true);
+    ASSERT_TRUE(env.checkout());
+    EXPECT_TRUE(env.kot->tickets.empty());
+}
+
+TEST(Checkout, ClearCartDropsCustomerAndTable)
+{
+    CheckoutEnv env;
+    env.plugins().preferences.insert(u"table_management_enabled"_s, true);
+    auto tables = env.container().read(diningTablesProvider);
+    await(tables->whenLoaded());
+    await(env.container().read(tableManagementVisibleProvider)->whenLoaded());
+    await(env.container().read(selectedBillingTableIdProvider)->select(u"t1"_s));
+    env.container().read(selectedBillingCustomerProvider)->setState(env.customer());
+    EXPECT_TRUE(env.bill->clearCart());
+    EXPECT_EQ(env.bill->state(), BillingState{});
+    EXPECT_EQ(env.container().read(selectedBillingCustomerProvider)->state(), std::nullopt);
+    EXPECT_TRUE(pollUntil([&] { return !tables->state()[0].occupied; }));
+    EXPECT_EQ(env.container().read(selectedBillingTableIdProvider)->state(), std::nullopt);
+}
