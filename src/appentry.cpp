@@ -1,14 +1,9 @@
 #include "appentry.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+#include "app/appmain.h"
 
 void zembiraAppMain(QWidget *contentArea, BinaryMessenger *messenger)
 {
-    Q_UNUSED(messenger);
-    auto *layout = new QVBoxLayout(contentArea);
-    auto *label = new QLabel(QStringLiteral("Zembira"), contentArea);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    // Runs on the UI thread's event loop; its first waits let the host finish showing the window.
+    AppMain::run(contentArea, messenger);
 }

@@ -1,5 +1,7 @@
 #include "core/state/currencylocale.h"
 
+#include "core/platform/timezoneinfo.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
@@ -203,5 +205,16 @@ QCoro::Task<QString> systemCurrencyFingerprint(SystemLocaleSource &source)
 
 QCoro::Task<std::optional<QString>> SystemLocaleSource::localTimeZoneName()
 {
-    co_return std::nullopt;
+    if (!m_container)
+        co_return std::nullopt;
+    try {
+        auto info = m_container->read(timeZoneInfoProvider);
+        const QString zone = (co_await info->localTimezone()).trimmed();
+        if (zone.isEmpty())
+            co_return std::nullopt;
+        co_return zone;
+    } catch (const std::exception &) {
+        // No time zone: the detection falls back to the region, language and offset.
+        co_return std::nullopt;
+    }
 }

@@ -1,0 +1,136 @@
+#include "app/appmain.h"
+
+#include <QLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "app/appbootstrap.h"
+#include "app/startuperrorscreen.h"
+#include "core/analytics/appanalytics.h"
+#include "core/logging/applog.h"
+#include "core/platform/firebasecore.h"
+#include "core/platform/windowcontrol.h"
+#include "core/providers/providercontainer.h"
+#include "core/widgets/providerscope.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+QPointer<ProviderContainer> g_container;
+
+// Window control is used on the desktop platforms, which is every platform this builds for.
+constexpr bool usesWindowManager = true;
+
+QVBoxLayout *contentLayout(QWidget *contentArea)
+{
+    if (auto *existing = qobject_cast<QVBoxLayout *>(contentArea->layout()))
+        return existing;
+    delete contentArea->layout();
+    auto *layout = new QVBoxLayout(contentArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+void replaceContent(QWidget *contentArea, QWidget *view)
+{
+    QVBoxLayout *layout = contentLayout(contentArea);
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    layout->addWidget(view);
+    view->show();
+}
+
+// Size, place, colour and title the window, then show and focus it; each step waits for the last.
+QCoro::Task<> prepareWindow(std::shared_ptr<WindowControl> window, QPointer<QWidget> contentArea)
+{
+    try {
+        co_await window->waitUntilReadyToShow();
+        co_await window->setTitleBarStyle(u"normal"_s, true);
+        if (co_await window->isFullScreen())
+            co_await window->setFullScreen(false);
+        if (co_await window->isMaximized())
+            co_await window->unmaximize();
+        if (co_await window->isMinimized())
+            co_await window->restore();
+        co_await window->setSize(QSizeF(AppMain::windowWidth, AppMain::windowHeight));
+        co_await window->center();
+        const double ratio = contentArea ? contentArea->devicePixelRatioF() : 1.0;
+        co_await window->setMinimumSize(QSizeF(AppMain::minimumWidth, AppMain::minimumHeight), ratio);
+        co_await window->setBackgroundColor(QColor::fromRgba(AppMain::backgroundColor));
+        co_await window->setSkipTaskbar(false);
+        co_await window->setTitle(u"Zembira"_s);
+        co_await window->show();
+        co_await window->focus();
+    } catch (const std::exception &e) {
+        AppLog::w(u"Window preparation failed"_s, AppLog::describe(e));
+    }
+}
+
+// After a failed start: get the window on screen as far as that still works.
+QCoro::Task<> showWindowAfterFailure(std::shared_ptr<WindowControl> window)
+{
+    try {
+        co_await window->ensureInitialized();
+        co_await window->show();
+        co_await window->focus();
+    } catch (...) {
+        // The first failure ends this attempt; the error screen is shown regardless.
+    }
+}
+} // namespace
+
+ProviderContainer *AppMain::container()
+{
+    return g_container.data();
+}
+
+QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
+{
+    QPointer<QWidget> area(contentArea);
+    // The app-wide container is bound to the host's messenger and lives as long as the content area.
+    auto *container = new ProviderContainer(messenger, contentArea);
+    g_container = container;
+    ProviderScope::attach(contentArea, container);
+
+    try {
+        auto firebase = container->read(firebaseCoreProvider);
+        co_await firebase->initializeApp();
+        co_await AppAnalytics::init(*container);
+    } catch (const std::exception &e) {
+        AppLog::w(u"[Firebase] Init skipped"_s, AppLog::describe(e));
+    }
+    if (!area)
+        co_return;
+
+    std::shared_ptr<WindowControl> window;
+    QString failure;
+    try {
+        if (usesWindowManager) {
+            window = container->read(windowControlProvider);
+            co_await window->ensureInitialized();
+            prepareWindow(window, area);
+        }
+        if (!area)
+            co_return;
+        replaceContent(area, new AppBootstrap(*container));
+        co_return;
+    } catch (const std::exception &e) {
+        failure = AppLog::describe(e);
+    } catch (...) {
+        failure = u"unknown error"_s;
+    }
+
+    AppLog::e(u"Fatal startup crash"_s, failure);
+    if (usesWindowManager) {
+        if (!window)
+            window = std::make_shared<WindowControl>(messenger);
+        co_await showWindowAfterFailure(window);
+    }
+    if (area)
+        replaceContent(area, new StartupErrorScreen(failure));
+}

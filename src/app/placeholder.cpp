@@ -1,2 +1,0 @@
-// Keeps the module non-empty until its first source lands.
-namespace { [[maybe_unused]] int app_placeholder; }

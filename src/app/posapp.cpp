@@ -1,0 +1,101 @@
+#include "app/posapp.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "core/router/approuter.h"
+#include "core/state/applanguage.h"
+#include "core/state/thememode.h"
+#include "core/widgets/appscrollbehavior.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/providerscope.h"
+#include "core/widgets/providerwatch.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+PosApp::PosApp(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
+{
+    setObjectName(u"posApp"_s);
+    setWindowTitle(title());
+    ProviderScope::attach(this, &container);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    AppScrollBehavior::install();
+    m_messenger = new AppMessenger(this);
+    m_messenger->makeAppWide();
+
+    watchNotifier(m_container, themeModeProvider, this, [this] { applyTheme(true); });
+    watchNotifier(m_container, appLanguageProvider, this, [this] { applyLanguage(); });
+    // The router lives while this view watches it; a new one is embedded if it was dropped.
+    watchNotifier(m_container, appRouterProvider, this, [this] { attachRouter(); });
+    applyTheme(false);
+    applyLanguage();
+    attachRouter();
+}
+
+PosApp::~PosApp() = default;
+
+QString PosApp::title()
+{
+    return u"Zembira"_s;
+}
+
+AppRouter *PosApp::router() const
+{
+    return m_container.read(appRouterProvider).get();
+}
+
+void PosApp::attachRouter()
+{
+    QWidget *view = m_container.watch(appRouterProvider, this)->view();
+    if (view == m_routerView)
+        return;
+    if (m_routerView)
+        m_routerView->deleteLater();
+    m_routerView = view;
+    layout()->addWidget(view);
+}
+
+void PosApp::applyTheme(bool animate)
+{
+    const bool dark = m_container.read(themeModeProvider)->state();
+    if (m_themeApplied && dark == m_dark)
+        return;
+    // The old look fades out over 200 ms on top of the new one.
+    if (animate && m_themeApplied && isVisible() && width() > 0 && height() > 0) {
+        auto *veil = new QLabel(this);
+        veil->setObjectName(u"themeTransition"_s);
+        veil->setAttribute(Qt::WA_TransparentForMouseEvents);
+        veil->setPixmap(grab());
+        veil->setGeometry(rect());
+        auto *opacity = new QGraphicsOpacityEffect(veil);
+        veil->setGraphicsEffect(opacity);
+        veil->show();
+        veil->raise();
+        auto *fade = new QVariantAnimation(veil);
+        fade->setDuration(200);
+        fade->setEasingCurve(QEasingCurve::Linear);
+        fade->setStartValue(1.0);
+        fade->setEndValue(0.0);
+        connect(fade, &QVariantAnimation::valueChanged, opacity, [opacity](const QVariant &v) { opacity->setOpacity(v.toDouble()); });
+        connect(fade, &QVariantAnimation::finished, veil, &QObject::deleteLater);
+        fade->start();
+    }
+    m_dark = dark;
+    m_themeApplied = true;
+    AppTheme::apply(dark);
+}
+
+void PosApp::applyLanguage()
+{
+    // The locale follows the language at once; amounts keep their own fixed format.
+    const QLocale locale = appLanguageLocale(m_container.read(appLanguageProvider)->state());
+    QLocale::setDefault(locale);
+    setLocale(locale);
+}

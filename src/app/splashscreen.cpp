@@ -1,0 +1,126 @@
+#include "app/splashscreen.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "core/widgets/appicons.h"
+#include "core/widgets/progressspinner.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+QString g_iconPath;
+constexpr int kIconSize = 96;
+constexpr int kGlow = 14;
+} // namespace
+
+SplashIcon::SplashIcon(const QString &imagePath, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"splashIcon"_s);
+    setFixedSize(kIconSize + 2 * kGlow, kIconSize + 2 * kGlow);
+    QFile f(imagePath);
+    if (f.open(QIODevice::ReadOnly))
+        m_svg = f.readAll();
+    m_fallback = m_svg.isEmpty() || !QSvgRenderer(m_svg).isValid();
+}
+
+void SplashIcon::setPulse(double value)
+{
+    m_pulse = value;
+    update();
+}
+
+void SplashIcon::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(kGlow, kGlow, kIconSize, kIconSize);
+    p.setOpacity(m_pulse);
+    // The glow: the accent at 40 % fading out over the blur radius, spread 4.
+    p.setPen(Qt::NoPen);
+    for (int i = kGlow; i > 0; i -= 2) {
+        QColor c(0xFF4A80F0);
+        const double t = double(i) / kGlow;
+        c.setAlphaF(0.40 * (1.0 - t) * (1.0 - t) * 0.5);
+        p.setBrush(c);
+        p.drawRoundedRect(box.adjusted(-4 - i, -4 - i, 4 + i, 4 + i), 22 + i, 22 + i);
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(box, 22, 22);
+    p.setClipPath(clip);
+    if (!m_fallback) {
+        QSvgRenderer(m_svg).render(&p, box);
+        return;
+    }
+    QLinearGradient g(box.topLeft(), box.bottomRight());
+    g.setColorAt(0, QColor(0xFF4A80F0));
+    g.setColorAt(1, QColor(0xFF2855C8));
+    p.fillRect(box, g);
+    const QPixmap glyph = AppIcons::pixmap(u"point_of_sale"_s, Qt::white, 52, true, QColor(0xFF3A6ADC), devicePixelRatioF());
+    p.drawPixmap(QPointF(box.center().x() - 26, box.center().y() - 26), glyph);
+}
+
+void SplashScreen::setIconPathForTests(const QString &path)
+{
+    g_iconPath = path;
+}
+
+SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent), m_pulse(new QVariantAnimation(this))
+{
+    setObjectName(u"splashScreen"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setAlignment(Qt::AlignCenter);
+    column->setSpacing(0);
+
+    m_icon = new SplashIcon(g_iconPath.isEmpty() ? AppIcons::appIconPath() : g_iconPath, this);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    column->addSpacing(28 - kGlow); // the glow's margin under the icon is part of the gap
+
+    auto *name = new QLabel(u"Zembira"_s, this);
+    name->setObjectName(u"splashTitle"_s);
+    QFont nameFont(u"Inter"_s);
+    nameFont.setPixelSize(28);
+    nameFont.setBold(true);
+    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    name->setFont(nameFont);
+    name->setStyleSheet(u"color: white; background: transparent;"_s);
+    column->addWidget(name, 0, Qt::AlignHCenter);
+    column->addSpacing(6);
+
+    auto *subtitle = new QLabel(u"Point of Sale"_s, this);
+    subtitle->setObjectName(u"splashSubtitle"_s);
+    QFont subFont(u"Inter"_s);
+    subFont.setPixelSize(13);
+    subFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    subtitle->setFont(subFont);
+    subtitle->setStyleSheet(u"color: #8A9BB8; background: transparent;"_s);
+    column->addWidget(subtitle, 0, Qt::AlignHCenter);
+    column->addSpacing(48);
+
+    auto *spinner = new ProgressSpinner(28, 2.5, QColor(0xFF4A80F0), this);
+    spinner->setObjectName(u"splashProgress"_s);
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+
+    // Opacity 0.7 … 1.0, ease in and out, forwards and back without end.
+    m_pulse->setStartValue(0.0);
+    m_pulse->setEndValue(1.0);
+    m_pulse->setLoopCount(-1);
+    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        const double t = v.toDouble();
+        const double triangle = t < 0.5 ? t * 2 : (1.0 - t) * 2;
+        m_icon->setPulse(0.7 + 0.3 * QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(triangle));
+    });
+    m_pulse->setDuration(2 * 1400);
+    m_pulse->start();
+}
+
+void SplashScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xFF0E1120));
+}

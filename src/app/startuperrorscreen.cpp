@@ -1,0 +1,127 @@
+#include "app/startuperrorscreen.h"
+
+#include <QCoreApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "core/widgets/appicons.h"
+#include "core/widgets/copyableappscope.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+StartupErrorScreen::ExitHandler g_exit;
+
+void endApplication(int code)
+{
+    if (g_exit) {
+        g_exit(code);
+        return;
+    }
+    std::fflush(stdout);
+    QCoreApplication::exit(code);
+}
+} // namespace
+
+void StartupErrorScreen::setExitHandler(ExitHandler handler)
+{
+    g_exit = std::move(handler);
+}
+
+QString StartupErrorScreen::messageFor(const QString &error)
+{
+    return u"The application failed to start due to a system configuration error:\n\n"_s + error +
+           u"\n\n💡 Common Solutions:\n"
+           "1. Missing C++ Runtime: If this is a fresh Windows install, please download and install the Visual "
+           "C++ 2015-2022 Redistributable (x64) from Microsoft.\n"
+           "2. Permissions: Ensure the application has read/write access to your Documents folder."_s;
+}
+
+StartupErrorScreen::StartupErrorScreen(const QString &error, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"startupErrorScreen"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    auto *content = new QWidget;
+    content->setStyleSheet(u"background: transparent;"_s);
+    auto *centre = new QVBoxLayout(content);
+    centre->setContentsMargins(24, 24, 24, 24);
+    centre->setAlignment(Qt::AlignCenter);
+
+    auto *card = new QFrame(content);
+    card->setObjectName(u"startupErrorCard"_s);
+    card->setMaximumWidth(540);
+    card->setStyleSheet(u"QFrame#startupErrorCard { background: #1A1A1E; border: 1px solid #2C2C35;"
+                        " border-radius: 16px; }"_s);
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 8);
+    shadow->setColor(QColor(0, 0, 0, 90));
+    card->setGraphicsEffect(shadow);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(32, 32, 32, 28);
+    column->setSpacing(16);
+
+    auto *icon = new QLabel(card);
+    icon->setFixedSize(80, 80);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(u"background: rgba(255, 82, 82, 0.12); border-radius: 40px; border: none;"_s);
+    icon->setPixmap(AppIcons::pixmap(u"error_outline"_s, QColor(0xFFFF5252), 48, false, Qt::white, devicePixelRatioF()));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+
+    auto *title = new QLabel(u"Startup Initialization Failed"_s, card);
+    title->setObjectName(u"startupErrorTitle"_s);
+    QFont titleFont(u"Outfit"_s);
+    titleFont.setPixelSize(22);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(u"color: white; background: transparent; border: none;"_s);
+    column->addWidget(title);
+
+    auto *message = new QLabel(card);
+    message->setObjectName(u"startupErrorMessage"_s);
+    message->setTextFormat(Qt::RichText);
+    message->setText(u"<div style=\"line-height:150%\">"_s +
+                     messageFor(error).toHtmlEscaped().replace(u"\n"_s, u"<br>"_s) + u"</div>"_s);
+    message->setProperty("plainText", messageFor(error));
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QFont messageFont(u"Inter"_s);
+    messageFont.setPixelSize(14);
+    message->setFont(messageFont);
+    message->setStyleSheet(u"color: #C4C4CC; background: transparent; border: none;"_s);
+    column->addWidget(message);
+
+    auto *close = new QPushButton(u"Close App"_s, card);
+    close->setObjectName(u"closeAppButton"_s);
+    close->setIcon(AppIcons::icon(u"close"_s, Qt::white));
+    close->setStyleSheet(u"QPushButton { background: #FF5252; color: white; border: none; border-radius: 12px;"
+                         " padding: 10px 22px; font-size: 15px; font-weight: 600; }"_s);
+    connect(close, &QPushButton::clicked, this, [] { endApplication(1); });
+    column->addWidget(close, 0, Qt::AlignHCenter);
+    centre->addWidget(card, 0, Qt::AlignHCenter);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"startupErrorScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    outer->addWidget(new CopyableAppScope(scroll, this));
+}
+
+void StartupErrorScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xFF121214));
+}

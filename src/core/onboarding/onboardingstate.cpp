@@ -1,0 +1,64 @@
+#include "core/onboarding/onboardingstate.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/logging/applog.h"
+#include "core/platform/preferences.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+const Provider<OnboardingNotifier> onboardingProvider(u"onboardingProvider"_s, [](ProviderContainer &c) {
+    return std::make_shared<OnboardingNotifier>(c.read(preferencesProvider));
+});
+
+OnboardingNotifier::OnboardingNotifier(std::shared_ptr<Preferences> prefs) : m_prefs(std::move(prefs))
+{
+    load();
+}
+
+QCoro::Task<> OnboardingNotifier::load()
+{
+    bool completed = false;
+    try {
+        co_await m_prefs->ensureLoaded();
+        completed = m_prefs->getBool(OnboardingKeys::welcomeTourCompleted).value_or(false);
+    } catch (const std::exception &e) {
+        AppLog::w(u"OnboardingNotifier: could not read the tour state"_s, AppLog::describe(e));
+    }
+    setState(OnboardingState{true, completed, 0});
+    m_loaded = true;
+    emit loadFinished();
+}
+
+QCoro::Task<> OnboardingNotifier::whenLoaded()
+{
+    if (!m_loaded)
+        co_await qCoro(this, &OnboardingNotifier::loadFinished);
+}
+
+QCoro::Task<> OnboardingNotifier::markWelcomeTourCompleted()
+{
+    try {
+        co_await m_prefs->ensureLoaded();
+        co_await m_prefs->setBool(OnboardingKeys::welcomeTourCompleted, true);
+    } catch (const std::exception &e) {
+        AppLog::w(u"OnboardingNotifier: could not store the tour state"_s, AppLog::describe(e));
+    }
+    setState(state().copyWith(true));
+}
+
+QCoro::Task<> OnboardingNotifier::resetForReplay()
+{
+    try {
+        co_await m_prefs->ensureLoaded();
+        co_await m_prefs->setBool(OnboardingKeys::welcomeTourCompleted, false);
+    } catch (const std::exception &e) {
+        AppLog::w(u"OnboardingNotifier: could not store the tour state"_s, AppLog::describe(e));
+    }
+    setState(OnboardingState{true, false, 0});
+}
+
+void OnboardingNotifier::requestSpotlightTour()
+{
+    setState(state().copyWith(std::nullopt, state().spotlightTourRequest + 1));
+}

@@ -1,0 +1,404 @@
+#include "core/router/approuter.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/analytics/appanalytics.h"
+#include "core/logging/applog.h"
+#include "core/router/routepages.h"
+#include "core/widgets/copyableappscope.h"
+#include "features/customers/domain/customermodule.h"
+#include "features/dashboard/presentation/shelllayout.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const char *kRouterProperty = "zembiraRouter";
+
+// Announces the value a pushed page was closed with.
+class PageResult : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void finished(const QVariant &result);
+};
+
+void trackNavigation(const QString &location)
+{
+    // Fire and forget: analytics never throws and never holds up navigation.
+    AppAnalytics::trackNavigation(location);
+}
+} // namespace
+
+struct AppRouter::PageEntry
+{
+    RouteMatch match;
+    QPointer<QWidget> wrapper;
+    QPointer<QWidget> page;
+    QPointer<PageResult> result;
+};
+
+struct AppRouter::Resolved
+{
+    RouteMatch match;
+    const RouteDefinition *route = nullptr;
+};
+
+const Provider<AppRouter> appRouterProvider(
+    u"appRouterProvider"_s,
+    [](ProviderContainer &c) {
+        auto router = std::make_shared<AppRouter>(c, appRoutes(), u"/dashboard"_s);
+        router->setRedirect(appRedirect);
+        router->setShellBuilder([](ProviderContainer &c, AppRouter &r, const QString &path, QWidget *child) {
+            return static_cast<ShellFrame *>(new ShellLayout(c, r, path, child));
+        });
+        return router;
+    },
+    true);
+
+QList<RouteDefinition> appRoutes()
+{
+    using M = const RouteMatch &;
+    using C = ProviderContainer &;
+    return {
+        {u"/dashboard"_s, true, [](C c, M) { return RoutePages::dashboard(c); }},
+        {u"/billing"_s, true, [](C c, M m) { return RoutePages::billing(c, RouteArgs::quotationId(m)); }},
+        {u"/items"_s, true, [](C c, M) { return RoutePages::items(c); }},
+        {u"/reports"_s, true, [](C c, M) { return RoutePages::reports(c); }},
+        {u"/quotations"_s, true, [](C c, M) { return RoutePages::quotations(c); }},
+        {u"/quotations/create"_s, true, [](C c, M m) { return RoutePages::createEstimate(c, RouteArgs::fromCart(m)); }},
+        {u"/customers"_s, true, [](C c, M) { return RoutePages::customers(c); }},
+        {u"/settings"_s, true, [](C c, M m) { return RoutePages::settings(c, RouteArgs::settingsBackupCategory(m)); }},
+        {u"/support"_s, true, [](C c, M) { return RoutePages::support(c); }},
+        {u"/printer-settings"_s, false, [](C c, M) { return RoutePages::printerSettings(c); }},
+        {u"/payment-settings"_s, false, [](C c, M) { return RoutePages::paymentSettings(c); }},
+        {u"/shop-profile"_s, false, [](C c, M) { return RoutePages::shopProfile(c); }},
+        {u"/team-management"_s, false, [](C c, M) { return RoutePages::teamManagement(c); }},
+        {u"/returns"_s, false, [](C c, M) { return RoutePages::returns(c); }},
+        {u"/purchase-orders"_s, false, [](C c, M) { return RoutePages::purchaseOrders(c); }},
+        {u"/table-management"_s, false, [](C c, M) { return RoutePages::tableManagement(c); }},
+    };
+}
+
+std::optional<QString> appRedirect(ProviderContainer &container, const QString &path)
+{
+    if (path == u"/customers" && !container.read(customerModuleVisibleProvider)->state())
+        return u"/dashboard"_s;
+    if (path == u"/cloud-sync")
+        return u"/settings?category=backup"_s;
+    return std::nullopt;
+}
+
+AppRouter::AppRouter(ProviderContainer &container, QList<RouteDefinition> routes, QString initialLocation,
+                     QObject *parent)
+    : QObject(parent), m_container(container), m_routes(std::move(routes)),
+      m_initialLocation(initialLocation.isEmpty() || initialLocation == u"/" ? u"/dashboard"_s : initialLocation)
+{
+}
+
+AppRouter::~AppRouter()
+{
+    // The view belongs to whoever embedded it; pages left open just lose their waiters.
+    for (auto &e : m_outer)
+        if (e->result)
+            delete e->result.data();
+    for (auto &e : m_inner)
+        if (e->result)
+            delete e->result.data();
+}
+
+AppRouter *AppRouter::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant v = w->property(kRouterProperty);
+        if (v.isValid())
+            return qobject_cast<AppRouter *>(v.value<QObject *>());
+    }
+    return nullptr;
+}
+
+QWidget *AppRouter::view()
+{
+    if (!m_view) {
+        ensureView();
+        go(m_initialLocation);
+    }
+    return m_view;
+}
+
+void AppRouter::ensureView()
+{
+    if (m_view)
+        return;
+    m_view = new QStackedWidget;
+    m_view->setObjectName(u"routerView"_s);
+    m_view->setProperty(kRouterProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    m_shellHost = new QWidget(m_view);
+    m_shellHost->setObjectName(u"shellHost"_s);
+    auto *layout = new QVBoxLayout(m_shellHost);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view->addWidget(m_shellHost);
+}
+
+std::optional<AppRouter::Resolved> AppRouter::resolve(const QString &requested)
+{
+    QString location = requested.isEmpty() || requested == u"/" ? u"/dashboard"_s : requested;
+    // A redirect may lead to another redirect; a loop ends at the last answer.
+    for (int hops = 0; hops < 8 && m_redirect; ++hops) {
+        const auto next = m_redirect(m_container, RouteMatch::parse(location).path);
+        if (!next || *next == location)
+            break;
+        location = *next;
+    }
+    Resolved r;
+    r.match = RouteMatch::parse(location);
+    for (const RouteDefinition &route : m_routes)
+        if (route.path == r.match.path)
+            r.route = &route;
+    if (!r.route) {
+        showError(location);
+        return std::nullopt;
+    }
+    return r;
+}
+
+void AppRouter::go(const QString &location)
+{
+    ensureView();
+    const auto r = resolve(location);
+    if (!r)
+        return;
+    if (r->route->insideShell) {
+        closeOuterPages();
+        showInner(*r, true);
+    } else {
+        closeOuterPages();
+        showOuter(*r);
+    }
+    refresh();
+}
+
+void AppRouter::push(const QString &location)
+{
+    ensureView();
+    const auto r = resolve(location);
+    if (!r)
+        return;
+    if (r->route->insideShell) {
+        closeOuterPages();
+        showInner(*r, false);
+    } else {
+        showOuter(*r);
+    }
+    refresh();
+}
+
+QCoro::Task<QVariant> AppRouter::pushForResult(QString location)
+{
+    push(location);
+    const auto &stack = m_outer.isEmpty() ? m_inner : m_outer;
+    if (stack.isEmpty() || !stack.last()->result)
+        co_return QVariant();
+    QPointer<PageResult> waiter = stack.last()->result;
+    const QVariant result = co_await qCoro(waiter.data(), &PageResult::finished);
+    co_return result;
+}
+
+bool AppRouter::canPop() const
+{
+    return !m_outer.isEmpty() || m_inner.size() > 1;
+}
+
+void AppRouter::pop(const QVariant &result)
+{
+    if (!m_outer.isEmpty()) {
+        auto entry = m_outer.takeLast();
+        removeEntry(*entry, result);
+    } else if (m_inner.size() > 1) {
+        auto entry = m_inner.takeLast();
+        removeEntry(*entry, result);
+        m_innerStack->setCurrentWidget(m_inner.last()->wrapper);
+        if (m_shell)
+            m_shell->setLocation(m_inner.last()->match.path);
+    } else {
+        return;
+    }
+    refresh();
+}
+
+QString AppRouter::location() const
+{
+    if (!m_outer.isEmpty())
+        return m_outer.last()->match.location;
+    if (!m_inner.isEmpty())
+        return m_inner.last()->match.location;
+    return {};
+}
+
+QString AppRouter::shellPath() const
+{
+    return m_inner.isEmpty() ? QString() : m_inner.last()->match.path;
+}
+
+QWidget *AppRouter::currentPage() const
+{
+    if (!m_outer.isEmpty())
+        return m_outer.last()->page;
+    return shellPage();
+}
+
+QWidget *AppRouter::shellPage() const
+{
+    return m_inner.isEmpty() ? nullptr : m_inner.last()->page.data();
+}
+
+ShellFrame *AppRouter::shell() const
+{
+    return m_shellWidget ? m_shell : nullptr;
+}
+
+void AppRouter::ensureShell(const QString &path)
+{
+    if (m_shellWidget)
+        return;
+    m_innerStack = new QStackedWidget;
+    m_innerStack->setObjectName(u"shellNavigator"_s);
+    auto *child = new CopyableAppScope(m_innerStack);
+    if (m_shellBuilder) {
+        m_shell = m_shellBuilder(m_container, *this, path, child);
+        m_shellWidget = m_shell->frameWidget();
+    } else {
+        m_shell = nullptr;
+        m_shellWidget = child;
+    }
+    m_shellHost->layout()->addWidget(m_shellWidget);
+}
+
+void AppRouter::showInner(const Resolved &r, bool replace)
+{
+    const bool hadShell = m_shellWidget;
+    ensureShell(r.match.path);
+    // The same page may take a new query in place.
+    if (replace && !m_inner.isEmpty() && m_inner.last()->match.path == r.match.path) {
+        auto &top = m_inner.last();
+        if (auto *routed = dynamic_cast<RoutedPage *>(top->page.data()); routed && routed->updateRoute(r.match)) {
+            top->match = r.match;
+            for (qsizetype i = m_inner.size() - 2; i >= 0; --i)
+                removeEntry(*m_inner.takeAt(i), QVariant());
+            if (m_shell && hadShell)
+                m_shell->setLocation(r.match.path);
+            return;
+        }
+    }
+    if (replace) {
+        while (!m_inner.isEmpty())
+            removeEntry(*m_inner.takeLast(), QVariant());
+    }
+    auto entry = std::make_shared<PageEntry>();
+    entry->match = r.match;
+    entry->page = r.route->build(m_container, r.match);
+    entry->wrapper = entry->page;
+    entry->result = new PageResult(this);
+    m_innerStack->addWidget(entry->wrapper);
+    m_innerStack->setCurrentWidget(entry->wrapper);
+    m_inner.append(entry);
+    if (m_shell && hadShell)
+        m_shell->setLocation(r.match.path);
+}
+
+void AppRouter::showOuter(const Resolved &r)
+{
+    // The shell always stays under the pages above it.
+    if (m_inner.isEmpty()) {
+        if (const auto home = resolve(u"/dashboard"_s); home && home->route->insideShell)
+            showInner(*home, true);
+    }
+    auto entry = std::make_shared<PageEntry>();
+    entry->match = r.match;
+    entry->page = r.route->build(m_container, r.match);
+    entry->wrapper = new CopyableAppScope(entry->page);
+    entry->result = new PageResult(this);
+    m_view->addWidget(entry->wrapper);
+    m_view->setCurrentWidget(entry->wrapper);
+    m_outer.append(entry);
+}
+
+void AppRouter::showError(const QString &location)
+{
+    AppLog::w(u"AppRouter: no route for "_s + location);
+    if (m_inner.isEmpty()) {
+        if (const auto home = resolve(u"/dashboard"_s); home && home->route->insideShell)
+            showInner(*home, true);
+    }
+    closeOuterPages();
+    auto *page = new QWidget;
+    page->setObjectName(u"routerErrorPage"_s);
+    auto *column = new QVBoxLayout(page);
+    column->setAlignment(Qt::AlignCenter);
+    auto *title = new QLabel(u"Page not found"_s, page);
+    title->setObjectName(u"pageTitle"_s);
+    title->setStyleSheet(u"font-size: 26px; font-weight: 600;"_s);
+    title->setAlignment(Qt::AlignCenter);
+    auto *text = new QLabel(u"There is no page at %1."_s.arg(location), page);
+    text->setObjectName(u"routerErrorText"_s);
+    text->setAlignment(Qt::AlignCenter);
+    text->setTextFormat(Qt::PlainText);
+    auto *home = new QPushButton(u"Go to dashboard"_s, page);
+    home->setObjectName(u"routerErrorHome"_s);
+    connect(home, &QPushButton::clicked, this, [this] { go(u"/dashboard"_s); });
+    column->addWidget(title);
+    column->addWidget(text);
+    column->addSpacing(16);
+    column->addWidget(home, 0, Qt::AlignCenter);
+
+    auto entry = std::make_shared<PageEntry>();
+    entry->match = RouteMatch::parse(location);
+    entry->page = page;
+    entry->wrapper = new CopyableAppScope(page);
+    entry->result = new PageResult(this);
+    m_view->addWidget(entry->wrapper);
+    m_view->setCurrentWidget(entry->wrapper);
+    m_outer.append(entry);
+    refresh();
+}
+
+void AppRouter::closeOuterPages()
+{
+    while (!m_outer.isEmpty())
+        removeEntry(*m_outer.takeLast(), QVariant());
+}
+
+void AppRouter::removeEntry(PageEntry &entry, const QVariant &result)
+{
+    if (entry.wrapper) {
+        if (auto *stack = qobject_cast<QStackedWidget *>(entry.wrapper->parentWidget()))
+            stack->removeWidget(entry.wrapper);
+        entry.wrapper->hide();
+        entry.wrapper->deleteLater();
+    }
+    if (entry.result) {
+        PageResult *r = entry.result;
+        emit r->finished(result);
+        r->deleteLater();
+    }
+}
+
+void AppRouter::refresh()
+{
+    if (m_view)
+        m_view->setCurrentWidget(m_outer.isEmpty() ? m_shellHost.data() : m_outer.last()->wrapper.data());
+    const QString now = location();
+    if (now == m_lastLocation)
+        return;
+    m_lastLocation = now;
+    trackNavigation(now);
+    emit locationChanged(now);
+}
+
+#include "approuter.moc"

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/providers/providercontainer.h"
+#include "core/router/routematch.h"
+
+class QStackedWidget;
+class QWidget;
+
+// The frame around the pages inside the shell; told the path of the page it shows.
+class ShellFrame
+{
+public:
+    virtual ~ShellFrame() = default;
+    virtual QWidget *frameWidget() = 0;
+    virtual void setLocation(const QString &path) = 0;
+};
+
+// One path of the route table and how its page is built.
+struct RouteDefinition
+{
+    QString path;
+    bool insideShell = true;
+    std::function<QWidget *(ProviderContainer &, const RouteMatch &)> build;
+};
+
+// Navigation by path. Pages inside the shell replace each other in the shell's navigator (the shell
+// stays); pages above the shell are pushed over it and closing them shows the shell again. A
+// redirect runs before every navigation; a path without a route shows the router's error page.
+class AppRouter : public QObject
+{
+    Q_OBJECT
+public:
+    using ShellBuilder = std::function<ShellFrame *(ProviderContainer &, AppRouter &, const QString &path, QWidget *child)>;
+    // The path to go to instead, or none.
+    using Redirect = std::function<std::optional<QString>(ProviderContainer &, const QString &path)>;
+
+    AppRouter(ProviderContainer &container, QList<RouteDefinition> routes, QString initialLocation,
+              QObject *parent = nullptr);
+    ~AppRouter() override;
+
+    void setShellBuilder(ShellBuilder builder) { m_shellBuilder = std::move(builder); }
+    void setRedirect(Redirect redirect) { m_redirect = std::move(redirect); }
+
+    // The router's widget; built on first use, at the initial location. The caller embeds it.
+    QWidget *view();
+    // The router of the view that holds this widget, or null.
+    static AppRouter *of(const QWidget *widget);
+
+    // Replaces the current location: every page above the shell closes.
+    void go(const QString &location);
+    // Puts the page on top of the current one; closing it comes back here.
+    void push(const QString &location);
+    // Like push, and completes with the value the page is closed with (invalid when it just went).
+    QCoro::Task<QVariant> pushForResult(QString location);
+    bool canPop() const;
+    // Closes the topmost pushed page.
+    void pop(const QVariant &result = {});
+
+    // The location of the page on top.
+    QString location() const;
+    // The path of the page shown inside the shell.
+    QString shellPath() const;
+    // The page on top, and the page inside the shell (as built by the route, unwrapped).
+    QWidget *currentPage() const;
+    QWidget *shellPage() const;
+    int pagesAboveShell() const { return int(m_outer.size()); }
+    ShellFrame *shell() const;
+
+signals:
+    void locationChanged(const QString &location);
+
+private:
+    struct PageEntry;
+    struct Resolved;
+
+    std::optional<Resolved> resolve(const QString &location);
+    void ensureView();
+    void ensureShell(const QString &path);
+    void showInner(const Resolved &r, bool replace);
+    void showOuter(const Resolved &r);
+    void showError(const QString &location);
+    void closeOuterPages();
+    void removeEntry(PageEntry &entry, const QVariant &result);
+    void refresh();
+
+    ProviderContainer &m_container;
+    QList<RouteDefinition> m_routes;
+    QString m_initialLocation;
+    ShellBuilder m_shellBuilder;
+    Redirect m_redirect;
+    QPointer<QStackedWidget> m_view;
+    QPointer<QWidget> m_shellHost;
+    QPointer<QStackedWidget> m_innerStack;
+    QPointer<QWidget> m_shellWidget;
+    ShellFrame *m_shell = nullptr;
+    QList<std::shared_ptr<PageEntry>> m_inner;
+    QList<std::shared_ptr<PageEntry>> m_outer;
+    QString m_lastLocation;
+};
+
+// The app's route table: every path with its page.
+QList<RouteDefinition> appRoutes();
+// The app's redirect: hidden customers to the dashboard, "/cloud-sync" to the backup settings.
+std::optional<QString> appRedirect(ProviderContainer &container, const QString &path);
+
+// One router per application view (auto-disposing: it lives while the root view watches it).
+extern const Provider<AppRouter> appRouterProvider;

@@ -1,0 +1,6 @@
+#include "core/router/routepages.h"
+
+QWidget *RoutePages::customers(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Customers"), false);
+}

@@ -1,0 +1,6 @@
+#include "core/router/routepages.h"
+
+QWidget *RoutePages::dashboard(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Dashboard"), false);
+}

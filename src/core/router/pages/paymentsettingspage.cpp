@@ -1,0 +1,6 @@
+#include "core/router/routepages.h"
+
+QWidget *RoutePages::paymentSettings(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Payment Methods"), true);
+}

@@ -1,0 +1,6 @@
+#include "core/router/routepages.h"
+
+QWidget *RoutePages::purchaseOrders(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Purchase Orders"), true);
+}

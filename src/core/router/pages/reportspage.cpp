@@ -1,0 +1,6 @@
+#include "core/router/routepages.h"
+
+QWidget *RoutePages::reports(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Reports"), false);
+}

@@ -1,0 +1,6 @@
+#include "core/router/routepages.h"
+
+QWidget *RoutePages::returns(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Sales Returns"), true);
+}

@@ -1,0 +1,6 @@
+#include "core/router/routepages.h"
+
+QWidget *RoutePages::shopProfile(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Shop Profile"), true);
+}

@@ -1,0 +1,6 @@
+#include "core/router/routepages.h"
+
+QWidget *RoutePages::support(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Support"), false);
+}

@@ -1,0 +1,6 @@
+#include "core/router/routepages.h"
+
+QWidget *RoutePages::tableManagement(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Table management"), true);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// The interface icons, drawn from the bundled vector images in any colour. An outlined icon shows
+// the shape's outline; a filled one fills it, its inner marks drawn in the knock-out colour.
+class AppIcons
+{
+public:
+    static QPixmap pixmap(const QString &name, const QColor &color, int size, bool filled = false,
+                          const QColor &knockOut = Qt::white, qreal devicePixelRatio = 1.0);
+    static QIcon icon(const QString &name, const QColor &color, bool filled = false, const QColor &knockOut = Qt::white);
+    // The application icon's vector image path.
+    static QString appIconPath();
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+
+class QFrame;
+class QLabel;
+class QTimer;
+class QWidget;
+
+// The app-wide messenger of transient bottom messages: one floating snack bar at a time, at the
+// bottom of the widget it serves. The root application creates the one the whole app uses.
+class AppMessenger : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppMessenger(QWidget *host);
+    ~AppMessenger() override;
+
+    // The messenger that showAppSnackBar uses, or null when none is mounted.
+    static AppMessenger *appMessenger();
+    // Makes this the app-wide messenger.
+    void makeAppWide();
+
+    void showSnackBar(const QString &message, const QColor &background, std::chrono::milliseconds duration);
+    void hideCurrentSnackBar();
+    // The text shown now; empty when nothing is.
+    QString currentMessage() const;
+    QFrame *currentSnackBar() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+
+    QPointer<QWidget> m_host;
+    QPointer<QFrame> m_bar;
+    QTimer *m_timer;
+};
+
+// Shows a message after the current frame on the app-wide messenger, replacing the one shown;
+// does nothing when no messenger is mounted.
+void showAppSnackBar(const QString &message, const QColor &background,
+                     std::chrono::milliseconds duration = std::chrono::seconds(3));

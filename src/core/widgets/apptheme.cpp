@@ -1,0 +1,173 @@
+#include "core/widgets/apptheme.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+bool g_appliedDark = false;
+
+QString rgba(const QColor &c)
+{
+    return u"rgba(%1, %2, %3, %4)"_s.arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+}
+
+QColor withAlpha(QColor c, double alpha)
+{
+    c.setAlphaF(alpha);
+    return c;
+}
+} // namespace
+
+AppColors AppTheme::colors(bool dark)
+{
+    AppColors c;
+    c.dark = dark;
+    c.secondary = QColor(0xFF6C72CB);
+    c.tertiary = QColor(0xFFED8936);
+    if (dark) {
+        c.primary = darkPrimary;
+        c.background = QColor(0xFF121320);
+        c.surface = QColor(0xFF1A1C2E);
+        c.onSurface = QColor(0xFFE2E8F0);
+        c.secondaryText = QColor(0xFF94A3B8);
+        c.onPrimary = Qt::white;
+        c.divider = withAlpha(Qt::white, 0.05);
+        c.cardBorder = withAlpha(Qt::white, 0.05);
+        c.snackBarBackground = QColor(0xFF2A2D45);
+    } else {
+        c.primary = lightPrimary;
+        c.background = QColor(0xFFF6F6F8);
+        c.surface = Qt::white;
+        c.onSurface = QColor(0xFF0F101A);
+        c.secondaryText = QColor(0xFF555A91);
+        c.onPrimary = Qt::white;
+        c.divider = withAlpha(Qt::black, 0.08);
+        c.cardBorder = withAlpha(Qt::black, 0.08);
+        c.snackBarBackground = QColor(0xFF1E2035);
+    }
+    return c;
+}
+
+QPalette AppTheme::palette(bool dark)
+{
+    const AppColors c = colors(dark);
+    QPalette p;
+    p.setColor(QPalette::Window, c.background);
+    p.setColor(QPalette::WindowText, c.onSurface);
+    p.setColor(QPalette::Base, c.surface);
+    p.setColor(QPalette::AlternateBase, c.background);
+    p.setColor(QPalette::Text, c.onSurface);
+    p.setColor(QPalette::Button, c.surface);
+    p.setColor(QPalette::ButtonText, c.onSurface);
+    p.setColor(QPalette::Highlight, c.primary);
+    p.setColor(QPalette::HighlightedText, c.onPrimary);
+    p.setColor(QPalette::PlaceholderText, dark ? QColor(0xFFCBD5E1) : c.secondaryText);
+    p.setColor(QPalette::ToolTipBase, c.surface);
+    p.setColor(QPalette::ToolTipText, c.onSurface);
+    p.setColor(QPalette::Link, c.primary);
+    p.setColor(QPalette::BrightText, c.tertiary);
+    p.setColor(QPalette::Mid, c.secondaryText);
+    p.setColor(QPalette::Disabled, QPalette::Text, c.secondaryText);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, c.secondaryText);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, c.secondaryText);
+    return p;
+}
+
+QString AppTheme::styleSheet(bool dark)
+{
+    const AppColors c = colors(dark);
+    const QString hint = dark ? u"#CBD5E1"_s : c.secondaryText.name();
+    QString s;
+    s += u"QWidget { font-family: 'Inter'; }\n"_s;
+    // Filled buttons are the default; "textButton" and "outlined" are the two lighter kinds.
+    s += u"QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
+         " font-size: 18px; font-weight: 600; padding: 8px 18px; }\n"_s.arg(c.primary.name());
+    s += u"QPushButton:hover { background: %1; }\n"_s.arg(c.primary.lighter(115).name());
+    s += u"QPushButton:disabled { background: %1; color: %2; }\n"_s.arg(rgba(withAlpha(c.onSurface, 0.12)),
+                                                                     rgba(withAlpha(c.onSurface, 0.38)));
+    s += u"QPushButton[outlined=\"true\"] { background: transparent; color: %1; border: 2px solid %1; }\n"_s.arg(
+        c.primary.name());
+    s += u"QPushButton[textButton=\"true\"] { background: transparent; color: %1; padding: 6px 10px; }\n"_s.arg(
+        c.primary.name());
+    s += u"QPushButton[textButton=\"true\"]:hover, QPushButton[outlined=\"true\"]:hover { background: %1; }\n"_s.arg(
+        rgba(primaryTint(dark, 0.12, 0.06)));
+    s += u"QToolButton { background: transparent; border: none; border-radius: 8px; color: %1; }\n"_s.arg(
+        c.onSurface.name());
+    s += u"QToolButton:hover { background: %1; }\n"_s.arg(rgba(primaryTint(dark, 0.12, 0.06)));
+    s += u"QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox { background: transparent;"
+         " color: %1; border: 1px solid %2; border-radius: 8px; padding: 6px 8px; font-size: 18px; }\n"_s.arg(
+             c.onSurface.name(), rgba(withAlpha(c.secondaryText, 0.6)));
+    s += u"QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border: 2px solid %1; }\n"_s.arg(c.primary.name());
+    s += u"QComboBox QAbstractItemView { background: %1; color: %2; }\n"_s.arg(c.surface.name(), c.onSurface.name());
+    s += u"QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: 16px; }\n"_s.arg(
+        c.surface.name(), rgba(c.cardBorder));
+    s += u"QFrame[divider=\"true\"] { background: %1; max-height: 1px; min-height: 1px; border: none; }\n"_s.arg(
+        rgba(c.divider));
+    s += u"QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }\n"_s.arg(
+        c.surface.name(), c.onSurface.name(), rgba(c.cardBorder));
+    s += u"QMenu { background: %1; color: %2; border: 1px solid %3; }\n"_s.arg(c.surface.name(), c.onSurface.name(),
+                                                                           rgba(c.cardBorder));
+    s += u"QMenu::item:selected { background: %1; }\n"_s.arg(rgba(primaryTint(dark)));
+    s += u"QLabel[hint=\"true\"] { color: %1; }\n"_s.arg(hint);
+    return s;
+}
+
+QFont AppTheme::font(TextStyle style)
+{
+    QFont f(u"Inter"_s);
+    auto set = [&f](int px, QFont::Weight w) {
+        f.setPixelSize(px);
+        f.setWeight(w);
+    };
+    switch (style) {
+    case TextStyle::displayLarge: set(42, QFont::Bold); break;
+    case TextStyle::displayMedium: set(36, QFont::Bold); break;
+    case TextStyle::titleLarge: set(26, QFont::DemiBold); break;
+    case TextStyle::titleMedium: set(22, QFont::DemiBold); break;
+    case TextStyle::bodyLarge: set(20, QFont::Normal); break;
+    case TextStyle::bodyMedium: set(18, QFont::Normal); break;
+    case TextStyle::bodySmall: set(16, QFont::Normal); break;
+    case TextStyle::labelSmall: set(16, QFont::Normal); break;
+    case TextStyle::labelLarge: set(14, QFont::Medium); break;
+    case TextStyle::labelMedium: set(12, QFont::Medium); break;
+    }
+    return f;
+}
+
+bool AppTheme::isSecondaryStyle(TextStyle style)
+{
+    return style == TextStyle::bodySmall || style == TextStyle::labelSmall;
+}
+
+void AppTheme::apply(bool dark)
+{
+    g_appliedDark = dark;
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    if (app->style()->name().compare(u"fusion"_s, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QApplication::setFont(font(TextStyle::bodyMedium));
+    QApplication::setPalette(palette(dark));
+    app->setStyleSheet(styleSheet(dark));
+}
+
+bool AppTheme::appliedDark()
+{
+    return g_appliedDark;
+}
+
+QColor AppTheme::primaryOf(const QWidget *widget)
+{
+    const QColor window = widget ? widget->palette().color(QPalette::Window) : QApplication::palette().color(QPalette::Window);
+    return window.lightnessF() < 0.5 ? darkPrimary : lightPrimary;
+}
+
+QColor AppTheme::primaryTint(bool isDark, double darkOpacity, double lightOpacity)
+{
+    return isDark ? withAlpha(darkPrimary, darkOpacity) : withAlpha(lightPrimary, lightOpacity);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+class QWidget;
+
+// The colours of one look.
+struct AppColors
+{
+    bool dark = false;
+    QColor primary;
+    QColor secondary;
+    QColor tertiary;
+    QColor background;
+    QColor surface;
+    QColor onSurface;
+    QColor secondaryText;
+    QColor onPrimary;
+    QColor divider;
+    QColor cardBorder;
+    QColor snackBarBackground;
+};
+
+// The type scale shared by both looks.
+enum class TextStyle {
+    displayLarge,
+    displayMedium,
+    titleLarge,
+    titleMedium,
+    bodyLarge,
+    bodyMedium,
+    bodySmall,
+    labelLarge,
+    labelMedium,
+    labelSmall
+};
+
+// The light and the dark look: colours, palette, style sheet and type scale on the Inter face.
+class AppTheme
+{
+public:
+    static inline const QColor lightPrimary = QColor(0xFF1A227F);
+    static inline const QColor darkPrimary = QColor(0xFF9BA3FF);
+
+    static AppColors colors(bool dark);
+    static QPalette palette(bool dark);
+    static QString styleSheet(bool dark);
+    static QFont font(TextStyle style);
+    // Whether the style uses the secondary text colour (otherwise the main one).
+    static bool isSecondaryStyle(TextStyle style);
+
+    // Installs the look on the whole application (palette, style sheet, font).
+    static void apply(bool dark);
+    static bool appliedDark();
+
+    // The primary colour of the look the widget is drawn in.
+    static QColor primaryOf(const QWidget *widget);
+    // A soft primary for backgrounds.
+    static QColor primaryTint(bool isDark, double darkOpacity = 0.22, double lightOpacity = 0.1);
+};
