@@ -141,3 +141,21 @@ TEST(MethodChannel, MalformedRepliesAreErrorsForTheCaller)
         }
     }
 }
+
+TEST(Preferences, WritesMadeWhileLoadingSurviveTheLoad)
+{
+    TestEnv env;
+    env.plugins().preferences.insert(QStringLiteral("old"), QStringLiteral("stored"));
+    env.plugins().preferences.insert(QStringLiteral("dropped"), true);
+    auto prefs = env.container().read(preferencesProvider);
+    // The store is asked first and answers before it has seen the writes below.
+    auto loading = prefs->ensureLoaded();
+    auto writing = prefs->setString(QStringLiteral("new"), QStringLiteral("value"));
+    auto removing = prefs->remove(QStringLiteral("dropped"));
+    await(std::move(loading));
+    EXPECT_TRUE(await(std::move(writing)));
+    EXPECT_TRUE(await(std::move(removing)));
+    EXPECT_EQ(prefs->getString(QStringLiteral("new")), QStringLiteral("value"));
+    EXPECT_EQ(prefs->getString(QStringLiteral("old")), QStringLiteral("stored"));
+    EXPECT_FALSE(prefs->containsKey(QStringLiteral("dropped")));
+}

@@ -39,15 +39,37 @@ QCoro::Task<> Preferences::ensureLoaded()
     co_await reload();
 }
 
+void Preferences::apply(QVariantMap &values, const Change &c)
+{
+    if (c.clear)
+        values.clear();
+    else if (c.value)
+        values.insert(c.key, *c.value);
+    else
+        values.remove(c.key);
+}
+
+void Preferences::change(Change c)
+{
+    apply(m_values, c);
+    if (m_loading)
+        m_changesWhileLoading.push_back(std::move(c));
+}
+
 QCoro::Task<> Preferences::reload()
 {
     m_loading = true;
+    m_changesWhileLoading.clear();
     try {
         const QVariant all = co_await m_channel.invokeMethod(u"getAll"_s);
         m_values = all.toMap();
+        // The store answered before it saw the writes made meanwhile.
+        for (const Change &c : m_changesWhileLoading)
+            apply(m_values, c);
     } catch (const std::exception &e) {
         AppLog::w(u"Preferences: could not read the store"_s, AppLog::describe(e));
     }
+    m_changesWhileLoading.clear();
     m_loading = false;
     m_loaded = true;
     emit loaded();
@@ -112,25 +134,25 @@ QCoro::Task<bool> Preferences::write(const QString &method, const QString &key, 
 
 QCoro::Task<bool> Preferences::setBool(const QString &key, bool value)
 {
-    m_values.insert(key, value);
+    changeValue(key, QVariant(value));
     co_return co_await write(u"setBool"_s, key, value);
 }
 
 QCoro::Task<bool> Preferences::setInt(const QString &key, qint64 value)
 {
-    m_values.insert(key, value);
+    changeValue(key, QVariant(value));
     co_return co_await write(u"setInt"_s, key, value);
 }
 
 QCoro::Task<bool> Preferences::setDouble(const QString &key, double value)
 {
-    m_values.insert(key, value);
+    changeValue(key, QVariant(value));
     co_return co_await write(u"setDouble"_s, key, value);
 }
 
 QCoro::Task<bool> Preferences::setString(const QString &key, const QString &value)
 {
-    m_values.insert(key, value);
+    changeValue(key, QVariant(value));
     co_return co_await write(u"setString"_s, key, value);
 }
 
@@ -139,13 +161,13 @@ QCoro::Task<bool> Preferences::setStringList(const QString &key, const QStringLi
     QVariantList list;
     for (const QString &s : value)
         list << s;
-    m_values.insert(key, list);
+    changeValue(key, QVariant(list));
     co_return co_await write(u"setStringList"_s, key, list);
 }
 
 QCoro::Task<bool> Preferences::remove(const QString &key)
 {
-    m_values.remove(key);
+    changeRemove(key);
     try {
         const QVariant ok = co_await m_channel.invokeMethod(u"remove"_s, keyValue(key));
         co_return ok.toBool();
@@ -157,7 +179,7 @@ QCoro::Task<bool> Preferences::remove(const QString &key)
 
 QCoro::Task<bool> Preferences::clear()
 {
-    m_values.clear();
+    changeClear();
     try {
         const QVariant ok = co_await m_channel.invokeMethod(u"clear"_s);
         co_return ok.toBool();

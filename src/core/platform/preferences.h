@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <vector>
 
 #include "core/platform/methodchannel.h"
 #include "core/providers/providercontainer.h"
@@ -48,11 +49,26 @@ signals:
 
 private:
     QCoro::Task<bool> write(const QString &method, const QString &key, const QVariant &value);
+    // One change of the copy: a key set (value) or removed (no value), or everything cleared.
+    struct Change
+    {
+        QString key;
+        std::optional<QVariant> value;
+        bool clear = false;
+    };
+    // Applies a change to the copy, and remembers it while a read of the store is under way so that
+    // the older answer of that read does not undo it.
+    void change(Change c);
+    void changeValue(const QString &key, const QVariant &value) { change(Change{key, value}); }
+    void changeRemove(const QString &key) { change(Change{key, std::nullopt}); }
+    void changeClear() { change(Change{QString(), std::nullopt, true}); }
+    static void apply(QVariantMap &values, const Change &c);
 
     MethodChannel m_channel;
     QVariantMap m_values;
     bool m_loaded = false;
     bool m_loading = false;
+    std::vector<Change> m_changesWhileLoading;
 };
 
 extern const Provider<Preferences> preferencesProvider;
