@@ -132,7 +132,7 @@ TEST(Checkout, FailedTransactionStoresNothingButUsesTheNumber)
     EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s).toLongLong(), 1);
 
     // The retry gets the following number.
-    await(env.db->customStatement(u"DROP TRIGGER broken_bill_items_INSERT"_s));
+    await(env.db->run([](Connection &c) { c.execute(u"DROP TRIGGER broken_bill_items_INSERT"_s); }));
     ASSERT_TRUE(env.checkout());
     EXPECT_EQ(env.bills().first().billNumber, 2);
 }

@@ -81,8 +81,9 @@ struct ShopEnv : BillingTestEnv
     // Makes every statement of one kind on a table fail from now on.
     void breakWrites(const QString &table, const QString &operation)
     {
-        await(db->customStatement(QStringLiteral("CREATE TRIGGER broken_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'disk says no'); END;")
-                                      .arg(table, operation)));
+        const QString sql = QStringLiteral("CREATE TRIGGER broken_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'disk says no'); END;")
+                                .arg(table, operation);
+        await(db->run([sql](Connection &c) { c.execute(sql); }));
     }
 
     std::shared_ptr<BillingController> controller() { return container().watch(billingControllerProvider, &watcher); }
