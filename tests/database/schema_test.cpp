@@ -157,6 +157,21 @@ TEST(AppDatabase, StatementsKeepTheirOrderAndResultsComeBack)
     EXPECT_EQ(errorOf(f.db->run([](Connection &) -> int { throw std::runtime_error("boom"); })), u"boom"_s);
 }
 
+TEST(AppDatabase, JobsReleaseTheirCapturesOnce)
+{
+    DbFixture f;
+    auto token = std::make_shared<int>(7);
+    auto body = [&]() -> QCoro::Task<int> {
+        auto read = [token](Connection &) { return *token; };
+        const int a = co_await f.db->run(read);
+        const int b = co_await f.db->transaction(std::move(read));
+        co_await f.db->customStatement(u"PRAGMA user_version"_s);
+        co_return a + b;
+    };
+    EXPECT_EQ(await(body()), 14);
+    EXPECT_EQ(token.use_count(), 1);
+}
+
 TEST(AppDatabase, CloseEndsTheDatabase)
 {
     DbFixture f;

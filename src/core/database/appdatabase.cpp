@@ -194,9 +194,8 @@ QCoro::Task<> AppDatabase::resolveAndStart()
 
 QCoro::Task<> AppDatabase::customStatement(QString sql)
 {
-    // Named: GCC 12 destroys a capturing lambda temporary inside a co_await twice.
-    auto job = [sql](Connection &c) { c.execute(sql); };
-    co_await run(std::move(job));
+    // A plain function, like run(): the text never becomes a coroutine parameter.
+    return run([sql = std::move(sql)](Connection &c) { c.execute(sql); });
 }
 
 QCoro::Task<> AppDatabase::close()
@@ -212,8 +211,9 @@ QCoro::Task<> AppDatabase::close()
     if (before != State::Open || !m_worker)
         co_return;
     DatabaseWorker *worker = m_worker.get();
-    co_await CloseAwaiter{this, std::make_shared<CloseJob>(),
-                          [worker](std::shared_ptr<CloseJob> job) { worker->pushClose(std::move(job)); }};
+    CloseAwaiter awaiter{this, std::make_shared<CloseJob>(),
+                         [worker](std::shared_ptr<CloseJob> job) { worker->pushClose(std::move(job)); }};
+    co_await awaiter;
     if (m_worker)
         m_worker->stop();
 }

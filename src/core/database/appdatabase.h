@@ -81,11 +81,11 @@ private:
     bool m_inTransaction;
 };
 
-template <class R, class F>
+template <class R, class J>
 struct JobAwaiter
 {
     AppDatabase *db;
-    std::shared_ptr<CoroutineJob<R, F>> job;
+    std::shared_ptr<J> job;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h);
     R await_resume()
@@ -96,6 +96,11 @@ struct JobAwaiter
             return std::move(*job->outcome.value);
     }
 };
+
+// The coroutine behind run() and transaction(). Its awaiter is a named local: GCC 12 destroys an
+// aggregate temporary of a co_await expression twice.
+template <class R, class J>
+QCoro::Task<R> awaitJob(AppDatabase *db, std::shared_ptr<J> job);
 
 } // namespace dbdetail
 
@@ -143,13 +148,15 @@ public:
 
     // Runs fn(Connection &) on the worker and hands back its result, or rethrows its exception.
     // The changes its writes reported reach watchers once, when it has finished.
+    // Inside a coroutine, do not write a capturing lambda as a temporary of the co_await
+    // expression: GCC 12 destroys it twice. Name it first:
+    //     auto job = [name](Connection &c) { ... };
+    //     const auto id = co_await db.run(std::move(job));
     template <class F>
     auto run(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
     {
         using R = std::invoke_result_t<F &, Connection &>;
-        // A named awaiter: GCC 12 destroys a temporary one twice here, releasing the job early.
-        dbdetail::JobAwaiter<R, F> awaiter{this, std::make_shared<dbdetail::CoroutineJob<R, F>>(std::move(fn), false)};
-        co_return co_await awaiter;
+        return dbdetail::awaitJob<R>(this, std::make_shared<dbdetail::CoroutineJob<R, F>>(std::move(fn), false));
     }
 
     // As run, inside BEGIN ... COMMIT; an exception rolls everything back and is rethrown.
@@ -157,8 +164,7 @@ public:
     auto transaction(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
     {
         using R = std::invoke_result_t<F &, Connection &>;
-        dbdetail::JobAwaiter<R, F> awaiter{this, std::make_shared<dbdetail::CoroutineJob<R, F>>(std::move(fn), true)};
-        co_return co_await awaiter;
+        return dbdetail::awaitJob<R>(this, std::make_shared<dbdetail::CoroutineJob<R, F>>(std::move(fn), true));
     }
 
     // Runs one raw statement that returns no rows ("PRAGMA wal_checkpoint(FULL);"); reports nothing.
@@ -205,11 +211,21 @@ private:
 // of the process; a restore invalidates it (after close()) so the next read opens the new file.
 extern const Provider<AppDatabase> appDatabaseProvider;
 
-template <class R, class F>
-void dbdetail::JobAwaiter<R, F>::await_suspend(std::coroutine_handle<> h)
+template <class R, class J>
+void dbdetail::JobAwaiter<R, J>::await_suspend(std::coroutine_handle<> h)
 {
     job->handle = h;
     db->submit(job);
+}
+
+template <class R, class J>
+QCoro::Task<R> dbdetail::awaitJob(AppDatabase *db, std::shared_ptr<J> job)
+{
+    JobAwaiter<R, J> awaiter{db, std::move(job)};
+    if constexpr (std::is_void_v<R>)
+        co_await awaiter;
+    else
+        co_return co_await awaiter;
 }
 
 template <class R>

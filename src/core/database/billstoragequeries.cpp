@@ -58,7 +58,7 @@ bool newerFirst(const Bill &a, const Bill &b)
 
 QCoro::Task<QList<Bill>> BillStorageQueries::mergedBillsRecentPaged(AppDatabase &db, qint64 limit, qint64 offset)
 {
-    co_return co_await db.run([limit, offset](Connection &c) {
+    return db.run([limit, offset](Connection &c) {
         Statement q = c.query(sql(BillStorageSql::mergedRecentPaged), limit, offset);
         return readBills(c, q);
     });
@@ -66,7 +66,7 @@ QCoro::Task<QList<Bill>> BillStorageQueries::mergedBillsRecentPaged(AppDatabase 
 
 QCoro::Task<qint64> BillStorageQueries::mergedBillsTotalCount(AppDatabase &db)
 {
-    co_return co_await db.run([](Connection &c) -> qint64 {
+    return db.run([](Connection &c) -> qint64 {
         Statement q = c.query(sql(BillStorageSql::mergedTotalCount));
         return q.executeStep() && !q.isNull(0) ? q.getInt64(0) : 0;
     });
@@ -77,14 +77,14 @@ QCoro::Task<QList<TopItemSalesRow>> BillStorageQueries::topItemsByRevenue(AppDat
 {
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
-    co_return co_await db.run([s, e, limit](Connection &c) { return topItems(c, s, e, limit); });
+    return db.run([s, e, limit](Connection &c) { return topItems(c, s, e, limit); });
 }
 
 QCoro::Task<QList<TenderEntry>> BillStorageQueries::tenderBreakdown(AppDatabase &db, QDateTime start, QDateTime end)
 {
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
-    co_return co_await db.run([s, e](Connection &c) {
+    return db.run([s, e](Connection &c) {
         Statement q = c.query(sql(BillStorageSql::tenderBreakdown), s, e);
         QList<TenderEntry> out;
         while (q.executeStep()) {
@@ -110,7 +110,7 @@ QCoro::Task<QList<TenderEntry>> BillStorageQueries::tenderBreakdown(AppDatabase 
 
 QCoro::Task<QList<Item>> BillStorageQueries::itemsLowestStock(AppDatabase &db)
 {
-    co_return co_await db.run([](Connection &c) {
+    return db.run([](Connection &c) {
         return c.items()
             .select()
             .where(Where(QStringLiteral("is_active = 1 AND unlimited_stock = 0")))
@@ -122,7 +122,7 @@ QCoro::Task<QList<Item>> BillStorageQueries::itemsLowestStock(AppDatabase &db)
 
 QCoro::Task<InventoryTotals> BillStorageQueries::inventoryTotals(AppDatabase &db)
 {
-    co_return co_await db.run([](Connection &c) {
+    return db.run([](Connection &c) {
         Statement q = c.query(sql(BillStorageSql::inventoryTotals));
         InventoryTotals t;
         if (q.executeStep()) {
@@ -140,7 +140,7 @@ QCoro::Task<QList<HsnSummaryRow>> BillStorageQueries::hsnSummaryInRange(AppDatab
 {
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
-    co_return co_await db.run([s, e](Connection &c) {
+    return db.run([s, e](Connection &c) {
         Statement q = c.query(sql(BillStorageSql::hsnSummary), s, e);
         QList<HsnSummaryRow> out;
         while (q.executeStep()) {
@@ -161,7 +161,7 @@ QCoro::Task<QList<QVariantMap>> BillStorageQueries::categoryWiseSales(AppDatabas
 {
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
-    co_return co_await db.run([s, e](Connection &c) {
+    return db.run([s, e](Connection &c) {
         QList<QVariantMap> out;
         {
             Statement live = c.query(sql(BillStorageSql::categorySalesLive), s, e);
@@ -177,7 +177,7 @@ QCoro::Task<QList<Bill>> BillStorageQueries::recentBillsInRange(AppDatabase &db,
 {
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
-    co_return co_await db.run([s, e](Connection &c) {
+    return db.run([s, e](Connection &c) {
         Statement q = c.query(sql(BillStorageSql::recentInRange), s, e);
         return readBills(c, q);
     });
@@ -187,7 +187,7 @@ QCoro::Task<QList<QVariantMap>> BillStorageQueries::dateWiseRevenue(AppDatabase 
 {
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
-    co_return co_await db.run([s, e](Connection &c) {
+    return db.run([s, e](Connection &c) {
         BillStorageSql::LocalDayFold fold;
         for (const char *text : {BillStorageSql::dateWiseLive, BillStorageSql::dateWiseArchived}) {
             Statement q = c.query(sql(text), s, e);
@@ -203,7 +203,7 @@ QCoro::Task<std::optional<QString>> BillStorageQueries::topItemNameByRevenue(App
 {
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
-    co_return co_await db.run([s, e](Connection &c) -> std::optional<QString> {
+    return db.run([s, e](Connection &c) -> std::optional<QString> {
         const auto rows = topItems(c, s, e, 1);
         if (rows.isEmpty())
             return std::nullopt;
@@ -215,7 +215,7 @@ QCoro::Task<RevenueAndCount> BillStorageQueries::revenueAndCount(AppDatabase &db
 {
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
-    co_return co_await db.run([s, e](Connection &c) {
+    return db.run([s, e](Connection &c) {
         RevenueAndCount r;
         for (const char *text : {BillStorageSql::revenueLive, BillStorageSql::revenueArchived}) {
             Statement q = c.query(sql(text), s, e);
@@ -232,7 +232,7 @@ QCoro::Task<qint64> BillStorageQueries::modifiedBillCount(AppDatabase &db, QDate
 {
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
-    co_return co_await db.run([s, e](Connection &c) {
+    return db.run([s, e](Connection &c) {
         qint64 count = 0;
         for (const char *text : {BillStorageSql::modifiedLive, BillStorageSql::modifiedArchived}) {
             Statement q = c.query(sql(text), s, e);
@@ -247,7 +247,7 @@ QCoro::Task<QList<Bill>> BillStorageQueries::billsInDateRange(AppDatabase &db, Q
 {
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
-    co_return co_await db.run([s, e](Connection &c) {
+    return db.run([s, e](Connection &c) {
         const QString order = QStringLiteral("bill_date_time DESC");
         QList<Bill> out =
             c.bills().select().where(Where(QStringLiteral("bill_date_time BETWEEN ? AND ?"), s, e)).orderBy(order).get();

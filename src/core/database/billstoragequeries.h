@@ -56,7 +56,7 @@ struct RevenueAndCount
 };
 
 // The reads behind reports, the dashboard and the exports. Each counts live and archived bills
-// together. Half-open ranges take bills at or after `start` and before `end`; inclusive ones
+// together and runs as one job on the database worker. Half-open ranges take bills at or after `start` and before `end`; inclusive ones
 // take `end` too. Nothing is caught: a failing statement fails the task.
 class BillStorageQueries
 {
