@@ -1,0 +1,249 @@
+// The open bill and the checkout. Building a 200-line cart reads the totals after every add, as the
+// register does when it redraws. The checkout of a 10-line bill on the large generated shop runs
+// checkoutAndPrint to its result (bill number, transaction, follow-up steps) beside the same
+// writes through the raw sqlite3 interface; the ratio table at the end compares the two.
+
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "benchutil.h"
+#include "core/database/appdatabase.h"
+#include "core/platform/binarymessenger.h"
+#include "core/platform/channels.h"
+#include "core/platform/methodchannel.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "largeshop.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int linesPerBill = 10;
+
+// The app-wide container over an in-process messenger whose preferences plug-in keeps its store
+// in memory, as the host's does between writes.
+struct Register
+{
+    Register()
+    {
+        prefsChannel.setMethodCallHandler([this](const MethodCall &call, std::shared_ptr<MethodResult> result) {
+            const QVariantMap args = call.args();
+            const QString key = args.value(u"key"_s).toString();
+            if (call.method == u"getAll") {
+                result->success(store);
+            } else if (call.method == u"remove") {
+                store.remove(key);
+                result->success(true);
+            } else if (call.method.startsWith(u"set")) {
+                store.insert(key, args.value(u"value"_s));
+                result->success(true);
+            } else {
+                result->notImplemented();
+            }
+        });
+    }
+
+    std::shared_ptr<BillingController> controller() { return container.watch(billingControllerProvider, &watcher); }
+
+    BinaryMessenger messenger;
+    MethodChannel prefsChannel{Channels::preferences, &messenger};
+    QVariantMap store;
+    ProviderContainer container{&messenger};
+    QObject watcher;
+};
+
+Item catalogueItem(qint64 id)
+{
+    Item item = customCartItem(1, id, u"Product %1"_s.arg(id), 10 + double(id % 90), double(id % 4) * 6);
+    item.discountPercent = id % 3 == 0 ? 5 : 0;
+    item.priceIncludesTax = id % 2 == 0;
+    return item;
+}
+
+void BuildCart200(benchmark::State &state)
+{
+    Register reg;
+    auto bill = reg.controller();
+    QList<Item> items;
+    for (int i = 1; i <= 200; ++i)
+        items.append(catalogueItem(i));
+    for (auto _ : state) {
+        bill->replaceCartContents({}, 0);
+        double seen = 0;
+        for (const Item &item : items) {
+            bill->addItem(item);
+            const BillingState &s = bill->state();
+            seen += s.subtotal() + s.taxAmount() + s.totalDiscount() + s.total() + double(s.totalQuantity());
+        }
+        benchmark::DoNotOptimize(seen);
+    }
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BuildCart200)->Unit(benchmark::kMicrosecond);
+
+// ---- checkout on the large shop ----
+
+class Bare
+{
+public:
+    explicit Bare(const QString &path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open");
+    }
+    ~Bare()
+    {
+        for (auto &[sql, s] : m_cache)
+            sqlite3_finalize(s);
+        sqlite3_close(m_db);
+    }
+    sqlite3_stmt *stmt(const char *sql)
+    {
+        auto &s = m_cache[sql];
+        if (!s && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return s;
+    }
+    void exec(const char *sql) { run(stmt(sql)); }
+    void run(sqlite3_stmt *s)
+    {
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        sqlite3_reset(s);
+    }
+    sqlite3 *db() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    std::map<std::string, sqlite3_stmt *> m_cache;
+};
+
+// A scratch copy of the large shop with ten limited-stock items of its catalogue.
+struct Shop
+{
+    Shop() : path(scratchCopy(LargeShop::fromEnvironment().file(), u"scratch-billing-bench.sqlite"_s))
+    {
+        db = std::make_shared<AppDatabase>(path);
+        reg.container.overrideWith(appDatabaseProvider, db);
+        auto pick = [](Connection &c) {
+            return c.items().select().where(Where(u"unlimited_stock = 0"_s)).orderBy(u"id"_s).limit(linesPerBill).get();
+        };
+        for (const Item &item : awaitTask(db->run(std::move(pick))))
+            lines.append(CartItem{item, 2, item.priceIncludesTax});
+        if (lines.size() != linesPerBill)
+            throw std::runtime_error("the large shop has too few limited items");
+        bare = std::make_unique<Bare>(path);
+    }
+    void setSync(bool durable)
+    {
+        const QString pragma = durable ? u"PRAGMA synchronous=FULL;"_s : u"PRAGMA synchronous=OFF;"_s;
+        awaitTask(db->customStatement(pragma));
+        bare->exec(pragma.toLatin1().constData());
+    }
+
+    QString path;
+    Register reg;
+    std::shared_ptr<AppDatabase> db;
+    std::unique_ptr<Bare> bare;
+    QList<CartItem> lines;
+};
+
+Shop &shop()
+{
+    static Shop s;
+    return s;
+}
+
+void CheckoutOurs(benchmark::State &state)
+{
+    Shop &s = shop();
+    s.setSync(state.range(0) == 1);
+    auto bill = s.reg.controller();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bill->replaceCartContents(s.lines, 5);
+        state.ResumeTiming();
+        if (!awaitTask(bill->checkoutAndPrint(u"Cash"_s)))
+            state.SkipWithError("checkout stored nothing");
+    }
+}
+
+void CheckoutBare(benchmark::State &state)
+{
+    Shop &s = shop();
+    s.setSync(state.range(0) == 1);
+    Bare &b = *s.bare;
+    BillingState open;
+    open.items = s.lines;
+    open.discount = 5;
+    qint64 n = 0;
+    for (auto _ : state) {
+        ++n;
+        b.exec("BEGIN;");
+        sqlite3_stmt *head = b.stmt("INSERT INTO \"bills\" (\"bill_date_time\", \"total_amount\", \"tax_amount\", "
+                                    "\"discount_amount\", \"payment_mode\", \"customer_name\", \"customer_phone\", "
+                                    "\"customer_id\", \"bill_number\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);");
+        sqlite3_bind_int64(head, 1, QDateTime::currentSecsSinceEpoch());
+        sqlite3_bind_double(head, 2, open.total());
+        sqlite3_bind_double(head, 3, open.taxAmount());
+        sqlite3_bind_double(head, 4, open.totalDiscount());
+        sqlite3_bind_text(head, 5, "Cash", -1, SQLITE_STATIC);
+        sqlite3_bind_null(head, 6);
+        sqlite3_bind_null(head, 7);
+        sqlite3_bind_null(head, 8);
+        sqlite3_bind_int64(head, 9, n);
+        b.run(head);
+        const qint64 billId = sqlite3_last_insert_rowid(b.db());
+        for (const CartItem &line : open.items) {
+            sqlite3_stmt *row = b.stmt(
+                "INSERT INTO \"bill_items\" (\"bill_id\", \"item_id\", \"item_name\", \"item_price\", \"tax_percent\", "
+                "\"discount_percent\", \"discount_amount\", \"hsn_code\", \"quantity\", \"total\") "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+            const QByteArray name = line.item.name.toUtf8();
+            sqlite3_bind_int64(row, 1, billId);
+            sqlite3_bind_int64(row, 2, line.item.id);
+            sqlite3_bind_text(row, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(row, 4, line.item.price);
+            sqlite3_bind_double(row, 5, line.item.taxPercent);
+            sqlite3_bind_double(row, 6, line.item.discountPercent);
+            sqlite3_bind_double(row, 7, line.item.discountAmount);
+            if (line.item.hsnCode) {
+                const QByteArray hsn = line.item.hsnCode->toUtf8();
+                sqlite3_bind_text(row, 8, hsn.constData(), int(hsn.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_null(row, 8);
+            }
+            sqlite3_bind_int64(row, 9, line.quantity);
+            sqlite3_bind_double(row, 10, line.total());
+            b.run(row);
+            sqlite3_stmt *stock = b.stmt("UPDATE items SET stock_qty = stock_qty - ? WHERE id = ?");
+            sqlite3_bind_int64(stock, 1, line.quantity);
+            sqlite3_bind_int64(stock, 2, line.item.id);
+            b.run(stock);
+        }
+        sqlite3_stmt *back = b.stmt("SELECT * FROM \"bills\" WHERE \"id\" = ?");
+        sqlite3_bind_int64(back, 1, billId);
+        if (sqlite3_step(back) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_double(back, 2));
+        sqlite3_reset(back);
+        b.exec("COMMIT;");
+    }
+}
+
+// Argument: 0 = synchronous OFF (the work itself), 1 = synchronous FULL (with the disk's flush).
+BENCHMARK(CheckoutOurs)->Name("Checkout10Lines/ours")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CheckoutBare)->Name("Checkout10Lines/bare")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+ZEMBIRA_BENCH_MAIN()
