@@ -27,7 +27,7 @@ class UpdateNotifier : public StateNotifier<UpdateState>
 public:
     UpdateNotifier() = default;
     // Asks the update server and publishes the result. Never throws.
-    QCoro::Task<> checkForUpdate();
+    virtual QCoro::Task<> checkForUpdate();
 };
 
 extern const Provider<UpdateNotifier> updateProvider;

@@ -35,9 +35,9 @@ public:
     PrinterStatusNotifier() = default;
 
     // Re-opens the USB print session of a USB printer marked connected. Never throws.
-    QCoro::Task<> ensureUsbSessionActive();
+    virtual QCoro::Task<> ensureUsbSessionActive();
     // Drops the connection and publishes a status of no printer. Never throws.
-    QCoro::Task<> disconnect();
+    virtual QCoro::Task<> disconnect();
 };
 
 extern const Provider<PrinterStatusNotifier> printerStatusProvider;

@@ -113,6 +113,9 @@ protected:
     }
 };
 
+int g_updateCheckDelayMs = 3000;
+int g_backupDelayMs = 8000;
+
 const QStringList kBarLabels = {u"Home"_s, u"Billing"_s, u"Stock"_s, u"Reports"_s, u"More"_s};
 const QStringList kBarIcons = {u"dashboard"_s, u"receipt_long"_s, u"inventory"_s, u"bar_chart"_s, u"menu"_s};
 const QStringList kBarNames = {u"bottom_home"_s, u"bottom_billing"_s, u"bottom_stock"_s, u"bottom_reports"_s,
@@ -202,6 +205,12 @@ ShellLayout::ShellLayout(ProviderContainer &container, AppRouter &router, const 
 }
 
 ShellLayout::~ShellLayout() = default;
+
+void ShellLayout::setFollowUpDelays(int updateCheckMs, int backupMs)
+{
+    g_updateCheckDelayMs = updateCheckMs;
+    g_backupDelayMs = backupMs;
+}
 
 bool ShellLayout::customerModuleVisible() const
 {
@@ -425,8 +434,8 @@ bool ShellLayout::eventFilter(QObject *watched, QEvent *event)
 void ShellLayout::afterFirstFrame()
 {
     autoStartCheck();
-    m_updateTimer->start(3000);
-    m_backupTimer->start(8000);
+    m_updateTimer->start(g_updateCheckDelayMs);
+    m_backupTimer->start(g_backupDelayMs);
 }
 
 QCoro::Task<> ShellLayout::runUpdateCheck()

@@ -54,6 +54,9 @@ public:
     // Opens the "More" sheet of the compact layout.
     void openMoreSheet();
 
+    // The delays of the update check and the automatic backup after the first frame; tests shorten them.
+    static void setFollowUpDelays(int updateCheckMs, int backupMs);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
