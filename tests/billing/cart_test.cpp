@@ -30,18 +30,19 @@ TEST(CartItem, LineArithmetic)
 {
     const LineCase cases[] = {
         // name                               p     q  t    d   a  incl   disc  gross  net    tax    total
-        {"exclusive with percentage",         100, 2, 18, 10, 0, false, 20,   180,   180,   32.4,  212.4},
-        {"per-unit amount wins over percent", 100, 2, 12, 10, 5, false, 10,   190,   190,   22.8,  212.8},
-        {"inclusive carves the tax out",      118, 1, 18, 0,  0, true,  0,    118,   100,   18,    118},
-        {"inclusive with zero tax",           50,  3, 0,  0,  0, true,  0,    150,   150,   0,     150},
-        {"negative tax adds nothing",         50,  2, -5, 0,  0, false, 0,    100,   100,   0,     100},
-        {"inclusive negative tax",            50,  2, -5, 0,  0, true,  0,    100,   100 * (100 / 95.0), 0, 100},
-        {"inclusive rate at -100 keeps gross",10,  1, -100, 0, 0, true, 0,    10,    10,    0,     10},
-        {"discount above price goes negative",10,  1, 10, 0,  15, false, 15,  -5,    -5,    -0.5,  -5.5},
+        {"exclusive with percentage", 100, 2, 18, 10, 0, false, 20, 180, 180, 32.4, 212.4},
+        {"per-unit amount wins over percent", 100, 2, 12, 10, 5, false, 10, 190, 190, 22.8, 212.8},
+        {"inclusive carves the tax out", 118, 1, 18, 0, 0, true, 0, 118, 100, 18, 118},
+        {"inclusive with zero tax", 50, 3, 0, 0, 0, true, 0, 150, 150, 0, 150},
+        {"negative tax adds nothing", 50, 2, -5, 0, 0, false, 0, 100, 100, 0, 100},
+        {"inclusive negative tax", 50, 2, -5, 0, 0, true, 0, 100, 100 * (100 / 95.0), 0, 100},
+        {"inclusive rate at -100 keeps gross", 10, 1, -100, 0, 0, true, 0, 10, 10, 0, 10},
+        {"discount above price goes negative", 10, 1, 10, 0, 15, false, 15, -5, -5, -0.5, -5.5},
     };
     for (const LineCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const CartItem line{item(1, c.price, c.tax, c.discountPercent, c.discountAmount), qint64(c.quantity), c.inclusive};
+        const CartItem line{item(1, c.price, c.tax, c.discountPercent, c.discountAmount), qint64(c.quantity),
+                            c.inclusive};
         EXPECT_DOUBLE_EQ(line.itemDiscount(), c.itemDiscount);
         EXPECT_DOUBLE_EQ(line.grossAfterItemDiscount(), c.gross);
         EXPECT_DOUBLE_EQ(line.netAmountExcludingTax(), c.net);

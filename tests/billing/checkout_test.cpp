@@ -11,14 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QList<qint64> lineQuantities(const BillingState &s)
-{
-    QList<qint64> out;
-    for (const CartItem &line : s.items)
-        out << line.quantity;
-    return out;
-}
-
 // A shop with three catalogue items, a customer and an open estimate, and a bill of four lines
 // (one of them custom) ready at the register.
 struct CheckoutEnv : ShopEnv
@@ -29,7 +21,8 @@ struct CheckoutEnv : ShopEnv
         cake = addItem(u"Cake"_s, 118, 18, 50);
         water = addItem(u"Water"_s, 10, 0, 8, true);
         customerId = await(container().read(customerRepositoryProvider)->create(u"Asha"_s, u"98450 12345"_s));
-        quotationId = await(container().read(quotationRepositoryProvider)
+        quotationId = await(container()
+                                .read(quotationRepositoryProvider)
                                 ->insertQuotation(u"Party"_s, std::nullopt, std::nullopt, std::nullopt, 0, 0, 0, {}));
         bill = controller();
         Item customLine = customCartItem(category, -1, u"Gift wrap"_s, 15, 0);
@@ -105,7 +98,8 @@ TEST(Checkout, StockFollowsTheStoredFigureAtCheckoutTime)
     CheckoutEnv env;
     // The same item on two lines, and the stored stock changed after the lines were made.
     env.bill->replaceCartContents({CartItem{env.cake, 2, true}, CartItem{env.cake, 3, true}}, 0);
-    await(env.db->run([id = env.cake.id](Connection &c) { c.execute(u"UPDATE items SET stock_qty = 7 WHERE id = ?"_s, id); }));
+    await(env.db->run(
+        [id = env.cake.id](Connection &c) { c.execute(u"UPDATE items SET stock_qty = 7 WHERE id = ?"_s, id); }));
     ASSERT_TRUE(env.checkout());
     EXPECT_EQ(env.stockOf(env.cake.id), 2);
 }
@@ -163,7 +157,8 @@ TEST(Checkout, FollowUpFailuresLeaveOneSaleAndAnEmptyCart)
              e.plugins().preferences.insert(u"kot_print_on_checkout"_s, true);
              e.kot->fail = true;
          }},
-        {"customer record gone", [](CheckoutEnv &e) { await(e.container().read(customerRepositoryProvider)->deleteCustomer(e.customerId)); }},
+        {"customer record gone",
+         [](CheckoutEnv &e) { await(e.container().read(customerRepositoryProvider)->deleteCustomer(e.customerId)); }},
     };
     for (const Breakage &b : breakages) {
         SCOPED_TRACE(b.name);

@@ -85,7 +85,8 @@ TEST(BillingController, LineOperations)
     Item discounted = plain(1, 100);
     discounted.discountPercent = 5;
     discounted.taxPercent = 12;
-    controller->replaceCartContents({CartItem{discounted, 1, true}, CartItem{plain(2), 2, false}, CartItem{discounted, 4, true}}, 3);
+    controller->replaceCartContents(
+        {CartItem{discounted, 1, true}, CartItem{plain(2), 2, false}, CartItem{discounted, 4, true}}, 3);
 
     controller->updateQuantity(plain(2), 5);
     EXPECT_EQ(quantities(controller->state()), (QList<qint64>{1, 5, 4}));

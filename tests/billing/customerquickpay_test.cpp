@@ -54,7 +54,8 @@ TEST(ResolveBillCustomer, CombinesPickTypedValuesAndLookup)
         {"typed phone only takes the stored name", true, std::nullopt, none, u"(98450) 12345"_s,
          R{u"Asha K"_s, u"98450-12345"_s, env.asha.id}},
         {"blanks only give nothing", true, std::nullopt, u"   "_s, u"  "_s, R{}},
-        {"unknown phone stays without id", true, std::nullopt, u"Walk in"_s, u"123"_s, R{u"Walk in"_s, u"123"_s, std::nullopt}},
+        {"unknown phone stays without id", true, std::nullopt, u"Walk in"_s, u"123"_s,
+         R{u"Walk in"_s, u"123"_s, std::nullopt}},
         {"picked customer keeps id when another record shares the phone", true, env.twin, none, none,
          R{u"Asha twin"_s, u"9845012345"_s, env.twin.id}},
         {"picked customer keeps id when the same phone is retyped", true, env.twin, u"Twin"_s, u"98450 12345"_s,
@@ -63,7 +64,8 @@ TEST(ResolveBillCustomer, CombinesPickTypedValuesAndLookup)
          R{u"Asha K"_s, u"555"_s, env.asha.id}},
         {"picked customer with another customer's phone becomes that one", true, env.asha, none, u"7000"_s,
          R{u"Ravi"_s, u"7000"_s, env.ravi.id}},
-        {"hidden features: no lookup", false, std::nullopt, u"Walk in"_s, u"7000"_s, R{u"Walk in"_s, u"7000"_s, std::nullopt}},
+        {"hidden features: no lookup", false, std::nullopt, u"Walk in"_s, u"7000"_s,
+         R{u"Walk in"_s, u"7000"_s, std::nullopt}},
         {"hidden features: the pick still counts", false, env.ravi, none, none, R{u"Ravi"_s, u"7000"_s, env.ravi.id}},
     };
     for (const Case &c : cases) {
@@ -88,8 +90,8 @@ TEST(LoadQuotation, RebuildsLinesFromTheCatalogueAndSelectsTheCustomer)
                                        {gone.id, u"Gone"_s, 5, 0, 0, 1, std::nullopt, 4, 16},
                                        {std::nullopt, u"Tip"_s, 10, 0, 0, 0, std::nullopt, 1, 10}};
     // Whole discount 3.6 (tea) + 4 (gone) + 7 of the estimate itself.
-    const qint64 id = await(quotations->insertQuotation(u"Lunch"_s, std::nullopt, u"Someone"_s, u"7000"_s, 100, 3,
-                                                        3.6 + 4 + 7, rows));
+    const qint64 id = await(
+        quotations->insertQuotation(u"Lunch"_s, std::nullopt, u"Someone"_s, u"7000"_s, 100, 3, 3.6 + 4 + 7, rows));
     auto bill = env.controller();
     ASSERT_TRUE(await(bill->loadQuotationIntoCart(id)));
 
@@ -130,7 +132,8 @@ TEST(LoadQuotation, UnknownPhoneWithANameClearsTheSelection)
 
     // An estimate of only deleted items yields no line.
     const QList<QuotationItemRow> missing{{4242, u"Ghost"_s, 1, 0, 0, 0, std::nullopt, 1, 1}};
-    const qint64 ghost = await(quotations->insertQuotation(u"y"_s, std::nullopt, std::nullopt, std::nullopt, 1, 0, 0, missing));
+    const qint64 ghost =
+        await(quotations->insertQuotation(u"y"_s, std::nullopt, std::nullopt, std::nullopt, 1, 0, 0, missing));
     EXPECT_FALSE(await(env.controller()->loadQuotationIntoCart(ghost)));
 }
 

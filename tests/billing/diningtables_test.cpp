@@ -12,7 +12,8 @@ namespace {
 
 QList<DiningTable> storedTables(TestEnv &env)
 {
-    const QJsonArray a = QJsonDocument::fromJson(env.plugins().preferences.value(u"dining_tables_v1"_s).toString().toUtf8()).array();
+    const QJsonArray a =
+        QJsonDocument::fromJson(env.plugins().preferences.value(u"dining_tables_v1"_s).toString().toUtf8()).array();
     QList<DiningTable> out;
     for (const QJsonValue &v : a)
         out.append(*DiningTable::fromJson(v));
@@ -55,9 +56,11 @@ TEST(DiningTables, ReadsStoredTablesWithOptionalOccupiedFlag)
 {
     BillingTestEnv env;
     env.plugins().preferences.insert(
-        u"dining_tables_v1"_s, uR"([{"id":"a","name":"Patio"},{"id":"b","name":"Bar","occupied":true},{"id":"c","name":"Hall","occupied":null}])"_s);
+        u"dining_tables_v1"_s,
+        uR"([{"id":"a","name":"Patio"},{"id":"b","name":"Bar","occupied":true},{"id":"c","name":"Hall","occupied":null}])"_s);
     auto tables = loadedTables(env);
-    const QList<DiningTable> expected{{u"a"_s, u"Patio"_s, false}, {u"b"_s, u"Bar"_s, true}, {u"c"_s, u"Hall"_s, false}};
+    const QList<DiningTable> expected{
+        {u"a"_s, u"Patio"_s, false}, {u"b"_s, u"Bar"_s, true}, {u"c"_s, u"Hall"_s, false}};
     EXPECT_EQ(tables->state(), expected);
 }
 

@@ -8,9 +8,8 @@ using namespace Qt::Literals::StringLiterals;
 TEST(PaymentMode, NormalisesKnownModesAndKeepsOthersTrimmed)
 {
     const std::pair<QString, QString> cases[] = {
-        {u"  upi "_s, u"UPI"_s}, {u"CARD"_s, u"Card"_s},     {u"cash"_s, u"Cash"_s},
-        {u""_s, u"Cash"_s},      {u"   "_s, u"Cash"_s},      {u"  Cheque  "_s, u"Cheque"_s},
-        {u"gPay"_s, u"gPay"_s},
+        {u"  upi "_s, u"UPI"_s}, {u"CARD"_s, u"Card"_s},         {u"cash"_s, u"Cash"_s}, {u""_s, u"Cash"_s},
+        {u"   "_s, u"Cash"_s},   {u"  Cheque  "_s, u"Cheque"_s}, {u"gPay"_s, u"gPay"_s},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(normalizePaymentModeForDatabase(in), out) << in.toStdString();

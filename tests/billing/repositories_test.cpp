@@ -61,11 +61,12 @@ QStringList names(const QList<Customer> &list)
 TEST(CustomerRepository, PagesSearchesAndCountsAlike)
 {
     RepoEnv env;
-    for (const auto &[name, phone] : {std::pair{u"bina"_s, u"111"_s}, {u"Asha"_s, u"98450"_s}, {u"Chand"_s, u"222"_s},
-                                      {u"Anil"_s, u"45098"_s}})
+    for (const auto &[name, phone] :
+         {std::pair{u"bina"_s, u"111"_s}, {u"Asha"_s, u"98450"_s}, {u"Chand"_s, u"222"_s}, {u"Anil"_s, u"45098"_s}})
         env.customer(name, phone);
     // Binary collation: upper case before lower case.
-    EXPECT_EQ(names(await(env.customers->listCustomersPage(50))), (QStringList{u"Anil"_s, u"Asha"_s, u"Chand"_s, u"bina"_s}));
+    EXPECT_EQ(names(await(env.customers->listCustomersPage(50))),
+              (QStringList{u"Anil"_s, u"Asha"_s, u"Chand"_s, u"bina"_s}));
     EXPECT_EQ(names(await(env.customers->listCustomersPage(50, u"   "_s))).size(), 4);
     EXPECT_EQ(names(await(env.customers->listCustomersPage(50, u" 450"_s))), (QStringList{u"Anil"_s, u"Asha"_s}));
     EXPECT_EQ(names(await(env.customers->listCustomersPage(50, u"%"_s))).size(), 4);
@@ -193,8 +194,9 @@ TEST(QuotationRepository, StoresListsConvertsAndDeletes)
     QuotationItemRow catalogueLine{3, u"Tea"_s, 20, 5, 0, 0, u"0902"_s, 2, 42};
     QuotationItemRow handLine{std::nullopt, u"Delivery"_s, 50, 0, 0, 0, std::nullopt, 1, 50};
     const qint64 first = await(env.quotations->insertQuotation(u"Wedding"_s, std::nullopt, u"Asha"_s, u"1"_s, 92, 2, 0,
-                                                                {catalogueLine, handLine}));
-    const qint64 second = await(env.quotations->insertQuotation(u"Empty"_s, env.now, std::nullopt, std::nullopt, 0, 0, 0, {}));
+                                                               {catalogueLine, handLine}));
+    const qint64 second =
+        await(env.quotations->insertQuotation(u"Empty"_s, env.now, std::nullopt, std::nullopt, 0, 0, 0, {}));
     EXPECT_EQ(second, first + 1);
 
     const auto loaded = await(env.quotations->getQuotationWithItems(first));
@@ -207,10 +209,10 @@ TEST(QuotationRepository, StoresListsConvertsAndDeletes)
     EXPECT_TRUE(await(env.quotations->getQuotationWithItems(second))->items.isEmpty());
     EXPECT_FALSE(await(env.quotations->getQuotationWithItems(999)));
 
-    EXPECT_ANY_THROW(await(env.quotations->insertQuotation(QString(201, u'x'), std::nullopt, std::nullopt, std::nullopt, 0,
-                                                           0, 0, {handLine})));
-    EXPECT_NO_THROW(await(env.quotations->insertQuotation(QString(200, u'x'), std::nullopt, std::nullopt, std::nullopt,
-                                                          0, 0, 0, {})));
+    EXPECT_ANY_THROW(await(env.quotations->insertQuotation(QString(201, u'x'), std::nullopt, std::nullopt, std::nullopt,
+                                                           0, 0, 0, {handLine})));
+    EXPECT_NO_THROW(await(
+        env.quotations->insertQuotation(QString(200, u'x'), std::nullopt, std::nullopt, std::nullopt, 0, 0, 0, {})));
 
     EXPECT_EQ(await(env.quotations->markConverted(first, 77)), 1);
     EXPECT_EQ(await(env.quotations->markConverted(999, 77)), 0);

@@ -53,7 +53,9 @@ struct ShopEnv : BillingTestEnv
         container().overrideWith(appDatabaseProvider, db);
         container().overrideWith(kotPrinterProvider, std::static_pointer_cast<KotPrinter>(kot));
         container().overrideWith(receiptPrinterProvider, std::static_pointer_cast<ReceiptPrinter>(receipts));
-        category = await(db->run([](Connection &c) { return c.categories().insert(CategoriesCompanion::insert(QStringLiteral("Drinks"))); }));
+        category = await(db->run([](Connection &c) {
+            return c.categories().insert(CategoriesCompanion::insert(QStringLiteral("Drinks")));
+        }));
     }
 
     Item addItem(const QString &name, double price, double tax = 0, qint64 stock = 0, bool unlimited = false)
@@ -81,8 +83,10 @@ struct ShopEnv : BillingTestEnv
     // Makes every statement of one kind on a table fail from now on.
     void breakWrites(const QString &table, const QString &operation)
     {
-        const QString sql = QStringLiteral("CREATE TRIGGER broken_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'disk says no'); END;")
-                                .arg(table, operation);
+        const QString sql =
+            QStringLiteral(
+                "CREATE TRIGGER broken_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'disk says no'); END;")
+                .arg(table, operation);
         await(db->run([sql](Connection &c) { c.execute(sql); }));
     }
 

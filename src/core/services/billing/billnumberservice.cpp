@@ -29,8 +29,8 @@ BillNumberService::BillNumberService(std::shared_ptr<Preferences> prefs, std::sh
 
 QString BillNumberService::dateKey(const QDate &date)
 {
-    return QString::number(date.year()) + u'-' + QStringLiteral("%1").arg(date.month(), 2, 10, QChar(u'0')) + u'-'
-        + QStringLiteral("%1").arg(date.day(), 2, 10, QChar(u'0'));
+    return QString::number(date.year()) + u'-' + QStringLiteral("%1").arg(date.month(), 2, 10, QChar(u'0')) + u'-' +
+           QStringLiteral("%1").arg(date.day(), 2, 10, QChar(u'0'));
 }
 
 QCoro::Task<qint64> BillNumberService::nextNumber()

@@ -2,9 +2,8 @@
 
 #include <stdexcept>
 
-const Provider<KotPrinter> kotPrinterProvider(QStringLiteral("kotPrinterProvider"), [](ProviderContainer &) {
-    return std::make_shared<NoKotPrinter>();
-});
+const Provider<KotPrinter> kotPrinterProvider(QStringLiteral("kotPrinterProvider"),
+                                              [](ProviderContainer &) { return std::make_shared<NoKotPrinter>(); });
 
 QCoro::Task<> NoKotPrinter::printCart(QList<CartItem> lines, std::optional<QString>)
 {

@@ -2,9 +2,10 @@
 
 #include <stdexcept>
 
-const Provider<ReceiptPrinter> receiptPrinterProvider(QStringLiteral("receiptPrinterProvider"), [](ProviderContainer &) {
-    return std::make_shared<NoReceiptPrinter>();
-});
+const Provider<ReceiptPrinter> receiptPrinterProvider(QStringLiteral("receiptPrinterProvider"),
+                                                      [](ProviderContainer &) {
+                                                          return std::make_shared<NoReceiptPrinter>();
+                                                      });
 
 QCoro::Task<> NoReceiptPrinter::printBill(Bill, QList<BillItem>)
 {

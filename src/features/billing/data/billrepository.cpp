@@ -68,8 +68,8 @@ BillWithItems storeBill(Connection &c, const NewBill &draft)
         // The stored figure is the base, so two lines of one item lower it by both; an item row
         // that is gone is simply not matched.
         if (itemId && !item.unlimitedStock)
-            stockChanged |= c.execute(u"UPDATE items SET stock_qty = stock_qty - ? WHERE id = ?"_s, line.quantity,
-                                      *itemId) > 0;
+            stockChanged |=
+                c.execute(u"UPDATE items SET stock_qty = stock_qty - ? WHERE id = ?"_s, line.quantity, *itemId) > 0;
     }
     if (stockChanged)
         c.reportUpdate(TableId::Items, UpdateKind::Update);
@@ -145,8 +145,7 @@ QCoro::Task<bool> BillRepository::updateBillCustomerInfo(qint64 billId, std::opt
     change.isModified = true;
     change.modifiedAt = m_clock->now();
     try {
-        auto job = 
-            [change, billId](Connection &c) { return c.bills().update(change, Where::byId(billId)) > 0; };
+        auto job = [change, billId](Connection &c) { return c.bills().update(change, Where::byId(billId)) > 0; };
         co_return co_await m_db->run(std::move(job));
     } catch (const std::exception &e) {
         AppLog::w(u"Error updating bill customer info"_s, AppLog::describe(e));

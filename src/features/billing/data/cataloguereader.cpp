@@ -8,7 +8,9 @@ const Provider<CatalogueReader> catalogueReaderProvider(
     u"catalogueReaderProvider"_s,
     [](ProviderContainer &c) { return std::make_shared<CatalogueReader>(c.read(appDatabaseProvider)); }, true);
 
-CatalogueReader::CatalogueReader(std::shared_ptr<AppDatabase> db) : m_db(std::move(db)) {}
+CatalogueReader::CatalogueReader(std::shared_ptr<AppDatabase> db) : m_db(std::move(db))
+{
+}
 
 QCoro::Task<std::optional<qint64>> CatalogueReader::firstCategoryId()
 {

@@ -15,32 +15,33 @@ const Provider<DiningTablesNotifier> diningTablesProvider(u"diningTablesProvider
     return std::make_shared<DiningTablesNotifier>(c.read(preferencesProvider), c.read(billingClockProvider));
 });
 
-const Provider<TableManagementEnabledNotifier> tableManagementEnabledProvider(
-    u"tableManagementEnabledProvider"_s,
-    [](ProviderContainer &c) { return std::make_shared<TableManagementEnabledNotifier>(c.read(preferencesProvider)); });
+const Provider<TableManagementEnabledNotifier>
+    tableManagementEnabledProvider(u"tableManagementEnabledProvider"_s, [](ProviderContainer &c) {
+        return std::make_shared<TableManagementEnabledNotifier>(c.read(preferencesProvider));
+    });
 
 const Provider<TableAutoStatusNotifier> tableAutoStatusProvider(u"tableAutoStatusProvider"_s, [](ProviderContainer &c) {
     return std::make_shared<TableAutoStatusNotifier>(c.read(preferencesProvider));
 });
 
-const Provider<LoadedStateNotifier<bool>> tableManagementVisibleProvider(
-    u"tableManagementVisibleProvider"_s, [](ProviderContainer &c) -> std::shared_ptr<LoadedStateNotifier<bool>> {
-        return c.read(tableManagementEnabledProvider);
-    });
+const Provider<LoadedStateNotifier<bool>>
+    tableManagementVisibleProvider(u"tableManagementVisibleProvider"_s,
+                                   [](ProviderContainer &c) -> std::shared_ptr<LoadedStateNotifier<bool>> {
+                                       return c.read(tableManagementEnabledProvider);
+                                   });
 
-const Provider<SelectedBillingTableNotifier> selectedBillingTableIdProvider(
-    u"selectedBillingTableIdProvider"_s, [](ProviderContainer &c) {
+const Provider<SelectedBillingTableNotifier>
+    selectedBillingTableIdProvider(u"selectedBillingTableIdProvider"_s, [](ProviderContainer &c) {
         return std::make_shared<SelectedBillingTableNotifier>(c.read(preferencesProvider), c.read(diningTablesProvider),
                                                               c.read(tableManagementVisibleProvider),
                                                               c.read(tableAutoStatusProvider));
     });
 
-const Provider<SelectedBillingTable> selectedBillingTableProvider(u"selectedBillingTableProvider"_s,
-                                                                  [](ProviderContainer &c) {
-                                                                      return std::make_shared<SelectedBillingTable>(
-                                                                          c.read(diningTablesProvider),
-                                                                          c.read(selectedBillingTableIdProvider));
-                                                                  });
+const Provider<SelectedBillingTable>
+    selectedBillingTableProvider(u"selectedBillingTableProvider"_s, [](ProviderContainer &c) {
+        return std::make_shared<SelectedBillingTable>(c.read(diningTablesProvider),
+                                                      c.read(selectedBillingTableIdProvider));
+    });
 
 namespace {
 
@@ -188,8 +189,7 @@ QCoro::Task<> DiningTablesNotifier::setOccupied(QString id, bool occupied)
 }
 
 TableSettingNotifier::TableSettingNotifier(std::shared_ptr<Preferences> prefs, QString key, bool defaultValue)
-    : LoadedStateNotifier<bool>(defaultValue), m_prefs(std::move(prefs)), m_key(std::move(key)),
-      m_default(defaultValue)
+    : LoadedStateNotifier<bool>(defaultValue), m_prefs(std::move(prefs)), m_key(std::move(key)), m_default(defaultValue)
 {
     load();
 }

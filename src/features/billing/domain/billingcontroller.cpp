@@ -48,8 +48,8 @@ QCoro::Task<> printKitchenTicket(std::shared_ptr<Preferences> prefs, std::shared
 {
     try {
         co_await prefs->ensureLoaded();
-        if (!prefs->getBool(KotKeys::enabled).value_or(false) || !prefs->getBool(KotKeys::printOnCheckout).value_or(false)
-            || lines.isEmpty())
+        if (!prefs->getBool(KotKeys::enabled).value_or(false) ||
+            !prefs->getBool(KotKeys::printOnCheckout).value_or(false) || lines.isEmpty())
             co_return;
         co_await printer->printCart(std::move(lines), std::move(tableName));
     } catch (const std::exception &e) {
@@ -70,7 +70,9 @@ double estimateLineDiscount(const QuotationItem &line)
 
 } // namespace
 
-BillingController::BillingController(ProviderContainer &container) : m_container(container) {}
+BillingController::BillingController(ProviderContainer &container) : m_container(container)
+{
+}
 
 QString BillingController::negativeTotalMessage()
 {
@@ -233,14 +235,15 @@ QCoro::Task<bool> BillingController::loadQuotationIntoCart(qint64 quotationId)
             lineDiscounts += estimateLineDiscount(line);
             if (!line.itemId) {
                 CartItem custom;
-                custom.item = customCartItem(customCategory, nextCustomId--, line.itemName, line.itemPrice,
-                                             line.taxPercent);
+                custom.item =
+                    customCartItem(customCategory, nextCustomId--, line.itemName, line.itemPrice, line.taxPercent);
                 custom.quantity = line.quantity;
                 custom.taxInclusive = shopInclusive;
                 lines.append(custom);
                 continue;
             }
-            const auto row = std::find_if(rows.begin(), rows.end(), [&](const Item &i) { return i.id == *line.itemId; });
+            const auto row =
+                std::find_if(rows.begin(), rows.end(), [&](const Item &i) { return i.id == *line.itemId; });
             if (row == rows.end())
                 continue;
             CartItem fromCatalogue;
@@ -344,8 +347,7 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
         AppLog::w(u"Checkout: could not read the bill's table"_s, AppLog::describe(e));
     }
     resetOpenBill();
-    logSale(sold.activeQuotationId.has_value(), int(sold.items.size()), mode, int(sold.totalQuantity()),
-            sold.total());
+    logSale(sold.activeQuotationId.has_value(), int(sold.items.size()), mode, int(sold.totalQuantity()), sold.total());
     printKitchenTicket(c.read(preferencesProvider), c.read(kotPrinterProvider), sold.items, tableName);
     co_return stored;
 }

@@ -36,9 +36,9 @@ QCoro::Task<ResolvedBillCustomer> resolveBillCustomer(CustomerRepository &custom
 
     // A picked customer whose phone was left as it is stays that customer, even when another
     // record shares the phone.
-    const bool phoneChanged = selected && !typedPhone.isEmpty()
-        && CustomerRepository::normalizePhoneForMatch(typedPhone)
-            != CustomerRepository::normalizePhoneForMatch(selected->phone);
+    const bool phoneChanged = selected && !typedPhone.isEmpty() &&
+                              CustomerRepository::normalizePhoneForMatch(typedPhone) !=
+                                  CustomerRepository::normalizePhoneForMatch(selected->phone);
     const bool lookUp = !selected || phoneChanged;
     if (customerFeaturesShown && lookUp && phone && !phone->isEmpty()) {
         if (auto found = co_await customers.findByPhone(*phone)) {

@@ -2,22 +2,27 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<SelectedBillingCustomerNotifier> selectedBillingCustomerProvider(
-    u"selectedBillingCustomerProvider"_s,
-    [](ProviderContainer &) { return std::make_shared<SelectedBillingCustomerNotifier>(std::nullopt); });
+const Provider<SelectedBillingCustomerNotifier>
+    selectedBillingCustomerProvider(u"selectedBillingCustomerProvider"_s, [](ProviderContainer &) {
+        return std::make_shared<SelectedBillingCustomerNotifier>(std::nullopt);
+    });
 
-const Provider<HeldBillsNotifier> heldBillsProvider(u"heldBillsProvider"_s,
-                                                    [](ProviderContainer &) { return std::make_shared<HeldBillsNotifier>(); });
+const Provider<HeldBillsNotifier> heldBillsProvider(u"heldBillsProvider"_s, [](ProviderContainer &) {
+    return std::make_shared<HeldBillsNotifier>();
+});
 
-const Provider<PrintCountNotifier> printCountProvider(u"printCountProvider"_s,
-                                                      [](ProviderContainer &) { return std::make_shared<PrintCountNotifier>(); });
+const Provider<PrintCountNotifier> printCountProvider(u"printCountProvider"_s, [](ProviderContainer &) {
+    return std::make_shared<PrintCountNotifier>();
+});
 
-const Provider<QuickPayMethodNotifier> billingQuickPayMethodProvider(
-    u"billingQuickPayMethodProvider"_s, [](ProviderContainer &) { return std::make_shared<QuickPayMethodNotifier>(u"Cash"_s); });
+const Provider<QuickPayMethodNotifier>
+    billingQuickPayMethodProvider(u"billingQuickPayMethodProvider"_s, [](ProviderContainer &) {
+        return std::make_shared<QuickPayMethodNotifier>(u"Cash"_s);
+    });
 
 const Provider<BillingSearchQueryNotifier> billingSearchQueryProvider(
-    u"billingSearchQueryProvider"_s, [](ProviderContainer &) { return std::make_shared<BillingSearchQueryNotifier>(QString()); },
-    true);
+    u"billingSearchQueryProvider"_s,
+    [](ProviderContainer &) { return std::make_shared<BillingSearchQueryNotifier>(QString()); }, true);
 
 void HeldBillsNotifier::add(HeldBill bill)
 {

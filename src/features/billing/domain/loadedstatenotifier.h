@@ -7,8 +7,7 @@
 
 // A state holder that starts with a default and then publishes what it loaded once. whenLoaded lets
 // an operation wait for that first load, so a change never works on the default by mistake.
-template <class S>
-class LoadedStateNotifier : public StateNotifier<S>
+template <class S> class LoadedStateNotifier : public StateNotifier<S>
 {
 public:
     explicit LoadedStateNotifier(S initial = S{}) : StateNotifier<S>(std::move(initial)) {}

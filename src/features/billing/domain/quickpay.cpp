@@ -43,8 +43,8 @@ QCoro::Task<> performBillingQuickPay(ProviderContainer &container, std::shared_p
         const bool customerFeaturesShown = container.read(customerModuleVisibleProvider)->state();
         const auto resolved = co_await resolveBillCustomer(*customers, customerFeaturesShown,
                                                            container.read(selectedBillingCustomerProvider)->state());
-        auto sale = co_await controller->checkoutAndPrint(paymentMethod, resolved.customerId, resolved.name,
-                                                          resolved.phone);
+        auto sale =
+            co_await controller->checkoutAndPrint(paymentMethod, resolved.customerId, resolved.name, resolved.phone);
         if (!sale) {
             host->showMessage(u"Checkout failed"_s, QuickPayMessageKind::failure);
             co_return;

@@ -10,9 +10,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<CustomerRepository> customerRepositoryProvider(u"customerRepositoryProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<CustomerRepository>(c.read(appDatabaseProvider));
-});
+const Provider<CustomerRepository>
+    customerRepositoryProvider(u"customerRepositoryProvider"_s, [](ProviderContainer &c) {
+        return std::make_shared<CustomerRepository>(c.read(appDatabaseProvider));
+    });
 
 namespace {
 
@@ -73,8 +74,7 @@ QString placeholders(qsizetype n)
 }
 
 // SQLite limits the parameters of one statement, so long id lists go in slices.
-template <class F>
-void forEachChunk(const QList<qint64> &ids, F &&fn)
+template <class F> void forEachChunk(const QList<qint64> &ids, F &&fn)
 {
     constexpr qsizetype chunkSize = 500;
     for (qsizetype from = 0; from < ids.size(); from += chunkSize)
@@ -91,7 +91,9 @@ std::vector<SqlValue> idValues(const QList<qint64> &ids)
 
 } // namespace
 
-CustomerRepository::CustomerRepository(std::shared_ptr<AppDatabase> db) : m_db(std::move(db)) {}
+CustomerRepository::CustomerRepository(std::shared_ptr<AppDatabase> db) : m_db(std::move(db))
+{
+}
 
 QString CustomerRepository::normalizePhoneForMatch(const QString &phone)
 {
@@ -118,9 +120,9 @@ QCoro::Task<qint64> CustomerRepository::countCustomers(QString searchQuery)
     const QString trimmed = searchQuery.trimmed();
     auto job = [trimmed](Connection &c) -> qint64 {
         Statement q = trimmed.isEmpty()
-            ? c.prepare(u"SELECT COUNT(*) AS c FROM customers"_s)
-            : c.query(u"SELECT COUNT(*) AS c FROM customers WHERE name LIKE ? OR phone LIKE ?"_s,
-                      u'%' + trimmed + u'%', u'%' + trimmed + u'%');
+                          ? c.prepare(u"SELECT COUNT(*) AS c FROM customers"_s)
+                          : c.query(u"SELECT COUNT(*) AS c FROM customers WHERE name LIKE ? OR phone LIKE ?"_s,
+                                    u'%' + trimmed + u'%', u'%' + trimmed + u'%');
         if (!q.executeStep())
             return 0;
         const int column = q.columnIndex(u"c");
@@ -242,8 +244,8 @@ QCoro::Task<QList<FrequentPurchaseItem>> CustomerRepository::getTopItemsForCusto
             }
         });
         forEachChunk(archived, [&](const QList<qint64> &chunk) {
-            Statement q = c.prepare(u"SELECT * FROM archived_bill_items WHERE bill_id IN ("_s
-                                    + placeholders(chunk.size()) + u")"_s);
+            Statement q = c.prepare(u"SELECT * FROM archived_bill_items WHERE bill_id IN ("_s +
+                                    placeholders(chunk.size()) + u")"_s);
             q.bindAll(idValues(chunk));
             while (q.executeStep()) {
                 const ArchivedBillItem line = c.archivedBillItems().map(q);
@@ -255,8 +257,9 @@ QCoro::Task<QList<FrequentPurchaseItem>> CustomerRepository::getTopItemsForCusto
             const Accumulator &acc = byItem[id];
             out.append(FrequentPurchaseItem{acc.name, acc.quantity, acc.total});
         }
-        std::stable_sort(out.begin(), out.end(),
-                         [](const FrequentPurchaseItem &a, const FrequentPurchaseItem &b) { return a.quantity > b.quantity; });
+        std::stable_sort(out.begin(), out.end(), [](const FrequentPurchaseItem &a, const FrequentPurchaseItem &b) {
+            return a.quantity > b.quantity;
+        });
         if (out.size() > 40)
             out.resize(40);
         return out;

@@ -8,7 +8,9 @@ const Provider<QuotationRepository> quotationRepositoryProvider(
     u"quotationRepositoryProvider"_s,
     [](ProviderContainer &c) { return std::make_shared<QuotationRepository>(c.read(appDatabaseProvider)); }, true);
 
-QuotationRepository::QuotationRepository(std::shared_ptr<AppDatabase> db) : m_db(std::move(db)) {}
+QuotationRepository::QuotationRepository(std::shared_ptr<AppDatabase> db) : m_db(std::move(db))
+{
+}
 
 QCoro::Task<qint64> QuotationRepository::insertQuotation(QString title, std::optional<QDateTime> validUntil,
                                                          std::optional<QString> customerName,
@@ -48,11 +50,7 @@ QCoro::Task<qint64> QuotationRepository::insertQuotation(QString title, std::opt
 QCoro::Task<QList<Quotation>> QuotationRepository::listOpenQuotations()
 {
     auto job = [](Connection &c) {
-        return c.quotations()
-            .select()
-            .where(Where(u"converted_bill_id IS NULL"_s))
-            .orderBy(u"created_at DESC"_s)
-            .get();
+        return c.quotations().select().where(Where(u"converted_bill_id IS NULL"_s)).orderBy(u"created_at DESC"_s).get();
     };
     co_return co_await m_db->run(std::move(job));
 }
