@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <qcoro/qcorosignal.h>
+
+#include "app/appbootstrap.h"
+#include "app/appmain.h"
+#include "app/posapp.h"
+#include "app/splashscreen.h"
+#include "app/startuperrorscreen.h"
+#include "core/analytics/appanalytics.h"
+#include "core/database/appdatabase.h"
+#include "core/database/dbseeder.h"
+#include "core/logging/applog.h"
+#include "core/onboarding/onboardingstate.h"
+#include "core/platform/channels.h"
+#include "core/platform/methodchannel.h"
+#include "core/router/approuter.h"
+#include "core/state/applanguage.h"
+#include "core/state/thememode.h"
+#include "testenv.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Collects what AppLog prints while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        AppLog::setSink([this](const QString &line) { lines << line; });
+    }
+    ~LogCapture() { AppLog::setSink(nullptr); }
+    int count(const QString &text) const
+    {
+        int n = 0;
+        for (const QString &l : lines)
+            if (l.contains(text))
+                ++n;
+        return n;
+    }
+    QStringList lines;
+};
+
+// Lets a test hold the sample-image backfill open and release it.
+class Gate : public QObject
+{
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+qint64 countRows(AppDatabase &db, const QString &table)
+{
+    auto job = [table](Connection &c) {
+        Statement s = c.prepare(u"SELECT COUNT(*) FROM "_s + table);
+        s.executeStep();
+        return s.getInt64(0);
+    };
+    return await(db.run(std::move(job)));
+}
+
+QString databasePath(TestEnv &env)
+{
+    return env.plugins().documentsDir + u"/pos_zembira.sqlite"_s;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct BootstrapWindow
+{
+    explicit BootstrapWindow(TestEnv &env)
+    {
+        env.plugins().preferences.insert(OnboardingKeys::welcomeTourCompleted, true);
+        window.resize(1200, 700);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        bootstrap = new AppBootstrap(env.container());
+        layout->addWidget(bootstrap);
+        window.show();
+    }
+    bool settle() { return pollUntil([&] { return bootstrap->isReady() || !bootstrap->initError().isEmpty(); }); }
+    QWidget window;
+    AppBootstrap *bootstrap;
+};
+} // namespace
+
+TEST(AppBootstrap, FreshDataFolderIsSeededAndOpensAtTheDashboard)
+{
+    TestEnv env;
+    BootstrapWindow w(env);
+    EXPECT_EQ(w.bootstrap->currentView()->objectName(), u"splashScreen"_s);
+    ASSERT_TRUE(w.settle());
+    ASSERT_TRUE(w.bootstrap->isReady()) << w.bootstrap->initError().toStdString();
+    auto *app = qobject_cast<PosApp *>(w.bootstrap->currentView());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->router()->location(), u"/dashboard"_s);
+    EXPECT_TRUE(QFile::exists(databasePath(env)));
+    auto db = env.container().read(appDatabaseProvider);
+    EXPECT_GT(countRows(*db, u"categories"_s), 0);
+    EXPECT_GT(countRows(*db, u"items"_s), 0);
+}
+
+TEST(AppBootstrap, DatabaseThatCannotBeOpenedShowsTheErrorAndIsLeftAlone)
+{
+    StartupErrorScreen::setExitHandler(nullptr);
+    int exitCode = -1;
+    StartupErrorScreen::setExitHandler([&](int code) { exitCode = code; });
+
+    // A directory where the file should be.
+    {
+        TestEnv env;
+        QDir().mkpath(databasePath(env));
+        LogCapture log;
+        BootstrapWindow w(env);
+        ASSERT_TRUE(w.settle());
+        EXPECT_FALSE(w.bootstrap->isReady());
+        EXPECT_FALSE(w.bootstrap->initError().isEmpty());
+        EXPECT_EQ(log.count(u"[Bootstrap] Fatal init error"_s), 1);
+        auto *message = w.bootstrap->findChild<QLabel *>(u"startupErrorMessage"_s);
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->property("plainText").toString().contains(w.bootstrap->initError()));
+        EXPECT_TRUE(QFileInfo(databasePath(env)).isDir());
+        EXPECT_TRUE(QDir(databasePath(env)).isEmpty());
+        QTest::mouseClick(w.bootstrap->findChild<QPushButton *>(u"closeAppButton"_s), Qt::LeftButton);
+        EXPECT_EQ(exitCode, 1);
+    }
+    // A file from a newer version of the application.
+    {
+        TestEnv env;
+        {
+            SQLite::Database newer(databasePath(env).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            newer.exec("CREATE TABLE future (x INTEGER); INSERT INTO future VALUES (1); PRAGMA user_version = 15;");
+        }
+        const QByteArray before = fileBytes(databasePath(env));
+        BootstrapWindow w(env);
+        ASSERT_TRUE(w.settle());
+        EXPECT_FALSE(w.bootstrap->isReady());
+        EXPECT_NE(w.bootstrap->findChild<QWidget *>(u"startupErrorScreen"_s), nullptr);
+        env.container().read(appDatabaseProvider); // nothing more is done with it
+        processEvents();
+        EXPECT_EQ(fileBytes(databasePath(env)), before);
+    }
+    StartupErrorScreen::setExitHandler(nullptr);
+}
+
+TEST(AppBootstrap, SlowBackfillIsBoundedAndAFailingOneStopsStartUp)
+{
+    TestEnv env;
+    {
+        // Seed first, so that start-up's own backfill is the one that is bounded.
+        auto db = env.container().read(appDatabaseProvider);
+        await(DbSeeder::seed(*db));
+    }
+    Gate gate;
+    bool backfillEnded = false;
+    DbSeeder::setSampleImageBackfill([&](AppDatabase &) -> QCoro::Task<> {
+        co_await qCoro(&gate, &Gate::opened);
+        backfillEnded = true;
+    });
+    AppBootstrap::setBackfillTimeout(std::chrono::milliseconds(100));
+    {
+        LogCapture log;
+        BootstrapWindow w(env);
+        ASSERT_TRUE(w.settle());
+        EXPECT_TRUE(w.bootstrap->isReady());
+        EXPECT_EQ(log.count(u"[Bootstrap] Sample image backfill timed out"_s), 1);
+        EXPECT_FALSE(backfillEnded); // not cancelled: it goes on in the background
+        emit gate.opened();
+        ASSERT_TRUE(pollUntil([&] { return backfillEnded; }));
+        processEvents();
+        EXPECT_EQ(log.count(u"[Bootstrap] Sample image backfill timed out"_s), 1);
+    }
+
+    DbSeeder::setSampleImageBackfill([](AppDatabase &) -> QCoro::Task<> {
+        throw std::runtime_error("image folder is read-only");
+        co_return;
+    });
+    {
+        LogCapture log;
+        BootstrapWindow w(env);
+        ASSERT_TRUE(w.settle());
+        EXPECT_EQ(w.bootstrap->initError(), u"image folder is read-only"_s);
+        EXPECT_EQ(log.count(u"[Bootstrap] Fatal init error"_s), 1);
+    }
+    DbSeeder::setSampleImageBackfill(nullptr);
+    AppBootstrap::setBackfillTimeout(std::chrono::seconds(20));
+}
+
+TEST(SplashScreen, FallsBackToTheDrawnIcon)
+{
+    SplashScreen normal;
+    EXPECT_FALSE(normal.icon()->usesFallback());
+    SplashScreen::setIconPathForTests(u"/no/such/icon.svg"_s);
+    SplashScreen missing;
+    EXPECT_TRUE(missing.icon()->usesFallback());
+    SplashScreen::setIconPathForTests(QString());
+    // The pulse stays between 0.7 and 1.0.
+    normal.show();
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(20);
+        EXPECT_GE(normal.icon()->pulse(), 0.7 - 1e-9);
+        EXPECT_LE(normal.icon()->pulse(), 1.0 + 1e-9);
+    }
+}
+
+TEST(PosApp, ThemeAndLanguageFollowTheirHolders)
+{
+    TestEnv env;
+    env.plugins().preferences.insert(OnboardingKeys::welcomeTourCompleted, true);
+    env.plugins().preferences.insert(u"app_language"_s, u"ta"_s);
+    await(env.container().read(themeModeProvider)->whenLoaded());
+    QWidget window;
+    window.resize(1000, 700);
+    auto *layout = new QVBoxLayout(&window);
+    auto *app = new PosApp(env.container());
+    layout->addWidget(app);
+    window.show();
+    processEvents();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xFFF6F6F8));
+
+    await(env.container().read(appLanguageProvider)->whenLoaded());
+    processEvents();
+    EXPECT_EQ(QLocale().language(), QLocale::Tamil);
+    await(env.container().read(appLanguageProvider)->setLanguage(AppLanguage::id));
+    EXPECT_EQ(QLocale().language(), QLocale::Indonesian);
+    EXPECT_EQ(app->locale().language(), QLocale::Indonesian);
+
+    env.container().read(themeModeProvider)->toggleTheme();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xFF121320));
+    // The old look fades out over the new one, then goes.
+    EXPECT_NE(app->findChild<QLabel *>(u"themeTransition"_s), nullptr);
+    ASSERT_TRUE(pollUntil([&] { return app->findChild<QLabel *>(u"themeTransition"_s) == nullptr; }));
+
+    await(env.container().read(appLanguageProvider)->setLanguage(AppLanguage::en));
+    env.container().read(themeModeProvider)->toggleTheme();
+    processEvents();
+}
+
+TEST(AppMain, StartsWithoutFirebaseAndPreparesTheWindow)
+{
+    AppAnalytics::resetForTests();
+    TestEnv env;
+    env.plugins().preferences.insert(OnboardingKeys::welcomeTourCompleted, true);
+    env.plugins().window.maximized = true;
+    env.plugins().window.minimized = true;
+    env.plugins().window.fullScreen = true;
+    LogCapture log;
+    QWidget content;
+    content.resize(1200, 700);
+    content.show();
+    await(AppMain::run(&content, &env.messenger()));
+    EXPECT_EQ(log.count(u"[Firebase] Init skipped"_s), 1);
+    auto *bootstrap = content.findChild<AppBootstrap *>();
+    ASSERT_NE(bootstrap, nullptr);
+    ASSERT_TRUE(pollUntil([&] { return bootstrap->isReady(); }));
+    ASSERT_TRUE(pollUntil([&] { return env.plugins().window.focused; }));
+
+    const FakeWindowState &win = env.plugins().window;
+    EXPECT_FALSE(win.maximized);
+    EXPECT_FALSE(win.minimized);
+    EXPECT_FALSE(win.fullScreen);
+    EXPECT_EQ(win.size, QSizeF(1200, 700));
+    EXPECT_EQ(win.minimumSize, QSizeF(900, 600));
+    EXPECT_EQ(win.centerCount, 1);
+    EXPECT_EQ(win.backgroundColor, qint64(0xFF0E1120));
+    EXPECT_EQ(win.title, u"Zembira"_s);
+    EXPECT_EQ(win.titleBarStyle, u"normal"_s);
+    EXPECT_TRUE(win.visible);
+    // In this order: ready, style, leave the old state, size, centre, minimum, colour, task bar, title,
+    // show, focus.
+    QStringList methods;
+    for (const auto &c : env.plugins().callsOn(Channels::windowManager))
+        methods << c.method;
+    const QStringList expected = {u"ensureInitialized"_s, u"waitUntilReadyToShow"_s, u"setTitleBarStyle"_s,
+                                  u"isFullScreen"_s,      u"setFullScreen"_s,        u"isMaximized"_s,
+                                  u"unmaximize"_s,        u"isMinimized"_s,          u"restore"_s,
+                                  u"setSize"_s,           u"center"_s,               u"setMinimumSize"_s,
+                                  u"setBackgroundColor"_s, u"setSkipTaskbar"_s,      u"setTitle"_s,
+                                  u"show"_s,              u"focus"_s};
+    EXPECT_EQ(methods, expected);
+    EXPECT_TRUE(env.plugins().analyticsEvents.empty());
+}
+
+TEST(AppMain, WindowControlFailureShowsTheErrorScreen)
+{
+    TestEnv env;
+    env.plugins().answer(Channels::windowManager, u"ensureInitialized"_s, [](const QVariant &) -> QVariant {
+        throw PlatformException(u"unavailable"_s, u"no window server"_s);
+    });
+    LogCapture log;
+    QWidget content;
+    content.resize(1200, 700);
+    content.show();
+    await(AppMain::run(&content, &env.messenger()));
+    EXPECT_EQ(log.count(u"Fatal startup crash"_s), 1);
+    processEvents();
+    EXPECT_NE(content.findChild<StartupErrorScreen *>(), nullptr);
+    EXPECT_EQ(content.findChild<AppBootstrap *>(), nullptr);
+    auto *message = content.findChild<QLabel *>(u"startupErrorMessage"_s);
+    EXPECT_TRUE(message->property("plainText").toString().contains(u"no window server"_s));
+}
+
+#include "app_test.moc"

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/copyableappscope.h"
+#include "core/widgets/dampedscrollview.h"
+#include "core/widgets/responsivelayout.h"
+#include "testenv.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+void wheel(QWidget *target, int angleDeltaY, QPoint pixelDelta = {})
+{
+    const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent e(pos, target->mapToGlobal(pos), pixelDelta, QPoint(0, angleDeltaY), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+}
+
+QWidget *tallContent(int height)
+{
+    auto *w = new QWidget;
+    w->setMinimumHeight(height);
+    return w;
+}
+} // namespace
+
+TEST(AppSnackBar, ShowsAfterTheFrameAndTheSecondReplacesTheFirst)
+{
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    {
+        auto *messenger = new AppMessenger(&host);
+        messenger->makeAppWide();
+        showAppSnackBar(u"Saved"_s, QColor(0xFF38A169));
+        EXPECT_EQ(messenger->currentMessage(), QString()); // not within the current frame
+        showAppSnackBar(u"Print failed: offline"_s, QColor(0xFFE53E3E), std::chrono::milliseconds(50));
+        processEvents();
+        EXPECT_EQ(messenger->currentMessage(), u"Print failed: offline"_s);
+        EXPECT_EQ(host.findChildren<QFrame *>(u"appSnackBar"_s).size(), 1);
+        QFrame *bar = messenger->currentSnackBar();
+        EXPECT_EQ(bar->geometry().bottom(), host.height() - 16 - 1);
+        ASSERT_TRUE(pollUntil([&] { return messenger->currentMessage().isEmpty(); }));
+    }
+    // No messenger mounted: nothing happens.
+    delete AppMessenger::appMessenger();
+    showAppSnackBar(u"Nobody hears this"_s, Qt::black);
+    processEvents();
+    EXPECT_EQ(AppMessenger::appMessenger(), nullptr);
+}
+
+TEST(DampedScrollView, OneStepPerSignalAndNothingWhenTheContentFits)
+{
+    DampedScrollView fits(tallContent(100), 80);
+    fits.resize(300, 400);
+    fits.show();
+    processEvents();
+    wheel(fits.viewport(), -120);
+    EXPECT_EQ(fits.targetOffset(), 0);
+
+    DampedScrollView view(tallContent(2000), 80);
+    view.resize(300, 400);
+    view.show();
+    processEvents();
+    // A trackpad gesture sends many small signals: each is one full step.
+    for (int i = 0; i < 3; ++i) {
+        wheel(view.viewport(), 0, QPoint(0, -2));
+        EXPECT_EQ(view.targetOffset(), 80 * (i + 1));
+        ASSERT_TRUE(pollUntil([&] { return view.verticalScrollBar()->value() == view.targetOffset(); }));
+    }
+    wheel(view.viewport(), 120); // up one step
+    EXPECT_EQ(view.targetOffset(), 160);
+    view.scrollBy(-10000);
+    EXPECT_EQ(view.targetOffset(), 0); // clamped to the start
+
+    // Dragging down moves the content down, one and a half times as far.
+    view.verticalScrollBar()->setValue(600);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 140), view.viewport()->mapToGlobal(QPointF(100, 140)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    EXPECT_EQ(view.targetOffset(), 540);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(100, 140));
+}
+
+TEST(CopyableAppScope, CopiesTheTextUnderThePointer)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *label = new QLabel(u"Bill #42 total ₹120.00"_s, page);
+    layout->addWidget(label);
+    CopyableAppScope scope(page);
+    scope.resize(400, 200);
+    scope.show();
+    processEvents();
+    const QPoint at = label->mapTo(&scope, label->rect().center());
+    EXPECT_EQ(scope.textAt(at), u"Bill #42 total ₹120.00"_s);
+    EXPECT_EQ(scope.textAt(QPoint(399, 199)), QString());
+}
+
+TEST(AppTheme, ColoursAndPadding)
+{
+    QColor tint = AppTheme::primaryTint(true);
+    EXPECT_EQ(tint.rgb(), QColor(0xFF9BA3FF).rgb());
+    EXPECT_NEAR(tint.alphaF(), 0.22, 0.01);
+    tint = AppTheme::primaryTint(false);
+    EXPECT_EQ(tint.rgb(), QColor(0xFF1A227F).rgb());
+    EXPECT_NEAR(tint.alphaF(), 0.10, 0.01);
+    EXPECT_NEAR(AppTheme::primaryTint(false, 0.18, 0.08).alphaF(), 0.08, 0.01);
+    EXPECT_EQ(AppTheme::palette(true).color(QPalette::Window), QColor(0xFF121320));
+    EXPECT_EQ(AppTheme::palette(false).color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(AppTheme::font(TextStyle::titleLarge).pixelSize(), 26);
+    EXPECT_EQ(AppTheme::font(TextStyle::bodyMedium).family(), u"Inter"_s);
+
+    EXPECT_EQ(ResponsiveLayout::screenPaddingForWidth(599), QMargins(12, 12, 12, 16));
+    EXPECT_EQ(ResponsiveLayout::screenPaddingForWidth(600), QMargins(16, 14, 16, 20));
+    EXPECT_EQ(ResponsiveLayout::screenPaddingForWidth(719), QMargins(16, 14, 16, 20));
+    EXPECT_EQ(ResponsiveLayout::screenPaddingForWidth(720), QMargins(20, 16, 20, 24));
+    EXPECT_TRUE(ResponsiveLayout::isCompactWidth(719));
+    EXPECT_FALSE(ResponsiveLayout::isCompactWidth(720));
+}
