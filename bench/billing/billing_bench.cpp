@@ -4,6 +4,7 @@
 // writes through the raw sqlite3 interface; the ratio table at the end compares the two.
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QFile>
 
@@ -133,6 +134,11 @@ struct Shop
 {
     Shop() : path(scratchCopy(LargeShop::fromEnvironment().file(), u"scratch-billing-bench.sqlite"_s))
     {
+        // The copy is hundreds of megabytes of unwritten pages; flush them now, or the first durable
+        // commit measured would pay for writing the whole file.
+        QFile copy(path);
+        if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
+            throw std::runtime_error("cannot flush the scratch copy");
         db = std::make_shared<AppDatabase>(path);
         reg.container.overrideWith(appDatabaseProvider, db);
         auto pick = [](Connection &c) {
