@@ -26,17 +26,27 @@ QVariant preferenceStore(int keys)
     for (int i = 0; i < keys; ++i) {
         const QString key = QStringLiteral("preference_key_%1").arg(i);
         switch (i % 4) {
-        case 0: m.insert(key, QStringLiteral("value number %1").arg(i)); break;
-        case 1: m.insert(key, qint64(i)); break;
-        case 2: m.insert(key, double(i) / 3); break;
-        default: m.insert(key, QVariantList{QStringLiteral("Cash"), QStringLiteral("Card"), QStringLiteral("UPI")});
+        case 0:
+            m.insert(key, QStringLiteral("value number %1").arg(i));
+            break;
+        case 1:
+            m.insert(key, qint64(i));
+            break;
+        case 2:
+            m.insert(key, double(i) / 3);
+            break;
+        default:
+            m.insert(key, QVariantList{QStringLiteral("Cash"), QStringLiteral("Card"), QStringLiteral("UPI")});
         }
     }
     return m;
 }
 
 // A raster print job: one large byte array.
-QVariant printBytes(int size) { return QByteArray(size, '\x1b'); }
+QVariant printBytes(int size)
+{
+    return QByteArray(size, '\x1b');
+}
 
 void encode(benchmark::State &state, const QVariant &value)
 {
@@ -59,12 +69,30 @@ void decode(benchmark::State &state, const QVariant &value)
     state.SetBytesProcessed(qint64(state.iterations()) * in.size());
 }
 
-void BM_EncodeSmallCall(benchmark::State &s) { encode(s, smallCall()); }
-void BM_DecodeSmallCall(benchmark::State &s) { decode(s, smallCall()); }
-void BM_EncodePreferenceStore(benchmark::State &s) { encode(s, preferenceStore(int(s.range(0)))); }
-void BM_DecodePreferenceStore(benchmark::State &s) { decode(s, preferenceStore(int(s.range(0)))); }
-void BM_EncodeBytes(benchmark::State &s) { encode(s, printBytes(int(s.range(0)))); }
-void BM_DecodeBytes(benchmark::State &s) { decode(s, printBytes(int(s.range(0)))); }
+void BM_EncodeSmallCall(benchmark::State &s)
+{
+    encode(s, smallCall());
+}
+void BM_DecodeSmallCall(benchmark::State &s)
+{
+    decode(s, smallCall());
+}
+void BM_EncodePreferenceStore(benchmark::State &s)
+{
+    encode(s, preferenceStore(int(s.range(0))));
+}
+void BM_DecodePreferenceStore(benchmark::State &s)
+{
+    decode(s, preferenceStore(int(s.range(0))));
+}
+void BM_EncodeBytes(benchmark::State &s)
+{
+    encode(s, printBytes(int(s.range(0))));
+}
+void BM_DecodeBytes(benchmark::State &s)
+{
+    decode(s, printBytes(int(s.range(0))));
+}
 
 } // namespace
 

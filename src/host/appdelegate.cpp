@@ -20,6 +20,11 @@ void AppDelegate::applicationDidFinishLaunching()
         installZembiraMenuItems();
 }
 
-bool AppDelegate::checkAndHandleDmgLaunch() { return false; }
+bool AppDelegate::checkAndHandleDmgLaunch()
+{
+    return false;
+}
 
-void AppDelegate::installZembiraMenuItems() {}
+void AppDelegate::installZembiraMenuItems()
+{
+}

@@ -46,8 +46,9 @@ QString HostPaths::temporaryDirectory()
 {
     const QString root = dataRoot();
     const QString path = !root.isEmpty()
-        ? QString(root + u"/tmp"_s)
-        : QString(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u'/' + kFolder + u"/tmp"_s);
+                             ? QString(root + u"/tmp"_s)
+                             : QString(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u'/' +
+                                       kFolder + u"/tmp"_s);
     if (ensured(path).isEmpty())
         return {};
     // Exports of the shop's data pass through here: nobody but this user may read them, and a

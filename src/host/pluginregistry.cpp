@@ -2,11 +2,22 @@
 
 #include <QWidget>
 
-PluginRegistrar::PluginRegistrar(PluginRegistry *registry, QString key) : m_registry(registry), m_key(std::move(key)) {}
+PluginRegistrar::PluginRegistrar(PluginRegistry *registry, QString key) : m_registry(registry), m_key(std::move(key))
+{
+}
 
-BinaryMessenger *PluginRegistrar::messenger() const { return m_registry->messenger(); }
-QWidget *PluginRegistrar::view() const { return m_registry->view(); }
-void PluginRegistrar::addPlugin(QObject *plugin) { m_registry->adopt(m_key, plugin); }
+BinaryMessenger *PluginRegistrar::messenger() const
+{
+    return m_registry->messenger();
+}
+QWidget *PluginRegistrar::view() const
+{
+    return m_registry->view();
+}
+void PluginRegistrar::addPlugin(QObject *plugin)
+{
+    m_registry->adopt(m_key, plugin);
+}
 
 PluginRegistry::PluginRegistry(BinaryMessenger *messenger, QWidget *view, QObject *parent)
     : QObject(parent), m_messenger(messenger), m_view(view)

@@ -9,7 +9,6 @@
 class BinaryMessenger;
 class PluginRegistry;
 
-
 // What one plug-in gets to set itself up: the messenger its channels listen on and the view it
 // serves. Handing a plug-in object to addPlugin keeps it alive as long as the registry; a registrar
 // that is let go without one leaves nothing behind.

@@ -112,8 +112,8 @@ TEST_F(AppAnalyticsTest, EventsCarryTheirParametersWithTheirTypes)
 TEST_F(AppAnalyticsTest, NavigationSendsOneScreenViewPerPathChange)
 {
     configure();
-    const QStringList locations{"/dashboard", "/billing",  "/billing?quotation=4", "", "/items",
-                                "/dashboard", "/dashboard?x=1"};
+    const QStringList locations{"/dashboard", "/billing",   "/billing?quotation=4", "",
+                                "/items",     "/dashboard", "/dashboard?x=1"};
     for (const QString &l : locations)
         await(AppAnalytics::trackNavigation(l));
     QStringList sent;

@@ -53,7 +53,10 @@ TEST(MethodChannel, MalformedCallIsAnsweredWithAnError)
         r->success();
     });
     std::optional<QByteArray> reply;
-    env.messenger().send(QStringLiteral("test/echo"), QByteArray("\x07\x05" "ab", 4),
+    env.messenger().send(QStringLiteral("test/echo"),
+                         QByteArray("\x07\x05"
+                                    "ab",
+                                    4),
                          [&](std::optional<QByteArray> r) { reply = r; });
     ASSERT_TRUE(pollUntil([&] { return reply.has_value(); }));
     EXPECT_FALSE(called);
@@ -85,20 +88,19 @@ TEST(BinaryMessenger, AnswersEveryMessageExactlyOnce)
         reply(QByteArray("second"));
     });
     m.setMessageHandler(QStringLiteral("dropped"), [](const QByteArray &, BinaryMessenger::Reply) {});
-    m.setMessageHandler(QStringLiteral("throws"), [](const QByteArray &, BinaryMessenger::Reply) {
-        throw std::runtime_error("boom");
-    });
+    m.setMessageHandler(QStringLiteral("throws"),
+                        [](const QByteArray &, BinaryMessenger::Reply) { throw std::runtime_error("boom"); });
     BinaryMessenger::Reply keptForLater;
-    m.setMessageHandler(QStringLiteral("later"), [&](const QByteArray &, BinaryMessenger::Reply reply) {
-        keptForLater = reply;
-    });
+    m.setMessageHandler(QStringLiteral("later"),
+                        [&](const QByteArray &, BinaryMessenger::Reply reply) { keptForLater = reply; });
 
     struct Case
     {
         const char *channel;
         std::optional<QByteArray> expected;
     };
-    for (const Case &c : {Case{"twice", QByteArray("first")}, Case{"dropped", std::nullopt}, Case{"throws", std::nullopt}}) {
+    for (const Case &c :
+         {Case{"twice", QByteArray("first")}, Case{"dropped", std::nullopt}, Case{"throws", std::nullopt}}) {
         std::vector<std::optional<QByteArray>> answers;
         m.send(QString::fromLatin1(c.channel), "x", [&](std::optional<QByteArray> r) { answers.push_back(r); });
         ASSERT_TRUE(pollUntil([&] { return !answers.empty(); })) << c.channel;
@@ -123,10 +125,14 @@ TEST(MethodChannel, MalformedRepliesAreErrorsForTheCaller)
     TestEnv env;
     MethodChannel lib(QStringLiteral("test/raw"), &env.messenger());
     const QList<QByteArray> replies{
-        QByteArray("\x00\x63", 2),          // success envelope with an unknown tag
-        QByteArray("\x00\x07\x05" "ab", 5), // truncated string
-        QByteArray("\x02", 1),              // unknown envelope kind
-        QByteArray("\x01\x07\x01" "c", 4),  // error envelope missing message and details
+        QByteArray("\x00\x63", 2), // success envelope with an unknown tag
+        QByteArray("\x00\x07\x05"
+                   "ab",
+                   5),         // truncated string
+        QByteArray("\x02", 1), // unknown envelope kind
+        QByteArray("\x01\x07\x01"
+                   "c",
+                   4), // error envelope missing message and details
     };
     for (const QByteArray &reply : replies) {
         env.messenger().setMessageHandler(QStringLiteral("test/raw"),

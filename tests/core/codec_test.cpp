@@ -82,9 +82,9 @@ TEST(StandardMessageCodec, MalformedInputIsAnError)
     for (int n = 0; n < good.size(); ++n)
         EXPECT_THROW(StandardMessageCodec::decode(good.left(n)), CodecError) << n;
     const QList<QByteArray> bad{
-        QByteArray("\x63", 1),                     // unknown tag
-        good + QByteArray("\x00", 1),              // trailing byte
-        QByteArray("\x0c\xff\xff\xff\xff\x7f", 6), // list claiming 2^31 elements
+        QByteArray("\x63", 1),                                              // unknown tag
+        good + QByteArray("\x00", 1),                                       // trailing byte
+        QByteArray("\x0c\xff\xff\xff\xff\x7f", 6),                          // list claiming 2^31 elements
         QByteArray("\x0d\x01\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00", 12), // non-string key
     };
     for (const QByteArray &b : bad)

@@ -9,7 +9,8 @@ struct Counter
     static inline int created = 0;
     int id = ++created;
 };
-const Provider<Counter> keptProvider(QStringLiteral("kept"), [](ProviderContainer &) { return std::make_shared<Counter>(); });
+const Provider<Counter> keptProvider(QStringLiteral("kept"),
+                                     [](ProviderContainer &) { return std::make_shared<Counter>(); });
 const Provider<Counter> autoProvider(
     QStringLiteral("auto"), [](ProviderContainer &) { return std::make_shared<Counter>(); }, true);
 const Provider<Counter> dependentProvider(QStringLiteral("dependent"), [](ProviderContainer &c) {

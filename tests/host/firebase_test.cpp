@@ -132,8 +132,14 @@ TEST_F(FirebaseTest, MalformedEventsAreRefused)
         QVariantMap parameters;
     };
     const QList<Case> refused{
-        {"", {}}, {"1starts_with_digit", {}}, {"has-dash", {}}, {"with space", {}}, {QString(41, u'a'), {}},
-        {"ok_name", nested}, {"ok_name", truthValue}, {"ok_name", badParamName},
+        {"", {}},
+        {"1starts_with_digit", {}},
+        {"has-dash", {}},
+        {"with space", {}},
+        {QString(41, u'a'), {}},
+        {"ok_name", nested},
+        {"ok_name", truthValue},
+        {"ok_name", badParamName},
     };
     for (const Case &c : refused) {
         try {

@@ -19,11 +19,7 @@ public:
     HostWorld() { registerPlugins(); }
     ~HostWorld() { FirebaseApp::resetForTests(); }
 
-    template <class T>
-    T *plugin(const QString &key) const
-    {
-        return dynamic_cast<T *>(registry->plugin(key));
-    }
+    template <class T> T *plugin(const QString &key) const { return dynamic_cast<T *>(registry->plugin(key)); }
 
     // Plug-ins as a new process would have them (same data folder), e.g. after a restart.
     void restart()

@@ -111,10 +111,10 @@ TEST(PreferenceStore, AnInterruptedWriteLeavesThePreviousStore)
 TEST(PreferenceStore, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
 {
     const QList<QByteArray> bad{
-        "{\"version\":1,\"values\":{\"a\":{\"type\":\"bool\",\"value\":tr",    // truncated
-        "[1,2,3]",                                                             // not an object
+        "{\"version\":1,\"values\":{\"a\":{\"type\":\"bool\",\"value\":tr",      // truncated
+        "[1,2,3]",                                                               // not an object
         "{\"version\":1,\"values\":{\"a\":{\"type\":\"int\",\"value\":\"x\"}}}", // not a number
-        "{\"version\":9,\"values\":{}}",                                       // unknown format
+        "{\"version\":9,\"values\":{}}",                                         // unknown format
         QByteArray("\xff\xfe\x00garbage", 10),
     };
     for (const QByteArray &content : bad) {

@@ -7,13 +7,27 @@
 TEST(RegisterGeneratedPlugins, RegistersTheTwentyOnePluginsInOrder)
 {
     HostWorld world;
-    const QStringList expected{
-        "FirebaseFirestorePlugin", "DeviceInfoPlugin",      "FilePickerPlugin",   "FileSelectorPlugin",
-        "FirebaseAnalyticsPlugin", "FirebaseAuthPlugin",    "FirebaseCorePlugin", "FirebaseStoragePlugin",
-        "BleCentralPlugin",        "SecureStoragePlugin",   "TimezonePlugin",     "GoogleSignInPlugin",
-        "PackageInfoPlugin",       "PathProviderPlugin",    "PrintingPlugin",     "ScreenRetrieverPlugin",
-        "SharePlugin",             "PreferencesPlugin",     "SqliteLibrariesPlugin", "UrlLauncherPlugin",
-        "WindowManagerPlugin"};
+    const QStringList expected{"FirebaseFirestorePlugin",
+                               "DeviceInfoPlugin",
+                               "FilePickerPlugin",
+                               "FileSelectorPlugin",
+                               "FirebaseAnalyticsPlugin",
+                               "FirebaseAuthPlugin",
+                               "FirebaseCorePlugin",
+                               "FirebaseStoragePlugin",
+                               "BleCentralPlugin",
+                               "SecureStoragePlugin",
+                               "TimezonePlugin",
+                               "GoogleSignInPlugin",
+                               "PackageInfoPlugin",
+                               "PathProviderPlugin",
+                               "PrintingPlugin",
+                               "ScreenRetrieverPlugin",
+                               "SharePlugin",
+                               "PreferencesPlugin",
+                               "SqliteLibrariesPlugin",
+                               "UrlLauncherPlugin",
+                               "WindowManagerPlugin"};
     EXPECT_EQ(world.registry->requestedKeys(), expected);
     for (const QString &key : expected) {
         if (key == u"SqliteLibrariesPlugin")
@@ -27,13 +41,12 @@ TEST(HostPlugins, EveryChannelAnswersAndUnknownMethodsAreNotImplemented)
 {
     HostWorld world;
     // Each channel of the application library has a host plug-in behind it.
-    const QStringList channels{Channels::preferences,      Channels::pathProvider,     Channels::windowManager,
-                               Channels::screenRetriever,  Channels::packageInfo,      Channels::timezone,
-                               Channels::urlLauncher,      Channels::firebaseCore,     Channels::firebaseAnalytics,
-                               Channels::firebaseAuth,     Channels::firebaseFirestore, Channels::firebaseStorage,
-                               Channels::deviceInfo,       Channels::filePicker,       Channels::fileSelector,
-                               Channels::bleCentral,       Channels::secureStorage,    Channels::googleSignIn,
-                               Channels::printing,         Channels::share};
+    const QStringList channels{
+        Channels::preferences,       Channels::pathProvider, Channels::windowManager,     Channels::screenRetriever,
+        Channels::packageInfo,       Channels::timezone,     Channels::urlLauncher,       Channels::firebaseCore,
+        Channels::firebaseAnalytics, Channels::firebaseAuth, Channels::firebaseFirestore, Channels::firebaseStorage,
+        Channels::deviceInfo,        Channels::filePicker,   Channels::fileSelector,      Channels::bleCentral,
+        Channels::secureStorage,     Channels::googleSignIn, Channels::printing,          Channels::share};
     for (const QString &name : channels) {
         EXPECT_TRUE(world.messenger.hasHandler(name)) << name.toStdString();
         MethodChannel channel(name, &world.messenger);
@@ -43,9 +56,9 @@ TEST(HostPlugins, EveryChannelAnswersAndUnknownMethodsAreNotImplemented)
         } catch (const MissingPluginException &) {
         } catch (const PlatformException &e) {
             // Services that cannot exist in this build say so; analytics first needs an app.
-            const bool expected = (e.code() == u"unavailable"
-                                   && (name == Channels::firebaseFirestore || name == Channels::firebaseStorage))
-                || (e.code() == u"no-app" && name == Channels::firebaseAnalytics);
+            const bool expected = (e.code() == u"unavailable" &&
+                                   (name == Channels::firebaseFirestore || name == Channels::firebaseStorage)) ||
+                                  (e.code() == u"no-app" && name == Channels::firebaseAnalytics);
             EXPECT_TRUE(expected) << name.toStdString() << ": " << e.what();
         }
     }

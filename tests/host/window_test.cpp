@@ -33,7 +33,8 @@ QCoro::Task<> prepareWindow(WindowControl &w)
 
 TEST(WindowManagerPlugin, PreparesTheWindowFromAnyEarlierState)
 {
-    for (const Qt::WindowState left : {Qt::WindowNoState, Qt::WindowMaximized, Qt::WindowMinimized, Qt::WindowFullScreen}) {
+    for (const Qt::WindowState left :
+         {Qt::WindowNoState, Qt::WindowMaximized, Qt::WindowMinimized, Qt::WindowFullScreen}) {
         HostWorld world;
         world.window.resize(300, 200);
         world.window.setWindowState(left);

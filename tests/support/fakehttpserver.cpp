@@ -10,17 +10,28 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 413: return "Payload Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 413:
+        return "Payload Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 } // namespace
@@ -53,7 +64,10 @@ FakeHttpResponse FakeHttpResponse::text(const QByteArray &body, int status)
 
 FakeHttpServer::FakeHttpServer() = default;
 
-FakeHttpServer::~FakeHttpServer() { stop(); }
+FakeHttpServer::~FakeHttpServer()
+{
+    stop();
+}
 
 bool FakeHttpServer::start()
 {
@@ -81,10 +95,19 @@ void FakeHttpServer::stop()
     }
 }
 
-bool FakeHttpServer::isListening() const { return m_server && m_server->isListening(); }
-quint16 FakeHttpServer::port() const { return m_server ? m_server->serverPort() : 0; }
+bool FakeHttpServer::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+quint16 FakeHttpServer::port() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
 
-QUrl FakeHttpServer::baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port())); }
+QUrl FakeHttpServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
+}
 
 void FakeHttpServer::route(const QByteArray &method, const QString &path, Handler handler)
 {

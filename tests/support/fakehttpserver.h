@@ -19,7 +19,7 @@ class QTcpSocket;
 struct FakeHttpRequest
 {
     QByteArray method;
-    QString path;   // without the query
+    QString path; // without the query
     QUrlQuery query;
     QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;

@@ -42,9 +42,8 @@ FakePlugins::FakePlugins(BinaryMessenger *messenger, const QString &dataDir) : m
         handled = false;
         return {};
     });
-    registerChannel(Channels::windowManager, [this](const MethodCall &call, bool &handled) -> QVariant {
-        return windowCall(call, handled);
-    });
+    registerChannel(Channels::windowManager,
+                    [this](const MethodCall &call, bool &handled) -> QVariant { return windowCall(call, handled); });
     registerChannel(Channels::firebaseCore, [this](const MethodCall &call, bool &handled) -> QVariant {
         if (call.method == u"initializeApp") {
             if (!firebaseAppId)
@@ -61,9 +60,8 @@ FakePlugins::FakePlugins(BinaryMessenger *messenger, const QString &dataDir) : m
         handled = false;
         return {};
     });
-    registerChannel(Channels::firebaseAnalytics, [this](const MethodCall &call, bool &handled) -> QVariant {
-        return analyticsCall(call, handled);
-    });
+    registerChannel(Channels::firebaseAnalytics,
+                    [this](const MethodCall &call, bool &handled) -> QVariant { return analyticsCall(call, handled); });
     registerChannel(Channels::firebaseAuth, [this](const MethodCall &call, bool &handled) -> QVariant {
         if (call.method == u"currentUser")
             return authUser ? QVariant(*authUser) : QVariant();
@@ -190,7 +188,8 @@ QVariant FakePlugins::windowCall(const MethodCall &call, bool &handled)
     else if (m == u"center")
         ++w.centerCount;
     else if (m == u"setMinimumSize") {
-        w.minimumSize = QSizeF(a.value(QStringLiteral("width")).toDouble(), a.value(QStringLiteral("height")).toDouble());
+        w.minimumSize =
+            QSizeF(a.value(QStringLiteral("width")).toDouble(), a.value(QStringLiteral("height")).toDouble());
         w.devicePixelRatio = a.value(QStringLiteral("devicePixelRatio")).toDouble();
     } else if (m == u"setBackgroundColor")
         w.backgroundColor = a.value(QStringLiteral("color")).toLongLong();

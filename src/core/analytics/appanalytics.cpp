@@ -164,6 +164,12 @@ QCoro::Task<> AppAnalytics::logScreenView(QString path)
     }
 }
 
-bool AppAnalytics::isActive() { return firebase() != nullptr; }
+bool AppAnalytics::isActive()
+{
+    return firebase() != nullptr;
+}
 
-void AppAnalytics::resetForTests() { state() = AnalyticsState{}; }
+void AppAnalytics::resetForTests()
+{
+    state() = AnalyticsState{};
+}

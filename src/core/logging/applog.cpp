@@ -17,10 +17,14 @@ QRecursiveMutex g_outputMutex;
 const char *marker(AppLog::Level level)
 {
     switch (level) {
-    case AppLog::Level::Debug: return "DEBUG";
-    case AppLog::Level::Info: return "INFO";
-    case AppLog::Level::Warning: return "WARNING";
-    case AppLog::Level::Error: return "ERROR";
+    case AppLog::Level::Debug:
+        return "DEBUG";
+    case AppLog::Level::Info:
+        return "INFO";
+    case AppLog::Level::Warning:
+        return "WARNING";
+    case AppLog::Level::Error:
+        return "ERROR";
     }
     return "";
 }
@@ -73,8 +77,14 @@ void emitEvent(AppLog::Level level, const QString &message, const QString &error
 
 } // namespace
 
-void AppLog::d(const QString &message, const QString &error) { emitEvent(Level::Debug, message, error, {}); }
-void AppLog::i(const QString &message) { emitEvent(Level::Info, message, {}, {}); }
+void AppLog::d(const QString &message, const QString &error)
+{
+    emitEvent(Level::Debug, message, error, {});
+}
+void AppLog::i(const QString &message)
+{
+    emitEvent(Level::Info, message, {}, {});
+}
 void AppLog::w(const QString &message, const QString &error, const QString &stackTrace)
 {
     emitEvent(Level::Warning, message, error, stackTrace);
@@ -84,7 +94,10 @@ void AppLog::e(const QString &message, const QString &error, const QString &stac
     emitEvent(Level::Error, message, error, stackTrace);
 }
 
-QString AppLog::describe(const std::exception &ex) { return QString::fromUtf8(ex.what()); }
+QString AppLog::describe(const std::exception &ex)
+{
+    return QString::fromUtf8(ex.what());
+}
 
 QString AppLog::describe(std::exception_ptr ex)
 {
@@ -99,9 +112,15 @@ QString AppLog::describe(std::exception_ptr ex)
     }
 }
 
-void AppLog::setVerbose(bool verbose) { g_verbose = verbose; }
+void AppLog::setVerbose(bool verbose)
+{
+    g_verbose = verbose;
+}
 
-bool AppLog::passes(Level level) { return g_verbose || level == Level::Warning || level == Level::Error; }
+bool AppLog::passes(Level level)
+{
+    return g_verbose || level == Level::Warning || level == Level::Error;
+}
 
 void AppLog::setSink(Sink sink)
 {

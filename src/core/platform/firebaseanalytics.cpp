@@ -20,7 +20,9 @@ const Provider<FirebaseAnalytics> firebaseAnalyticsProvider(u"firebaseAnalyticsP
     return std::make_shared<FirebaseAnalytics>(c.messenger());
 });
 
-FirebaseAnalytics::FirebaseAnalytics(BinaryMessenger *messenger) : m_channel(Channels::firebaseAnalytics, messenger) {}
+FirebaseAnalytics::FirebaseAnalytics(BinaryMessenger *messenger) : m_channel(Channels::firebaseAnalytics, messenger)
+{
+}
 
 QCoro::Task<> FirebaseAnalytics::setAnalyticsCollectionEnabled(bool enabled)
 {
@@ -48,4 +50,7 @@ QCoro::Task<> FirebaseAnalytics::logScreenView(QString screenName, QString scree
                                     mapOf(u"screenName"_s, screenName, u"screenClass"_s, screenClass));
 }
 
-QCoro::Task<> FirebaseAnalytics::logAppOpen() { co_await m_channel.invokeMethod(u"logAppOpen"_s); }
+QCoro::Task<> FirebaseAnalytics::logAppOpen()
+{
+    co_await m_channel.invokeMethod(u"logAppOpen"_s);
+}

@@ -10,8 +10,8 @@ std::optional<AuthUser> userFrom(const QVariant &reply)
     if (reply.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     const QVariantMap m = reply.toMap();
-    return AuthUser{m.value(u"uid"_s).toString(), m.value(u"email"_s).toString(),
-                    m.value(u"displayName"_s).toString(), m.value(u"photoUrl"_s).toString()};
+    return AuthUser{m.value(u"uid"_s).toString(), m.value(u"email"_s).toString(), m.value(u"displayName"_s).toString(),
+                    m.value(u"photoUrl"_s).toString()};
 }
 
 QVariantMap refreshArgument(bool forceRefresh)
@@ -26,7 +26,9 @@ const Provider<FirebaseAuth> firebaseAuthProvider(u"firebaseAuthProvider"_s, [](
     return std::make_shared<FirebaseAuth>(c.messenger());
 });
 
-FirebaseAuth::FirebaseAuth(BinaryMessenger *messenger) : m_channel(Channels::firebaseAuth, messenger) {}
+FirebaseAuth::FirebaseAuth(BinaryMessenger *messenger) : m_channel(Channels::firebaseAuth, messenger)
+{
+}
 
 QCoro::Task<std::optional<AuthUser>> FirebaseAuth::currentUser()
 {

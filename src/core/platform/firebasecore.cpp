@@ -8,7 +8,9 @@ const Provider<FirebaseCore> firebaseCoreProvider(u"firebaseCoreProvider"_s, [](
     return std::make_shared<FirebaseCore>(c.messenger());
 });
 
-FirebaseCore::FirebaseCore(BinaryMessenger *messenger) : m_channel(Channels::firebaseCore, messenger) {}
+FirebaseCore::FirebaseCore(BinaryMessenger *messenger) : m_channel(Channels::firebaseCore, messenger)
+{
+}
 
 QCoro::Task<> FirebaseCore::initializeApp()
 {

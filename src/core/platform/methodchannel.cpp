@@ -18,8 +18,8 @@ void MethodResult::success(const QVariant &result)
     try {
         bytes = StandardMessageCodec::encodeSuccessEnvelope(result);
     } catch (const CodecError &e) {
-        bytes = StandardMessageCodec::encodeErrorEnvelope(QStringLiteral("codec_error"),
-                                                          QString::fromUtf8(e.what()), {});
+        bytes =
+            StandardMessageCodec::encodeErrorEnvelope(QStringLiteral("codec_error"), QString::fromUtf8(e.what()), {});
     }
     if (m_reply)
         m_reply(bytes);
@@ -96,22 +96,21 @@ void MethodChannel::setMethodCallHandler(Handler handler) const
         m_messenger->setMessageHandler(m_name, nullptr);
         return;
     }
-    m_messenger->setMessageHandler(
-        m_name, [handler](const QByteArray &message, BinaryMessenger::Reply reply) {
-            auto result = std::make_shared<MethodResult>(reply);
-            MethodCall call;
-            try {
-                std::tie(call.method, call.arguments) = StandardMessageCodec::decodeMethodCall(message);
-            } catch (const CodecError &e) {
-                result->error(QStringLiteral("codec_error"), QString::fromUtf8(e.what()));
-                return;
-            }
-            try {
-                handler(call, result);
-            } catch (const std::exception &e) {
-                result->error(QStringLiteral("plugin_error"), QString::fromUtf8(e.what()));
-            } catch (...) {
-                result->error(QStringLiteral("plugin_error"), QStringLiteral("unknown error"));
-            }
-        });
+    m_messenger->setMessageHandler(m_name, [handler](const QByteArray &message, BinaryMessenger::Reply reply) {
+        auto result = std::make_shared<MethodResult>(reply);
+        MethodCall call;
+        try {
+            std::tie(call.method, call.arguments) = StandardMessageCodec::decodeMethodCall(message);
+        } catch (const CodecError &e) {
+            result->error(QStringLiteral("codec_error"), QString::fromUtf8(e.what()));
+            return;
+        }
+        try {
+            handler(call, result);
+        } catch (const std::exception &e) {
+            result->error(QStringLiteral("plugin_error"), QString::fromUtf8(e.what()));
+        } catch (...) {
+            result->error(QStringLiteral("plugin_error"), QStringLiteral("unknown error"));
+        }
+    });
 }

@@ -15,8 +15,8 @@ class PlatformException : public std::runtime_error
 {
 public:
     PlatformException(QString code, QString message, QVariant details = {})
-        : std::runtime_error(QString(code + QStringLiteral(": ") + message).toStdString()),
-          m_code(std::move(code)), m_message(std::move(message)), m_details(std::move(details))
+        : std::runtime_error(QString(code + QStringLiteral(": ") + message).toStdString()), m_code(std::move(code)),
+          m_message(std::move(message)), m_details(std::move(details))
     {
     }
     const QString &code() const { return m_code; }

@@ -19,7 +19,9 @@ const Provider<PackageInfo> packageInfoProvider(u"packageInfoProvider"_s, [](Pro
     return std::make_shared<PackageInfo>(c.messenger());
 });
 
-PackageInfo::PackageInfo(BinaryMessenger *messenger) : m_channel(Channels::packageInfo, messenger) {}
+PackageInfo::PackageInfo(BinaryMessenger *messenger) : m_channel(Channels::packageInfo, messenger)
+{
+}
 
 QCoro::Task<PackageInfoData> PackageInfo::fromPlatform()
 {

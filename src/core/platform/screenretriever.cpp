@@ -26,7 +26,9 @@ const Provider<ScreenRetriever> screenRetrieverProvider(u"screenRetrieverProvide
     return std::make_shared<ScreenRetriever>(c.messenger());
 });
 
-ScreenRetriever::ScreenRetriever(BinaryMessenger *messenger) : m_channel(Channels::screenRetriever, messenger) {}
+ScreenRetriever::ScreenRetriever(BinaryMessenger *messenger) : m_channel(Channels::screenRetriever, messenger)
+{
+}
 
 ScreenDisplay ScreenRetriever::displayFromMap(const QVariant &value)
 {

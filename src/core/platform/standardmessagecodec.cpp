@@ -20,8 +20,7 @@ enum Tag : quint8 {
 };
 
 // Multi-byte values are little-endian on the wire whatever the machine's byte order.
-template <class T>
-void appendLittleEndian(QByteArray &out, T value)
+template <class T> void appendLittleEndian(QByteArray &out, T value)
 {
     char bytes[sizeof(T)];
     qToLittleEndian(value, bytes);
@@ -150,9 +149,12 @@ public:
             throw CodecError("message nests too deep");
         const quint8 tag = readByte();
         switch (tag) {
-        case Null: return QVariant();
-        case True: return QVariant(true);
-        case False: return QVariant(false);
+        case Null:
+            return QVariant();
+        case True:
+            return QVariant(true);
+        case False:
+            return QVariant(false);
         case Int64:
             return QVariant(qint64(readLittleEndian<quint64>()));
         case Float64: {
@@ -204,11 +206,7 @@ private:
             throw CodecError("message truncated");
         return quint8(m_data[m_pos++]);
     }
-    template <class T>
-    T readLittleEndian()
-    {
-        return qFromLittleEndian<T>(take(qsizetype(sizeof(T))));
-    }
+    template <class T> T readLittleEndian() { return qFromLittleEndian<T>(take(qsizetype(sizeof(T)))); }
     const char *take(qsizetype n)
     {
         if (n < 0 || n > m_size - m_pos)

@@ -8,7 +8,9 @@ const Provider<TimeZoneInfo> timeZoneInfoProvider(u"timeZoneInfoProvider"_s, [](
     return std::make_shared<TimeZoneInfo>(c.messenger());
 });
 
-TimeZoneInfo::TimeZoneInfo(BinaryMessenger *messenger) : m_channel(Channels::timezone, messenger) {}
+TimeZoneInfo::TimeZoneInfo(BinaryMessenger *messenger) : m_channel(Channels::timezone, messenger)
+{
+}
 
 QCoro::Task<QString> TimeZoneInfo::localTimezone()
 {

@@ -17,7 +17,9 @@ const Provider<UrlLauncher> urlLauncherProvider(u"urlLauncherProvider"_s, [](Pro
     return std::make_shared<UrlLauncher>(c.messenger());
 });
 
-UrlLauncher::UrlLauncher(BinaryMessenger *messenger) : m_channel(Channels::urlLauncher, messenger) {}
+UrlLauncher::UrlLauncher(BinaryMessenger *messenger) : m_channel(Channels::urlLauncher, messenger)
+{
+}
 
 QCoro::Task<bool> UrlLauncher::ask(QString method, QUrl url)
 {
@@ -25,5 +27,11 @@ QCoro::Task<bool> UrlLauncher::ask(QString method, QUrl url)
     co_return reply.toBool();
 }
 
-QCoro::Task<bool> UrlLauncher::launch(QUrl url) { return ask(u"launch"_s, std::move(url)); }
-QCoro::Task<bool> UrlLauncher::canLaunch(QUrl url) { return ask(u"canLaunch"_s, std::move(url)); }
+QCoro::Task<bool> UrlLauncher::launch(QUrl url)
+{
+    return ask(u"launch"_s, std::move(url));
+}
+QCoro::Task<bool> UrlLauncher::canLaunch(QUrl url)
+{
+    return ask(u"canLaunch"_s, std::move(url));
+}

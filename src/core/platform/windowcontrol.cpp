@@ -34,7 +34,9 @@ const Provider<WindowControl> windowControlProvider(u"windowControlProvider"_s, 
     return std::make_shared<WindowControl>(c.messenger());
 });
 
-WindowControl::WindowControl(BinaryMessenger *messenger) : m_channel(Channels::windowManager, messenger) {}
+WindowControl::WindowControl(BinaryMessenger *messenger) : m_channel(Channels::windowManager, messenger)
+{
+}
 
 QCoro::Task<QVariant> WindowControl::call(QString method, QVariantMap arguments)
 {
@@ -42,8 +44,14 @@ QCoro::Task<QVariant> WindowControl::call(QString method, QVariantMap arguments)
     return m_channel.invokeMethod(std::move(method), arguments.isEmpty() ? QVariant() : QVariant(arguments));
 }
 
-QCoro::Task<> WindowControl::ensureInitialized() { co_await call(u"ensureInitialized"_s); }
-QCoro::Task<> WindowControl::waitUntilReadyToShow() { co_await call(u"waitUntilReadyToShow"_s); }
+QCoro::Task<> WindowControl::ensureInitialized()
+{
+    co_await call(u"ensureInitialized"_s);
+}
+QCoro::Task<> WindowControl::waitUntilReadyToShow()
+{
+    co_await call(u"waitUntilReadyToShow"_s);
+}
 
 QCoro::Task<> WindowControl::setTitleBarStyle(QString style, bool windowButtonVisibility)
 {
@@ -69,7 +77,10 @@ QCoro::Task<bool> WindowControl::isMaximized()
     co_return requireBool(reply, u"isMaximized"_s);
 }
 
-QCoro::Task<> WindowControl::unmaximize() { co_await call(u"unmaximize"_s); }
+QCoro::Task<> WindowControl::unmaximize()
+{
+    co_await call(u"unmaximize"_s);
+}
 
 QCoro::Task<bool> WindowControl::isMinimized()
 {
@@ -77,9 +88,18 @@ QCoro::Task<bool> WindowControl::isMinimized()
     co_return requireBool(reply, u"isMinimized"_s);
 }
 
-QCoro::Task<> WindowControl::restore() { co_await call(u"restore"_s); }
-QCoro::Task<> WindowControl::setSize(QSizeF size) { co_await call(u"setSize"_s, sizeArguments(size)); }
-QCoro::Task<> WindowControl::center() { co_await call(u"center"_s); }
+QCoro::Task<> WindowControl::restore()
+{
+    co_await call(u"restore"_s);
+}
+QCoro::Task<> WindowControl::setSize(QSizeF size)
+{
+    co_await call(u"setSize"_s, sizeArguments(size));
+}
+QCoro::Task<> WindowControl::center()
+{
+    co_await call(u"center"_s);
+}
 
 QCoro::Task<> WindowControl::setMinimumSize(QSizeF size, double devicePixelRatio)
 {
@@ -98,6 +118,15 @@ QCoro::Task<> WindowControl::setSkipTaskbar(bool skip)
     co_await call(u"setSkipTaskbar"_s, one(u"isSkipTaskbar"_s, skip));
 }
 
-QCoro::Task<> WindowControl::setTitle(QString title) { co_await call(u"setTitle"_s, one(u"title"_s, title)); }
-QCoro::Task<> WindowControl::show() { co_await call(u"show"_s); }
-QCoro::Task<> WindowControl::focus() { co_await call(u"focus"_s); }
+QCoro::Task<> WindowControl::setTitle(QString title)
+{
+    co_await call(u"setTitle"_s, one(u"title"_s, title));
+}
+QCoro::Task<> WindowControl::show()
+{
+    co_await call(u"show"_s);
+}
+QCoro::Task<> WindowControl::focus()
+{
+    co_await call(u"focus"_s);
+}

@@ -93,8 +93,8 @@ void ProviderContainer::invalidate(const ProviderBase &p)
     // What this value read no longer has it as a dependent: an auto-disposing provider that only
     // it kept alive may go now (a new value registers again when it is created).
     for (auto e = m_entries.begin(); e != m_entries.end(); ++e) {
-        if (e->dependents.remove(&p) && e.key()->autoDispose() && e->value && e->watchers.isEmpty()
-            && e->dependents.isEmpty())
+        if (e->dependents.remove(&p) && e.key()->autoDispose() && e->value && e->watchers.isEmpty() &&
+            e->dependents.isEmpty())
             scheduleDisposeCheck(e.key());
     }
     for (const ProviderBase *d : dependents)

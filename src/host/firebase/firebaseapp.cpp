@@ -52,7 +52,10 @@ QVariantMap FirebaseOptions::publicDescription() const
     return m;
 }
 
-FirebaseApp *FirebaseApp::defaultApp() { return defaultSlot().get(); }
+FirebaseApp *FirebaseApp::defaultApp()
+{
+    return defaultSlot().get();
+}
 
 bool FirebaseApp::configure()
 {
@@ -80,4 +83,7 @@ bool FirebaseApp::configure(const FirebaseOptions &options)
     return true;
 }
 
-void FirebaseApp::resetForTests() { defaultSlot().reset(); }
+void FirebaseApp::resetForTests()
+{
+    defaultSlot().reset();
+}

@@ -3,7 +3,10 @@
 #include "core/platform/channels.h"
 #include "host/pluginregistry.h"
 
-BleCentralPlugin::BleCentralPlugin(BinaryMessenger *messenger) : UnavailablePlugin(Channels::bleCentral, messenger, Answer::NotImplemented) {}
+BleCentralPlugin::BleCentralPlugin(BinaryMessenger *messenger)
+    : UnavailablePlugin(Channels::bleCentral, messenger, Answer::NotImplemented)
+{
+}
 
 void BleCentralPlugin::registerWithRegistrar(PluginRegistrar &registrar)
 {

@@ -3,7 +3,10 @@
 #include "core/platform/channels.h"
 #include "host/pluginregistry.h"
 
-DeviceInfoPlugin::DeviceInfoPlugin(BinaryMessenger *messenger) : UnavailablePlugin(Channels::deviceInfo, messenger, Answer::NotImplemented) {}
+DeviceInfoPlugin::DeviceInfoPlugin(BinaryMessenger *messenger)
+    : UnavailablePlugin(Channels::deviceInfo, messenger, Answer::NotImplemented)
+{
+}
 
 void DeviceInfoPlugin::registerWithRegistrar(PluginRegistrar &registrar)
 {

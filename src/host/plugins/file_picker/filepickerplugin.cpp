@@ -3,7 +3,10 @@
 #include "core/platform/channels.h"
 #include "host/pluginregistry.h"
 
-FilePickerPlugin::FilePickerPlugin(BinaryMessenger *messenger) : UnavailablePlugin(Channels::filePicker, messenger, Answer::NotImplemented) {}
+FilePickerPlugin::FilePickerPlugin(BinaryMessenger *messenger)
+    : UnavailablePlugin(Channels::filePicker, messenger, Answer::NotImplemented)
+{
+}
 
 void FilePickerPlugin::registerWithRegistrar(PluginRegistrar &registrar)
 {

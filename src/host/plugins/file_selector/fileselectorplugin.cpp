@@ -3,7 +3,10 @@
 #include "core/platform/channels.h"
 #include "host/pluginregistry.h"
 
-FileSelectorPlugin::FileSelectorPlugin(BinaryMessenger *messenger) : UnavailablePlugin(Channels::fileSelector, messenger, Answer::NotImplemented) {}
+FileSelectorPlugin::FileSelectorPlugin(BinaryMessenger *messenger)
+    : UnavailablePlugin(Channels::fileSelector, messenger, Answer::NotImplemented)
+{
+}
 
 void FileSelectorPlugin::registerWithRegistrar(PluginRegistrar &registrar)
 {

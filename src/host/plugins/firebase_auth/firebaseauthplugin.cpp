@@ -11,7 +11,9 @@ void FirebaseAuthPlugin::registerWithRegistrar(PluginRegistrar &registrar)
     registrar.addPlugin(new FirebaseAuthPlugin(registrar.messenger()));
 }
 
-FirebaseAuthPlugin::FirebaseAuthPlugin(BinaryMessenger *messenger) : HostPlugin(Channels::firebaseAuth, messenger) {}
+FirebaseAuthPlugin::FirebaseAuthPlugin(BinaryMessenger *messenger) : HostPlugin(Channels::firebaseAuth, messenger)
+{
+}
 
 void FirebaseAuthPlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {

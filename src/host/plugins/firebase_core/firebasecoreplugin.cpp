@@ -11,7 +11,9 @@ void FirebaseCorePlugin::registerWithRegistrar(PluginRegistrar &registrar)
     registrar.addPlugin(new FirebaseCorePlugin(registrar.messenger()));
 }
 
-FirebaseCorePlugin::FirebaseCorePlugin(BinaryMessenger *messenger) : HostPlugin(Channels::firebaseCore, messenger) {}
+FirebaseCorePlugin::FirebaseCorePlugin(BinaryMessenger *messenger) : HostPlugin(Channels::firebaseCore, messenger)
+{
+}
 
 void FirebaseCorePlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {

@@ -3,7 +3,10 @@
 #include "core/platform/channels.h"
 #include "host/pluginregistry.h"
 
-FirebaseFirestorePlugin::FirebaseFirestorePlugin(BinaryMessenger *messenger) : UnavailablePlugin(Channels::firebaseFirestore, messenger, Answer::Unavailable) {}
+FirebaseFirestorePlugin::FirebaseFirestorePlugin(BinaryMessenger *messenger)
+    : UnavailablePlugin(Channels::firebaseFirestore, messenger, Answer::Unavailable)
+{
+}
 
 void FirebaseFirestorePlugin::registerWithRegistrar(PluginRegistrar &registrar)
 {

@@ -3,7 +3,10 @@
 #include "core/platform/channels.h"
 #include "host/pluginregistry.h"
 
-FirebaseStoragePlugin::FirebaseStoragePlugin(BinaryMessenger *messenger) : UnavailablePlugin(Channels::firebaseStorage, messenger, Answer::Unavailable) {}
+FirebaseStoragePlugin::FirebaseStoragePlugin(BinaryMessenger *messenger)
+    : UnavailablePlugin(Channels::firebaseStorage, messenger, Answer::Unavailable)
+{
+}
 
 void FirebaseStoragePlugin::registerWithRegistrar(PluginRegistrar &registrar)
 {

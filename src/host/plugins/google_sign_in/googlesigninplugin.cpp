@@ -3,7 +3,10 @@
 #include "core/platform/channels.h"
 #include "host/pluginregistry.h"
 
-GoogleSignInPlugin::GoogleSignInPlugin(BinaryMessenger *messenger) : UnavailablePlugin(Channels::googleSignIn, messenger, Answer::NotImplemented) {}
+GoogleSignInPlugin::GoogleSignInPlugin(BinaryMessenger *messenger)
+    : UnavailablePlugin(Channels::googleSignIn, messenger, Answer::NotImplemented)
+{
+}
 
 void GoogleSignInPlugin::registerWithRegistrar(PluginRegistrar &registrar)
 {

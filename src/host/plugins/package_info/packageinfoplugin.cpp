@@ -10,7 +10,9 @@ void PackageInfoPlugin::registerWithRegistrar(PluginRegistrar &registrar)
     registrar.addPlugin(new PackageInfoPlugin(registrar.messenger()));
 }
 
-PackageInfoPlugin::PackageInfoPlugin(BinaryMessenger *messenger) : HostPlugin(Channels::packageInfo, messenger) {}
+PackageInfoPlugin::PackageInfoPlugin(BinaryMessenger *messenger) : HostPlugin(Channels::packageInfo, messenger)
+{
+}
 
 void PackageInfoPlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {

@@ -11,7 +11,9 @@ void PathProviderPlugin::registerWithRegistrar(PluginRegistrar &registrar)
     registrar.addPlugin(new PathProviderPlugin(registrar.messenger()));
 }
 
-PathProviderPlugin::PathProviderPlugin(BinaryMessenger *messenger) : HostPlugin(Channels::pathProvider, messenger) {}
+PathProviderPlugin::PathProviderPlugin(BinaryMessenger *messenger) : HostPlugin(Channels::pathProvider, messenger)
+{
+}
 
 void PathProviderPlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {

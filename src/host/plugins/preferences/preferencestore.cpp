@@ -109,7 +109,10 @@ std::optional<QVariant> valueFrom(const QJsonValue &entry)
 
 } // namespace
 
-PreferenceStore::PreferenceStore(QString path) : m_path(std::move(path)) { load(); }
+PreferenceStore::PreferenceStore(QString path) : m_path(std::move(path))
+{
+    load();
+}
 
 std::optional<QVariant> PreferenceStore::normalized(Type type, const QVariant &value)
 {
@@ -248,4 +251,7 @@ QString PreferenceStore::clear()
     return failure;
 }
 
-void PreferenceStore::setInterruptHookForTests(std::function<void()> hook) { g_interruptHook = std::move(hook); }
+void PreferenceStore::setInterruptHookForTests(std::function<void()> hook)
+{
+    g_interruptHook = std::move(hook);
+}

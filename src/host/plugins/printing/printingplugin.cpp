@@ -3,7 +3,10 @@
 #include "core/platform/channels.h"
 #include "host/pluginregistry.h"
 
-PrintingPlugin::PrintingPlugin(BinaryMessenger *messenger) : UnavailablePlugin(Channels::printing, messenger, Answer::NotImplemented) {}
+PrintingPlugin::PrintingPlugin(BinaryMessenger *messenger)
+    : UnavailablePlugin(Channels::printing, messenger, Answer::NotImplemented)
+{
+}
 
 void PrintingPlugin::registerWithRegistrar(PluginRegistrar &registrar)
 {

@@ -3,7 +3,10 @@
 #include "core/platform/channels.h"
 #include "host/pluginregistry.h"
 
-SecureStoragePlugin::SecureStoragePlugin(BinaryMessenger *messenger) : UnavailablePlugin(Channels::secureStorage, messenger, Answer::NotImplemented) {}
+SecureStoragePlugin::SecureStoragePlugin(BinaryMessenger *messenger)
+    : UnavailablePlugin(Channels::secureStorage, messenger, Answer::NotImplemented)
+{
+}
 
 void SecureStoragePlugin::registerWithRegistrar(PluginRegistrar &registrar)
 {

@@ -3,7 +3,10 @@
 #include "core/platform/channels.h"
 #include "host/pluginregistry.h"
 
-SharePlugin::SharePlugin(BinaryMessenger *messenger) : UnavailablePlugin(Channels::share, messenger, Answer::NotImplemented) {}
+SharePlugin::SharePlugin(BinaryMessenger *messenger)
+    : UnavailablePlugin(Channels::share, messenger, Answer::NotImplemented)
+{
+}
 
 void SharePlugin::registerWithRegistrar(PluginRegistrar &registrar)
 {

@@ -12,7 +12,9 @@ void TimezonePlugin::registerWithRegistrar(PluginRegistrar &registrar)
     registrar.addPlugin(new TimezonePlugin(registrar.messenger()));
 }
 
-TimezonePlugin::TimezonePlugin(BinaryMessenger *messenger) : HostPlugin(Channels::timezone, messenger) {}
+TimezonePlugin::TimezonePlugin(BinaryMessenger *messenger) : HostPlugin(Channels::timezone, messenger)
+{
+}
 
 void TimezonePlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {

@@ -13,7 +13,9 @@ void UrlLauncherPlugin::registerWithRegistrar(PluginRegistrar &registrar)
     registrar.addPlugin(new UrlLauncherPlugin(registrar.messenger()));
 }
 
-UrlLauncherPlugin::UrlLauncherPlugin(BinaryMessenger *messenger) : HostPlugin(Channels::urlLauncher, messenger) {}
+UrlLauncherPlugin::UrlLauncherPlugin(BinaryMessenger *messenger) : HostPlugin(Channels::urlLauncher, messenger)
+{
+}
 
 bool UrlLauncherPlugin::isAllowed(const QUrl &url)
 {

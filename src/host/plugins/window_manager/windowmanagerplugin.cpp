@@ -73,11 +73,12 @@ void WindowManagerPlugin::handle(const MethodCall &call, const std::shared_ptr<M
         flags.setFlag(Qt::FramelessWindowHint, style == u"hidden");
         if (buttons) {
             // Without the customize hint the window system shows its usual buttons.
-            flags &= ~Qt::WindowFlags(Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                                      | Qt::WindowCloseButtonHint);
+            flags &= ~Qt::WindowFlags(Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                      Qt::WindowCloseButtonHint);
         } else {
             flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-            flags &= ~Qt::WindowFlags(Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+            flags &=
+                ~Qt::WindowFlags(Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         }
         setFlags(flags);
         result->success();
