@@ -45,6 +45,14 @@ void replaceContent(QWidget *contentArea, QWidget *view)
     view->show();
 }
 
+// Children are deleted in the order they were added: the container goes after the views that
+// still read it while they close.
+void keepContainerLast(ProviderContainer *container, QWidget *area)
+{
+    container->setParent(nullptr);
+    container->setParent(area);
+}
+
 // Size, place, colour and title the window, then show and focus it; each step waits for the last.
 QCoro::Task<> prepareWindow(std::shared_ptr<WindowControl> window, QPointer<QWidget> contentArea)
 {
@@ -118,6 +126,7 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
         if (!area)
             co_return;
         replaceContent(area, new AppBootstrap(*container));
+        keepContainerLast(container, area);
         co_return;
     } catch (const std::exception &e) {
         failure = AppLog::describe(e);
@@ -131,6 +140,8 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
             window = std::make_shared<WindowControl>(messenger);
         co_await showWindowAfterFailure(window);
     }
-    if (area)
+    if (area) {
         replaceContent(area, new StartupErrorScreen(failure));
+        keepContainerLast(container, area);
+    }
 }

@@ -26,4 +26,4 @@ public:
 };
 
 // The platform name the update information card puts in front of its installer line.
-inline constexpr const char *kZembiraDesktopPlatformLabel = "macOS";
+inline constexpr const char *kZembiraDesktopPlatformLabel = "Linux";

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "app/startupprobe.h"
 #include "core/router/approuter.h"
 #include "core/state/applanguage.h"
 #include "core/state/thememode.h"
@@ -60,6 +61,8 @@ void PosApp::attachRouter()
         m_routerView->deleteLater();
     m_routerView = view;
     layout()->addWidget(view);
+    if (AppRouter *router = m_container.read(appRouterProvider).get(); router->shell())
+        StartupProbe::watchFirstFrame(router->shell()->frameWidget());
 }
 
 void PosApp::applyTheme(bool animate)
