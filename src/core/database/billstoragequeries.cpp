@@ -18,33 +18,34 @@ QList<Bill> readBills(Connection &c, Statement &q)
     return out;
 }
 
-QList<TopItemSalesRow> topItems(Connection &c, qint64 start, qint64 end, qint64 limit)
+// Whether the live (0) or archived (1) bill table holds a bill of the half-open range.
+bool eraHasBills(Connection &c, int era, qint64 start, qint64 end)
 {
-    Statement q = c.query(sql(BillStorageSql::topItemsByRevenue), start, end, limit);
-    QList<TopItemSalesRow> out;
-    while (q.executeStep())
-        out.append(TopItemSalesRow{q.getText(0), q.getInt64(1), q.isNull(2) ? 0.0 : q.getDouble(2)});
-    return out;
+    Statement q = c.query(sql(era == 0 ? BillStorageSql::liveHasBills : BillStorageSql::archiveHasBills), start, end);
+    return q.executeStep() && q.getInt64(0) != 0;
 }
 
-void addCategoryRows(Statement &q, QList<QVariantMap> &out)
+// Runs the live and then the archived statement of a line read over the range, skipping an era
+// without bills, and hands each row to `row`.
+template <class Row>
+void forEachLine(Connection &c, const char *const statements[2], qint64 start, qint64 end, Row row)
 {
-    while (q.executeStep()) {
-        if (q.isNull(0))
+    for (int era = 0; era < 2; ++era) {
+        if (!eraHasBills(c, era, start, end))
             continue;
-        const QString name = q.getText(0);
-        const double sum = q.isNull(1) ? 0.0 : q.getDouble(1);
-        auto it = std::find_if(out.begin(), out.end(),
-                               [&](const QVariantMap &m) { return m.value(QStringLiteral("categoryName")) == name; });
-        if (it != out.end()) {
-            it->insert(QStringLiteral("totalRevenue"), it->value(QStringLiteral("totalRevenue")).toDouble() + sum);
-        } else {
-            QVariantMap row;
-            row.insert(QStringLiteral("categoryName"), name);
-            row.insert(QStringLiteral("totalRevenue"), sum);
-            out.append(row);
-        }
+        Statement q = c.query(sql(statements[era]), start, end);
+        while (q.executeStep())
+            row(era, q);
     }
+}
+
+QList<TopItemSalesRow> topItems(Connection &c, qint64 start, qint64 end, qint64 limit)
+{
+    BillStorageSql::TopItemsFold fold;
+    forEachLine(c, BillStorageSql::topItemLines, start, end, [&](int, Statement &q) {
+        fold.add(q.getTextView(0), q.getInt64(1), q.getDouble(2));
+    });
+    return fold.result(limit);
 }
 
 bool newerFirst(const Bill &a, const Bill &b)
@@ -85,26 +86,13 @@ QCoro::Task<QList<TenderEntry>> BillStorageQueries::tenderBreakdown(AppDatabase 
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
     return db.run([s, e](Connection &c) {
-        Statement q = c.query(sql(BillStorageSql::tenderBreakdown), s, e);
-        QList<TenderEntry> out;
-        while (q.executeStep()) {
-            if (q.isNull(0))
-                continue;
-            const QString mode = q.getText(0).trimmed();
-            if (mode.isEmpty())
-                continue;
-            const qint64 count = q.isNull(1) ? 0 : q.getInt64(1);
-            const double total = q.isNull(2) ? 0.0 : q.getDouble(2);
-            // Modes that differ only by surrounding blanks are one mode: add, never overwrite.
-            auto it = std::find_if(out.begin(), out.end(), [&](const TenderEntry &t) { return t.paymentMode == mode; });
-            if (it != out.end()) {
-                it->count += count;
-                it->total += total;
-            } else {
-                out.append(TenderEntry{mode, count, total});
-            }
+        BillStorageSql::TenderFold fold;
+        for (const char *text : BillStorageSql::tenderBills) {
+            Statement q = c.query(sql(text), s, e);
+            while (q.executeStep())
+                fold.add(q.getTextView(0), q.getDouble(1));
         }
-        return out;
+        return fold.result();
     });
 }
 
@@ -141,19 +129,11 @@ QCoro::Task<QList<HsnSummaryRow>> BillStorageQueries::hsnSummaryInRange(AppDatab
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
     return db.run([s, e](Connection &c) {
-        Statement q = c.query(sql(BillStorageSql::hsnSummary), s, e);
-        QList<HsnSummaryRow> out;
-        while (q.executeStep()) {
-            HsnSummaryRow r;
-            r.hsnCode = q.getText(0);
-            r.totalQuantity = q.getInt64(1);
-            r.totalTaxableValue = q.isNull(2) ? 0.0 : q.getDouble(2);
-            r.totalTaxAmount = q.isNull(3) ? 0.0 : q.getDouble(3);
-            r.finalTotal = q.isNull(4) ? 0.0 : q.getDouble(4);
-            r.taxPercent = q.isNull(5) ? 0.0 : q.getDouble(5);
-            out.append(r);
-        }
-        return out;
+        BillStorageSql::HsnFold fold;
+        forEachLine(c, BillStorageSql::hsnLines, s, e, [&](int, Statement &q) {
+            fold.add(q.getTextView(0), q.getInt64(1), q.getDouble(2), q.getDouble(3), q.getDouble(4), q.getDouble(5));
+        });
+        return fold.result();
     });
 }
 
@@ -162,14 +142,13 @@ QCoro::Task<QList<QVariantMap>> BillStorageQueries::categoryWiseSales(AppDatabas
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
     return db.run([s, e](Connection &c) {
-        QList<QVariantMap> out;
-        {
-            Statement live = c.query(sql(BillStorageSql::categorySalesLive), s, e);
-            addCategoryRows(live, out);
-        }
-        Statement archived = c.query(sql(BillStorageSql::categorySalesArchived), s, e);
-        addCategoryRows(archived, out);
-        return out;
+        BillStorageSql::CategoryFold fold;
+        forEachLine(c, BillStorageSql::categoryLines, s, e,
+                    [&](int era, Statement &q) { fold.add(era, q.getInt64(0), q.getDouble(1)); });
+        Statement names = c.query(sql(BillStorageSql::categoryNames));
+        while (names.executeStep())
+            fold.addName(names.getInt64(0), names.getTextView(1));
+        return fold.result();
     });
 }
 
@@ -189,7 +168,7 @@ QCoro::Task<QList<QVariantMap>> BillStorageQueries::dateWiseRevenue(AppDatabase 
     const qint64 e = end.toSecsSinceEpoch();
     return db.run([s, e](Connection &c) {
         BillStorageSql::LocalDayFold fold;
-        for (const char *text : {BillStorageSql::dateWiseLive, BillStorageSql::dateWiseArchived}) {
+        for (const char *text : BillStorageSql::dateWise) {
             Statement q = c.query(sql(text), s, e);
             while (q.executeStep())
                 fold.add(q.getInt64(0), q.getDouble(1));
@@ -217,7 +196,7 @@ QCoro::Task<RevenueAndCount> BillStorageQueries::revenueAndCount(AppDatabase &db
     const qint64 e = end.toSecsSinceEpoch();
     return db.run([s, e](Connection &c) {
         RevenueAndCount r;
-        for (const char *text : {BillStorageSql::revenueLive, BillStorageSql::revenueArchived}) {
+        for (const char *text : BillStorageSql::revenue) {
             Statement q = c.query(sql(text), s, e);
             if (q.executeStep()) {
                 r.billCount += q.getInt64(0);
@@ -234,7 +213,7 @@ QCoro::Task<qint64> BillStorageQueries::modifiedBillCount(AppDatabase &db, QDate
     const qint64 e = end.toSecsSinceEpoch();
     return db.run([s, e](Connection &c) {
         qint64 count = 0;
-        for (const char *text : {BillStorageSql::modifiedLive, BillStorageSql::modifiedArchived}) {
+        for (const char *text : BillStorageSql::modified) {
             Statement q = c.query(sql(text), s, e);
             if (q.executeStep())
                 count += q.getInt64(0);

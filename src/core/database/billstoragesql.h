@@ -1,7 +1,30 @@
 #pragma once
 
-// The SQL of the reporting queries, shared by BillStorageQueries and the benchmarks that run the
-// same statements on bare SQLite. Ranges bind as Unix seconds: (start, end) for each bill table.
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "core/database/billstoragequeries.h"
+
+// The statements and result folds of the reporting queries, shared by BillStorageQueries and the
+// benchmarks that run the same work on bare SQLite. Ranges bind as Unix seconds, ?1 = start and
+// ?2 = end.
+//
+// Line reads run once over the live tables and once over the archive, each only when its bill
+// table holds a bill of the range (an indexed probe): without an index on the lines' bill id a
+// join reads every line, so a range that lies wholly in one era need not pay for the other.
+// Grouping happens in code with hash maps, which is cheaper than SQLite sorting every line.
 
 namespace BillStorageSql {
 
@@ -23,65 +46,67 @@ inline constexpr const char *recentInRange =
     "UNION ALL SELECT " ZEMBIRA_BILL_COLS " FROM archived_bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2 "
     "ORDER BY bill_date_time DESC, id DESC LIMIT 50;";
 
-#define ZEMBIRA_LINES_OF_RANGE(COLS)                                                                                  \
-    "SELECT " COLS " FROM bill_items bi JOIN bills b ON b.id = bi.bill_id "                                            \
-    "WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2 "                                                          \
-    "UNION ALL SELECT " COLS " FROM archived_bill_items bi JOIN archived_bills b ON b.id = bi.bill_id "               \
-    "WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2"
+inline constexpr const char *liveHasBills =
+    "SELECT EXISTS (SELECT 1 FROM bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2);";
+inline constexpr const char *archiveHasBills =
+    "SELECT EXISTS (SELECT 1 FROM archived_bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2);";
 
-inline constexpr const char *topItemsByRevenue =
-    "SELECT item_name, SUM(quantity), SUM(total) AS revenue FROM (" ZEMBIRA_LINES_OF_RANGE(
-        "bi.item_name, bi.quantity, bi.total") ") GROUP BY item_name ORDER BY revenue DESC LIMIT ?3;";
+#define ZEMBIRA_LINES(COLS, BILLS, LINES)                                                                             \
+    "SELECT " COLS " FROM " LINES " bi JOIN " BILLS " b ON b.id = bi.bill_id "                                         \
+    "WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2;"
 
-inline constexpr const char *tenderBreakdown =
-    "SELECT payment_mode, COUNT(*), SUM(total_amount) FROM ("
-    "SELECT payment_mode, total_amount FROM bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2 "
-    "UNION ALL SELECT payment_mode, total_amount FROM archived_bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2"
-    ") GROUP BY payment_mode;";
+// item_name, quantity, total
+#define ZEMBIRA_TOP_COLS "bi.item_name, bi.quantity, bi.total"
+inline constexpr const char *topItemLines[2] = {ZEMBIRA_LINES(ZEMBIRA_TOP_COLS, "bills", "bill_items"),
+                                                ZEMBIRA_LINES(ZEMBIRA_TOP_COLS, "archived_bills", "archived_bill_items")};
 
-// gross = price × quantity; the discount is the per-unit amount × quantity when that amount is
-// positive, else gross × percent ÷ 100; taxable = gross − discount, tax on top. A line whose
-// stored total equals its taxable value (with a positive rate) had the tax inside its price: its
-// taxable value is carved out of the total instead.
-#define ZEMBIRA_HSN_LINE                                                                                              \
+// hsn, quantity, tax_percent, total, taxable, tax.
+// gross = price × quantity less the discount: the per-unit amount × quantity when that amount is
+// positive, else gross × percent ÷ 100. Tax goes on top of the gross, except on a line whose
+// stored total equals its gross with a positive rate: its price held the tax, so the taxable
+// value is carved out of the total.
+#define ZEMBIRA_HSN_INNER                                                                                             \
     "CASE WHEN TRIM(COALESCE(bi.hsn_code, '')) = '' THEN 'Unassigned' ELSE TRIM(bi.hsn_code) END AS hsn, "            \
     "bi.quantity AS quantity, bi.tax_percent AS tax_percent, bi.total AS total, "                                      \
     "bi.item_price * bi.quantity - CASE WHEN bi.discount_amount > 0 THEN bi.discount_amount * bi.quantity "            \
     "ELSE (bi.item_price * bi.quantity) * (bi.discount_percent / 100.0) END AS gross"
+#define ZEMBIRA_HSN(BILLS, LINES)                                                                                     \
+    "SELECT hsn, quantity, tax_percent, total, "                                                                       \
+    "CASE WHEN inclusive THEN total * 100.0 / (100.0 + tax_percent) ELSE gross END, "                                  \
+    "CASE WHEN inclusive THEN total - total * 100.0 / (100.0 + tax_percent) ELSE gross * tax_percent / 100.0 END "     \
+    "FROM (SELECT *, (tax_percent > 0 AND ABS(total - gross) <= 1e-9 * MAX(1.0, ABS(total))) AS inclusive FROM ("     \
+    "SELECT " ZEMBIRA_HSN_INNER " FROM " LINES " bi JOIN " BILLS " b ON b.id = bi.bill_id "                            \
+    "WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2));"
+inline constexpr const char *hsnLines[2] = {ZEMBIRA_HSN("bills", "bill_items"),
+                                            ZEMBIRA_HSN("archived_bills", "archived_bill_items")};
 
-inline constexpr const char *hsnSummary =
-    "SELECT hsn, SUM(quantity), SUM(taxable), SUM(tax), SUM(total), AVG(tax_percent) FROM ("
-    "SELECT hsn, quantity, tax_percent, total, "
-    "CASE WHEN inclusive THEN total * 100.0 / (100.0 + tax_percent) ELSE gross END AS taxable, "
-    "CASE WHEN inclusive THEN total - total * 100.0 / (100.0 + tax_percent) ELSE gross * tax_percent / 100.0 END "
-    "AS tax FROM ("
-    "SELECT *, (tax_percent > 0 AND ABS(total - gross) <= 1e-9 * MAX(1.0, ABS(total))) AS inclusive FROM ("
-    ZEMBIRA_LINES_OF_RANGE(ZEMBIRA_HSN_LINE) "))) GROUP BY hsn ORDER BY SUM(total) DESC;";
-
-#define ZEMBIRA_CATEGORY_SALES(BILLS, LINES)                                                                          \
-    "SELECT c.name, SUM(bi.total) FROM " LINES " bi JOIN " BILLS " b ON b.id = bi.bill_id "                            \
+// category id, total: lines whose item and category still exist.
+#define ZEMBIRA_CATEGORY_LINES(BILLS, LINES)                                                                          \
+    "SELECT i.category_id, bi.total FROM " LINES " bi JOIN " BILLS " b ON b.id = bi.bill_id "                          \
     "JOIN items i ON i.id = bi.item_id JOIN categories c ON c.id = i.category_id "                                     \
-    "WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2 GROUP BY c.name;"
+    "WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2;"
+inline constexpr const char *categoryLines[2] = {ZEMBIRA_CATEGORY_LINES("bills", "bill_items"),
+                                                 ZEMBIRA_CATEGORY_LINES("archived_bills", "archived_bill_items")};
+inline constexpr const char *categoryNames = "SELECT id, name FROM categories;";
 
-inline constexpr const char *categorySalesLive = ZEMBIRA_CATEGORY_SALES("bills", "bill_items");
-inline constexpr const char *categorySalesArchived = ZEMBIRA_CATEGORY_SALES("archived_bills", "archived_bill_items");
+// payment_mode, total_amount
+inline constexpr const char *tenderBills[2] = {
+    "SELECT payment_mode, total_amount FROM bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2;",
+    "SELECT payment_mode, total_amount FROM archived_bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2;"};
 
 // Inclusive range; the days are folded in code by local calendar day.
-inline constexpr const char *dateWiseLive =
-    "SELECT bill_date_time, total_amount FROM bills WHERE bill_date_time BETWEEN ?1 AND ?2;";
-inline constexpr const char *dateWiseArchived =
-    "SELECT bill_date_time, total_amount FROM archived_bills WHERE bill_date_time BETWEEN ?1 AND ?2;";
+inline constexpr const char *dateWise[2] = {
+    "SELECT bill_date_time, total_amount FROM bills WHERE bill_date_time BETWEEN ?1 AND ?2;",
+    "SELECT bill_date_time, total_amount FROM archived_bills WHERE bill_date_time BETWEEN ?1 AND ?2;"};
 
-inline constexpr const char *revenueLive =
-    "SELECT COUNT(*), COALESCE(SUM(total_amount), 0.0) FROM bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2;";
-inline constexpr const char *revenueArchived =
+inline constexpr const char *revenue[2] = {
+    "SELECT COUNT(*), COALESCE(SUM(total_amount), 0.0) FROM bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2;",
     "SELECT COUNT(*), COALESCE(SUM(total_amount), 0.0) FROM archived_bills "
-    "WHERE bill_date_time >= ?1 AND bill_date_time < ?2;";
+    "WHERE bill_date_time >= ?1 AND bill_date_time < ?2;"};
 
-inline constexpr const char *modifiedLive =
-    "SELECT COUNT(*) FROM bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2 AND is_modified != 0;";
-inline constexpr const char *modifiedArchived =
-    "SELECT COUNT(*) FROM archived_bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2 AND is_modified != 0;";
+inline constexpr const char *modified[2] = {
+    "SELECT COUNT(*) FROM bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2 AND is_modified != 0;",
+    "SELECT COUNT(*) FROM archived_bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2 AND is_modified != 0;"};
 
 inline constexpr const char *inventoryTotals =
     "SELECT COUNT(*), "
@@ -91,19 +116,161 @@ inline constexpr const char *inventoryTotals =
     "0.0) FROM items WHERE COALESCE(is_active, 1) != 0;";
 
 #undef ZEMBIRA_BILL_COLS
-#undef ZEMBIRA_LINES_OF_RANGE
-#undef ZEMBIRA_HSN_LINE
-#undef ZEMBIRA_CATEGORY_SALES
+#undef ZEMBIRA_LINES
+#undef ZEMBIRA_TOP_COLS
+#undef ZEMBIRA_HSN_INNER
+#undef ZEMBIRA_HSN
+#undef ZEMBIRA_CATEGORY_LINES
 
-} // namespace BillStorageSql
+// Groups keyed by the exact UTF-8 bytes SQLite returns (its BINARY collation), looked up without
+// a copy per row.
+struct Utf8Hash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using Utf8Map = std::unordered_map<std::string, V, Utf8Hash, std::equal_to<>>;
 
-#include <QDate>
-#include <QDateTime>
-#include <QList>
-#include <QMap>
-#include <QVariantMap>
+template <class V>
+V &groupOf(Utf8Map<V> &map, std::string_view key)
+{
+    auto it = map.find(key);
+    if (it == map.end())
+        it = map.emplace(std::string(key), V{}).first;
+    return it->second;
+}
 
-namespace BillStorageSql {
+inline QString fromUtf8(const std::string &s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+class TopItemsFold
+{
+public:
+    void add(std::string_view name, qint64 quantity, double total)
+    {
+        auto &g = groupOf(m_groups, name);
+        g.first += quantity;
+        g.second += total;
+    }
+    // Highest revenue first, at most `limit`.
+    QList<TopItemSalesRow> result(qint64 limit) const
+    {
+        QList<TopItemSalesRow> rows;
+        rows.reserve(qsizetype(m_groups.size()));
+        for (const auto &[name, g] : m_groups)
+            rows.append(TopItemSalesRow{fromUtf8(name), g.first, g.second});
+        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.revenue > b.revenue; });
+        if (limit >= 0 && rows.size() > limit)
+            rows.resize(limit);
+        return rows;
+    }
+
+private:
+    Utf8Map<std::pair<qint64, double>> m_groups;
+};
+
+class HsnFold
+{
+public:
+    void add(std::string_view hsn, qint64 quantity, double taxPercent, double total, double taxable, double tax)
+    {
+        Group &g = groupOf(m_groups, hsn);
+        g.quantity += quantity;
+        g.taxable += taxable;
+        g.tax += tax;
+        g.total += total;
+        g.taxPercentSum += taxPercent;
+        ++g.lines;
+    }
+    // Highest final total first.
+    QList<HsnSummaryRow> result() const
+    {
+        QList<HsnSummaryRow> rows;
+        for (const auto &[hsn, g] : m_groups)
+            rows.append(HsnSummaryRow{fromUtf8(hsn), g.quantity, g.taxable, g.tax, g.total, g.taxPercentSum / g.lines});
+        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.finalTotal > b.finalTotal; });
+        return rows;
+    }
+
+private:
+    struct Group
+    {
+        qint64 quantity = 0;
+        double taxable = 0, tax = 0, total = 0, taxPercentSum = 0;
+        qint64 lines = 0;
+    };
+    Utf8Map<Group> m_groups;
+};
+
+// Sums per category name: the live names first in name order, then names found only in the
+// archive, in name order.
+class CategoryFold
+{
+public:
+    void add(int era, qint64 categoryId, double total) { m_byId[era][categoryId] += total; }
+    void addName(qint64 id, std::string_view name) { m_names.emplace(id, std::string(name)); }
+    QList<QVariantMap> result() const
+    {
+        std::map<std::string, double> byName[2];
+        for (int era = 0; era < 2; ++era)
+            for (const auto &[id, sum] : m_byId[era])
+                if (auto n = m_names.find(id); n != m_names.end())
+                    byName[era][n->second] += sum;
+        QList<QVariantMap> out;
+        auto append = [&](const std::string &name, double sum) {
+            QVariantMap row;
+            row.insert(QStringLiteral("categoryName"), fromUtf8(name));
+            row.insert(QStringLiteral("totalRevenue"), sum);
+            out.append(row);
+        };
+        for (const auto &[name, sum] : byName[0]) {
+            auto archived = byName[1].find(name);
+            append(name, sum + (archived != byName[1].end() ? archived->second : 0.0));
+        }
+        for (const auto &[name, sum] : byName[1])
+            if (!byName[0].count(name))
+                append(name, sum);
+        return out;
+    }
+
+private:
+    std::unordered_map<qint64, double> m_byId[2];
+    std::unordered_map<qint64, std::string> m_names;
+};
+
+// Per payment mode: groups of the exact stored mode in SQLite's grouping order (bytes), then
+// trimmed; blank modes are skipped and modes equal once trimmed are added together.
+class TenderFold
+{
+public:
+    void add(std::string_view mode, double total)
+    {
+        auto &g = groupOf(m_groups, mode);
+        ++g.first;
+        g.second += total;
+    }
+    QList<TenderEntry> result() const
+    {
+        std::map<std::string, std::pair<qint64, double>> ordered(m_groups.begin(), m_groups.end());
+        QList<TenderEntry> out;
+        for (const auto &[raw, g] : ordered) {
+            const QString mode = fromUtf8(raw).trimmed();
+            if (mode.isEmpty())
+                continue;
+            auto it = std::find_if(out.begin(), out.end(), [&](const TenderEntry &t) { return t.paymentMode == mode; });
+            if (it != out.end()) {
+                it->count += g.first;
+                it->total += g.second;
+            } else {
+                out.append(TenderEntry{mode, g.first, g.second});
+            }
+        }
+        return out;
+    }
+
+private:
+    Utf8Map<std::pair<qint64, double>> m_groups;
+};
 
 // Adds amounts to the local calendar day of their Unix-seconds time. Rows mostly arrive in time
 // order, so the day of the previous row is reused instead of converting every time stamp.

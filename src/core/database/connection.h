@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -183,8 +184,11 @@ public:
 private:
     friend class SelectQuery<R>;
     Statement cachedInsert(quint32 mask);
+    Statement cachedUpdate(quint32 mask, const QString &where);
     Connection &m_connection;
+    // The SQL of each shape of write, built once: by present-column mask (and filter).
     std::unordered_map<quint32, QString> m_insertSql;
+    QHash<std::pair<quint32, QString>, QString> m_updateSql;
 };
 
 #define ZEMBIRA_TABLE_ALIAS(Record, Companion, accessor, sql, COLUMNS) using Record##sTable = Table<Record>;
@@ -366,6 +370,16 @@ Statement Table<R>::cachedInsert(quint32 mask)
 }
 
 template <class R>
+Statement Table<R>::cachedUpdate(quint32 mask, const QString &where)
+{
+    const auto key = std::make_pair(mask, where);
+    auto it = m_updateSql.constFind(key);
+    if (it == m_updateSql.constEnd())
+        it = m_updateSql.insert(key, updateSql(mask, where));
+    return m_connection.prepare(*it);
+}
+
+template <class R>
 qint64 Table<R>::insert(const Companion &companion)
 {
     const auto problems = validateIntegrity(companion, true);
@@ -401,7 +415,7 @@ int Table<R>::update(const Companion &companion, const Where &where)
     });
     if (mask == 0)
         return 0;
-    Statement s = m_connection.prepare(updateSql(mask, where.sql()));
+    Statement s = cachedUpdate(mask, where.sql());
     int param = 0;
     companion.forEachField([&](int, const auto &cv) {
         if (cv.isPresent())

@@ -192,6 +192,12 @@ QString Statement::getText(int column) const
     return QString::fromUtf8(text, bytes);
 }
 
+std::string_view Statement::getTextView(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_entry->stmt, column));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_entry->stmt, column))) : std::string_view();
+}
+
 SqlValue Statement::getValue(int column) const
 {
     switch (sqlite3_column_type(m_entry->stmt, column)) {

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
     qint64 getInt64(int column) const;
     double getDouble(int column) const;
     QString getText(int column) const;
+    // The UTF-8 bytes of a text column, valid until the next step or reset; for hot loops that
+    // only look a value up.
+    std::string_view getTextView(int column) const;
     bool getBool(int column) const { return getInt64(column) != 0; }
     // Unix seconds read as a local date-time.
     QDateTime getDateTime(int column) const { return QDateTime::fromSecsSinceEpoch(getInt64(column)); }

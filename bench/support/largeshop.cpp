@@ -1,0 +1,319 @@
+#include "largeshop.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "core/database/schema.h"
+
+namespace {
+
+// Bump when the generated data changes, so stale cached files are not reused.
+constexpr int generatorVersion = 1;
+
+QString benchDir()
+{
+    const QByteArray env = qgetenv("ZEMBIRA_BENCH_DIR");
+    const QString dir = env.isEmpty() ? QStringLiteral("/tmp/zembira-bench") : QString::fromLocal8Bit(env);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+class Raw
+{
+public:
+    explicit Raw(const QString &path)
+    {
+        if (sqlite3_open(QFile::encodeName(path).constData(), &m_db) != SQLITE_OK)
+            throw std::runtime_error("cannot open " + path.toStdString());
+    }
+    ~Raw()
+    {
+        for (auto *s : m_stmts)
+            sqlite3_finalize(s);
+        sqlite3_close(m_db);
+    }
+    void exec(const QString &sql)
+    {
+        char *err = nullptr;
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const std::string msg = err ? err : "?";
+            sqlite3_free(err);
+            throw std::runtime_error(msg + " in " + sql.toStdString());
+        }
+    }
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        m_stmts.push_back(s);
+        return s;
+    }
+    void step(sqlite3_stmt *s)
+    {
+        if (sqlite3_step(s) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        sqlite3_reset(s);
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    std::vector<sqlite3_stmt *> m_stmts;
+};
+
+void bindText(sqlite3_stmt *s, int i, const std::string &t)
+{
+    sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+}
+
+struct GenItem
+{
+    double price;
+    double tax;
+    double discountPercent;
+    double discountAmount;
+    bool inclusive;
+    std::string name;
+    int hsn; // index into the code pool; -1 NULL, -2 blank
+};
+
+void generate(const LargeShop &shop, const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::fprintf(stderr, "Generating a shop of %lld bills and %d items in %s ...\n", (long long)shop.bills, shop.items,
+                 qPrintable(path));
+    QFile::remove(path);
+    Raw db(path);
+    // Speed for the one-off build only; the file itself is an ordinary database of the schema.
+    db.exec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;"));
+    db.exec(QStringLiteral("BEGIN;"));
+    for (const QString &s : Schema::createStatements())
+        db.exec(s);
+
+    std::mt19937_64 rng(20250630);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto chance = [&](double p) { return uniform(0, 1) < p; };
+    auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+
+    auto *cat = db.prepare("INSERT INTO categories (id, name, created_at) VALUES (?, ?, 1656633600);");
+    for (int c = 1; c <= shop.categories; ++c) {
+        sqlite3_bind_int(cat, 1, c);
+        bindText(cat, 2, "Category " + std::to_string(c));
+        db.step(cat);
+    }
+
+    std::vector<std::string> hsnPool;
+    for (int i = 0; i < 150; ++i)
+        hsnPool.push_back(std::to_string(1000 + pick(9000)) + (i % 3 == 0 ? std::to_string(10 + pick(90)) : ""));
+    const double taxes[] = {0.0, 5.0, 5.0, 12.0, 18.0, 18.0, 28.0};
+
+    std::vector<GenItem> items(size_t(shop.items));
+    auto *item = db.prepare("INSERT INTO items (id, name, code, category_id, price, tax_percent, discount_percent, "
+                            "discount_amount, hsn_code, stock_qty, unlimited_stock, is_active, sort_order, "
+                            "price_includes_tax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    for (int i = 0; i < shop.items; ++i) {
+        GenItem &g = items[size_t(i)];
+        g.name = "Product " + std::to_string(i + 1);
+        g.price = std::round(uniform(5.0, 500.0) * 100) / 100;
+        g.tax = taxes[pick(7)];
+        g.discountPercent = chance(0.1) ? 10.0 : 0.0;
+        g.discountAmount = chance(0.03) ? 2.0 : 0.0;
+        g.inclusive = chance(0.2);
+        g.hsn = chance(0.08) ? -1 : (chance(0.02) ? -2 : pick(int(hsnPool.size())));
+        sqlite3_bind_int(item, 1, i + 1);
+        bindText(item, 2, g.name);
+        bindText(item, 3, std::to_string(8900000000000LL + i));
+        sqlite3_bind_int(item, 4, 1 + i % shop.categories);
+        sqlite3_bind_double(item, 5, g.price);
+        sqlite3_bind_double(item, 6, g.tax);
+        sqlite3_bind_double(item, 7, g.discountPercent);
+        sqlite3_bind_double(item, 8, g.discountAmount);
+        if (g.hsn == -1)
+            sqlite3_bind_null(item, 9);
+        else
+            bindText(item, 9, g.hsn == -2 ? std::string(" ") : hsnPool[size_t(g.hsn)]);
+        sqlite3_bind_int(item, 10, pick(220) - 20);
+        sqlite3_bind_int(item, 11, chance(0.05));
+        sqlite3_bind_int(item, 12, chance(0.98));
+        sqlite3_bind_int(item, 13, i / shop.categories + 1);
+        sqlite3_bind_int(item, 14, g.inclusive);
+        db.step(item);
+    }
+
+    auto *customer = db.prepare("INSERT INTO customers (id, name, phone) VALUES (?, ?, ?);");
+    for (int c = 1; c <= 2000; ++c) {
+        sqlite3_bind_int(customer, 1, c);
+        bindText(customer, 2, "Customer " + std::to_string(c));
+        bindText(customer, 3, std::to_string(9000000000LL + c));
+        db.step(customer);
+    }
+
+    const char *billCols = " (id, bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, "
+                           "customer_name, customer_phone, customer_id, is_modified, modified_at, bill_number) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
+    const char *lineCols = " (id, bill_id, item_id, item_name, item_price, tax_percent, discount_percent, "
+                           "discount_amount, hsn_code, quantity, total) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
+    auto *liveBill = db.prepare((std::string("INSERT INTO bills") + billCols).c_str());
+    auto *archivedBill = db.prepare((std::string("INSERT INTO archived_bills") + billCols).c_str());
+    auto *liveLine = db.prepare((std::string("INSERT INTO bill_items") + lineCols).c_str());
+    auto *archivedLine = db.prepare((std::string("INSERT INTO archived_bill_items") + lineCols).c_str());
+
+    const QDate firstDay = LargeShop::lastDay().addYears(-shop.years).addDays(1);
+    const qint64 days = firstDay.daysTo(LargeShop::lastDay()) + 1;
+    const qint64 archivedBills = shop.bills / 3;
+    qint64 lineId = 0;
+    qint64 dayNumber = -1;
+    qint64 billNumber = 0;
+    qint64 dayStart = 0;
+    for (qint64 b = 0; b < shop.bills; ++b) {
+        const bool archived = b < archivedBills;
+        // Bills spread evenly over the days, between 09:00 and 22:00, in time order.
+        const qint64 day = b * days / shop.bills;
+        const qint64 firstOfDay = (day * shop.bills + days - 1) / days;
+        const qint64 nextOfDay = ((day + 1) * shop.bills + days - 1) / days;
+        if (day != dayNumber) {
+            dayNumber = day;
+            billNumber = 0;
+            dayStart = QDateTime(firstDay.addDays(day), QTime(9, 0)).toSecsSinceEpoch();
+        }
+        const qint64 at = dayStart + (b - firstOfDay) * 13 * 3600 / std::max<qint64>(1, nextOfDay - firstOfDay);
+        const qint64 id = b + 1;
+
+        double total = 0, tax = 0, discounts = 0;
+        const int lines = 1 + pick(15);
+        auto *lineStmt = archived ? archivedLine : liveLine;
+        for (int l = 0; l < lines; ++l) {
+            // Popular items sell more often.
+            const double u = uniform(0, 1);
+            const int idx = std::min(shop.items - 1, int(shop.items * u * u));
+            const GenItem &g = items[size_t(idx)];
+            const int qty = chance(0.8) ? 1 : 2 + pick(4);
+            const double p = g.price, q = qty, t = g.tax;
+            const double itemDiscount = g.discountAmount > 0 ? g.discountAmount * q : (p * q) * (g.discountPercent / 100);
+            const double gross = p * q - itemDiscount;
+            double lineTax, lineTotal;
+            if (g.inclusive) {
+                const double net = t + 100 > 0 ? gross * (100 / (t + 100)) : gross;
+                lineTax = t <= 0 ? 0 : gross - net;
+                lineTotal = gross;
+            } else {
+                lineTax = t <= 0 ? 0 : gross * (t / 100);
+                lineTotal = gross + lineTax;
+            }
+            total += lineTotal;
+            tax += lineTax;
+            discounts += itemDiscount;
+            sqlite3_bind_int64(lineStmt, 1, ++lineId);
+            sqlite3_bind_int64(lineStmt, 2, id);
+            sqlite3_bind_int(lineStmt, 3, idx + 1);
+            bindText(lineStmt, 4, g.name);
+            sqlite3_bind_double(lineStmt, 5, p);
+            sqlite3_bind_double(lineStmt, 6, t);
+            sqlite3_bind_double(lineStmt, 7, g.discountPercent);
+            sqlite3_bind_double(lineStmt, 8, g.discountAmount);
+            if (g.hsn == -1)
+                sqlite3_bind_null(lineStmt, 9);
+            else
+                bindText(lineStmt, 9, g.hsn == -2 ? std::string(" ") : hsnPool[size_t(g.hsn)]);
+            sqlite3_bind_int(lineStmt, 10, qty);
+            sqlite3_bind_double(lineStmt, 11, lineTotal);
+            db.step(lineStmt);
+        }
+        const double billDiscount = chance(0.05) ? 10.0 : 0.0;
+        auto *billStmt = archived ? archivedBill : liveBill;
+        const double mode = uniform(0, 1);
+        sqlite3_bind_int64(billStmt, 1, id);
+        sqlite3_bind_int64(billStmt, 2, at);
+        sqlite3_bind_double(billStmt, 3, total - billDiscount);
+        sqlite3_bind_double(billStmt, 4, tax);
+        sqlite3_bind_double(billStmt, 5, discounts + billDiscount);
+        bindText(billStmt, 6, mode < 0.5 ? "Cash" : (mode < 0.85 ? "UPI" : "Card"));
+        if (chance(0.1)) {
+            const int c = 1 + pick(2000);
+            bindText(billStmt, 7, "Customer " + std::to_string(c));
+            bindText(billStmt, 8, std::to_string(9000000000LL + c));
+            sqlite3_bind_int(billStmt, 9, c);
+        } else {
+            sqlite3_bind_null(billStmt, 7);
+            sqlite3_bind_null(billStmt, 8);
+            sqlite3_bind_null(billStmt, 9);
+        }
+        const bool modified = chance(0.01);
+        sqlite3_bind_int(billStmt, 10, modified);
+        if (modified)
+            sqlite3_bind_int64(billStmt, 11, at + 600);
+        else
+            sqlite3_bind_null(billStmt, 11);
+        sqlite3_bind_int64(billStmt, 12, ++billNumber);
+        db.step(billStmt);
+    }
+    db.exec(QStringLiteral("PRAGMA user_version = %1;").arg(Schema::version));
+    db.exec(QStringLiteral("COMMIT;"));
+    std::fprintf(stderr, "... done in %.1f s\n", timer.elapsed() / 1000.0);
+}
+
+} // namespace
+
+LargeShop LargeShop::fromEnvironment()
+{
+    LargeShop shop;
+    bool ok = false;
+    const qint64 bills = qEnvironmentVariable("ZEMBIRA_BENCH_BILLS").toLongLong(&ok);
+    if (ok && bills > 0)
+        shop.bills = bills;
+    const int items = qEnvironmentVariable("ZEMBIRA_BENCH_ITEMS").toInt(&ok);
+    if (ok && items > 0)
+        shop.items = items;
+    return shop;
+}
+
+QString LargeShop::file(bool lineIndexes) const
+{
+    const QString base = QStringLiteral("%1/largeshop-v%2-%3items-%4cats-%5bills-%6y.sqlite")
+                             .arg(benchDir())
+                             .arg(generatorVersion)
+                             .arg(items)
+                             .arg(categories)
+                             .arg(bills)
+                             .arg(years);
+    if (!QFile::exists(base)) {
+        const QString partial = base + QStringLiteral(".partial");
+        generate(*this, partial);
+        QFile::rename(partial, base);
+    }
+    if (!lineIndexes)
+        return base;
+    QString indexed = base;
+    indexed.replace(QStringLiteral(".sqlite"), QStringLiteral("-lineidx.sqlite"));
+    if (!QFile::exists(indexed)) {
+        const QString partial = indexed + QStringLiteral(".partial");
+        QFile::remove(partial);
+        QFile::copy(base, partial);
+        Raw db(partial);
+        db.exec(QStringLiteral("CREATE INDEX bench_bill_items_bill_id ON bill_items (bill_id);"
+                               "CREATE INDEX bench_archived_bill_items_bill_id ON archived_bill_items (bill_id);"));
+        QFile::rename(partial, indexed);
+    }
+    return indexed;
+}
+
+QString scratchCopy(const QString &file, const QString &name)
+{
+    const QString path = benchDir() + u'/' + name;
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+    if (!QFile::copy(file, path))
+        throw std::runtime_error("cannot copy " + file.toStdString());
+    return path;
+}

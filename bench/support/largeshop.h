@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <utility>
+
+// A realistic large shop for benchmarks: 20,000 items in 40 categories and 1,000,000 bills over
+// three years with 1 to 15 lines each, the oldest third archived, in a database file of the
+// current schema. Generating takes a while, so the file is kept on disk (under
+// $ZEMBIRA_BENCH_DIR, else /tmp/zembira-bench) keyed by the generator version and the size, and
+// reused by later runs. ZEMBIRA_BENCH_BILLS and ZEMBIRA_BENCH_ITEMS choose a smaller shop for
+// quick runs.
+struct LargeShop
+{
+    int items = 20000;
+    int categories = 40;
+    qint64 bills = 1000000;
+    int years = 3;
+
+    static LargeShop fromEnvironment();
+
+    // The cached file, generated first when missing. With lineIndexes the copy also has indexes
+    // on the lines' bill ids (not part of the schema; for comparing figures only).
+    QString file(bool lineIndexes = false) const;
+
+    // The last bill's day ends the data; ranges are half-open [start, end) in local time.
+    static QDate lastDay() { return QDate(2025, 6, 30); }
+    static std::pair<QDateTime, QDateTime> lastMonth()
+    {
+        return {QDateTime(QDate(2025, 6, 1), QTime(0, 0)), QDateTime(QDate(2025, 7, 1), QTime(0, 0))};
+    }
+    static std::pair<QDateTime, QDateTime> lastYear()
+    {
+        return {QDateTime(QDate(2024, 7, 1), QTime(0, 0)), QDateTime(QDate(2025, 7, 1), QTime(0, 0))};
+    }
+};
+
+// A fresh working copy of `file` (for benchmarks that write), replaced on every call.
+QString scratchCopy(const QString &file, const QString &name);
