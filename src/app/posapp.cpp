@@ -86,7 +86,8 @@ void PosApp::applyTheme(bool animate)
         fade->setEasingCurve(QEasingCurve::Linear);
         fade->setStartValue(1.0);
         fade->setEndValue(0.0);
-        connect(fade, &QVariantAnimation::valueChanged, opacity, [opacity](const QVariant &v) { opacity->setOpacity(v.toDouble()); });
+        connect(fade, &QVariantAnimation::valueChanged, opacity,
+                [opacity](const QVariant &v) { opacity->setOpacity(v.toDouble()); });
         connect(fade, &QVariantAnimation::finished, veil, &QObject::deleteLater);
         fade->start();
     }

@@ -61,7 +61,8 @@ void SplashIcon::paintEvent(QPaintEvent *)
     g.setColorAt(0, QColor(0xFF4A80F0));
     g.setColorAt(1, QColor(0xFF2855C8));
     p.fillRect(box, g);
-    const QPixmap glyph = AppIcons::pixmap(u"point_of_sale"_s, Qt::white, 52, true, QColor(0xFF3A6ADC), devicePixelRatioF());
+    const QPixmap glyph =
+        AppIcons::pixmap(u"point_of_sale"_s, Qt::white, 52, true, QColor(0xFF3A6ADC), devicePixelRatioF());
     p.drawPixmap(QPointF(box.center().x() - 26, box.center().y() - 26), glyph);
 }
 

@@ -73,7 +73,8 @@ StartupErrorScreen::StartupErrorScreen(const QString &error, QWidget *parent) : 
     icon->setFixedSize(80, 80);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(u"background: rgba(255, 82, 82, 0.12); border-radius: 40px; border: none;"_s);
-    icon->setPixmap(AppIcons::pixmap(u"error_outline"_s, QColor(0xFFFF5252), 48, false, Qt::white, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(u"error_outline"_s, QColor(0xFFFF5252), 48, false, Qt::white, devicePixelRatioF()));
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
     auto *title = new QLabel(u"Startup Initialization Failed"_s, card);

@@ -92,7 +92,10 @@ struct BootstrapWindow
         layout->addWidget(bootstrap);
         window.show();
     }
-    bool settle() { return pollUntil([&] { return bootstrap->isReady() || !bootstrap->initError().isEmpty(); }); }
+    bool settle()
+    {
+        return pollUntil([&] { return bootstrap->isReady() || !bootstrap->initError().isEmpty(); });
+    }
     QWidget window;
     AppBootstrap *bootstrap;
 };
@@ -285,12 +288,23 @@ TEST(AppMain, StartsWithoutFirebaseAndPreparesTheWindow)
     QStringList methods;
     for (const auto &c : env.plugins().callsOn(Channels::windowManager))
         methods << c.method;
-    const QStringList expected = {u"ensureInitialized"_s, u"waitUntilReadyToShow"_s, u"setTitleBarStyle"_s,
-                                  u"isFullScreen"_s,      u"setFullScreen"_s,        u"isMaximized"_s,
-                                  u"unmaximize"_s,        u"isMinimized"_s,          u"restore"_s,
-                                  u"setSize"_s,           u"center"_s,               u"setMinimumSize"_s,
-                                  u"setBackgroundColor"_s, u"setSkipTaskbar"_s,      u"setTitle"_s,
-                                  u"show"_s,              u"focus"_s};
+    const QStringList expected = {u"ensureInitialized"_s,
+                                  u"waitUntilReadyToShow"_s,
+                                  u"setTitleBarStyle"_s,
+                                  u"isFullScreen"_s,
+                                  u"setFullScreen"_s,
+                                  u"isMaximized"_s,
+                                  u"unmaximize"_s,
+                                  u"isMinimized"_s,
+                                  u"restore"_s,
+                                  u"setSize"_s,
+                                  u"center"_s,
+                                  u"setMinimumSize"_s,
+                                  u"setBackgroundColor"_s,
+                                  u"setSkipTaskbar"_s,
+                                  u"setTitle"_s,
+                                  u"show"_s,
+                                  u"focus"_s};
     EXPECT_EQ(methods, expected);
     EXPECT_TRUE(env.plugins().analyticsEvents.empty());
 }

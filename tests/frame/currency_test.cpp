@@ -38,7 +38,7 @@ TEST(CurrencyDetection, ZoneThenRegionThenLanguageThenOffset)
         QString expected;
     };
     const std::vector<Case> cases = {
-        {snap(u"Europe/London"_s, u"fr_FR"_s, u"fr"_s, u"FR"_s, 0), u"£"_s},  // a zone beats the region
+        {snap(u"Europe/London"_s, u"fr_FR"_s, u"fr"_s, u"FR"_s, 0), u"£"_s}, // a zone beats the region
         {snap(u"Asia/Hong_Kong"_s, none, u"en"_s, u""_s, 480), u"¥"_s},
         {snap(none, u"en_HK"_s, u"en"_s, u"HK"_s, 480), u"$"_s},
         {snap(u"Europe/Berlin"_s, none, u"en"_s, u""_s, 60), u"€"_s},
@@ -51,11 +51,11 @@ TEST(CurrencyDetection, ZoneThenRegionThenLanguageThenOffset)
         {snap(u"Asia/Dubai"_s, none, u"ar"_s, u""_s, 240), u"$"_s},
         {snap(u"Asia/Karachi"_s, u"en_NP"_s, u"en"_s, u"NP"_s, 300), u"₹"_s}, // unknown zone: region
         {snap(none, u"en_NP"_s, u"en"_s, u""_s, 345), u"₹"_s},
-        {snap(none, u"de"_s, u"de"_s, u""_s, 0), u"€"_s},                      // language alone
+        {snap(none, u"de"_s, u"de"_s, u""_s, 0), u"€"_s}, // language alone
         {snap(none, none, u"ja"_s, u""_s, -300), u"¥"_s},
-        {snap(none, u"ta-IN"_s, u"en"_s, u""_s, 0), u"₹"_s},                   // hyphenated tag
-        {snap(none, u"es_419"_s, u"xx"_s, u""_s, 330), u"₹"_s},                // numeric region: offset
-        {snap(none, none, u"en"_s, u"GB"_s, 0), u"£"_s},                       // UI country
+        {snap(none, u"ta-IN"_s, u"en"_s, u""_s, 0), u"₹"_s},    // hyphenated tag
+        {snap(none, u"es_419"_s, u"xx"_s, u""_s, 330), u"₹"_s}, // numeric region: offset
+        {snap(none, none, u"en"_s, u"GB"_s, 0), u"£"_s},        // UI country
         {snap(none, none, u"en"_s, u""_s, 330), u"₹"_s},
         {snap(none, none, u"en"_s, u""_s, 0), u"€"_s},
         {snap(none, none, u"en"_s, u""_s, -300), u"$"_s},
@@ -67,8 +67,8 @@ TEST(CurrencyDetection, ZoneThenRegionThenLanguageThenOffset)
     };
     for (const Case &c : cases)
         EXPECT_EQ(currencySymbolFromSnapshot(c.s), c.expected)
-            << c.s.timeZone.value_or(u"-"_s).toStdString() << " " << c.s.processLocaleName.value_or(u"-"_s).toStdString()
-            << " " << c.s.utcOffsetMinutes;
+            << c.s.timeZone.value_or(u"-"_s).toStdString() << " "
+            << c.s.processLocaleName.value_or(u"-"_s).toStdString() << " " << c.s.utcOffsetMinutes;
 }
 
 TEST(CurrencyDetection, LocaleNamesAndRegions)
@@ -91,7 +91,8 @@ TEST(CurrencyDetection, LocaleNamesAndRegions)
     EXPECT_EQ(systemLocaleTag(snap(none, none, u"hi"_s, u"IN"_s, 0)), u"hi_IN"_s);
     EXPECT_EQ(systemLocaleTag(snap(none, none, u"hi"_s, u""_s, 0)), u"hi"_s);
     EXPECT_EQ(currencyFingerprint(snap(none, u"en_IN"_s, u"en"_s, u""_s, -150)), u"en_IN|null|-150"_s);
-    EXPECT_EQ(currencyFingerprint(snap(u"Asia/Kolkata"_s, u"en_IN"_s, u"en"_s, u""_s, 330)), u"en_IN|Asia/Kolkata|330"_s);
+    EXPECT_EQ(currencyFingerprint(snap(u"Asia/Kolkata"_s, u"en_IN"_s, u"en"_s, u""_s, 330)),
+              u"en_IN|Asia/Kolkata|330"_s);
 }
 
 TEST(CurrencyFormat, AmountsAndTotalsOnly)
@@ -147,7 +148,8 @@ TEST_F(CurrencyHolder, OverrideUsesTheSavedSymbol)
     const std::vector<std::pair<QString, QString>> cases = {{u"RM"_s, u"RM"_s}, {u"Rs"_s, u"$"_s}, {u""_s, u"$"_s}};
     for (const auto &[saved, expected] : cases) {
         TestEnv local;
-        local.container().overrideWith(systemLocaleSourceProvider, std::static_pointer_cast<SystemLocaleSource>(source));
+        local.container().overrideWith(systemLocaleSourceProvider,
+                                       std::static_pointer_cast<SystemLocaleSource>(source));
         local.plugins().preferences.insert(u"currency_user_override"_s, true);
         local.plugins().preferences.insert(u"selected_currency"_s, saved);
         auto n = local.container().read(currencyProvider);

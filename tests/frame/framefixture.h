@@ -48,11 +48,7 @@ public:
     }
 
     ShellLayout *shell() const { return dynamic_cast<ShellLayout *>(router->shell()); }
-    template <class W>
-    W *find(const QString &name) const
-    {
-        return window->findChild<W *>(name);
-    }
+    template <class W> W *find(const QString &name) const { return window->findChild<W *>(name); }
     QString currentTitle() const;
     void resize(int width, int height)
     {

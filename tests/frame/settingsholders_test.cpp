@@ -10,8 +10,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-template <class N>
-std::shared_ptr<N> loaded(TestEnv &env, const Provider<N> &p)
+template <class N> std::shared_ptr<N> loaded(TestEnv &env, const Provider<N> &p)
 {
     auto n = env.container().read(p);
     await(n->whenLoaded());
@@ -19,13 +18,11 @@ std::shared_ptr<N> loaded(TestEnv &env, const Provider<N> &p)
 }
 
 // Whether the store already held `key` = `value` when the holder published.
-template <class N>
-std::shared_ptr<bool> storedAtPublish(TestEnv &env, N &notifier, QString key, QVariant value)
+template <class N> std::shared_ptr<bool> storedAtPublish(TestEnv &env, N &notifier, QString key, QVariant value)
 {
     auto seen = std::make_shared<bool>(false);
-    QObject::connect(&notifier, &Notifier::changed, &notifier, [&env, seen, key, value] {
-        *seen = env.plugins().preferences.value(key) == value;
-    });
+    QObject::connect(&notifier, &Notifier::changed, &notifier,
+                     [&env, seen, key, value] { *seen = env.plugins().preferences.value(key) == value; });
     return seen;
 }
 } // namespace
@@ -33,7 +30,7 @@ std::shared_ptr<bool> storedAtPublish(TestEnv &env, N &notifier, QString key, QV
 TEST(AppLanguage, LoadsByExactCode)
 {
     const std::vector<std::pair<QVariant, AppLanguage>> cases = {
-        {u"ta"_s, AppLanguage::ta}, {u"id"_s, AppLanguage::id}, {u"TA"_s, AppLanguage::en},
+        {u"ta"_s, AppLanguage::ta}, {u"id"_s, AppLanguage::id},    {u"TA"_s, AppLanguage::en},
         {u"fr"_s, AppLanguage::en}, {QVariant(), AppLanguage::en},
     };
     for (const auto &[stored, expected] : cases) {

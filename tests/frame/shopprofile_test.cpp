@@ -58,9 +58,13 @@ TEST(ShopProfile, StoredValuesAndLayoutRule)
         {{{u"shop_receipt_layout"_s, u"detailed"_s}}, true, true, ReceiptLayout::detailed},
         {{{u"shop_receipt_layout"_s, u"simple"_s}}, false, false, ReceiptLayout::simple},
         {{{u"shop_receipt_layout"_s, u"Detailed"_s}}, false, false, ReceiptLayout::detailed},
-        {{{u"shop_receipt_layout"_s, u"simple"_s}, {u"shop_receipt_show_price"_s, true}}, true, false,
+        {{{u"shop_receipt_layout"_s, u"simple"_s}, {u"shop_receipt_show_price"_s, true}},
+         true,
+         false,
          ReceiptLayout::simple},
-        {{{u"shop_receipt_layout"_s, u"detailed"_s}, {u"shop_receipt_show_tax"_s, false}}, true, false,
+        {{{u"shop_receipt_layout"_s, u"detailed"_s}, {u"shop_receipt_show_tax"_s, false}},
+         true,
+         false,
          ReceiptLayout::detailed},
     };
     for (const Case &c : cases) {

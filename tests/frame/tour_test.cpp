@@ -62,11 +62,11 @@ TEST(SpotlightTour, CardPlacement)
         QPoint card;
     };
     const std::vector<Case> cases = {
-        {QRect(20, 100, 26, 26), QPoint(60, 100)},      // right of the target
-        {QRect(1000, 100, 100, 40), QPoint(666, 100)},  // near the right edge: on its left
-        {QRect(20, 100, 1150, 40), QPoint(16, 154)},    // no room either side: under it at 16
-        {QRect(20, 600, 26, 26), QPoint(60, 464)},      // near the bottom: 16 above the edge
-        {QRect(20, 2, 26, 6), QPoint(60, 16)},          // near the top: 16 below it
+        {QRect(20, 100, 26, 26), QPoint(60, 100)},     // right of the target
+        {QRect(1000, 100, 100, 40), QPoint(666, 100)}, // near the right edge: on its left
+        {QRect(20, 100, 1150, 40), QPoint(16, 154)},   // no room either side: under it at 16
+        {QRect(20, 600, 26, 26), QPoint(60, 464)},     // near the bottom: 16 above the edge
+        {QRect(20, 2, 26, 6), QPoint(60, 16)},         // near the top: 16 below it
     };
     for (const Case &c : cases)
         EXPECT_EQ(TooltipPosition::compute(area, c.target), c.card) << c.target.x() << "," << c.target.y();
@@ -108,9 +108,9 @@ TEST(SpotlightTour, FirstWideStartWalksEveryStepAndIsRemembered)
         titles << cardTitle(w);
         EXPECT_EQ(w.find<QLabel>(u"tourCounter"_s)->text(), u"%1 / 12"_s.arg(step + 1));
     }
-    EXPECT_EQ(locations, (QStringList{u"/billing"_s, u"/billing"_s, u"/billing"_s, u"/items"_s, u"/items"_s,
-                                      u"/items"_s, u"/reports"_s, u"/quotations"_s, u"/customers"_s,
-                                      u"/settings"_s, u"/support"_s}));
+    EXPECT_EQ(locations,
+              (QStringList{u"/billing"_s, u"/billing"_s, u"/billing"_s, u"/items"_s, u"/items"_s, u"/items"_s,
+                           u"/reports"_s, u"/quotations"_s, u"/customers"_s, u"/settings"_s, u"/support"_s}));
     EXPECT_EQ(titles.at(1), u"Billing workspace"_s);
     EXPECT_EQ(titles.last(), u"Support"_s);
     EXPECT_EQ(w.find<QPushButton>(u"tourNext"_s)->text(), u"Done"_s);
@@ -119,9 +119,8 @@ TEST(SpotlightTour, FirstWideStartWalksEveryStepAndIsRemembered)
     EXPECT_FALSE(overlayShown(w));
     EXPECT_EQ(shell->selectedIndex(), 7);
     EXPECT_TRUE(shell->isRailExtended());
-    ASSERT_TRUE(pollUntil([&] {
-        return w.env.plugins().preferences.value(OnboardingKeys::welcomeTourCompleted) == QVariant(true);
-    }));
+    ASSERT_TRUE(pollUntil(
+        [&] { return w.env.plugins().preferences.value(OnboardingKeys::welcomeTourCompleted) == QVariant(true); }));
     SpotlightTargets::billingHeader().attach(nullptr);
 }
 
@@ -166,9 +165,8 @@ TEST(SpotlightTour, SkipIsRememberedAndNoTourOnTheNextStart)
 TEST(SpotlightTour, NarrowFirstStartMarksTheTourDone)
 {
     FrameWindow w(600, 700, false);
-    ASSERT_TRUE(pollUntil([&] {
-        return w.env.plugins().preferences.value(OnboardingKeys::welcomeTourCompleted) == QVariant(true);
-    }));
+    ASSERT_TRUE(pollUntil(
+        [&] { return w.env.plugins().preferences.value(OnboardingKeys::welcomeTourCompleted) == QVariant(true); }));
     EXPECT_FALSE(w.shell()->isTourActive());
     EXPECT_FALSE(overlayShown(w));
 }

@@ -49,8 +49,9 @@ QList<SpotlightTourStep> buildSpotlightTourSteps(bool customerModuleVisible)
         const AppModuleGuide &g = guides.at(i);
         steps << step(g);
         if (g.id == AppModuleId::billing) {
-            steps << extra(g, u"billing_header"_s, u"Billing workspace"_s,
-                           u"This is your billing workspace. Pick items and switch between Grid, Quick, and Scan modes."_s);
+            steps << extra(
+                g, u"billing_header"_s, u"Billing workspace"_s,
+                u"This is your billing workspace. Pick items and switch between Grid, Quick, and Scan modes."_s);
             steps << extra(g, u"billing_checkout"_s, u"Checkout action"_s,
                            u"Use this button to complete the bill and print quickly."_s);
         } else if (g.id == AppModuleId::inventory) {

@@ -92,17 +92,16 @@ void SpotlightTourOverlay::showStep(std::optional<QRect> target, const Spotlight
     const QColor accent = dark ? AppTheme::darkPrimary : AppTheme::lightPrimary;
     const QColor text = dark ? QColor(0xFFE2E8F0) : QColor(0xFF0F101A);
     const QColor soft = dark ? QColor(0xFF94A3B8) : QColor(0xFF555A91);
-    m_card->setStyleSheet(
-        u"QFrame#tourCard { background: %1; border-radius: 14px; }"
-        " QLabel { background: transparent; }"
-        " QLabel#tourTitle { color: %2; font-size: 17px; font-weight: 700; }"
-        " QLabel#tourBody { color: %2; font-size: 13px; }"
-        " QLabel#tourCounter { color: %3; font-size: 13px; }"
-        " QPushButton { font-size: 14px; padding: 6px 14px; border-radius: 10px; }"
-        " QPushButton#tourNext { background: %4; color: %5; }"
-        " QPushButton#tourSkip { background: transparent; color: %4; }"_s.arg(
-            dark ? u"#1A1C2E"_s : u"#FFFFFF"_s, text.name(), soft.name(), accent.name(),
-            dark ? u"#121320"_s : u"#FFFFFF"_s));
+    m_card->setStyleSheet(u"QFrame#tourCard { background: %1; border-radius: 14px; }"
+                          " QLabel { background: transparent; }"
+                          " QLabel#tourTitle { color: %2; font-size: 17px; font-weight: 700; }"
+                          " QLabel#tourBody { color: %2; font-size: 13px; }"
+                          " QLabel#tourCounter { color: %3; font-size: 13px; }"
+                          " QPushButton { font-size: 14px; padding: 6px 14px; border-radius: 10px; }"
+                          " QPushButton#tourNext { background: %4; color: %5; }"
+                          " QPushButton#tourSkip { background: transparent; color: %4; }"_s.arg(
+                              dark ? u"#1A1C2E"_s : u"#FFFFFF"_s, text.name(), soft.name(), accent.name(),
+                              dark ? u"#121320"_s : u"#FFFFFF"_s));
     m_icon->setPixmap(AppIcons::pixmap(step.guide.icon, accent, 22, true, dark ? QColor(0xFF1A1C2E) : Qt::white,
                                        devicePixelRatioF()));
     m_title->setText(step.title());

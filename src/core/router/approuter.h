@@ -42,7 +42,8 @@ class AppRouter : public QObject
 {
     Q_OBJECT
 public:
-    using ShellBuilder = std::function<ShellFrame *(ProviderContainer &, AppRouter &, const QString &path, QWidget *child)>;
+    using ShellBuilder =
+        std::function<ShellFrame *(ProviderContainer &, AppRouter &, const QString &path, QWidget *child)>;
     // The path to go to instead, or none.
     using Redirect = std::function<std::optional<QString>(ProviderContainer &, const QString &path)>;
 

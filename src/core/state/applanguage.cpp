@@ -15,10 +15,14 @@ const Provider<AppLanguageNotifier> appLanguageProvider(u"appLanguageProvider"_s
 QString appLanguageCode(AppLanguage language)
 {
     switch (language) {
-    case AppLanguage::en: return u"en"_s;
-    case AppLanguage::hi: return u"hi"_s;
-    case AppLanguage::ta: return u"ta"_s;
-    case AppLanguage::id: return u"id"_s;
+    case AppLanguage::en:
+        return u"en"_s;
+    case AppLanguage::hi:
+        return u"hi"_s;
+    case AppLanguage::ta:
+        return u"ta"_s;
+    case AppLanguage::id:
+        return u"id"_s;
     }
     return u"en"_s;
 }
@@ -26,10 +30,14 @@ QString appLanguageCode(AppLanguage language)
 QString appLanguageLabel(AppLanguage language)
 {
     switch (language) {
-    case AppLanguage::en: return u"English"_s;
-    case AppLanguage::hi: return u"हिन्दी"_s;
-    case AppLanguage::ta: return u"தமிழ்"_s;
-    case AppLanguage::id: return u"Bahasa Indonesia"_s;
+    case AppLanguage::en:
+        return u"English"_s;
+    case AppLanguage::hi:
+        return u"हिन्दी"_s;
+    case AppLanguage::ta:
+        return u"தமிழ்"_s;
+    case AppLanguage::id:
+        return u"Bahasa Indonesia"_s;
     }
     return u"English"_s;
 }

@@ -11,30 +11,38 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<CurrencyUsesSystemDefaultNotifier> currencyUsesSystemDefaultProvider(
-    u"currencyUsesSystemDefaultProvider"_s,
-    [](ProviderContainer &) { return std::make_shared<CurrencyUsesSystemDefaultNotifier>(); });
+const Provider<CurrencyUsesSystemDefaultNotifier>
+    currencyUsesSystemDefaultProvider(u"currencyUsesSystemDefaultProvider"_s, [](ProviderContainer &) {
+        return std::make_shared<CurrencyUsesSystemDefaultNotifier>();
+    });
 
 const Provider<CurrencyNotifier> currencyProvider(u"currencyProvider"_s, [](ProviderContainer &c) {
     return std::make_shared<CurrencyNotifier>(c.read(preferencesProvider), c.read(systemLocaleSourceProvider),
                                               c.read(currencyUsesSystemDefaultProvider));
 });
 
-const Provider<CurrencySymbolTotalOnlyNotifier> currencySymbolTotalOnlyProvider(
-    u"currencySymbolTotalOnlyProvider"_s,
-    [](ProviderContainer &c) { return std::make_shared<CurrencySymbolTotalOnlyNotifier>(c.read(preferencesProvider)); });
+const Provider<CurrencySymbolTotalOnlyNotifier>
+    currencySymbolTotalOnlyProvider(u"currencySymbolTotalOnlyProvider"_s, [](ProviderContainer &c) {
+        return std::make_shared<CurrencySymbolTotalOnlyNotifier>(c.read(preferencesProvider));
+    });
 
-const Provider<CurrencyFormatterNotifier> currencyFormatterProvider(u"currencyFormatterProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<CurrencyFormatterNotifier>(c.read(currencyProvider), c.read(currencySymbolTotalOnlyProvider));
-});
+const Provider<CurrencyFormatterNotifier>
+    currencyFormatterProvider(u"currencyFormatterProvider"_s, [](ProviderContainer &c) {
+        return std::make_shared<CurrencyFormatterNotifier>(c.read(currencyProvider),
+                                                           c.read(currencySymbolTotalOnlyProvider));
+    });
 
 const std::vector<std::pair<QString, QString>> &supportedCurrencies()
 {
     static const std::vector<std::pair<QString, QString>> list = {
-        {u"$"_s, u"USD - US Dollar"_s},       {u"₹"_s, u"INR - Indian Rupee"_s},
-        {u"€"_s, u"EUR - Euro"_s},            {u"£"_s, u"GBP - British Pound"_s},
-        {u"¥"_s, u"JPY/CNY - Yen/Yuan"_s},    {u"₱"_s, u"PHP - Philippine Peso"_s},
-        {u"RM"_s, u"MYR - Malaysian Ringgit"_s}, {u"R"_s, u"ZAR - South African Rand"_s},
+        {u"$"_s, u"USD - US Dollar"_s},
+        {u"₹"_s, u"INR - Indian Rupee"_s},
+        {u"€"_s, u"EUR - Euro"_s},
+        {u"£"_s, u"GBP - British Pound"_s},
+        {u"¥"_s, u"JPY/CNY - Yen/Yuan"_s},
+        {u"₱"_s, u"PHP - Philippine Peso"_s},
+        {u"RM"_s, u"MYR - Malaysian Ringgit"_s},
+        {u"R"_s, u"ZAR - South African Rand"_s},
     };
     return list;
 }

@@ -11,8 +11,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<SystemLocaleSource> systemLocaleSourceProvider(
-    u"systemLocaleSourceProvider"_s, [](ProviderContainer &c) { return std::make_shared<SystemLocaleSource>(&c); });
+const Provider<SystemLocaleSource> systemLocaleSourceProvider(u"systemLocaleSourceProvider"_s,
+                                                              [](ProviderContainer &c) {
+                                                                  return std::make_shared<SystemLocaleSource>(&c);
+                                                              });
 
 namespace {
 bool startsWithAny(const QString &s, std::initializer_list<const char16_t *> prefixes)
@@ -61,9 +63,9 @@ std::optional<QString> currencySymbolFromTimeZone(const std::optional<QString> &
         return u"¥"_s;
     if (startsWithAny(z, {u"Africa/Johannesburg", u"Africa/Windhoek", u"Africa/Gaborone"}))
         return u"R"_s;
-    if (startsWithAny(z, {u"America/", u"Australia/", u"Pacific/Auckland", u"Pacific/Fiji", u"Asia/Singapore",
-                          u"Asia/Brunei", u"Asia/Dubai", u"Asia/Qatar", u"Asia/Bahrain", u"Asia/Kuwait",
-                          u"Asia/Riyadh"}))
+    if (startsWithAny(z,
+                      {u"America/", u"Australia/", u"Pacific/Auckland", u"Pacific/Fiji", u"Asia/Singapore",
+                       u"Asia/Brunei", u"Asia/Dubai", u"Asia/Qatar", u"Asia/Bahrain", u"Asia/Kuwait", u"Asia/Riyadh"}))
         return u"$"_s;
     return std::nullopt;
 }
@@ -71,8 +73,8 @@ std::optional<QString> currencySymbolFromTimeZone(const std::optional<QString> &
 std::optional<QString> currencySymbolForCountryCode(const QString &code)
 {
     const QString c = code.toUpper();
-    if (inList(c, {u"AT", u"BE", u"CY", u"DE", u"EE", u"ES", u"FI", u"FR", u"GR", u"IE", u"IT", u"LT",
-                   u"LU", u"LV", u"MT", u"NL", u"PT", u"SK", u"SI", u"AD", u"MC", u"ME"}))
+    if (inList(c, {u"AT", u"BE", u"CY", u"DE", u"EE", u"ES", u"FI", u"FR", u"GR", u"IE", u"IT",
+                   u"LT", u"LU", u"LV", u"MT", u"NL", u"PT", u"SK", u"SI", u"AD", u"MC", u"ME"}))
         return u"€"_s;
     if (inList(c, {u"US", u"AU", u"NZ", u"CA", u"SG", u"HK", u"AE", u"SA", u"QA", u"BH", u"KW", u"OM", u"BN"}))
         return u"$"_s;

@@ -12,7 +12,8 @@ const Provider<InstantBillNotifier> instantBillProvider(u"instantBillProvider"_s
     return std::make_shared<InstantBillNotifier>(c.read(preferencesProvider));
 });
 
-InstantBillNotifier::InstantBillNotifier(std::shared_ptr<Preferences> prefs) : StateNotifier(true), m_prefs(std::move(prefs))
+InstantBillNotifier::InstantBillNotifier(std::shared_ptr<Preferences> prefs)
+    : StateNotifier(true), m_prefs(std::move(prefs))
 {
     load();
 }

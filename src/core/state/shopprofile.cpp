@@ -15,11 +15,16 @@ const Provider<ShopProfileNotifier> shopProfileProvider(u"shopProfileProvider"_s
 QString quickCheckoutModeName(QuickCheckoutMode mode)
 {
     switch (mode) {
-    case QuickCheckoutMode::askPayment: return u"askPayment"_s;
-    case QuickCheckoutMode::directCash: return u"directCash"_s;
-    case QuickCheckoutMode::directCard: return u"directCard"_s;
-    case QuickCheckoutMode::directUpi: return u"directUpi"_s;
-    case QuickCheckoutMode::directPrint: return u"directPrint"_s;
+    case QuickCheckoutMode::askPayment:
+        return u"askPayment"_s;
+    case QuickCheckoutMode::directCash:
+        return u"directCash"_s;
+    case QuickCheckoutMode::directCard:
+        return u"directCard"_s;
+    case QuickCheckoutMode::directUpi:
+        return u"directUpi"_s;
+    case QuickCheckoutMode::directPrint:
+        return u"directPrint"_s;
     }
     return u"askPayment"_s;
 }

@@ -11,7 +11,8 @@ const Provider<ThemeModeNotifier> themeModeProvider(u"themeModeProvider"_s, [](P
     return std::make_shared<ThemeModeNotifier>(c.read(preferencesProvider));
 });
 
-ThemeModeNotifier::ThemeModeNotifier(std::shared_ptr<Preferences> prefs) : StateNotifier(false), m_prefs(std::move(prefs))
+ThemeModeNotifier::ThemeModeNotifier(std::shared_ptr<Preferences> prefs)
+    : StateNotifier(false), m_prefs(std::move(prefs))
 {
     load();
 }

@@ -12,7 +12,8 @@ class AppIcons
 public:
     static QPixmap pixmap(const QString &name, const QColor &color, int size, bool filled = false,
                           const QColor &knockOut = Qt::white, qreal devicePixelRatio = 1.0);
-    static QIcon icon(const QString &name, const QColor &color, bool filled = false, const QColor &knockOut = Qt::white);
+    static QIcon icon(const QString &name, const QColor &color, bool filled = false,
+                      const QColor &knockOut = Qt::white);
     // The application icon's vector image path.
     static QString appIconPath();
 };

@@ -47,8 +47,9 @@ void AppMessenger::showSnackBar(const QString &message, const QColor &background
     auto *bar = new QFrame(m_host);
     bar->setObjectName(u"appSnackBar"_s);
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(u"QFrame#appSnackBar { background: %1; border-radius: 8px; }"
-                       " QLabel { color: white; font-size: 12px; background: transparent; }"_s.arg(background.name(QColor::HexArgb)));
+    bar->setStyleSheet(
+        u"QFrame#appSnackBar { background: %1; border-radius: 8px; }"
+        " QLabel { color: white; font-size: 12px; background: transparent; }"_s.arg(background.name(QColor::HexArgb)));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 10, 8, 10);
     auto *text = new QLabel(message, bar);

@@ -88,7 +88,7 @@ QString AppTheme::styleSheet(bool dark)
          " font-size: 18px; font-weight: 600; padding: 8px 18px; }\n"_s.arg(c.primary.name());
     s += u"QPushButton:hover { background: %1; }\n"_s.arg(c.primary.lighter(115).name());
     s += u"QPushButton:disabled { background: %1; color: %2; }\n"_s.arg(rgba(withAlpha(c.onSurface, 0.12)),
-                                                                     rgba(withAlpha(c.onSurface, 0.38)));
+                                                                        rgba(withAlpha(c.onSurface, 0.38)));
     s += u"QPushButton[outlined=\"true\"] { background: transparent; color: %1; border: 2px solid %1; }\n"_s.arg(
         c.primary.name());
     s += u"QPushButton[textButton=\"true\"] { background: transparent; color: %1; padding: 6px 10px; }\n"_s.arg(
@@ -110,7 +110,7 @@ QString AppTheme::styleSheet(bool dark)
     s += u"QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }\n"_s.arg(
         c.surface.name(), c.onSurface.name(), rgba(c.cardBorder));
     s += u"QMenu { background: %1; color: %2; border: 1px solid %3; }\n"_s.arg(c.surface.name(), c.onSurface.name(),
-                                                                           rgba(c.cardBorder));
+                                                                               rgba(c.cardBorder));
     s += u"QMenu::item:selected { background: %1; }\n"_s.arg(rgba(primaryTint(dark)));
     s += u"QLabel[hint=\"true\"] { color: %1; }\n"_s.arg(hint);
     return s;
@@ -124,16 +124,36 @@ QFont AppTheme::font(TextStyle style)
         f.setWeight(w);
     };
     switch (style) {
-    case TextStyle::displayLarge: set(42, QFont::Bold); break;
-    case TextStyle::displayMedium: set(36, QFont::Bold); break;
-    case TextStyle::titleLarge: set(26, QFont::DemiBold); break;
-    case TextStyle::titleMedium: set(22, QFont::DemiBold); break;
-    case TextStyle::bodyLarge: set(20, QFont::Normal); break;
-    case TextStyle::bodyMedium: set(18, QFont::Normal); break;
-    case TextStyle::bodySmall: set(16, QFont::Normal); break;
-    case TextStyle::labelSmall: set(16, QFont::Normal); break;
-    case TextStyle::labelLarge: set(14, QFont::Medium); break;
-    case TextStyle::labelMedium: set(12, QFont::Medium); break;
+    case TextStyle::displayLarge:
+        set(42, QFont::Bold);
+        break;
+    case TextStyle::displayMedium:
+        set(36, QFont::Bold);
+        break;
+    case TextStyle::titleLarge:
+        set(26, QFont::DemiBold);
+        break;
+    case TextStyle::titleMedium:
+        set(22, QFont::DemiBold);
+        break;
+    case TextStyle::bodyLarge:
+        set(20, QFont::Normal);
+        break;
+    case TextStyle::bodyMedium:
+        set(18, QFont::Normal);
+        break;
+    case TextStyle::bodySmall:
+        set(16, QFont::Normal);
+        break;
+    case TextStyle::labelSmall:
+        set(16, QFont::Normal);
+        break;
+    case TextStyle::labelLarge:
+        set(14, QFont::Medium);
+        break;
+    case TextStyle::labelMedium:
+        set(12, QFont::Medium);
+        break;
     }
     return f;
 }
@@ -163,7 +183,8 @@ bool AppTheme::appliedDark()
 
 QColor AppTheme::primaryOf(const QWidget *widget)
 {
-    const QColor window = widget ? widget->palette().color(QPalette::Window) : QApplication::palette().color(QPalette::Window);
+    const QColor window =
+        widget ? widget->palette().color(QPalette::Window) : QApplication::palette().color(QPalette::Window);
     return window.lightnessF() < 0.5 ? darkPrimary : lightPrimary;
 }
 

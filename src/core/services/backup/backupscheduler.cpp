@@ -2,8 +2,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<BackupScheduler> backupSchedulerProvider(
-    u"backupSchedulerProvider"_s, [](ProviderContainer &) { return std::make_shared<BackupScheduler>(); });
+const Provider<BackupScheduler> backupSchedulerProvider(u"backupSchedulerProvider"_s, [](ProviderContainer &) {
+    return std::make_shared<BackupScheduler>();
+});
 
 QCoro::Task<> BackupScheduler::checkAndRunIfDue()
 {

@@ -2,8 +2,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<PrinterStatusNotifier> printerStatusProvider(
-    u"printerStatusProvider"_s, [](ProviderContainer &) { return std::make_shared<PrinterStatusNotifier>(); });
+const Provider<PrinterStatusNotifier> printerStatusProvider(u"printerStatusProvider"_s, [](ProviderContainer &) {
+    return std::make_shared<PrinterStatusNotifier>();
+});
 
 QCoro::Task<> PrinterStatusNotifier::ensureUsbSessionActive()
 {

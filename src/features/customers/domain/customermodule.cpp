@@ -7,9 +7,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<CustomerModuleVisibleNotifier> customerModuleVisibleProvider(
-    u"customerModuleVisibleProvider"_s,
-    [](ProviderContainer &c) { return std::make_shared<CustomerModuleVisibleNotifier>(c.read(preferencesProvider)); });
+const Provider<CustomerModuleVisibleNotifier>
+    customerModuleVisibleProvider(u"customerModuleVisibleProvider"_s, [](ProviderContainer &c) {
+        return std::make_shared<CustomerModuleVisibleNotifier>(c.read(preferencesProvider));
+    });
 
 CustomerModuleVisibleNotifier::CustomerModuleVisibleNotifier(std::shared_ptr<Preferences> prefs)
     : StateNotifier(true), m_prefs(std::move(prefs))

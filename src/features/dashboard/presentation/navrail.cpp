@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 constexpr int kIconSize = 26;
 constexpr int kRailIconLeft = (NavRail::collapsedWidth - kIconSize) / 2 - 8;
-}
+} // namespace
 
 NavButton::NavButton(const QString &icon, const QString &label, Shape shape, QWidget *parent)
     : QAbstractButton(parent), m_icon(icon), m_shape(shape)
@@ -72,9 +72,12 @@ void NavButton::setIconName(const QString &icon)
 QSize NavButton::sizeHint() const
 {
     switch (m_shape) {
-    case Shape::rail: return QSize(56, 52);
-    case Shape::bar: return QSize(64, 60);
-    case Shape::sheet: return QSize(240, 48);
+    case Shape::rail:
+        return QSize(56, 52);
+    case Shape::bar:
+        return QSize(64, 60);
+    case Shape::sheet:
+        return QSize(240, 48);
     }
     return QSize(56, 52);
 }
@@ -92,9 +95,15 @@ void NavButton::refreshIcon()
 void NavButton::placeIcon()
 {
     switch (m_shape) {
-    case Shape::rail: m_iconLabel->move(kRailIconLeft, (height() - kIconSize) / 2); break;
-    case Shape::bar: m_iconLabel->move((width() - kIconSize) / 2, 8); break;
-    case Shape::sheet: m_iconLabel->move(16, (height() - kIconSize) / 2); break;
+    case Shape::rail:
+        m_iconLabel->move(kRailIconLeft, (height() - kIconSize) / 2);
+        break;
+    case Shape::bar:
+        m_iconLabel->move((width() - kIconSize) / 2, 8);
+        break;
+    case Shape::sheet:
+        m_iconLabel->move(16, (height() - kIconSize) / 2);
+        break;
     }
 }
 
@@ -139,7 +148,8 @@ void NavButton::paintEvent(QPaintEvent *)
         f.setWeight(m_selected ? QFont::Bold : QFont::Medium);
         p.setFont(f);
         p.setPen(textColor);
-        const QRect textRect(kRailIconLeft + kIconSize + 14, 0, width() - (kRailIconLeft + kIconSize + 14) - 6, height());
+        const QRect textRect(kRailIconLeft + kIconSize + 14, 0, width() - (kRailIconLeft + kIconSize + 14) - 6,
+                             height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(f).elidedText(text(), Qt::ElideRight, textRect.width()));
         break;
@@ -196,7 +206,8 @@ NavRail::NavRail(QWidget *parent) : QWidget(parent), m_animation(new QVariantAni
 
     m_animation->setDuration(300);
     m_animation->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setRailWidth(v.toInt()); });
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { setRailWidth(v.toInt()); });
     connect(m_menu, &QToolButton::clicked, this, &NavRail::menuClicked);
     connect(m_theme, &QToolButton::clicked, this, &NavRail::themeClicked);
     setExtended(false, false);
@@ -260,7 +271,8 @@ void NavRail::setDark(bool dark)
     m_menu->setIcon(AppIcons::icon(m_extended ? u"menu_open"_s : u"menu"_s, c.onSurface));
     m_theme->setIcon(AppIcons::icon(dark ? u"light_mode"_s : u"dark_mode"_s, c.onSurface, true));
     m_themeCaption->setText(dark ? u"Dark"_s : u"Light"_s);
-    m_themeCaption->setStyleSheet(u"color: %1; font-size: 13px; background: transparent;"_s.arg(c.secondaryText.name()));
+    m_themeCaption->setStyleSheet(
+        u"color: %1; font-size: 13px; background: transparent;"_s.arg(c.secondaryText.name()));
     update();
 }
 

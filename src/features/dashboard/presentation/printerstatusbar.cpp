@@ -55,9 +55,9 @@ void PrinterStatusBar::render(const PrinterStatus &status, bool dark)
 {
     m_dark = dark;
     const QColor green(0xFF38A169);
-    m_icon->setPixmap(AppIcons::pixmap(
-        status.type == PrinterConnectionType::bluetooth ? u"bluetooth_connected"_s : u"usb"_s, green, 18, false,
-        Qt::white, devicePixelRatioF()));
+    m_icon->setPixmap(
+        AppIcons::pixmap(status.type == PrinterConnectionType::bluetooth ? u"bluetooth_connected"_s : u"usb"_s, green,
+                         18, false, Qt::white, devicePixelRatioF()));
     const QColor text = dark ? QColor(0xFFE2E8F0) : QColor(0xFF0F101A);
     m_text->setStyleSheet(u"color: %1; font-size: 13px; background: transparent;"_s.arg(text.name()));
     // One line, cut with an ellipsis to the room there is.

@@ -124,8 +124,8 @@ const QStringList kBarNames = {u"bottom_home"_s, u"bottom_billing"_s, u"bottom_s
 
 ShellLayout::ShellLayout(ProviderContainer &container, AppRouter &router, const QString &location, QWidget *child,
                          QWidget *parent)
-    : QWidget(parent), m_container(container), m_router(router), m_location(location),
-      m_updateTimer(new QTimer(this)), m_backupTimer(new QTimer(this))
+    : QWidget(parent), m_container(container), m_router(router), m_location(location), m_updateTimer(new QTimer(this)),
+      m_backupTimer(new QTimer(this))
 {
     setObjectName(u"shellLayout"_s);
     auto *column = new QVBoxLayout(this);
@@ -182,9 +182,8 @@ ShellLayout::ShellLayout(ProviderContainer &container, AppRouter &router, const 
     connect(m_rail, &NavRail::itemClicked, this, &ShellLayout::onDestinationSelected);
     connect(m_rail, &NavRail::menuClicked, this, [this] { m_rail->setExtended(!m_rail->isExtended()); });
     connect(m_rail, &NavRail::themeClicked, this, &ShellLayout::onThemeToggle);
-    connect(m_printerBar, &PrinterStatusBar::disconnectClicked, this, [this] {
-        m_container.read(printerStatusProvider)->disconnect();
-    });
+    connect(m_printerBar, &PrinterStatusBar::disconnectClicked, this,
+            [this] { m_container.read(printerStatusProvider)->disconnect(); });
 
     m_updateTimer->setSingleShot(true);
     m_backupTimer->setSingleShot(true);
