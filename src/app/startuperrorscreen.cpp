@@ -87,12 +87,9 @@ StartupErrorScreen::StartupErrorScreen(const QString &error, QWidget *parent) : 
     title->setStyleSheet(u"color: white; background: transparent; border: none;"_s);
     column->addWidget(title);
 
-    auto *message = new QLabel(card);
+    auto *message = new QLabel(messageFor(error), card);
     message->setObjectName(u"startupErrorMessage"_s);
-    message->setTextFormat(Qt::RichText);
-    message->setText(u"<div style=\"line-height:150%\">"_s +
-                     messageFor(error).toHtmlEscaped().replace(u"\n"_s, u"<br>"_s) + u"</div>"_s);
-    message->setProperty("plainText", messageFor(error));
+    message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

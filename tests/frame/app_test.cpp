@@ -135,7 +135,7 @@ TEST(AppBootstrap, DatabaseThatCannotBeOpenedShowsTheErrorAndIsLeftAlone)
         EXPECT_EQ(log.count(u"[Bootstrap] Fatal init error"_s), 1);
         auto *message = w.bootstrap->findChild<QLabel *>(u"startupErrorMessage"_s);
         ASSERT_NE(message, nullptr);
-        EXPECT_TRUE(message->property("plainText").toString().contains(w.bootstrap->initError()));
+        EXPECT_TRUE(message->text().contains(w.bootstrap->initError()));
         EXPECT_TRUE(QFileInfo(databasePath(env)).isDir());
         EXPECT_TRUE(QDir(databasePath(env)).isEmpty());
         QTest::mouseClick(w.bootstrap->findChild<QPushButton *>(u"closeAppButton"_s), Qt::LeftButton);
@@ -325,7 +325,7 @@ TEST(AppMain, WindowControlFailureShowsTheErrorScreen)
     EXPECT_NE(content.findChild<StartupErrorScreen *>(), nullptr);
     EXPECT_EQ(content.findChild<AppBootstrap *>(), nullptr);
     auto *message = content.findChild<QLabel *>(u"startupErrorMessage"_s);
-    EXPECT_TRUE(message->property("plainText").toString().contains(u"no window server"_s));
+    EXPECT_TRUE(message->text().contains(u"no window server"_s));
 }
 
 #include "app_test.moc"
