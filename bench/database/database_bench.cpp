@@ -508,13 +508,13 @@ void reportArgs(benchmark::internal::Benchmark *b)
     b->Args({0, 0})->Args({1, 0});
     if (qEnvironmentVariableIntValue("ZEMBIRA_BENCH_LINE_INDEX") == 1)
         b->Args({0, 1})->Args({1, 1});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 
 } // namespace
 
-BENCHMARK(SaveBillOurs)->Name("SaveBill/ours")->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SaveBillBare)->Name("SaveBill/bare")->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveBillOurs)->Name("SaveBill/ours")->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(SaveBillBare)->Name("SaveBill/bare")->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(HsnSummaryOurs)->Name("HsnSummary/ours")->Apply(reportArgs);
 BENCHMARK(HsnSummaryBare)->Name("HsnSummary/bare")->Apply(reportArgs);
 BENCHMARK(TopItemsOurs)->Name("TopItems/ours")->Apply(reportArgs);
@@ -525,12 +525,12 @@ BENCHMARK(CategorySalesOurs)->Name("CategorySales/ours")->Apply(reportArgs);
 BENCHMARK(CategorySalesBare)->Name("CategorySales/bare")->Apply(reportArgs);
 BENCHMARK(TenderOurs)->Name("TenderBreakdown/ours")->Apply(reportArgs);
 BENCHMARK(TenderBare)->Name("TenderBreakdown/bare")->Apply(reportArgs);
-BENCHMARK(RecentPageOurs)->Name("RecentBillsPage/ours")->ArgName("offset")->Arg(0)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RecentPageBare)->Name("RecentBillsPage/bare")->ArgName("offset")->Arg(0)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CatalogueWatchOurs)->Name("CatalogueWatch/ours")->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CatalogueWatchBare)->Name("CatalogueWatch/bare")->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CatalogueQueryOurs)->Name("CatalogueQuery/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CatalogueQueryBare)->Name("CatalogueQuery/bare")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(EmptyJob)->Name("EmptyJob/ours")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(RecentPageOurs)->Name("RecentBillsPage/ours")->ArgName("offset")->Arg(0)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(RecentPageBare)->Name("RecentBillsPage/bare")->ArgName("offset")->Arg(0)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CatalogueWatchOurs)->Name("CatalogueWatch/ours")->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CatalogueWatchBare)->Name("CatalogueWatch/bare")->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CatalogueQueryOurs)->Name("CatalogueQuery/ours")->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CatalogueQueryBare)->Name("CatalogueQuery/bare")->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(EmptyJob)->Name("EmptyJob/ours")->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 ZEMBIRA_BENCH_MAIN()

@@ -62,8 +62,9 @@ inline void awaitTask(QCoro::Task<> &&task)
 }
 
 // Prints the usual console table, then for every benchmark named ".../ours" with a ".../bare"
-// twin the two times side by side and their ratio: the median and the fastest of the
-// repetitions (--benchmark_repetitions), since a busy machine only ever adds time.
+// twin the two side by side with their ratio: wall time, and the CPU time of the whole process
+// (with MeasureProcessCPUTime, so the store's worker thread counts), each the median of the
+// repetitions (--benchmark_repetitions). On a busy machine the CPU figures are the steadier ones.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -73,43 +74,48 @@ public:
         for (const Run &r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred)
                 continue;
-            m_times[r.run_name.str()].push_back(r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) *
-                                                1e3);
+            const double scale = 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            auto &t = m_times[r.run_name.str()];
+            t.real.push_back(r.GetAdjustedRealTime() * scale);
+            t.cpu.push_back(r.GetAdjustedCPUTime() * scale);
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-52s %11s %11s %7s %11s %11s %7s\n", "benchmark (ms)", "ours med", "bare med", "ratio",
-                    "ours min", "bare min", "ratio");
+        std::printf("\n%-50s %11s %11s %6s %11s %11s %6s\n", "median of repetitions (ms)", "ours wall", "bare wall",
+                    "ratio", "ours cpu", "bare cpu", "ratio");
         for (const auto &[name, ours] : m_times) {
             const auto pos = name.find("/ours");
             if (pos == std::string::npos)
                 continue;
             std::string bareName = name;
             bareName.replace(pos, 5, "/bare");
-            const auto it = m_times.find(bareName);
             std::string base = name;
             base.erase(pos, 5);
-            const double om = median(ours), on = *std::min_element(ours.begin(), ours.end());
+            const double ow = median(ours.real), oc = median(ours.cpu);
+            const auto it = m_times.find(bareName);
             if (it == m_times.end()) {
-                std::printf("%-52s %11.3f %11s %7s %11.3f\n", base.c_str(), om, "-", "-", on);
+                std::printf("%-50s %11.3f %11s %6s %11.3f\n", base.c_str(), ow, "-", "-", oc);
                 continue;
             }
-            const double bm = median(it->second), bn = *std::min_element(it->second.begin(), it->second.end());
-            std::printf("%-52s %11.3f %11.3f %7.2f %11.3f %11.3f %7.2f\n", base.c_str(), om, bm, om / bm, on, bn,
-                        on / bn);
+            const double bw = median(it->second.real), bc = median(it->second.cpu);
+            std::printf("%-50s %11.3f %11.3f %6.2f %11.3f %11.3f %6.2f\n", base.c_str(), ow, bw, ow / bw, oc, bc, oc / bc);
         }
     }
 
 private:
+    struct Times
+    {
+        std::vector<double> real, cpu;
+    };
     static double median(std::vector<double> v)
     {
         std::sort(v.begin(), v.end());
         const size_t n = v.size();
         return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
-    std::map<std::string, std::vector<double>> m_times;
+    std::map<std::string, Times> m_times;
 };
 
 // main() of a benchmark binary that needs an event loop.

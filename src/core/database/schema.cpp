@@ -181,7 +181,9 @@ std::unique_ptr<Connection> open(const QString &path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     sqlite3 *db = nullptr;
     const QByteArray utf8 = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(utf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Only the worker thread ever touches this connection, so SQLite need not lock it per call.
+    const int rc = sqlite3_open_v2(utf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
