@@ -329,13 +329,15 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
     // returned, so that a retry never stores it twice.
     if (sold.activeQuotationId) {
         try {
-            co_await c.read(quotationRepositoryProvider)->markConverted(*sold.activeQuotationId, stored->bill.id);
+            auto quotations = c.read(quotationRepositoryProvider);
+            co_await quotations->markConverted(*sold.activeQuotationId, stored->bill.id);
         } catch (const std::exception &e) {
             AppLog::w(u"Checkout: could not mark the estimate converted"_s, AppLog::describe(e));
         }
     }
     try {
-        co_await recordBillForCustomer(*c.read(customerRepositoryProvider), stored->bill);
+        auto customers = c.read(customerRepositoryProvider);
+        co_await recordBillForCustomer(*customers, stored->bill);
     } catch (const std::exception &e) {
         AppLog::w(u"Checkout: could not add the bill to the customer"_s, AppLog::describe(e));
     }

@@ -41,8 +41,8 @@ QCoro::Task<> performBillingQuickPay(ProviderContainer &container, std::shared_p
     try {
         auto customers = container.read(customerRepositoryProvider);
         const bool customerFeaturesShown = container.read(customerModuleVisibleProvider)->state();
-        const auto resolved = co_await resolveBillCustomer(*customers, customerFeaturesShown,
-                                                           container.read(selectedBillingCustomerProvider)->state());
+        const std::optional<Customer> selected = container.read(selectedBillingCustomerProvider)->state();
+        const auto resolved = co_await resolveBillCustomer(*customers, customerFeaturesShown, selected);
         auto sale =
             co_await controller->checkoutAndPrint(paymentMethod, resolved.customerId, resolved.name, resolved.phone);
         if (!sale) {
