@@ -275,3 +275,20 @@ TEST(Checkout, ClearCartDropsCustomerAndTable)
     EXPECT_TRUE(pollUntil([&] { return !tables->state()[0].occupied; }));
     EXPECT_EQ(env.container().read(selectedBillingTableIdProvider)->state(), std::nullopt);
 }
+
+TEST(Checkout, FinishesWhenTheRegisterStopsWatchingMidway)
+{
+    ShopEnv env;
+    const Item tea = env.addItem(u"Tea"_s, 20, 5, 3);
+    auto watcher = std::make_unique<QObject>();
+    std::shared_ptr<BillingController> bill = env.container().watch(billingControllerProvider, watcher.get());
+    bill->addItem(tea);
+    auto running = bill->checkoutAndPrint(u"Cash"_s);
+    bill.reset();
+    watcher.reset();
+    processEvents();
+    EXPECT_FALSE(env.container().exists(billingControllerProvider));
+    EXPECT_TRUE(await(std::move(running)));
+    EXPECT_EQ(env.bills().size(), 1);
+    EXPECT_EQ(env.stockOf(tea.id), 2);
+}
