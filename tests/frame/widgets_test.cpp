@@ -45,12 +45,16 @@ TEST(AppSnackBar, ShowsAfterTheFrameAndTheSecondReplacesTheFirst)
         messenger->makeAppWide();
         showAppSnackBar(u"Saved"_s, QColor(0xFF38A169));
         EXPECT_EQ(messenger->currentMessage(), QString()); // not within the current frame
-        showAppSnackBar(u"Print failed: offline"_s, QColor(0xFFE53E3E), std::chrono::milliseconds(50));
+        showAppSnackBar(u"Print failed: offline"_s, QColor(0xFFE53E3E), std::chrono::seconds(30));
         processEvents();
         EXPECT_EQ(messenger->currentMessage(), u"Print failed: offline"_s);
         EXPECT_EQ(host.findChildren<QFrame *>(u"appSnackBar"_s).size(), 1);
         QFrame *bar = messenger->currentSnackBar();
+        ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->geometry().bottom(), host.height() - 16 - 1);
+
+        // It goes by itself when its time is up.
+        messenger->showSnackBar(u"Brief"_s, Qt::black, std::chrono::milliseconds(30));
         ASSERT_TRUE(pollUntil([&] { return messenger->currentMessage().isEmpty(); }));
     }
     // No messenger mounted: nothing happens.
