@@ -59,11 +59,15 @@ QCoro::Task<> prepareWindow(std::shared_ptr<WindowControl> window, QPointer<QWid
     try {
         co_await window->waitUntilReadyToShow();
         co_await window->setTitleBarStyle(u"normal"_s, true);
-        if (co_await window->isFullScreen())
+        // Each answer goes into a local first: GCC 12 mis-destroys a task awaited inside a condition.
+        const bool fullScreen = co_await window->isFullScreen();
+        if (fullScreen)
             co_await window->setFullScreen(false);
-        if (co_await window->isMaximized())
+        const bool maximized = co_await window->isMaximized();
+        if (maximized)
             co_await window->unmaximize();
-        if (co_await window->isMinimized())
+        const bool minimized = co_await window->isMinimized();
+        if (minimized)
             co_await window->restore();
         co_await window->setSize(QSizeF(AppMain::windowWidth, AppMain::windowHeight));
         co_await window->center();

@@ -85,7 +85,8 @@ QCoro::Task<> AppAnalytics::init(ProviderContainer &container)
     BinaryMessenger *messenger = container.messenger();
     try {
         auto core = container.read(firebaseCoreProvider);
-        if (!co_await core->hasApps())
+        const bool hasApps = co_await core->hasApps();
+        if (!hasApps)
             co_return;
         appId = co_await core->appId();
         if (appId.isEmpty()) {
