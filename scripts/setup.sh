@@ -8,7 +8,7 @@ PACKAGES=(
     qt6-connectivity-dev qt6-l10n-tools qcoro-qt6-dev
     libsqlite3-dev sqlite3 libsqlitecpp-dev libzip-dev libxlsxwriter-dev libzint-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    fonts-inter fonts-noto-core fonts-lohit-deva fonts-lohit-taml
+    fonts-inter fonts-noto-core fonts-noto-color-emoji fonts-lohit-deva fonts-lohit-taml
     xvfb xauth cups cups-client cups-bsd
 )
 
