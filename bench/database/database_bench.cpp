@@ -146,7 +146,10 @@ ReadOnlyShop &readShop(bool lineIndexes)
 // Writes go to a copy, so the cached shop stays as generated.
 struct WritableShop
 {
-    WritableShop() : path(scratchCopy(shop().file(), QStringLiteral("scratch-database-bench.sqlite"))), db(path), bare(path) {}
+    WritableShop()
+        : path(scratchCopy(shop().file(), QStringLiteral("scratch-database-bench.sqlite"))), db(path), bare(path)
+    {
+    }
     QString path;
     AppDatabase db;
     Bare bare;
@@ -266,8 +269,7 @@ void SaveBillBare(benchmark::State &state)
 
 // ---- reports ----
 
-template <class F>
-void runOurs(benchmark::State &state, F query)
+template <class F> void runOurs(benchmark::State &state, F query)
 {
     ReadOnlyShop &s = readShop(state.range(1) == 1);
     const auto [start, end] = range(state);
@@ -282,8 +284,7 @@ std::string_view textView(sqlite3_stmt *q, int c)
 
 // The bare twin of the store's line reads: each era's statement, skipped when the era has no bill
 // of the range.
-template <class Row>
-void bareLines(Bare &b, const char *const statements[2], qint64 start, qint64 end, Row row)
+template <class Row> void bareLines(Bare &b, const char *const statements[2], qint64 start, qint64 end, Row row)
 {
     for (int era = 0; era < 2; ++era) {
         sqlite3_stmt *probe = b.stmt(era == 0 ? BillStorageSql::liveHasBills : BillStorageSql::archiveHasBills);
@@ -302,8 +303,7 @@ void bareLines(Bare &b, const char *const statements[2], qint64 start, qint64 en
     }
 }
 
-template <class F>
-void runBare(benchmark::State &state, F work)
+template <class F> void runBare(benchmark::State &state, F work)
 {
     ReadOnlyShop &s = readShop(state.range(1) == 1);
     const auto [start, end] = range(state);
@@ -313,7 +313,8 @@ void runBare(benchmark::State &state, F work)
 
 void HsnSummaryOurs(benchmark::State &state)
 {
-    runOurs(state, [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::hsnSummaryInRange(db, a, b); });
+    runOurs(state,
+            [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::hsnSummaryInRange(db, a, b); });
 }
 void HsnSummaryBare(benchmark::State &state)
 {
@@ -321,7 +322,8 @@ void HsnSummaryBare(benchmark::State &state)
         BillStorageSql::HsnFold fold;
         bareLines(b, BillStorageSql::hsnLines, start, end, [&](int, sqlite3_stmt *q) {
             fold.add(textView(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2),
-                     sqlite3_column_double(q, 3), sqlite3_column_double(q, 4), sqlite3_column_double(q, 5));
+                     sqlite3_column_double(q, 3), sqlite3_column_double(q, 4), sqlite3_column_double(q, 5),
+                     sqlite3_column_double(q, 6));
         });
         return fold.result();
     });
@@ -329,7 +331,9 @@ void HsnSummaryBare(benchmark::State &state)
 
 void TopItemsOurs(benchmark::State &state)
 {
-    runOurs(state, [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::topItemsByRevenue(db, a, b, 10); });
+    runOurs(state, [](AppDatabase &db, QDateTime a, QDateTime b) {
+        return BillStorageQueries::topItemsByRevenue(db, a, b, 10);
+    });
 }
 void TopItemsBare(benchmark::State &state)
 {
@@ -344,26 +348,29 @@ void TopItemsBare(benchmark::State &state)
 
 void CategorySalesOurs(benchmark::State &state)
 {
-    runOurs(state, [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::categoryWiseSales(db, a, b); });
+    runOurs(state,
+            [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::categoryWiseSales(db, a, b); });
 }
 void CategorySalesBare(benchmark::State &state)
 {
     runBare(state, [](Bare &b, qint64 start, qint64 end) {
         BillStorageSql::CategoryFold fold;
         bareLines(b, BillStorageSql::categoryLines, start, end, [&](int era, sqlite3_stmt *q) {
-            fold.add(era, sqlite3_column_int64(q, 0), sqlite3_column_double(q, 1));
+            if (sqlite3_column_type(q, 0) != SQLITE_NULL)
+                fold.add(era, sqlite3_column_int64(q, 0), sqlite3_column_double(q, 1));
         });
-        sqlite3_stmt *names = b.stmt(BillStorageSql::categoryNames);
-        while (b.step(names))
-            fold.addName(sqlite3_column_int64(names, 0), textView(names, 1));
-        sqlite3_reset(names);
+        sqlite3_stmt *items = b.stmt(BillStorageSql::categoryOfItems);
+        while (b.step(items))
+            fold.addItem(sqlite3_column_int64(items, 0), sqlite3_column_int64(items, 1), textView(items, 2));
+        sqlite3_reset(items);
         return fold.result();
     });
 }
 
 void TenderOurs(benchmark::State &state)
 {
-    runOurs(state, [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::tenderBreakdown(db, a, b); });
+    runOurs(state,
+            [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::tenderBreakdown(db, a, b); });
 }
 void TenderBare(benchmark::State &state)
 {
@@ -383,7 +390,8 @@ void TenderBare(benchmark::State &state)
 
 void DateWiseOurs(benchmark::State &state)
 {
-    runOurs(state, [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::dateWiseRevenue(db, a, b); });
+    runOurs(state,
+            [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::dateWiseRevenue(db, a, b); });
 }
 void DateWiseBare(benchmark::State &state)
 {
@@ -442,9 +450,8 @@ void CatalogueWatchOurs(benchmark::State &state)
     for (auto _ : state) {
         const int before = delivered;
         ++n;
-        awaitTask(w.db.run([n](Connection &c) {
-            c.items().update(ItemsCompanion{.stockQty = n % 97}, Where::byId(1 + n % 500));
-        }));
+        awaitTask(w.db.run(
+            [n](Connection &c) { c.items().update(ItemsCompanion{.stockQty = n % 97}, Where::byId(1 + n % 500)); }));
         while (delivered == before)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(watcher->value());
@@ -513,8 +520,22 @@ void reportArgs(benchmark::internal::Benchmark *b)
 
 } // namespace
 
-BENCHMARK(SaveBillOurs)->Name("SaveBill/ours")->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(SaveBillBare)->Name("SaveBill/bare")->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(SaveBillOurs)
+    ->Name("SaveBill/ours")
+    ->ArgName("durable")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(SaveBillBare)
+    ->Name("SaveBill/bare")
+    ->ArgName("durable")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(HsnSummaryOurs)->Name("HsnSummary/ours")->Apply(reportArgs);
 BENCHMARK(HsnSummaryBare)->Name("HsnSummary/bare")->Apply(reportArgs);
 BENCHMARK(TopItemsOurs)->Name("TopItems/ours")->Apply(reportArgs);
@@ -525,12 +546,48 @@ BENCHMARK(CategorySalesOurs)->Name("CategorySales/ours")->Apply(reportArgs);
 BENCHMARK(CategorySalesBare)->Name("CategorySales/bare")->Apply(reportArgs);
 BENCHMARK(TenderOurs)->Name("TenderBreakdown/ours")->Apply(reportArgs);
 BENCHMARK(TenderBare)->Name("TenderBreakdown/bare")->Apply(reportArgs);
-BENCHMARK(RecentPageOurs)->Name("RecentBillsPage/ours")->ArgName("offset")->Arg(0)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(RecentPageBare)->Name("RecentBillsPage/bare")->ArgName("offset")->Arg(0)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(CatalogueWatchOurs)->Name("CatalogueWatch/ours")->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(CatalogueWatchBare)->Name("CatalogueWatch/bare")->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(CatalogueQueryOurs)->Name("CatalogueQuery/ours")->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(CatalogueQueryBare)->Name("CatalogueQuery/bare")->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(RecentPageOurs)
+    ->Name("RecentBillsPage/ours")
+    ->ArgName("offset")
+    ->Arg(0)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(RecentPageBare)
+    ->Name("RecentBillsPage/bare")
+    ->ArgName("offset")
+    ->Arg(0)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(CatalogueWatchOurs)
+    ->Name("CatalogueWatch/ours")
+    ->ArgName("durable")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(CatalogueWatchBare)
+    ->Name("CatalogueWatch/bare")
+    ->ArgName("durable")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(CatalogueQueryOurs)
+    ->Name("CatalogueQuery/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(CatalogueQueryBare)
+    ->Name("CatalogueQuery/bare")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(EmptyJob)->Name("EmptyJob/ours")->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 ZEMBIRA_BENCH_MAIN()

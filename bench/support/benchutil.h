@@ -16,8 +16,7 @@
 #include <string>
 
 // Runs a task to completion on a nested event loop and rethrows its error (benchmarks only).
-template <class T>
-T awaitTask(QCoro::Task<T> &&task)
+template <class T> T awaitTask(QCoro::Task<T> &&task)
 {
     QEventLoop loop;
     std::optional<T> result;
@@ -100,7 +99,8 @@ public:
                 continue;
             }
             const double bw = median(it->second.real), bc = median(it->second.cpu);
-            std::printf("%-50s %11.3f %11.3f %6.2f %11.3f %11.3f %6.2f\n", base.c_str(), ow, bw, ow / bw, oc, bc, oc / bc);
+            std::printf("%-50s %11.3f %11.3f %6.2f %11.3f %11.3f %6.2f\n", base.c_str(), ow, bw, ow / bw, oc, bc,
+                        oc / bc);
         }
     }
 
@@ -119,7 +119,7 @@ private:
 };
 
 // main() of a benchmark binary that needs an event loop.
-#define ZEMBIRA_BENCH_MAIN()                                                                                          \
+#define ZEMBIRA_BENCH_MAIN()                                                                                           \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
         QCoreApplication app(argc, argv);                                                                              \

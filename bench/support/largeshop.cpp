@@ -200,7 +200,8 @@ void generate(const LargeShop &shop, const QString &path)
             const GenItem &g = items[size_t(idx)];
             const int qty = chance(0.8) ? 1 : 2 + pick(4);
             const double p = g.price, q = qty, t = g.tax;
-            const double itemDiscount = g.discountAmount > 0 ? g.discountAmount * q : (p * q) * (g.discountPercent / 100);
+            const double itemDiscount =
+                g.discountAmount > 0 ? g.discountAmount * q : (p * q) * (g.discountPercent / 100);
             const double gross = p * q - itemDiscount;
             double lineTax, lineTotal;
             if (g.inclusive) {

@@ -95,11 +95,12 @@ QStringList dates(const QList<QVariantMap> &days)
 
 TEST_F(Reports, RangesCountLiveAndArchivedBillsOnce)
 {
-    addBill(start, 10.0, u"Cash"_s, {{.name = u"Tea"_s}});                               // at start: everywhere
-    addBill(start.addSecs(3600), 20.0, u"Card"_s, {{.name = u"Tea"_s, .total = 20.0}}, true, true); // archived, modified
-    addBill(end, 40.0, u"Cash"_s, {{.name = u"Coffee"_s, .total = 40.0}});                // at end: inclusive only
-    addBill(end.addSecs(1), 80.0, u"Cash"_s);                                             // outside
-    addBill(start.addSecs(-1), 160.0, u"Cash"_s);                                         // outside
+    addBill(start, 10.0, u"Cash"_s, {{.name = u"Tea"_s}}); // at start: everywhere
+    addBill(start.addSecs(3600), 20.0, u"Card"_s, {{.name = u"Tea"_s, .total = 20.0}}, true,
+            true);                                                         // archived, modified
+    addBill(end, 40.0, u"Cash"_s, {{.name = u"Coffee"_s, .total = 40.0}}); // at end: inclusive only
+    addBill(end.addSecs(1), 80.0, u"Cash"_s);                              // outside
+    addBill(start.addSecs(-1), 160.0, u"Cash"_s);                          // outside
     // A line whose bill row is missing counts nowhere.
     await(db().run([](Connection &c) {
         c.execute(u"INSERT INTO bill_items (bill_id, item_name, item_price, tax_percent, quantity, total) "
@@ -188,11 +189,22 @@ TEST_F(Reports, HsnSummary)
     addBill(t, 0, u"Cash"_s,
             {
                 // Discount amount wins over the percentage: taxable 190, tax 12 % on top.
-                {.name = u"A"_s, .price = 100.0, .quantity = 2, .total = 212.8, .taxPercent = 12.0,
-                 .discountPercent = 10.0, .discountAmount = 5.0, .hsn = u"0901"_s},
+                {.name = u"A"_s,
+                 .price = 100.0,
+                 .quantity = 2,
+                 .total = 212.8,
+                 .taxPercent = 12.0,
+                 .discountPercent = 10.0,
+                 .discountAmount = 5.0,
+                 .hsn = u"0901"_s},
                 // Percentage only: taxable 180, tax 18 % on top; surrounding blanks trimmed.
-                {.name = u"B"_s, .price = 100.0, .quantity = 2, .total = 212.4, .taxPercent = 18.0,
-                 .discountPercent = 10.0, .hsn = u" 0901 "_s},
+                {.name = u"B"_s,
+                 .price = 100.0,
+                 .quantity = 2,
+                 .total = 212.4,
+                 .taxPercent = 18.0,
+                 .discountPercent = 10.0,
+                 .hsn = u" 0901 "_s},
                 // Price includes the tax: total 118 carries taxable 100 and tax 18.
                 {.name = u"C"_s, .price = 118.0, .quantity = 1, .total = 118.0, .taxPercent = 18.0, .hsn = u"2106"_s},
                 // No code, empty, blanks: one group.
@@ -333,8 +345,8 @@ TEST_F(Reports, InventoryFigures)
     const auto lowest = await(BillStorageQueries::itemsLowestStock(db()));
     ASSERT_EQ(lowest.size(), 120);
     EXPECT_EQ(lowest[0].stockQty, -3);
-    EXPECT_TRUE(std::all_of(lowest.begin(), lowest.end(),
-                            [](const Item &i) { return i.isActive && !i.unlimitedStock; }));
+    EXPECT_TRUE(
+        std::all_of(lowest.begin(), lowest.end(), [](const Item &i) { return i.isActive && !i.unlimitedStock; }));
     EXPECT_TRUE(std::is_sorted(lowest.begin(), lowest.end(),
                                [](const Item &a, const Item &b) { return a.stockQty < b.stockQty; }));
 }

@@ -94,8 +94,7 @@ struct DbFixture
     }
 };
 
-template <class T>
-QString errorOf(QCoro::Task<T> &&task)
+template <class T> QString errorOf(QCoro::Task<T> &&task)
 {
     try {
         await(std::move(task));

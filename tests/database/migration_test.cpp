@@ -14,36 +14,45 @@ namespace {
 int tableSince(TableId t)
 {
     switch (t) {
-    case TableId::Customers: return 6;
+    case TableId::Customers:
+        return 6;
     case TableId::ArchivedBills:
-    case TableId::ArchivedBillItems: return 7;
+    case TableId::ArchivedBillItems:
+        return 7;
     case TableId::Quotations:
-    case TableId::QuotationItems: return 8;
+    case TableId::QuotationItems:
+        return 8;
     case TableId::SalesReturns:
     case TableId::SalesReturnItems:
     case TableId::Suppliers:
     case TableId::PurchaseOrders:
-    case TableId::PurchaseOrderLines: return 9;
-    default: return 1;
+    case TableId::PurchaseOrderLines:
+        return 9;
+    default:
+        return 1;
     }
 }
 
 int columnSince(TableId t, const QString &column)
 {
-    static const QMap<QString, int> bills = {{u"original_bill_id"_s, 2}, {u"is_modified"_s, 2},
-                                             {u"modified_at"_s, 2},      {u"customer_phone"_s, 3},
-                                             {u"customer_id"_s, 6},      {u"bill_number"_s, 10}};
+    static const QMap<QString, int> bills = {{u"original_bill_id"_s, 2}, {u"is_modified"_s, 2}, {u"modified_at"_s, 2},
+                                             {u"customer_phone"_s, 3},   {u"customer_id"_s, 6}, {u"bill_number"_s, 10}};
     static const QMap<QString, int> items = {{u"hsn_code"_s, 5},        {u"discount_percent"_s, 5},
                                              {u"discount_amount"_s, 5}, {u"unlimited_stock"_s, 12},
                                              {u"sort_order"_s, 13},     {u"price_includes_tax"_s, 14}};
     static const QMap<QString, int> billItems = {
         {u"hsn_code"_s, 5}, {u"discount_percent"_s, 5}, {u"discount_amount"_s, 5}};
     switch (t) {
-    case TableId::Bills: return bills.value(column, 1);
-    case TableId::Items: return items.value(column, 1);
-    case TableId::BillItems: return billItems.value(column, 1);
-    case TableId::ArchivedBills: return column == u"bill_number"_s ? 10 : 1;
-    default: return 1;
+    case TableId::Bills:
+        return bills.value(column, 1);
+    case TableId::Items:
+        return items.value(column, 1);
+    case TableId::BillItems:
+        return billItems.value(column, 1);
+    case TableId::ArchivedBills:
+        return column == u"bill_number"_s ? 10 : 1;
+    default:
+        return 1;
     }
 }
 
@@ -87,14 +96,15 @@ QStringList historicSchema(int version)
 // Rows that exist in every version, written with the columns every version has.
 void writeSampleRows(RawDb &raw, int version)
 {
-    raw.exec(u"INSERT INTO categories (id, name) VALUES (1, 'Drinks');"
-             "INSERT INTO items (id, name, code, category_id, price, tax_percent, stock_qty) VALUES "
-             "(1, 'Tea', 'T1', 1, 3.0, 5.0, 10), (2, 'Coffee', NULL, 1, 4.0, 5.0, 0);"
-             "INSERT INTO bills (id, bill_date_time, total_amount, tax_amount, payment_mode) VALUES "
-             "(1, 1700000000, 10.0, 0.5, 'Cash'), (2, 1700000100, 4.0, 0.2, 'UPI');"
-             "INSERT INTO bill_items (id, bill_id, item_id, item_name, item_price, tax_percent, quantity, total) VALUES "
-             "(1, 1, 1, 'Tea', 3.0, 5.0, 2, 6.0), (2, 1, 2, 'Coffee', 4.0, 5.0, 1, 4.0), "
-             "(3, 2, 2, 'Coffee', 4.0, 5.0, 1, 4.0);"_s);
+    raw.exec(
+        u"INSERT INTO categories (id, name) VALUES (1, 'Drinks');"
+        "INSERT INTO items (id, name, code, category_id, price, tax_percent, stock_qty) VALUES "
+        "(1, 'Tea', 'T1', 1, 3.0, 5.0, 10), (2, 'Coffee', NULL, 1, 4.0, 5.0, 0);"
+        "INSERT INTO bills (id, bill_date_time, total_amount, tax_amount, payment_mode) VALUES "
+        "(1, 1700000000, 10.0, 0.5, 'Cash'), (2, 1700000100, 4.0, 0.2, 'UPI');"
+        "INSERT INTO bill_items (id, bill_id, item_id, item_name, item_price, tax_percent, quantity, total) VALUES "
+        "(1, 1, 1, 'Tea', 3.0, 5.0, 2, 6.0), (2, 1, 2, 'Coffee', 4.0, 5.0, 1, 4.0), "
+        "(3, 2, 2, 'Coffee', 4.0, 5.0, 1, 4.0);"_s);
     if (version >= 7)
         raw.exec(u"INSERT INTO archived_bills (id, bill_date_time, total_amount, payment_mode) VALUES "
                  "(40, 1600000000, 7.5, 'Card');"
@@ -152,8 +162,7 @@ QMap<QString, QMap<QString, QString>> shapeOf(const QString &path)
 {
     RawDb raw(path);
     QMap<QString, QMap<QString, QString>> shape;
-    for (const QString &row :
-         raw.rows(u"SELECT type, name, sql FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'"_s)) {
+    for (const QString &row : raw.rows(u"SELECT type, name, sql FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'"_s)) {
         const QString type = row.section(u'|', 0, 0);
         const QString name = row.section(u'|', 1, 1);
         const QString sql = row.section(u'|', 2);
@@ -191,16 +200,18 @@ TEST_P(Upgrade, ReachesTheFreshSchemaAndKeepsTheRows)
     // Existing items: no HSN code, no discounts, limited stock, priced without tax, and (when
     // the ordering arrived with this upgrade) ordered by id.
     const QString sortOrders = from < 13 ? u"1|2"_s : u"0|0"_s;
-    EXPECT_EQ(raw.rows(u"SELECT id, name, code, price, stock_qty, hsn_code, discount_percent, discount_amount, "
-                       "unlimited_stock, is_active, price_includes_tax FROM items ORDER BY id"_s),
-              QStringList({u"1|Tea|T1|3.0|10|<null>|0.0|0.0|0|1|0"_s, u"2|Coffee|<null>|4.0|0|<null>|0.0|0.0|0|1|0"_s}));
+    EXPECT_EQ(
+        raw.rows(u"SELECT id, name, code, price, stock_qty, hsn_code, discount_percent, discount_amount, "
+                 "unlimited_stock, is_active, price_includes_tax FROM items ORDER BY id"_s),
+        QStringList({u"1|Tea|T1|3.0|10|<null>|0.0|0.0|0|1|0"_s, u"2|Coffee|<null>|4.0|0|<null>|0.0|0.0|0|1|0"_s}));
     EXPECT_EQ(raw.rows(u"SELECT sort_order FROM items ORDER BY id"_s).join(u'|'), sortOrders);
 
     // Existing bills: not modified, no original bill, numbered by id when numbers arrived now.
     const QString numbers = from < 10 ? u"1|2"_s : u"<null>|<null>"_s;
-    EXPECT_EQ(raw.rows(u"SELECT id, total_amount, payment_mode, is_modified, original_bill_id, modified_at, "
-                       "customer_phone, customer_id FROM bills ORDER BY id"_s),
-              QStringList({u"1|10.0|Cash|0|<null>|<null>|<null>|<null>"_s, u"2|4.0|UPI|0|<null>|<null>|<null>|<null>"_s}));
+    EXPECT_EQ(
+        raw.rows(u"SELECT id, total_amount, payment_mode, is_modified, original_bill_id, modified_at, "
+                 "customer_phone, customer_id FROM bills ORDER BY id"_s),
+        QStringList({u"1|10.0|Cash|0|<null>|<null>|<null>|<null>"_s, u"2|4.0|UPI|0|<null>|<null>|<null>|<null>"_s}));
     EXPECT_EQ(raw.rows(u"SELECT bill_number FROM bills ORDER BY id"_s).join(u'|'), numbers);
 
     // Lines keep ids, parents and values through the rebuild.
@@ -211,8 +222,7 @@ TEST_P(Upgrade, ReachesTheFreshSchemaAndKeepsTheRows)
     if (from >= 7) {
         EXPECT_EQ(raw.value(u"SELECT id || ':' || COALESCE(bill_number, 'none') FROM archived_bills"_s),
                   from < 10 ? u"40:40"_s : u"40:none"_s);
-        EXPECT_EQ(raw.value(u"SELECT id || ':' || bill_id || ':' || item_id FROM archived_bill_items"_s),
-                  u"90:40:1"_s);
+        EXPECT_EQ(raw.value(u"SELECT id || ':' || bill_id || ':' || item_id FROM archived_bill_items"_s), u"90:40:1"_s);
     }
     if (from >= 8) {
         EXPECT_EQ(raw.value(u"SELECT id || ':' || quotation_id FROM quotation_items"_s), u"7:5"_s);

@@ -75,15 +75,19 @@ TEST_F(Notifications, WritesReachTheWatchersOfWhatTheyTouched)
         int billRuns, lineRuns;
     };
     const Step steps[] = {
-        {"insert a bill", [](Connection &c) {
+        {"insert a bill",
+         [](Connection &c) {
              BillsCompanion b;
              b.totalAmount = 1.0;
              b.paymentMode = u"Cash"_s;
              c.bills().insert(b);
-         }, 1, 0},
-        {"update matching no row", [](Connection &c) { c.bills().update(BillsCompanion{.taxAmount = 1.0}, Where::byId(99)); }, 0, 0},
+         },
+         1, 0},
+        {"update matching no row",
+         [](Connection &c) { c.bills().update(BillsCompanion{.taxAmount = 1.0}, Where::byId(99)); }, 0, 0},
         {"raw SQL", [](Connection &c) { c.execute(u"UPDATE bills SET tax_amount = 2.0"_s); }, 0, 0},
-        {"update matching a row", [](Connection &c) { c.bills().update(BillsCompanion{.taxAmount = 1.0}, Where::byId(1)); }, 1, 0},
+        {"update matching a row",
+         [](Connection &c) { c.bills().update(BillsCompanion{.taxAmount = 1.0}, Where::byId(1)); }, 1, 0},
         // The cascade: bill_items is told of a bill deletion even though foreign keys are off.
         {"delete the bill", [](Connection &c) { c.bills().deleteById(1); }, 1, 1},
         {"delete nothing", [](Connection &c) { c.bills().deleteById(1); }, 0, 0},
@@ -166,8 +170,7 @@ TEST_F(Notifications, SeedingReachesItemWatchersOnceWithEveryItem)
     CountWatch items(db(), TableId::Items);
     settle();
     QList<qint64> seen;
-    QObject::connect(items.watcher.get(), &Notifier::changed, items.watcher.get(),
-                     [&] { seen << items.count(); });
+    QObject::connect(items.watcher.get(), &Notifier::changed, items.watcher.get(), [&] { seen << items.count(); });
     await(DbSeeder::seed(db()));
     settle();
     EXPECT_EQ(seen, QList<qint64>{42});

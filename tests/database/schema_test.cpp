@@ -23,22 +23,24 @@ TEST(Schema, CreateStatementsAreWrittenAsDeclared)
 {
     const QStringList s = Schema::createStatements();
     ASSERT_EQ(s.size(), 17);
-    EXPECT_EQ(s[1],
-              u"CREATE TABLE IF NOT EXISTS \"items\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"name\" TEXT "
-              "NOT NULL, \"code\" TEXT NULL, \"category_id\" INTEGER NOT NULL REFERENCES categories (id), \"price\" REAL "
-              "NOT NULL, \"tax_percent\" REAL NOT NULL DEFAULT 0.0, \"discount_percent\" REAL NOT NULL DEFAULT 0.0, "
-              "\"discount_amount\" REAL NOT NULL DEFAULT 0.0, \"hsn_code\" TEXT NULL, \"image_path\" TEXT NULL, "
-              "\"stock_qty\" INTEGER NOT NULL DEFAULT 0, \"unlimited_stock\" INTEGER NOT NULL DEFAULT 0 CHECK "
-              "(\"unlimited_stock\" IN (0, 1)), \"is_active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"is_active\" IN (0, "
-              "1)), \"sort_order\" INTEGER NOT NULL DEFAULT 0, \"price_includes_tax\" INTEGER NOT NULL DEFAULT 0 CHECK "
-              "(\"price_includes_tax\" IN (0, 1)));"_s);
-    EXPECT_EQ(s[5],
-              u"CREATE TABLE IF NOT EXISTS \"archived_bills\" (\"id\" INTEGER NOT NULL, \"bill_date_time\" INTEGER NOT "
-              "NULL, \"total_amount\" REAL NOT NULL, \"tax_amount\" REAL NOT NULL DEFAULT 0.0, \"discount_amount\" REAL "
-              "NOT NULL DEFAULT 0.0, \"payment_mode\" TEXT NOT NULL, \"customer_name\" TEXT NULL, \"customer_phone\" "
-              "TEXT NULL, \"customer_id\" INTEGER NULL, \"original_bill_id\" INTEGER NULL, \"is_modified\" INTEGER NOT "
-              "NULL DEFAULT 0 CHECK (\"is_modified\" IN (0, 1)), \"modified_at\" INTEGER NULL, \"bill_number\" INTEGER "
-              "NULL, PRIMARY KEY (\"id\"));"_s);
+    EXPECT_EQ(
+        s[1],
+        u"CREATE TABLE IF NOT EXISTS \"items\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"name\" TEXT "
+        "NOT NULL, \"code\" TEXT NULL, \"category_id\" INTEGER NOT NULL REFERENCES categories (id), \"price\" REAL "
+        "NOT NULL, \"tax_percent\" REAL NOT NULL DEFAULT 0.0, \"discount_percent\" REAL NOT NULL DEFAULT 0.0, "
+        "\"discount_amount\" REAL NOT NULL DEFAULT 0.0, \"hsn_code\" TEXT NULL, \"image_path\" TEXT NULL, "
+        "\"stock_qty\" INTEGER NOT NULL DEFAULT 0, \"unlimited_stock\" INTEGER NOT NULL DEFAULT 0 CHECK "
+        "(\"unlimited_stock\" IN (0, 1)), \"is_active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"is_active\" IN (0, "
+        "1)), \"sort_order\" INTEGER NOT NULL DEFAULT 0, \"price_includes_tax\" INTEGER NOT NULL DEFAULT 0 CHECK "
+        "(\"price_includes_tax\" IN (0, 1)));"_s);
+    EXPECT_EQ(
+        s[5],
+        u"CREATE TABLE IF NOT EXISTS \"archived_bills\" (\"id\" INTEGER NOT NULL, \"bill_date_time\" INTEGER NOT "
+        "NULL, \"total_amount\" REAL NOT NULL, \"tax_amount\" REAL NOT NULL DEFAULT 0.0, \"discount_amount\" REAL "
+        "NOT NULL DEFAULT 0.0, \"payment_mode\" TEXT NOT NULL, \"customer_name\" TEXT NULL, \"customer_phone\" "
+        "TEXT NULL, \"customer_id\" INTEGER NULL, \"original_bill_id\" INTEGER NULL, \"is_modified\" INTEGER NOT "
+        "NULL DEFAULT 0 CHECK (\"is_modified\" IN (0, 1)), \"modified_at\" INTEGER NULL, \"bill_number\" INTEGER "
+        "NULL, PRIMARY KEY (\"id\"));"_s);
     EXPECT_EQ(s[0],
               u"CREATE TABLE IF NOT EXISTS \"categories\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"name\" "
               "TEXT NOT NULL, \"image_path\" TEXT NULL, \"is_active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"is_active\" "

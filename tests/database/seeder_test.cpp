@@ -44,7 +44,8 @@ struct Seeder : ::testing::Test
 TEST_F(Seeder, FreshDatabaseGetsTheSampleCatalogueOnce)
 {
     await(DbSeeder::seed(db()));
-    const auto categories = await(db().run([](Connection &c) { return c.categories().select().orderBy(u"id"_s).get(); }));
+    const auto categories =
+        await(db().run([](Connection &c) { return c.categories().select().orderBy(u"id"_s).get(); }));
     QStringList names;
     for (const Category &c : categories) {
         names << c.name;

@@ -27,11 +27,7 @@ struct Fixture : ::testing::Test
 {
     DbFixture f;
     AppDatabase &db() { return *f.db; }
-    template <class F>
-    auto on(F fn)
-    {
-        return await(db().run(std::move(fn)));
-    }
+    template <class F> auto on(F fn) { return await(db().run(std::move(fn))); }
 };
 
 using Tables = Fixture;
@@ -85,8 +81,8 @@ TEST_F(Tables, IntegrityCheckReportsEachProblemUnderItsField)
              return c.items().validateIntegrity(item);
          },
          u"name: "_s + notNullable},
-        {"update with name absent", [](Connection &c) { return c.items().validateIntegrity(ItemsCompanion{.stockQty = 3}); },
-         QString()},
+        {"update with name absent",
+         [](Connection &c) { return c.items().validateIntegrity(ItemsCompanion{.stockQty = 3}); }, QString()},
         {"customer phone of 20 and a name of blanks",
          [](Connection &c) {
              return c.customers().validateIntegrity(CustomersCompanion::insert(u"   "_s, QString(20, u'9')), true);
@@ -151,16 +147,23 @@ TEST_F(Tables, IntegrityCheckReportsEachProblemUnderItsField)
 
 TEST_F(Tables, AnEmptyInsertFailsInEveryTable)
 {
-    const QStringList expected = {
-        u"name"_s,       u"name,categoryId,price"_s, u"name,phone"_s,
-        u"totalAmount,paymentMode"_s, u"billId,itemName,itemPrice,taxPercent,quantity,total"_s,
-        u"billDateTime,totalAmount,paymentMode"_s, u"billId,itemName,itemPrice,taxPercent,quantity,total"_s,
-        u"title,totalAmount"_s, u"quotationId,itemName,itemPrice,quantity,total"_s, u"refundTotal"_s,
-        u"returnId,itemId,itemName,quantity,lineTotal"_s, u"name"_s, u"supplierId"_s,
-        u"purchaseOrderId,itemId,quantity"_s};
+    const QStringList expected = {u"name"_s,
+                                  u"name,categoryId,price"_s,
+                                  u"name,phone"_s,
+                                  u"totalAmount,paymentMode"_s,
+                                  u"billId,itemName,itemPrice,taxPercent,quantity,total"_s,
+                                  u"billDateTime,totalAmount,paymentMode"_s,
+                                  u"billId,itemName,itemPrice,taxPercent,quantity,total"_s,
+                                  u"title,totalAmount"_s,
+                                  u"quotationId,itemName,itemPrice,quantity,total"_s,
+                                  u"refundTotal"_s,
+                                  u"returnId,itemId,itemName,quantity,lineTotal"_s,
+                                  u"name"_s,
+                                  u"supplierId"_s,
+                                  u"purchaseOrderId,itemId,quantity"_s};
     QStringList got;
     on([&](Connection &c) {
-#define ZEMBIRA_EMPTY(Record, Companion, accessor, sql, COLUMNS)                                                      \
+#define ZEMBIRA_EMPTY(Record, Companion, accessor, sql, COLUMNS)                                                       \
     {                                                                                                                  \
         QStringList fields;                                                                                            \
         for (const auto &p : c.accessor().validateIntegrity(Companion{}, true))                                        \
@@ -271,9 +274,7 @@ TEST_F(Tables, StorageConventions)
     EXPECT_EQ(bill.billDateTime.timeSpec(), Qt::LocalTime);
     EXPECT_TRUE(bill.isModified);
     EXPECT_EQ(on([](Connection &c) { return c.items().findById(1)->stockQty; }), -4);
-    const QString error = errorOf(db().run([](Connection &c) {
-        c.execute(u"UPDATE items SET is_active = 2"_s);
-    }));
+    const QString error = errorOf(db().run([](Connection &c) { c.execute(u"UPDATE items SET is_active = 2"_s); }));
     EXPECT_TRUE(error.contains(u"CHECK constraint failed"_s)) << error.toStdString();
 }
 
@@ -350,7 +351,13 @@ TEST_F(Tables, UpdatesDeletesAndSelects)
     EXPECT_EQ(coffee.stockQty, 7);
     EXPECT_EQ(coffee.name, u"Coffee"_s); // other columns untouched
     EXPECT_EQ(on([](Connection &c) {
-                  return c.items().select().where(Where(u"name LIKE ?"_s, u"%e%"_s)).orderBy(u"id DESC"_s).limit(2, 1).get().size();
+                  return c.items()
+                      .select()
+                      .where(Where(u"name LIKE ?"_s, u"%e%"_s))
+                      .orderBy(u"id DESC"_s)
+                      .limit(2, 1)
+                      .get()
+                      .size();
               }),
               2);
     // Outside text stays a value: a name that looks like SQL matches nothing and breaks nothing.
@@ -395,7 +402,8 @@ TEST_F(Tables, CopyWithAndCustomerReplace)
     bill.customerName = u"Old"_s;
     EXPECT_EQ(bill.copyWith({}), bill);
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000);
-    const Bill edited = bill.copyWith({.customerId = std::nullopt, .customerName = u"New"_s, .modifiedAt = now, .isModified = true});
+    const Bill edited =
+        bill.copyWith({.customerId = std::nullopt, .customerName = u"New"_s, .modifiedAt = now, .isModified = true});
     EXPECT_EQ(edited.customerName, u"New"_s);
     EXPECT_EQ(edited.customerId, std::nullopt);
     EXPECT_EQ(edited.modifiedAt, now);
@@ -417,8 +425,9 @@ TEST_F(Tables, CopyWithAndCustomerReplace)
     EXPECT_EQ(on([](Connection &c) { return c.customers().findById(1).value(); }), cleared);
 
     Customer tooLong = cleared.copyWith({.name = QString(101, u'n')});
-    EXPECT_TRUE(errorOf(db().run([&](Connection &c) { return c.customers().replace(tooLong); }))
-                    .contains(u"Must at most be 100 characters long."_s));
+    EXPECT_TRUE(errorOf(db().run([&](Connection &c) {
+                    return c.customers().replace(tooLong);
+                })).contains(u"Must at most be 100 characters long."_s));
     EXPECT_EQ(on([](Connection &c) { return c.customers().findById(1)->name; }), u"Asha"_s);
     Customer gone = cleared;
     gone.id = 42;
@@ -430,8 +439,13 @@ TEST_F(Tables, CopyWithAndCustomerReplace)
 
 TEST_F(Tables, ArchivedBillMappersCopyEveryField)
 {
-    Bill bill{42, QDateTime::fromSecsSinceEpoch(1700000000), 10.5, 0.5, 1.0, u"Card"_s, u"Ravi"_s, std::nullopt, 3,
-              std::nullopt, true, QDateTime::fromSecsSinceEpoch(1700000500), 7};
+    Bill bill{42,        QDateTime::fromSecsSinceEpoch(1700000000),
+              10.5,      0.5,
+              1.0,       u"Card"_s,
+              u"Ravi"_s, std::nullopt,
+              3,         std::nullopt,
+              true,      QDateTime::fromSecsSinceEpoch(1700000500),
+              7};
     BillItem line{9, 42, std::nullopt, u"Tea"_s, 3.0, 5.0, 0.0, 0.5, u"0902"_s, 2, 6.3};
     on([&](Connection &c) {
         c.archivedBills().insert(archivedBillCompanionFromBill(bill));

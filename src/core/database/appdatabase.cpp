@@ -53,7 +53,10 @@ DatabaseWorker::DatabaseWorker(AppDatabase *db, QString path) : m_db(db), m_path
     setObjectName(QStringLiteral("AppDatabaseWorker"));
 }
 
-DatabaseWorker::~DatabaseWorker() { stop(); }
+DatabaseWorker::~DatabaseWorker()
+{
+    stop();
+}
 
 void DatabaseWorker::enqueue(Entry e)
 {
@@ -64,8 +67,14 @@ void DatabaseWorker::enqueue(Entry e)
     m_wake.notify_one();
 }
 
-void DatabaseWorker::push(std::shared_ptr<dbdetail::Job> job) { enqueue(Entry{std::move(job), false, false}); }
-void DatabaseWorker::pushClose(std::shared_ptr<dbdetail::Job> job) { enqueue(Entry{std::move(job), true, false}); }
+void DatabaseWorker::push(std::shared_ptr<dbdetail::Job> job)
+{
+    enqueue(Entry{std::move(job), false, false});
+}
+void DatabaseWorker::pushClose(std::shared_ptr<dbdetail::Job> job)
+{
+    enqueue(Entry{std::move(job), true, false});
+}
 
 void DatabaseWorker::stop()
 {
@@ -119,7 +128,9 @@ void DatabaseWorker::run()
 
 // ---- AppDatabase ----
 
-AppDatabase::AppDatabase(PathSource path, QObject *parent) : QObject(parent), m_pathSource(std::move(path)) {}
+AppDatabase::AppDatabase(PathSource path, QObject *parent) : QObject(parent), m_pathSource(std::move(path))
+{
+}
 
 AppDatabase::AppDatabase(const QString &filePath, QObject *parent)
     : AppDatabase([filePath]() -> QCoro::Task<QString> { co_return filePath; }, parent)
@@ -160,7 +171,8 @@ void AppDatabase::failJob(const std::shared_ptr<dbdetail::Job> &job, std::except
 {
     job->fail(std::move(error));
     // Answer through the event loop, never inside the caller's own co_await.
-    QMetaObject::invokeMethod(this, [job] { job->complete(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [job] { job->complete(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> AppDatabase::resolveAndStart()

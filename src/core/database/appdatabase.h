@@ -34,14 +34,12 @@ public:
     virtual void complete() = 0;
 };
 
-template <class R>
-struct Outcome
+template <class R> struct Outcome
 {
     std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> value;
     std::exception_ptr error;
 
-    template <class F>
-    void capture(F &fn, Connection &c)
+    template <class F> void capture(F &fn, Connection &c)
     {
         try {
             if constexpr (std::is_void_v<R>) {
@@ -56,15 +54,16 @@ struct Outcome
     }
 };
 
-template <class R, class F>
-class CoroutineJob final : public Job
+template <class R, class F> class CoroutineJob final : public Job
 {
 public:
     CoroutineJob(F fn, bool inTransaction) : m_fn(std::move(fn)), m_inTransaction(inTransaction) {}
     void run(Connection &c) override
     {
         if (m_inTransaction) {
-            auto wrapped = [this](Connection &conn) -> R { return conn.transaction([&]() -> R { return m_fn(conn); }); };
+            auto wrapped = [this](Connection &conn) -> R {
+                return conn.transaction([&]() -> R { return m_fn(conn); });
+            };
             outcome.capture(wrapped, c);
         } else {
             outcome.capture(m_fn, c);
@@ -81,8 +80,7 @@ private:
     bool m_inTransaction;
 };
 
-template <class R, class J>
-struct JobAwaiter
+template <class R, class J> struct JobAwaiter
 {
     AppDatabase *db;
     std::shared_ptr<J> job;
@@ -99,15 +97,13 @@ struct JobAwaiter
 
 // The coroutine behind run() and transaction(). Its awaiter is a named local: GCC 12 destroys an
 // aggregate temporary of a co_await expression twice.
-template <class R, class J>
-QCoro::Task<R> awaitJob(AppDatabase *db, std::shared_ptr<J> job);
+template <class R, class J> QCoro::Task<R> awaitJob(AppDatabase *db, std::shared_ptr<J> job);
 
 } // namespace dbdetail
 
 // The latest result of a query that re-runs whenever a write reports one of the tables it reads.
 // Starts loading; emits changed() after each fresh result (or failure). Lives on the UI thread.
-template <class R>
-class QueryWatcher : public Notifier
+template <class R> class QueryWatcher : public Notifier
 {
 public:
     const AsyncValue<R> &value() const { return m_value; }
@@ -152,16 +148,14 @@ public:
     // expression: GCC 12 destroys it twice. Name it first:
     //     auto job = [name](Connection &c) { ... };
     //     const auto id = co_await db.run(std::move(job));
-    template <class F>
-    auto run(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
+    template <class F> auto run(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
     {
         using R = std::invoke_result_t<F &, Connection &>;
         return dbdetail::awaitJob<R>(this, std::make_shared<dbdetail::CoroutineJob<R, F>>(std::move(fn), false));
     }
 
     // As run, inside BEGIN ... COMMIT; an exception rolls everything back and is rethrown.
-    template <class F>
-    auto transaction(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
+    template <class F> auto transaction(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
     {
         using R = std::invoke_result_t<F &, Connection &>;
         return dbdetail::awaitJob<R>(this, std::make_shared<dbdetail::CoroutineJob<R, F>>(std::move(fn), true));
@@ -211,15 +205,13 @@ private:
 // of the process; a restore invalidates it (after close()) so the next read opens the new file.
 extern const Provider<AppDatabase> appDatabaseProvider;
 
-template <class R, class J>
-void dbdetail::JobAwaiter<R, J>::await_suspend(std::coroutine_handle<> h)
+template <class R, class J> void dbdetail::JobAwaiter<R, J>::await_suspend(std::coroutine_handle<> h)
 {
     job->handle = h;
     db->submit(job);
 }
 
-template <class R, class J>
-QCoro::Task<R> dbdetail::awaitJob(AppDatabase *db, std::shared_ptr<J> job)
+template <class R, class J> QCoro::Task<R> dbdetail::awaitJob(AppDatabase *db, std::shared_ptr<J> job)
 {
     JobAwaiter<R, J> awaiter{db, std::move(job)};
     if constexpr (std::is_void_v<R>)
@@ -239,8 +231,7 @@ QueryWatcher<R>::QueryWatcher(AppDatabase *db, std::function<R(Connection &)> qu
     });
 }
 
-template <class R>
-void QueryWatcher<R>::onTablesUpdated(const TableUpdates &updates)
+template <class R> void QueryWatcher<R>::onTablesUpdated(const TableUpdates &updates)
 {
     if (!updates.tables().intersects(m_tables))
         return;
@@ -251,8 +242,7 @@ void QueryWatcher<R>::onTablesUpdated(const TableUpdates &updates)
 }
 
 namespace dbdetail {
-template <class R>
-class WatchJob final : public Job
+template <class R> class WatchJob final : public Job
 {
 public:
     WatchJob(QueryWatcher<R> *watcher, std::function<R(Connection &)> query,
@@ -276,20 +266,17 @@ private:
 };
 } // namespace dbdetail
 
-template <class R>
-void QueryWatcher<R>::start()
+template <class R> void QueryWatcher<R>::start()
 {
     if (!m_db)
         return;
     m_running = true;
     m_db->submit(std::make_shared<dbdetail::WatchJob<R>>(
-        this, m_query, [](QueryWatcher<R> *w, std::optional<R> v, std::exception_ptr e) {
-            w->finished(std::move(v), std::move(e));
-        }));
+        this, m_query,
+        [](QueryWatcher<R> *w, std::optional<R> v, std::exception_ptr e) { w->finished(std::move(v), std::move(e)); }));
 }
 
-template <class R>
-void QueryWatcher<R>::finished(std::optional<R> value, std::exception_ptr error)
+template <class R> void QueryWatcher<R>::finished(std::optional<R> value, std::exception_ptr error)
 {
     m_running = false;
     if (error) {

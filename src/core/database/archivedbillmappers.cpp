@@ -3,10 +3,14 @@
 #include <type_traits>
 
 namespace {
-template <class T>
-struct Unwrapped { using type = T; };
-template <class T>
-struct Unwrapped<std::optional<T>> { using type = T; };
+template <class T> struct Unwrapped
+{
+    using type = T;
+};
+template <class T> struct Unwrapped<std::optional<T>>
+{
+    using type = T;
+};
 
 // A record field of type V goes into a field of its own type, or into the companion column of
 // the same value type.
@@ -16,8 +20,7 @@ constexpr bool fits = std::is_same_v<Target, V> || std::is_same_v<Target, Column
 // The live and archived records have the same fields in the same order, so every field is copied
 // by position; a column added to both tables is carried without touching this code. A companion
 // target gets every column present, nulls as present NULL.
-template <class To, class From>
-To copyByPosition(const From &from)
+template <class To, class From> To copyByPosition(const From &from)
 {
     To to;
     int copied = 0;
@@ -37,8 +40,14 @@ To copyByPosition(const From &from)
 }
 } // namespace
 
-Bill billFromArchived(const ArchivedBill &archived) { return copyByPosition<Bill>(archived); }
-BillItem billItemFromArchived(const ArchivedBillItem &archived) { return copyByPosition<BillItem>(archived); }
+Bill billFromArchived(const ArchivedBill &archived)
+{
+    return copyByPosition<Bill>(archived);
+}
+BillItem billItemFromArchived(const ArchivedBillItem &archived)
+{
+    return copyByPosition<BillItem>(archived);
+}
 
 ArchivedBillsCompanion archivedBillCompanionFromBill(const Bill &bill)
 {

@@ -8,7 +8,10 @@
 
 namespace {
 
-QString sql(const char *text) { return QString::fromLatin1(text); }
+QString sql(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 
 QList<Bill> readBills(Connection &c, Statement &q)
 {
@@ -27,8 +30,7 @@ bool eraHasBills(Connection &c, int era, qint64 start, qint64 end)
 
 // Runs the live and then the archived statement of a line read over the range, skipping an era
 // without bills, and hands each row to `row`.
-template <class Row>
-void forEachLine(Connection &c, const char *const statements[2], qint64 start, qint64 end, Row row)
+template <class Row> void forEachLine(Connection &c, const char *const statements[2], qint64 start, qint64 end, Row row)
 {
     for (int era = 0; era < 2; ++era) {
         if (!eraHasBills(c, era, start, end))
@@ -42,9 +44,8 @@ void forEachLine(Connection &c, const char *const statements[2], qint64 start, q
 QList<TopItemSalesRow> topItems(Connection &c, qint64 start, qint64 end, qint64 limit)
 {
     BillStorageSql::TopItemsFold fold;
-    forEachLine(c, BillStorageSql::topItemLines, start, end, [&](int, Statement &q) {
-        fold.add(q.getTextView(0), q.getInt64(1), q.getDouble(2));
-    });
+    forEachLine(c, BillStorageSql::topItemLines, start, end,
+                [&](int, Statement &q) { fold.add(q.getTextView(0), q.getInt64(1), q.getDouble(2)); });
     return fold.result(limit);
 }
 
@@ -123,15 +124,15 @@ QCoro::Task<InventoryTotals> BillStorageQueries::inventoryTotals(AppDatabase &db
     });
 }
 
-QCoro::Task<QList<HsnSummaryRow>> BillStorageQueries::hsnSummaryInRange(AppDatabase &db, QDateTime start,
-                                                                        QDateTime end)
+QCoro::Task<QList<HsnSummaryRow>> BillStorageQueries::hsnSummaryInRange(AppDatabase &db, QDateTime start, QDateTime end)
 {
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();
     return db.run([s, e](Connection &c) {
         BillStorageSql::HsnFold fold;
         forEachLine(c, BillStorageSql::hsnLines, s, e, [&](int, Statement &q) {
-            fold.add(q.getTextView(0), q.getInt64(1), q.getDouble(2), q.getDouble(3), q.getDouble(4), q.getDouble(5));
+            fold.add(q.getTextView(0), q.getInt64(1), q.getDouble(2), q.getDouble(3), q.getDouble(4), q.getDouble(5),
+                     q.getDouble(6));
         });
         return fold.result();
     });
@@ -143,11 +144,13 @@ QCoro::Task<QList<QVariantMap>> BillStorageQueries::categoryWiseSales(AppDatabas
     const qint64 e = end.toSecsSinceEpoch();
     return db.run([s, e](Connection &c) {
         BillStorageSql::CategoryFold fold;
-        forEachLine(c, BillStorageSql::categoryLines, s, e,
-                    [&](int era, Statement &q) { fold.add(era, q.getInt64(0), q.getDouble(1)); });
-        Statement names = c.query(sql(BillStorageSql::categoryNames));
-        while (names.executeStep())
-            fold.addName(names.getInt64(0), names.getTextView(1));
+        forEachLine(c, BillStorageSql::categoryLines, s, e, [&](int era, Statement &q) {
+            if (!q.isNull(0))
+                fold.add(era, q.getInt64(0), q.getDouble(1));
+        });
+        Statement items = c.query(sql(BillStorageSql::categoryOfItems));
+        while (items.executeStep())
+            fold.addItem(items.getInt64(0), items.getInt64(1), items.getTextView(2));
         return fold.result();
     });
 }
@@ -228,8 +231,11 @@ QCoro::Task<QList<Bill>> BillStorageQueries::billsInDateRange(AppDatabase &db, Q
     const qint64 e = end.toSecsSinceEpoch();
     return db.run([s, e](Connection &c) {
         const QString order = QStringLiteral("bill_date_time DESC");
-        QList<Bill> out =
-            c.bills().select().where(Where(QStringLiteral("bill_date_time BETWEEN ? AND ?"), s, e)).orderBy(order).get();
+        QList<Bill> out = c.bills()
+                              .select()
+                              .where(Where(QStringLiteral("bill_date_time BETWEEN ? AND ?"), s, e))
+                              .orderBy(order)
+                              .get();
         const QList<ArchivedBill> archived = c.archivedBills()
                                                  .select()
                                                  .where(Where(QStringLiteral("bill_date_time BETWEEN ? AND ?"), s, e))

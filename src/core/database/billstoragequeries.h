@@ -56,8 +56,8 @@ struct RevenueAndCount
 };
 
 // The reads behind reports, the dashboard and the exports. Each counts live and archived bills
-// together and runs as one job on the database worker. Half-open ranges take bills at or after `start` and before `end`; inclusive ones
-// take `end` too. Nothing is caught: a failing statement fails the task.
+// together and runs as one job on the database worker. Half-open ranges take bills at or after `start` and before
+// `end`; inclusive ones take `end` too. Nothing is caught: a failing statement fails the task.
 class BillStorageQueries
 {
 public:

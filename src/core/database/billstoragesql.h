@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <string_view>
@@ -28,8 +29,8 @@
 
 namespace BillStorageSql {
 
-#define ZEMBIRA_BILL_COLS                                                                                             \
-    "id, bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, customer_name, customer_phone, "    \
+#define ZEMBIRA_BILL_COLS                                                                                              \
+    "id, bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, customer_name, customer_phone, "     \
     "customer_id, original_bill_id, is_modified, modified_at, bill_number"
 
 // Paging and the recent list order by date-time and then id, so equal date-times never make a
@@ -51,43 +52,31 @@ inline constexpr const char *liveHasBills =
 inline constexpr const char *archiveHasBills =
     "SELECT EXISTS (SELECT 1 FROM archived_bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2);";
 
-#define ZEMBIRA_LINES(COLS, BILLS, LINES)                                                                             \
+#define ZEMBIRA_LINES(COLS, BILLS, LINES)                                                                              \
     "SELECT " COLS " FROM " LINES " bi JOIN " BILLS " b ON b.id = bi.bill_id "                                         \
     "WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2;"
 
 // item_name, quantity, total
 #define ZEMBIRA_TOP_COLS "bi.item_name, bi.quantity, bi.total"
-inline constexpr const char *topItemLines[2] = {ZEMBIRA_LINES(ZEMBIRA_TOP_COLS, "bills", "bill_items"),
-                                                ZEMBIRA_LINES(ZEMBIRA_TOP_COLS, "archived_bills", "archived_bill_items")};
+inline constexpr const char *topItemLines[2] = {
+    ZEMBIRA_LINES(ZEMBIRA_TOP_COLS, "bills", "bill_items"),
+    ZEMBIRA_LINES(ZEMBIRA_TOP_COLS, "archived_bills", "archived_bill_items")};
 
-// hsn, quantity, tax_percent, total, taxable, tax.
-// gross = price × quantity less the discount: the per-unit amount × quantity when that amount is
-// positive, else gross × percent ÷ 100. Tax goes on top of the gross, except on a line whose
-// stored total equals its gross with a positive rate: its price held the tax, so the taxable
-// value is carved out of the total.
-#define ZEMBIRA_HSN_INNER                                                                                             \
-    "CASE WHEN TRIM(COALESCE(bi.hsn_code, '')) = '' THEN 'Unassigned' ELSE TRIM(bi.hsn_code) END AS hsn, "            \
-    "bi.quantity AS quantity, bi.tax_percent AS tax_percent, bi.total AS total, "                                      \
-    "bi.item_price * bi.quantity - CASE WHEN bi.discount_amount > 0 THEN bi.discount_amount * bi.quantity "            \
-    "ELSE (bi.item_price * bi.quantity) * (bi.discount_percent / 100.0) END AS gross"
-#define ZEMBIRA_HSN(BILLS, LINES)                                                                                     \
-    "SELECT hsn, quantity, tax_percent, total, "                                                                       \
-    "CASE WHEN inclusive THEN total * 100.0 / (100.0 + tax_percent) ELSE gross END, "                                  \
-    "CASE WHEN inclusive THEN total - total * 100.0 / (100.0 + tax_percent) ELSE gross * tax_percent / 100.0 END "     \
-    "FROM (SELECT *, (tax_percent > 0 AND ABS(total - gross) <= 1e-9 * MAX(1.0, ABS(total))) AS inclusive FROM ("     \
-    "SELECT " ZEMBIRA_HSN_INNER " FROM " LINES " bi JOIN " BILLS " b ON b.id = bi.bill_id "                            \
-    "WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2));"
-inline constexpr const char *hsnLines[2] = {ZEMBIRA_HSN("bills", "bill_items"),
-                                            ZEMBIRA_HSN("archived_bills", "archived_bill_items")};
+// hsn_code, quantity, tax_percent, total, item_price, discount_amount, discount_percent; the
+// figures are worked out in HsnFold.
+#define ZEMBIRA_HSN_COLS                                                                                               \
+    "bi.hsn_code, bi.quantity, bi.tax_percent, bi.total, bi.item_price, bi.discount_amount, bi.discount_percent"
+inline constexpr const char *hsnLines[2] = {ZEMBIRA_LINES(ZEMBIRA_HSN_COLS, "bills", "bill_items"),
+                                            ZEMBIRA_LINES(ZEMBIRA_HSN_COLS, "archived_bills", "archived_bill_items")};
 
-// category id, total: lines whose item and category still exist.
-#define ZEMBIRA_CATEGORY_LINES(BILLS, LINES)                                                                          \
-    "SELECT i.category_id, bi.total FROM " LINES " bi JOIN " BILLS " b ON b.id = bi.bill_id "                          \
-    "JOIN items i ON i.id = bi.item_id JOIN categories c ON c.id = i.category_id "                                     \
-    "WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2;"
-inline constexpr const char *categoryLines[2] = {ZEMBIRA_CATEGORY_LINES("bills", "bill_items"),
-                                                 ZEMBIRA_CATEGORY_LINES("archived_bills", "archived_bill_items")};
-inline constexpr const char *categoryNames = "SELECT id, name FROM categories;";
+// item_id, total; the items whose category still exists are read once and matched in CategoryFold
+// instead of joining every line to them.
+#define ZEMBIRA_CATEGORY_COLS "bi.item_id, bi.total"
+inline constexpr const char *categoryLines[2] = {
+    ZEMBIRA_LINES(ZEMBIRA_CATEGORY_COLS, "bills", "bill_items"),
+    ZEMBIRA_LINES(ZEMBIRA_CATEGORY_COLS, "archived_bills", "archived_bill_items")};
+inline constexpr const char *categoryOfItems =
+    "SELECT i.id, c.id, c.name FROM items i JOIN categories c ON c.id = i.category_id;";
 
 // payment_mode, total_amount
 inline constexpr const char *tenderBills[2] = {
@@ -118,9 +107,8 @@ inline constexpr const char *inventoryTotals =
 #undef ZEMBIRA_BILL_COLS
 #undef ZEMBIRA_LINES
 #undef ZEMBIRA_TOP_COLS
-#undef ZEMBIRA_HSN_INNER
-#undef ZEMBIRA_HSN
-#undef ZEMBIRA_CATEGORY_LINES
+#undef ZEMBIRA_HSN_COLS
+#undef ZEMBIRA_CATEGORY_COLS
 
 // Groups keyed by the exact UTF-8 bytes SQLite returns (its BINARY collation), looked up without
 // a copy per row.
@@ -129,11 +117,9 @@ struct Utf8Hash
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
-template <class V>
-using Utf8Map = std::unordered_map<std::string, V, Utf8Hash, std::equal_to<>>;
+template <class V> using Utf8Map = std::unordered_map<std::string, V, Utf8Hash, std::equal_to<>>;
 
-template <class V>
-V &groupOf(Utf8Map<V> &map, std::string_view key)
+template <class V> V &groupOf(Utf8Map<V> &map, std::string_view key)
 {
     auto it = map.find(key);
     if (it == map.end())
@@ -141,7 +127,10 @@ V &groupOf(Utf8Map<V> &map, std::string_view key)
     return it->second;
 }
 
-inline QString fromUtf8(const std::string &s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline QString fromUtf8(const std::string &s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 class TopItemsFold
 {
@@ -172,9 +161,26 @@ private:
 class HsnFold
 {
 public:
-    void add(std::string_view hsn, qint64 quantity, double taxPercent, double total, double taxable, double tax)
+    // One line; hsnCode is empty for NULL. gross = price × quantity less the discount: the per-unit
+    // amount × quantity when that amount is positive, else gross × percent ÷ 100. Tax goes on top
+    // of the gross, except on a line whose stored total equals its gross with a positive rate: its
+    // price held the tax, so the taxable value is carved out of the total.
+    void add(std::string_view hsnCode, qint64 quantity, double taxPercent, double total, double price,
+             double discountAmount, double discountPercent)
     {
-        Group &g = groupOf(m_groups, hsn);
+        const double q = double(quantity);
+        const double discount = discountAmount > 0 ? discountAmount * q : (price * q) * (discountPercent / 100.0);
+        const double gross = price * q - discount;
+        const bool inclusive = taxPercent > 0 && std::abs(total - gross) <= 1e-9 * std::max(1.0, std::abs(total));
+        const double taxable = inclusive ? total * 100.0 / (100.0 + taxPercent) : gross;
+        const double tax = inclusive ? total - taxable : taxable * taxPercent / 100.0;
+
+        // The code trimmed of spaces; none left (or NULL) is "Unassigned".
+        while (!hsnCode.empty() && hsnCode.front() == ' ')
+            hsnCode.remove_prefix(1);
+        while (!hsnCode.empty() && hsnCode.back() == ' ')
+            hsnCode.remove_suffix(1);
+        Group &g = groupOf(m_groups, hsnCode.empty() ? std::string_view("Unassigned") : hsnCode);
         g.quantity += quantity;
         g.taxable += taxable;
         g.tax += tax;
@@ -187,7 +193,8 @@ public:
     {
         QList<HsnSummaryRow> rows;
         for (const auto &[hsn, g] : m_groups)
-            rows.append(HsnSummaryRow{fromUtf8(hsn), g.quantity, g.taxable, g.tax, g.total, g.taxPercentSum / g.lines});
+            rows.append(
+                HsnSummaryRow{fromUtf8(hsn), g.quantity, g.taxable, g.tax, g.total, g.taxPercentSum / double(g.lines)});
         std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.finalTotal > b.finalTotal; });
         return rows;
     }
@@ -202,20 +209,28 @@ private:
     Utf8Map<Group> m_groups;
 };
 
-// Sums per category name: the live names first in name order, then names found only in the
-// archive, in name order.
+// Sums per category name over the lines' items as they are now: the live names first in name
+// order, then names found only in the archive, in name order. A line whose item or that item's
+// category no longer exists counts nowhere.
 class CategoryFold
 {
 public:
-    void add(int era, qint64 categoryId, double total) { m_byId[era][categoryId] += total; }
-    void addName(qint64 id, std::string_view name) { m_names.emplace(id, std::string(name)); }
+    void add(int era, qint64 itemId, double total) { m_byItem[era][itemId] += total; }
+    void addItem(qint64 itemId, qint64 categoryId, std::string_view categoryName)
+    {
+        m_categoryOfItem.emplace(itemId, categoryId);
+        m_names.emplace(categoryId, std::string(categoryName));
+    }
     QList<QVariantMap> result() const
     {
         std::map<std::string, double> byName[2];
-        for (int era = 0; era < 2; ++era)
-            for (const auto &[id, sum] : m_byId[era])
-                if (auto n = m_names.find(id); n != m_names.end())
-                    byName[era][n->second] += sum;
+        for (int era = 0; era < 2; ++era) {
+            for (const auto &[item, sum] : m_byItem[era]) {
+                const auto category = m_categoryOfItem.find(item);
+                if (category != m_categoryOfItem.end())
+                    byName[era][m_names.at(category->second)] += sum;
+            }
+        }
         QList<QVariantMap> out;
         auto append = [&](const std::string &name, double sum) {
             QVariantMap row;
@@ -234,7 +249,8 @@ public:
     }
 
 private:
-    std::unordered_map<qint64, double> m_byId[2];
+    std::unordered_map<qint64, double> m_byItem[2];
+    std::unordered_map<qint64, qint64> m_categoryOfItem;
     std::unordered_map<qint64, std::string> m_names;
 };
 

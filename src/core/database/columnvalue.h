@@ -11,8 +11,7 @@
 //     ItemsCompanion change;
 //     change.stockQty = 12;                 // present
 //     change.hsnCode = std::nullopt;        // present NULL
-template <class T>
-class ColumnValue
+template <class T> class ColumnValue
 {
 public:
     ColumnValue() = default;
@@ -21,11 +20,10 @@ public:
     // Present with the value, or present NULL when the optional is empty.
     ColumnValue(std::optional<T> value) : m_present(true), m_value(std::move(value)) {}
     template <class U>
-        requires(std::is_constructible_v<T, U> && !std::is_same_v<std::decay_t<U>, T> &&
-                 !std::is_same_v<std::decay_t<U>, std::nullopt_t> &&
-                 !std::is_same_v<std::decay_t<U>, std::optional<T>> &&
-                 !std::is_same_v<std::decay_t<U>, ColumnValue<T>>)
-    ColumnValue(U &&value) : m_present(true), m_value(T(std::forward<U>(value)))
+    requires(std::is_constructible_v<T, U> && !std::is_same_v<std::decay_t<U>, T> &&
+             !std::is_same_v<std::decay_t<U>, std::nullopt_t> && !std::is_same_v<std::decay_t<U>, std::optional<T>> &&
+             !std::is_same_v<std::decay_t<U>, ColumnValue<T>>) ColumnValue(U &&value)
+        : m_present(true), m_value(T(std::forward<U>(value)))
     {
     }
 

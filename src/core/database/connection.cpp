@@ -37,7 +37,8 @@ TableUpdates::TableUpdates(QList<TableUpdate> reported)
 QString TableInfo::columnDefinition(const ColumnDef &c)
 {
     static const char *const types[] = {"INTEGER", "REAL", "TEXT", "INTEGER", "INTEGER"};
-    QString s = u'"' + QString::fromLatin1(c.sqlName) + QStringLiteral("\" ") + QString::fromLatin1(types[int(c.kind)]) +
+    QString s = u'"' + QString::fromLatin1(c.sqlName) + QStringLiteral("\" ") +
+                QString::fromLatin1(types[int(c.kind)]) +
                 (c.nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
     if (c.defaultSql)
         s += QStringLiteral(" DEFAULT ") + QString::fromLatin1(c.defaultSql);
@@ -50,7 +51,8 @@ QString TableInfo::columnDefinition(const ColumnDef &c)
 
 QString TableInfo::createStatementFor(const char *tableName) const
 {
-    QString s = QStringLiteral("CREATE TABLE IF NOT EXISTS \"") + QString::fromLatin1(tableName) + QStringLiteral("\" (");
+    QString s =
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"") + QString::fromLatin1(tableName) + QStringLiteral("\" (");
     bool autoId = false;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         if (i > 0)
@@ -91,7 +93,8 @@ std::vector<IntegrityProblem> TableInfo::checkIntegrity(const SqlValue *const *v
                 // QString length counts UTF-16 code units.
                 const qsizetype len = v->toText().size();
                 if (len < c.minLength)
-                    problems.push_back({field, QStringLiteral("Must at least be %1 characters long.").arg(c.minLength)});
+                    problems.push_back(
+                        {field, QStringLiteral("Must at least be %1 characters long.").arg(c.minLength)});
                 else if (len > c.maxLength)
                     problems.push_back({field, QStringLiteral("Must at most be %1 characters long.").arg(c.maxLength)});
             }
@@ -173,7 +176,9 @@ const std::vector<int> &dbdetail::resolveColumns(Statement &row, const TableInfo
 
 // ---- Connection ----
 
-Connection::Connection(sqlite3 *handle) : m_db(handle), m_cache(std::make_unique<StatementCache>(handle)) {}
+Connection::Connection(sqlite3 *handle) : m_db(handle), m_cache(std::make_unique<StatementCache>(handle))
+{
+}
 
 Connection::~Connection()
 {
@@ -183,12 +188,24 @@ Connection::~Connection()
     sqlite3_close_v2(m_db);
 }
 
-Statement Connection::prepare(const QString &sql) { return m_cache->acquire(sql); }
+Statement Connection::prepare(const QString &sql)
+{
+    return m_cache->acquire(sql);
+}
 
-qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
-int Connection::changes() const { return sqlite3_changes(m_db); }
+qint64 Connection::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+int Connection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
 
-void Connection::reportUpdate(TableId table, UpdateKind kind) { m_pending.append(TableUpdate{table, kind}); }
+void Connection::reportUpdate(TableId table, UpdateKind kind)
+{
+    m_pending.append(TableUpdate{table, kind});
+}
 
 TableUpdates Connection::takeUpdates()
 {

@@ -96,14 +96,12 @@ protected:
     std::span<const ColumnDef> m_columns;
 };
 
-template <class R>
-class Table;
+template <class R> class Table;
 
 // A select over one table, built step by step and run with get():
 //     c.items().select().where(Where("category_id = ?", id)).orderBy("sort_order, id").limit(2000).get()
 // orderBy takes fixed SQL written in code, never outside text.
-template <class R>
-class SelectQuery
+template <class R> class SelectQuery
 {
 public:
     explicit SelectQuery(Table<R> &table) : m_table(table) {}
@@ -141,8 +139,7 @@ private:
 // The description of one table on the worker's connection: its columns, the integrity check,
 // row mapping, and inserts, updates, deletes and selects with bound parameters. Writes through
 // it report the table to watchers; raw SQL through the connection reports nothing.
-template <class R>
-class Table : public TableInfo
+template <class R> class Table : public TableInfo
 {
 public:
     using Record = R;
@@ -176,8 +173,7 @@ public:
 
     // Writes the whole record over the row with its id (every column but the id), after the
     // check an insert gets; true when a row changed.
-    bool replace(const R &record)
-        requires std::same_as<R, Customer>;
+    bool replace(const R &record) requires std::same_as<R, Customer>;
 
     Connection &connection() const { return m_connection; }
 
@@ -205,13 +201,15 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-#define ZEMBIRA_TABLE_ACCESSOR(Record, Companion, accessor, sql, COLUMNS)                                             \
-    Table<Record> &accessor() { return table<Record>(); }
+#define ZEMBIRA_TABLE_ACCESSOR(Record, Companion, accessor, sql, COLUMNS)                                              \
+    Table<Record> &accessor()                                                                                          \
+    {                                                                                                                  \
+        return table<Record>();                                                                                        \
+    }
     ZEMBIRA_TABLES(ZEMBIRA_TABLE_ACCESSOR)
 #undef ZEMBIRA_TABLE_ACCESSOR
 
-    template <class R>
-    Table<R> &table()
+    template <class R> Table<R> &table()
     {
         auto &slot = m_tables[int(R::tableId)];
         if (!slot)
@@ -221,16 +219,14 @@ public:
 
     // A prepared statement from the cache (prepared on first use of this SQL text).
     Statement prepare(const QString &sql);
-    template <class... A>
-    Statement query(const QString &sql, const A &...args)
+    template <class... A> Statement query(const QString &sql, const A &...args)
     {
         Statement s = prepare(sql);
         s.bindAll(args...);
         return s;
     }
     // Runs raw SQL that returns no rows; reports nothing to watchers. Returns the rows changed.
-    template <class... A>
-    int execute(const QString &sql, const A &...args)
+    template <class... A> int execute(const QString &sql, const A &...args)
     {
         return query(sql, args...).exec();
     }
@@ -238,8 +234,7 @@ public:
     // Runs fn inside a transaction (a savepoint when one is already open): committed when fn
     // returns, rolled back when it throws, the exception passed on. The changes it reported reach
     // watchers once, after the outermost commit; rolled-back ones never.
-    template <class F>
-    auto transaction(F &&fn) -> decltype(fn())
+    template <class F> auto transaction(F &&fn) -> decltype(fn())
     {
         begin();
         try {
@@ -256,11 +251,17 @@ public:
             throw;
         }
     }
-    bool inTransaction() const { return m_depth > 0; }
+    bool inTransaction() const
+    {
+        return m_depth > 0;
+    }
 
     qint64 lastInsertRowId() const;
     int changes() const;
-    sqlite3 *handle() const { return m_db; }
+    sqlite3 *handle() const
+    {
+        return m_db;
+    }
 
     // Records that a write touched a table; delivered to watchers when the job or the outermost
     // transaction ends.
@@ -285,32 +286,41 @@ private:
 
 namespace dbdetail {
 
-template <class T>
-SqlValue toSql(const T &v)
+template <class T> SqlValue toSql(const T &v)
 {
     return SqlValue(v);
 }
 
-template <class T>
-T readColumn(const Statement &s, int column);
-template <>
-inline qint64 readColumn<qint64>(const Statement &s, int c) { return s.getInt64(c); }
-template <>
-inline double readColumn<double>(const Statement &s, int c) { return s.getDouble(c); }
-template <>
-inline QString readColumn<QString>(const Statement &s, int c) { return s.getText(c); }
-template <>
-inline bool readColumn<bool>(const Statement &s, int c) { return s.getInt64(c) != 0; }
-template <>
-inline QDateTime readColumn<QDateTime>(const Statement &s, int c) { return s.getDateTime(c); }
+template <class T> T readColumn(const Statement &s, int column);
+template <> inline qint64 readColumn<qint64>(const Statement &s, int c)
+{
+    return s.getInt64(c);
+}
+template <> inline double readColumn<double>(const Statement &s, int c)
+{
+    return s.getDouble(c);
+}
+template <> inline QString readColumn<QString>(const Statement &s, int c)
+{
+    return s.getText(c);
+}
+template <> inline bool readColumn<bool>(const Statement &s, int c)
+{
+    return s.getInt64(c) != 0;
+}
+template <> inline QDateTime readColumn<QDateTime>(const Statement &s, int c)
+{
+    return s.getDateTime(c);
+}
 
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type
+{
+};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type
+{
+};
 
-template <class T>
-void bindColumn(Statement &s, int index, const ColumnValue<T> &v)
+template <class T> void bindColumn(Statement &s, int index, const ColumnValue<T> &v)
 {
     if (v.isNull())
         s.bind(index, std::nullopt);
@@ -338,8 +348,7 @@ std::vector<IntegrityProblem> Table<R>::validateIntegrity(const Companion &compa
     return checkIntegrity(values, isInserting);
 }
 
-template <class R>
-R Table<R>::map(Statement &row, QStringView tablePrefix) const
+template <class R> R Table<R>::map(Statement &row, QStringView tablePrefix) const
 {
     const std::vector<int> &idx = dbdetail::resolveColumns(row, *this, tablePrefix);
     R r;
@@ -360,8 +369,7 @@ R Table<R>::map(Statement &row, QStringView tablePrefix) const
     return r;
 }
 
-template <class R>
-Statement Table<R>::cachedInsert(quint32 mask)
+template <class R> Statement Table<R>::cachedInsert(quint32 mask)
 {
     auto it = m_insertSql.find(mask);
     if (it == m_insertSql.end())
@@ -369,8 +377,7 @@ Statement Table<R>::cachedInsert(quint32 mask)
     return m_connection.prepare(it->second);
 }
 
-template <class R>
-Statement Table<R>::cachedUpdate(quint32 mask, const QString &where)
+template <class R> Statement Table<R>::cachedUpdate(quint32 mask, const QString &where)
 {
     const auto key = std::make_pair(mask, where);
     auto it = m_updateSql.constFind(key);
@@ -379,8 +386,7 @@ Statement Table<R>::cachedUpdate(quint32 mask, const QString &where)
     return m_connection.prepare(*it);
 }
 
-template <class R>
-qint64 Table<R>::insert(const Companion &companion)
+template <class R> qint64 Table<R>::insert(const Companion &companion)
 {
     const auto problems = validateIntegrity(companion, true);
     if (!problems.empty())
@@ -402,8 +408,7 @@ qint64 Table<R>::insert(const Companion &companion)
     return id;
 }
 
-template <class R>
-int Table<R>::update(const Companion &companion, const Where &where)
+template <class R> int Table<R>::update(const Companion &companion, const Where &where)
 {
     const auto problems = validateIntegrity(companion, false);
     if (!problems.empty())
@@ -429,8 +434,7 @@ int Table<R>::update(const Companion &companion, const Where &where)
     return changed;
 }
 
-template <class R>
-int Table<R>::deleteWhere(const Where &where)
+template <class R> int Table<R>::deleteWhere(const Where &where)
 {
     QString sql = QStringLiteral("DELETE FROM \"") + actualTableName() + u'"';
     if (!where.isEmpty())
@@ -444,9 +448,7 @@ int Table<R>::deleteWhere(const Where &where)
     return changed;
 }
 
-template <class R>
-bool Table<R>::replace(const R &record)
-    requires std::same_as<R, Customer>
+template <class R> bool Table<R>::replace(const R &record) requires std::same_as<R, Customer>
 {
     Companion c;
     // Every column present, so the check is the one an insert gets and every column is written.
@@ -466,8 +468,7 @@ bool Table<R>::replace(const R &record)
     return update(c, Where::byId(record.id)) > 0;
 }
 
-template <class R>
-Statement SelectQuery<R>::prepare()
+template <class R> Statement SelectQuery<R>::prepare()
 {
     QString sql = QStringLiteral("SELECT * FROM \"") + m_table.actualTableName() + u'"';
     if (!m_where.isEmpty())
@@ -486,8 +487,7 @@ Statement SelectQuery<R>::prepare()
     return s;
 }
 
-template <class R>
-QList<R> SelectQuery<R>::get()
+template <class R> QList<R> SelectQuery<R>::get()
 {
     Statement s = prepare();
     QList<R> rows;
@@ -496,8 +496,7 @@ QList<R> SelectQuery<R>::get()
     return rows;
 }
 
-template <class R>
-std::optional<R> SelectQuery<R>::getSingleOrNull()
+template <class R> std::optional<R> SelectQuery<R>::getSingleOrNull()
 {
     Statement s = prepare();
     if (!s.executeStep())
@@ -509,8 +508,7 @@ std::optional<R> SelectQuery<R>::getSingleOrNull()
     return r;
 }
 
-template <class R>
-R SelectQuery<R>::getSingle()
+template <class R> R SelectQuery<R>::getSingle()
 {
     auto r = getSingleOrNull();
     if (!r)

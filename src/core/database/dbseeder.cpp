@@ -102,7 +102,10 @@ bool seedCatalogue(Connection &c)
 
 } // namespace
 
-void DbSeeder::setSampleImageBackfill(SampleImageBackfill backfill) { backfillHook() = std::move(backfill); }
+void DbSeeder::setSampleImageBackfill(SampleImageBackfill backfill)
+{
+    backfillHook() = std::move(backfill);
+}
 
 QCoro::Task<> DbSeeder::backfillSampleItems(AppDatabase &db)
 {

@@ -20,30 +20,57 @@ QString doubleText(double v)
     return s;
 }
 
-QString valueText(qint64 v) { return QString::number(v); }
-QString valueText(double v) { return doubleText(v); }
-QString valueText(const QString &v) { return v; }
-QString valueText(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
-QString valueText(const QDateTime &v) { return v.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
-template <class T>
-QString valueText(const std::optional<T> &v)
+QString valueText(qint64 v)
+{
+    return QString::number(v);
+}
+QString valueText(double v)
+{
+    return doubleText(v);
+}
+QString valueText(const QString &v)
+{
+    return v;
+}
+QString valueText(bool v)
+{
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
+QString valueText(const QDateTime &v)
+{
+    return v.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+template <class T> QString valueText(const std::optional<T> &v)
 {
     return v ? valueText(*v) : QStringLiteral("null");
 }
 
-QJsonValue jsonValue(qint64 v) { return QJsonValue(v); }
-QJsonValue jsonValue(double v) { return QJsonValue(v); }
-QJsonValue jsonValue(const QString &v) { return QJsonValue(v); }
-QJsonValue jsonValue(bool v) { return QJsonValue(v); }
-QJsonValue jsonValue(const QDateTime &v) { return QJsonValue(v.toMSecsSinceEpoch()); }
-template <class T>
-QJsonValue jsonValue(const std::optional<T> &v)
+QJsonValue jsonValue(qint64 v)
+{
+    return QJsonValue(v);
+}
+QJsonValue jsonValue(double v)
+{
+    return QJsonValue(v);
+}
+QJsonValue jsonValue(const QString &v)
+{
+    return QJsonValue(v);
+}
+QJsonValue jsonValue(bool v)
+{
+    return QJsonValue(v);
+}
+QJsonValue jsonValue(const QDateTime &v)
+{
+    return QJsonValue(v.toMSecsSinceEpoch());
+}
+template <class T> QJsonValue jsonValue(const std::optional<T> &v)
 {
     return v ? jsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
 
-template <class R>
-QString recordToString(const R &r)
+template <class R> QString recordToString(const R &r)
 {
     QString out = QString::fromLatin1(R::className) + u'(';
     bool first = true;
@@ -56,16 +83,16 @@ QString recordToString(const R &r)
     return out + u')';
 }
 
-template <class R>
-QJsonObject recordToJson(const R &r)
+template <class R> QJsonObject recordToJson(const R &r)
 {
     QJsonObject out;
-    r.forEachField([&](int i, const auto &field) { out.insert(QString::fromLatin1(R::columnDefs[i].fieldName), jsonValue(field)); });
+    r.forEachField([&](int i, const auto &field) {
+        out.insert(QString::fromLatin1(R::columnDefs[i].fieldName), jsonValue(field));
+    });
     return out;
 }
 
-template <class C>
-QString companionToString(const C &c)
+template <class C> QString companionToString(const C &c)
 {
     QString out = QString::fromLatin1(C::className) + u'(';
     bool first = true;
@@ -82,8 +109,7 @@ QString companionToString(const C &c)
     return out + u')';
 }
 
-template <class C>
-QList<std::pair<QString, SqlValue>> companionToColumns(const C &c)
+template <class C> QList<std::pair<QString, SqlValue>> companionToColumns(const C &c)
 {
     QList<std::pair<QString, SqlValue>> out;
     c.forEachField([&](int i, const auto &cv) {
@@ -96,25 +122,28 @@ QList<std::pair<QString, SqlValue>> companionToColumns(const C &c)
 size_t hashValue(const SqlValue &v, size_t seed)
 {
     switch (v.type()) {
-    case SqlValue::Type::Null: return qHash(0, seed);
-    case SqlValue::Type::Integer: return qHash(v.toInt(), seed);
-    case SqlValue::Type::Real: return qHash(v.toDouble(), seed);
-    case SqlValue::Type::Text: return qHash(v.toText(), seed);
-    case SqlValue::Type::Blob: return qHash(v.toBlob(), seed);
+    case SqlValue::Type::Null:
+        return qHash(0, seed);
+    case SqlValue::Type::Integer:
+        return qHash(v.toInt(), seed);
+    case SqlValue::Type::Real:
+        return qHash(v.toDouble(), seed);
+    case SqlValue::Type::Text:
+        return qHash(v.toText(), seed);
+    case SqlValue::Type::Blob:
+        return qHash(v.toBlob(), seed);
     }
     return seed;
 }
 
-template <class R>
-size_t recordHash(const R &r, size_t seed)
+template <class R> size_t recordHash(const R &r, size_t seed)
 {
     QtPrivate::QHashCombine combine;
     r.forEachField([&](int, const auto &field) { seed = combine(seed, hashValue(SqlValue(field), 0)); });
     return seed;
 }
 
-template <class C>
-size_t companionHash(const C &c, size_t seed)
+template <class C> size_t companionHash(const C &c, size_t seed)
 {
     QtPrivate::QHashCombine combine;
     for (const auto &[name, value] : companionToColumns(c)) {
@@ -126,13 +155,31 @@ size_t companionHash(const C &c, size_t seed)
 
 } // namespace
 
-#define ZEMBIRA_DEFINE_COMMON(Record, Companion, accessor, sql, COLUMNS)                                              \
-    QString Record::toString() const { return recordToString(*this); }                                                 \
-    QJsonObject Record::toJson() const { return recordToJson(*this); }                                                 \
-    QString Companion::toString() const { return companionToString(*this); }                                           \
-    QList<std::pair<QString, SqlValue>> Companion::toColumns(bool) const { return companionToColumns(*this); }         \
-    size_t qHash(const Record &r, size_t seed) { return recordHash(r, seed); }                                          \
-    size_t qHash(const Companion &c, size_t seed) { return companionHash(c, seed); }
+#define ZEMBIRA_DEFINE_COMMON(Record, Companion, accessor, sql, COLUMNS)                                               \
+    QString Record::toString() const                                                                                   \
+    {                                                                                                                  \
+        return recordToString(*this);                                                                                  \
+    }                                                                                                                  \
+    QJsonObject Record::toJson() const                                                                                 \
+    {                                                                                                                  \
+        return recordToJson(*this);                                                                                    \
+    }                                                                                                                  \
+    QString Companion::toString() const                                                                                \
+    {                                                                                                                  \
+        return companionToString(*this);                                                                               \
+    }                                                                                                                  \
+    QList<std::pair<QString, SqlValue>> Companion::toColumns(bool) const                                               \
+    {                                                                                                                  \
+        return companionToColumns(*this);                                                                              \
+    }                                                                                                                  \
+    size_t qHash(const Record &r, size_t seed)                                                                         \
+    {                                                                                                                  \
+        return recordHash(r, seed);                                                                                    \
+    }                                                                                                                  \
+    size_t qHash(const Companion &c, size_t seed)                                                                      \
+    {                                                                                                                  \
+        return companionHash(c, seed);                                                                                 \
+    }
 ZEMBIRA_TABLES(ZEMBIRA_DEFINE_COMMON)
 #undef ZEMBIRA_DEFINE_COMMON
 

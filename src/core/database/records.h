@@ -40,18 +40,27 @@ struct ColumnDef
     }
 };
 
-template <ColumnKind K>
-struct KindType;
-template <>
-struct KindType<ColumnKind::Int> { using type = qint64; };
-template <>
-struct KindType<ColumnKind::Real> { using type = double; };
-template <>
-struct KindType<ColumnKind::Text> { using type = QString; };
-template <>
-struct KindType<ColumnKind::Bool> { using type = bool; };
-template <>
-struct KindType<ColumnKind::DateTime> { using type = QDateTime; };
+template <ColumnKind K> struct KindType;
+template <> struct KindType<ColumnKind::Int>
+{
+    using type = qint64;
+};
+template <> struct KindType<ColumnKind::Real>
+{
+    using type = double;
+};
+template <> struct KindType<ColumnKind::Text>
+{
+    using type = QString;
+};
+template <> struct KindType<ColumnKind::Bool>
+{
+    using type = bool;
+};
+template <> struct KindType<ColumnKind::DateTime>
+{
+    using type = QDateTime;
+};
 
 template <ColumnKind K, bool Nullable>
 using FieldType = std::conditional_t<Nullable, std::optional<typename KindType<K>::type>, typename KindType<K>::type>;
@@ -103,35 +112,36 @@ public:
 private:
     std::uint16_t m_bits = 0;
 };
-constexpr TableSet operator|(TableId a, TableId b) { return TableSet(a) | TableSet(b); }
+constexpr TableSet operator|(TableId a, TableId b)
+{
+    return TableSet(a) | TableSet(b);
+}
 
 #define ZEMBIRA_NULLABLE_Null true
 #define ZEMBIRA_NULLABLE_NotNull false
-#define ZEMBIRA_FIELD_RECORD(kind, field, sql, nullable, def, cons, minl, maxl)                                       \
+#define ZEMBIRA_FIELD_RECORD(kind, field, sql, nullable, def, cons, minl, maxl)                                        \
     FieldType<ColumnKind::kind, ZEMBIRA_NULLABLE_##nullable> field{};
-#define ZEMBIRA_FIELD_COMPANION(kind, field, sql, nullable, def, cons, minl, maxl)                                    \
+#define ZEMBIRA_FIELD_COMPANION(kind, field, sql, nullable, def, cons, minl, maxl)                                     \
     ColumnValue<typename KindType<ColumnKind::kind>::type> field{};
-#define ZEMBIRA_COLUMN_DEF(kind, field, sql, nullable, def, cons, minl, maxl)                                         \
+#define ZEMBIRA_COLUMN_DEF(kind, field, sql, nullable, def, cons, minl, maxl)                                          \
     ColumnDef{sql, #field, ColumnKind::kind, ZEMBIRA_NULLABLE_##nullable, def, cons, minl, maxl},
 #define ZEMBIRA_VISIT_FIELD(kind, field, sql, nullable, def, cons, minl, maxl) f(i_++, field);
 
 // The members every record has: its fields, its column list, a visitor over the fields in
 // column order, value equality (same class, equal fields), toString and toJson.
-#define ZEMBIRA_RECORD_BODY(Record, CompanionType, TABLE, sql, COLUMNS)                                               \
+#define ZEMBIRA_RECORD_BODY(Record, CompanionType, TABLE, sql, COLUMNS)                                                \
     COLUMNS(ZEMBIRA_FIELD_RECORD)                                                                                      \
     using Companion = CompanionType;                                                                                   \
     static constexpr TableId tableId = TableId::TABLE;                                                                 \
     static constexpr const char *sqlTableName = sql;                                                                   \
     static constexpr const char *className = #Record;                                                                  \
     static constexpr ColumnDef columnDefs[] = {COLUMNS(ZEMBIRA_COLUMN_DEF)};                                           \
-    template <class F>                                                                                                 \
-    void forEachField(F &&f) const                                                                                     \
+    template <class F> void forEachField(F &&f) const                                                                  \
     {                                                                                                                  \
         int i_ = 0;                                                                                                    \
         COLUMNS(ZEMBIRA_VISIT_FIELD)                                                                                   \
     }                                                                                                                  \
-    template <class F>                                                                                                 \
-    void forEachField(F &&f)                                                                                           \
+    template <class F> void forEachField(F &&f)                                                                        \
     {                                                                                                                  \
         int i_ = 0;                                                                                                    \
         COLUMNS(ZEMBIRA_VISIT_FIELD)                                                                                   \
@@ -146,25 +156,26 @@ constexpr TableSet operator|(TableId a, TableId b) { return TableSet(a) | TableS
     COLUMNS(ZEMBIRA_FIELD_COMPANION)                                                                                   \
     using Record = RecordType;                                                                                         \
     static constexpr const char *className = #Companion;                                                               \
-    template <class F>                                                                                                 \
-    void forEachField(F &&f) const                                                                                     \
+    template <class F> void forEachField(F &&f) const                                                                  \
     {                                                                                                                  \
         int i_ = 0;                                                                                                    \
         COLUMNS(ZEMBIRA_VISIT_FIELD)                                                                                   \
     }                                                                                                                  \
-    template <class F>                                                                                                 \
-    void forEachField(F &&f)                                                                                           \
+    template <class F> void forEachField(F &&f)                                                                        \
     {                                                                                                                  \
         int i_ = 0;                                                                                                    \
         COLUMNS(ZEMBIRA_VISIT_FIELD)                                                                                   \
     }                                                                                                                  \
-    friend bool operator==(const Companion &a, const Companion &b) { return a.toColumns() == b.toColumns(); }          \
+    friend bool operator==(const Companion &a, const Companion &b)                                                     \
+    {                                                                                                                  \
+        return a.toColumns() == b.toColumns();                                                                         \
+    }                                                                                                                  \
     QString toString() const;                                                                                          \
-    /* SQL column name to value for each present column, in column order. The flag exists for */                      \
+    /* SQL column name to value for each present column, in column order. The flag exists for */                       \
     /* symmetry with records and changes nothing for a companion. */                                                   \
     QList<std::pair<QString, SqlValue>> toColumns(bool nullToAbsent = false) const;
 
-#define ZEMBIRA_FORWARD(Record, Companion, accessor, sql, COLUMNS)                                                    \
+#define ZEMBIRA_FORWARD(Record, Companion, accessor, sql, COLUMNS)                                                     \
     struct Record;                                                                                                     \
     struct Companion;
 ZEMBIRA_TABLES(ZEMBIRA_FORWARD)
@@ -362,11 +373,15 @@ struct PurchaseOrderLinesCompanion
 };
 
 // Records and companions hash over their fields / present columns in column order.
-#define ZEMBIRA_HASH_DECL(Record, Companion, accessor, sql, COLUMNS)                                                  \
+#define ZEMBIRA_HASH_DECL(Record, Companion, accessor, sql, COLUMNS)                                                   \
     size_t qHash(const Record &r, size_t seed = 0);                                                                    \
     size_t qHash(const Companion &c, size_t seed = 0);
 ZEMBIRA_TABLES(ZEMBIRA_HASH_DECL)
 #undef ZEMBIRA_HASH_DECL
 
 template <class R>
-concept RowRecord = requires { typename R::Companion; R::tableId; };
+concept RowRecord = requires
+{
+    typename R::Companion;
+    R::tableId;
+};

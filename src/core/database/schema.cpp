@@ -23,7 +23,7 @@ QString Index::createStatement(bool ifNotExists) const
 TableInfo tableInfo(TableId table)
 {
     switch (table) {
-#define ZEMBIRA_INFO(Record, Companion, accessor, sql, COLUMNS)                                                       \
+#define ZEMBIRA_INFO(Record, Companion, accessor, sql, COLUMNS)                                                        \
     case TableId(Record::tableId):                                                                                     \
         return tableInfo<Record>();
         ZEMBIRA_TABLES(ZEMBIRA_INFO)
@@ -50,9 +50,15 @@ int storedVersion(Connection &c)
 
 namespace {
 
-void stampVersion(Connection &c) { c.execute(QStringLiteral("PRAGMA user_version = %1;").arg(version)); }
+void stampVersion(Connection &c)
+{
+    c.execute(QStringLiteral("PRAGMA user_version = %1;").arg(version));
+}
 
-void createTable(Connection &c, TableId table) { c.execute(tableInfo(table).createStatement()); }
+void createTable(Connection &c, TableId table)
+{
+    c.execute(tableInfo(table).createStatement());
+}
 
 void addColumn(Connection &c, TableId table, const char *sqlName)
 {
@@ -67,7 +73,10 @@ void addColumn(Connection &c, TableId table, const char *sqlName)
     throw DatabaseException(QStringLiteral("Unknown column ") + QString::fromLatin1(sqlName));
 }
 
-void createIndex(Connection &c, int which) { c.execute(indexes[which].createStatement(true)); }
+void createIndex(Connection &c, int which)
+{
+    c.execute(indexes[which].createStatement(true));
+}
 
 // Version 11 lets line rows name no catalogue item: the three line tables are rebuilt in their
 // current form with every row and id kept. SQLite cannot relax NOT NULL in place.
@@ -182,8 +191,8 @@ std::unique_ptr<Connection> open(const QString &path)
     sqlite3 *db = nullptr;
     const QByteArray utf8 = QFile::encodeName(path);
     // Only the worker thread ever touches this connection, so SQLite need not lock it per call.
-    const int rc = sqlite3_open_v2(utf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(utf8.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);

@@ -14,8 +14,7 @@ namespace Schema {
 inline constexpr int version = 14;
 
 // The description of a table, usable without a connection.
-template <class R>
-TableInfo tableInfo()
+template <class R> TableInfo tableInfo()
 {
     return TableInfo(R::tableId, R::sqlTableName, R::className, R::Companion::className, std::span(R::columnDefs));
 }

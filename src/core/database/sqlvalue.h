@@ -28,8 +28,7 @@ public:
     SqlValue(const char *v) : m_v(QString::fromUtf8(v)) {}
     SqlValue(QByteArray v) : m_v(std::move(v)) {}
     SqlValue(const QDateTime &v) : m_v(qint64(v.toSecsSinceEpoch())) {}
-    template <class T>
-    SqlValue(const std::optional<T> &v)
+    template <class T> SqlValue(const std::optional<T> &v)
     {
         if (v)
             *this = SqlValue(*v);
@@ -52,30 +51,43 @@ private:
 inline qint64 SqlValue::toInt() const
 {
     switch (m_v.index()) {
-    case 1: return std::get<1>(m_v);
-    case 2: return qint64(std::get<2>(m_v));
-    case 3: return std::get<3>(m_v).toLongLong();
-    default: return 0;
+    case 1:
+        return std::get<1>(m_v);
+    case 2:
+        return qint64(std::get<2>(m_v));
+    case 3:
+        return std::get<3>(m_v).toLongLong();
+    default:
+        return 0;
     }
 }
 
 inline double SqlValue::toDouble() const
 {
     switch (m_v.index()) {
-    case 1: return double(std::get<1>(m_v));
-    case 2: return std::get<2>(m_v);
-    case 3: return std::get<3>(m_v).toDouble();
-    default: return 0.0;
+    case 1:
+        return double(std::get<1>(m_v));
+    case 2:
+        return std::get<2>(m_v);
+    case 3:
+        return std::get<3>(m_v).toDouble();
+    default:
+        return 0.0;
     }
 }
 
 inline QString SqlValue::toText() const
 {
     switch (m_v.index()) {
-    case 1: return QString::number(std::get<1>(m_v));
-    case 2: return QString::number(std::get<2>(m_v));
-    case 3: return std::get<3>(m_v);
-    case 4: return QString::fromUtf8(std::get<4>(m_v));
-    default: return {};
+    case 1:
+        return QString::number(std::get<1>(m_v));
+    case 2:
+        return QString::number(std::get<2>(m_v));
+    case 3:
+        return std::get<3>(m_v);
+    case 4:
+        return QString::fromUtf8(std::get<4>(m_v));
+    default:
+        return {};
     }
 }

@@ -32,7 +32,9 @@ namespace {
 
 // ---- StatementCache ----
 
-StatementCache::StatementCache(sqlite3 *db) : m_db(db) {}
+StatementCache::StatementCache(sqlite3 *db) : m_db(db)
+{
+}
 
 StatementCache::~StatementCache()
 {
@@ -54,13 +56,12 @@ Statement StatementCache::acquire(const QString &sql)
     }
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                                      nullptr);
+    const int rc =
+        sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         const int ext = sqlite3_extended_errcode(m_db);
-        throw DatabaseException(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" (SQLite code %1) in: ").arg(ext) +
-                                    sql,
-                                ext);
+        throw DatabaseException(
+            QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" (SQLite code %1) in: ").arg(ext) + sql, ext);
     }
     auto *e = new Statement::Entry;
     e->stmt = stmt;
@@ -80,7 +81,9 @@ void StatementCache::release(Statement::Entry *e)
 
 // ---- Statement ----
 
-Statement::Statement(Statement &&other) noexcept : m_entry(std::exchange(other.m_entry, nullptr)) {}
+Statement::Statement(Statement &&other) noexcept : m_entry(std::exchange(other.m_entry, nullptr))
+{
+}
 
 Statement &Statement::operator=(Statement &&other) noexcept
 {
@@ -91,7 +94,10 @@ Statement &Statement::operator=(Statement &&other) noexcept
     return *this;
 }
 
-Statement::~Statement() { release(); }
+Statement::~Statement()
+{
+    release();
+}
 
 void Statement::release()
 {
@@ -107,16 +113,30 @@ void Statement::check(int rc) const
         throwSqlite(sqlite3_db_handle(m_entry->stmt), rc);
 }
 
-sqlite3_stmt *Statement::handle() const { return m_entry->stmt; }
-QString Statement::sql() const { return m_entry->sql; }
+sqlite3_stmt *Statement::handle() const
+{
+    return m_entry->stmt;
+}
+QString Statement::sql() const
+{
+    return m_entry->sql;
+}
 
 void Statement::bind(int index, const SqlValue &value)
 {
     switch (value.m_v.index()) {
-    case 0: bind(index, std::nullopt); break;
-    case 1: bind(index, std::get<1>(value.m_v)); break;
-    case 2: bind(index, std::get<2>(value.m_v)); break;
-    case 3: bind(index, std::get<3>(value.m_v)); break;
+    case 0:
+        bind(index, std::nullopt);
+        break;
+    case 1:
+        bind(index, std::get<1>(value.m_v));
+        break;
+    case 2:
+        bind(index, std::get<2>(value.m_v));
+        break;
+    case 3:
+        bind(index, std::get<3>(value.m_v));
+        break;
     case 4: {
         const QByteArray &b = std::get<4>(value.m_v);
         check(sqlite3_bind_blob64(m_entry->stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT));
@@ -125,9 +145,18 @@ void Statement::bind(int index, const SqlValue &value)
     }
 }
 
-void Statement::bind(int index, qint64 value) { check(sqlite3_bind_int64(m_entry->stmt, index, value)); }
-void Statement::bind(int index, double value) { check(sqlite3_bind_double(m_entry->stmt, index, value)); }
-void Statement::bind(int index, std::nullopt_t) { check(sqlite3_bind_null(m_entry->stmt, index)); }
+void Statement::bind(int index, qint64 value)
+{
+    check(sqlite3_bind_int64(m_entry->stmt, index, value));
+}
+void Statement::bind(int index, double value)
+{
+    check(sqlite3_bind_double(m_entry->stmt, index, value));
+}
+void Statement::bind(int index, std::nullopt_t)
+{
+    check(sqlite3_bind_null(m_entry->stmt, index));
+}
 
 void Statement::bind(int index, const QString &value)
 {
@@ -163,9 +192,15 @@ int Statement::exec()
     return sqlite3_changes(sqlite3_db_handle(m_entry->stmt));
 }
 
-void Statement::reset() { sqlite3_reset(m_entry->stmt); }
+void Statement::reset()
+{
+    sqlite3_reset(m_entry->stmt);
+}
 
-int Statement::columnCount() const { return sqlite3_column_count(m_entry->stmt); }
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_entry->stmt);
+}
 
 QString Statement::columnName(int column) const
 {
@@ -181,9 +216,18 @@ int Statement::columnIndex(QStringView name) const
     return -1;
 }
 
-bool Statement::isNull(int column) const { return sqlite3_column_type(m_entry->stmt, column) == SQLITE_NULL; }
-qint64 Statement::getInt64(int column) const { return sqlite3_column_int64(m_entry->stmt, column); }
-double Statement::getDouble(int column) const { return sqlite3_column_double(m_entry->stmt, column); }
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_entry->stmt, column) == SQLITE_NULL;
+}
+qint64 Statement::getInt64(int column) const
+{
+    return sqlite3_column_int64(m_entry->stmt, column);
+}
+double Statement::getDouble(int column) const
+{
+    return sqlite3_column_double(m_entry->stmt, column);
+}
 
 QString Statement::getText(int column) const
 {
@@ -201,14 +245,18 @@ std::string_view Statement::getTextView(int column) const
 SqlValue Statement::getValue(int column) const
 {
     switch (sqlite3_column_type(m_entry->stmt, column)) {
-    case SQLITE_INTEGER: return SqlValue(getInt64(column));
-    case SQLITE_FLOAT: return SqlValue(getDouble(column));
-    case SQLITE_TEXT: return SqlValue(getText(column));
+    case SQLITE_INTEGER:
+        return SqlValue(getInt64(column));
+    case SQLITE_FLOAT:
+        return SqlValue(getDouble(column));
+    case SQLITE_TEXT:
+        return SqlValue(getText(column));
     case SQLITE_BLOB: {
         const auto *data = static_cast<const char *>(sqlite3_column_blob(m_entry->stmt, column));
         return SqlValue(QByteArray(data, sqlite3_column_bytes(m_entry->stmt, column)));
     }
-    default: return SqlValue();
+    default:
+        return SqlValue();
     }
 }
 

@@ -38,8 +38,7 @@ public:
     void bind(int index, const QString &value);
     void bind(int index, const QDateTime &value) { bind(index, qint64(value.toSecsSinceEpoch())); }
     void bind(int index, std::nullopt_t);
-    template <class T>
-    void bind(int index, const std::optional<T> &value)
+    template <class T> void bind(int index, const std::optional<T> &value)
     {
         if (value)
             bind(index, *value);
@@ -47,8 +46,7 @@ public:
             bind(index, std::nullopt);
     }
     // Binds every argument in order, starting at parameter 1.
-    template <class... A>
-    void bindAll(const A &...args)
+    template <class... A> void bindAll(const A &...args)
     {
         int i = 0;
         (bind(++i, args), ...);
@@ -107,8 +105,7 @@ class Where
 public:
     // Every row.
     Where() = default;
-    template <class... A>
-    explicit Where(QString sql, A &&...args) : m_sql(std::move(sql))
+    template <class... A> explicit Where(QString sql, A &&...args) : m_sql(std::move(sql))
     {
         m_args.reserve(sizeof...(A));
         (m_args.push_back(SqlValue(std::forward<A>(args))), ...);
