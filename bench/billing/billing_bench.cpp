@@ -1,11 +1,12 @@
 // The open bill and the checkout. Building a 200-line cart reads the totals after every add, as the
-// register does when it redraws. The checkout of a 10-line bill on the large generated shop runs
-// checkoutAndPrint to its result (bill number, transaction, follow-up steps) beside the same
-// writes through the raw sqlite3 interface; the ratio table at the end compares the two.
+// register does when it redraws. The checkout of a 10-line bill on the large generated shop is timed
+// from checkoutAndPrint to its committed transaction beside the same writes through the raw sqlite3
+// interface (the ratio table at the end compares the two), and then as the whole call.
 
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <map>
@@ -17,6 +18,7 @@
 #include "core/platform/binarymessenger.h"
 #include "core/platform/channels.h"
 #include "core/platform/methodchannel.h"
+#include "core/services/billing/billnumberservice.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "largeshop.h"
 
@@ -134,11 +136,7 @@ struct Shop
 {
     Shop() : path(scratchCopy(LargeShop::fromEnvironment().file(), u"scratch-billing-bench.sqlite"_s))
     {
-        // The copy is hundreds of megabytes of unwritten pages; flush them now, or the first durable
-        // commit measured would pay for writing the whole file.
-        QFile copy(path);
-        if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
-            throw std::runtime_error("cannot flush the scratch copy");
+        flush();
         db = std::make_shared<AppDatabase>(path);
         reg.container.overrideWith(appDatabaseProvider, db);
         auto pick = [](Connection &c) {
@@ -150,8 +148,17 @@ struct Shop
             throw std::runtime_error("the large shop has too few limited items");
         bare = std::make_unique<Bare>(path);
     }
+    // Pages that earlier runs left unwritten would otherwise be paid for by the first durable
+    // commits measured (the copy alone is hundreds of megabytes).
+    void flush()
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
+            throw std::runtime_error("cannot flush the scratch copy");
+    }
     void setSync(bool durable)
     {
+        flush();
         const QString pragma = durable ? u"PRAGMA synchronous=FULL;"_s : u"PRAGMA synchronous=OFF;"_s;
         awaitTask(db->customStatement(pragma));
         bare->exec(pragma.toLatin1().constData());
@@ -170,7 +177,35 @@ Shop &shop()
     return s;
 }
 
-void CheckoutOurs(benchmark::State &state)
+// From the call to the commit: the bill number, the hand-over to the database worker and the
+// transaction, timed until the store announces the committed tables (which it does just before it
+// resumes the checkout). The steps after the commit are left out here and measured whole below.
+void CheckoutToCommitOurs(benchmark::State &state)
+{
+    Shop &s = shop();
+    s.setSync(state.range(0) == 1);
+    auto bill = s.reg.controller();
+    QElapsedTimer clock;
+    qint64 committedAt = 0;
+    QObject probe;
+    QObject::connect(s.db.get(), &AppDatabase::tablesUpdated, &probe, [&](const TableUpdates &updates) {
+        if (updates.tables().contains(TableId::Bills))
+            committedAt = clock.nsecsElapsed();
+    });
+    for (auto _ : state) {
+        bill->replaceCartContents(s.lines, 5);
+        QCoreApplication::processEvents(); // what the previous sale left behind is not timed
+        committedAt = 0;
+        clock.start();
+        if (!awaitTask(bill->checkoutAndPrint(u"Cash"_s)) || committedAt == 0)
+            state.SkipWithError("checkout stored nothing");
+        state.SetIterationTime(double(committedAt) / 1e9);
+    }
+}
+
+// The whole call, the steps after the commit included (estimate, customer, clearing the bill and
+// its table, analytics, kitchen-ticket check).
+void CheckoutWholeCall(benchmark::State &state)
 {
     Shop &s = shop();
     s.setSync(state.range(0) == 1);
@@ -178,6 +213,7 @@ void CheckoutOurs(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         bill->replaceCartContents(s.lines, 5);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         if (!awaitTask(bill->checkoutAndPrint(u"Cash"_s)))
             state.SkipWithError("checkout stored nothing");
@@ -193,8 +229,10 @@ void CheckoutBare(benchmark::State &state)
     open.items = s.lines;
     open.discount = 5;
     qint64 n = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
         ++n;
+        clock.start();
         b.exec("BEGIN;");
         sqlite3_stmt *head = b.stmt("INSERT INTO \"bills\" (\"bill_date_time\", \"total_amount\", \"tax_amount\", "
                                     "\"discount_amount\", \"payment_mode\", \"customer_name\", \"customer_phone\", "
@@ -243,12 +281,58 @@ void CheckoutBare(benchmark::State &state)
             benchmark::DoNotOptimize(sqlite3_column_double(back, 2));
         sqlite3_reset(back);
         b.exec("COMMIT;");
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
 
+// The two parts of the path to the commit on their own: taking the bill number (two preference
+// writes through the platform channel) and storing the bill on the database worker.
+void CheckoutPartNumber(benchmark::State &state)
+{
+    auto numbers = shop().reg.container.read(billNumberServiceProvider);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(awaitTask(numbers->nextNumber()));
+}
+
+void CheckoutPartStore(benchmark::State &state)
+{
+    Shop &s = shop();
+    s.setSync(false);
+    auto bills = s.reg.container.read(billRepositoryProvider);
+    BillingState open;
+    open.items = s.lines;
+    qint64 n = 0;
+    for (auto _ : state) {
+        NewBill draft;
+        draft.billDateTime = QDateTime::currentDateTime();
+        draft.totalAmount = open.total();
+        draft.taxAmount = open.taxAmount();
+        draft.discountAmount = open.totalDiscount();
+        draft.paymentMode = u"Cash"_s;
+        draft.billNumber = ++n;
+        draft.lines = s.lines;
+        benchmark::DoNotOptimize(awaitTask(bills->insertCheckedOutBill(std::move(draft))));
+    }
+}
+
+BENCHMARK(CheckoutPartNumber)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(CheckoutPartStore)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 // Argument: 0 = synchronous OFF (the work itself), 1 = synchronous FULL (with the disk's flush).
-BENCHMARK(CheckoutOurs)->Name("Checkout10Lines/ours")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CheckoutBare)->Name("Checkout10Lines/bare")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CheckoutToCommitOurs)
+    ->Name("Checkout10Lines/ours")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(CheckoutBare)->Name("Checkout10Lines/bare")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(CheckoutWholeCall)
+    ->Name("Checkout10LinesWholeCall")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

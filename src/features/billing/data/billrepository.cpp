@@ -17,19 +17,26 @@ const Provider<BillRepository> billRepositoryProvider(
 
 namespace {
 
+// The bill and its lines are written with cached statements rather than companions: every
+// column is given, none has a length rule, so the companion's check could find nothing, and the
+// register's checkout is the hottest write of the application.
+const QString insertBillSql = u"INSERT INTO bills (bill_date_time, total_amount, tax_amount, discount_amount, "
+                              u"payment_mode, customer_name, customer_phone, customer_id, bill_number) "
+                              u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+const QString insertLineSql = u"INSERT INTO bill_items (bill_id, item_id, item_name, item_price, tax_percent, "
+                              u"discount_percent, discount_amount, hsn_code, quantity, total) "
+                              u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+const QString lowerStockSql = u"UPDATE items SET stock_qty = stock_qty - ? WHERE id = ?"_s;
+const QString readBillSql = u"SELECT * FROM bills WHERE id = ?"_s;
+
 BillWithItems storeBill(Connection &c, const NewBill &draft)
 {
-    BillsCompanion head;
-    head.billDateTime = draft.billDateTime;
-    head.totalAmount = draft.totalAmount;
-    head.taxAmount = draft.taxAmount;
-    head.discountAmount = draft.discountAmount;
-    head.paymentMode = draft.paymentMode;
-    head.customerName = ColumnValue<QString>(draft.customerName);
-    head.customerPhone = ColumnValue<QString>(draft.customerPhone);
-    head.customerId = ColumnValue<qint64>(draft.customerId);
-    head.billNumber = draft.billNumber;
-    const qint64 billId = c.bills().insert(head);
+    Statement insertBill = c.prepare(insertBillSql);
+    insertBill.bindAll(draft.billDateTime, draft.totalAmount, draft.taxAmount, draft.discountAmount, draft.paymentMode,
+                       draft.customerName, draft.customerPhone, draft.customerId, draft.billNumber);
+    insertBill.exec();
+    const qint64 billId = c.lastInsertRowId();
+    c.reportUpdate(TableId::Bills, UpdateKind::Insert);
 
     QList<BillItem> stored;
     stored.reserve(draft.lines.size());
@@ -39,20 +46,13 @@ BillWithItems storeBill(Connection &c, const NewBill &draft)
         const std::optional<qint64> itemId = item.id >= 1 ? std::optional(item.id) : std::nullopt;
         const double total = line.total();
 
-        BillItemsCompanion row;
-        row.billId = billId;
-        row.itemId = ColumnValue<qint64>(itemId);
-        row.itemName = item.name;
-        row.itemPrice = item.price;
-        row.taxPercent = item.taxPercent;
-        row.discountPercent = item.discountPercent;
-        row.discountAmount = item.discountAmount;
-        row.hsnCode = ColumnValue<QString>(item.hsnCode);
-        row.quantity = line.quantity;
-        row.total = total;
+        Statement insertLine = c.prepare(insertLineSql);
+        insertLine.bindAll(billId, itemId, item.name, item.price, item.taxPercent, item.discountPercent,
+                           item.discountAmount, item.hsnCode, line.quantity, total);
+        insertLine.exec();
 
         BillItem record;
-        record.id = c.billItems().insert(row);
+        record.id = c.lastInsertRowId();
         record.billId = billId;
         record.itemId = itemId;
         record.itemName = item.name;
@@ -68,12 +68,16 @@ BillWithItems storeBill(Connection &c, const NewBill &draft)
         // The stored figure is the base, so two lines of one item lower it by both; an item row
         // that is gone is simply not matched.
         if (itemId && !item.unlimitedStock)
-            stockChanged |=
-                c.execute(u"UPDATE items SET stock_qty = stock_qty - ? WHERE id = ?"_s, line.quantity, *itemId) > 0;
+            stockChanged |= c.execute(lowerStockSql, line.quantity, *itemId) > 0;
     }
+    if (!draft.lines.isEmpty())
+        c.reportUpdate(TableId::BillItems, UpdateKind::Insert);
     if (stockChanged)
         c.reportUpdate(TableId::Items, UpdateKind::Update);
-    return BillWithItems{c.bills().findById(billId).value(), std::move(stored)};
+    Statement readBack = c.query(readBillSql, billId);
+    if (!readBack.executeStep())
+        throw DatabaseException(u"The stored bill could not be read back"_s);
+    return BillWithItems{c.bills().map(readBack), std::move(stored)};
 }
 
 } // namespace
