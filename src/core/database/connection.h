@@ -179,6 +179,9 @@ public:
 
 private:
     friend class SelectQuery<R>;
+    // The integrity check without building its messages: every write takes this path, and only a
+    // refused one goes on to validateIntegrity for the text.
+    bool passesIntegrity(const Companion &companion, bool isInserting) const;
     Statement cachedInsert(quint32 mask);
     Statement cachedUpdate(quint32 mask, const QString &where);
     Connection &m_connection;
@@ -348,6 +351,26 @@ std::vector<IntegrityProblem> Table<R>::validateIntegrity(const Companion &compa
     return checkIntegrity(values, isInserting);
 }
 
+template <class R> bool Table<R>::passesIntegrity(const Companion &companion, bool isInserting) const
+{
+    bool ok = true;
+    companion.forEachField([&](int i, const auto &cv) {
+        const ColumnDef &c = R::columnDefs[i];
+        if (cv.isAbsent()) {
+            if (isInserting && c.requiredOnInsert())
+                ok = false;
+        } else if (cv.isNull()) {
+            if (!c.nullable)
+                ok = false;
+        } else if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*cv.value())>, QString>) {
+            const qsizetype len = cv.value()->size();
+            if (c.maxLength > 0 && (len < c.minLength || len > c.maxLength))
+                ok = false;
+        }
+    });
+    return ok;
+}
+
 template <class R> R Table<R>::map(Statement &row, QStringView tablePrefix) const
 {
     const std::vector<int> &idx = dbdetail::resolveColumns(row, *this, tablePrefix);
@@ -388,9 +411,8 @@ template <class R> Statement Table<R>::cachedUpdate(quint32 mask, const QString 
 
 template <class R> qint64 Table<R>::insert(const Companion &companion)
 {
-    const auto problems = validateIntegrity(companion, true);
-    if (!problems.empty())
-        throwInvalid(companion.toString(), problems);
+    if (!passesIntegrity(companion, true))
+        throwInvalid(companion.toString(), validateIntegrity(companion, true));
     quint32 mask = 0;
     companion.forEachField([&](int i, const auto &cv) {
         if (cv.isPresent())
@@ -410,9 +432,8 @@ template <class R> qint64 Table<R>::insert(const Companion &companion)
 
 template <class R> int Table<R>::update(const Companion &companion, const Where &where)
 {
-    const auto problems = validateIntegrity(companion, false);
-    if (!problems.empty())
-        throwInvalid(companion.toString(), problems);
+    if (!passesIntegrity(companion, false))
+        throwInvalid(companion.toString(), validateIntegrity(companion, false));
     quint32 mask = 0;
     companion.forEachField([&](int i, const auto &cv) {
         if (cv.isPresent())
