@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "billingtestenv.h"
+#include "core/platform/methodchannel.h"
 #include "core/services/billing/billnumberservice.h"
 #include "features/billing/domain/billnumbermodenotifier.h"
 
@@ -81,6 +82,24 @@ TEST(BillNumberService, FailedWriteReachesTheCaller)
     env.plugins().failPreferenceWrites = true;
     auto service = env.container().read(billNumberServiceProvider);
     EXPECT_ANY_THROW(await(service->nextNumber()));
+}
+
+TEST(BillNumberService, AnUnreadableStoreHandsOutNoNumberUntilItCanBeRead)
+{
+    BillingTestEnv env;
+    env.plugins().preferences.insert(u"bill_number_counter"_s, qint64(41));
+    bool storeDown = true;
+    env.plugins().answer(u"zembira/preferences"_s, u"getAll"_s, [&](const QVariant &) -> QVariant {
+        if (storeDown)
+            throw PlatformException(u"io"_s, u"unreadable"_s);
+        return env.plugins().preferences;
+    });
+    auto service = env.container().read(billNumberServiceProvider);
+    EXPECT_ANY_THROW(await(service->nextNumber()));
+    EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s).toLongLong(), 41);
+
+    storeDown = false;
+    EXPECT_EQ(await(service->nextNumber()), 42);
 }
 
 TEST(BillNumberModeNotifier, LoadsByExactNameAndKeepsModeWhenWriteFails)

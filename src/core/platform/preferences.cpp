@@ -1,5 +1,7 @@
 #include "core/platform/preferences.h"
 
+#include <QPointer>
+
 #include "core/logging/applog.h"
 #include "core/platform/channels.h"
 
@@ -30,7 +32,7 @@ Preferences::Preferences(BinaryMessenger *messenger, QObject *parent)
 
 QCoro::Task<> Preferences::ensureLoaded()
 {
-    if (m_loaded)
+    if (m_loaded && !m_readFailed)
         co_return;
     if (m_loading) {
         co_await qCoro(this, &Preferences::loaded);
@@ -58,20 +60,28 @@ void Preferences::change(Change c)
 
 QCoro::Task<> Preferences::reload()
 {
+    QPointer<Preferences> self(this);
     m_loading = true;
     m_changesWhileLoading.clear();
+    bool failed = false;
     try {
         const QVariant all = co_await m_channel.invokeMethod(u"getAll"_s);
+        if (!self)
+            co_return;
         m_values = all.toMap();
         // The store answered before it saw the writes made meanwhile.
         for (const Change &c : m_changesWhileLoading)
             apply(m_values, c);
     } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        failed = true;
         AppLog::w(u"Preferences: could not read the store"_s, AppLog::describe(e));
     }
     m_changesWhileLoading.clear();
     m_loading = false;
     m_loaded = true;
+    m_readFailed = failed;
     emit loaded();
 }
 

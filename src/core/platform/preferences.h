@@ -25,6 +25,9 @@ public:
     // Re-reads the store, e.g. after a restore replaced it.
     QCoro::Task<> reload();
     bool isLoaded() const { return m_loaded; }
+    // The last read of the store failed: the getters answer from an empty copy, and the next
+    // ensureLoaded asks the store again. Code that must not act on a missing value checks this.
+    bool readFailed() const { return m_readFailed; }
 
     std::optional<bool> getBool(const QString &key) const;
     std::optional<qint64> getInt(const QString &key) const;
@@ -68,6 +71,7 @@ private:
     QVariantMap m_values;
     bool m_loaded = false;
     bool m_loading = false;
+    bool m_readFailed = false;
     std::vector<Change> m_changesWhileLoading;
 };
 

@@ -1,5 +1,7 @@
 #include "core/services/billing/billnumberservice.h"
 
+#include <stdexcept>
+
 #include "core/platform/preferences.h"
 #include "core/services/billing/billingclock.h"
 #include "core/state/prefwrite.h"
@@ -37,6 +39,9 @@ QCoro::Task<qint64> BillNumberService::nextNumber()
 {
     Preferences &prefs = *m_prefs;
     co_await prefs.ensureLoaded();
+    // Counting on from an empty copy would hand out numbers the shop has already used.
+    if (prefs.readFailed())
+        throw std::runtime_error("The bill counter could not be read; the bill was not saved.");
     const BillNumberMode mode = billNumberModeFromPref(prefs.getString(BillNumberKeys::mode));
     const QString today = dateKey(m_clock->now().date());
     qint64 counter = prefs.getInt(BillNumberKeys::counter).value_or(0);
