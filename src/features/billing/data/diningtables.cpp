@@ -126,7 +126,8 @@ QCoro::Task<> DiningTablesNotifier::load()
     if (!stored || stored->isEmpty()) {
         const QList<DiningTable> defaults = defaultDiningTables();
         finishLoad(defaults);
-        if (!co_await prefs->setString(DiningTableKeys::tables, encode(defaults)))
+        const bool stored = co_await prefs->setString(DiningTableKeys::tables, encode(defaults));
+        if (!stored)
             AppLog::w(u"DiningTablesNotifier: could not store the default tables"_s);
         co_return;
     }
@@ -216,7 +217,8 @@ QCoro::Task<> TableSettingNotifier::setEnabled(bool enabled)
     QPointer<TableSettingNotifier> self(this);
     auto prefs = m_prefs;
     const QString key = m_key;
-    if (!co_await prefs->setBool(key, enabled))
+    const bool stored = co_await prefs->setBool(key, enabled);
+    if (!stored)
         AppLog::w(u"TableSettingNotifier: could not store "_s + key);
     if (self)
         setState(enabled);

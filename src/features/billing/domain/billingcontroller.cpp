@@ -267,10 +267,12 @@ QCoro::Task<bool> BillingController::loadQuotationIntoCart(qint64 quotationId)
         auto selected = c.read(selectedBillingCustomerProvider);
         const Quotation &q = loaded->quotation;
         if (q.customerId) {
-            if (auto customer = co_await customers->getById(*q.customerId))
+            const auto customer = co_await customers->getById(*q.customerId);
+            if (customer)
                 selected->setState(customer);
         } else if (q.customerPhone && !q.customerPhone->trimmed().isEmpty()) {
-            if (auto customer = co_await customers->findByPhone(*q.customerPhone))
+            const auto customer = co_await customers->findByPhone(*q.customerPhone);
+            if (customer)
                 selected->setState(customer);
             else if (q.customerName && !q.customerName->trimmed().isEmpty())
                 selected->setState(std::nullopt);

@@ -41,7 +41,8 @@ QCoro::Task<ResolvedBillCustomer> resolveBillCustomer(CustomerRepository &custom
                                   CustomerRepository::normalizePhoneForMatch(selected->phone);
     const bool lookUp = !selected || phoneChanged;
     if (customerFeaturesShown && lookUp && phone && !phone->isEmpty()) {
-        if (auto found = co_await customers.findByPhone(*phone)) {
+        const auto found = co_await customers.findByPhone(*phone);
+        if (found) {
             id = found->id;
             phone = found->phone;
             if (typedName.isEmpty())

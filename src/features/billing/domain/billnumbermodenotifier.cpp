@@ -39,7 +39,8 @@ QCoro::Task<> BillNumberModeNotifier::setMode(BillNumberMode mode)
     auto prefs = m_prefs;
     co_await prefs->ensureLoaded();
     const std::optional<QString> previous = prefs->getString(BillNumberKeys::mode);
-    if (!co_await prefs->setString(BillNumberKeys::mode, billNumberModeName(mode))) {
+    const bool stored = co_await prefs->setString(BillNumberKeys::mode, billNumberModeName(mode));
+    if (!stored) {
         // The store's copy took the new name although the write failed; put the old one back so
         // that numbering keeps the mode it had.
         if (previous)

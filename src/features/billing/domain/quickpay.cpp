@@ -35,8 +35,11 @@ QCoro::Task<> performBillingQuickPay(ProviderContainer &container, std::shared_p
     if (controller->state().items.isEmpty())
         co_return;
     const bool printerConnected = container.read(printerStatusProvider)->state().isConnected;
-    if (!printerConnected && !co_await host->confirmSaveWithoutPrinter())
-        co_return;
+    if (!printerConnected) {
+        const bool confirmed = co_await host->confirmSaveWithoutPrinter();
+        if (!confirmed)
+            co_return;
+    }
 
     try {
         auto customers = container.read(customerRepositoryProvider);
