@@ -26,14 +26,7 @@ QCoro::Task<> OnboardingNotifier::load()
         AppLog::w(u"OnboardingNotifier: could not read the tour state"_s, AppLog::describe(e));
     }
     setState(OnboardingState{true, completed, 0});
-    m_loaded = true;
-    emit loadFinished();
-}
-
-QCoro::Task<> OnboardingNotifier::whenLoaded()
-{
-    if (!m_loaded)
-        co_await qCoro(this, &OnboardingNotifier::loadFinished);
+    markLoaded();
 }
 
 QCoro::Task<> OnboardingNotifier::markWelcomeTourCompleted()

@@ -32,12 +32,11 @@ struct OnboardingState
 };
 
 // Holds whether the first-run tour is done and the replay requests.
-class OnboardingNotifier : public StateNotifier<OnboardingState>
+class OnboardingNotifier : public LoadedStateNotifier<OnboardingState>
 {
     Q_OBJECT
 public:
     explicit OnboardingNotifier(std::shared_ptr<Preferences> prefs);
-    QCoro::Task<> whenLoaded();
 
     // Stores the tour as done, then publishes it; a refused write is ignored.
     QCoro::Task<> markWelcomeTourCompleted();
@@ -46,13 +45,9 @@ public:
     // Asks the shell for a tour.
     void requestSpotlightTour();
 
-signals:
-    void loadFinished();
-
 private:
     QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
-    bool m_loaded = false;
 };
 
 extern const Provider<OnboardingNotifier> onboardingProvider;

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <exception>
 #include <optional>
 #include <utility>
@@ -27,6 +29,56 @@ public:
     void setState(S next)
     {
         m_state = std::move(next);
+        emit changed();
+    }
+
+private:
+    S m_state;
+};
+
+// A holder that starts with a default and then loads its value once (from the preference store).
+// whenLoaded lets an operation wait for that first load, so a change never works on the default by
+// mistake.
+class LoadableNotifier : public Notifier
+{
+    Q_OBJECT
+public:
+    using Notifier::Notifier;
+    bool isLoaded() const { return m_loaded; }
+    QCoro::Task<> whenLoaded();
+
+signals:
+    void loadFinished();
+
+protected:
+    void markLoaded()
+    {
+        m_loaded = true;
+        emit loadFinished();
+    }
+
+private:
+    bool m_loaded = false;
+};
+
+template <class S>
+class LoadedStateNotifier : public LoadableNotifier
+{
+public:
+    explicit LoadedStateNotifier(S initial = S{}) : m_state(std::move(initial)) {}
+    const S &state() const { return m_state; }
+    void setState(S next)
+    {
+        m_state = std::move(next);
+        emit changed();
+    }
+
+protected:
+    // Marks the holder loaded, then publishes the loaded value.
+    void finishLoad(S value)
+    {
+        m_state = std::move(value);
+        markLoaded();
         emit changed();
     }
 

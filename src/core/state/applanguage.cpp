@@ -69,7 +69,7 @@ QStringList supportedLocaleCodes()
 }
 
 AppLanguageNotifier::AppLanguageNotifier(std::shared_ptr<Preferences> prefs)
-    : StateNotifier(AppLanguage::en), m_prefs(std::move(prefs))
+    : LoadedStateNotifier(AppLanguage::en), m_prefs(std::move(prefs))
 {
     load();
 }
@@ -82,14 +82,7 @@ QCoro::Task<> AppLanguageNotifier::load()
     } catch (const std::exception &e) {
         AppLog::w(u"AppLanguageNotifier: could not load the language"_s, AppLog::describe(e));
     }
-    m_loaded = true;
-    emit loadFinished();
-}
-
-QCoro::Task<> AppLanguageNotifier::whenLoaded()
-{
-    if (!m_loaded)
-        co_await qCoro(this, &AppLanguageNotifier::loadFinished);
+    markLoaded();
 }
 
 QCoro::Task<> AppLanguageNotifier::setLanguage(AppLanguage language)

@@ -32,22 +32,17 @@ QList<AppLanguage> allAppLanguages();
 QStringList supportedLocaleCodes();
 
 // Holds the chosen language: en until the stored one loads.
-class AppLanguageNotifier : public StateNotifier<AppLanguage>
+class AppLanguageNotifier : public LoadedStateNotifier<AppLanguage>
 {
     Q_OBJECT
 public:
     explicit AppLanguageNotifier(std::shared_ptr<Preferences> prefs);
-    QCoro::Task<> whenLoaded();
     // Writes the code, then publishes; a failing write throws before anything is published.
     QCoro::Task<> setLanguage(AppLanguage language);
-
-signals:
-    void loadFinished();
 
 private:
     QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
-    bool m_loaded = false;
 };
 
 extern const Provider<AppLanguageNotifier> appLanguageProvider;

@@ -81,7 +81,7 @@ bool currencySymbolTotalOnlyFromPrefs(const Preferences &prefs)
 
 CurrencyNotifier::CurrencyNotifier(std::shared_ptr<Preferences> prefs, std::shared_ptr<SystemLocaleSource> source,
                                    std::shared_ptr<CurrencyUsesSystemDefaultNotifier> usesSystem)
-    : StateNotifier(u"$"_s), m_prefs(std::move(prefs)), m_source(std::move(source)), m_usesSystem(std::move(usesSystem))
+    : LoadedStateNotifier(u"$"_s), m_prefs(std::move(prefs)), m_source(std::move(source)), m_usesSystem(std::move(usesSystem))
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         m_lastAppState = app->applicationState();
@@ -94,7 +94,7 @@ void CurrencyNotifier::onApplicationStateChanged(Qt::ApplicationState state)
 {
     const bool resumed = state == Qt::ApplicationActive && m_lastAppState != Qt::ApplicationActive;
     m_lastAppState = state;
-    if (!resumed || !m_loaded)
+    if (!resumed || !isLoaded())
         return;
     [](CurrencyNotifier *self) -> QCoro::Task<> {
         try {
@@ -118,14 +118,7 @@ QCoro::Task<> CurrencyNotifier::load()
     } catch (const std::exception &e) {
         AppLog::w(u"CurrencyNotifier: could not load the currency"_s, AppLog::describe(e));
     }
-    m_loaded = true;
-    emit loadFinished();
-}
-
-QCoro::Task<> CurrencyNotifier::whenLoaded()
-{
-    if (!m_loaded)
-        co_await qCoro(this, &CurrencyNotifier::loadFinished);
+    markLoaded();
 }
 
 QCoro::Task<> CurrencyNotifier::applySystemCurrency()
@@ -169,7 +162,7 @@ QCoro::Task<> CurrencyNotifier::onResumed()
 }
 
 CurrencySymbolTotalOnlyNotifier::CurrencySymbolTotalOnlyNotifier(std::shared_ptr<Preferences> prefs)
-    : StateNotifier(false), m_prefs(std::move(prefs))
+    : LoadedStateNotifier(false), m_prefs(std::move(prefs))
 {
     load();
 }
@@ -182,14 +175,7 @@ QCoro::Task<> CurrencySymbolTotalOnlyNotifier::load()
     } catch (const std::exception &e) {
         AppLog::w(u"CurrencySymbolTotalOnlyNotifier: could not load the setting"_s, AppLog::describe(e));
     }
-    m_loaded = true;
-    emit loadFinished();
-}
-
-QCoro::Task<> CurrencySymbolTotalOnlyNotifier::whenLoaded()
-{
-    if (!m_loaded)
-        co_await qCoro(this, &CurrencySymbolTotalOnlyNotifier::loadFinished);
+    markLoaded();
 }
 
 QCoro::Task<> CurrencySymbolTotalOnlyNotifier::setEnabled(bool enabled)

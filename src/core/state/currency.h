@@ -61,23 +61,19 @@ extern const Provider<CurrencyUsesSystemDefaultNotifier> currencyUsesSystemDefau
 
 // Holds the currency symbol: "$" until loaded; then the saved choice, or the symbol derived from the
 // system, derived again when the application returns to the foreground after the system changed.
-class CurrencyNotifier : public StateNotifier<QString>
+class CurrencyNotifier : public LoadedStateNotifier<QString>
 {
     Q_OBJECT
 public:
     CurrencyNotifier(std::shared_ptr<Preferences> prefs, std::shared_ptr<SystemLocaleSource> source,
                      std::shared_ptr<CurrencyUsesSystemDefaultNotifier> usesSystem);
 
-    QCoro::Task<> whenLoaded();
     // Manual choice: an unsupported symbol becomes "$". Publishes, then writes.
     QCoro::Task<> setCurrency(QString symbol);
     // Follow the system again.
     QCoro::Task<> resetToSystemDefault();
     // The application came back to the foreground: derive again when the system changed.
     QCoro::Task<> onResumed();
-
-signals:
-    void loadFinished();
 
 private:
     QCoro::Task<> load();
@@ -88,27 +84,21 @@ private:
     std::shared_ptr<SystemLocaleSource> m_source;
     std::shared_ptr<CurrencyUsesSystemDefaultNotifier> m_usesSystem;
     Qt::ApplicationState m_lastAppState = Qt::ApplicationActive;
-    bool m_loaded = false;
 };
 extern const Provider<CurrencyNotifier> currencyProvider;
 
 // Holds the symbol-on-totals-only flag: false until loaded.
-class CurrencySymbolTotalOnlyNotifier : public StateNotifier<bool>
+class CurrencySymbolTotalOnlyNotifier : public LoadedStateNotifier<bool>
 {
     Q_OBJECT
 public:
     explicit CurrencySymbolTotalOnlyNotifier(std::shared_ptr<Preferences> prefs);
-    QCoro::Task<> whenLoaded();
     // Publishes, then writes; a failing write throws with the new value already shown.
     QCoro::Task<> setEnabled(bool enabled);
-
-signals:
-    void loadFinished();
 
 private:
     QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
-    bool m_loaded = false;
 };
 extern const Provider<CurrencySymbolTotalOnlyNotifier> currencySymbolTotalOnlyProvider;
 

@@ -13,7 +13,7 @@ const Provider<InstantBillNotifier> instantBillProvider(u"instantBillProvider"_s
 });
 
 InstantBillNotifier::InstantBillNotifier(std::shared_ptr<Preferences> prefs)
-    : StateNotifier(true), m_prefs(std::move(prefs))
+    : LoadedStateNotifier(true), m_prefs(std::move(prefs))
 {
     load();
 }
@@ -26,14 +26,7 @@ QCoro::Task<> InstantBillNotifier::load()
     } catch (const std::exception &e) {
         AppLog::w(u"InstantBillNotifier: could not load the setting"_s, AppLog::describe(e));
     }
-    m_loaded = true;
-    emit loadFinished();
-}
-
-QCoro::Task<> InstantBillNotifier::whenLoaded()
-{
-    if (!m_loaded)
-        co_await qCoro(this, &InstantBillNotifier::loadFinished);
+    markLoaded();
 }
 
 QCoro::Task<> InstantBillNotifier::toggle()

@@ -16,23 +16,18 @@ inline const QString instantBillEnabled = QStringLiteral("instant_bill_enabled")
 }
 
 // Holds the instant-bill switch: true until the stored one loads.
-class InstantBillNotifier : public StateNotifier<bool>
+class InstantBillNotifier : public LoadedStateNotifier<bool>
 {
     Q_OBJECT
 public:
     explicit InstantBillNotifier(std::shared_ptr<Preferences> prefs);
-    QCoro::Task<> whenLoaded();
     // Publishes the opposite flag, then stores the flag held at the moment of writing; a failing
     // write throws with the new value already shown.
     QCoro::Task<> toggle();
 
-signals:
-    void loadFinished();
-
 private:
     QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
-    bool m_loaded = false;
 };
 
 extern const Provider<InstantBillNotifier> instantBillProvider;

@@ -34,7 +34,7 @@ QStringList appended(QStringList list, const QString &name)
 } // namespace
 
 PaymentMethodsNotifier::PaymentMethodsNotifier(std::shared_ptr<Preferences> prefs)
-    : StateNotifier(AsyncValue<QStringList>::loading()), m_prefs(std::move(prefs))
+    : LoadedStateNotifier(AsyncValue<QStringList>::loading()), m_prefs(std::move(prefs))
 {
     load();
 }
@@ -50,14 +50,7 @@ QCoro::Task<> PaymentMethodsNotifier::load()
     } catch (const std::exception &e) {
         setState(AsyncValue<QStringList>::failure(QString::fromUtf8(e.what())));
     }
-    m_loaded = true;
-    emit loadFinished();
-}
-
-QCoro::Task<> PaymentMethodsNotifier::whenLoaded()
-{
-    if (!m_loaded)
-        co_await qCoro(this, &PaymentMethodsNotifier::loadFinished);
+    markLoaded();
 }
 
 QCoro::Task<> PaymentMethodsNotifier::addMethod(QString name)

@@ -24,14 +24,13 @@ QStringList paymentMethodsForChoice(const AsyncValue<QStringList> &value);
 
 // Holds the shop's payment method names: loading, then the stored list (the default list when none
 // is stored, not written back until the first change), or the error of a failed load or write.
-class PaymentMethodsNotifier : public StateNotifier<AsyncValue<QStringList>>
+class PaymentMethodsNotifier : public LoadedStateNotifier<AsyncValue<QStringList>>
 {
     Q_OBJECT
 public:
     explicit PaymentMethodsNotifier(std::shared_ptr<Preferences> prefs);
 
     // Completes once the first load has published.
-    QCoro::Task<> whenLoaded();
 
     // Appends a name that the list does not hold exactly; writes, then publishes. Never throws: a
     // failure becomes the error state.
@@ -39,15 +38,11 @@ public:
     // Removes every entry equal to the name; writes (even when nothing went), then publishes.
     QCoro::Task<> removeMethod(QString name);
 
-signals:
-    void loadFinished();
-
 private:
     QCoro::Task<> load();
     QCoro::Task<> change(QString name, bool add);
 
     std::shared_ptr<Preferences> m_prefs;
-    bool m_loaded = false;
 };
 
 extern const Provider<PaymentMethodsNotifier> paymentMethodsProvider;

@@ -146,14 +146,7 @@ QCoro::Task<> ShopProfileNotifier::load()
     } catch (const std::exception &e) {
         AppLog::w(u"ShopProfileNotifier: could not load the shop profile"_s, AppLog::describe(e));
     }
-    m_loaded = true;
-    emit loadFinished();
-}
-
-QCoro::Task<> ShopProfileNotifier::whenLoaded()
-{
-    if (!m_loaded)
-        co_await qCoro(this, &ShopProfileNotifier::loadFinished);
+    markLoaded();
 }
 
 QCoro::Task<> ShopProfileNotifier::saveProfile(ShopProfile p)

@@ -126,28 +126,22 @@ inline const QString receiptItemCountLabel = QStringLiteral("shop_receipt_item_c
 } // namespace ShopProfileKeys
 
 // Holds the shop profile: starts with the before-load record, loads the stored one at once.
-class ShopProfileNotifier : public StateNotifier<ShopProfile>
+class ShopProfileNotifier : public LoadedStateNotifier<ShopProfile>
 {
     Q_OBJECT
 public:
     explicit ShopProfileNotifier(std::shared_ptr<Preferences> prefs);
 
-    bool isLoaded() const { return m_loaded; }
     // Completes once the first load has published (or failed).
-    QCoro::Task<> whenLoaded();
 
     // Writes every field in field order, each write awaited, then publishes the profile. A failing
     // write throws and leaves the state unchanged (the keys before it are already written).
     QCoro::Task<> saveProfile(ShopProfile profile);
 
-signals:
-    void loadFinished();
-
 private:
     QCoro::Task<> load();
 
     std::shared_ptr<Preferences> m_prefs;
-    bool m_loaded = false;
 };
 
 extern const Provider<ShopProfileNotifier> shopProfileProvider;

@@ -22,7 +22,7 @@ StaffRole staffRoleFromName(const QString &name)
 }
 
 StaffRoleNotifier::StaffRoleNotifier(std::shared_ptr<Preferences> prefs)
-    : StateNotifier(StaffRole::admin), m_prefs(std::move(prefs))
+    : LoadedStateNotifier(StaffRole::admin), m_prefs(std::move(prefs))
 {
     load();
 }
@@ -37,14 +37,7 @@ QCoro::Task<> StaffRoleNotifier::load()
         AppLog::w(u"StaffRoleNotifier: could not load the role"_s, AppLog::describe(e));
     }
     setState(role);
-    m_loaded = true;
-    emit loadFinished();
-}
-
-QCoro::Task<> StaffRoleNotifier::whenLoaded()
-{
-    if (!m_loaded)
-        co_await qCoro(this, &StaffRoleNotifier::loadFinished);
+    markLoaded();
 }
 
 QCoro::Task<> StaffRoleNotifier::setRole(StaffRole role)

@@ -22,22 +22,17 @@ QString staffRoleName(StaffRole role);
 StaffRole staffRoleFromName(const QString &name);
 
 // Holds this computer's staff role: admin until the stored one loads.
-class StaffRoleNotifier : public StateNotifier<StaffRole>
+class StaffRoleNotifier : public LoadedStateNotifier<StaffRole>
 {
     Q_OBJECT
 public:
     explicit StaffRoleNotifier(std::shared_ptr<Preferences> prefs);
-    QCoro::Task<> whenLoaded();
     // Writes the member name, then publishes, also when the write failed.
     QCoro::Task<> setRole(StaffRole role);
-
-signals:
-    void loadFinished();
 
 private:
     QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
-    bool m_loaded = false;
 };
 
 extern const Provider<StaffRoleNotifier> staffRoleProvider;

@@ -12,7 +12,7 @@ const Provider<ThemeModeNotifier> themeModeProvider(u"themeModeProvider"_s, [](P
 });
 
 ThemeModeNotifier::ThemeModeNotifier(std::shared_ptr<Preferences> prefs)
-    : StateNotifier(false), m_prefs(std::move(prefs))
+    : LoadedStateNotifier(false), m_prefs(std::move(prefs))
 {
     load();
 }
@@ -25,14 +25,7 @@ QCoro::Task<> ThemeModeNotifier::load()
     } catch (const std::exception &e) {
         AppLog::w(u"ThemeModeNotifier: could not load the theme"_s, AppLog::describe(e));
     }
-    m_loaded = true;
-    emit loadFinished();
-}
-
-QCoro::Task<> ThemeModeNotifier::whenLoaded()
-{
-    if (!m_loaded)
-        co_await qCoro(this, &ThemeModeNotifier::loadFinished);
+    markLoaded();
 }
 
 QCoro::Task<> ThemeModeNotifier::toggleTheme()

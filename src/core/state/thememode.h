@@ -16,23 +16,18 @@ inline const QString isDarkMode = QStringLiteral("isDarkMode");
 }
 
 // Holds the dark-mode flag: false (light) until the stored one loads.
-class ThemeModeNotifier : public StateNotifier<bool>
+class ThemeModeNotifier : public LoadedStateNotifier<bool>
 {
     Q_OBJECT
 public:
     explicit ThemeModeNotifier(std::shared_ptr<Preferences> prefs);
-    QCoro::Task<> whenLoaded();
     // Publishes the opposite flag, then stores the flag held at the moment of writing. A failing
     // write leaves the new look shown but not stored.
     QCoro::Task<> toggleTheme();
 
-signals:
-    void loadFinished();
-
 private:
     QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
-    bool m_loaded = false;
 };
 
 extern const Provider<ThemeModeNotifier> themeModeProvider;

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/providers/providercontainer.h"
-#include "features/billing/domain/loadedstatenotifier.h"
+#include "core/providers/notifier.h"
 
 class Preferences;
 struct BillingClock;

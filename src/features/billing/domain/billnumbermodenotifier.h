@@ -6,7 +6,7 @@
 
 #include "core/providers/providercontainer.h"
 #include "core/services/billing/billnumberservice.h"
-#include "features/billing/domain/loadedstatenotifier.h"
+#include "core/providers/notifier.h"
 
 class Preferences;
 

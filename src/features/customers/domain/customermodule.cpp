@@ -13,7 +13,7 @@ const Provider<CustomerModuleVisibleNotifier>
     });
 
 CustomerModuleVisibleNotifier::CustomerModuleVisibleNotifier(std::shared_ptr<Preferences> prefs)
-    : StateNotifier(true), m_prefs(std::move(prefs))
+    : LoadedStateNotifier(true), m_prefs(std::move(prefs))
 {
     load();
 }
@@ -26,12 +26,6 @@ QCoro::Task<> CustomerModuleVisibleNotifier::load()
     } catch (const std::exception &e) {
         AppLog::w(u"CustomerModuleVisibleNotifier: could not load the setting"_s, AppLog::describe(e));
     }
-    m_loaded = true;
-    emit loadFinished();
+    markLoaded();
 }
 
-QCoro::Task<> CustomerModuleVisibleNotifier::whenLoaded()
-{
-    if (!m_loaded)
-        co_await qCoro(this, &CustomerModuleVisibleNotifier::loadFinished);
-}

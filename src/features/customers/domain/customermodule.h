@@ -17,20 +17,15 @@ inline const QString enabled = QStringLiteral("customer_module_enabled");
 
 // Whether the customer features are shown: true while "customer_module_enabled" is on (true when
 // the key is missing, and until it has loaded).
-class CustomerModuleVisibleNotifier : public StateNotifier<bool>
+class CustomerModuleVisibleNotifier : public LoadedStateNotifier<bool>
 {
     Q_OBJECT
 public:
     explicit CustomerModuleVisibleNotifier(std::shared_ptr<Preferences> prefs);
-    QCoro::Task<> whenLoaded();
-
-signals:
-    void loadFinished();
 
 private:
     QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
-    bool m_loaded = false;
 };
 
 extern const Provider<CustomerModuleVisibleNotifier> customerModuleVisibleProvider;
