@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "awaittask.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -15,50 +17,9 @@
 #include <optional>
 #include <string>
 
-// Runs a task to completion on a nested event loop and rethrows its error (benchmarks only).
-template <class T> T awaitTask(QCoro::Task<T> &&task)
-{
-    QEventLoop loop;
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-inline void awaitTask(QCoro::Task<> &&task)
-{
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-}
+// Benchmarks wait for tasks the way tests do.
+template <class T> T awaitTask(QCoro::Task<T> &&task) { return await(std::move(task)); }
+inline void awaitTask(QCoro::Task<> &&task) { await(std::move(task)); }
 
 // Prints the usual console table, then for every benchmark named ".../ours" with a ".../bare"
 // twin the two side by side with their ratio: wall time, and the CPU time of the whole process

@@ -14,6 +14,7 @@
 
 #include "core/platform/binarymessenger.h"
 #include "core/providers/providercontainer.h"
+#include "awaittask.h"
 #include "fakeplugins.h"
 
 // One test's world: a fresh data folder (ZEMBIRA_DATA_DIR points at it), an in-process messenger
@@ -36,53 +37,6 @@ private:
     std::unique_ptr<FakePlugins> m_plugins;
     std::unique_ptr<ProviderContainer> m_container;
 };
-
-// Runs a task to completion on a nested event loop and rethrows its exception; tests only.
-// (QCoro's own waitFor never returns when the task throws.)
-template <class T>
-T await(QCoro::Task<T> &&task)
-{
-    QEventLoop loop;
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-inline void await(QCoro::Task<> &&task)
-{
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-}
 
 // Spins the event loop until the condition holds or the bound passes; answers the condition.
 bool pollUntil(const std::function<bool()> &condition, std::chrono::milliseconds bound = std::chrono::seconds(10));
