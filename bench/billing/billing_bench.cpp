@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "baresqlite.h"
 #include "benchutil.h"
 #include "core/database/appdatabase.h"
 #include "core/platform/binarymessenger.h"
@@ -91,45 +92,6 @@ BENCHMARK(BuildCart200)->Unit(benchmark::kMicrosecond);
 
 // ---- checkout on the large shop ----
 
-class Bare
-{
-public:
-    explicit Bare(const QString &path)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open");
-    }
-    ~Bare()
-    {
-        for (auto &[sql, s] : m_cache)
-            sqlite3_finalize(s);
-        sqlite3_close(m_db);
-    }
-    sqlite3_stmt *stmt(const char *sql)
-    {
-        auto &s = m_cache[sql];
-        if (!s && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        return s;
-    }
-    void exec(const char *sql) { run(stmt(sql)); }
-    void run(sqlite3_stmt *s)
-    {
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        sqlite3_reset(s);
-    }
-    sqlite3 *db() const { return m_db; }
-
-private:
-    sqlite3 *m_db = nullptr;
-    std::map<std::string, sqlite3_stmt *> m_cache;
-};
 
 // A scratch copy of the large shop with ten limited-stock items of its catalogue.
 struct Shop
@@ -146,7 +108,7 @@ struct Shop
             lines.append(CartItem{item, 2, item.priceIncludesTax});
         if (lines.size() != linesPerBill)
             throw std::runtime_error("the large shop has too few limited items");
-        bare = std::make_unique<Bare>(path);
+        bare = std::make_unique<BareSqlite>(path);
     }
     // Pages that earlier runs left unwritten would otherwise be paid for by the first durable
     // commits measured (the copy alone is hundreds of megabytes).
@@ -167,7 +129,7 @@ struct Shop
     QString path;
     Register reg;
     std::shared_ptr<AppDatabase> db;
-    std::unique_ptr<Bare> bare;
+    std::unique_ptr<BareSqlite> bare;
     QList<CartItem> lines;
 };
 
@@ -224,7 +186,7 @@ void CheckoutBare(benchmark::State &state)
 {
     Shop &s = shop();
     s.setSync(state.range(0) == 1);
-    Bare &b = *s.bare;
+    BareSqlite &b = *s.bare;
     BillingState open;
     open.items = s.lines;
     open.discount = 5;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "baresqlite.h"
 #include "benchutil.h"
 #include "core/database/appdatabase.h"
 #include "core/database/billstoragequeries.h"
@@ -25,51 +26,6 @@ const LargeShop &shop()
 
 // A bare connection with its own statement cache, as a hand-written store without a layer would
 // keep one.
-class Bare
-{
-public:
-    explicit Bare(const QString &path)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open");
-    }
-    ~Bare()
-    {
-        for (auto &[sql, s] : m_cache)
-            sqlite3_finalize(s);
-        sqlite3_close(m_db);
-    }
-    sqlite3_stmt *stmt(const char *sql)
-    {
-        auto &s = m_cache[sql];
-        if (!s && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        sqlite3_reset(s);
-        return s;
-    }
-    void exec(const char *sql)
-    {
-        sqlite3_stmt *s = stmt(sql);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-        }
-        sqlite3_reset(s);
-    }
-    bool step(sqlite3_stmt *s)
-    {
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        return false;
-    }
-    sqlite3 *db() const { return m_db; }
-
-private:
-    sqlite3 *m_db = nullptr;
-    std::map<std::string, sqlite3_stmt *> m_cache;
-};
 
 QString text(sqlite3_stmt *s, int c)
 {
@@ -132,7 +88,7 @@ struct ReadOnlyShop
     explicit ReadOnlyShop(bool lineIndexes) : path(shop().file(lineIndexes)), db(path), bare(path) {}
     QString path;
     AppDatabase db;
-    Bare bare;
+    BareSqlite bare;
 };
 
 ReadOnlyShop &readShop(bool lineIndexes)
@@ -153,7 +109,7 @@ struct WritableShop
     }
     QString path;
     AppDatabase db;
-    Bare bare;
+    BareSqlite bare;
 };
 
 WritableShop &writeShop()
@@ -222,7 +178,7 @@ void SaveBillBare(benchmark::State &state)
 {
     WritableShop &w = writeShop();
     setSync(w, state.range(0) == 1);
-    Bare &b = w.bare;
+    BareSqlite &b = w.bare;
     qint64 n = 0;
     for (auto _ : state) {
         ++n;
@@ -285,7 +241,7 @@ std::string_view textView(sqlite3_stmt *q, int c)
 
 // The bare twin of the store's line reads: each era's statement, skipped when the era has no bill
 // of the range.
-template <class Row> void bareLines(Bare &b, const char *const statements[2], qint64 start, qint64 end, Row row)
+template <class Row> void bareLines(BareSqlite &b, const char *const statements[2], qint64 start, qint64 end, Row row)
 {
     for (int era = 0; era < 2; ++era) {
         sqlite3_stmt *probe = b.stmt(era == 0 ? BillStorageSql::liveHasBills : BillStorageSql::archiveHasBills);
@@ -319,7 +275,7 @@ void HsnSummaryOurs(benchmark::State &state)
 }
 void HsnSummaryBare(benchmark::State &state)
 {
-    runBare(state, [](Bare &b, qint64 start, qint64 end) {
+    runBare(state, [](BareSqlite &b, qint64 start, qint64 end) {
         BillStorageSql::HsnFold fold;
         bareLines(b, BillStorageSql::hsnLines, start, end, [&](int, sqlite3_stmt *q) {
             fold.add(textView(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2),
@@ -338,7 +294,7 @@ void TopItemsOurs(benchmark::State &state)
 }
 void TopItemsBare(benchmark::State &state)
 {
-    runBare(state, [](Bare &b, qint64 start, qint64 end) {
+    runBare(state, [](BareSqlite &b, qint64 start, qint64 end) {
         BillStorageSql::TopItemsFold fold;
         bareLines(b, BillStorageSql::topItemLines, start, end, [&](int, sqlite3_stmt *q) {
             fold.add(textView(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2));
@@ -354,7 +310,7 @@ void CategorySalesOurs(benchmark::State &state)
 }
 void CategorySalesBare(benchmark::State &state)
 {
-    runBare(state, [](Bare &b, qint64 start, qint64 end) {
+    runBare(state, [](BareSqlite &b, qint64 start, qint64 end) {
         BillStorageSql::CategoryFold fold;
         bareLines(b, BillStorageSql::categoryLines, start, end, [&](int era, sqlite3_stmt *q) {
             if (sqlite3_column_type(q, 0) != SQLITE_NULL)
@@ -375,7 +331,7 @@ void TenderOurs(benchmark::State &state)
 }
 void TenderBare(benchmark::State &state)
 {
-    runBare(state, [](Bare &b, qint64 start, qint64 end) {
+    runBare(state, [](BareSqlite &b, qint64 start, qint64 end) {
         BillStorageSql::TenderFold fold;
         for (const char *sql : BillStorageSql::tenderBills) {
             sqlite3_stmt *q = b.stmt(sql);
@@ -396,7 +352,7 @@ void DateWiseOurs(benchmark::State &state)
 }
 void DateWiseBare(benchmark::State &state)
 {
-    runBare(state, [](Bare &b, qint64 start, qint64 end) {
+    runBare(state, [](BareSqlite &b, qint64 start, qint64 end) {
         BillStorageSql::LocalDayFold fold;
         for (const char *sql : BillStorageSql::dateWise) {
             sqlite3_stmt *q = b.stmt(sql);
