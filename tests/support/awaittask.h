@@ -8,7 +8,7 @@
 #include <optional>
 
 // Blocking waits for tests and benchmarks only: application code always co_awaits.
-// Runs a task to completion on a nested event loop and rethrows its exception; tests only.
+// Runs a task to completion on a nested event loop and rethrows its exception.
 // (QCoro's own waitFor never returns when the task throws.)
 template <class T>
 T await(QCoro::Task<T> &&task)
@@ -36,22 +36,11 @@ T await(QCoro::Task<T> &&task)
 
 inline void await(QCoro::Task<> &&task)
 {
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
+    auto asValue = [](QCoro::Task<> t) -> QCoro::Task<bool> {
+        co_await std::move(t);
+        co_return true;
     };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
+    await(asValue(std::move(task)));
 }
+
 
