@@ -260,6 +260,20 @@ template <class Row> void bareLines(BareSqlite &b, const char *const statements[
     }
 }
 
+// Runs each statement over the range [start, end) and hands every row to `row`.
+template <class Statements, class Row>
+void bareRange(BareSqlite &b, const Statements &statements, qint64 start, qint64 end, Row row)
+{
+    for (const char *sql : statements) {
+        sqlite3_stmt *q = b.stmt(sql);
+        sqlite3_bind_int64(q, 1, start);
+        sqlite3_bind_int64(q, 2, end);
+        while (b.step(q))
+            row(q);
+        sqlite3_reset(q);
+    }
+}
+
 template <class F> void runBare(benchmark::State &state, F work)
 {
     ReadOnlyShop &s = readShop(state.range(1) == 1);
@@ -333,14 +347,8 @@ void TenderBare(benchmark::State &state)
 {
     runBare(state, [](BareSqlite &b, qint64 start, qint64 end) {
         BillStorageSql::TenderFold fold;
-        for (const char *sql : BillStorageSql::tenderBills) {
-            sqlite3_stmt *q = b.stmt(sql);
-            sqlite3_bind_int64(q, 1, start);
-            sqlite3_bind_int64(q, 2, end);
-            while (b.step(q))
-                fold.add(textView(q, 0), sqlite3_column_double(q, 1));
-            sqlite3_reset(q);
-        }
+        bareRange(b, BillStorageSql::tenderBills, start, end,
+                  [&](sqlite3_stmt *q) { fold.add(textView(q, 0), sqlite3_column_double(q, 1)); });
         return fold.result();
     });
 }
@@ -354,14 +362,8 @@ void DateWiseBare(benchmark::State &state)
 {
     runBare(state, [](BareSqlite &b, qint64 start, qint64 end) {
         BillStorageSql::LocalDayFold fold;
-        for (const char *sql : BillStorageSql::dateWise) {
-            sqlite3_stmt *q = b.stmt(sql);
-            sqlite3_bind_int64(q, 1, start);
-            sqlite3_bind_int64(q, 2, end);
-            while (b.step(q))
-                fold.add(sqlite3_column_int64(q, 0), sqlite3_column_double(q, 1));
-            sqlite3_reset(q);
-        }
+        bareRange(b, BillStorageSql::dateWise, start, end,
+                  [&](sqlite3_stmt *q) { fold.add(sqlite3_column_int64(q, 0), sqlite3_column_double(q, 1)); });
         return fold.result();
     });
 }
