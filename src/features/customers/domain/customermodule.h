@@ -15,17 +15,24 @@ namespace CustomerModuleKeys {
 inline const QString enabled = QStringLiteral("customer_module_enabled");
 }
 
-// Whether the customer features are shown: true while "customer_module_enabled" is on (true when
-// the key is missing, and until it has loaded).
-class CustomerModuleVisibleNotifier : public LoadedStateNotifier<bool>
+// The customer module switch, "customer_module_enabled": true when the key is missing or cannot be
+// read, and until it has loaded.
+class CustomerModuleNotifier : public LoadedStateNotifier<bool>
 {
     Q_OBJECT
 public:
-    explicit CustomerModuleVisibleNotifier(std::shared_ptr<Preferences> prefs);
+    explicit CustomerModuleNotifier(std::shared_ptr<Preferences> prefs);
+    // Writes the switch, then shows it even when the write failed: the screen follows the choice
+    // for this run and the stored value returns at the next start.
+    QCoro::Task<> setEnabled(bool enabled);
 
 private:
     QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
 };
 
-extern const Provider<CustomerModuleVisibleNotifier> customerModuleVisibleProvider;
+// The switch, for the settings screen.
+extern const Provider<CustomerModuleNotifier> customerModuleEnabledProvider;
+// Whether the customer features are shown anywhere: the switch's value, for the shell, the router,
+// billing and the estimate screens.
+extern const Provider<CustomerModuleNotifier> customerModuleVisibleProvider;
