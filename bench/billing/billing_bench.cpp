@@ -19,8 +19,8 @@
 #include "core/platform/binarymessenger.h"
 #include "core/platform/channels.h"
 #include "core/platform/methodchannel.h"
-#include "core/services/billing/billnumberservice.h"
 #include "features/billing/domain/billingcontroller.h"
+#include "features/billing/domain/billnumberservice.h"
 #include "largeshop.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -91,7 +91,6 @@ void BuildCart200(benchmark::State &state)
 BENCHMARK(BuildCart200)->Unit(benchmark::kMicrosecond);
 
 // ---- checkout on the large shop ----
-
 
 // A scratch copy of the large shop with ten limited-stock items of its catalogue.
 struct Shop

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "app/routes.h"
 #include "app/startupprobe.h"
-#include "core/router/approuter.h"
 #include "core/state/applanguage.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appscrollbehavior.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/services/billing/billingclock.h"
+#include "features/billing/domain/billingclock.h"
 #include "testenv.h"
 
 // A test world whose billing clock stands still until the test moves it.

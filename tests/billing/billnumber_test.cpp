@@ -2,8 +2,8 @@
 
 #include "billingtestenv.h"
 #include "core/platform/methodchannel.h"
-#include "core/services/billing/billnumberservice.h"
 #include "features/billing/domain/billnumbermodenotifier.h"
+#include "features/billing/domain/billnumberservice.h"
 
 using namespace Qt::Literals::StringLiterals;
 

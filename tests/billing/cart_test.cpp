@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/utils/billdisplay.h"
-#include "core/utils/stockutils.h"
+#include "features/billing/domain/billdisplay.h"
 #include "features/billing/domain/billingstate.h"
+#include "features/billing/domain/stockutils.h"
 
 using namespace Qt::Literals::StringLiterals;
 

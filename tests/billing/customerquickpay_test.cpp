@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/services/printing/printerstatus.h"
 #include "features/billing/domain/billingcustomer.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/quickpay.h"
 #include "features/customers/data/customerrepository.h"
+#include "features/printing/domain/printerstatus.h"
 #include "features/quotations/data/quotationrepository.h"
 #include "shopenv.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/utils/posvalidators.h"
 #include "features/billing/domain/paymentmode.h"
+#include "features/billing/domain/posvalidators.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -8,21 +8,21 @@
 
 #include "billingtestenv.h"
 #include "core/database/appdatabase.h"
-#include "core/services/printing/kotprinting.h"
-#include "core/services/printing/receiptprinting.h"
 #include "features/billing/domain/billingcontroller.h"
+#include "features/printing/domain/kotprinting.h"
+#include "features/printing/domain/receiptprinting.h"
 
 // Records the kitchen tickets it is asked for; fails them when told to.
 struct FakeKotPrinter : KotPrinter
 {
     struct Ticket
     {
-        QList<CartItem> lines;
+        QList<TicketLine> lines;
         std::optional<QString> tableName;
     };
     std::vector<Ticket> tickets;
     bool fail = false;
-    QCoro::Task<> printCart(QList<CartItem> lines, std::optional<QString> tableName) override
+    QCoro::Task<> printCart(QList<TicketLine> lines, std::optional<QString> tableName) override
     {
         if (fail)
             throw std::runtime_error("kitchen printer offline");

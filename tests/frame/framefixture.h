@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
+#include "app/routes.h"
+#include "app/shell/shelllayout.h"
 #include "core/onboarding/onboardingstate.h"
-#include "core/router/approuter.h"
 #include "core/state/thememode.h"
 #include "features/customers/domain/customermodule.h"
-#include "features/dashboard/presentation/shelllayout.h"
 #include "testenv.h"
 
 // A window holding the app's router at a given size, on a fresh test world. The tour counts as done

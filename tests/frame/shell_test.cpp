@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QTest>
 
-#include "core/services/backup/backupscheduler.h"
-#include "core/services/backup/updatenotifier.h"
-#include "core/services/printing/printerstatus.h"
-#include "features/dashboard/presentation/navitems.h"
-#include "features/dashboard/presentation/navrail.h"
-#include "features/dashboard/presentation/printerstatusbar.h"
+#include "app/shell/navitems.h"
+#include "app/shell/navrail.h"
+#include "app/shell/printerstatusbar.h"
+#include "features/backup/domain/backupscheduler.h"
+#include "features/printing/domain/printerstatus.h"
+#include "features/settings/domain/updatenotifier.h"
 #include "framefixture.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -110,11 +110,3 @@ private:
     QList<std::shared_ptr<PageEntry>> m_outer;
     QString m_lastLocation;
 };
-
-// The app's route table: every path with its page.
-QList<RouteDefinition> appRoutes();
-// The app's redirect: hidden customers to the dashboard, "/cloud-sync" to the backup settings.
-std::optional<QString> appRedirect(ProviderContainer &container, const QString &path);
-
-// One router per application view (auto-disposing: it lives while the root view watches it).
-extern const Provider<AppRouter> appRouterProvider;

@@ -4,7 +4,7 @@
 #include "core/database/archivedbillmappers.h"
 #include "core/database/billstoragequeries.h"
 #include "core/logging/applog.h"
-#include "core/services/billing/billingclock.h"
+#include "features/billing/domain/billingclock.h"
 
 using namespace Qt::Literals::StringLiterals;
 

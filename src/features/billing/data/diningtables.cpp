@@ -6,8 +6,8 @@
 
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
-#include "core/services/billing/billingclock.h"
 #include "core/state/prefwrite.h"
+#include "features/billing/domain/billingclock.h"
 
 using namespace Qt::Literals::StringLiterals;
 

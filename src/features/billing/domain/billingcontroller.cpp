@@ -3,16 +3,16 @@
 #include "core/analytics/appanalytics.h"
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
-#include "core/services/billing/billingclock.h"
-#include "core/services/billing/billnumberservice.h"
-#include "core/services/printing/kotprinting.h"
 #include "core/state/shopprofile.h"
 #include "features/billing/data/cataloguereader.h"
 #include "features/billing/data/diningtables.h"
+#include "features/billing/domain/billingclock.h"
 #include "features/billing/domain/billingcustomer.h"
 #include "features/billing/domain/billingproviders.h"
+#include "features/billing/domain/billnumberservice.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/customers/data/customerrepository.h"
+#include "features/printing/domain/kotprinting.h"
 #include "features/quotations/data/quotationrepository.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,7 +44,7 @@ QCoro::Task<> logSale(bool fromQuotation, int lineCount, QString paymentMode, in
 // Sent without holding up the checkout: the sale is stored, and a slow or dead kitchen printer
 // must not keep the register waiting.
 QCoro::Task<> printKitchenTicket(std::shared_ptr<Preferences> prefs, std::shared_ptr<KotPrinter> printer,
-                                 QList<CartItem> lines, std::optional<QString> tableName)
+                                 QList<TicketLine> lines, std::optional<QString> tableName)
 {
     try {
         co_await prefs->ensureLoaded();
@@ -352,6 +352,6 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
     }
     resetOpenBill();
     logSale(sold.activeQuotationId.has_value(), int(sold.items.size()), mode, int(sold.totalQuantity()), sold.total());
-    printKitchenTicket(c.read(preferencesProvider), c.read(kotPrinterProvider), sold.items, tableName);
+    printKitchenTicket(c.read(preferencesProvider), c.read(kotPrinterProvider), ticketLines(sold.items), tableName);
     co_return stored;
 }

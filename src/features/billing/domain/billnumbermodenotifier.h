@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "core/providers/providercontainer.h"
-#include "core/services/billing/billnumberservice.h"
 #include "core/providers/notifier.h"
+#include "core/providers/providercontainer.h"
+#include "features/billing/domain/billnumberservice.h"
 
 class Preferences;
 

@@ -71,3 +71,12 @@ Item customCartItem(qint64 categoryId, qint64 id, const QString &name, double pr
     item.priceIncludesTax = false;
     return item;
 }
+
+QList<TicketLine> ticketLines(const QList<CartItem> &lines)
+{
+    QList<TicketLine> out;
+    out.reserve(lines.size());
+    for (const CartItem &line : lines)
+        out.append({line.item.name, line.quantity});
+    return out;
+}

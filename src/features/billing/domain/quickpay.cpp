@@ -1,13 +1,13 @@
 #include "features/billing/domain/quickpay.h"
 
 #include "core/logging/applog.h"
-#include "core/services/printing/printerstatus.h"
-#include "core/services/printing/receiptprinting.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingcustomer.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"
+#include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/receiptprinting.h"
 
 using namespace Qt::Literals::StringLiterals;
 

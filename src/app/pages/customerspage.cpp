@@ -1,0 +1,6 @@
+#include "app/routepages.h"
+
+QWidget *RoutePages::customers(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Customers"), false);
+}

@@ -1,0 +1,6 @@
+#include "app/routepages.h"
+
+QWidget *RoutePages::dashboard(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Dashboard"), false);
+}

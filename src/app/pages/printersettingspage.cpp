@@ -1,0 +1,6 @@
+#include "app/routepages.h"
+
+QWidget *RoutePages::printerSettings(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Printer Settings"), true);
+}

@@ -1,0 +1,6 @@
+#include "app/routepages.h"
+
+QWidget *RoutePages::purchaseOrders(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Purchase Orders"), true);
+}

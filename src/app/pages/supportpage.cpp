@@ -1,0 +1,6 @@
+#include "app/routepages.h"
+
+QWidget *RoutePages::support(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Support"), false);
+}

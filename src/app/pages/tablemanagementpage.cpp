@@ -1,0 +1,6 @@
+#include "app/routepages.h"
+
+QWidget *RoutePages::tableManagement(ProviderContainer &)
+{
+    return makePlaceholderPage(QStringLiteral("Table management"), true);
+}

@@ -1,0 +1,91 @@
+#include "app/shell/printerstatusbar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+#include "core/widgets/appicons.h"
+#include "core/widgets/progressspinner.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+QString printerStatusText(const PrinterStatus &status)
+{
+    QString name = status.savedName.value_or(QString());
+    if (name.isEmpty())
+        name = u"Printer"_s;
+    const QString kind = status.type == PrinterConnectionType::bluetooth ? u"Bluetooth"_s : u"USB"_s;
+    QString text = name + u" · "_s + kind;
+    if (status.printActivity && !status.printActivity->isEmpty())
+        text += u" · "_s + *status.printActivity;
+    else
+        text += u" connected"_s;
+    return text;
+}
+
+PrinterStatusBar::PrinterStatusBar(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"printerStatusBar"_s);
+    setFixedHeight(36);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 0, 6, 0);
+    row->setSpacing(8);
+    m_icon = new QLabel(this);
+    m_icon->setFixedSize(18, 18);
+    m_text = new QLabel(this);
+    m_text->setObjectName(u"printerStatusText"_s);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setMinimumWidth(0);
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_spinner = new ProgressSpinner(14, 2, QColor(0xFF38A169), this);
+    m_spinner->setObjectName(u"printerStatusSpinner"_s);
+    m_close = new QToolButton(this);
+    m_close->setObjectName(u"printerDisconnect"_s);
+    m_close->setToolTip(u"Disconnect printer"_s);
+    m_close->setIconSize(QSize(16, 16));
+    row->addWidget(m_icon);
+    row->addWidget(m_text, 1);
+    row->addWidget(m_spinner);
+    row->addWidget(m_close);
+    connect(m_close, &QToolButton::clicked, this, &PrinterStatusBar::disconnectClicked);
+}
+
+void PrinterStatusBar::render(const PrinterStatus &status, bool dark)
+{
+    m_dark = dark;
+    const QColor green(0xFF38A169);
+    m_icon->setPixmap(
+        AppIcons::pixmap(status.type == PrinterConnectionType::bluetooth ? u"bluetooth_connected"_s : u"usb"_s, green,
+                         18, false, Qt::white, devicePixelRatioF()));
+    const QColor text = dark ? QColor(0xFFE2E8F0) : QColor(0xFF0F101A);
+    m_text->setStyleSheet(u"color: %1; font-size: 13px; background: transparent;"_s.arg(text.name()));
+    // One line, cut with an ellipsis to the room there is.
+    const QString full = printerStatusText(status);
+    m_text->setToolTip(full);
+    m_text->setProperty("fullText", full);
+    elide();
+    m_spinner->setVisible(status.isPrinting);
+    m_close->setIcon(AppIcons::icon(u"close"_s, dark ? QColor(0xFF94A3B8) : QColor(0xFF555A91)));
+    update();
+}
+
+void PrinterStatusBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_dark ? QColor(0xFF1A1C2E) : QColor(Qt::white));
+    p.setPen(m_dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 20));
+    p.drawLine(0, 0, width(), 0);
+}
+
+void PrinterStatusBar::elide()
+{
+    const QString full = m_text->property("fullText").toString();
+    m_text->setText(m_text->fontMetrics().elidedText(full, Qt::ElideRight, std::max(40, m_text->width())));
+}
+
+void PrinterStatusBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    elide();
+}

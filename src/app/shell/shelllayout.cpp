@@ -1,0 +1,613 @@
+#include "app/shell/shelllayout.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/shell/navrail.h"
+#include "app/shell/printerstatusbar.h"
+#include "core/analytics/appanalytics.h"
+#include "core/logging/applog.h"
+#include "core/onboarding/spotlighttouroverlay.h"
+#include "core/state/thememode.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/providerwatch.h"
+#include "core/widgets/responsivelayout.h"
+#include "features/backup/domain/backupscheduler.h"
+#include "features/customers/domain/customermodule.h"
+#include "features/printing/domain/printerstatus.h"
+#include "features/settings/domain/updatenotifier.h"
+#include "features/settings/presentation/updatedialog.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+// The page area: the child on a soft diagonal gradient.
+class ShellBody : public QWidget
+{
+public:
+    explicit ShellBody(QWidget *child, QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setObjectName(u"shellBody"_s);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (child)
+            layout->addWidget(child);
+    }
+    void setDark(bool dark)
+    {
+        m_dark = dark;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient g(rect().topLeft(), rect().bottomRight());
+        const QColor from = m_dark ? QColor(0xFF121320) : QColor(0xFFF6F6F8);
+        QColor to = from;
+        to.setBlue(m_dark ? 40 : 250);
+        g.setColorAt(0, from);
+        g.setColorAt(1, to);
+        p.fillRect(rect(), g);
+    }
+
+private:
+    bool m_dark = false;
+};
+
+namespace {
+// The bottom area of the compact layout, and the "More" sheet's panel.
+class PaintedPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void setColor(const QColor &c)
+    {
+        m_color = c;
+        update();
+    }
+    int radius = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        if (radius > 0) {
+            p.drawRoundedRect(rect().adjusted(0, 0, 0, radius), radius, radius);
+        } else {
+            p.drawRect(rect());
+        }
+    }
+
+private:
+    QColor m_color = Qt::white;
+};
+
+// The dimmed layer behind the "More" sheet; a tap on it closes the sheet.
+class Scrim : public QWidget
+{
+public:
+    std::function<void()> onTap;
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 0x66));
+    }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        e->accept();
+        if (onTap)
+            onTap();
+    }
+};
+
+int g_updateCheckDelayMs = 3000;
+int g_backupDelayMs = 8000;
+
+const QStringList kBarLabels = {u"Home"_s, u"Billing"_s, u"Stock"_s, u"Reports"_s, u"More"_s};
+const QStringList kBarIcons = {u"dashboard"_s, u"receipt_long"_s, u"inventory"_s, u"bar_chart"_s, u"menu"_s};
+const QStringList kBarNames = {u"bottom_home"_s, u"bottom_billing"_s, u"bottom_stock"_s, u"bottom_reports"_s,
+                               u"bottom_more"_s};
+} // namespace
+
+ShellLayout::ShellLayout(ProviderContainer &container, AppRouter &router, const QString &location, QWidget *child,
+                         QWidget *parent)
+    : QWidget(parent), m_container(container), m_router(router), m_location(location), m_updateTimer(new QTimer(this)),
+      m_backupTimer(new QTimer(this))
+{
+    setObjectName(u"shellLayout"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_main = new QWidget(this);
+    m_main->setObjectName(u"shellMain"_s);
+    auto *row = new QHBoxLayout(m_main);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_rail = new NavRail(m_main);
+    m_body = new ShellBody(child, m_main);
+    row->addWidget(m_rail);
+    row->addWidget(m_body, 1);
+    column->addWidget(m_main, 1);
+
+    m_bottomArea = new PaintedPanel(this);
+    m_bottomArea->setObjectName(u"shellBottomArea"_s);
+    auto *bottom = new QVBoxLayout(m_bottomArea);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(0);
+    m_printerBar = new PrinterStatusBar(m_bottomArea);
+    bottom->addWidget(m_printerBar);
+    m_bottomBar = new QWidget(m_bottomArea);
+    m_bottomBar->setObjectName(u"bottomNavBar"_s);
+    m_bottomBar->setFixedHeight(64);
+    auto *barRow = new QHBoxLayout(m_bottomBar);
+    barRow->setContentsMargins(4, 2, 4, 2);
+    barRow->setSpacing(0);
+    for (int i = 0; i < kBarLabels.size(); ++i) {
+        auto *b = new NavButton(kBarIcons[i], kBarLabels[i], NavButton::Shape::bar, m_bottomBar);
+        b->setObjectName(kBarNames[i]);
+        connect(b, &NavButton::clicked, this, [this, i] {
+            if (i == 4)
+                openMoreSheet();
+            else
+                onDestinationSelected(i);
+        });
+        barRow->addWidget(b, 1);
+        m_barButtons << b;
+    }
+    bottom->addWidget(m_bottomBar);
+    column->addWidget(m_bottomArea);
+
+    m_overlay = new SpotlightTourOverlay(m_main);
+    m_overlay->hide();
+    connect(m_overlay, &SpotlightTourOverlay::nextClicked, this, &ShellLayout::nextTourStep);
+    connect(m_overlay, &SpotlightTourOverlay::skipClicked, this, [this] { endTour(true); });
+    m_main->installEventFilter(this);
+
+    m_lastCustomerVisible = customerModuleVisible();
+    m_rail->setItems(navItems(m_lastCustomerVisible), m_navKeys);
+    connect(m_rail, &NavRail::itemClicked, this, &ShellLayout::onDestinationSelected);
+    connect(m_rail, &NavRail::menuClicked, this, [this] { m_rail->setExtended(!m_rail->isExtended()); });
+    connect(m_rail, &NavRail::themeClicked, this, &ShellLayout::onThemeToggle);
+    connect(m_printerBar, &PrinterStatusBar::disconnectClicked, this,
+            [this] { m_container.read(printerStatusProvider)->disconnect(); });
+
+    m_updateTimer->setSingleShot(true);
+    m_backupTimer->setSingleShot(true);
+    connect(m_updateTimer, &QTimer::timeout, this, [this] { runUpdateCheck(); });
+    connect(m_backupTimer, &QTimer::timeout, this, &ShellLayout::runBackupCheck);
+
+    watchNotifier(m_container, themeModeProvider, this, [this] { render(); });
+    watchNotifier(m_container, customerModuleVisibleProvider, this, [this] { render(); });
+    watchNotifier(m_container, printerStatusProvider, this, [this] { render(); });
+    watchNotifier(m_container, updateProvider, this, [this] { render(); });
+    watchNotifier(m_container, onboardingProvider, this, [this] { onOnboardingChanged(); });
+    m_lastOnboarding = m_container.read(onboardingProvider)->state();
+
+    m_selectedIndex = navIndexForLocation(m_location, m_lastCustomerVisible);
+    AppAnalytics::trackNavigation(m_location);
+    updateLayoutMode();
+    render();
+}
+
+ShellLayout::~ShellLayout() = default;
+
+void ShellLayout::setFollowUpDelays(int updateCheckMs, int backupMs)
+{
+    g_updateCheckDelayMs = updateCheckMs;
+    g_backupDelayMs = backupMs;
+}
+
+bool ShellLayout::customerModuleVisible() const
+{
+    return m_container.read(customerModuleVisibleProvider)->state();
+}
+
+bool ShellLayout::isDark() const
+{
+    return m_container.read(themeModeProvider)->state();
+}
+
+bool ShellLayout::isRailExtended() const
+{
+    return m_rail->isExtended();
+}
+
+void ShellLayout::render()
+{
+    const bool dark = isDark();
+    const bool customers = customerModuleVisible();
+    if (customers != m_lastCustomerVisible) {
+        m_lastCustomerVisible = customers;
+        m_rail->setItems(navItems(customers), m_navKeys);
+        m_selectedIndex = navIndexForLocation(m_location, customers);
+    }
+    m_rail->setDark(dark);
+    const UpdateState update = m_container.read(updateProvider)->state();
+    m_rail->setSettingsBadge(update.hasUpdate && !update.dismissed);
+    m_body->setDark(dark);
+    static_cast<PaintedPanel *>(m_bottomArea)->setColor(dark ? QColor(0xFF1A1C2E) : QColor(Qt::white));
+    for (NavButton *b : m_barButtons)
+        b->setDark(dark);
+
+    const PrinterStatus printer = m_container.read(printerStatusProvider)->state();
+    m_printerBar->setVisible(printer.isConnected);
+    if (printer.isConnected)
+        m_printerBar->render(printer, dark);
+    m_bottomArea->setVisible(m_compact || printer.isConnected);
+    renderSelection();
+
+    // The customers page is not offered while the module is hidden.
+    if (m_location == u"/customers" && !customers) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_location == u"/customers" && !customerModuleVisible())
+                m_router.go(u"/dashboard"_s);
+        });
+    }
+}
+
+void ShellLayout::renderSelection()
+{
+    m_rail->setSelectedIndex(m_selectedIndex);
+    for (int i = 0; i < m_barButtons.size(); ++i)
+        m_barButtons[i]->setSelectedItem(i == std::min(m_selectedIndex, 4));
+    if (m_moreSheet)
+        for (NavButton *b : m_moreSheet->findChildren<NavButton *>())
+            b->setSelectedItem(b->property("navIndex").toInt() == m_selectedIndex);
+}
+
+void ShellLayout::setLocation(const QString &path)
+{
+    if (path == m_location)
+        return;
+    m_location = path;
+    const int index = navIndexForLocation(path, customerModuleVisible());
+    if (index != m_selectedIndex) {
+        m_selectedIndex = index;
+        renderSelection();
+    }
+    AppAnalytics::trackNavigation(path);
+    if (path == u"/billing") {
+        auto printer = m_container.read(printerStatusProvider);
+        printer->ensureUsbSessionActive();
+    }
+    if (path == u"/customers" && !customerModuleVisible())
+        render();
+}
+
+void ShellLayout::onDestinationSelected(int index)
+{
+    if (m_tourActive)
+        return;
+    const QList<NavItem> items = navItems(customerModuleVisible());
+    if (index < 0 || index >= items.size())
+        return;
+    if (index == m_selectedIndex && m_location == items[index].route)
+        return;
+    m_selectedIndex = index;
+    renderSelection();
+    m_router.go(items[index].route);
+}
+
+void ShellLayout::onThemeToggle()
+{
+    auto theme = m_container.read(themeModeProvider);
+    theme->toggleTheme();
+}
+
+void ShellLayout::openMoreSheet()
+{
+    if (m_tourActive || m_moreSheet)
+        return;
+    const bool dark = isDark();
+    const AppColors colors = AppTheme::colors(dark);
+    auto *scrim = new Scrim(this);
+    scrim->setObjectName(u"moreSheet"_s);
+    scrim->onTap = [this] { closeMoreSheet(); };
+    scrim->setGeometry(rect());
+
+    auto *panel = new PaintedPanel(scrim);
+    panel->setObjectName(u"moreSheetPanel"_s);
+    panel->radius = 20;
+    panel->setColor(dark ? QColor(0xFF1A1C2E) : QColor(Qt::white));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(12, 10, 12, 16);
+    column->setSpacing(2);
+    auto *handle = new QWidget(panel);
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(u"background: %1; border-radius: 2px;"_s.arg(colors.secondaryText.name()));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
+    column->addSpacing(10);
+
+    const QList<NavItem> items = navItems(customerModuleVisible());
+    for (int i = 4; i < items.size(); ++i) {
+        auto *line = new NavButton(items[i].icon, items[i].railLabel, NavButton::Shape::sheet, panel);
+        line->setObjectName(u"more_"_s + appModuleIdName(items[i].module));
+        line->setProperty("navIndex", i);
+        line->setDark(dark);
+        line->setSelectedItem(i == m_selectedIndex);
+        connect(line, &NavButton::clicked, this, [this, i] {
+            closeMoreSheet();
+            onDestinationSelected(i);
+        });
+        column->addWidget(line);
+    }
+    auto *divider = new QFrame(panel);
+    divider->setProperty("divider", true);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(u"background: %1;"_s.arg(colors.divider.name(QColor::HexArgb)));
+    column->addWidget(divider);
+    auto *theme = new NavButton(dark ? u"light_mode"_s : u"dark_mode"_s, dark ? u"Light mode"_s : u"Dark mode"_s,
+                                NavButton::Shape::sheet, panel);
+    theme->setObjectName(u"moreThemeToggle"_s);
+    theme->setProperty("navIndex", -1);
+    theme->setDark(dark);
+    connect(theme, &NavButton::clicked, this, [this] {
+        onThemeToggle();
+        closeMoreSheet();
+    });
+    column->addWidget(theme);
+
+    const int h = panel->sizeHint().height();
+    panel->setGeometry(0, scrim->height() - h, scrim->width(), h);
+    m_moreSheet = scrim;
+    scrim->show();
+    scrim->raise();
+}
+
+void ShellLayout::closeMoreSheet()
+{
+    if (!m_moreSheet)
+        return;
+    m_moreSheet->hide();
+    m_moreSheet->deleteLater();
+    m_moreSheet.clear();
+}
+
+void ShellLayout::updateLayoutMode()
+{
+    const bool compact = ResponsiveLayout::isCompact(this);
+    const bool changed = compact != m_compact;
+    m_compact = compact;
+    m_rail->setVisible(!compact);
+    m_bottomBar->setVisible(compact);
+    const PrinterStatus printer = m_container.read(printerStatusProvider)->state();
+    m_bottomArea->setVisible(compact || printer.isConnected);
+    if (!compact)
+        closeMoreSheet();
+    if (changed && compact && m_tourActive) {
+        // A tour cannot be followed in a narrow window: it ends without counting as done.
+        QTimer::singleShot(0, this, [this] {
+            if (m_tourActive && m_compact)
+                endTour(false);
+        });
+    }
+}
+
+void ShellLayout::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateLayoutMode();
+    if (!m_firstFrameDone) {
+        m_firstFrameDone = true;
+        QTimer::singleShot(0, this, &ShellLayout::afterFirstFrame);
+    }
+}
+
+void ShellLayout::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateLayoutMode();
+    if (m_moreSheet) {
+        m_moreSheet->setGeometry(rect());
+        if (auto *panel = m_moreSheet->findChild<QWidget *>(u"moreSheetPanel"_s)) {
+            const int h = panel->sizeHint().height();
+            panel->setGeometry(0, height() - h, width(), h);
+        }
+    }
+}
+
+bool ShellLayout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_main && event->type() == QEvent::Resize && m_overlay->isVisible()) {
+        m_overlay->setGeometry(m_main->rect());
+        if (m_tourActive)
+            scheduleMeasure();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ShellLayout::afterFirstFrame()
+{
+    autoStartCheck();
+    m_updateTimer->start(g_updateCheckDelayMs);
+    m_backupTimer->start(g_backupDelayMs);
+}
+
+QCoro::Task<> ShellLayout::runUpdateCheck()
+{
+    QPointer<ShellLayout> self(this);
+    ProviderContainer &container = m_container;
+    try {
+        auto updates = container.read(updateProvider);
+        co_await updates->checkForUpdate();
+        if (!self)
+            co_return;
+        const UpdateState state = container.read(updateProvider)->state();
+        if (state.hasUpdate && !state.dismissed && self)
+            co_await maybeShowUpdateDialog(this, container);
+    } catch (const std::exception &e) {
+        AppLog::w(u"ShellLayout: update check failed"_s, AppLog::describe(e));
+    }
+}
+
+void ShellLayout::runBackupCheck()
+{
+    auto scheduler = m_container.read(backupSchedulerProvider);
+    scheduler->checkAndRunIfDue();
+}
+
+// ---- Tour ----
+
+void ShellLayout::onOnboardingChanged()
+{
+    const OnboardingState current = m_container.read(onboardingProvider)->state();
+    const OnboardingState previous = m_lastOnboarding;
+    m_lastOnboarding = current;
+    if (!m_firstFrameDone)
+        return; // the first-frame check looks at the state as it is then
+    if (current.spotlightTourRequest > previous.spotlightTourRequest && !m_tourActive) {
+        if (m_compact) {
+            markCompletedForCompactWindow();
+        } else {
+            m_tourScheduled = false;
+            startTour();
+        }
+        return;
+    }
+    if (current.loaded && !current.welcomeTourCompleted && (!previous.loaded || previous.welcomeTourCompleted))
+        autoStartCheck();
+}
+
+void ShellLayout::markCompletedForCompactWindow()
+{
+    auto onboarding = m_container.read(onboardingProvider);
+    const OnboardingState s = onboarding->state();
+    if (s.loaded && !s.welcomeTourCompleted)
+        onboarding->markWelcomeTourCompleted();
+}
+
+void ShellLayout::autoStartCheck()
+{
+    if (m_tourScheduled || m_tourActive)
+        return;
+    if (m_compact) {
+        markCompletedForCompactWindow();
+        return;
+    }
+    const OnboardingState s = m_container.read(onboardingProvider)->state();
+    if (!s.loaded || s.welcomeTourCompleted)
+        return;
+    m_tourScheduled = true;
+    QTimer::singleShot(0, this, &ShellLayout::startTour);
+}
+
+void ShellLayout::selectIndex(int index)
+{
+    m_selectedIndex = index;
+    renderSelection();
+}
+
+void ShellLayout::startTour()
+{
+    if (m_compact || m_tourActive)
+        return;
+    const QList<SpotlightTourStep> steps = buildSpotlightTourSteps(customerModuleVisible());
+    if (steps.isEmpty())
+        return;
+    closeMoreSheet();
+    m_rail->setExtended(true);
+    m_tourActive = true;
+    m_tourStepIndex = 0;
+    m_tourSteps = steps;
+    m_spotlightRect.reset();
+    m_measureAttempts = 0;
+    selectIndex(steps.first().navIndex);
+    if (m_location != steps.first().route)
+        m_router.go(steps.first().route);
+    scheduleMeasure();
+}
+
+void ShellLayout::scheduleMeasure()
+{
+    if (m_measurePending)
+        return;
+    m_measurePending = true;
+    // About one frame later, once the page and the rail have been laid out.
+    QTimer::singleShot(16, this, [this] {
+        m_measurePending = false;
+        measure();
+    });
+}
+
+void ShellLayout::measure()
+{
+    if (!m_tourActive || m_tourSteps.isEmpty())
+        return;
+    const SpotlightTourStep &step = m_tourSteps.at(m_tourStepIndex);
+    const auto rect = spotlightRectForKey(spotlightKeyForTarget(step.targetId, m_navKeys), m_main);
+    if (!rect && m_measureAttempts < 20) {
+        ++m_measureAttempts;
+        scheduleMeasure();
+        return;
+    }
+    m_measureAttempts = 0;
+    // A target that never appeared still gets its card, in the middle, so the tour can go on.
+    m_spotlightRect = rect;
+    showOverlay();
+}
+
+void ShellLayout::showOverlay()
+{
+    if (!m_tourActive || m_tourSteps.isEmpty())
+        return;
+    m_overlay->setGeometry(m_main->rect());
+    m_overlay->showStep(m_spotlightRect, m_tourSteps.at(m_tourStepIndex), m_tourStepIndex, int(m_tourSteps.size()),
+                        isDark());
+    m_overlay->show();
+    m_overlay->raise();
+}
+
+void ShellLayout::hideOverlay()
+{
+    m_overlay->hide();
+}
+
+void ShellLayout::nextTourStep()
+{
+    if (!m_tourActive)
+        return;
+    if (m_tourStepIndex + 1 >= m_tourSteps.size()) {
+        endTour(true);
+        return;
+    }
+    ++m_tourStepIndex;
+    m_spotlightRect.reset();
+    hideOverlay();
+    const SpotlightTourStep &step = m_tourSteps.at(m_tourStepIndex);
+    selectIndex(step.navIndex);
+    if (m_location != step.route)
+        m_router.go(step.route);
+    m_measureAttempts = 0;
+    scheduleMeasure();
+}
+
+QCoro::Task<> ShellLayout::endTour(bool markCompleted)
+{
+    QPointer<ShellLayout> self(this);
+    if (markCompleted) {
+        auto onboarding = m_container.read(onboardingProvider);
+        co_await onboarding->markWelcomeTourCompleted();
+    }
+    if (!self)
+        co_return;
+    m_tourActive = false;
+    m_spotlightRect.reset();
+    m_tourSteps.clear();
+    m_tourStepIndex = 0;
+    hideOverlay();
+    selectIndex(navIndexForLocation(m_location, customerModuleVisible()));
+}

@@ -1,6 +1,0 @@
-#include "core/router/routepages.h"
-
-QWidget *RoutePages::dashboard(ProviderContainer &)
-{
-    return makePlaceholderPage(QStringLiteral("Dashboard"), false);
-}

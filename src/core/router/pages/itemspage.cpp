@@ -1,6 +1,0 @@
-#include "core/router/routepages.h"
-
-QWidget *RoutePages::items(ProviderContainer &)
-{
-    return makePlaceholderPage(QStringLiteral("Inventory"), false);
-}

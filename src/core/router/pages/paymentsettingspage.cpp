@@ -1,6 +1,0 @@
-#include "core/router/routepages.h"
-
-QWidget *RoutePages::paymentSettings(ProviderContainer &)
-{
-    return makePlaceholderPage(QStringLiteral("Payment Methods"), true);
-}

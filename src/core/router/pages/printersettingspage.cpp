@@ -1,6 +1,0 @@
-#include "core/router/routepages.h"
-
-QWidget *RoutePages::printerSettings(ProviderContainer &)
-{
-    return makePlaceholderPage(QStringLiteral("Printer Settings"), true);
-}

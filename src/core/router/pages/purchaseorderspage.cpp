@@ -1,6 +1,0 @@
-#include "core/router/routepages.h"
-
-QWidget *RoutePages::purchaseOrders(ProviderContainer &)
-{
-    return makePlaceholderPage(QStringLiteral("Purchase Orders"), true);
-}

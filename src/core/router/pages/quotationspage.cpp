@@ -1,6 +1,0 @@
-#include "core/router/routepages.h"
-
-QWidget *RoutePages::quotations(ProviderContainer &)
-{
-    return makePlaceholderPage(QStringLiteral("Estimates"), false);
-}

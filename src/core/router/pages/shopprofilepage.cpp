@@ -1,6 +1,0 @@
-#include "core/router/routepages.h"
-
-QWidget *RoutePages::shopProfile(ProviderContainer &)
-{
-    return makePlaceholderPage(QStringLiteral("Shop Profile"), true);
-}

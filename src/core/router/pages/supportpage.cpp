@@ -1,6 +1,0 @@
-#include "core/router/routepages.h"
-
-QWidget *RoutePages::support(ProviderContainer &)
-{
-    return makePlaceholderPage(QStringLiteral("Support"), false);
-}

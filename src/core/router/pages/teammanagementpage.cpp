@@ -1,6 +1,0 @@
-#include "core/router/routepages.h"
-
-QWidget *RoutePages::teamManagement(ProviderContainer &)
-{
-    return makePlaceholderPage(QStringLiteral("Roles & Team"), true);
-}

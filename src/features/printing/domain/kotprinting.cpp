@@ -1,0 +1,13 @@
+#include "features/printing/domain/kotprinting.h"
+
+#include <stdexcept>
+
+const Provider<KotPrinter> kotPrinterProvider(QStringLiteral("kotPrinterProvider"),
+                                              [](ProviderContainer &) { return std::make_shared<NoKotPrinter>(); });
+
+QCoro::Task<> NoKotPrinter::printCart(QList<TicketLine> lines, std::optional<QString>)
+{
+    if (lines.isEmpty())
+        co_return;
+    throw std::runtime_error("No printer connected. Connect a printer in Settings.");
+}

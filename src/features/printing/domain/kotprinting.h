@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "core/providers/providercontainer.h"
+#include "features/printing/domain/ticketline.h"
+
+namespace KotKeys {
+// Kitchen order tickets are in use (false when missing).
+inline const QString enabled = QStringLiteral("kot_enabled");
+// Print one after each checkout (false when missing).
+inline const QString printOnCheckout = QStringLiteral("kot_print_on_checkout");
+} // namespace KotKeys
+
+// Sends kitchen order tickets: each line's item name and quantity, and the table's name when the
+// bill has one. The printing subsystem provides the real one through kotPrinterProvider.
+class KotPrinter
+{
+public:
+    virtual ~KotPrinter() = default;
+    // An empty list prints nothing. Fails with a sentence for the user when nothing can print.
+    virtual QCoro::Task<> printCart(QList<TicketLine> lines, std::optional<QString> tableName) = 0;
+};
+
+// Until a printer can be reached: every ticket fails with "No printer connected. Connect a
+// printer in Settings.".
+class NoKotPrinter : public KotPrinter
+{
+public:
+    QCoro::Task<> printCart(QList<TicketLine> lines, std::optional<QString> tableName) override;
+};
+
+extern const Provider<KotPrinter> kotPrinterProvider;
