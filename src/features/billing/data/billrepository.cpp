@@ -125,6 +125,17 @@ QCoro::Task<QList<Bill>> BillRepository::getAllBills(qint64 limit, qint64 offset
     }
 }
 
+QCoro::Task<QList<Bill>> BillRepository::getRecentBills(int limit)
+{
+    try {
+        auto job = [limit](Connection &c) { return c.bills().select().orderBy(u"id DESC"_s).limit(limit).get(); };
+        co_return co_await m_db->run(std::move(job));
+    } catch (const std::exception &e) {
+        AppLog::w(u"Error fetching recent bills"_s, AppLog::describe(e));
+        co_return QList<Bill>{};
+    }
+}
+
 QCoro::Task<qint64> BillRepository::getTotalBillCount()
 {
     try {

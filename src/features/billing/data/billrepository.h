@@ -55,6 +55,8 @@ public:
     QCoro::Task<std::optional<BillWithItems>> getBillWithItems(qint64 billId);
     // Live and archived bills, newest first; a negative offset counts as 0. Empty on an error.
     QCoro::Task<QList<Bill>> getAllBills(qint64 limit, qint64 offset);
+    // The newest live bills by id, at most `limit`; empty on an error (logged).
+    QCoro::Task<QList<Bill>> getRecentBills(int limit);
     // Live plus archived bills; 0 on an error.
     QCoro::Task<qint64> getTotalBillCount();
     // Sets the customer of a live bill (blank texts stored as NULL) and marks it modified now.

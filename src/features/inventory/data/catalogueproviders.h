@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+
+#include <optional>
+
+#include "core/database/appdatabase.h"
+#include "core/database/records.h"
+#include "core/providers/providercontainer.h"
+
+// The live catalogue lists: each re-runs its query on the database worker after every write to
+// its table and publishes the whole new list; the rows are read and mapped on the worker.
+using CategoryListWatcher = QueryWatcher<QList<Category>>;
+using ItemListWatcher = QueryWatcher<QList<Item>>;
+
+namespace CatalogueLists {
+// The item lists stop here; a longer catalogue is reached through searches, never loaded whole.
+inline constexpr int itemLimit = 2000;
+} // namespace CatalogueLists
+
+// Every category, ordered by name. Auto-disposing; rebuilt over a replaced database.
+extern const Provider<CategoryListWatcher> allCategoriesProvider;
+
+// The items of one category (all items for none), ordered by position, then id, at most
+// CatalogueLists::itemLimit rows. One provider per category id, shared by every watcher of that id.
+const Provider<ItemListWatcher> &itemsByCategoryProvider(std::optional<qint64> categoryId);

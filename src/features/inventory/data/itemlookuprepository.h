@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/database/records.h"
+#include "core/providers/providercontainer.h"
+
+class AppDatabase;
+
+// The register's item lookups. Codes are not unique in the catalogue: every lookup that expects
+// one row takes the first by id. Errors reach the caller.
+class ItemLookupRepository
+{
+public:
+    explicit ItemLookupRepository(std::shared_ptr<AppDatabase> db);
+
+    // The item whose code equals the text exactly (letter case included), or none.
+    QCoro::Task<std::optional<Item>> findByCode(QString code);
+    QCoro::Task<std::optional<Item>> findById(qint64 id);
+    // The first item (by id) whose name matches "%" + text + "%" with LIKE: "%" and "_" in the
+    // text stay wildcards, A to Z match in either case.
+    QCoro::Task<std::optional<Item>> findByNameLike(QString text);
+    // Every item, ordered by position, then id; inactive ones included.
+    QCoro::Task<QList<Item>> allItems();
+    // The items of a category (every item for none) whose lower-cased name or code contains the
+    // lower-cased text, ordered by position, then id, at most `limit` rows.
+    QCoro::Task<QList<Item>> searchInCategory(std::optional<qint64> categoryId, QString text, int limit);
+
+private:
+    std::shared_ptr<AppDatabase> m_db;
+};
+
+// Auto-disposing; rebuilt over a replaced database.
+extern const Provider<ItemLookupRepository> itemLookupRepositoryProvider;

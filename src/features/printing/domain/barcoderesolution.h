@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "core/database/records.h"
+#include "core/providers/providercontainer.h"
+
+class QWidget;
+
+// The three answers of resolving a scanned or typed code; callers handle exactly these.
+struct BarcodeResolveFound
+{
+    Item item;
+};
+struct BarcodeResolveNotFound
+{
+    // The trimmed text that matched nothing; empty for an empty input.
+    QString code;
+};
+struct BarcodeResolveCancelled
+{
+};
+using BarcodeResolveResult = std::variant<BarcodeResolveFound, BarcodeResolveNotFound, BarcodeResolveCancelled>;
+
+// 8 to 14 ASCII digits once trimmed: a retail barcode.
+bool looksLikeBarcode(const QString &text);
+
+// Turns a code into a catalogue item: every entry road of the register (scan handler, quick
+// entry, scanner view, manual dialog) asks this one service.
+class BarcodeResolver
+{
+public:
+    virtual ~BarcodeResolver() = default;
+    // The item whose code equals the trimmed code exactly (the first by id when several share it),
+    // or none; none without a query for an empty code.
+    virtual QCoro::Task<std::optional<Item>> findLocalItem(QString code) = 0;
+    // The local item when there is one; otherwise, for a barcode, whatever further lookup the
+    // service offers. `context` is the asking view: once it is gone the answer is cancelled.
+    virtual QCoro::Task<BarcodeResolveResult> resolve(QString raw, QPointer<QObject> context) = 0;
+};
+
+// Exact codes in the local catalogue only: any other code is not found.
+class LocalBarcodeResolver : public BarcodeResolver
+{
+public:
+    explicit LocalBarcodeResolver(ProviderContainer &container);
+    QCoro::Task<std::optional<Item>> findLocalItem(QString code) override;
+    QCoro::Task<BarcodeResolveResult> resolve(QString raw, QPointer<QObject> context) override;
+
+private:
+    ProviderContainer &m_container;
+};
+
+// Auto-disposing; the printing area overrides it with its online-aware service.
+extern const Provider<BarcodeResolver> barcodeResolverProvider;
+
+// Installs a keyboard-wedge listener over `scope`: it calls onScan with every complete code typed
+// fast and ended with Enter while no text field has the focus, and lives as long as `scope`.
+// Answers the listener, or null when none could be installed.
+struct ScannerListenerHook
+{
+    using OnScan = std::function<void(const QString &code)>;
+    std::function<QObject *(QWidget *scope, OnScan onScan)> install;
+};
+
+// Until the printing area supplies one, nothing is installed: in the quick-entry and scanner
+// layouts the scanner types into the focused field, which handles the code itself.
+extern const Provider<ScannerListenerHook> scannerListenerHookProvider;
