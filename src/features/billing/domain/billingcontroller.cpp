@@ -79,13 +79,18 @@ QString BillingController::negativeTotalMessage()
     return u"The bill total is below zero. Lower the discount before checking out."_s;
 }
 
-void BillingController::addItem(const Item &item)
+bool BillingController::addItem(const Item &item)
 {
-    if (state().isProcessing)
-        return;
+    return addItemUnits(item, 1);
+}
+
+bool BillingController::addItemUnits(const Item &item, qint64 units)
+{
+    if (state().isProcessing || units < 1)
+        return false;
     const QDateTime now = m_container.read(billingClockProvider)->now();
     if (m_lastAddedId == item.id && m_lastAddedAt && m_lastAddedAt->msecsTo(now) < repeatGuardMs)
-        return;
+        return false;
     m_lastAddedId = item.id;
     m_lastAddedAt = now;
 
@@ -93,15 +98,16 @@ void BillingController::addItem(const Item &item)
     if (item.id >= 1) {
         for (CartItem &line : lines) {
             if (line.item.id == item.id) {
-                line = line.copyWith(std::nullopt, line.quantity + 1);
+                line = line.copyWith(std::nullopt, line.quantity + units);
                 setState(state().copyWith(std::move(lines)));
-                return;
+                return true;
             }
         }
     }
     const bool inclusive = item.priceIncludesTax || m_container.read(shopProfileProvider)->state().pricesIncludeTax;
-    lines.append(CartItem{item, 1, inclusive});
+    lines.append(CartItem{item, units, inclusive});
     setState(state().copyWith(std::move(lines)));
+    return true;
 }
 
 void BillingController::removeItem(const Item &item)

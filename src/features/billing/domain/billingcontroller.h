@@ -33,8 +33,11 @@ public:
     explicit BillingController(ProviderContainer &container);
 
     // One more unit of the item: its line grows, or a new line is appended (always for an item id
-    // below 1). The same item again within 250 ms is dropped.
-    void addItem(const Item &item);
+    // below 1). The same item again within 250 ms is dropped. True when the item was taken.
+    bool addItem(const Item &item);
+    // `units` units of the item in one step, under the same rules as addItem; fewer than 1 unit is
+    // refused. True when the units were taken.
+    bool addItemUnits(const Item &item, qint64 units);
     // Every line of that item id.
     void removeItem(const Item &item);
     // 0 or less removes the item; otherwise the first line of that id takes the quantity.

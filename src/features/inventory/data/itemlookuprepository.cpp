@@ -48,6 +48,14 @@ QCoro::Task<QList<Item>> ItemLookupRepository::allItems()
     co_return co_await m_db->run(std::move(job));
 }
 
+QCoro::Task<std::shared_ptr<const CatalogueIndex>> ItemLookupRepository::catalogueIndex()
+{
+    auto job = [](Connection &c) {
+        return std::make_shared<const CatalogueIndex>(c.items().select().orderBy(u"sort_order, id"_s).get());
+    };
+    co_return co_await m_db->run(std::move(job));
+}
+
 QCoro::Task<QList<Item>> ItemLookupRepository::searchInCategory(std::optional<qint64> categoryId, QString text,
                                                                 int limit)
 {
