@@ -25,6 +25,7 @@ void HostApplication::launch()
     m_window = std::make_unique<MainWindow>();
     QGuiApplication::setQuitOnLastWindowClosed(m_delegate->applicationShouldTerminateAfterLastWindowClosed());
 
+    m_delegate->setMainMenu(m_window->menuBar());
     m_delegate->applicationWillFinishLaunching();
     m_window->show();
     m_delegate->applicationDidFinishLaunching();

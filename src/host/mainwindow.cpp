@@ -1,7 +1,47 @@
 #include "host/mainwindow.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
 #include "host/embeddingview.h"
 #include "host/generatedpluginregistrant.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The text field an Edit command acts on: the focused line or text edit, or the editor of a
+// focused editable combo box.
+QWidget *focusedTextField()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->isEditable())
+        return combo->lineEdit();
+    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus))
+        return focus;
+    return nullptr;
+}
+
+void addEditAction(QMenu *menu, const QString &title, const QString &objectName, QKeySequence::StandardKey key,
+                   const char *slot)
+{
+    QAction *action = menu->addAction(title);
+    action->setObjectName(objectName);
+    action->setShortcut(key);
+    QObject::connect(action, &QAction::triggered, menu, [slot] {
+        if (QWidget *field = focusedTextField())
+            QMetaObject::invokeMethod(field, slot);
+    });
+}
+
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -17,4 +57,31 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // Taking a view must not change the frame the window was given.
     setGeometry(frame);
     RegisterGeneratedPlugins(m_view->registry());
+    buildMenuBar();
+}
+
+void MainWindow::buildMenuBar()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(u"mainMenuBar"_s);
+
+    QMenu *file = bar->addMenu(u"File"_s);
+    file->setObjectName(u"fileMenu"_s);
+    QAction *quit = file->addAction(u"Quit"_s);
+    quit->setObjectName(u"quitAction"_s);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, [] { QApplication::closeAllWindows(); });
+
+    // The commands act on the focused text field; a focused field takes its own keys first, so
+    // these shortcuts only fire where no field claims them.
+    QMenu *edit = bar->addMenu(u"Edit"_s);
+    edit->setObjectName(u"editMenu"_s);
+    addEditAction(edit, u"Undo"_s, u"undoAction"_s, QKeySequence::Undo, "undo");
+    addEditAction(edit, u"Redo"_s, u"redoAction"_s, QKeySequence::Redo, "redo");
+    edit->addSeparator();
+    addEditAction(edit, u"Cut"_s, u"cutAction"_s, QKeySequence::Cut, "cut");
+    addEditAction(edit, u"Copy"_s, u"copyAction"_s, QKeySequence::Copy, "copy");
+    addEditAction(edit, u"Paste"_s, u"pasteAction"_s, QKeySequence::Paste, "paste");
+    edit->addSeparator();
+    addEditAction(edit, u"Select All"_s, u"selectAllAction"_s, QKeySequence::SelectAll, "selectAll");
 }

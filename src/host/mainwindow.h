@@ -5,8 +5,8 @@
 class EmbeddingView;
 
 // The application's one window. It embeds the view that runs the application library and
-// registers the host's plug-ins on it; the library then sets the window's title, size, position
-// and colour through window control, so the initial frame set here only shows until then.
+// registers the host's plug-ins on it and carries the menu bar; the library then sets the window's title, size,
+// position and colour through window control, so the initial frame set here only shows until then.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -19,5 +19,8 @@ public:
     EmbeddingView *embeddingView() const { return m_view; }
 
 private:
+    // "File" and "Edit"; the delegate adds the product menu after them.
+    void buildMenuBar();
+
     EmbeddingView *m_view = nullptr;
 };
