@@ -1,0 +1,81 @@
+#include "features/dashboard/domain/dashboardstats.h"
+
+#include <QPointer>
+
+#include "core/database/appdatabase.h"
+#include "core/database/billstoragequeries.h"
+#include "core/logging/applog.h"
+#include "features/dashboard/data/dashboardqueries.h"
+#include "features/reports/domain/dailysales.h"
+
+const Provider<DashboardStatsNotifier> dashboardStatsProvider(
+    QStringLiteral("dashboardStatsProvider"),
+    [](ProviderContainer &c) { return std::make_shared<DashboardStatsNotifier>(c.read(appDatabaseProvider)); }, true);
+
+QCoro::Task<DashboardStats> dashboardStats(AppDatabase &db, QDateTime now)
+{
+    AppLog::d(QStringLiteral("Dashboard: Loading stats..."));
+    const QDate today = now.toLocalTime().date();
+    const QDateTime start = today.startOfDay();
+    const QDateTime end = today.addDays(1).startOfDay();
+    AppLog::d(QStringLiteral("Dashboard: Date range - %1 to %2")
+                  .arg(start.toString(Qt::ISODateWithMs), end.toString(Qt::ISODateWithMs)));
+
+    DashboardStats s;
+    const QList<Bill> todays = co_await DashboardQueries::liveBillsBetween(db, start, end);
+    AppLog::d(QStringLiteral("Dashboard: Found %1 bills today").arg(todays.size()));
+    for (const Bill &b : todays)
+        s.todaySales += b.totalAmount;
+    s.todayBillCount = todays.size();
+    s.averageOrderValue = s.todayBillCount > 0 ? s.todaySales / double(s.todayBillCount) : 0.0;
+
+    s.lowStockCount = co_await DashboardQueries::lowStockCount(db);
+    AppLog::d(QStringLiteral("Dashboard: Found %1 low stock items").arg(s.lowStockCount));
+
+    s.recentBills = co_await DashboardQueries::newestLiveBills(db, 5);
+    AppLog::d(QStringLiteral("Dashboard: Found %1 recent bills").arg(s.recentBills.size()));
+    AppLog::d(QStringLiteral("Dashboard: Stats - Sales: $%1, Bills: %2, Avg: $%3")
+                  .arg(s.todaySales)
+                  .arg(s.todayBillCount)
+                  .arg(s.averageOrderValue));
+
+    // Six calendar days back, so a daylight-saving change cannot shift the week by an hour.
+    const QDateTime seriesStart = today.addDays(-6).startOfDay();
+    const QList<QVariantMap> rows = co_await BillStorageQueries::dateWiseRevenue(db, seriesStart, end);
+    s.dailySales = fillDailySalesForRange(rows, seriesStart, start);
+    co_return s;
+}
+
+DashboardStatsNotifier::DashboardStatsNotifier(std::shared_ptr<AppDatabase> db)
+    : StateNotifier(AsyncValue<DashboardStats>::loading()), m_db(std::move(db))
+{
+    compute();
+}
+
+QCoro::Task<> DashboardStatsNotifier::compute()
+{
+    QPointer self = this;
+    // The database lives as long as this holder's copy of it; keep it for the whole computation.
+    std::shared_ptr<AppDatabase> db = m_db;
+    try {
+        DashboardStats stats = co_await dashboardStats(*db, QDateTime::currentDateTime());
+        if (self)
+            setState(AsyncValue<DashboardStats>::data(std::move(stats)));
+    } catch (...) {
+        if (self)
+            setState(AsyncValue<DashboardStats>::failure(AppLog::describe(std::current_exception())));
+    }
+}
+
+QString timeAgo(const QDateTime &then, const QDateTime &now)
+{
+    const qint64 minutes = then.secsTo(now) / 60; // whole minutes, cut toward zero
+    if (minutes < 1)
+        return QStringLiteral("Just now");
+    if (minutes < 60)
+        return QString::number(minutes) + QStringLiteral(" mins ago");
+    const qint64 hours = minutes / 60;
+    if (hours > 23)
+        return QString::number(hours / 24) + QStringLiteral(" days ago");
+    return QString::number(hours) + QStringLiteral(" hours ago");
+}

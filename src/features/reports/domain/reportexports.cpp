@@ -1,0 +1,50 @@
+#include "features/reports/domain/reportexports.h"
+
+#include <QByteArray>
+
+#include "core/database/billstoragequeries.h"
+#include "core/state/currency.h"
+#include "features/reports/domain/dailysales.h"
+#include "features/reports/domain/exportfile.h"
+#include "features/reports/domain/gstcsvtext.h"
+#include "features/reports/domain/gstexcelexport.h"
+
+namespace ReportExports {
+
+QString gstExportBaseName(const QDateTime &from, const QDateTime &to)
+{
+    return QStringLiteral("gst_hsn_") + ReportDates::dateStamp(from, to);
+}
+
+QCoro::Task<QString> writeGstCsv(AppDatabase &db, QDateTime from, QDateTime to, QString folder)
+{
+    const QString csv = co_await GstCsvText::buildCsv(db, from, to);
+    const QString path = folder + u'/' + gstExportBaseName(from, to) + QStringLiteral(".csv");
+    writeExportBytes(path, csv.toUtf8());
+    co_return path;
+}
+
+QCoro::Task<QString> writeGstXlsx(AppDatabase &db, QDateTime from, QDateTime to, QString folder)
+{
+    const QString path = folder + u'/' + gstExportBaseName(from, to) + QStringLiteral(".xlsx");
+    co_await GstExcelExport::writeXlsx(db, from, to, path);
+    co_return path;
+}
+
+QCoro::Task<QString> writeDailySalesCsv(AppDatabase &db, ReportDateRange selected, QDateTime from, QDateTime to,
+                                        QString folder)
+{
+    const QList<QVariantMap> rows = co_await BillStorageQueries::dateWiseRevenue(db, from, to);
+    const QList<QVariantMap> days = fillDailySalesForRange(rows, selected.start, selected.end);
+    QByteArray out("date,revenue\n");
+    for (const QVariantMap &d : days) {
+        out += d.value(QStringLiteral("date")).toString().toUtf8() + ',' +
+               formatAmountDecimals(salesRevenueAsDouble(d.value(QStringLiteral("totalRevenue")))).toUtf8() + '\n';
+    }
+    const QString path =
+        folder + QStringLiteral("/daily_sales_") + ReportDates::dateStamp(from, to) + QStringLiteral(".csv");
+    writeExportBytes(path, out);
+    co_return path;
+}
+
+} // namespace ReportExports

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "features/dashboard/domain/dashboardstats.h"
+#include "features/reports/domain/dailysales.h"
+#include "features/reports/domain/reportdates.h"
+#include "reportsshop.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QDateTime at(int y, int m, int d, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
+
+QStringList entries(const QList<QVariantMap> &days)
+{
+    QStringList out;
+    for (const auto &d : days)
+        out << d.value(u"date"_s).toString() + u'=' + QString::number(d.value(u"totalRevenue"_s).toDouble());
+    return out;
+}
+
+class InEachZone : public ::testing::TestWithParam<const char *>
+{
+protected:
+    ScopedTimeZone zone{GetParam()};
+    void SetUp() override
+    {
+        // The zone really is in force: Berlin's 27 October 2024 lasts 25 hours.
+        const bool dst = QByteArray(GetParam()) == "Europe/Berlin";
+        ASSERT_EQ(QDate(2024, 10, 27).startOfDay().secsTo(QDate(2024, 10, 28).startOfDay()), dst ? 90000 : 86400);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Zones, InEachZone, ::testing::ValuesIn(kReportZones));
+
+// Both daylight-saving changes of 2024 in Berlin (31 March, 27 October) lie inside these cases;
+// the answers are calendar days in every zone.
+TEST_P(InEachZone, ZeroFillGivesOneEntryPerCalendarDay)
+{
+    const QList<QVariantMap> rows{{{u"date"_s, u"2024-10-27"_s}, {u"totalRevenue"_s, 5}},
+                                  {{u"date"_s, u"2024-10-27 00:00:00"_s}, {u"totalRevenue"_s, u"12.5"_s}},
+                                  {{u"date"_s, u"2024-10-28"_s}, {u"totalRevenue"_s, u"abc"_s}},
+                                  {{u"date"_s, u"2024-10-30"_s}, {u"totalRevenue"_s, 99}},
+                                  {{u"date"_s, u""_s}, {u"totalRevenue"_s, 1}}};
+    struct Case
+    {
+        QDateTime start, end;
+        QStringList expected;
+    } cases[] = {
+        {at(2024, 10, 26, 15),
+         at(2024, 10, 29, 1),
+         {u"2024-10-26=0"_s, u"2024-10-27=17.5"_s, u"2024-10-28=0"_s, u"2024-10-29=0"_s}},
+        {at(2024, 3, 30), at(2024, 4, 1), {u"2024-03-30=0"_s, u"2024-03-31=0"_s, u"2024-04-01=0"_s}},
+        {at(2024, 10, 27), at(2024, 10, 27), {u"2024-10-27=17.5"_s}},
+        {at(2024, 10, 28), at(2024, 10, 27), {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(entries(fillDailySalesForRange(rows, c.start, c.end)), c.expected)
+            << c.start.toString().toStdString();
+    EXPECT_EQ(fillDailySalesForRange({}, at(2025, 3, 1), at(2025, 3, 7)).size(), 7);
+}
+
+TEST_P(InEachZone, RangesStartAndEndAtLocalMidnights)
+{
+    const QDateTime now = at(2024, 10, 29, 12, 30);
+    using RD = ReportDateRange;
+    EXPECT_EQ(ReportDates::presetRange(now, 1), (RD{at(2024, 10, 29), at(2024, 10, 29)}));
+    EXPECT_EQ(ReportDates::presetRange(now, 7), (RD{at(2024, 10, 23), at(2024, 10, 29)}));
+    EXPECT_EQ(ReportDates::presetRange(now, 30), (RD{at(2024, 9, 30), at(2024, 10, 29)}));
+    EXPECT_EQ(ReportDates::presetRange(now, 1, true), (RD{at(2024, 10, 1), at(2024, 10, 29)}));
+    EXPECT_EQ(ReportDates::presetRange(at(2024, 4, 1, 8), 1, true), (RD{at(2024, 4, 1), at(2024, 4, 1)}));
+    EXPECT_EQ(ReportDates::presetRange(at(2024, 4, 2, 8), 7), (RD{at(2024, 3, 27), at(2024, 4, 2)}));
+
+    // The opening range keeps the time of day and covers 31 calendar days through the queries.
+    const RD opening = ReportDates::defaultRange(now);
+    EXPECT_EQ(opening.start, at(2024, 9, 29, 12, 30));
+    const auto [from, to] = ReportDates::queryRange(opening);
+    EXPECT_EQ(from, at(2024, 9, 29));
+    EXPECT_EQ(to, at(2024, 10, 30));
+    EXPECT_EQ(fillDailySalesForRange({}, opening.start, opening.end).size(), 31);
+
+    // Across the spring change the end is the next midnight, not 24 hours later.
+    EXPECT_EQ(ReportDates::queryRange(RD{at(2024, 3, 31), at(2024, 3, 31)}),
+              std::make_pair(at(2024, 3, 31), at(2024, 4, 1)));
+    EXPECT_EQ(ReportDates::exportRange(RD{at(2024, 10, 21), at(2024, 10, 27)}),
+              std::make_pair(at(2024, 10, 21), at(2024, 10, 28)));
+    EXPECT_EQ(ReportDates::dateStamp(at(2024, 10, 21), at(2024, 10, 28)), u"20241021_20241027"_s);
+    EXPECT_EQ(ReportDates::dateStamp(at(2025, 3, 1), at(2025, 3, 8)), u"20250301_20250307"_s);
+}
+
+TEST(ReportHelpers, CompactAmounts)
+{
+    const std::pair<double, const char *> cases[] = {
+        {2500000, "2.5M"}, {1000000, "1.0M"}, {999999, "1000.0K"}, {1500, "1.5K"}, {1000, "1.0K"}, {999, "999"},
+        {750.4, "750"},    {0, "0"},          {-1500, "-1500"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(compactAmount(value), QString::fromLatin1(text)) << value;
+}
+
+TEST(ReportHelpers, RevenueIsReadTolerantly)
+{
+    EXPECT_EQ(salesRevenueAsDouble(QVariant()), 0.0);
+    EXPECT_EQ(salesRevenueAsDouble(7), 7.0);
+    EXPECT_EQ(salesRevenueAsDouble(qint64(8)), 8.0);
+    EXPECT_EQ(salesRevenueAsDouble(u"12.5"_s), 12.5);
+    EXPECT_EQ(salesRevenueAsDouble(u"abc"_s), 0.0);
+}
+
+TEST(ReportHelpers, ChartAxes)
+{
+    EXPECT_EQ(DailySalesAxes::dayLabelPositions(30), (QList<int>{0, 5, 10, 15, 20, 25, 29}));
+    EXPECT_EQ(DailySalesAxes::dayLabelPositions(8), (QList<int>{0, 2, 4, 6, 7}));
+    EXPECT_EQ(DailySalesAxes::dayLabelPositions(7), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(DailySalesAxes::dayLabelPositions(1), (QList<int>{0}));
+    EXPECT_EQ(DailySalesAxes::dayLabelPositions(366).mid(0, 3), (QList<int>{0, 31, 62}));
+    EXPECT_EQ(DailySalesAxes::dayLabelPositions(366).last(), 365);
+    EXPECT_DOUBLE_EQ(DailySalesAxes::valueTop({100, 200}), 230.0);
+    EXPECT_DOUBLE_EQ(DailySalesAxes::valueTop({0, 0}), 1.0);
+    EXPECT_DOUBLE_EQ(DailySalesAxes::valueTop({}), 1.0);
+    EXPECT_EQ(DailySalesAxes::valueLabelPositions(400), (QList<double>{0, 100, 200, 300, 400}));
+    EXPECT_EQ(DailySalesAxes::dayLabel({{u"date"_s, u"2025-03-07"_s}}), u"7/3"_s);
+}
+
+TEST_P(InEachZone, TimeAgoInWholeUnits)
+{
+    const QDateTime now = at(2024, 10, 27, 12);
+    const std::pair<qint64, const char *> cases[] = {
+        {-300, "Just now"},
+        {0, "Just now"},
+        {59, "Just now"},
+        {60, "1 mins ago"},
+        {59 * 60, "59 mins ago"},
+        {60 * 60, "1 hours ago"},
+        {(23 * 60 + 59) * 60, "23 hours ago"},
+        {24 * 3600, "1 days ago"},
+        {49 * 3600, "2 days ago"},
+    };
+    for (const auto &[secondsAgo, text] : cases)
+        EXPECT_EQ(timeAgo(now.addSecs(-secondsAgo), now), QString::fromLatin1(text)) << secondsAgo;
+}
+
+} // namespace
