@@ -1,5 +1,11 @@
 #include "features/reports/domain/gstcsvexport.h"
 
+#include <QBuffer>
+
+#include "core/database/billstoragequeries.h"
+#include "features/reports/domain/csvwriter.h"
+#include "features/reports/domain/gsthsntable.h"
+
 double GstCsvExport::sumTaxFromLines(const QList<std::pair<double, double>> &lines)
 {
     double tax = 0.0;
@@ -8,4 +14,15 @@ double GstCsvExport::sumTaxFromLines(const QList<std::pair<double, double>> &lin
             tax += lineTotal - lineTotal / (1 + taxPercent / 100);
     }
     return tax;
+}
+
+QCoro::Task<QString> GstCsvExport::buildCsv(AppDatabase &db, QDateTime from, QDateTime to)
+{
+    const QList<HsnSummaryRow> rows = co_await BillStorageQueries::hsnSummaryInRange(db, from, to);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CsvWriter csv(&buffer);
+    GstHsnTable::writeCsv(rows, csv);
+    csv.flush();
+    co_return QString::fromUtf8(buffer.data());
 }

@@ -6,7 +6,7 @@
 #include "core/state/currency.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/domain/exportfile.h"
-#include "features/reports/domain/gstcsvtext.h"
+#include "features/reports/domain/gstcsvexport.h"
 #include "features/reports/domain/gstexcelexport.h"
 
 namespace ReportExports {
@@ -18,7 +18,7 @@ QString gstExportBaseName(const QDateTime &from, const QDateTime &to)
 
 QCoro::Task<QString> writeGstCsv(AppDatabase &db, QDateTime from, QDateTime to, QString folder)
 {
-    const QString csv = co_await GstCsvText::buildCsv(db, from, to);
+    const QString csv = co_await GstCsvExport::buildCsv(db, from, to);
     const QString path = folder + u'/' + gstExportBaseName(from, to) + QStringLiteral(".csv");
     writeExportBytes(path, csv.toUtf8());
     co_return path;
