@@ -7,7 +7,7 @@
 #include "awaittask.h"
 #include "core/database/appdatabase.h"
 #include "core/database/dbseeder.h"
-#include "core/services/billing/billingclock.h"
+#include "features/billing/domain/billingclock.h"
 #include "testenv.h"
 
 // A shop on a real SQLite file in the test's data folder, with a billing clock that stands still
