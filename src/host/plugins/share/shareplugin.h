@@ -1,14 +1,23 @@
 #pragma once
 
-#include "host/plugins/unavailableplugin.h"
+#include <QPointer>
+
+#include "host/plugins/hostplugin.h"
 
 class PluginRegistrar;
 
-// Share sheet.
-// Not provided by this build yet: calls are logged and answered "not implemented".
-class SharePlugin : public UnavailablePlugin
+// Share: shareFiles {paths: [string], text: string} shows the share dialog over the main window
+// and answers, once it closes, "saved", "openedFolder" or "dismissed". Every path must name an
+// existing file; otherwise nothing is shown and the call answers "invalid-argument".
+class SharePlugin : public HostPlugin
 {
 public:
     static void registerWithRegistrar(PluginRegistrar &registrar);
-    explicit SharePlugin(BinaryMessenger *messenger);
+    SharePlugin(BinaryMessenger *messenger, QWidget *window);
+
+protected:
+    void handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result) override;
+
+private:
+    QPointer<QWidget> m_window;
 };

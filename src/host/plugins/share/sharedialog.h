@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QFileDialog;
+
+// The one share dialog of the application: names the files (and the text that goes with them),
+// and offers "Save a copy…" (a save dialog per file, proposing its name), "Open folder" and
+// "Close". It finishes with the outcome's name: "saved", "openedFolder" or "dismissed".
+class ShareDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ShareDialog(QStringList paths, const QString &text, QWidget *parent = nullptr);
+
+    QString outcome() const { return m_outcome; }
+
+signals:
+    void outcomeReady(const QString &outcome);
+
+protected:
+    void done(int r) override;
+
+private:
+    void onSaveCopyClicked();
+    void saveNext();
+    void onSaveTargetChosen(const QString &target);
+    void onOpenFolderClicked();
+    void showError(const QString &text);
+    void finish(const QString &outcome);
+
+    QStringList m_paths;
+    int m_saveIndex = 0;
+    QString m_outcome = QStringLiteral("dismissed");
+    QLabel *m_error = nullptr;
+};

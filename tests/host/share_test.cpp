@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/platform/sharesheet.h"
+#include "host/plugins/share/sharedialog.h"
+#include "hostworld.h"
+
+namespace {
+class FolderSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+template <class T> T *shownTopLevel(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible() && t->objectName() == name)
+            return t;
+    return nullptr;
+}
+
+// Starts a share and keeps its outcome (or its error) once the dialog is answered.
+struct PendingShare
+{
+    std::optional<ShareResult> outcome;
+    std::optional<QString> error;
+    QCoro::Task<> task;
+
+    PendingShare(ShareSheet &sheet, QByteArray bytes, QString name, QString text)
+        : task(run(this, sheet, std::move(bytes), std::move(name), std::move(text)))
+    {
+    }
+    // A coroutine of its own (not a lambda's), so that nothing it uses goes with a temporary.
+    static QCoro::Task<> run(PendingShare *self, ShareSheet &sheet, QByteArray bytes, QString name, QString text)
+    {
+        try {
+            self->outcome = co_await sheet.shareBytes(std::move(bytes), std::move(name), std::move(text));
+        } catch (const PlatformException &e) {
+            self->error = e.code();
+        }
+    }
+    bool done() const { return outcome.has_value() || error.has_value(); }
+};
+
+ShareDialog *waitForShareDialog()
+{
+    ShareDialog *dialog = nullptr;
+    pollUntil([&] { return (dialog = shownTopLevel<ShareDialog>(QStringLiteral("shareDialog"))) != nullptr; });
+    return dialog;
+}
+} // namespace
+
+TEST(SharePlugin, SaveACopyProposesTheFileNameAndCopiesTheBytes)
+{
+    HostWorld world;
+    auto sheet = world.container.read(shareSheetProvider);
+    const QByteArray pdf = "%PDF-1.4 labels";
+    PendingShare share(*sheet, pdf, QStringLiteral("Inventory_Labels_A4.pdf"), QStringLiteral("Labels"));
+    ShareDialog *dialog = waitForShareDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("shareFiles"))->text(), "Inventory_Labels_A4.pdf");
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("shareText"))->text(), "Labels");
+
+    // Keyboard: the save button is the default one, so Enter opens the save dialog.
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QFileDialog *save = nullptr;
+    ASSERT_TRUE(pollUntil([&] { return (save = shownTopLevel<QFileDialog>(QStringLiteral("shareSaveDialog"))); }));
+    EXPECT_EQ(save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(), "Inventory_Labels_A4.pdf");
+
+    QTemporaryDir target;
+    const QString copy = target.filePath(QStringLiteral("mine.pdf"));
+    save->selectFile(copy);
+    QMetaObject::invokeMethod(save, "accept");
+    ASSERT_TRUE(pollUntil([&] { return share.done(); }));
+    EXPECT_EQ(share.outcome, ShareResult::saved);
+    QFile f(copy);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), pdf);
+}
+
+TEST(SharePlugin, OpenFolderCloseAndEscape)
+{
+    HostWorld world;
+    auto sheet = world.container.read(shareSheetProvider);
+    FolderSink sink;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
+
+    PendingShare opened(*sheet, "a,b", QStringLiteral("report.csv"), {});
+    ShareDialog *dialog = waitForShareDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("shareText")), nullptr);
+    dialog->findChild<QPushButton *>(QStringLiteral("shareOpenFolder"))->click();
+    ASSERT_TRUE(pollUntil([&] { return opened.done(); }));
+    EXPECT_EQ(opened.outcome, ShareResult::openedFolder);
+    ASSERT_EQ(sink.opened.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(sink.opened.first().toLocalFile() + QStringLiteral("/report.csv")));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    processEvents();
+
+    for (const bool byEscape : {false, true}) {
+        PendingShare dismissed(*sheet, "x", QStringLiteral("x.csv"), {});
+        dialog = waitForShareDialog();
+        ASSERT_NE(dialog, nullptr);
+        if (byEscape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->findChild<QPushButton *>(QStringLiteral("shareClose"))->click();
+        ASSERT_TRUE(pollUntil([&] { return dismissed.done(); }));
+        EXPECT_EQ(dismissed.outcome, ShareResult::dismissed);
+        processEvents();
+    }
+}
+
+TEST(SharePlugin, NamesStayInTheirPrivateFolderAndMissingFilesAreRefused)
+{
+    HostWorld world;
+    auto sheet = world.container.read(shareSheetProvider);
+    PendingShare share(*sheet, "x", QStringLiteral("../../escape.pdf"), {});
+    ShareDialog *dialog = waitForShareDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("shareFiles"))->text(), "escape.pdf");
+    dialog->reject();
+    ASSERT_TRUE(pollUntil([&] { return share.done(); }));
+
+    std::optional<QString> code;
+    try {
+        await(sheet->shareFiles({world.env.dataDir() + QStringLiteral("/missing.pdf")}));
+    } catch (const PlatformException &e) {
+        code = e.code();
+    }
+    EXPECT_EQ(code, "invalid-argument");
+    EXPECT_EQ(shownTopLevel<ShareDialog>(QStringLiteral("shareDialog")), nullptr);
+}
+
+#include "share_test.moc"
