@@ -9,7 +9,7 @@ PACKAGES=(
     libsqlite3-dev sqlite3 libsqlitecpp-dev libzip-dev libxlsxwriter-dev libzint-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-inter fonts-noto-core fonts-noto-color-emoji fonts-lohit-deva fonts-lohit-taml
-    xvfb xauth cups cups-client cups-bsd
+    xvfb xauth cups cups-client cups-bsd poppler-utils
 )
 
 missing=()

@@ -1,0 +1,367 @@
+#include "features/printing/domain/labelprintservice.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+
+#include <zint.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include "core/platform/sharesheet.h"
+#include "features/printing/domain/pdffonts.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+QString labelSizeLabel(LabelSize size)
+{
+    switch (size) {
+    case LabelSize::small:
+        return u"Small (50x25mm)"_s;
+    case LabelSize::medium:
+        return u"Medium (60x40mm)"_s;
+    case LabelSize::large:
+        return u"Large (80x50mm)"_s;
+    }
+    return {};
+}
+
+double labelWidthMm(LabelSize size)
+{
+    return size == LabelSize::small ? 50 : size == LabelSize::medium ? 60 : 80;
+}
+
+double labelHeightMm(LabelSize size)
+{
+    return size == LabelSize::small ? 25 : size == LabelSize::medium ? 40 : 50;
+}
+
+QString labelBarcodeTypeLabel(LabelBarcodeType type)
+{
+    switch (type) {
+    case LabelBarcodeType::code128:
+        return u"Code 128"_s;
+    case LabelBarcodeType::ean13:
+        return u"EAN-13"_s;
+    case LabelBarcodeType::qrCode:
+        return u"QR Code"_s;
+    }
+    return {};
+}
+
+QString labelBarcodeTypeDescription(LabelBarcodeType type)
+{
+    switch (type) {
+    case LabelBarcodeType::code128:
+        return u"Best for alphanumeric codes"_s;
+    case LabelBarcodeType::ean13:
+        return u"Standard retail barcode (13 digits)"_s;
+    case LabelBarcodeType::qrCode:
+        return u"Scannable 2D code with more data"_s;
+    }
+    return {};
+}
+
+QString LabelPrintService::sanitizeBarcodeData(const QString &text, bool ean)
+{
+    if (!ean)
+        return text;
+    QString digits;
+    for (const QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            digits.append(c);
+    return digits.size() >= 12 ? digits.left(12) : digits.rightJustified(12, u'0');
+}
+
+namespace {
+constexpr double kPtPerMm = 72.0 / 25.4;
+constexpr double kInsetPt = 2 * kPtPerMm;
+constexpr double kA4MarginPt = 10 * kPtPerMm;
+constexpr double kA4InnerWidthPt = 190 * kPtPerMm;
+constexpr double kA4InnerHeightPt = 277 * kPtPerMm;
+
+struct ContentSizes
+{
+    double name, price, linearWidth, linearHeight, qrSide;
+};
+
+ContentSizes contentSizes(LabelSize size)
+{
+    switch (size) {
+    case LabelSize::small:
+        return {7, 8, 40, 12, 15};
+    case LabelSize::medium:
+        return {9, 10, 50, 16, 22};
+    case LabelSize::large:
+        return {11, 14, 65, 22, 30};
+    }
+    return {9, 10, 50, 16, 22};
+}
+
+// A symbol as bars (or modules) in the encoder's own units, with its human-readable text.
+struct Symbol
+{
+    QPainterPath shape;
+    QRectF bounds;
+    QString text;
+    bool linear = true;
+};
+
+Symbol encodeSymbol(LabelBarcodeType type, const QString &value)
+{
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> s(ZBarcode_Create(), ZBarcode_Delete);
+    if (!s)
+        throw std::runtime_error("The barcode encoder could not start.");
+    s->input_mode = UNICODE_MODE;
+    QString data = value;
+    switch (type) {
+    case LabelBarcodeType::code128:
+        s->symbology = BARCODE_CODE128;
+        break;
+    case LabelBarcodeType::ean13:
+        s->symbology = BARCODE_EANX;
+        data = LabelPrintService::sanitizeBarcodeData(value, true);
+        break;
+    case LabelBarcodeType::qrCode:
+        s->symbology = BARCODE_QRCODE;
+        s->option_1 = 1; // error correction level L
+        break;
+    }
+    const QByteArray bytes = data.toUtf8();
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        s.get(), reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()), 0);
+    if (rc >= ZINT_ERROR)
+        throw std::runtime_error(s->errtxt);
+    Symbol symbol;
+    symbol.linear = type != LabelBarcodeType::qrCode;
+    symbol.shape.setFillRule(Qt::WindingFill);
+    for (const zint_vector_rect *r = s->vector->rectangles; r; r = r->next)
+        symbol.shape.addRect(QRectF(r->x, r->y, r->width, r->height));
+    symbol.bounds = symbol.shape.boundingRect();
+    if (symbol.linear)
+        symbol.text = QString::fromUtf8(reinterpret_cast<const char *>(s->text));
+    return symbol;
+}
+
+// What one label shows.
+struct LabelContent
+{
+    QString name;
+    QString price;
+    QString code; // empty: no code line
+    Symbol symbol;
+};
+
+LabelContent makeContent(const QString &name, double price, const std::optional<QString> &code, LabelBarcodeType type,
+                         const QString &currencySymbol)
+{
+    const bool hasCode = code && !code->isEmpty();
+    LabelContent content;
+    content.name = name;
+    content.price = currencySymbol + QString::number(price, 'f', 2);
+    content.code = hasCode ? *code : QString();
+    content.symbol = encodeSymbol(type, hasCode ? *code : name);
+    return content;
+}
+
+// Draws label columns on one writer; every length is given in points and drawn in device units.
+class LabelPainter
+{
+public:
+    LabelPainter(QPdfWriter &writer, QPainter &painter, LabelSize size)
+        : m_painter(painter), m_unit(writer.resolution() / 72.0), m_sizes(contentSizes(size)),
+          m_nameFont(PdfFonts::font(m_sizes.name, true), &writer),
+          m_priceFont(PdfFonts::font(m_sizes.price, true), &writer), m_hrtFont(PdfFonts::font(6), &writer),
+          m_codeFont(PdfFonts::font(5), &writer), m_nameHeight(QFontMetricsF(m_nameFont).height()),
+          m_priceHeight(QFontMetricsF(m_priceFont).height())
+    {
+    }
+
+    double pt(double points) const { return points * m_unit; }
+
+    // The centred column: name, 2 pt, price, 3 pt, symbol, then 1 pt and the code line.
+    void paint(const LabelContent &c, const QRectF &area)
+    {
+        const double symbolHeight = pt(c.symbol.linear ? m_sizes.linearHeight : m_sizes.qrSide);
+        const double total =
+            m_nameHeight + pt(2) + m_priceHeight + pt(3) + symbolHeight + (c.code.isEmpty() ? 0 : pt(1) + pt(5));
+        double y = area.top() + (area.height() - total) / 2;
+
+        m_painter.setPen(Qt::black);
+        m_painter.setFont(m_nameFont);
+        // One line: a name wider than the label is cut at the right edge.
+        const bool fits = QFontMetricsF(m_nameFont).horizontalAdvance(c.name) <= area.width();
+        m_painter.drawText(QRectF(area.left(), y, area.width(), m_nameHeight),
+                           (fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, c.name);
+        y += m_nameHeight + pt(2);
+
+        m_painter.setFont(m_priceFont);
+        m_painter.drawText(QRectF(area.left(), y, area.width(), m_priceHeight),
+                           Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, c.price);
+        y += m_priceHeight + pt(3);
+
+        paintSymbol(c.symbol, area.center().x(), y);
+        y += symbolHeight;
+
+        if (!c.code.isEmpty()) {
+            y += pt(1);
+            m_painter.setFont(m_codeFont);
+            m_painter.drawText(QRectF(area.left(), y, area.width(), pt(5)),
+                               Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, c.code);
+        }
+    }
+
+private:
+    void paintSymbol(const Symbol &s, double centreX, double top)
+    {
+        QRectF box;
+        QRectF bars;
+        if (s.linear) {
+            box = QRectF(centreX - pt(m_sizes.linearWidth) / 2, top, pt(m_sizes.linearWidth), pt(m_sizes.linearHeight));
+            // The human-readable line takes its 6 pt under the bars, inside the symbol's box.
+            bars = box.adjusted(0, 0, 0, -pt(6));
+        } else {
+            box = QRectF(centreX - pt(m_sizes.qrSide) / 2, top, pt(m_sizes.qrSide), pt(m_sizes.qrSide));
+            bars = box;
+        }
+        if (!s.bounds.isEmpty()) {
+            QTransform t;
+            t.translate(bars.left(), bars.top());
+            t.scale(bars.width() / s.bounds.width(), bars.height() / s.bounds.height());
+            t.translate(-s.bounds.left(), -s.bounds.top());
+            m_painter.fillPath(t.map(s.shape), Qt::black);
+        }
+        if (s.linear && !s.text.isEmpty()) {
+            m_painter.setFont(m_hrtFont);
+            m_painter.drawText(QRectF(box.left(), bars.bottom(), box.width(), pt(6)),
+                               Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, s.text);
+        }
+    }
+
+    QPainter &m_painter;
+    double m_unit;
+    ContentSizes m_sizes;
+    QFont m_nameFont, m_priceFont, m_hrtFont, m_codeFont;
+    double m_nameHeight, m_priceHeight;
+};
+
+// A PDF being written into memory with one page layout.
+class PdfDocument
+{
+public:
+    explicit PdfDocument(const QPageSize &page) : m_buffer(&m_bytes), m_writer(&m_buffer)
+    {
+        m_buffer.open(QIODevice::WriteOnly);
+        m_writer.setCreator(u"Zembira"_s);
+        m_writer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF()));
+        if (!m_painter.begin(&m_writer))
+            throw std::runtime_error("Could not start the label document.");
+    }
+
+    QPdfWriter &writer() { return m_writer; }
+    QPainter &painter() { return m_painter; }
+    void newPage()
+    {
+        if (!m_writer.newPage())
+            throw std::runtime_error("Could not add a page to the label document.");
+    }
+    QByteArray finish()
+    {
+        if (!m_painter.end())
+            throw std::runtime_error("Could not finish the label document.");
+        m_buffer.close();
+        return m_bytes;
+    }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QPdfWriter m_writer;
+    QPainter m_painter;
+};
+
+QByteArray buildLabels(const LabelContent &content, LabelSize size, int copies)
+{
+    PdfDocument doc(QPageSize(QSizeF(labelWidthMm(size), labelHeightMm(size)), QPageSize::Millimeter));
+    LabelPainter labels(doc.writer(), doc.painter(), size);
+    const QRectF page(QPointF(0, 0), QSizeF(doc.writer().width(), doc.writer().height()));
+    const double inset = labels.pt(kInsetPt);
+    for (int i = 0; i < std::max(copies, 1); ++i) {
+        if (i > 0)
+            doc.newPage();
+        labels.paint(content, page.adjusted(inset, inset, -inset, -inset));
+    }
+    return doc.finish();
+}
+
+QByteArray buildSheet(const QList<LabelContent> &cells, LabelSize size)
+{
+    const double cellW = labelWidthMm(size) * kPtPerMm;
+    const double cellH = labelHeightMm(size) * kPtPerMm;
+    const int columns = int(std::floor(kA4InnerWidthPt / cellW));
+    const int rows = int(std::floor(kA4InnerHeightPt / cellH));
+    if (columns * rows < 1)
+        throw std::runtime_error("Label size is too large to fit on an A4 page.");
+
+    PdfDocument doc{QPageSize(QPageSize::A4)};
+    QPainter &p = doc.painter();
+    LabelPainter labels(doc.writer(), p, size);
+    if (cells.isEmpty()) {
+        p.setFont(QFont(PdfFonts::font(12), &doc.writer()));
+        p.drawText(QRectF(0, 0, doc.writer().width(), doc.writer().height()), Qt::AlignCenter,
+                   u"No items selected for printing."_s);
+        return doc.finish();
+    }
+    const int perPage = columns * rows;
+    const QPen border(QColor(224, 224, 224), labels.pt(0.5));
+    const double padding = labels.pt(kInsetPt);
+    for (int i = 0; i < cells.size(); ++i) {
+        const int onPage = i % perPage;
+        if (i > 0 && onPage == 0)
+            doc.newPage();
+        const QRectF cell(labels.pt(kA4MarginPt + (onPage % columns) * cellW),
+                          labels.pt(kA4MarginPt + (onPage / columns) * cellH), labels.pt(cellW), labels.pt(cellH));
+        p.setPen(border);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(cell);
+        labels.paint(cells.at(i), cell.adjusted(padding, padding, -padding, -padding));
+    }
+    return doc.finish();
+}
+} // namespace
+
+QCoro::Task<QByteArray> LabelPrintService::generateLabel(QString name, double price, std::optional<QString> code,
+                                                         LabelSize size, LabelBarcodeType type, QString currencySymbol,
+                                                         int copies)
+{
+    const LabelContent content = makeContent(name, price, code, type, currencySymbol);
+    co_return buildLabels(content, size, copies);
+}
+
+QCoro::Task<QByteArray> LabelPrintService::generateA4StickerSheet(LabelBarcodeType type, QString currencySymbol,
+                                                                  QList<LabelSheetEntry> entries, LabelSize size)
+{
+    // Every symbol is encoded before the first page is drawn: data a symbol cannot carry fails the
+    // whole sheet. Each item's labels share its one encoding.
+    QList<LabelContent> cells;
+    for (const LabelSheetEntry &e : std::as_const(entries)) {
+        if (e.count <= 0)
+            continue;
+        const LabelContent content = makeContent(e.item.name, e.item.price, e.item.code, type, currencySymbol);
+        for (int i = 0; i < e.count; ++i)
+            cells.append(content);
+    }
+    co_return buildSheet(cells, size);
+}
+
+QCoro::Task<> LabelPrintService::exportA4PdfSheet(LabelBarcodeType type, QString currencySymbol,
+                                                  QList<LabelSheetEntry> entries, LabelSize size, ShareSheet &share)
+{
+    const QByteArray pdf = co_await generateA4StickerSheet(type, std::move(currencySymbol), std::move(entries), size);
+    co_await share.shareBytes(pdf, u"Inventory_Labels_A4.pdf"_s);
+}

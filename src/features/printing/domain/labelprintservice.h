@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <optional>
+
+#include "core/database/records.h"
+
+class ShareSheet;
+
+// Label sizes the label dialogs offer, in this order.
+enum class LabelSize { small, medium, large };
+inline constexpr std::array<LabelSize, 3> kLabelSizes{LabelSize::small, LabelSize::medium, LabelSize::large};
+QString labelSizeLabel(LabelSize size);
+double labelWidthMm(LabelSize size);
+double labelHeightMm(LabelSize size);
+
+// Symbols a label can carry, in the order the dialogs list them.
+enum class LabelBarcodeType { code128, ean13, qrCode };
+inline constexpr std::array<LabelBarcodeType, 3> kLabelBarcodeTypes{LabelBarcodeType::code128, LabelBarcodeType::ean13,
+                                                                    LabelBarcodeType::qrCode};
+QString labelBarcodeTypeLabel(LabelBarcodeType type);
+QString labelBarcodeTypeDescription(LabelBarcodeType type);
+
+// One item's labels on the A4 sheet: only the item's name, price and code are read.
+struct LabelSheetEntry
+{
+    Item item;
+    int count = 0;
+};
+
+// Price-and-barcode labels for catalogue items: label-sized PDF pages, the A4 sticker sheet and
+// its share. It keeps no state. Data a symbol cannot carry fails with the barcode encoder's own
+// sentence before anything is drawn.
+class LabelPrintService
+{
+public:
+    // One label page per copy.
+    static QCoro::Task<QByteArray> generateLabel(QString name, double price, std::optional<QString> code,
+                                                 LabelSize size, LabelBarcodeType type, QString currencySymbol,
+                                                 int copies);
+    // With ean: only the digits, cut or left-padded with "0" to the twelve the EAN-13 encoder
+    // completes with its check digit. Without: the text unchanged.
+    static QString sanitizeBarcodeData(const QString &text, bool ean = false);
+    // Labels in list order on A4 pages, columns × rows per page; one page with a sentence when
+    // there are none.
+    static QCoro::Task<QByteArray> generateA4StickerSheet(LabelBarcodeType type, QString currencySymbol,
+                                                          QList<LabelSheetEntry> entries, LabelSize size);
+    // Builds the sheet and shares it as "Inventory_Labels_A4.pdf"; completes when the share does.
+    static QCoro::Task<> exportA4PdfSheet(LabelBarcodeType type, QString currencySymbol, QList<LabelSheetEntry> entries,
+                                          LabelSize size, ShareSheet &share);
+};

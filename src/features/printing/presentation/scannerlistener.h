@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+// Turns a keyboard-wedge scanner's bursts into codes: keys that follow each other within 100 ms
+// and end with the main Enter key make one call of onScan. It watches every key the application
+// receives and never consumes one; keys aimed at an editable text field, shortcuts (Control, Meta
+// or Alt held), auto-repeats and releases are left alone. It lives as long as its scope widget.
+class ScannerListener : public QObject
+{
+    Q_OBJECT
+public:
+    using OnScan = std::function<void(const QString &code)>;
+    // Milliseconds of a steady clock.
+    using Clock = std::function<qint64()>;
+
+    ScannerListener(QWidget *scope, OnScan onScan, Clock clock = {});
+    ~ScannerListener() override;
+
+    static constexpr qint64 maxGapMs = 100;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void handleKey(const QKeyEvent &event);
+    static bool isTypingIntoField();
+
+    OnScan m_onScan;
+    Clock m_clock;
+    QString m_buffer;
+    qint64 m_lastKeyDown = 0;
+};
