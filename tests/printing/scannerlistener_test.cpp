@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "features/printing/domain/barcoderesolution.h"
 #include "features/printing/presentation/scannerlistener.h"
 #include "testenv.h"
 
@@ -204,4 +205,19 @@ TEST(ScannerListener, GoesWithItsScope)
     w.key(Qt::Key_Return, 5);
     EXPECT_TRUE(other.isEmpty());
     EXPECT_EQ(w.scans, QStringList{"99"});
+}
+
+TEST(ScannerListener, TheRegisterHookInstallsOneForItsScope)
+{
+    TestEnv env;
+    QWidget window;
+    QStringList hooked;
+    auto hook = env.container().read(scannerListenerHookProvider);
+    auto *scope = new QWidget(&window);
+    QPointer<QObject> listener = hook->install(scope, [&](const QString &code) { hooked << code; });
+    ASSERT_NE(qobject_cast<ScannerListener *>(listener), nullptr);
+    EXPECT_EQ(listener->parent(), scope);
+    delete scope;
+    EXPECT_TRUE(listener.isNull());
+    EXPECT_EQ(hook->install(nullptr, [](const QString &) {}), nullptr);
 }

@@ -9,13 +9,6 @@ using namespace Qt::Literals::StringLiterals;
 const Provider<BarcodeResolver> barcodeResolverProvider(
     u"barcodeResolverProvider"_s, [](ProviderContainer &c) { return std::make_shared<LocalBarcodeResolver>(c); }, true);
 
-const Provider<ScannerListenerHook>
-    scannerListenerHookProvider(u"scannerListenerHookProvider"_s, [](ProviderContainer &) {
-        auto hook = std::make_shared<ScannerListenerHook>();
-        hook->install = [](QWidget *, auto) { return static_cast<QObject *>(nullptr); };
-        return hook;
-    });
-
 bool looksLikeBarcode(const QString &text)
 {
     static const QRegularExpression pattern(u"^[0-9]{8,14}$"_s);

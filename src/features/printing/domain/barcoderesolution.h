@@ -72,6 +72,6 @@ struct ScannerListenerHook
     std::function<QObject *(QWidget *scope, OnScan onScan)> install;
 };
 
-// Until the printing area supplies one, nothing is installed: in the quick-entry and scanner
-// layouts the scanner types into the focused field, which handles the code itself.
+// Installs a ScannerListener (defined with it, among the printing views). In the quick-entry and
+// scanner layouts the entry field holds the focus, so the listener leaves the scanner's keys to it.
 extern const Provider<ScannerListenerHook> scannerListenerHookProvider;

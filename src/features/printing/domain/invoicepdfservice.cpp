@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "core/state/shopprofile.h"
-#include "core/utils/billdisplay.h"
+#include "features/billing/domain/billdisplay.h"
 #include "features/printing/domain/pdffonts.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -10,6 +10,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "features/printing/domain/barcoderesolution.h"
+
 namespace {
 qint64 steadyMs()
 {
@@ -95,3 +97,12 @@ void ScannerListener::handleKey(const QKeyEvent &event)
     }
     m_buffer += printable(event.text());
 }
+
+const Provider<ScannerListenerHook>
+    scannerListenerHookProvider(QStringLiteral("scannerListenerHookProvider"), [](ProviderContainer &) {
+        auto hook = std::make_shared<ScannerListenerHook>();
+        hook->install = [](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
+            return scope ? new ScannerListener(scope, std::move(onScan)) : nullptr;
+        };
+        return hook;
+    });
