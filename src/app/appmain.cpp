@@ -12,6 +12,7 @@
 #include "core/platform/firebasecore.h"
 #include "core/platform/windowcontrol.h"
 #include "core/providers/providercontainer.h"
+#include "features/inventory/data/itemsampleimages.h"
 #include "core/widgets/providerscope.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -129,6 +130,8 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
         }
         if (!area)
             co_return;
+        // The sample products get their pictures from the catalogue area during start-up.
+        ItemSampleImages::install(*container);
         replaceContent(area, new AppBootstrap(*container));
         keepContainerLast(container, area);
         co_return;

@@ -1,14 +1,24 @@
 #pragma once
 
-#include "host/plugins/unavailableplugin.h"
+#include <QPointer>
+#include <QWidget>
+
+#include "host/plugins/hostplugin.h"
 
 class PluginRegistrar;
 
-// File picker (open dialogs limited to extensions, save dialogs).
-// Not provided by this build yet: calls are logged and answered "not implemented".
-class FilePickerPlugin : public UnavailablePlugin
+// Lets the user choose one existing file in the system's open panel (pickFile {title, nameFilters}
+// → path, or null when cancelled). The panel is window-modal over the application's view and
+// answers when it closes, so the caller's wait never blocks the interface.
+class FilePickerPlugin : public HostPlugin
 {
 public:
     static void registerWithRegistrar(PluginRegistrar &registrar);
-    explicit FilePickerPlugin(BinaryMessenger *messenger);
+    FilePickerPlugin(BinaryMessenger *messenger, QWidget *view);
+
+protected:
+    void handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result) override;
+
+private:
+    QPointer<QWidget> m_view;
 };

@@ -1,0 +1,25 @@
+#include "core/platform/filepicker.h"
+
+#include "core/platform/channels.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+const Provider<FilePicker> filePickerProvider(u"filePickerProvider"_s, [](ProviderContainer &c) {
+    return std::make_shared<FilePicker>(c.messenger());
+});
+
+FilePicker::FilePicker(BinaryMessenger *messenger) : m_channel(Channels::filePicker, messenger)
+{
+}
+
+QCoro::Task<std::optional<QString>> FilePicker::pickFile(QString title, QStringList nameFilters)
+{
+    QVariantMap args;
+    args.insert(u"title"_s, title);
+    args.insert(u"nameFilters"_s, QVariant(nameFilters));
+    const QVariant reply = co_await m_channel.invokeMethod(u"pickFile"_s, args);
+    const QString path = reply.toString();
+    if (reply.isNull() || path.isEmpty())
+        co_return std::nullopt;
+    co_return path;
+}

@@ -1,0 +1,29 @@
+#include "features/inventory/data/itemorder.h"
+
+#include "core/database/appdatabase.h"
+
+QCoro::Task<qint64> nextItemSortOrder(AppDatabase &db, qint64 categoryId)
+{
+    auto job = [categoryId](Connection &c) -> qint64 {
+        Statement q = c.query(QStringLiteral("SELECT COALESCE(MAX(sort_order), -1) + 1 AS n FROM items "
+                                             "WHERE category_id = ?"),
+                              categoryId);
+        if (!q.executeStep())
+            throw DatabaseException(QStringLiteral("Expected one row from the next position, found none"));
+        return q.getInt64(q.columnIndex(u"n"));
+    };
+    co_return co_await db.run(std::move(job));
+}
+
+QCoro::Task<> persistItemSortOrder(AppDatabase &db, QList<qint64> itemIds)
+{
+    auto job = [ids = std::move(itemIds)](Connection &c) {
+        ItemsTable &items = c.items();
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            ItemsCompanion change;
+            change.sortOrder = qint64(i);
+            items.update(change, Where::byId(ids[i]));
+        }
+    };
+    co_await db.transaction(std::move(job));
+}

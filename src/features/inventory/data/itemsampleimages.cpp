@@ -1,0 +1,96 @@
+#include "features/inventory/data/itemsampleimages.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include "core/database/appdatabase.h"
+#include "core/database/dbseeder.h"
+#include "core/logging/applog.h"
+#include "features/inventory/data/itemimageremoteapi.h"
+#include "features/inventory/data/itemimagestorage.h"
+#include "features/inventory/domain/itemimagecatalog.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QHash<QString, QString> &demoPictures()
+{
+    static const QHash<QString, QString> table{
+        {u"DRINK001"_s, u"cola"_s},          {u"DRINK002"_s, u"orange_juice"_s}, {u"DRINK003"_s, u"water"_s},
+        {u"DRINK004"_s, u"coffee"_s},        {u"DRINK005"_s, u"tea"_s},          {u"SNACK001"_s, u"chips"_s},
+        {u"SNACK002"_s, u"chocolate"_s},     {u"SNACK003"_s, u"cookies"_s},      {u"SNACK004"_s, u"nuts"_s},
+        {u"MEAL001"_s, u"burger"_s},         {u"MEAL002"_s, u"pizza"_s},         {u"MEAL003"_s, u"sandwich"_s},
+        {u"MEAL004"_s, u"pasta"_s},          {u"DESS001"_s, u"ice_cream"_s},     {u"DESS002"_s, u"cake"_s},
+        {u"DESS003"_s, u"donut"_s},          {u"IND001"_s, u"dosa_masala"_s},    {u"IND002"_s, u"idli"_s},
+        {u"IND003"_s, u"medu_vada"_s},       {u"IND004"_s, u"puttu"_s},          {u"IND005"_s, u"idiyappam"_s},
+        {u"IND006"_s, u"chicken_biryani"_s}, {u"IND007"_s, u"sambar"_s},         {u"IND008"_s, u"filter_coffee"_s},
+    };
+    return table;
+}
+
+bool hasPicture(const std::optional<QString> &path)
+{
+    if (!path || path->isEmpty())
+        return false;
+    const QFileInfo f(*path);
+    return f.exists() && f.size() > 0;
+}
+} // namespace
+
+std::optional<QString> ItemSampleImages::catalogIdForCode(const QString &code)
+{
+    const auto it = demoPictures().constFind(code);
+    if (it == demoPictures().constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QCoro::Task<std::optional<QString>> ItemSampleImages::installSampleImage(ItemImageRemoteApi &api,
+                                                                         ItemImageStorage &storage, QString catalogId,
+                                                                         QString code, QString name)
+{
+    if (ItemImageRemoteApi::isConfigured()) {
+        const std::optional<QString> resolved = co_await api.resolveCatalogId(name);
+        const QString url = ItemImageRemoteApi::imageUrlForCatalogId(resolved.value_or(catalogId));
+        const std::optional<QString> path = co_await storage.installFromUrl(url, code);
+        if (path)
+            co_return path;
+    }
+    co_return co_await storage.installFromAsset(ItemImageCatalog::assetPathForId(catalogId), code);
+}
+
+QCoro::Task<> ItemSampleImages::backfillSampleItems(AppDatabase &db, ItemImageRemoteApi &api, ItemImageStorage &storage)
+{
+    auto readAll = [](Connection &c) { return c.items().all(); };
+    const QList<Item> items = co_await db.run(std::move(readAll));
+    for (const Item &item : items) {
+        const QString code = item.code.value_or(QString());
+        if (code.isEmpty())
+            continue;
+        const std::optional<QString> catalogId = catalogIdForCode(code);
+        if (!catalogId || hasPicture(item.imagePath))
+            continue;
+        try {
+            const std::optional<QString> path = co_await installSampleImage(api, storage, *catalogId, code, item.name);
+            if (!path)
+                continue;
+            auto write = [id = item.id, p = *path](Connection &c) {
+                ItemsCompanion change;
+                change.imagePath = p;
+                c.items().update(change, Where::byId(id));
+            };
+            co_await db.run(std::move(write));
+        } catch (const std::exception &e) {
+            AppLog::w(u"backfill sample image "_s + code, QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void ItemSampleImages::install(ProviderContainer &container)
+{
+    std::shared_ptr<ItemImageRemoteApi> api = container.read(itemImageRemoteApiProvider);
+    std::shared_ptr<ItemImageStorage> storage = container.read(itemImageStorageProvider);
+    DbSeeder::setSampleImageBackfill([api, storage](AppDatabase &db) -> QCoro::Task<> {
+        co_await ItemSampleImages::backfillSampleItems(db, *api, *storage);
+    });
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class AppDatabase;
+class ItemImageRemoteApi;
+class ItemImageStorage;
+class ProviderContainer;
+
+// Gives the demo products of the sample catalogue their pictures: every product whose code is one
+// of the 24 demo codes and whose picture file is missing or empty gets a freshly stored one.
+class ItemSampleImages
+{
+public:
+    // The catalogue id of a demo code, or none.
+    static std::optional<QString> catalogIdForCode(const QString &code);
+
+    // Looks at every item; an error with one item is logged and the next is taken; a failure to
+    // read the table reaches the caller.
+    static QCoro::Task<> backfillSampleItems(AppDatabase &db, ItemImageRemoteApi &api, ItemImageStorage &storage);
+
+    // Installs the backfill as the data store's start-up hook, with the container's services.
+    static void install(ProviderContainer &container);
+
+private:
+    static QCoro::Task<std::optional<QString>> installSampleImage(ItemImageRemoteApi &api, ItemImageStorage &storage,
+                                                                  QString catalogId, QString code, QString name);
+};
