@@ -16,3 +16,44 @@ QString normalizePaymentModeForDatabase(const QString &mode)
         return u"UPI"_s;
     return trimmed;
 }
+
+bool isCashPaymentMode(const QString &mode)
+{
+    return mode.trimmed().toLower() == u"cash";
+}
+
+bool isUpiPaymentMode(const QString &mode)
+{
+    return mode.trimmed().toLower() == u"upi";
+}
+
+bool isIndianRegion(const QString &country)
+{
+    const QString c = country.trimmed().toLower();
+    return c == u"india" || c == u"in" || c.contains(u"india");
+}
+
+QString matchPaymentMethodToList(const QStringList &methods, const std::optional<QString> &wanted)
+{
+    if (methods.isEmpty())
+        return u"Cash"_s;
+    const QString key = wanted.value_or(u"cash"_s).trimmed().toLower();
+    for (const QString &m : methods)
+        if (m.trimmed().toLower() == key)
+            return m;
+    for (const QString &m : methods)
+        if (isCashPaymentMode(m))
+            return m;
+    return methods.first();
+}
+
+QStringList withRegionalPaymentMethods(QStringList methods, const QString &country)
+{
+    if (!isIndianRegion(country))
+        return methods;
+    for (const QString &m : methods)
+        if (m.toLower() == u"upi")
+            return methods;
+    methods.append(u"UPI"_s);
+    return methods;
+}
