@@ -11,7 +11,7 @@ TEST(PaymentModeTests, CashUpiAndRegion)
     EXPECT_TRUE(isUpiPaymentMode(u" upi"_s));
     EXPECT_FALSE(isUpiPaymentMode(u"UPI Pay"_s));
     const std::pair<QString, bool> regions[] = {
-        {u"India"_s, true}, {u" IN "_s, true},     {u"Republic of India"_s, true}, {u"in"_s, true},
+        {u"India"_s, true}, {u" IN "_s, true},       {u"Republic of India"_s, true}, {u"in"_s, true},
         {u""_s, false},     {u"Indonesia"_s, false}, {u"United States"_s, false},
     };
     for (const auto &[country, indian] : regions)

@@ -1,6 +1,8 @@
 #include "app/routepages.h"
 
-QWidget *RoutePages::tableManagement(ProviderContainer &)
+#include "features/billing/presentation/tablemanagementscreen.h"
+
+QWidget *RoutePages::tableManagement(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Table management"), true);
+    return new TableManagementScreen(c);
 }

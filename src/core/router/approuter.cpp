@@ -1,8 +1,10 @@
 #include "core/router/approuter.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -39,6 +41,8 @@ struct AppRouter::PageEntry
     QPointer<QWidget> wrapper;
     QPointer<QWidget> page;
     QPointer<PageResult> result;
+    // Gets the focus back when the page closes.
+    QPointer<QWidget> focusBack;
 };
 
 struct AppRouter::Resolved
@@ -160,6 +164,47 @@ QCoro::Task<QVariant> AppRouter::pushForResult(QString location)
     QPointer<PageResult> waiter = stack.last()->result;
     const QVariant result = co_await qCoro(waiter.data(), &PageResult::finished);
     co_return result;
+}
+
+void AppRouter::pushPage(QWidget *page, const QString &location)
+{
+    ensureView();
+    if (m_inner.isEmpty()) {
+        if (const auto home = resolve(u"/dashboard"_s); home && home->route->insideShell)
+            showInner(*home, true);
+    }
+    auto entry = std::make_shared<PageEntry>();
+    entry->match = RouteMatch::parse(location);
+    entry->page = page;
+    entry->wrapper = new CopyableAppScope(page);
+    entry->result = new PageResult(this);
+    entry->focusBack = QApplication::focusWidget();
+    m_view->addWidget(entry->wrapper);
+    m_view->setCurrentWidget(entry->wrapper);
+    m_outer.append(entry);
+    refresh();
+}
+
+QCoro::Task<QVariant> AppRouter::pushPageForResult(QWidget *page, QString location)
+{
+    pushPage(page, location);
+    if (m_outer.isEmpty() || !m_outer.last()->result)
+        co_return QVariant();
+    QPointer<PageResult> waiter = m_outer.last()->result;
+    const QVariant result = co_await qCoro(waiter.data(), &PageResult::finished);
+    co_return result;
+}
+
+void AppRouter::closePage(QWidget *page, const QVariant &result)
+{
+    for (qsizetype i = 0; i < m_outer.size(); ++i) {
+        if (m_outer.at(i)->page != page)
+            continue;
+        auto entry = m_outer.takeAt(i);
+        removeEntry(*entry, result);
+        refresh();
+        return;
+    }
 }
 
 bool AppRouter::canPop() const
@@ -338,6 +383,13 @@ void AppRouter::removeEntry(PageEntry &entry, const QVariant &result)
         PageResult *r = entry.result;
         emit r->finished(result);
         r->deleteLater();
+    }
+    if (entry.focusBack) {
+        // After the page below is shown again: a hidden widget cannot take the focus.
+        QTimer::singleShot(0, entry.focusBack.data(), [w = entry.focusBack] {
+            if (w && w->isVisible())
+                w->setFocus(Qt::OtherFocusReason);
+        });
     }
 }
 

@@ -65,6 +65,14 @@ public:
     void push(const QString &location);
     // Like push, and completes with the value the page is closed with (invalid when it just went).
     QCoro::Task<QVariant> pushForResult(QString location);
+    // Puts a page built by the caller above the shell under the given location (it has no route of
+    // its own). When it closes, the widget that had the keyboard focus before gets it back.
+    void pushPage(QWidget *page, const QString &location);
+    // Like pushPage, and completes with the value the page is closed with (invalid when it just went).
+    QCoro::Task<QVariant> pushPageForResult(QWidget *page, QString location);
+    // Closes that page, wherever it stands above the shell, with the result; nothing when it is not
+    // open.
+    void closePage(QWidget *page, const QVariant &result = {});
     bool canPop() const;
     // Closes the topmost pushed page.
     void pop(const QVariant &result = {});

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+#include "core/database/records.h"
+
+class ProviderContainer;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+class QToolButton;
+
+// The register's chip for the customer of the open bill: "Select contact", or the customer's name
+// with a mark that detaches them; a click opens the picker sheet. Takes no space while the customer
+// features are hidden.
+class BillingCustomerBar : public QWidget
+{
+    Q_OBJECT
+public:
+    BillingCustomerBar(ProviderContainer &container, bool compact, bool fillWidth, QWidget *parent = nullptr);
+
+private:
+    void render();
+
+    ProviderContainer &m_container;
+    bool m_compact;
+    bool m_fillWidth;
+    QPushButton *m_chip = nullptr;
+    QToolButton *m_detach = nullptr;
+};
+
+// The sheet in which the cashier finds, adds, attaches or detaches the bill's customer. It covers
+// the bottom of the window (55 % high at first, dragged between 35 % and 90 %) over a shade that
+// keeps the rest of the window from input; Esc and the shade close it.
+class BillingCustomerPickerSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    BillingCustomerPickerSheet(ProviderContainer &container, QWidget *window);
+
+    static constexpr int pageSize = 50;
+    static constexpr double initialHeight = 0.55;
+    static constexpr double minHeight = 0.35;
+    static constexpr double maxHeight = 0.9;
+
+    double heightFraction() const { return m_fraction; }
+    void setHeightFraction(double fraction);
+    // The customers listed now.
+    QList<Customer> customers() const { return m_customers; }
+    bool isLoading() const { return m_loading; }
+
+    void select(const Customer &customer);
+    void clear();
+    QCoro::Task<> addNew();
+    void closeSheet();
+
+signals:
+    void closed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    QCoro::Task<> load(QString query);
+    void place();
+    void renderList();
+    void renderSelected();
+
+    ProviderContainer &m_container;
+    QWidget *m_window;
+    QWidget *m_panel = nullptr;
+    QWidget *m_handle = nullptr;
+    QLineEdit *m_search = nullptr;
+    QWidget *m_selectedChip = nullptr;
+    QLabel *m_selectedText = nullptr;
+    QStackedWidget *m_results = nullptr;
+    QLabel *m_message = nullptr;
+    QListView *m_list = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    QList<Customer> m_customers;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    double m_fraction = initialHeight;
+    int m_dragStartY = -1;
+    double m_dragStartFraction = 0;
+    bool m_closing = false;
+};
+
+// Opens the picker sheet over the window of `context`; completes when it closes.
+QCoro::Task<> showBillingCustomerPicker(ProviderContainer &container, QWidget *context);
+
+// The payment page's contact chooser: "Walk-in (no contact)" or one of the first 100 customers (the
+// attached one first when not among them), and "Browse or add contact". A choice attaches the
+// customer and is reported through the callback. Takes no space while the customer features are
+// hidden.
+class BillingCheckoutCustomerSelector : public QWidget
+{
+    Q_OBJECT
+public:
+    using OnChanged = std::function<void(const std::optional<Customer> &)>;
+    static constexpr int pageSize = 100;
+
+    BillingCheckoutCustomerSelector(ProviderContainer &container, OnChanged onChanged, QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    QComboBox *dropdown() const { return m_combo; }
+
+    QCoro::Task<> reload();
+    void onDropdownChanged(std::optional<qint64> id);
+    QCoro::Task<> browseAll();
+
+private:
+    void render();
+
+    ProviderContainer &m_container;
+    OnChanged m_onChanged;
+    QList<Customer> m_customers;
+    bool m_loading = true;
+    bool m_filling = false;
+    QStackedWidget *m_box = nullptr;
+    QComboBox *m_combo = nullptr;
+    QPushButton *m_browse = nullptr;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+#include "features/billing/data/diningtables.h"
+
+class ProviderContainer;
+class QMenu;
+class QToolButton;
+class QPushButton;
+class BillingCustomerBar;
+
+// The register's dining-table chooser: "Add tables" while the shop has none, else a button with the
+// bill's table that opens the menu (No table, the tables, mark occupied/available, Manage tables).
+// Takes no space while table management is off.
+class BillingTableSelector : public QWidget
+{
+    Q_OBJECT
+public:
+    BillingTableSelector(ProviderContainer &container, bool compact, bool fillWidth, QWidget *parent = nullptr);
+
+    // "Select table" for none, else the table's name, with " · Busy" when it is occupied.
+    static QString tableLabel(const std::optional<DiningTable> &table);
+    // The menu as it would open now (rebuilt on every opening).
+    QMenu *menu() const { return m_menu; }
+
+private:
+    void render();
+    void rebuildMenu();
+    void openTableManagement();
+
+    ProviderContainer &m_container;
+    bool m_compact;
+    bool m_fillWidth;
+    QPushButton *m_addTables = nullptr;
+    QToolButton *m_button = nullptr;
+    QMenu *m_menu = nullptr;
+};
+
+// The table selector and the customer bar side by side (gap 6 compact, else 8; equal shares when
+// filling the width); one of them alone sits at the right unless filling; nothing when both are off.
+class BillingTableAndCustomerControls : public QWidget
+{
+    Q_OBJECT
+public:
+    BillingTableAndCustomerControls(ProviderContainer &container, bool compact, bool fillWidth,
+                                    QWidget *parent = nullptr);
+
+    BillingTableSelector *tableSelector() const { return m_tables; }
+    BillingCustomerBar *customerBar() const { return m_customer; }
+
+private:
+    void render();
+
+    ProviderContainer &m_container;
+    bool m_compact;
+    bool m_fillWidth;
+    BillingTableSelector *m_tables = nullptr;
+    BillingCustomerBar *m_customer = nullptr;
+    QWidget *m_gap = nullptr;
+    QWidget *m_leading = nullptr;
+};

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+#include "core/database/records.h"
+
+class ProviderContainer;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QCheckBox;
+class QVBoxLayout;
+class BillingCheckoutCustomerSelector;
+
+// The register's payment page: the cashier picks a method, enters the tender (keypad, quick cash or
+// typed digits), sees the change, names the customer and completes the sale, which saves the bill
+// and prints the receipt in the background. It keeps the open bill alive while it is shown; the
+// total to collect is fixed when it opens.
+class CheckoutScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    CheckoutScreen(ProviderContainer &container, double totalAmount, std::function<void()> onComplete = {},
+                   std::optional<QString> initialPaymentMethod = std::nullopt, QWidget *parent = nullptr);
+    ~CheckoutScreen() override;
+
+    // Pushes the page over the register through the router of `from`; completes when it closes,
+    // true after a completed sale. The focus goes back to the widget that had it.
+    static QCoro::Task<bool> open(ProviderContainer &container, QWidget *from, double totalAmount,
+                                  std::optional<QString> initialPaymentMethod = std::nullopt,
+                                  std::function<void()> onComplete = {});
+
+    double totalAmount() const { return m_totalAmount; }
+    QString selectedPaymentMethod() const { return m_selectedPaymentMethod; }
+    QString tenderedText() const { return m_tendered; }
+    double tenderedValue() const;
+    double changeValue() const;
+    // The methods the page shows now: the shop's list (or the fixed one) with UPI for India.
+    QStringList shownPaymentMethods() const;
+
+    void selectPaymentMethod(const QString &method);
+    void onKeypadTap(const QString &key);
+    void onBackspace();
+    void onClear();
+    void onQuickCash(double amount);
+    void onExactCash();
+    void applyCustomerToFields(const std::optional<Customer> &customer);
+    QCoro::Task<> completeTransaction();
+
+signals:
+    // The page is closing; `completed` after a saved sale.
+    void closed(bool completed);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildUi();
+    void render();
+    void rebuildMethodTiles(const QStringList &methods);
+    void scheduleRematchIfNeeded(const QStringList &methods);
+    void setTendered(QString text);
+    void closePage(bool completed);
+    QString money(double amount) const;
+
+    ProviderContainer &m_container;
+    double m_totalAmount;
+    std::function<void()> m_onComplete;
+    std::optional<QString> m_initialPaymentMethod;
+
+    QString m_selectedPaymentMethod;
+    QString m_tendered = QStringLiteral("0");
+    bool m_printReceipt = true;
+    bool m_emailReceipt = false;
+    bool m_completing = false;
+    bool m_rematchScheduled = false;
+    bool m_closed = false;
+    QStringList m_tileMethods;
+
+    QLabel *m_subtotal = nullptr;
+    QLabel *m_taxLabel = nullptr;
+    QLabel *m_tax = nullptr;
+    QWidget *m_itemsRow = nullptr;
+    QLabel *m_itemsLabel = nullptr;
+    QLabel *m_items = nullptr;
+    QLabel *m_totalDue = nullptr;
+    QLabel *m_tenderedLabel = nullptr;
+    QLabel *m_change = nullptr;
+    QWidget *m_billInfo = nullptr;
+    BillingCheckoutCustomerSelector *m_customerSelector = nullptr;
+    QLineEdit *m_nameField = nullptr;
+    QLineEdit *m_phoneField = nullptr;
+    QCheckBox *m_printSwitch = nullptr;
+    QCheckBox *m_emailSwitch = nullptr;
+    QPushButton *m_completeButton = nullptr;
+    QWidget *m_methodBox = nullptr;
+    QGridLayout *m_methodGrid = nullptr;
+    QFrame *m_upiPanel = nullptr;
+    QLabel *m_upiTitle = nullptr;
+    QLabel *m_upiId = nullptr;
+    QLabel *m_upiHint = nullptr;
+    QPushButton *m_exactButton = nullptr;
+    QList<QPushButton *> m_quickCashButtons;
+};

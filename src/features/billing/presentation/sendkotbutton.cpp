@@ -1,0 +1,71 @@
+#include "features/billing/presentation/sendkotbutton.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/l10n/appstrings.h"
+#include "features/printing/domain/kotprinting.h"
+#include "core/state/applanguage.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/providerwatch.h"
+#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/billingcontroller.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QColor kSuccess(0x38, 0xA1, 0x69);
+const QColor kWarning(0xED, 0x89, 0x36);
+} // namespace
+
+SendKotButton::SendKotButton(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
+{
+    setObjectName(u"sendKotButton"_s);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_button = new QPushButton(u"KOT"_s, this);
+    m_button->setObjectName(u"sendKotChip"_s);
+    m_button->setStyleSheet(
+        u"QPushButton { background: #ED8936; color: white; border-radius: 10px; padding: 3px 10px; font-weight: 600; }"_s);
+    row->addWidget(m_button);
+    connect(m_button, &QPushButton::clicked, this, [this] { send(); });
+    watchNotifier(container, billingControllerProvider, this, [this] { render(); });
+    watchNotifier(container, appLanguageProvider, this, [this] { render(); });
+    render();
+}
+
+void SendKotButton::render()
+{
+    const bool enabled = false;
+    const bool hasLines = !m_container.read(billingControllerProvider)->state().items.isEmpty();
+    setVisible(enabled && hasLines);
+    const QString tip = AppStrings::t(m_container.read(appLanguageProvider)->state(), u"send_kot"_s);
+    m_button->setToolTip(tip);
+    m_button->setAccessibleName(tip);
+}
+
+QCoro::Task<> SendKotButton::send()
+{
+    QPointer<SendKotButton> self = this;
+    const QList<CartItem> lines = m_container.read(billingControllerProvider)->state().items;
+    const std::optional<DiningTable> table = m_container.read(selectedBillingTableProvider)->state();
+    const std::optional<QString> tableName = table ? std::optional(table->name) : std::nullopt;
+    auto printer = m_container.read(kotPrinterProvider);
+    QString failure;
+    try {
+        co_await printer->printCart(lines, tableName);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+        if (failure.isEmpty())
+            failure = u"Unknown error"_s;
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty())
+        showAppSnackBar(u"KOT failed: "_s + failure, kWarning);
+    else if (tableName)
+        showAppSnackBar(u"KOT sent — "_s + *tableName, kSuccess);
+    else
+        showAppSnackBar(u"KOT sent to kitchen printer"_s, kSuccess);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include "core/providers/providercontainer.h"
+
+class QWidget;
+
+// Builds the new-customer form as a page. The page is pushed above the shell and closes itself
+// through its router (AppRouter::closePage) with true when it saved a customer, false otherwise.
+class CustomerFormPages
+{
+public:
+    virtual ~CustomerFormPages() = default;
+    virtual QWidget *newCustomerForm(ProviderContainer &container) = 0;
+};
+
+// Until the customer screens exist: a page that says so and closes with "not saved".
+class PlaceholderCustomerFormPages : public CustomerFormPages
+{
+public:
+    QWidget *newCustomerForm(ProviderContainer &container) override;
+};
+
+extern const Provider<CustomerFormPages> customerFormPagesProvider;
+
+// Opens the new-customer form over the window of `from`; true when a customer was saved.
+QCoro::Task<bool> openNewCustomerForm(ProviderContainer &container, QWidget *from);

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/checkoutscreen.h"
+#include "registerworld.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Opens the payment page the way the register does and waits for its first frame.
+struct OpenPage
+{
+    OpenPage(RegisterWorld &w, std::optional<QString> initial = std::nullopt)
+        : task(
+              CheckoutScreen::open(w.container(), w.entry, w.bill->state().total(), initial, [this] { ++completions; }))
+    {
+        processEvents();
+        processEvents();
+        page = qobject_cast<CheckoutScreen *>(w.router->currentPage());
+    }
+    QString text(const QString &name) const { return page->findChild<QLabel *>(name)->text(); }
+    void keys(const QString &typed) const { QTest::keyClicks(QApplication::focusWidget(), typed); }
+    void key(Qt::Key k) const { QTest::keyClick(QApplication::focusWidget(), k); }
+
+    QCoro::Task<bool> task;
+    int completions = 0;
+    QPointer<CheckoutScreen> page;
+};
+
+bool finished(const RegisterWorld &w)
+{
+    return pollUntil([&] { return w.router->pagesAboveShell() == 0; });
+}
+} // namespace
+
+TEST(CheckoutScreenTests, KeypadEditsTheTenderExactly)
+{
+    struct Case
+    {
+        QStringList taps; // "<" is Backspace, "C" is Clear Entry, "Q10" quick cash 10
+        QString expected;
+    };
+    const Case cases[] = {
+        {{u"5"_s, u"."_s, u"5"_s, u"."_s}, u"5.5"_s},
+        {{u"5"_s, u"."_s, u"5"_s, u"<"_s}, u"5."_s},
+        {{u"5"_s, u"."_s, u"<"_s, u"<"_s}, u"0"_s},
+        {{u"<"_s}, u"0"_s},
+        {{u"0"_s, u"."_s}, u"0."_s},
+        {{u"0"_s, u"0"_s, u"7"_s}, u"7"_s},
+        {{u"Q10"_s, u"5"_s}, u"10.005"_s},
+        {{u"1"_s, u"2"_s, u"C"_s}, u"0"_s},
+        {{u"9"_s, u"Q100"_s}, u"100.00"_s},
+    };
+    RegisterWorld w;
+    w.add(u"IND001"_s);
+    for (const Case &c : cases) {
+        CheckoutScreen page(w.container(), 63.0);
+        for (const QString &t : c.taps) {
+            if (t == u"<")
+                page.onBackspace();
+            else if (t == u"C")
+                page.findChild<QPushButton *>(u"clearEntryButton"_s)->click();
+            else if (t.startsWith(u'Q'))
+                page.findChild<QPushButton *>(u"quickCash"_s + t.mid(1))->click();
+            else
+                page.findChild<QPushButton *>(t == u"." ? u"keypad_dot"_s : u"keypad_"_s + t)->click();
+        }
+        EXPECT_EQ(page.tenderedText(), c.expected) << c.taps.join(u' ').toStdString();
+    }
+}
+
+TEST(CheckoutScreenTests, OpeningMethodTenderAndChange)
+{
+    struct Case
+    {
+        std::optional<QString> initial;
+        QString method;
+        QString tendered;
+    };
+    const Case cases[] = {
+        {std::nullopt, u"Cash"_s, u"0"_s},
+        {u"card"_s, u"Card"_s, u"315.00"_s},
+        {u"upi"_s, u"UPI"_s, u"315.00"_s},
+    };
+    RegisterWorld w;
+    w.add(u"IND001"_s, 2);
+    w.add(u"IND006"_s);
+    for (const Case &c : cases) {
+        CheckoutScreen page(w.container(), 315.0, {}, c.initial);
+        EXPECT_EQ(page.selectedPaymentMethod(), c.method);
+        EXPECT_EQ(page.tenderedText(), c.tendered);
+        EXPECT_EQ(page.findChild<QLabel *>(u"changeToReturnValue"_s)->text(), u"₹0.00"_s);
+    }
+    CheckoutScreen page(w.container(), 315.0);
+    page.findChild<QPushButton *>(u"paymentMethod_Card"_s)->click();
+    EXPECT_EQ(page.tenderedText(), u"315.00"_s);
+    page.findChild<QPushButton *>(u"paymentMethod_Cash"_s)->click();
+    EXPECT_EQ(page.tenderedText(), u"0"_s);
+    page.findChild<QPushButton *>(u"quickCash100"_s)->click();
+    page.findChild<QPushButton *>(u"quickCash100"_s)->click();
+    page.onKeypadTap(u"0"_s);
+    page.findChild<QPushButton *>(u"quickCashExact"_s)->click();
+    EXPECT_EQ(page.tenderedText(), u"315.00"_s);
+    page.onClear();
+    for (const QString &k : {u"1"_s, u"0"_s, u"0"_s, u"0"_s})
+        page.onKeypadTap(k);
+    EXPECT_EQ(page.findChild<QLabel *>(u"amountTenderedValue"_s)->text(), u"₹1000.00"_s);
+    EXPECT_EQ(page.findChild<QLabel *>(u"changeToReturnValue"_s)->text(), u"₹685.00"_s);
+    EXPECT_EQ(page.findChild<QLabel *>(u"totalDueValue"_s)->text(), u"₹315.00"_s);
+    EXPECT_EQ(page.findChild<QLabel *>(u"itemsValue"_s)->text(), u"3"_s);
+}
+
+TEST(CheckoutScreenTests, RematchesAfterTheFirstFrameWhenTheShopSpellsMethodsDifferently)
+{
+    struct Case
+    {
+        QStringList shopList;
+        std::optional<QString> initial;
+        QString method;
+        QString tendered;
+    };
+    const Case cases[] = {
+        {{u"cash"_s, u"Card"_s, u"UPI"_s}, std::nullopt, u"cash"_s, u"0"_s},
+        {{u"Wallet"_s, u"card "_s}, u"card"_s, u"card "_s, u"50.00"_s},
+        {{u"Wallet"_s, u"Cheque"_s}, std::nullopt, u"Wallet"_s, u"50.00"_s},
+    };
+    for (const Case &c : cases) {
+        RegisterWorld w({{PaymentMethodKeys::paymentMethods, c.shopList}, {ShopProfileKeys::country, u"Germany"_s}});
+        CheckoutScreen page(w.container(), 50.0, {}, c.initial);
+        processEvents();
+        EXPECT_EQ(page.selectedPaymentMethod(), c.method) << c.shopList.join(u',').toStdString();
+        EXPECT_EQ(page.tenderedText(), c.tendered);
+        EXPECT_TRUE(page.findChild<QPushButton *>(u"paymentMethod_"_s + c.method.trimmed())->isChecked());
+    }
+}
+
+TEST(CheckoutScreenTests, UpiTileAndPanelForIndiaOnly)
+{
+    {
+        RegisterWorld w({{PaymentMethodKeys::paymentMethods, QStringList{u"Cash"_s, u"Card"_s}},
+                         {ShopProfileKeys::country, u"India"_s}});
+        CheckoutScreen page(w.container(), 80.0);
+        page.show();
+        EXPECT_EQ(page.shownPaymentMethods(), (QStringList{u"Cash"_s, u"Card"_s, u"UPI"_s}));
+        auto *panel = page.findChild<QWidget *>(u"upiPanel"_s);
+        EXPECT_FALSE(panel->isVisible());
+        page.findChild<QPushButton *>(u"paymentMethod_UPI"_s)->click();
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(page.findChild<QLabel *>(u"upiPanelTitle"_s)->text(), u"UPI Payment"_s);
+        EXPECT_EQ(page.findChild<QLabel *>(u"upiHint"_s)->text(),
+                  u"Add your UPI ID in Shop Profile (India) to show it here."_s);
+        auto shop = w.container().read(shopProfileProvider);
+        ShopProfile withId = shop->state();
+        withId.upiId = u"shop@okbank"_s;
+        shop->setState(withId);
+        EXPECT_EQ(page.findChild<QLabel *>(u"upiIdText"_s)->text(), u"shop@okbank"_s);
+        EXPECT_EQ(page.findChild<QLabel *>(u"upiHint"_s)->text(),
+                  u"Customer pays via PhonePe, GPay, Paytm, or any UPI app to this ID."_s);
+    }
+    RegisterWorld w({{ShopProfileKeys::country, u"Germany"_s}});
+    CheckoutScreen page(w.container(), 80.0, {}, u"upi"_s);
+    page.show();
+    EXPECT_EQ(page.selectedPaymentMethod(), u"UPI"_s);
+    EXPECT_FALSE(page.findChild<QWidget *>(u"upiPanel"_s)->isVisible());
+}
+
+TEST(CheckoutScreenTests, BillInformationFollowsModuleAndModification)
+{
+    struct Case
+    {
+        bool customers;
+        bool modification;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        RegisterWorld w(
+            {{CustomerModuleKeys::enabled, c.customers}, {ShopProfileKeys::allowBillModification, c.modification}});
+        CheckoutScreen page(w.container(), 10.0);
+        page.show();
+        EXPECT_EQ(page.findChild<QWidget *>(u"billInformation"_s)->isVisible(), c.customers || c.modification);
+        EXPECT_EQ(page.findChild<QWidget *>(u"checkoutCustomerSelector"_s)->isVisible(), c.customers);
+        EXPECT_EQ(page.findChild<QLineEdit *>(u"customerNameField"_s)->isVisible(), c.modification);
+    }
+}
+
+TEST(CheckoutScreenTests, KeyboardOnlySaleFromTheSampleCatalogue)
+{
+    RegisterWorld w;
+    w.add(u"IND001"_s, 2);
+    w.add(u"IND006"_s);
+    OpenPage open(w);
+    ASSERT_TRUE(open.page);
+    EXPECT_EQ(QApplication::focusWidget(), open.page.data());
+
+    open.key(Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(w.message(), u"Amount tendered is less than total amount!"_s);
+    EXPECT_TRUE(w.bills().isEmpty());
+    EXPECT_FALSE(w.plugins().preferences.contains(u"bill_number_counter"_s));
+
+    open.keys(u"315"_s);
+    EXPECT_EQ(open.page->tenderedText(), u"315"_s);
+    open.key(Qt::Key_Return);
+    open.key(Qt::Key_Return);
+    ASSERT_TRUE(finished(w));
+    EXPECT_TRUE(await(std::move(open.task)));
+    EXPECT_EQ(open.completions, 1);
+
+    const QList<Bill> bills = w.bills();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_DOUBLE_EQ(bills[0].totalAmount, 315.0);
+    EXPECT_DOUBLE_EQ(bills[0].taxAmount, 15.0);
+    EXPECT_EQ(bills[0].paymentMode, u"Cash"_s);
+    EXPECT_EQ(bills[0].billNumber, 1);
+    const QList<BillItem> lines = w.billLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].quantity, 2);
+    EXPECT_DOUBLE_EQ(lines[0].total, 126.0);
+    EXPECT_EQ(lines[1].quantity, 1);
+    EXPECT_DOUBLE_EQ(lines[1].total, 189.0);
+    EXPECT_EQ(w.stockOf(u"IND001"_s), 98);
+    EXPECT_EQ(w.stockOf(u"IND006"_s), 49);
+    EXPECT_TRUE(w.bill->state().items.isEmpty());
+    EXPECT_EQ(w.message(), u"Transaction Completed Successfully!"_s);
+    // Back on the register, ready for the next code.
+    ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == w.entry; }));
+}
+
+TEST(CheckoutScreenTests, EscLeavesTheBillUntouchedAndCardSkipsTheTenderCheck)
+{
+    RegisterWorld w;
+    w.add(u"IND001"_s, 2);
+    {
+        OpenPage open(w);
+        open.keys(u"5"_s);
+        open.key(Qt::Key_Escape);
+        ASSERT_TRUE(finished(w));
+        EXPECT_FALSE(await(std::move(open.task)));
+        EXPECT_EQ(w.bill->state().totalQuantity(), 2);
+        EXPECT_TRUE(w.bills().isEmpty());
+    }
+    OpenPage open(w, u"card"_s);
+    open.key(Qt::Key_Enter);
+    ASSERT_TRUE(finished(w));
+    ASSERT_EQ(w.bills().size(), 1);
+    EXPECT_EQ(w.bills()[0].paymentMode, u"Card"_s);
+}
+
+TEST(CheckoutScreenTests, RefusalsKeepThePageOpen)
+{
+    RegisterWorld w;
+    // A total below zero: the engine refuses and nothing is stored.
+    w.add(u"IND001"_s);
+    w.bill->setDiscount(500);
+    {
+        OpenPage open(w, u"card"_s);
+        open.key(Qt::Key_Return);
+        ASSERT_TRUE(pollUntil([&] { return w.message().startsWith(u"Error: "_s); }));
+        EXPECT_EQ(w.message(), u"Error: "_s + BillingController::negativeTotalMessage());
+        EXPECT_EQ(w.router->pagesAboveShell(), 1);
+        EXPECT_TRUE(open.page->findChild<QPushButton *>(u"completeTransactionButton"_s)->isEnabled());
+        EXPECT_TRUE(w.bills().isEmpty());
+        open.key(Qt::Key_Escape);
+        ASSERT_TRUE(finished(w));
+    }
+    // The bill emptied under the page: the engine saves nothing.
+    w.bill->clearCart();
+    OpenPage open(w, u"card"_s);
+    open.key(Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return w.message() == u"Checkout failed to save."_s; }));
+    EXPECT_EQ(w.router->pagesAboveShell(), 1);
+    EXPECT_EQ(open.completions, 0);
+}
+
+TEST(CheckoutScreenTests, ReceiptOnlyWithTheSwitchOnAndAPrinterConnected)
+{
+    struct Case
+    {
+        bool printSwitch;
+        bool connected;
+        bool printerFails;
+        bool printed;
+    };
+    const Case cases[] = {
+        {true, true, false, true},
+        {false, true, false, false},
+        {true, false, false, false},
+        {true, true, true, false},
+    };
+    for (const Case &c : cases) {
+        RegisterWorld w;
+        w.setPrinterConnected(c.connected);
+        w.receipts->fail = c.printerFails;
+        w.add(u"IND006"_s);
+        OpenPage open(w, u"card"_s);
+        if (!c.printSwitch)
+            open.page->findChild<QCheckBox *>(u"printReceiptSwitch"_s)->click();
+        open.key(Qt::Key_Return);
+        ASSERT_TRUE(finished(w));
+        processEvents();
+        EXPECT_EQ(w.receipts->printed.size(), c.printed ? 1u : 0u);
+        EXPECT_EQ(w.logged(u"Print failed during checkout"_s), c.printerFails);
+        EXPECT_EQ(w.message(), u"Transaction Completed Successfully!"_s);
+        EXPECT_EQ(w.bills().size(), 1);
+    }
+}
+
+TEST(CheckoutScreenTests, TypedCustomerCountsOnlyWhenModificationIsAllowed)
+{
+    for (const bool allowed : {true, false}) {
+        RegisterWorld w({{ShopProfileKeys::allowBillModification, allowed}});
+        w.add(u"IND006"_s);
+        OpenPage open(w, u"card"_s);
+        open.page->findChild<QLineEdit *>(u"customerNameField"_s)->setText(u"  Asha "_s);
+        open.page->findChild<QLineEdit *>(u"customerPhoneField"_s)->setText(u"98450 12345"_s);
+        open.page->findChild<QPushButton *>(u"completeTransactionButton"_s)->click();
+        ASSERT_TRUE(finished(w));
+        const Bill saved = w.bills().at(0);
+        EXPECT_EQ(saved.customerName, allowed ? std::optional(u"Asha"_s) : std::nullopt);
+        EXPECT_EQ(saved.customerPhone, allowed ? std::optional(u"98450 12345"_s) : std::nullopt);
+    }
+}
