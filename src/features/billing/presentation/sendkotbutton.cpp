@@ -48,7 +48,7 @@ void SendKotButton::render()
 QCoro::Task<> SendKotButton::send()
 {
     QPointer<SendKotButton> self = this;
-    const QList<CartItem> lines = m_container.read(billingControllerProvider)->state().items;
+    const QList<TicketLine> lines = ticketLines(m_container.read(billingControllerProvider)->state().items);
     const std::optional<DiningTable> table = m_container.read(selectedBillingTableProvider)->state();
     const std::optional<QString> tableName = table ? std::optional(table->name) : std::nullopt;
     auto printer = m_container.read(kotPrinterProvider);
