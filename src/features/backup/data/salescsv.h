@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class Connection;
+
+// The sales CSV: one row per saved bill, live bills by date then archived bills by date, as the
+// backup archive stores it and the settings screen exports it.
+namespace SalesCsv {
+
+// Runs on the database worker; a database error reaches the caller.
+QByteArray build(Connection &c);
+
+// The shortest text that reads back as the same double, always with a fractional part
+// (120 → "120.0", 99.5 → "99.5").
+QString money(double value);
+
+// A field quoted when it holds a comma, a double quote, CR or LF, inner quotes doubled.
+QString field(const QString &text);
+
+} // namespace SalesCsv

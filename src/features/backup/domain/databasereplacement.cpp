@@ -1,0 +1,359 @@
+#include "features/backup/domain/databasereplacement.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "core/database/appdatabase.h"
+#include "core/logging/applog.h"
+#include "core/platform/preferences.h"
+#include "features/backup/data/backupexception.h"
+#include "features/backup/data/databasesnapshot.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+int g_failAtStep = -1;
+int g_crashAtStep = -1;
+
+struct SimulatedCrash
+{
+};
+
+const QString kTag = u"[Backup] "_s;
+
+// One live file or folder and what takes its place.
+struct SwapItem
+{
+    QString live;
+    QString aside;  // where the live one is kept until the swap succeeded
+    QString staged; // empty: nothing new comes in (a companion file the new database lacks)
+    bool hadOld = false;
+};
+
+// A preference value as it was before the import, with its type kept.
+QJsonObject describeValue(const std::optional<QVariant> &value)
+{
+    if (!value)
+        return {{u"had"_s, false}};
+    QJsonObject o{{u"had"_s, true}};
+    switch (value->typeId()) {
+    case QMetaType::Bool:
+        o[u"type"_s] = u"bool"_s;
+        o[u"value"_s] = value->toBool();
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        o[u"type"_s] = u"int"_s;
+        // As text: a double cannot carry every 64-bit integer.
+        o[u"value"_s] = QString::number(value->toLongLong());
+        break;
+    case QMetaType::Double:
+        o[u"type"_s] = u"double"_s;
+        o[u"value"_s] = value->toDouble();
+        break;
+    case QMetaType::QString:
+        o[u"type"_s] = u"string"_s;
+        o[u"value"_s] = value->toString();
+        break;
+    default:
+        o[u"type"_s] = u"stringlist"_s;
+        o[u"value"_s] = QJsonArray::fromStringList(value->toStringList());
+        break;
+    }
+    return o;
+}
+
+QCoro::Task<bool> writePreference(Preferences &prefs, const QString &key, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        co_return co_await prefs.setBool(key, value.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        co_return co_await prefs.setInt(key, value.toLongLong());
+    case QMetaType::Double:
+        co_return co_await prefs.setDouble(key, value.toDouble());
+    case QMetaType::QString:
+        co_return co_await prefs.setString(key, value.toString());
+    default:
+        co_return co_await prefs.setStringList(key, value.toStringList());
+    }
+}
+
+QCoro::Task<> restorePreferences(Preferences &prefs, const QJsonObject &previous)
+{
+    for (auto it = previous.begin(); it != previous.end(); ++it) {
+        const QJsonObject o = it.value().toObject();
+        const QString key = it.key();
+        if (!o.value(u"had"_s).toBool()) {
+            co_await prefs.remove(key);
+            continue;
+        }
+        const QString type = o.value(u"type"_s).toString();
+        const QJsonValue v = o.value(u"value"_s);
+        if (type == u"bool")
+            co_await prefs.setBool(key, v.toBool());
+        else if (type == u"int")
+            co_await prefs.setInt(key, v.toString().toLongLong());
+        else if (type == u"double")
+            co_await prefs.setDouble(key, v.toDouble());
+        else if (type == u"string")
+            co_await prefs.setString(key, v.toString());
+        else {
+            QStringList list;
+            for (const QJsonValue &e : v.toArray())
+                list << e.toString();
+            co_await prefs.setStringList(key, list);
+        }
+    }
+}
+
+bool pathExists(const QString &path)
+{
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+bool renamePath(const QString &from, const QString &to)
+{
+    return QDir().rename(from, to);
+}
+
+void removePath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+// Puts every item back as it was before the swap began, whichever renames had happened.
+void undoItems(const QList<SwapItem> &items)
+{
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const SwapItem &item = *it;
+        const bool newCameIn = !item.staged.isEmpty() && !pathExists(item.staged) && pathExists(item.live);
+        if (item.hadOld) {
+            if (pathExists(item.aside)) {
+                if (pathExists(item.live)) {
+                    // The new one came in: send it back to staging (or drop it), then the old one returns.
+                    if (item.staged.isEmpty() || pathExists(item.staged) || !renamePath(item.live, item.staged))
+                        removePath(item.live);
+                }
+                if (!renamePath(item.aside, item.live))
+                    AppLog::e(kTag + u"Could not put back "_s + item.live, u"rename failed"_s);
+            }
+        } else if (newCameIn) {
+            if (!renamePath(item.live, item.staged))
+                removePath(item.live);
+        }
+    }
+}
+
+QJsonArray itemsToJson(const QList<SwapItem> &items)
+{
+    QJsonArray array;
+    for (const SwapItem &i : items)
+        array.append(
+            QJsonObject{{u"live"_s, i.live}, {u"aside"_s, i.aside}, {u"staged"_s, i.staged}, {u"hadOld"_s, i.hadOld}});
+    return array;
+}
+
+QList<SwapItem> itemsFromJson(const QJsonArray &array)
+{
+    QList<SwapItem> items;
+    for (const QJsonValue &v : array) {
+        const QJsonObject o = v.toObject();
+        items << SwapItem{o.value(u"live"_s).toString(), o.value(u"aside"_s).toString(),
+                          o.value(u"staged"_s).toString(), o.value(u"hadOld"_s).toBool()};
+    }
+    return items;
+}
+
+bool writeMarker(const QString &path, const QJsonObject &marker)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(marker).toJson(QJsonDocument::Indented));
+    return file.commit();
+}
+
+void step(int &counter)
+{
+    if (counter == g_crashAtStep)
+        throw SimulatedCrash{};
+    if (counter++ == g_failAtStep)
+        throw BackupException(u"Injected failure at step "_s + QString::number(counter - 1));
+}
+
+} // namespace
+
+void DatabaseReplacement::failAtStepForTests(int stepIndex)
+{
+    g_failAtStep = stepIndex;
+}
+
+void DatabaseReplacement::crashAtStepForTests(int stepIndex)
+{
+    g_crashAtStep = stepIndex;
+}
+
+DatabaseReplacement::DatabaseReplacement(ProviderContainer &container, QString documentsDirectory)
+    : m_container(container), m_documents(std::move(documentsDirectory))
+{
+}
+
+QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
+{
+    // Nothing live changes until the new database has shown it can serve as the shop's.
+    co_await verifyDatabaseFile(set.stagedDatabase);
+
+    const auto prefs = m_container.read(preferencesProvider);
+    co_await prefs->ensureLoaded();
+
+    const QDir docs(m_documents);
+    const QString dbPath = docs.filePath(QString::fromLatin1(AppDatabase::fileName));
+    const QString tag = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString asideDir = docs.filePath(u".zembira_restore_old_"_s + tag);
+    const QString markerPath = docs.filePath(QString::fromLatin1(kMarkerName));
+
+    QList<SwapItem> items;
+    items << SwapItem{dbPath, QDir(asideDir).filePath(QString::fromLatin1(AppDatabase::fileName)), set.stagedDatabase,
+                      pathExists(dbPath)};
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const QString live = dbPath + QLatin1String(suffix);
+        const QString staged = set.stagedDatabase + QLatin1String(suffix);
+        items << SwapItem{live, QDir(asideDir).filePath(QFileInfo(live).fileName()),
+                          pathExists(staged) ? staged : QString(), pathExists(live)};
+    }
+    for (const auto &[name, staged] : set.stagedFolders) {
+        const QString live = docs.filePath(name);
+        items << SwapItem{live, QDir(asideDir).filePath(name), staged, pathExists(live)};
+    }
+
+    QJsonObject previousPrefs;
+    if (set.preferences) {
+        const QVariantMap current = prefs->all();
+        for (auto it = set.preferences->begin(); it != set.preferences->end(); ++it)
+            previousPrefs[it.key()] =
+                describeValue(current.contains(it.key()) ? std::optional(current.value(it.key())) : std::nullopt);
+    }
+
+    // The live database closes before any file moves; a failed close ends the restore here.
+    {
+        std::exception_ptr closeError;
+        try {
+            const auto live = m_container.read(appDatabaseProvider);
+            co_await live->close();
+        } catch (...) {
+            closeError = std::current_exception();
+        }
+        m_container.invalidate(appDatabaseProvider);
+        if (closeError)
+            throw BackupException(u"Could not close the database: "_s + AppLog::describe(closeError));
+    }
+
+    if (!QDir().mkpath(asideDir))
+        throw BackupException(u"Could not prepare the restore in "_s + m_documents);
+    QJsonObject marker{{u"phase"_s, u"swapping"_s},
+                       {u"aside"_s, asideDir},
+                       {u"staging"_s, set.stagingRoot},
+                       {u"items"_s, itemsToJson(items)},
+                       {u"preferences"_s, previousPrefs}};
+    if (!writeMarker(markerPath, marker)) {
+        QDir(asideDir).removeRecursively();
+        throw BackupException(u"Could not prepare the restore in "_s + m_documents);
+    }
+
+    std::exception_ptr failure;
+    int counter = 0;
+    try {
+        for (const SwapItem &item : items) {
+            if (!item.hadOld)
+                continue;
+            step(counter);
+            if (!renamePath(item.live, item.aside))
+                throw BackupException(u"Could not set aside "_s + item.live);
+        }
+        for (const SwapItem &item : items) {
+            if (item.staged.isEmpty())
+                continue;
+            step(counter);
+            if (!renamePath(item.staged, item.live))
+                throw BackupException(u"Could not move the restored data into "_s + item.live);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure && set.preferences) {
+        try {
+            for (auto it = set.preferences->begin(); it != set.preferences->end(); ++it) {
+                step(counter);
+                const bool written = co_await writePreference(*prefs, it.key(), it.value());
+                if (!written)
+                    throw BackupException(u"Could not restore the setting "_s + it.key());
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const SimulatedCrash &) {
+            throw BackupException(u"Simulated crash"_s);
+        } catch (...) {
+        }
+        undoItems(items);
+        if (set.preferences)
+            co_await restorePreferences(*prefs, previousPrefs);
+        QDir(asideDir).removeRecursively();
+        QFile::remove(markerPath);
+        std::rethrow_exception(failure);
+    }
+
+    marker[u"phase"_s] = u"done"_s;
+    writeMarker(markerPath, marker);
+    QDir(asideDir).removeRecursively();
+    QFile::remove(markerPath);
+}
+
+QCoro::Task<> DatabaseReplacement::recoverInterruptedSwap(QString documentsDirectory, Preferences &preferences)
+{
+    const QString markerPath = QDir(documentsDirectory).filePath(QString::fromLatin1(kMarkerName));
+    QFile file(markerPath);
+    if (!file.exists())
+        co_return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        AppLog::e(kTag + u"Could not read the restore marker"_s, file.errorString());
+        co_return;
+    }
+    const QJsonObject marker = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    const QList<SwapItem> items = itemsFromJson(marker.value(u"items"_s).toArray());
+    if (marker.value(u"phase"_s).toString() != u"done") {
+        AppLog::w(kTag + u"A restore was interrupted; the data before it is put back"_s);
+        undoItems(items);
+        co_await preferences.ensureLoaded();
+        co_await restorePreferences(preferences, marker.value(u"preferences"_s).toObject());
+    }
+    const QString aside = marker.value(u"aside"_s).toString();
+    const QString staging = marker.value(u"staging"_s).toString();
+    // Only folders of our own naming inside the documents folder are ever removed here.
+    for (const QString &dir : {aside, staging}) {
+        const QFileInfo info(dir);
+        if (!dir.isEmpty() && info.absolutePath() == QFileInfo(documentsDirectory).absoluteFilePath() &&
+            info.fileName().startsWith(u".zembira_restore_"_s))
+            QDir(dir).removeRecursively();
+    }
+    QFile::remove(markerPath);
+}

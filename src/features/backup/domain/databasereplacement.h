@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class Preferences;
+class ProviderContainer;
+
+// What a restore puts in place of the live data. Every path lies in a staging folder inside the
+// documents folder, so each swap is a rename on one file system.
+struct ReplacementSet
+{
+    // The staging folder (directly inside the documents folder, named ".zembira_restore_…"); the
+    // caller removes it afterwards, a start after a crash removes it too.
+    QString stagingRoot;
+    QString stagedDatabase;
+    // Image folders the backup holds, by their name in the documents folder ("item_images",
+    // "branding") → their staged copy. A folder the backup lacks stays as it is.
+    QList<std::pair<QString, QString>> stagedFolders;
+    // Preference values to import; keys the snapshot does not hold keep their values.
+    std::optional<QVariantMap> preferences;
+};
+
+// The one routine that replaces the shop's data for every kind of restore. The staged database
+// is checked first (header, then the data store's own open, which upgrades an older schema and
+// refuses a newer one); only then is the live database closed and each live file set aside and
+// replaced by a rename. A marker written before the first rename lets the next start undo a swap
+// that a crash cut short. Any failure puts everything back; the set-aside copies are deleted only
+// once all of it succeeded.
+class DatabaseReplacement
+{
+public:
+    static constexpr const char *kMarkerName = ".zembira_restore_swap.json";
+
+    DatabaseReplacement(ProviderContainer &container, QString documentsDirectory);
+
+    // Raises BackupException (or the platform's error) with nothing of the live data changed.
+    QCoro::Task<> replace(ReplacementSet set);
+
+    // Called at start, before the database opens: finishes or undoes a swap left by a crash.
+    static QCoro::Task<> recoverInterruptedSwap(QString documentsDirectory, Preferences &preferences);
+
+    // Test seams: the swap fails just before step `step` (0-based over its renames and imports),
+    // or stops there as a crash would, leaving the files and the marker as they are.
+    static void failAtStepForTests(int step);
+    static void crashAtStepForTests(int step);
+
+private:
+    ProviderContainer &m_container;
+    QString m_documents;
+};

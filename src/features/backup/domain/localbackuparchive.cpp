@@ -1,0 +1,440 @@
+#include "features/backup/domain/localbackuparchive.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/database/appdatabase.h"
+#include "core/logging/applog.h"
+#include "core/platform/packageinfo.h"
+#include "core/platform/pathprovider.h"
+#include "core/platform/preferences.h"
+#include "features/backup/data/backupexception.h"
+#include "features/backup/data/billarchiveservice.h"
+#include "features/backup/data/databasesnapshot.h"
+#include "features/backup/data/salescsv.h"
+#include "features/backup/domain/databasereplacement.h"
+#include "features/backup/domain/zipfolder.h"
+
+using namespace Qt::Literals::StringLiterals;
+using ordered_json = nlohmann::ordered_json;
+
+namespace {
+
+std::string utf8(const QString &s)
+{
+    return s.toStdString();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw BackupException(u"Could not write "_s + path + u": "_s + f.errorString());
+}
+
+void copyDirectory(const QString &source, const QString &target)
+{
+    QDir().mkpath(target);
+    const QDir src(source);
+    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink() || !info.isFile())
+            continue;
+        const QString to = QDir(target).filePath(src.relativeFilePath(info.absoluteFilePath()));
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::remove(to);
+        if (!QFile::copy(info.absoluteFilePath(), to))
+            throw BackupException(u"Could not copy "_s + info.absoluteFilePath());
+    }
+}
+
+// "2025-01-31T12:15:02.123Z": milliseconds, and microseconds would follow were they known.
+QString isoUtcNow()
+{
+    return QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"_s);
+}
+
+QString nowStamp()
+{
+    return QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s);
+}
+
+// The value to import for one snapshot entry, by its JSON type; none for objects and nulls.
+std::optional<QVariant> importValue(const ordered_json &v)
+{
+    switch (v.type()) {
+    case ordered_json::value_t::string:
+        return QVariant(QString::fromStdString(v.get<std::string>()));
+    case ordered_json::value_t::boolean:
+        return QVariant(v.get<bool>());
+    case ordered_json::value_t::number_integer:
+    case ordered_json::value_t::number_unsigned:
+        return QVariant(qint64(v.get<std::int64_t>()));
+    case ordered_json::value_t::number_float:
+        return QVariant(v.get<double>());
+    case ordered_json::value_t::array: {
+        QStringList list;
+        for (const ordered_json &e : v)
+            list << (e.is_string() ? QString::fromStdString(e.get<std::string>()) : QString::fromStdString(e.dump()));
+        return QVariant(list);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Runs ZIP work on a pool thread and hands back its sentence: an exception does not cross threads.
+template <class F> QString runCatching(F &&work)
+{
+    try {
+        work();
+        return {};
+    } catch (const BackupException &e) {
+        return e.sentence();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+} // namespace
+
+LocalBackupArchive::LocalBackupArchive(ProviderContainer &container, Progress progress)
+    : m_container(container), m_progress(std::move(progress))
+{
+}
+
+void LocalBackupArchive::report(const QString &step, int percent) const
+{
+    if (m_progress)
+        m_progress(step, percent);
+}
+
+QCoro::Task<QString> LocalBackupArchive::downloadsDirectory(ProviderContainer &container)
+{
+    const auto paths = container.read(pathProviderProvider);
+    QString dir;
+    try {
+        dir = co_await paths->downloadsDirectory();
+    } catch (...) {
+        dir.clear();
+    }
+    if (dir.isEmpty())
+        dir = co_await paths->applicationDocumentsDirectory();
+    co_return dir;
+}
+
+bool LocalBackupArchive::isPermissionDenied(const QString &errorText, int osErrorCode)
+{
+    const QString lower = errorText.toLower();
+    return lower.contains(u"operation not permitted"_s) || lower.contains(u"permission denied"_s) ||
+           lower.contains(u"not allowed"_s) || osErrorCode == 1 || osErrorCode == 13;
+}
+
+QCoro::Task<QByteArray> LocalBackupArchive::exportPreferencesSnapshot()
+{
+    const auto prefs = m_container.read(preferencesProvider);
+    co_await prefs->ensureLoaded();
+    ordered_json snapshot = ordered_json::object();
+    const QVariantMap all = prefs->all();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const QVariant &v = it.value();
+        const std::string key = utf8(it.key());
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            snapshot[key] = v.toBool();
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            snapshot[key] = std::int64_t(v.toLongLong());
+            break;
+        case QMetaType::Double:
+            snapshot[key] = v.toDouble();
+            break;
+        case QMetaType::QString:
+            snapshot[key] = utf8(v.toString());
+            break;
+        case QMetaType::QStringList:
+        case QMetaType::QVariantList: {
+            ordered_json list = ordered_json::array();
+            bool texts = true;
+            for (const QVariant &e : v.toList()) {
+                texts = texts && e.typeId() == QMetaType::QString;
+                list.push_back(utf8(e.toString()));
+            }
+            if (texts)
+                snapshot[key] = std::move(list);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    co_return QByteArray::fromStdString(snapshot.dump(2));
+}
+
+std::optional<QVariantMap> LocalBackupArchive::decodePreferencesSnapshot(const QByteArray &json)
+{
+    const ordered_json doc = ordered_json::parse(json.toStdString());
+    if (!doc.is_object())
+        return std::nullopt;
+    QVariantMap values;
+    for (const auto &[key, value] : doc.items()) {
+        if (auto v = importValue(value))
+            values.insert(QString::fromStdString(key), *v);
+    }
+    return values;
+}
+
+QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
+{
+    report(u"Preparing the database"_s, 0);
+    const auto db = m_container.read(appDatabaseProvider);
+    co_await db->customStatement(u"PRAGMA wal_checkpoint(FULL);"_s);
+
+    const auto paths = m_container.read(pathProviderProvider);
+    const QString temp = co_await paths->temporaryDirectory();
+    const QString documents = co_await paths->applicationDocumentsDirectory();
+    const QString staging =
+        QDir(temp).filePath(u"zembira_backup_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
+    std::exception_ptr failure;
+    try {
+        if (!QDir().mkpath(QDir(staging).filePath(u"data"_s)))
+            throw BackupException(u"Could not prepare the backup in "_s + temp);
+        const QString dbPath = QDir(documents).filePath(QString::fromLatin1(AppDatabase::fileName));
+        if (!QFileInfo::exists(dbPath))
+            throw BackupException(u"Database not found"_s);
+
+        report(u"Copying the database"_s, 5);
+        co_await snapshotDatabase(*db, QDir(staging).filePath(QString::fromLatin1(kDatabaseMember)));
+
+        report(u"Saving settings"_s, 25);
+        const QByteArray snapshot = co_await exportPreferencesSnapshot();
+        writeFile(QDir(staging).filePath(QString::fromLatin1(kSettingsMember)), snapshot);
+
+        auto csvJob = [](Connection &c) { return SalesCsv::build(c); };
+        const QByteArray csv = co_await db->run(std::move(csvJob));
+        writeFile(QDir(staging).filePath(QString::fromLatin1(kSalesMember)), csv);
+
+        const BillCounts counts = co_await m_container.read(billArchiveServiceProvider)->billCounts();
+        const PackageInfoData package = co_await m_container.read(packageInfoProvider)->fromPlatform();
+        const bool hasImages = QFileInfo(QDir(documents).filePath(u"item_images"_s)).isDir();
+        const bool hasBranding = QFileInfo(QDir(documents).filePath(u"branding"_s)).isDir();
+        ordered_json includes = {"database", "settings_snapshot", "sales_export"};
+        if (hasImages)
+            includes.push_back("item_images");
+        if (hasBranding)
+            includes.push_back("branding");
+        ordered_json manifest;
+        manifest["format"] = kFormat;
+        manifest["createdAt"] = utf8(isoUtcNow());
+        manifest["appVersion"] = utf8(package.version);
+        manifest["buildNumber"] = utf8(package.buildNumber);
+        manifest["platform"] = "linux";
+        manifest["database"] = kDatabaseMember;
+        manifest["settings"] = kSettingsMember;
+        manifest["salesCsv"] = kSalesMember;
+        manifest["billCounts"] = ordered_json{{"active", counts.active}, {"archived", counts.archived}};
+        manifest["includes"] = includes;
+        writeFile(QDir(staging).filePath(u"manifest.json"_s), QByteArray::fromStdString(manifest.dump(2)));
+
+        report(u"Copying pictures"_s, 30);
+        for (const QString &name : {u"item_images"_s, u"branding"_s}) {
+            const QString from = QDir(documents).filePath(name);
+            if (QFileInfo(from).isDir())
+                copyDirectory(from, QDir(staging).filePath(name));
+        }
+
+        report(u"Compressing"_s, 35);
+        QPointer<QObject> app = QCoreApplication::instance();
+        Progress progress = m_progress;
+        auto compress = [staging, target, progress, app]() -> QString {
+            return runCatching([&] {
+                ZipFolder::write(staging, target, [&](double done) {
+                    if (progress && app)
+                        QMetaObject::invokeMethod(
+                            app, [progress, done] { progress(u"Compressing"_s, 35 + int(done * 64)); },
+                            Qt::QueuedConnection);
+                });
+            });
+        };
+        const QString compressError = co_await QtConcurrent::run(std::move(compress));
+        if (!compressError.isEmpty())
+            throw BackupException(compressError);
+        report(u"Done"_s, 100);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QDir(staging).removeRecursively();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<QString> LocalBackupArchive::createAndSaveToDownloads()
+{
+    const auto paths = m_container.read(pathProviderProvider);
+    const QString name = u"zembira_backup_"_s + nowStamp() + u".zip"_s;
+    const QString temp = QDir(co_await paths->temporaryDirectory()).filePath(name);
+    co_await buildZipFile(temp);
+
+    QString copyError;
+    int osError = 0;
+    try {
+        const QString downloads = co_await downloadsDirectory(m_container);
+        if (!QDir().mkpath(downloads)) {
+            copyError = u"Permission denied: "_s + downloads;
+        } else {
+            const QString target = QDir(downloads).filePath(name);
+            if (QFileInfo(target).absoluteFilePath() == QFileInfo(temp).absoluteFilePath())
+                co_return target;
+            QFile::remove(target);
+            QFile source(temp);
+            if (source.copy(target)) {
+                QFile::remove(temp);
+                co_return target;
+            }
+            copyError = source.errorString();
+            osError = source.error() == QFileDevice::PermissionsError ? 13 : 0;
+        }
+    } catch (const std::exception &e) {
+        copyError = AppLog::describe(e);
+    }
+
+    if (!isPermissionDenied(copyError, osError) || !m_saveDialog) {
+        QFile::remove(temp);
+        throw BackupException(u"Could not save the backup to Downloads: "_s + copyError);
+    }
+    std::exception_ptr failure;
+    QString chosen;
+    try {
+        chosen = co_await m_saveDialog(u"Save Zembira backup"_s, name);
+        if (chosen.isEmpty())
+            throw BackupException(u"Backup cancelled."_s);
+        if (!chosen.toLower().endsWith(u".zip"_s))
+            chosen += u".zip"_s;
+        QFile::remove(chosen);
+        if (!QFile::copy(temp, chosen))
+            throw BackupException(u"Could not save the backup to "_s + chosen);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QFile::remove(temp);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return chosen;
+}
+
+QCoro::Task<> LocalBackupArchive::restoreFromZipFile(QString path)
+{
+    const auto paths = m_container.read(pathProviderProvider);
+    const QString documents = co_await paths->applicationDocumentsDirectory();
+    // Extracted beside the live files, so every swap is a rename on one file system.
+    const QString root =
+        QDir(documents).filePath(u".zembira_restore_new_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
+    std::exception_ptr failure;
+    try {
+        report(u"Extracting"_s, 0);
+        QPointer<QObject> app = QCoreApplication::instance();
+        Progress progress = m_progress;
+        auto extract = [path, root, progress, app]() -> QString {
+            return runCatching([&] {
+                ZipFolder::extract(path, root, [&](double done) {
+                    if (progress && app)
+                        QMetaObject::invokeMethod(
+                            app, [progress, done] { progress(u"Extracting"_s, int(done * 60)); }, Qt::QueuedConnection);
+                });
+            });
+        };
+        const QString extractError = co_await QtConcurrent::run(std::move(extract));
+        if (!extractError.isEmpty())
+            throw BackupException(extractError);
+
+        const QDir extracted(root);
+        QString database;
+        const QString manifestPath = extracted.filePath(u"manifest.json"_s);
+        if (QFileInfo::exists(manifestPath)) {
+            QFile f(manifestPath);
+            if (!f.open(QIODevice::ReadOnly))
+                throw BackupException(u"Invalid backup: the manifest cannot be read"_s);
+            ordered_json manifest;
+            try {
+                manifest = ordered_json::parse(f.readAll().toStdString());
+            } catch (const std::exception &) {
+                throw BackupException(u"Invalid backup: the manifest is not valid JSON"_s);
+            }
+            if (!manifest.is_object())
+                throw BackupException(u"Invalid backup: the manifest is not valid JSON"_s);
+            QString format;
+            if (manifest.contains("format") && !manifest["format"].is_null())
+                format = manifest["format"].is_string() ? QString::fromStdString(manifest["format"].get<std::string>())
+                                                        : QString::fromStdString(manifest["format"].dump());
+            if (!format.isEmpty() && format != QLatin1String(kFormat))
+                throw BackupException(u"Unsupported backup format: "_s + format);
+            QString member = QString::fromLatin1(kDatabaseMember);
+            if (manifest.contains("database") && manifest["database"].is_string())
+                member = QString::fromStdString(manifest["database"].get<std::string>());
+            database = QDir::cleanPath(extracted.filePath(member));
+            if (!database.startsWith(extracted.absolutePath() + u'/') || !QFileInfo(database).isFile())
+                throw BackupException(u"Invalid backup: database file missing"_s);
+        } else {
+            for (const QString &candidate :
+                 {QString::fromLatin1(kDatabaseMember), QString::fromLatin1(AppDatabase::fileName)}) {
+                if (QFileInfo(extracted.filePath(candidate)).isFile()) {
+                    database = extracted.filePath(candidate);
+                    break;
+                }
+            }
+            if (database.isEmpty()) {
+                QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                while (it.hasNext()) {
+                    const QString file = it.next();
+                    if (file.endsWith(u".sqlite"_s) && it.fileInfo().isFile()) {
+                        database = file;
+                        break;
+                    }
+                }
+            }
+            if (database.isEmpty())
+                throw BackupException(u"Invalid backup: no database (.sqlite) found in ZIP"_s);
+        }
+
+        ReplacementSet set;
+        set.stagingRoot = root;
+        set.stagedDatabase = database;
+        for (const QString &name : {u"item_images"_s, u"branding"_s}) {
+            if (QFileInfo(extracted.filePath(name)).isDir())
+                set.stagedFolders.append({name, extracted.filePath(name)});
+        }
+        const QString settings = extracted.filePath(QString::fromLatin1(kSettingsMember));
+        if (QFileInfo(settings).isFile()) {
+            QFile f(settings);
+            if (f.open(QIODevice::ReadOnly)) {
+                try {
+                    set.preferences = decodePreferencesSnapshot(f.readAll());
+                } catch (const std::exception &) {
+                    throw BackupException(u"Invalid backup: the settings snapshot is not valid JSON"_s);
+                }
+            }
+        }
+        report(u"Replacing the data"_s, 70);
+        DatabaseReplacement replacement(m_container, documents);
+        co_await replacement.replace(std::move(set));
+        report(u"Done"_s, 100);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QDir(root).removeRecursively();
+    if (failure)
+        std::rethrow_exception(failure);
+}

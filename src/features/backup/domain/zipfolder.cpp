@@ -1,0 +1,202 @@
+#include "features/backup/domain/zipfolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include "features/backup/data/backupexception.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString zipError(zip_t *archive)
+{
+    return QString::fromUtf8(zip_strerror(archive));
+}
+
+QString openError(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+void setMetadata(zip_t *archive, zip_int64_t index, const QFileInfo &info, mode_t type)
+{
+    const QDateTime modified = info.lastModified();
+    zip_file_set_mtime(archive, zip_uint64_t(index), time_t(modified.toSecsSinceEpoch()), 0);
+    struct stat st;
+    const mode_t mode = ::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0
+                            ? (st.st_mode & 07777)
+                            : (type == S_IFDIR ? 0755 : 0644);
+    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(type | mode) << 16);
+}
+
+} // namespace
+
+namespace ZipFolder {
+
+void write(const QString &folder, const QString &target, const std::function<void(double)> &progress)
+{
+    const QString partial = target + u".part"_s;
+    QFile::remove(partial);
+    int errorCode = 0;
+    zip_t *archive = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
+    if (!archive)
+        throw BackupException(u"Could not create the backup archive: "_s + openError(errorCode));
+
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    try {
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.isSymLink())
+                continue;
+            const QString name = root.relativeFilePath(info.absoluteFilePath());
+            const QByteArray utf8 = name.toUtf8();
+            zip_int64_t index;
+            if (info.isDir()) {
+                index = zip_dir_add(archive, QByteArray(utf8 + '/').constData(), ZIP_FL_ENC_UTF_8);
+                if (index < 0)
+                    throw BackupException(u"Could not add "_s + name + u" to the backup: "_s + zipError(archive));
+                setMetadata(archive, index, info, S_IFDIR);
+                continue;
+            }
+            zip_source_t *source =
+                zip_source_file(archive, QFile::encodeName(info.absoluteFilePath()).constData(), 0, -1);
+            if (!source)
+                throw BackupException(u"Could not read "_s + name + u": "_s + zipError(archive));
+            index = zip_file_add(archive, utf8.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (index < 0) {
+                zip_source_free(source);
+                throw BackupException(u"Could not add "_s + name + u" to the backup: "_s + zipError(archive));
+            }
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+            setMetadata(archive, index, info, S_IFREG);
+        }
+    } catch (...) {
+        zip_discard(archive);
+        QFile::remove(partial);
+        throw;
+    }
+
+    std::function<void(double)> callback = progress;
+    if (callback)
+        zip_register_progress_callback_with_state(
+            archive, 0.01,
+            [](zip_t *, double done, void *state) { (*static_cast<std::function<void(double)> *>(state))(done); },
+            nullptr, &callback);
+    if (zip_close(archive) != 0) {
+        const QString error = zipError(archive);
+        zip_discard(archive);
+        QFile::remove(partial);
+        throw BackupException(u"Could not write the backup archive: "_s + error);
+    }
+    QFile::remove(target);
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        throw BackupException(u"Could not save the backup archive to "_s + target);
+    }
+}
+
+void extract(const QString &zipPath, const QString &rootPath, const std::function<void(double)> &progress)
+{
+    int errorCode = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &errorCode);
+    if (!archive)
+        throw BackupException(u"The backup archive cannot be read: "_s + openError(errorCode));
+    struct Closer
+    {
+        zip_t *a;
+        ~Closer() { zip_discard(a); }
+    } closer{archive};
+
+    const QString root = QDir(rootPath).absolutePath();
+    QDir().mkpath(root);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+
+    struct Member
+    {
+        zip_uint64_t index;
+        QString path;
+        zip_uint64_t size;
+    };
+    QList<Member> members;
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            throw BackupException(u"The backup archive is damaged: "_s + zipError(archive));
+        const QString name = QString::fromUtf8(st.name);
+        if (name.endsWith(u'/'))
+            continue;
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
+            opsys == ZIP_OPSYS_UNIX && S_ISLNK(mode_t(attributes >> 16)))
+            continue; // links are never created
+        if (name.startsWith(u'/') || name.startsWith(u'\\') || (name.size() > 1 && name.at(1) == u':'))
+            continue;
+        const QString path = QDir::cleanPath(root + u'/' + name);
+        if (!path.startsWith(root + u'/'))
+            continue;
+        members << Member{zip_uint64_t(i), path, st.size};
+        total += st.size;
+    }
+    const QStorageInfo storage(root);
+    if (storage.isValid() && qint64(total) > storage.bytesAvailable())
+        throw BackupException(u"Not enough free disk space to restore this backup."_s);
+
+    zip_uint64_t written = 0;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (const Member &m : members) {
+        QDir().mkpath(QFileInfo(m.path).absolutePath());
+        QFile out(m.path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw BackupException(u"Could not write "_s + m.path + u": "_s + out.errorString());
+        zip_file_t *in = zip_fopen_index(archive, m.index, 0);
+        if (!in)
+            throw BackupException(u"The backup archive is damaged: "_s + zipError(archive));
+        zip_uint64_t done = 0;
+        for (;;) {
+            const zip_int64_t n = zip_fread(in, buffer.data(), zip_uint64_t(buffer.size()));
+            if (n < 0) {
+                const QString error = QString::fromUtf8(zip_file_strerror(in));
+                zip_fclose(in);
+                throw BackupException(u"The backup archive is damaged: "_s + error);
+            }
+            if (n == 0)
+                break;
+            done += zip_uint64_t(n);
+            if (done > m.size) {
+                zip_fclose(in);
+                throw BackupException(u"The backup archive is damaged: a member is larger than declared."_s);
+            }
+            if (out.write(buffer.constData(), n) != n) {
+                zip_fclose(in);
+                throw BackupException(u"Could not write "_s + m.path + u": "_s + out.errorString());
+            }
+        }
+        if (zip_fclose(in) != 0)
+            throw BackupException(u"The backup archive is damaged: "_s + zipError(archive));
+        if (done != m.size)
+            throw BackupException(u"The backup archive is damaged: a member is shorter than declared."_s);
+        written += done;
+        if (progress && total > 0)
+            progress(double(written) / double(total));
+    }
+}
+
+} // namespace ZipFolder

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// ZIP work of the backup archive through libzip. Both run on any thread and raise
+// BackupException with a sentence for the user.
+namespace ZipFolder {
+
+// Writes every folder and file under `folder` (in the order of a recursive listing) into a new
+// archive at `target`: deflate level 6, UTF-8 names relative to the folder, folder entries with a
+// trailing "/", each entry with its modification time and permission bits. The archive is written
+// under a temporary name and renamed over `target` only when complete.
+void write(const QString &folder, const QString &target, const std::function<void(double)> &progress = {});
+
+// Extracts the archive's files under `root`. Names that are absolute or lead outside the root,
+// and link entries, are written nowhere. A damaged archive, a member that inflates past its
+// declared size or fails its CRC, or members larger in total than the free space refuse the
+// whole extraction.
+void extract(const QString &zipPath, const QString &root, const std::function<void(double)> &progress = {});
+
+} // namespace ZipFolder

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "backupworld.h"
+#include "features/backup/data/backupexception.h"
+#include "features/backup/domain/databasereplacement.h"
+#include "features/backup/domain/localbackuparchive.h"
+
+namespace {
+
+QString restoreError(BackupWorld &w, const QString &zip)
+{
+    LocalBackupArchive archive(w.container());
+    try {
+        await(archive.restoreFromZipFile(zip));
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+// A SQLite file of another schema version, made with SQLite itself.
+QByteArray databaseOfVersion(const QString &dir, int version)
+{
+    const QString path = dir + QStringLiteral("/v.sqlite");
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, QByteArray("CREATE TABLE t(x); PRAGMA user_version=" + QByteArray::number(version)).constData(),
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return BackupWorld::readFile(path);
+}
+
+} // namespace
+
+TEST(BackupArchive, RoundTripIntoAFreshInstallation)
+{
+    QTemporaryDir keep;
+    QString saved;
+    std::string before;
+    {
+        BackupWorld shop;
+        shop.seedShop();
+        LocalBackupArchive archive(shop.container());
+        saved = await(archive.createAndSaveToDownloads());
+        EXPECT_TRUE(saved.startsWith(shop.plugins().downloadsDir + QStringLiteral("/zembira_backup_")));
+        EXPECT_TRUE(saved.endsWith(QStringLiteral(".zip")));
+
+        const ZipReadBack zip(saved);
+        QStringList names = zip.names;
+        names.sort();
+        EXPECT_EQ(names, (QStringList{"branding/", "branding/logo.png", "data/", "data/pos_zembira.sqlite",
+                                      "data/sales_export.csv", "data/settings_snapshot.json", "item_images/",
+                                      "item_images/IND001.jpg", "manifest.json"}));
+        EXPECT_EQ(zip.modes.value("branding/") & 0170000, 0040000u);
+        EXPECT_EQ(zip.modes.value("manifest.json") & 0170000, 0100000u);
+        EXPECT_EQ(zip.files.value("item_images/IND001.jpg"), "jpeg bytes");
+
+        const auto manifest = nlohmann::ordered_json::parse(zip.files.value("manifest.json").toStdString());
+        std::vector<std::string> keys;
+        for (const auto &[k, v] : manifest.items())
+            keys.push_back(k);
+        EXPECT_EQ(keys, (std::vector<std::string>{"format", "createdAt", "appVersion", "buildNumber", "platform",
+                                                  "database", "settings", "salesCsv", "billCounts", "includes"}));
+        EXPECT_EQ(manifest["format"], "zembira-backup-v1");
+        EXPECT_EQ(manifest["platform"], "linux");
+        EXPECT_EQ(manifest["billCounts"].dump(), R"({"active":2,"archived":1})");
+        EXPECT_EQ(manifest["includes"].dump(),
+                  R"(["database","settings_snapshot","sales_export","item_images","branding"])");
+        EXPECT_TRUE(QByteArray::fromStdString(manifest.dump(2)) == zip.files.value("manifest.json"));
+
+        const QByteArray snapshot = zip.files.value("data/settings_snapshot.json");
+        EXPECT_TRUE(snapshot.contains("\"tax_rate\": 2.0")) << snapshot.toStdString();
+        EXPECT_TRUE(snapshot.contains("\"bill_number_counter\": 57"));
+
+        const QString csv = QString::fromUtf8(zip.files.value("data/sales_export.csv"));
+        const QStringList rows = csv.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(rows.size(), 4);
+        EXPECT_EQ(rows[0], "Bill ID,Date,Amount,Tax,Discount,Payment Mode,Customer");
+        EXPECT_TRUE(rows[1].startsWith("1,") && rows[1].endsWith(",315.0,31.5,0.0,Cash,")) << rows[1].toStdString();
+        EXPECT_TRUE(rows[2].endsWith(",99.5,9.95,0.0,UPI,\"Rao, \"\"Anil\"\"\"")) << rows[2].toStdString();
+        EXPECT_TRUE(rows[3].startsWith("500,"));
+
+        // The member database is a consistent copy holding the last sale.
+        const QString copy = keep.filePath("copy.sqlite");
+        BackupWorld::writeFile(copy, zip.files.value("data/pos_zembira.sqlite"));
+        AppDatabase check(copy);
+        auto count = [](Connection &c) { return c.bills().all().size(); };
+        EXPECT_EQ(await(check.run(std::move(count))), 2);
+        await(check.close());
+
+        QFile::copy(saved, keep.filePath("backup.zip"));
+        before = shop.fingerprint();
+    }
+
+    BackupWorld fresh;
+    await(fresh.db()->run([](Connection &c) { return c.bills().all().size(); }));
+    LocalBackupArchive archive(fresh.container());
+    await(archive.restoreFromZipFile(keep.filePath("backup.zip")));
+    // After the restore the next read opens the restored file.
+    auto read = [](Connection &c) { return std::make_pair(c.bills().all().size(), c.archivedBills().all().size()); };
+    EXPECT_EQ(await(fresh.db()->run(std::move(read))), std::make_pair(qsizetype(2), qsizetype(1)));
+    EXPECT_EQ(BackupWorld::readFile(fresh.documents() + "/item_images/IND001.jpg"), "jpeg bytes");
+    EXPECT_EQ(BackupWorld::readFile(fresh.documents() + "/branding/logo.png"), "logo bytes");
+    EXPECT_EQ(fresh.plugins().preferences.value("tax_rate").typeId(), QMetaType::Double);
+    EXPECT_EQ(fresh.plugins().preferences.value("bill_number_counter").toLongLong(), 57);
+    EXPECT_NE(fresh.plugins().preferences.value("bill_number_counter").typeId(), QMetaType::Double);
+    EXPECT_EQ(fresh.plugins().preferences.value("payment_methods").toStringList(), (QStringList{"Cash", "UPI"}));
+    // No staging or set-aside folder is left behind.
+    EXPECT_EQ(QDir(fresh.documents()).entryList(QStringList{".zembira_restore*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
+}
+
+TEST(BackupArchive, HostileOrBrokenArchivesChangeNothing)
+{
+    QTemporaryDir scratch;
+    const QByteArray v15 = databaseOfVersion(scratch.path(), 15);
+    const QByteArray manifestOk = R"({"format":"zembira-backup-v1","database":"data/pos_zembira.sqlite"})";
+    struct Case
+    {
+        const char *name;
+        QList<std::tuple<QString, QByteArray, quint32>> entries;
+        QString expected;
+        bool truncate = false;
+    };
+    const QList<Case> cases = {
+        {"not sqlite",
+         {{"manifest.json", manifestOk, 0}, {"data/pos_zembira.sqlite", "just some text bytes", 0}},
+         "not a valid SQLite database"},
+        {"15-byte file", {{"data/pos_zembira.sqlite", "SQLite format 3", 0}}, "not a valid SQLite database"},
+        {"schema 15", {{"data/pos_zembira.sqlite", v15, 0}}, "cannot be used"},
+        {"other format", {{"manifest.json", R"({"format":"other-v2"})", 0}}, "Unsupported backup format: other-v2"},
+        {"database outside",
+         {{"manifest.json", R"({"database":"../../pos_zembira.sqlite"})", 0}},
+         "Invalid backup: database file missing"},
+        {"no database",
+         {{"notes/readme.txt", "hello", 0}, {"x/DB.SQLITE", v15, 0}},
+         "Invalid backup: no database (.sqlite) found in ZIP"},
+        {"escaping names only",
+         {{"../escaped.sqlite", v15, 0},
+          {"/tmp/zembira-absolute.sqlite", v15, 0},
+          {"link.sqlite", "/etc/passwd", 0120777}},
+         "Invalid backup: no database (.sqlite) found in ZIP"},
+        {"damaged zip", {{"data/pos_zembira.sqlite", v15, 0}}, "cannot be read", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupWorld w;
+        w.seedShop();
+        await(w.db()->close());
+        w.container().invalidate(appDatabaseProvider);
+        const std::string before = w.fingerprint();
+        const QString zip = scratch.filePath(QString::fromLatin1(c.name) + ".zip");
+        writeZip(zip, c.entries);
+        if (c.truncate) {
+            QFile f(zip);
+            f.open(QIODevice::ReadWrite);
+            f.resize(f.size() / 2);
+        }
+        const QString error = restoreError(w, zip);
+        EXPECT_TRUE(error.contains(c.expected)) << error.toStdString();
+        EXPECT_EQ(w.fingerprint(), before);
+        EXPECT_FALSE(QFile::exists(scratch.filePath("escaped.sqlite")));
+        EXPECT_FALSE(QFile::exists("/tmp/zembira-absolute.sqlite"));
+    }
+}
+
+TEST(BackupArchive, AFailureAtEachSwapStepLeavesTheOldShopWhole)
+{
+    QTemporaryDir keep;
+    {
+        BackupWorld source;
+        source.seedShop();
+        BackupWorld::writeFile(source.documents() + "/item_images/NEW.jpg", "new picture");
+        source.plugins().preferences.insert("shop_name", QStringLiteral("Restored"));
+        await(source.container().read(preferencesProvider)->reload());
+        LocalBackupArchive archive(source.container());
+        QFile::copy(await(archive.createAndSaveToDownloads()), keep.filePath("b.zip"));
+    }
+    // Steps: set aside db, images, branding; move in db, images, branding; 5 preference writes.
+    for (int step = 0; step < 11; ++step) {
+        SCOPED_TRACE(step);
+        BackupWorld w;
+        w.seedShop();
+        BackupWorld::writeFile(w.documents() + "/pos_zembira.sqlite-journal", "");
+        QFile::remove(w.documents() + "/pos_zembira.sqlite-journal");
+        await(w.db()->customStatement("PRAGMA wal_checkpoint(TRUNCATE);"));
+        await(w.db()->close());
+        w.container().invalidate(appDatabaseProvider);
+        const std::string before = w.fingerprint();
+
+        DatabaseReplacement::failAtStepForTests(step);
+        const QString error = restoreError(w, keep.filePath("b.zip"));
+        DatabaseReplacement::failAtStepForTests(-1);
+        EXPECT_TRUE(error.contains("Injected failure")) << error.toStdString();
+        EXPECT_EQ(w.fingerprint(), before);
+    }
+}
+
+TEST(BackupArchive, AStartAfterACrashMidSwapPutsTheOldShopBack)
+{
+    QTemporaryDir keep;
+    {
+        BackupWorld source;
+        source.seedShop();
+        source.plugins().preferences.insert("shop_name", QStringLiteral("Restored"));
+        await(source.container().read(preferencesProvider)->reload());
+        LocalBackupArchive archive(source.container());
+        QFile::copy(await(archive.createAndSaveToDownloads()), keep.filePath("b.zip"));
+    }
+    for (int step : {0, 2, 4, 7}) {
+        SCOPED_TRACE(step);
+        BackupWorld w;
+        w.seedShop();
+        await(w.db()->customStatement("PRAGMA wal_checkpoint(TRUNCATE);"));
+        await(w.db()->close());
+        w.container().invalidate(appDatabaseProvider);
+        const std::string before = w.fingerprint();
+
+        DatabaseReplacement::crashAtStepForTests(step);
+        restoreError(w, keep.filePath("b.zip"));
+        DatabaseReplacement::crashAtStepForTests(-1);
+        EXPECT_TRUE(QFile::exists(w.documents() + "/.zembira_restore_swap.json"));
+
+        await(DatabaseReplacement::recoverInterruptedSwap(w.documents(), *w.container().read(preferencesProvider)));
+        EXPECT_EQ(w.fingerprint(), before);
+    }
+}
