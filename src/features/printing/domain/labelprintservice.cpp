@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
 
 #include <zint.h>
@@ -106,7 +105,7 @@ ContentSizes contentSizes(LabelSize size)
 // A symbol as bars (or modules) in the encoder's own units, with its human-readable text.
 struct Symbol
 {
-    QPainterPath shape;
+    QList<QRectF> bars;
     QRectF bounds;
     QString text;
     bool linear = true;
@@ -139,10 +138,10 @@ Symbol encodeSymbol(LabelBarcodeType type, const QString &value)
         throw std::runtime_error(s->errtxt);
     Symbol symbol;
     symbol.linear = type != LabelBarcodeType::qrCode;
-    symbol.shape.setFillRule(Qt::WindingFill);
-    for (const zint_vector_rect *r = s->vector->rectangles; r; r = r->next)
-        symbol.shape.addRect(QRectF(r->x, r->y, r->width, r->height));
-    symbol.bounds = symbol.shape.boundingRect();
+    for (const zint_vector_rect *r = s->vector->rectangles; r; r = r->next) {
+        symbol.bars.append(QRectF(r->x, r->y, r->width, r->height));
+        symbol.bounds |= symbol.bars.constLast();
+    }
     if (symbol.linear)
         symbol.text = QString::fromUtf8(reinterpret_cast<const char *>(s->text));
     return symbol;
@@ -230,11 +229,17 @@ private:
             bars = box;
         }
         if (!s.bounds.isEmpty()) {
-            QTransform t;
-            t.translate(bars.left(), bars.top());
-            t.scale(bars.width() / s.bounds.width(), bars.height() / s.bounds.height());
-            t.translate(-s.bounds.left(), -s.bounds.top());
-            m_painter.fillPath(t.map(s.shape), Qt::black);
+            const double sx = bars.width() / s.bounds.width();
+            const double sy = bars.height() / s.bounds.height();
+            m_scaled.clear();
+            for (const QRectF &r : s.bars)
+                m_scaled.append(QRectF(bars.left() + (r.left() - s.bounds.left()) * sx,
+                                       bars.top() + (r.top() - s.bounds.top()) * sy, r.width() * sx, r.height() * sy));
+            m_painter.setPen(Qt::NoPen);
+            m_painter.setBrush(Qt::black);
+            m_painter.drawRects(m_scaled.constData(), int(m_scaled.size()));
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.setPen(Qt::black);
         }
         if (s.linear && !s.text.isEmpty()) {
             m_painter.setFont(m_hrtFont);
@@ -247,6 +252,7 @@ private:
     double m_unit;
     ContentSizes m_sizes;
     QFont m_nameFont, m_priceFont, m_hrtFont, m_codeFont;
+    QList<QRectF> m_scaled;
     double m_nameHeight, m_priceHeight;
 };
 
