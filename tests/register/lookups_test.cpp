@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "envvarguard.h"
+#include "fakehttpserver.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/printing/domain/barcoderesolution.h"
@@ -53,9 +55,13 @@ TEST(ItemLookups, SharedCodesTakeTheFirstByIdAndNamesMatchWithWildcards)
     }
 }
 
-TEST(BarcodeResolution, LocalDefaultFindsExactCodesOnly)
+TEST(BarcodeResolution, ExactCodesLocallyAndUnknownBarcodesNotFound)
 {
     RegisterEnv env;
+    // The product lookup knows nothing.
+    FakeHttpServer lookup;
+    ASSERT_TRUE(lookup.start());
+    EnvVarGuard base("ZEMBIRA_PRODUCT_LOOKUP_URL", lookup.baseUrl().toString().toUtf8());
     const Item milk = env.addItem(u"Milk"_s, 30, u"8901234567890"_s);
     auto resolver = env.container().read(barcodeResolverProvider);
     QObject view;

@@ -48,19 +48,7 @@ public:
     virtual QCoro::Task<BarcodeResolveResult> resolve(QString raw, QPointer<QObject> context) = 0;
 };
 
-// Exact codes in the local catalogue only: any other code is not found.
-class LocalBarcodeResolver : public BarcodeResolver
-{
-public:
-    explicit LocalBarcodeResolver(ProviderContainer &container);
-    QCoro::Task<std::optional<Item>> findLocalItem(QString code) override;
-    QCoro::Task<BarcodeResolveResult> resolve(QString raw, QPointer<QObject> context) override;
-
-private:
-    ProviderContainer &m_container;
-};
-
-// Auto-disposing; the printing area overrides it with its online-aware service.
+// Auto-disposing: a BarcodeScanService (defined with it, among the printing views).
 extern const Provider<BarcodeResolver> barcodeResolverProvider;
 
 // Installs a keyboard-wedge listener over `scope`: it calls onScan with every complete code typed

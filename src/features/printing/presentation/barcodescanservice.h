@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+
+#include "features/billing/presentation/offproductimportdialog.h"
+#include "features/printing/domain/barcoderesolution.h"
+
+// Turns a scanned or typed code into a catalogue item: the item carrying exactly that code, or,
+// for a retail barcode nobody carries, a product found in the online product lookup that the
+// cashier confirms in the import dialog and that is saved under "Scanned Products". Every wait is
+// followed by a check that the asking view is still shown; once it is not, nothing more is done
+// and the answer is "cancelled". Errors of the database, the dialog or the insert reach the caller.
+class BarcodeScanService : public BarcodeResolver
+{
+public:
+    using ImportDialog = std::function<QCoro::Task<std::optional<OffImportResult>>(
+        QWidget *parent, qint64 defaultCategoryId, OffProduct product)>;
+
+    // Without a dialog the product-lookup import dialog is shown.
+    explicit BarcodeScanService(ProviderContainer &container, ImportDialog dialog = {});
+
+    QCoro::Task<std::optional<Item>> findLocalItem(QString code) override;
+    QCoro::Task<BarcodeResolveResult> resolve(QString raw, QPointer<QObject> context) override;
+
+    QCoro::Task<qint64> getOrCreateScannedCategory();
+    // Stores the product's picture when it has one (a failed download leaves the item without),
+    // then inserts the item at the category's next position with stock 0.
+    QCoro::Task<Item> saveOffProductToInventory(qint64 categoryId, QString name, OffProduct product,
+                                                bool unlimitedStock, double price);
+
+private:
+    ProviderContainer &m_container;
+    ImportDialog m_dialog;
+};
