@@ -2,8 +2,12 @@
 
 #include <stdexcept>
 
+#include "features/printing/domain/receiptprint.h"
+
 const Provider<KotPrinter> kotPrinterProvider(QStringLiteral("kotPrinterProvider"),
-                                              [](ProviderContainer &) { return std::make_shared<NoKotPrinter>(); });
+                                              [](ProviderContainer &c) -> std::shared_ptr<KotPrinter> {
+                                                  return std::make_shared<KotPrintService>(c);
+                                              });
 
 QCoro::Task<> NoKotPrinter::printCart(QList<TicketLine> lines, std::optional<QString>)
 {

@@ -1,22 +1,336 @@
 #include "features/printing/domain/printerstatus.h"
 
+#include <QPointer>
+#include <QTimer>
+
+#include "core/logging/applog.h"
+#include "core/platform/blecentral.h"
+#include "core/platform/preferences.h"
+#include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/bluetoothmanager.h"
+#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/printsettings.h"
+
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<PrinterStatusNotifier> printerStatusProvider(u"printerStatusProvider"_s, [](ProviderContainer &) {
-    return std::make_shared<PrinterStatusNotifier>();
+const Provider<PrinterStatusNotifier> printerStatusProvider(u"printerStatusProvider"_s, [](ProviderContainer &c) {
+    return std::make_shared<PrinterStatusNotifier>(&c);
 });
 
-QCoro::Task<> PrinterStatusNotifier::ensureUsbSessionActive()
+namespace {
+QString quoted(const QString &s)
 {
-    co_return;
+    return u'"' + s + u'"';
+}
+} // namespace
+
+PrinterStatus PrinterStatus::copyWith(bool printing, std::optional<QString> activity, bool clearPrintActivity) const
+{
+    PrinterStatus next = *this;
+    next.isPrinting = printing;
+    next.printActivity = clearPrintActivity ? std::nullopt : std::move(activity);
+    return next;
+}
+
+PrinterStatusNotifier::PrinterStatusNotifier(ProviderContainer *container, PrinterStatusTiming timing)
+    : m_container(container), m_timing(timing), m_printActivityTimer(new QTimer(this)),
+      m_usbHealthTimer(new QTimer(this)), m_usbAutoConnectTimer(new QTimer(this))
+{
+    m_printActivityTimer->setSingleShot(true);
+    connect(m_printActivityTimer, &QTimer::timeout, this, [this] {
+        if (state().isConnected)
+            setState(state().copyWith(false, std::nullopt, true));
+    });
+    connect(m_usbHealthTimer, &QTimer::timeout, this, [this] {
+        if (state().isConnected && state().type == PrinterConnectionType::usb)
+            verifyUsbStillConnected();
+    });
+    connect(m_usbAutoConnectTimer, &QTimer::timeout, this, [this] { autoConnectPollTick(); });
+    if (m_container) {
+        loadSavedPrinter();
+        if (m_timing.autoConnectPollMs > 0)
+            m_usbAutoConnectTimer->start(m_timing.autoConnectPollMs);
+    }
+}
+
+PrinterStatusNotifier::~PrinterStatusNotifier() = default;
+
+void PrinterStatusNotifier::dispose()
+{
+    m_printActivityTimer->stop();
+    m_usbHealthTimer->stop();
+    m_usbAutoConnectTimer->stop();
+}
+
+void PrinterStatusNotifier::connectUSB(const QString &queueName, const QString &displayName)
+{
+    m_usbAbsentStreak = 0;
+    PrinterStatus next;
+    next.type = PrinterConnectionType::usb;
+    next.savedName = displayName;
+    next.isConnected = true;
+    next.savedId = queueName;
+    setState(next);
+    savePrinter(PrinterConnectionType::usb, displayName, queueName);
+    startUsbHealthMonitor();
+}
+
+void PrinterStatusNotifier::connectBluetooth(const BleDevice &device, const QString &displayName)
+{
+    PrinterStatus next;
+    next.type = PrinterConnectionType::bluetooth;
+    next.savedName = displayName;
+    next.isConnected = true;
+    next.device = device;
+    setState(next);
+    savePrinter(PrinterConnectionType::bluetooth, displayName, device.remoteId);
+}
+
+QCoro::Task<> PrinterStatusNotifier::savePrinter(PrinterConnectionType type, QString name, QString id)
+{
+    if (!m_container)
+        co_return;
+    try {
+        auto prefs = m_container->read(preferencesProvider);
+        co_await prefs->ensureLoaded();
+        const bool typeWritten = co_await prefs->setInt(PrinterStatusKeys::type, int(type));
+        const bool nameWritten = co_await prefs->setString(PrinterStatusKeys::name, name);
+        const bool idWritten = co_await prefs->setString(PrinterStatusKeys::id, id);
+        if (!typeWritten || !nameWritten || !idWritten)
+            AppLog::w(u"Error saving printer"_s);
+    } catch (const std::exception &e) {
+        AppLog::w(u"Error saving printer"_s, AppLog::describe(e));
+    }
 }
 
 QCoro::Task<> PrinterStatusNotifier::disconnect()
 {
-    PrinterStatus next = state();
-    next.type = PrinterConnectionType::none;
-    next.isConnected = false;
-    next.isPrinting = false;
-    setState(next);
-    co_return;
+    m_printActivityTimer->stop();
+    m_usbHealthTimer->stop();
+    QPointer<PrinterStatusNotifier> self(this);
+    const PrinterStatus current = state();
+    if (m_container && current.type == PrinterConnectionType::bluetooth && current.device) {
+        try {
+            auto manager = m_container->read(bluetoothManagerProvider);
+            co_await manager->disconnectDevice(true);
+        } catch (const std::exception &e) {
+            AppLog::w(u"Bluetooth disconnect on printer bar close"_s, AppLog::describe(e));
+        }
+    } else if (m_container && current.type == PrinterConnectionType::usb) {
+        try {
+            auto service = m_container->read(printerServiceProvider);
+            co_await service->disconnectUsbPrinter();
+        } catch (const std::exception &e) {
+            AppLog::w(u"USB disconnect on printer bar close"_s, AppLog::describe(e));
+        }
+    }
+    if (self)
+        setState(PrinterStatus{});
+}
+
+QCoro::Task<> PrinterStatusNotifier::trackPrintJob(std::function<QCoro::Task<>()> job, QString activeLabel)
+{
+    m_printActivityTimer->stop();
+    setState(state().copyWith(true, activeLabel));
+    try {
+        co_await job();
+    } catch (...) {
+        setState(state().copyWith(false, u"Print failed"_s));
+        scheduleClearPrintActivity();
+        throw;
+    }
+    setState(state().copyWith(false, u"Print complete"_s));
+    scheduleClearPrintActivity();
+}
+
+void PrinterStatusNotifier::scheduleClearPrintActivity()
+{
+    m_printActivityTimer->start(m_timing.clearActivityMs);
+}
+
+QCoro::Task<> PrinterStatusNotifier::ensureUsbSessionActive()
+{
+    if (!m_container || !state().isConnected || state().type != PrinterConnectionType::usb)
+        co_return;
+    try {
+        auto service = m_container->read(printerServiceProvider);
+        if (service->connectedQueue())
+            co_return;
+        const QString name =
+            state().savedName.value_or(QString()).isEmpty() ? state().savedId.value_or(QString()) : *state().savedName;
+        if (name.isEmpty())
+            co_return;
+        const bool connected = co_await service->connectUsbPrinter(name);
+        if (connected)
+            AppLog::d(u"PrinterStatusNotifier: restored USB print session for "_s + quoted(name));
+    } catch (const std::exception &e) {
+        AppLog::w(u"PrinterStatusNotifier: USB session restore failed"_s, AppLog::describe(e));
+    }
+}
+
+QCoro::Task<> PrinterStatusNotifier::tryAutoConnectUsb(std::optional<QString> savedName, std::optional<QString> savedId)
+{
+    if (!m_container)
+        co_return;
+    QPointer<PrinterStatusNotifier> self(this);
+    try {
+        if (state().isConnected)
+            co_return;
+        auto prefs = m_container->read(preferencesProvider);
+        auto platform = m_container->read(platformPrinterServiceProvider);
+        auto service = m_container->read(printerServiceProvider);
+        co_await prefs->ensureLoaded();
+        if (!self || !usbAutoConnectFromPrefs(*prefs))
+            co_return;
+        const auto type = prefs->getInt(PrinterStatusKeys::type);
+        const auto name = savedName ? savedName : prefs->getString(PrinterStatusKeys::name);
+        const auto id = savedId ? savedId : prefs->getString(PrinterStatusKeys::id);
+        if (type != int(PrinterConnectionType::usb) || !name || !id)
+            co_return;
+        const bool reachable = co_await platform->isUsbQueueReachable(*id);
+        if (!self)
+            co_return;
+        if (!reachable) {
+            AppLog::d(u"PrinterStatusNotifier: USB printer "_s + quoted(*name) + u" ("_s + *id + u") not plugged in"_s);
+            co_return;
+        }
+        const bool connected = co_await service->connectUsbPrinter(*name);
+        if (!self || !connected)
+            co_return;
+        m_usbAbsentStreak = 0;
+        PrinterStatus next;
+        next.type = PrinterConnectionType::usb;
+        next.savedName = *name;
+        next.isConnected = true;
+        next.savedId = *id;
+        setState(next);
+        startUsbHealthMonitor();
+        AppLog::i(u"PrinterStatusNotifier: auto-connected USB printer "_s + quoted(*name));
+    } catch (const std::exception &e) {
+        AppLog::w(u"PrinterStatusNotifier: USB auto-connect failed"_s, AppLog::describe(e));
+    }
+}
+
+QCoro::Task<> PrinterStatusNotifier::autoConnectPollTick()
+{
+    if (!state().isConnected)
+        co_await tryAutoConnectUsb();
+}
+
+QCoro::Task<> PrinterStatusNotifier::verifyUsbStillConnected()
+{
+    if (!m_container || !state().isConnected || state().type != PrinterConnectionType::usb)
+        co_return;
+    QPointer<PrinterStatusNotifier> self(this);
+    try {
+        co_await ensureUsbSessionActive();
+        if (!self || !state().isConnected || state().type != PrinterConnectionType::usb)
+            co_return;
+        auto service = m_container->read(printerServiceProvider);
+        auto platform = m_container->read(platformPrinterServiceProvider);
+        QString queue = service->connectedQueue().value_or(QString());
+        if (queue.isEmpty())
+            queue = state().savedId.value_or(QString());
+        if (queue.isEmpty())
+            queue = state().savedName.value_or(QString());
+        if (queue.isEmpty())
+            co_return;
+        const bool unplugged = co_await platform->isUsbQueueDefinitelyUnplugged(queue);
+        if (!self)
+            co_return;
+        if (!unplugged) {
+            m_usbAbsentStreak = 0;
+            co_return;
+        }
+        ++m_usbAbsentStreak;
+        if (m_usbAbsentStreak < 2) {
+            AppLog::d(u"PrinterStatusNotifier: USB unplug suspected for "_s + quoted(queue) +
+                      u" (%1/2)"_s.arg(m_usbAbsentStreak));
+            co_return;
+        }
+        AppLog::w(u"PrinterStatusNotifier: USB printer unplugged — session ended; will auto-reconnect when plugged "
+                  u"in if enabled."_s);
+        m_usbAbsentStreak = 0;
+        m_usbHealthTimer->stop();
+        co_await service->disconnectUsbPrinter();
+        if (self)
+            setState(PrinterStatus{});
+    } catch (const std::exception &e) {
+        AppLog::d(u"PrinterStatusNotifier: USB health probe skipped: "_s + AppLog::describe(e));
+    }
+}
+
+QCoro::Task<> PrinterStatusNotifier::loadSavedPrinter()
+{
+    if (!m_container)
+        co_return;
+    QPointer<PrinterStatusNotifier> self(this);
+    try {
+        auto prefs = m_container->read(preferencesProvider);
+        co_await prefs->ensureLoaded();
+        if (!self)
+            co_return;
+        const auto type = prefs->getInt(PrinterStatusKeys::type);
+        const auto name = prefs->getString(PrinterStatusKeys::name);
+        const auto id = prefs->getString(PrinterStatusKeys::id);
+        if (!type || !name || !id)
+            co_return;
+        if (*type < 0 || *type > 2)
+            throw std::runtime_error("unknown printer type " + std::to_string(*type));
+        const auto kind = PrinterConnectionType(*type);
+        if (kind == PrinterConnectionType::usb) {
+            if (!usbAutoConnectFromPrefs(*prefs)) {
+                AppLog::d(u"PrinterStatusNotifier: USB auto-connect disabled, skipping restore"_s);
+                co_return;
+            }
+            co_await tryAutoConnectUsb(name, id);
+        } else if (kind == PrinterConnectionType::bluetooth) {
+            co_await restoreBluetooth(*name, *id);
+        }
+    } catch (const std::exception &e) {
+        AppLog::w(u"Error loading saved printer"_s, AppLog::describe(e));
+    }
+}
+
+void PrinterStatusNotifier::startUsbHealthMonitor()
+{
+    if (!m_container)
+        return;
+    m_usbHealthTimer->stop();
+    verifyUsbStillConnected();
+    if (m_timing.healthProbeMs > 0)
+        m_usbHealthTimer->start(m_timing.healthProbeMs);
+}
+
+QCoro::Task<> PrinterStatusNotifier::restoreBluetooth(QString name, QString id)
+{
+    QPointer<PrinterStatusNotifier> self(this);
+    std::optional<BleDevice> found;
+    try {
+        auto central = m_container->read(bleCentralProvider);
+        const QList<BleDevice> devices = co_await central->connectedDevices();
+        for (const BleDevice &d : devices) {
+            if (d.remoteId == id) {
+                found = d;
+                break;
+            }
+        }
+    } catch (const std::exception &e) {
+        AppLog::d(u"PrinterStatusNotifier: connected devices unavailable"_s, AppLog::describe(e));
+    }
+    if (!self)
+        co_return;
+    PrinterStatus next;
+    next.type = PrinterConnectionType::bluetooth;
+    next.savedName = name;
+    if (found) {
+        next.isConnected = true;
+        next.device = found;
+        setState(next);
+        m_container->read(connectedDeviceProvider)->setState(found);
+        AppLog::i(u"PrinterStatusNotifier: BT "_s + quoted(name) + u" found in connectedDevices, restored"_s);
+    } else {
+        setState(next);
+        m_container->read(bluetoothManagerProvider)->autoReconnect();
+    }
 }

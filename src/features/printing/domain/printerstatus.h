@@ -4,12 +4,24 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+#include "core/platform/bledevice.h"
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
 
+class QTimer;
+
 enum class PrinterConnectionType { none, bluetooth, usb };
+
+// Preference keys of the saved printer.
+namespace PrinterStatusKeys {
+inline const QString type = QStringLiteral("printer_type");
+inline const QString name = QStringLiteral("printer_name");
+inline const QString id = QStringLiteral("printer_id");
+} // namespace PrinterStatusKeys
 
 // The connected printer as the shell, the register and the settings see it.
 struct PrinterStatus
@@ -19,25 +31,71 @@ struct PrinterStatus
     std::optional<QString> savedName;
     // A printer session is active.
     bool isConnected = false;
+    // Bluetooth only: the connected device.
+    std::optional<BleDevice> device;
+    // USB only: the CUPS queue of the connection.
+    std::optional<QString> savedId;
     // The running or last print job's label.
     std::optional<QString> printActivity;
     bool isPrinting = false;
 
+    // Keeps the connection; sets the printing flag and the activity line (none clears it).
+    PrinterStatus copyWith(bool printing, std::optional<QString> activity, bool clearPrintActivity = false) const;
     bool operator==(const PrinterStatus &) const = default;
 };
 
-// Holder of the current printer status, kept for the life of the process. Until printers can be
-// connected it reports none.
+// How often the status holder polls, probes and clears; tests shorten or stop them.
+struct PrinterStatusTiming
+{
+    int autoConnectPollMs = 5000;
+    int healthProbeMs = 4000;
+    int clearActivityMs = 4000;
+};
+
+// Holder of the current printer status, kept for the life of the process: restores the saved
+// printer, keeps a USB printer connected while it stays plugged in, records the connections the
+// panels and the Bluetooth manager make, and wraps print jobs so the printer bar shows them.
 class PrinterStatusNotifier : public StateNotifier<PrinterStatus>
 {
     Q_OBJECT
 public:
-    PrinterStatusNotifier() = default;
+    // Without a container the holder only records what it is told (no restore, no timers).
+    explicit PrinterStatusNotifier(ProviderContainer *container = nullptr, PrinterStatusTiming timing = {});
+    ~PrinterStatusNotifier() override;
 
-    // Re-opens the USB print session of a USB printer marked connected. Never throws.
-    virtual QCoro::Task<> ensureUsbSessionActive();
+    void connectUSB(const QString &queueName, const QString &displayName);
+    void connectBluetooth(const BleDevice &device, const QString &displayName);
     // Drops the connection and publishes a status of no printer. Never throws.
     virtual QCoro::Task<> disconnect();
+    // Runs the job while the printer bar shows the label; rethrows the job's error.
+    QCoro::Task<> trackPrintJob(std::function<QCoro::Task<>()> job,
+                                QString activeLabel = QStringLiteral("Printing receipt…"));
+    // Re-opens the USB print session of a USB printer marked connected. Never throws.
+    virtual QCoro::Task<> ensureUsbSessionActive();
+    // Connects the saved USB printer when allowed and plugged in. Never throws.
+    QCoro::Task<> tryAutoConnectUsb(std::optional<QString> savedName = std::nullopt,
+                                    std::optional<QString> savedId = std::nullopt);
+    // Cancels the three timers.
+    void dispose();
+
+    // One tick of the auto-connect poll and of the health probe (the timers call these).
+    QCoro::Task<> autoConnectPollTick();
+    QCoro::Task<> verifyUsbStillConnected();
+    int usbAbsentStreak() const { return m_usbAbsentStreak; }
+
+private:
+    QCoro::Task<> loadSavedPrinter();
+    QCoro::Task<> restoreBluetooth(QString name, QString id);
+    QCoro::Task<> savePrinter(PrinterConnectionType type, QString name, QString id);
+    void startUsbHealthMonitor();
+    void scheduleClearPrintActivity();
+
+    ProviderContainer *m_container;
+    PrinterStatusTiming m_timing;
+    QTimer *m_printActivityTimer;
+    QTimer *m_usbHealthTimer;
+    QTimer *m_usbAutoConnectTimer;
+    int m_usbAbsentStreak = 0;
 };
 
 extern const Provider<PrinterStatusNotifier> printerStatusProvider;

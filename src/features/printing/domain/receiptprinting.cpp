@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
+#include "features/printing/domain/receiptprint.h"
+
 const Provider<ReceiptPrinter> receiptPrinterProvider(QStringLiteral("receiptPrinterProvider"),
-                                                      [](ProviderContainer &) {
-                                                          return std::make_shared<NoReceiptPrinter>();
+                                                      [](ProviderContainer &c) -> std::shared_ptr<ReceiptPrinter> {
+                                                          return std::make_shared<PrintingReceiptPrinter>(c);
                                                       });
 
 QCoro::Task<> NoReceiptPrinter::printBill(Bill, QList<BillItem>)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/platform/methodchannel.h"
+#include "core/providers/providercontainer.h"
+
+// Printing services of the host: PDF rasterising.
+class PrintingPlatform : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PrintingPlatform(BinaryMessenger *messenger, QObject *parent = nullptr);
+
+    // Every page of the PDF rendered on white, scaled to exactly widthPx pixels across (the
+    // printer's dots), in page order. Throws PlatformException when the PDF cannot be rendered.
+    QCoro::Task<QList<QImage>> rasterizePdf(QByteArray pdf, int widthPx);
+
+    // How a rendered page travels over the channel: raw 32-bit pixels, lossless and cheap.
+    static QVariantMap encodePage(const QImage &page);
+    static QImage decodePage(const QVariantMap &page);
+
+private:
+    MethodChannel m_channel;
+};
+
+extern const Provider<PrintingPlatform> printingPlatformProvider;

@@ -1,0 +1,429 @@
+#include "features/printing/domain/escposformatter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/state/shopprofile.h"
+#include "features/billing/domain/billdisplay.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+EscPosStream &EscPosStream::cmd(const QByteArray &bytes)
+{
+    m_out += bytes;
+    return *this;
+}
+
+EscPosStream &EscPosStream::cmd(std::initializer_list<unsigned char> bytes)
+{
+    for (unsigned char b : bytes)
+        m_out += char(b);
+    return *this;
+}
+
+EscPosStream &EscPosStream::text(const QString &s)
+{
+    const auto codePoints = s.toUcs4();
+    for (char32_t c : codePoints) {
+        if (c > 0x7F)
+            m_beyondAscii = true;
+        m_out += wpc1252Byte(c);
+    }
+    return *this;
+}
+
+QByteArray EscPosStream::bytes() const
+{
+    if (!m_beyondAscii)
+        return m_out;
+    // Select WPC1252 right after the initialise command that every document starts with.
+    QByteArray out = m_out;
+    const qsizetype at = out.startsWith("\x1B\x40") ? 2 : 0;
+    out.insert(at, QByteArray("\x1B\x74\x10", 3));
+    return out;
+}
+
+char wpc1252Byte(char32_t c)
+{
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+        return '?';
+    if (c < 0x7F || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    struct Pair
+    {
+        char32_t code;
+        unsigned char byte;
+    };
+    static constexpr Pair upper[] = {
+        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86}, {0x2021, 0x87},
+        {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91},
+        {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98},
+        {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
+    };
+    for (const Pair &p : upper)
+        if (p.code == c)
+            return char(p.byte);
+    return '?';
+}
+
+namespace EscPos {
+
+QByteArray cashDrawerKickBytes()
+{
+    return QByteArray(reinterpret_cast<const char *>(cashDrawerKick), sizeof(cashDrawerKick));
+}
+
+QString padRight(const QString &s, int w)
+{
+    return s.size() >= w ? s.left(w) : s + QString(w - s.size(), u' ');
+}
+
+QString padLeft(const QString &s, int w)
+{
+    return s.size() >= w ? s.left(w) : QString(w - s.size(), u' ') + s;
+}
+
+QString joinColumns(const QStringList &values, const QList<int> &widths)
+{
+    QString out;
+    for (qsizetype i = 0; i < values.size() && i < widths.size(); ++i)
+        out += i == 0 ? padRight(values[i], widths[i]) : padLeft(values[i], widths[i]);
+    return out;
+}
+
+QStringList wordWrap(const QString &text, int width)
+{
+    if (text.size() <= width)
+        return {text};
+    QStringList lines;
+    QString current;
+    const QStringList words = text.split(u' ');
+    for (const QString &word : words) {
+        const QString candidate = current.isEmpty() ? word : current + u' ' + word;
+        if (candidate.size() > width) {
+            if (!current.isEmpty())
+                lines << current;
+            current = word.size() > width ? word.left(width) : word;
+        } else {
+            current = candidate;
+        }
+    }
+    if (!current.isEmpty())
+        lines << current;
+    return lines;
+}
+
+QString formatDate(const QDateTime &t)
+{
+    const QDate d = t.toLocalTime().date();
+    return u"%1/%2/%3"_s.arg(d.day(), 2, 10, QChar(u'0')).arg(d.month(), 2, 10, QChar(u'0')).arg(d.year());
+}
+
+QString formatTime(const QDateTime &t)
+{
+    const QTime tm = t.toLocalTime().time();
+    return u"%1:%2"_s.arg(tm.hour(), 2, 10, QChar(u'0')).arg(tm.minute(), 2, 10, QChar(u'0'));
+}
+
+QString fmtAmt(bool keepDecimals, double x)
+{
+    QString s = QString::number(x, 'f', 2);
+    if (!keepDecimals && s.endsWith(u".00"_s))
+        s.chop(3);
+    return s;
+}
+
+QString fmtMoney(const QString &symbol, bool isTotal, bool keepDecimals, bool symbolOnTotalsOnly, double x)
+{
+    const QString amount = fmtAmt(keepDecimals, x);
+    return symbolOnTotalsOnly && !isTotal ? amount : symbol + amount;
+}
+
+} // namespace EscPos
+
+namespace {
+
+using namespace EscPos;
+
+constexpr int kItemWeight = 16, kQtyWeight = 4, kPriceWeight = 8, kTaxWeight = 6, kTotalWeight = 10;
+
+// Right-aligned values that are wider than their column take room from the spaces on their left
+// (the item name gives way), keeping one space before each such value. Lines that fit are the plain
+// column join. None when the line cannot hold the values at all.
+std::optional<QString> layoutColumns(const QStringList &values, const QList<int> &widths)
+{
+    bool fits = true;
+    for (qsizetype i = 1; i < values.size(); ++i)
+        fits = fits && values[i].size() <= widths[i];
+    if (fits)
+        return joinColumns(values, widths);
+
+    const qsizetype n = values.size();
+    QList<int> starts(n);
+    int colEnd = 0;
+    for (int w : widths)
+        colEnd += w;
+    int limit = colEnd;
+    for (qsizetype i = n - 1; i >= 1; --i) {
+        const int colStart = colEnd - widths[i];
+        const int end = std::min(colEnd, limit);
+        const int start = end - int(values[i].size());
+        if (start < 0)
+            return std::nullopt;
+        starts[i] = start;
+        limit = start < colStart ? start - 1 : colStart;
+        if (limit < 0)
+            return std::nullopt;
+        colEnd = colStart;
+    }
+    const int nameWidth = std::min(widths[0], limit);
+    QString out = padRight(values[0], nameWidth);
+    for (qsizetype i = 1; i < n; ++i) {
+        out += QString(starts[i] - out.size(), u' ');
+        out += values[i];
+    }
+    return out;
+}
+
+struct Columns
+{
+    ReceiptColumnSettings settings;
+    QList<int> widths;
+};
+
+QString formatTotal(const QString &label, const QString &symbol, const QList<int> &widths, bool symbolOnTotalsOnly,
+                    double x, bool isGrandTotal = false)
+{
+    int sum = 0;
+    for (int w : widths)
+        sum += w;
+    const int amountWidth = widths.last();
+    const int labelWidth = sum - amountWidth;
+    const QString amount = fmtMoney(symbol, isGrandTotal, true, symbolOnTotalsOnly, x);
+    if (const auto laid = layoutColumns({label, amount}, {labelWidth, amountWidth}))
+        return *laid;
+    return padRight(label, labelWidth) + padLeft(amount, amountWidth);
+}
+
+QString itemDetailLine(const Columns &cols, const QString &symbol, const BillItem &line, int paperWidthMm,
+                       bool symbolOnTotalsOnly)
+{
+    const ReceiptColumnSettings &c = cols.settings;
+    auto build = [&](const QString &sym) {
+        QStringList values;
+        values << (paperWidthMm > 58 ? line.itemName.left(cols.widths[0]) : QString());
+        if (c.showQty)
+            values << QString::number(line.quantity);
+        if (c.showPrice)
+            values << fmtMoney(sym, false, c.showItemDecimals, symbolOnTotalsOnly, line.itemPrice);
+        if (c.showTaxColumn) {
+            const double gross = line.itemPrice * line.quantity;
+            const double discount =
+                line.discountAmount > 0 ? line.discountAmount * line.quantity : line.discountPercent / 100.0 * gross;
+            values << fmtMoney(sym, false, c.showItemDecimals, symbolOnTotalsOnly, line.total - (gross - discount));
+        }
+        values << fmtMoney(sym, false, c.showItemDecimals, symbolOnTotalsOnly, line.total);
+        return values;
+    };
+    const QStringList withSymbol = build(symbol);
+    if (auto laid = layoutColumns(withSymbol, cols.widths))
+        return *laid;
+    if (auto laid = layoutColumns(build(QString()), cols.widths))
+        return *laid;
+    return joinColumns(withSymbol, cols.widths);
+}
+
+} // namespace
+
+QList<int> rawColumnWidthShares(const ReceiptColumnSettings &columns)
+{
+    QList<int> shares{kItemWeight};
+    if (columns.showQty)
+        shares << kQtyWeight;
+    if (columns.showPrice)
+        shares << kPriceWeight;
+    if (columns.showTaxColumn)
+        shares << kTaxWeight;
+    shares << kTotalWeight;
+    return shares;
+}
+
+QList<int> rawColumnWidths(int charsPerLine, const ReceiptColumnSettings &columns)
+{
+    const QList<int> shares = rawColumnWidthShares(columns);
+    int sum = 0;
+    for (int s : shares)
+        sum += s;
+    QList<int> widths;
+    int used = 0;
+    for (qsizetype i = 0; i + 1 < shares.size(); ++i) {
+        const int w = int(std::round(double(charsPerLine) * shares[i] / sum));
+        widths << w;
+        used += w;
+    }
+    widths << charsPerLine - used;
+    return widths;
+}
+
+QList<BillItemGroup> groupBillItemsByCategory(const QList<BillItem> &items,
+                                              const QHash<qint64, QString> &categoryNameByItemId)
+{
+    QList<BillItemGroup> groups;
+    for (const BillItem &item : items) {
+        QString category = u"Other"_s;
+        if (item.itemId) {
+            if (auto it = categoryNameByItemId.find(*item.itemId); it != categoryNameByItemId.end())
+                category = it.value();
+        }
+        auto found =
+            std::find_if(groups.begin(), groups.end(), [&](const BillItemGroup &g) { return g.category == category; });
+        if (found == groups.end())
+            groups.append(BillItemGroup{category, {item}});
+        else
+            found->items.append(item);
+    }
+    // QString compares UTF-16 code units, so upper case sorts before lower case.
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const BillItemGroup &a, const BillItemGroup &b) { return a.category < b.category; });
+    return groups;
+}
+
+int billTotalUnits(const QList<BillItem> &items)
+{
+    int units = 0;
+    for (const BillItem &item : items)
+        units += int(item.quantity);
+    return units;
+}
+
+QByteArray formatBill(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile,
+                      const RawReceiptInput &in)
+{
+    const int chars = rawCharsPerLine(in.paperWidthMm);
+    const Columns cols{in.format.columns, rawColumnWidths(chars, in.format.columns)};
+    const ReceiptColumnSettings &c = cols.settings;
+    const QString symbol = currencySymbolForRawPrint(in.currencySymbol);
+    const bool narrow = in.paperWidthMm <= 58;
+
+    EscPosStream s;
+    s.cmd({0x1B, 0x40});
+    if (!in.logoBytes.isEmpty())
+        s.cmd({0x1B, 0x61, 0x01}).cmd(in.logoBytes).cmd({0x1B, 0x32, 0x1B, 0x64, 0x01});
+    s.cmd({0x1B, 0x61, 0x01, 0x1B, 0x45, 0x01});
+    const QString shopName = profile.shopName.isEmpty() ? u"POS Zembira Store"_s : profile.shopName;
+    for (const QString &l : wordWrap(shopName, chars))
+        s.line(l);
+    s.cmd({0x1B, 0x45, 0x00});
+    if (!profile.address.isEmpty())
+        s.line(profile.address);
+    QStringList contact;
+    if (!profile.phone.isEmpty())
+        contact << u"Tel: "_s + profile.phone;
+    if (!profile.taxId.isEmpty())
+        contact << u"Tax: "_s + profile.taxId;
+    if (!contact.isEmpty())
+        s.line(contact.join(u" | "_s));
+    s.cmd({0x1B, 0x64, 0x01, 0x1B, 0x61, 0x00}).rule(u'=', chars);
+
+    const QString dateTime = formatDate(bill.billDateTime) + u' ' + formatTime(bill.billDateTime);
+    const QString billText = u"Bill #: "_s + QString::number(displayBillNumber(bill));
+    if (billText.size() + dateTime.size() + 1 <= chars)
+        s.line(padRight(billText, chars - int(dateTime.size())) + dateTime);
+    else
+        s.line(dateTime).line(billText);
+    if (bill.customerName && !bill.customerName->trimmed().isEmpty())
+        s.line(u"Name: "_s + bill.customerName->trimmed());
+    if (bill.customerPhone && !bill.customerPhone->isEmpty())
+        s.line(u"Phone: "_s + *bill.customerPhone);
+
+    s.rule(u'-', chars).cmd({0x1B, 0x45, 0x01});
+    QStringList titles{c.itemTitle};
+    if (c.showQty)
+        titles << c.qtyTitle;
+    if (c.showPrice)
+        titles << c.priceTitle;
+    if (c.showTaxColumn)
+        titles << c.taxTitle;
+    titles << c.totalTitle;
+    s.line(joinColumns(titles, cols.widths)).cmd({0x1B, 0x45, 0x00}).rule(u'-', chars);
+
+    const QList<BillItemGroup> groups = in.format.printCategoryWise
+                                            ? groupBillItemsByCategory(items, in.categoryNameByItemId)
+                                            : QList<BillItemGroup>{BillItemGroup{QString(), items}};
+    for (const BillItemGroup &group : groups) {
+        if (in.format.printCategoryWise)
+            s.cmd({0x1B, 0x45, 0x01}).line(u'[' + group.category + u']').cmd({0x1B, 0x45, 0x00});
+        for (const BillItem &line : group.items) {
+            if (narrow)
+                s.line(line.itemName);
+            s.line(itemDetailLine(cols, symbol, line, in.paperWidthMm, in.symbolOnTotalsOnly));
+            if (c.showPrice && line.hsnCode && !line.hsnCode->trimmed().isEmpty())
+                s.line(u"  HSN: "_s + *line.hsnCode);
+        }
+        if (in.format.printCategoryWise)
+            s.rule(u'-', chars);
+    }
+    s.rule(u'-', chars);
+
+    if (c.showPrice || c.showTaxLine) {
+        s.line(formatTotal(u"Subtotal:"_s, symbol, cols.widths, in.symbolOnTotalsOnly,
+                           bill.totalAmount - bill.taxAmount + bill.discountAmount));
+        if (bill.discountAmount > 0)
+            s.line(formatTotal(u"Discount:"_s, symbol, cols.widths, in.symbolOnTotalsOnly, bill.discountAmount));
+        if (c.showTaxLine && bill.taxAmount > 0)
+            s.line(formatTotal(u"Tax:"_s, symbol, cols.widths, in.symbolOnTotalsOnly, bill.taxAmount));
+        s.rule(u'=', chars);
+    }
+    if (in.format.showItemCount)
+        s.line(in.format.itemCountLabel + u": "_s + QString::number(billTotalUnits(items)));
+    s.cmd({0x1B, 0x45, 0x01, 0x1D, 0x21, 0x10});
+    s.line(
+        formatTotal(c.totalTitle.toUpper() + u':', symbol, cols.widths, in.symbolOnTotalsOnly, bill.totalAmount, true));
+    s.cmd({0x1D, 0x21, 0x00, 0x1B, 0x45, 0x00});
+    s.rule(u'=', chars).line(u"Payment: "_s + bill.paymentMode);
+    s.cmd({0x1B, 0x64, 0x01, 0x1B, 0x61, 0x01});
+    for (const QString &footer : in.footerLines)
+        if (!footer.trimmed().isEmpty())
+            s.line(footer);
+    s.cmd(buildReceiptCutSequence(in.autoCut));
+    return s.bytes();
+}
+
+QByteArray getTestPrintBytes(bool autoCut, int paperWidthMm, const QDateTime &now)
+{
+    const int chars = rawCharsPerLine(paperWidthMm);
+    EscPosStream s;
+    s.cmd({0x1B, 0x40, 0x1B, 0x61, 0x01, 0x1D, 0x21, 0x11, 0x1B, 0x45, 0x01});
+    s.line(u"RAW MODE · "_s + QString::number(paperWidthMm) + u"mm"_s);
+    s.cmd({0x1B, 0x45, 0x00, 0x1D, 0x21, 0x00, 0x1B, 0x64, 0x01, 0x1B, 0x61, 0x00});
+    s.line(u"Printer connected successfully!"_s);
+    s.line(u"Columns: "_s + QString::number(chars));
+    s.line(u"Date: "_s + formatDate(now)).line(u"Time: "_s + formatTime(now));
+    s.rule(u'-', chars);
+    s.cmd(buildReceiptCutSequence(autoCut));
+    return s.bytes();
+}
+
+QByteArray formatKot(bool autoCut, const QList<KotLine> &lines, int paperWidthMm, const ShopProfile &profile,
+                     const std::optional<QString> &tableLabel, const QDateTime &now)
+{
+    const int chars = rawCharsPerLine(paperWidthMm);
+    const int itemWidth = int(std::round(chars * 24.0 / 32.0));
+    const int qtyWidth = chars - itemWidth;
+    EscPosStream s;
+    s.cmd({0x1B, 0x40, 0x1B, 0x61, 0x01, 0x1D, 0x21, 0x11, 0x1B, 0x45, 0x01});
+    s.line(u"KITCHEN ORDER"_s).cmd({0x1B, 0x45, 0x00, 0x1D, 0x21, 0x00});
+    s.line(profile.shopName.isEmpty() ? u"Zembira"_s : profile.shopName);
+    s.cmd({0x1B, 0x61, 0x00}).rule(u'=', chars);
+    s.line(u"Date: "_s + formatDate(now) + u"  Time: "_s + formatTime(now));
+    if (tableLabel && !tableLabel->isEmpty())
+        s.line(u"Table: "_s + *tableLabel);
+    s.rule(u'-', chars).cmd({0x1B, 0x45, 0x01});
+    s.line(padRight(u"Item"_s, itemWidth) + padLeft(u"Qty"_s, qtyWidth));
+    s.cmd({0x1B, 0x45, 0x00}).rule(u'-', chars);
+    for (const KotLine &line : lines)
+        s.line(padRight(line.name, itemWidth) + padLeft(QString::number(line.qty), qtyWidth));
+    s.rule(u'=', chars);
+    s.cmd(buildReceiptCutSequence(autoCut));
+    return s.bytes();
+}

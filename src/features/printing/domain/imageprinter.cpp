@@ -1,0 +1,201 @@
+#include "features/printing/domain/imageprinter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <cmath>
+
+#include "core/platform/printingplatform.h"
+#include "features/printing/domain/printsettings.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ImagePrinter {
+
+namespace {
+
+bool rowHasInk(const QImage &rgb, int y)
+{
+    const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x)
+        if (qRed(row[x]) < kInkLimit)
+            return true;
+    return false;
+}
+
+QImage decode(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+} // namespace
+
+QImage flattenOnWhite(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage canvas(image.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    p.drawImage(0, 0, image);
+    p.end();
+    return canvas;
+}
+
+QImage trimVerticalWhitespace(const QImage &image)
+{
+    if (image.height() <= 1)
+        return image;
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    int top = 0;
+    int bottom = rgb.height() - 1;
+    while (top < bottom && !rowHasInk(rgb, top))
+        ++top;
+    while (top < bottom && !rowHasInk(rgb, bottom))
+        --bottom;
+    if (top == 0 && bottom == rgb.height() - 1)
+        return image;
+    return image.copy(0, top, image.width(), bottom - top + 1);
+}
+
+QImage toBlackAndWhite(const QImage &image, int cutoff)
+{
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    QImage out(rgb.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = src[x];
+            // Integer BT.601 luma, rounded as the grey image stores it.
+            const int grey = (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c) + 500) / 1000;
+            dst[x] = grey < cutoff ? 0 : 255;
+        }
+    }
+    return out;
+}
+
+QByteArray encodeImageGsV0(const QImage &image)
+{
+    const QImage grey = image.format() == QImage::Format_Grayscale8
+                            ? image
+                            : flattenOnWhite(image).convertToFormat(QImage::Format_Grayscale8);
+    const int width = grey.width();
+    const int bytesPerRow = (width + 7) / 8;
+    QByteArray out;
+    out.reserve(qsizetype(bytesPerRow) * grey.height() + 8 * (grey.height() / kMaxRowsPerCommand + 1));
+    int first = 0;
+    do {
+        const int rows = std::min(kMaxRowsPerCommand, grey.height() - first);
+        const char header[] = {0x1D,
+                               0x76,
+                               0x30,
+                               0x00,
+                               char(bytesPerRow & 0xFF),
+                               char((bytesPerRow >> 8) & 0xFF),
+                               char(rows & 0xFF),
+                               char((rows >> 8) & 0xFF)};
+        out.append(header, 8);
+        const qsizetype start = out.size();
+        out.resize(start + qsizetype(bytesPerRow) * rows, '\0');
+        auto *dst = reinterpret_cast<uchar *>(out.data() + start);
+        for (int y = 0; y < rows; ++y) {
+            const uchar *src = grey.constScanLine(first + y);
+            uchar *row = dst + qsizetype(y) * bytesPerRow;
+            for (int x = 0; x < width; ++x)
+                if (src[x] < 128)
+                    row[x >> 3] |= uchar(0x80 >> (x & 7));
+        }
+        first += rows;
+    } while (first < grey.height());
+    return out;
+}
+
+QByteArray processPages(const QList<QImage> &pages, int widthDots, bool autoCut)
+{
+    QByteArray out("\x1B\x40", 2);
+    for (const QImage &page : pages) {
+        if (page.isNull())
+            continue;
+        QImage img = flattenOnWhite(page);
+        if (img.width() != widthDots) {
+            const int height = int(std::round(double(widthDots) * img.height() / img.width()));
+            img = img.scaled(widthDots, std::max(1, height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        img = trimVerticalWhitespace(img);
+        out += encodeImageGsV0(toBlackAndWhite(img, kPageThreshold));
+    }
+    out += QByteArray("\x1B\x32", 2);
+    out += buildReceiptCutSequence(autoCut);
+    return out;
+}
+
+QByteArray encodeLogoRaster(const QByteArray &fileBytes, int widthDots)
+{
+    const QImage decoded = decode(fileBytes);
+    if (decoded.isNull())
+        return {};
+    const QImage logo = flattenOnWhite(decoded);
+    double w = logo.width();
+    double h = logo.height();
+    const double maxW = std::round(0.65 * widthDots);
+    const double maxH = std::clamp(std::round(0.22 * widthDots), 64.0, 160.0);
+    if (w > maxW) {
+        h = std::round(h * maxW / w);
+        w = maxW;
+    }
+    if (h > maxH) {
+        w = std::round(w * maxH / h);
+        h = maxH;
+    }
+    if (w <= 0 || h <= 0)
+        return {};
+    const QImage scaled = (int(w) == logo.width() && int(h) == logo.height())
+                              ? logo
+                              : logo.scaled(int(w), int(h), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage canvas(widthDots, int(h), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    p.drawImage(int(std::round((widthDots - w) / 2.0)), 0, scaled);
+    p.end();
+    return encodeImageGsV0(toBlackAndWhite(canvas, kLogoThreshold));
+}
+
+QCoro::Task<QByteArray> pdfToEscPosImage(PrintingPlatform &platform, QByteArray pdf, int widthDots, bool autoCut)
+{
+    const QList<QImage> pages = co_await platform.rasterizePdf(pdf, widthDots);
+    auto future = QtConcurrent::run([pages, widthDots, autoCut] { return processPages(pages, widthDots, autoCut); });
+    co_return co_await future;
+}
+
+QCoro::Task<std::optional<QByteArray>> encodeLogoFileEscPos(std::optional<QString> path, int widthDots)
+{
+    if (!path || path->isEmpty())
+        co_return std::nullopt;
+    try {
+        const QString file = *path;
+        auto reading = QtConcurrent::run([file]() -> QByteArray {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        });
+        const QByteArray bytes = co_await reading;
+        if (bytes.isEmpty())
+            co_return std::nullopt;
+        auto encoding = QtConcurrent::run([bytes, widthDots] { return encodeLogoRaster(bytes, widthDots); });
+        const QByteArray encoded = co_await encoding;
+        co_return encoded;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace ImagePrinter

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class PrintingPlatform;
+
+// Turns pictures into ESC/POS raster bytes (GS v 0): the pages of a strict receipt, rendered by
+// the host's PDF rasteriser, and the shop logo at the top of a raw receipt. The pixel work runs
+// on a background worker.
+namespace ImagePrinter {
+
+inline constexpr int kPageThreshold = 200;
+inline constexpr int kLogoThreshold = 180;
+inline constexpr int kInkLimit = 248;
+inline constexpr int kMaxRowsPerCommand = 65535;
+
+// The framed job: ESC @, one raster image per page, ESC 2, then the cut sequence when asked.
+QCoro::Task<QByteArray> pdfToEscPosImage(PrintingPlatform &platform, QByteArray pdf, int widthDots,
+                                         bool autoCut = true);
+// The logo as one centred raster command as wide as the paper; empty when the file is no image,
+// none when there is no file or anything fails.
+QCoro::Task<std::optional<QByteArray>> encodeLogoFileEscPos(std::optional<QString> path, int widthDots);
+
+// The worker's part, callable directly: pages rendered (any format) to framed bytes.
+QByteArray processPages(const QList<QImage> &pages, int widthDots, bool autoCut);
+QByteArray encodeLogoRaster(const QByteArray &fileBytes, int widthDots);
+
+// The image flattened onto white, as 32-bit RGB.
+QImage flattenOnWhite(const QImage &image);
+// Blank rows (no red below 248) cut off the top and bottom; a blank page keeps its last row.
+QImage trimVerticalWhitespace(const QImage &image);
+// Grey by the BT.601 weights, then black below the cutoff: one byte per pixel, 0 black, 255 white.
+QImage toBlackAndWhite(const QImage &image, int cutoff);
+// GS v 0 commands for a black-and-white image (a pixel is black when its red is below 128); an
+// image taller than one command can describe goes out as several.
+QByteArray encodeImageGsV0(const QImage &image);
+
+} // namespace ImagePrinter

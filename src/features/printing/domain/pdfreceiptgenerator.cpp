@@ -1,0 +1,482 @@
+#include "features/printing/domain/pdfreceiptgenerator.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+
+#include "core/logging/applog.h"
+#include "core/state/shopprofile.h"
+#include "features/billing/domain/billdisplay.h"
+#include "features/printing/domain/escposformatter.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace PdfReceiptGenerator {
+
+namespace {
+
+constexpr double kMargin = 2;
+constexpr double kGap = 4;
+
+struct Fonts
+{
+    QFont regular;
+    QFont bold;
+};
+
+// Noto Sans first; the script faces cover what it lacks (Hindi, Tamil, Bengali). Without Noto
+// Sans the standard PDF face stands in and the receipt still prints.
+const Fonts &loadFonts()
+{
+    static const Fonts fonts = [] {
+        const bool haveNoto = QFontDatabase::families().contains(u"Noto Sans"_s);
+        QFont regular;
+        regular.setFamilies(haveNoto ? QStringList{u"Noto Sans"_s, u"Noto Sans Devanagari"_s, u"Noto Sans Tamil"_s,
+                                                   u"Noto Sans Bengali"_s, u"Lohit Devanagari"_s, u"Lohit Tamil"_s}
+                                     : QStringList{u"Helvetica"_s});
+        regular.setStyleStrategy(QFont::PreferAntialias);
+        regular.setKerning(true);
+        QFont bold = regular;
+        bold.setWeight(QFont::Bold);
+        return Fonts{regular, bold};
+    }();
+    return fonts;
+}
+
+QFont sized(QFont font, double size)
+{
+    font.setPointSizeF(size);
+    return font;
+}
+
+enum class Kind { Text, Row2, Rule, Image, Cells };
+
+struct Cell
+{
+    QString text;
+    Qt::Alignment align = Qt::AlignLeft;
+    double width = 0;
+    int maxLines = 0; // 0: as many as the text needs
+};
+
+struct Row
+{
+    Kind kind = Kind::Text;
+    QFont font;
+    QString text;
+    QString right;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool singleBlock = false;
+    QImage image;
+    double band = 0;
+    QList<Cell> cells;
+    Qt::Alignment cellVAlign = Qt::AlignTop;
+    double spaceAfter = 0;
+    double height = 0; // filled by the measuring pass
+};
+
+// The rows of one page, their measuring pass and their painting pass.
+class Page
+{
+public:
+    Page(int mm) : m_scale(paperMmToFontScale(mm))
+    {
+        m_pageWidth = QPageSize(QSizeF(getPageWidth(mm), 100), QPageSize::Point).sizePoints().width();
+        m_contentWidth = m_pageWidth - 2 * kMargin;
+    }
+
+    double fs(double size) const { return size * m_scale; }
+    double scale() const { return m_scale; }
+    double contentWidth() const { return m_contentWidth; }
+
+    void txt(const QString &text, const QFont &face, double size, Qt::Alignment align = Qt::AlignLeft)
+    {
+        Row r;
+        r.kind = Kind::Text;
+        r.font = sized(face, fs(size));
+        r.text = text;
+        r.align = align;
+        m_rows.append(r);
+    }
+    void center(const QString &text, const QFont &face, double size) { txt(text, face, size, Qt::AlignHCenter); }
+    void footerLine(const QString &text, const QFont &face, double size)
+    {
+        txt(text, face, size, Qt::AlignHCenter);
+        m_rows.last().singleBlock = true;
+    }
+    void row2(const QString &left, const QString &right, const QFont &face, double size)
+    {
+        Row r;
+        r.kind = Kind::Row2;
+        r.font = sized(face, fs(size));
+        r.text = left;
+        r.right = right;
+        m_rows.append(r);
+    }
+    void dash() { rule(1); }
+    void solidLine() { rule(2); }
+    void image(const QImage &img, double height, double spaceAfter)
+    {
+        Row r;
+        r.kind = Kind::Image;
+        r.image = img;
+        r.band = height;
+        r.spaceAfter = spaceAfter;
+        m_rows.append(r);
+    }
+    void cells(QList<Cell> cells, const QFont &font, Qt::Alignment vAlign)
+    {
+        Row r;
+        r.kind = Kind::Cells;
+        r.font = font;
+        r.cells = std::move(cells);
+        r.cellVAlign = vAlign;
+        m_rows.append(r);
+    }
+
+    QByteArray render()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setCreator(u"Zembira"_s);
+        // Measure every row on the writer's own metrics, then size the page to the content.
+        double height = 2 * kMargin;
+        for (Row &r : m_rows) {
+            r.height = measure(r, writer);
+            height += r.height + r.spaceAfter;
+        }
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(
+            QPageSize(QSizeF(m_pageWidth, std::ceil(height)), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        QPainter p;
+        if (!p.begin(&writer))
+            throw std::runtime_error("Could not draw the receipt page");
+        p.setPen(Qt::black);
+        double y = kMargin;
+        for (const Row &r : m_rows) {
+            paint(p, r, y);
+            y += r.height + r.spaceAfter;
+        }
+        p.end();
+        return buffer.data();
+    }
+
+private:
+    void rule(double band)
+    {
+        Row r;
+        r.kind = Kind::Rule;
+        r.band = band;
+        m_rows.append(r);
+    }
+
+    static int textFlags(Qt::Alignment align, bool wrap)
+    {
+        return int(align) | (wrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+    }
+
+    static double textHeight(const QFontMetricsF &fm, const QString &text, double width, int maxLines,
+                             Qt::Alignment align)
+    {
+        if (maxLines == 1)
+            return fm.height();
+        const double h = fm.boundingRect(QRectF(0, 0, width, 1e7), textFlags(align, true), text).height();
+        const double lines = std::max(1.0, h);
+        return maxLines > 0 ? std::min(lines, fm.lineSpacing() * (maxLines - 1) + fm.height()) : lines;
+    }
+
+    double measure(const Row &r, QPaintDevice &device) const
+    {
+        const QFontMetricsF fm(r.font, &device);
+        switch (r.kind) {
+        case Kind::Text:
+            return textHeight(fm, r.text, m_contentWidth, 0, r.align);
+        case Kind::Row2:
+            return fm.height();
+        case Kind::Rule:
+        case Kind::Image:
+            return r.band;
+        case Kind::Cells: {
+            double h = fm.height();
+            for (const Cell &c : r.cells)
+                h = std::max(h, textHeight(fm, c.text, c.width, c.maxLines, c.align));
+            return h;
+        }
+        }
+        return 0;
+    }
+
+    void paint(QPainter &p, const Row &r, double y) const
+    {
+        const double x = kMargin;
+        p.setFont(r.font);
+        switch (r.kind) {
+        case Kind::Text:
+            p.drawText(QRectF(x, y, m_contentWidth, r.height), textFlags(r.align | Qt::AlignTop, true), r.text);
+            break;
+        case Kind::Row2: {
+            const QRectF band(x, y, m_contentWidth, r.height);
+            p.drawText(band, textFlags(Qt::AlignRight | Qt::AlignVCenter, false), r.right);
+            const double rightWidth = QFontMetricsF(r.font, p.device()).horizontalAdvance(r.right);
+            p.drawText(QRectF(x, y, std::max(0.0, m_contentWidth - rightWidth), r.height),
+                       textFlags(Qt::AlignLeft | Qt::AlignVCenter, false), r.text);
+            break;
+        }
+        case Kind::Rule:
+            p.fillRect(QRectF(x, y + (r.band - 0.5) / 2, m_contentWidth, 0.5), Qt::black);
+            break;
+        case Kind::Image: {
+            const QSizeF size = QSizeF(r.image.size()).scaled(QSizeF(m_contentWidth, r.band), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(x + (m_contentWidth - size.width()) / 2, y, size.width(), size.height()), r.image);
+            break;
+        }
+        case Kind::Cells: {
+            double cx = x;
+            for (const Cell &c : r.cells) {
+                const QRectF cell(cx, y, c.width, r.height);
+                p.save();
+                p.setClipRect(cell);
+                p.drawText(cell, textFlags(c.align | r.cellVAlign, c.maxLines != 1), c.text);
+                p.restore();
+                cx += c.width + kGap;
+            }
+            break;
+        }
+        }
+    }
+
+    double m_scale;
+    double m_pageWidth;
+    double m_contentWidth;
+    QList<Row> m_rows;
+};
+
+QString money(const QString &symbol, bool totalsOnly, double amount, bool isGrandTotal = false,
+              bool showDecimals = true)
+{
+    const QString text = EscPos::fmtAmt(showDecimals, amount);
+    return !totalsOnly || isGrandTotal ? symbol + text : text;
+}
+
+QString shortDateTime(const QDateTime &t)
+{
+    return t.toLocalTime().toString(u"dd/MM/yy HH:mm"_s);
+}
+
+// The cell widths of the item table: the optional columns are fixed, name and total share the rest
+// five to three.
+struct Table
+{
+    QList<int> optional; // indexes 0 qty, 1 price, 2 tax that are shown
+    double colWidth = 0;
+    double nameWidth = 0;
+    double totalWidth = 0;
+};
+
+Table table(const Page &page, const ReceiptColumnSettings &c)
+{
+    Table t;
+    if (c.showQty)
+        t.optional << 0;
+    if (c.showPrice)
+        t.optional << 1;
+    if (c.showTaxColumn)
+        t.optional << 2;
+    t.colWidth = std::round(page.scale() * 28);
+    const double free = page.contentWidth() - t.optional.size() * (t.colWidth + kGap) - kGap;
+    t.nameWidth = free * 5 / 8;
+    t.totalWidth = free * 3 / 8;
+    return t;
+}
+
+QList<Cell> tableCells(const Table &t, const QString &name, int nameLines, const QStringList &optionalValues,
+                       const QString &total, int valueLines)
+{
+    QList<Cell> cells{{name, Qt::AlignLeft, t.nameWidth, nameLines}};
+    for (const QString &v : optionalValues)
+        cells.append(Cell{v, Qt::AlignRight, t.colWidth, valueLines});
+    cells.append(Cell{total, Qt::AlignRight, t.totalWidth, valueLines});
+    return cells;
+}
+
+void colHeader(Page &page, const Table &t, const ReceiptColumnSettings &c, const Fonts &fonts)
+{
+    const QStringList titles{c.qtyTitle, c.priceTitle, c.taxTitle};
+    QStringList shown;
+    for (int i : t.optional)
+        shown << titles[i];
+    page.cells(tableCells(t, c.itemTitle, 1, shown, c.totalTitle, 1), sized(fonts.bold, page.fs(9)), Qt::AlignVCenter);
+}
+
+void itemRow(Page &page, const Table &t, const ReceiptInput &in, const BillItem &line, const Fonts &fonts)
+{
+    const ReceiptColumnSettings &c = in.format.columns;
+    const QString symbol = in.currencySymbol;
+    QStringList values;
+    for (int i : t.optional) {
+        if (i == 0) {
+            values << QString::number(line.quantity);
+        } else if (i == 1) {
+            values << money(symbol, in.symbolOnTotalsOnly, line.itemPrice, false, c.showItemDecimals);
+        } else {
+            const double gross = line.itemPrice * line.quantity;
+            const double discount =
+                line.discountAmount > 0 ? line.discountAmount * line.quantity : line.discountPercent / 100.0 * gross;
+            values << money(symbol, in.symbolOnTotalsOnly, line.total - (gross - discount), false, c.showItemDecimals);
+        }
+    }
+    const QString total = money(symbol, in.symbolOnTotalsOnly, line.total, false, c.showItemDecimals);
+    const QFont font = sized(fonts.regular, page.fs(10));
+    if (in.paperWidthMm > 58) {
+        page.cells(tableCells(t, line.itemName, 0, values, total, 0), font, Qt::AlignTop);
+    } else if (c.showPrice || c.showTaxColumn) {
+        page.txt(line.itemName, fonts.regular, 10);
+        page.cells(tableCells(t, QString(), 1, values, total, 1), font, Qt::AlignTop);
+    } else {
+        page.cells(tableCells(t, line.itemName, 2, values, total, 1), font, Qt::AlignTop);
+    }
+    if (c.showPrice && line.hsnCode && !line.hsnCode->trimmed().isEmpty())
+        page.txt(u"HSN: "_s + *line.hsnCode, fonts.regular, 8);
+}
+
+QImage loadLogo(const std::optional<QString> &path)
+{
+    if (!path || path->isEmpty() || !QFile::exists(*path))
+        return {};
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        AppLog::w(u"Unable to load receipt logo"_s, file.errorString());
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return {};
+    QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        AppLog::w(u"Unable to load receipt logo"_s, u"unrecognised image format"_s);
+    return image;
+}
+
+} // namespace
+
+double getPageWidth(int mm)
+{
+    return paperMmToPixels(mm) * 72.0 / 203.0;
+}
+
+double paperMmToFontScale(int mm)
+{
+    return paperMmToPixels(mm) / 576.0;
+}
+
+void prewarmFonts()
+{
+    try {
+        loadFonts();
+        AppLog::d(u"NotoSans fonts pre-warmed and cached."_s);
+    } catch (const std::exception &e) {
+        AppLog::w(u"Font prewarm failed"_s, AppLog::describe(e));
+    }
+}
+
+QByteArray generateReceipt(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile,
+                           const ReceiptInput &in)
+{
+    const Fonts &fonts = loadFonts();
+    const ReceiptColumnSettings &c = in.format.columns;
+    const QString symbol = in.currencySymbol;
+    Page page(in.paperWidthMm);
+
+    const QImage logo = loadLogo(profile.logoPath);
+    if (!logo.isNull())
+        page.image(logo, page.fs(44), page.fs(4));
+    page.center(profile.shopName.isEmpty() ? u"POS Zembira Store"_s : profile.shopName, fonts.bold, 14);
+    if (!profile.address.isEmpty())
+        page.center(profile.address, fonts.regular, 9);
+    QStringList contact;
+    if (!profile.phone.isEmpty())
+        contact << u"Tel: "_s + profile.phone;
+    if (!profile.taxId.isEmpty())
+        contact << u"Tax: "_s + profile.taxId;
+    if (!contact.isEmpty())
+        page.center(contact.join(u" | "_s), fonts.regular, 9);
+    page.dash();
+    page.row2(u"Bill #"_s + QString::number(displayBillNumber(bill)), shortDateTime(bill.billDateTime), fonts.regular,
+              9);
+    if (bill.customerName && !bill.customerName->trimmed().isEmpty())
+        page.txt(u"Name: "_s + bill.customerName->trimmed(), fonts.regular, 9);
+    if (bill.customerPhone && !bill.customerPhone->isEmpty())
+        page.txt(u"Phone: "_s + *bill.customerPhone, fonts.regular, 9);
+
+    const Table t = table(page, c);
+    page.dash();
+    colHeader(page, t, c, fonts);
+    page.dash();
+    if (in.format.printCategoryWise) {
+        for (const BillItemGroup &group : groupBillItemsByCategory(items, in.categoryNameByItemId)) {
+            page.center(u'[' + group.category + u']', fonts.bold, 10);
+            for (const BillItem &line : group.items)
+                itemRow(page, t, in, line, fonts);
+        }
+    } else {
+        for (const BillItem &line : items)
+            itemRow(page, t, in, line, fonts);
+    }
+    page.dash();
+
+    if (c.showPrice || c.showTaxLine) {
+        page.row2(u"Subtotal:"_s,
+                  money(symbol, in.symbolOnTotalsOnly, bill.totalAmount - bill.taxAmount + bill.discountAmount),
+                  fonts.regular, 10);
+        if (bill.discountAmount > 0)
+            page.row2(u"Discount:"_s, u'-' + money(symbol, in.symbolOnTotalsOnly, bill.discountAmount), fonts.regular,
+                      10);
+        if (c.showTaxLine && bill.taxAmount > 0)
+            page.row2(u"Tax:"_s, money(symbol, in.symbolOnTotalsOnly, bill.taxAmount), fonts.regular, 10);
+    }
+    if (in.format.showItemCount)
+        page.row2(in.format.itemCountLabel + u':', QString::number(billTotalUnits(items)), fonts.regular, 10);
+    page.row2(c.totalTitle + u':', money(symbol, in.symbolOnTotalsOnly, bill.totalAmount, true), fonts.bold, 13);
+    page.solidLine();
+    page.center(u"Paid by "_s + bill.paymentMode, fonts.regular, 9);
+    for (const QString &footer : in.footerLines)
+        if (!footer.trimmed().isEmpty())
+            page.footerLine(footer, fonts.regular, 10);
+    return page.render();
+}
+
+QByteArray generateDemoReceipt(const QString &symbol, int mm, bool symbolOnTotalsOnly, const QDateTime &now)
+{
+    const Fonts &fonts = loadFonts();
+    Page page(mm);
+    page.center(u"STRICT · "_s + QString::number(mm) + u"mm"_s, fonts.bold, 14);
+    page.dash();
+    page.row2(u"Bill #0"_s, shortDateTime(now), fonts.regular, 9);
+    page.dash();
+    ReceiptColumnSettings columns;
+    columns.showQty = true;
+    columns.showPrice = true;
+    columns.showTaxColumn = false;
+    const Table t = table(page, columns);
+    colHeader(page, t, columns, fonts);
+    page.dash();
+    page.txt(u"Test Item "_s + symbol + u" Unicode \u099A"_s, fonts.regular, 10);
+    page.row2(u"  1  "_s + money(symbol, symbolOnTotalsOnly, 10), QString(), fonts.regular, 10);
+    page.dash();
+    page.row2(u"Total:"_s, money(symbol, symbolOnTotalsOnly, 10, true), fonts.bold, 13);
+    page.solidLine();
+    page.center(u"Unicode: "_s + symbol + u" \u099A \u00E9 \u2713"_s, fonts.regular, 10);
+    page.footerLine(u"Thank you!"_s, fonts.regular, 11);
+    return page.render();
+}
+
+} // namespace PdfReceiptGenerator

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/database/records.h"
+#include "features/printing/domain/printsettings.h"
+
+struct ShopProfile;
+
+// Draws the strict receipt: a one-page PDF as wide as the roll's printable width and as tall as
+// its content, laid out in two passes (measure every row, then paint) on Noto Sans, with fallback
+// faces for Devanagari, Tamil and Bengali.
+namespace PdfReceiptGenerator {
+
+struct ReceiptInput
+{
+    QHash<qint64, QString> categoryNameByItemId;
+    QString currencySymbol;
+    ReceiptFormatSettings format;
+    int paperWidthMm = 80;
+    QStringList footerLines;
+    bool symbolOnTotalsOnly = false;
+};
+
+// Page width in points for a paper width: dots x 72 / 203.
+double getPageWidth(int mm);
+double paperMmToFontScale(int mm);
+
+QByteArray generateReceipt(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile,
+                           const ReceiptInput &in);
+QByteArray generateDemoReceipt(const QString &currencySymbol, int paperWidthMm, bool symbolOnTotalsOnly,
+                               const QDateTime &now);
+// Loads both faces ahead of the first receipt. Never fails.
+void prewarmFonts();
+
+} // namespace PdfReceiptGenerator

@@ -1,0 +1,183 @@
+#include "features/printing/domain/printerservice.h"
+
+#include <QDateTime>
+
+#include <stdexcept>
+
+#include "core/logging/applog.h"
+#include "features/printing/domain/printerror.h"
+#include "core/platform/preferences.h"
+#include "core/platform/printingplatform.h"
+#include "core/state/currency.h"
+#include "core/state/shopprofile.h"
+#include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/escposformatter.h"
+#include "features/printing/domain/imageprinter.h"
+#include "features/printing/domain/pdfreceiptgenerator.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+const Provider<PrinterService> printerServiceProvider(u"printerServiceProvider"_s, [](ProviderContainer &c) {
+    return std::make_shared<PrinterService>(c.read(platformPrinterServiceProvider), c.read(preferencesProvider),
+                                            c.read(printingPlatformProvider));
+});
+
+QCoro::Task<QByteArray> buildReceiptBytes(Preferences &prefs, PrintingPlatform &printing, Bill bill,
+                                          QList<BillItem> items, ShopProfile profile,
+                                          QHash<qint64, QString> categoryNameByItemId,
+                                          std::optional<QString> currencySymbol, ReceiptFormatSettings format,
+                                          QStringList footerLines)
+{
+    co_await prefs.ensureLoaded();
+    const bool strict = isStrictPrintMode(prefs);
+    const int mm = paperWidthMmFromPrefs(prefs);
+    const int dots = paperWidthPxFromPrefs(prefs);
+    const bool autoCut = autoCutFromPrefs(prefs);
+    const QString symbol =
+        currencySymbol ? *currencySymbol : currencySymbolFromSaved(prefs.getString(CurrencyKeys::selected));
+    const bool totalsOnly = currencySymbolTotalOnlyFromPrefs(prefs);
+    if (strict) {
+        const PdfReceiptGenerator::ReceiptInput in{categoryNameByItemId, symbol, format, mm, footerLines, totalsOnly};
+        const QByteArray pdf = PdfReceiptGenerator::generateReceipt(bill, items, profile, in);
+        const QByteArray raster = co_await ImagePrinter::pdfToEscPosImage(printing, pdf, dots, autoCut);
+        co_return raster;
+    }
+    const auto logo = co_await ImagePrinter::encodeLogoFileEscPos(profile.logoPath, dots);
+    RawReceiptInput in;
+    in.autoCut = autoCut;
+    in.categoryNameByItemId = categoryNameByItemId;
+    in.currencySymbol = symbol;
+    in.format = format;
+    in.logoBytes = logo.value_or(QByteArray());
+    in.paperWidthMm = mm;
+    in.footerLines = footerLines;
+    in.symbolOnTotalsOnly = totalsOnly;
+    co_return formatBill(bill, items, profile, in);
+}
+
+QCoro::Task<QByteArray> buildDemoReceiptBytes(Preferences &prefs, PrintingPlatform &printing, QDateTime now)
+{
+    co_await prefs.ensureLoaded();
+    const int mm = paperWidthMmFromPrefs(prefs);
+    const bool autoCut = autoCutFromPrefs(prefs);
+    if (!isStrictPrintMode(prefs))
+        co_return getTestPrintBytes(autoCut, mm, now);
+    const QString symbol = currencySymbolFromSaved(prefs.getString(CurrencyKeys::selected));
+    const QByteArray pdf =
+        PdfReceiptGenerator::generateDemoReceipt(symbol, mm, currencySymbolTotalOnlyFromPrefs(prefs), now);
+    const QByteArray raster = co_await ImagePrinter::pdfToEscPosImage(printing, pdf, paperMmToPixels(mm), autoCut);
+    co_return raster;
+}
+
+PrinterService::PrinterService(std::shared_ptr<PlatformPrinterService> platform, std::shared_ptr<Preferences> prefs,
+                               std::shared_ptr<PrintingPlatform> printing, std::function<QDateTime()> clock)
+    : m_platform(std::move(platform)), m_prefs(std::move(prefs)), m_printing(std::move(printing)),
+      m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
+{
+}
+
+QCoro::Task<bool> PrinterService::connectUsbPrinter(QString name)
+{
+    try {
+        const UsbPrinterInfo info = co_await m_platform->resolveUsbPrinter(name);
+        m_platform->connectUsb(info);
+        m_connectedQueue = info.name;
+        co_await m_prefs->ensureLoaded();
+        const bool written = co_await m_prefs->setString(u"usb_printer_name"_s, info.name);
+        if (!written)
+            throw PrintError(u"could not save usb_printer_name"_s);
+        co_return true;
+    } catch (const std::exception &e) {
+        AppLog::w(u"Error connecting to USB printer"_s, AppLog::describe(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<> PrinterService::disconnectUsbPrinter()
+{
+    m_connectedQueue.reset();
+    m_platform->disconnectUsb();
+    co_return;
+}
+
+QCoro::Task<QStringList> PrinterService::getUsbPrinters()
+{
+    try {
+        const auto printers = co_await m_platform->discoverUsbPrinters();
+        AppLog::d(u"Found %1 CUPS printers"_s.arg(printers.size()));
+        QStringList names;
+        for (const auto &p : printers)
+            names << p.displayName;
+        co_return names;
+    } catch (const std::exception &e) {
+        AppLog::w(u"Error getting CUPS printers"_s, AppLog::describe(e));
+        co_return QStringList();
+    }
+}
+
+QCoro::Task<> PrinterService::printReceipt(Bill bill, QHash<qint64, QString> categoryNameByItemId,
+                                           ReceiptFormatSettings format, QList<BillItem> items, QStringList footerLines,
+                                           ShopProfile profile)
+{
+    if (!m_connectedQueue)
+        throw PrintError(u"No printer connected"_s);
+    QByteArray bytes;
+    try {
+        bytes = co_await buildReceiptBytes(*m_prefs, *m_printing, std::move(bill), std::move(items), std::move(profile),
+                                           std::move(categoryNameByItemId), std::nullopt, std::move(format),
+                                           std::move(footerLines));
+    } catch (const std::exception &e) {
+        AppLog::w(u"Error printing receipt"_s, AppLog::describe(e));
+        throw;
+    }
+    try {
+        co_await m_platform->printRawBytes(bytes);
+        AppLog::d(u"Receipt sent to printer"_s);
+    } catch (const std::exception &e) {
+        AppLog::w(u"printReceipt failed — auto-disconnecting USB printer"_s, AppLog::describe(e));
+        m_connectedQueue.reset();
+        AppLog::w(u"Error printing receipt"_s, AppLog::describe(e));
+        throw;
+    }
+}
+
+QCoro::Task<> PrinterService::printRawBytes(QByteArray bytes)
+{
+    if (!m_connectedQueue)
+        throw PrintError(u"No USB printer connected"_s);
+    try {
+        co_await m_platform->printRawBytes(bytes);
+    } catch (const std::exception &e) {
+        AppLog::w(u"printRawBytes failed — auto-disconnecting USB printer"_s, AppLog::describe(e));
+        m_connectedQueue.reset();
+        throw;
+    }
+}
+
+QCoro::Task<> PrinterService::printRawEscPos(QByteArray bytes)
+{
+    if (!m_connectedQueue)
+        throw PrintError(u"No USB printer connected"_s);
+    co_await m_platform->printRawBytes(bytes);
+}
+
+QCoro::Task<QByteArray> PrinterService::getDemoReceiptBytes()
+{
+    const QByteArray bytes = co_await buildDemoReceiptBytes(*m_prefs, *m_printing, m_clock());
+    co_return bytes;
+}
+
+QCoro::Task<> PrinterService::printDemoReceipt()
+{
+    if (!m_connectedQueue)
+        throw PrintError(u"No printer connected"_s);
+    try {
+        const QByteArray bytes = co_await getDemoReceiptBytes();
+        co_await m_platform->printRawBytes(bytes);
+        AppLog::d(u"Demo receipt sent to printer"_s);
+    } catch (const std::exception &e) {
+        AppLog::w(u"printDemoReceipt failed — auto-disconnecting"_s, AppLog::describe(e));
+        m_connectedQueue.reset();
+        throw;
+    }
+}

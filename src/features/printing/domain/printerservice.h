@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/database/records.h"
+#include "core/providers/providercontainer.h"
+#include "features/printing/domain/printsettings.h"
+
+class PlatformPrinterService;
+class Preferences;
+class PrintingPlatform;
+struct ShopProfile;
+
+// The application's facade for the USB receipt printer: turns a saved bill into printer bytes in
+// the shop's print mode, hands them to the CUPS transport and keeps the connected queue. A failed
+// send drops the queue, so the printer status holder reopens it on its next probe.
+class PrinterService
+{
+public:
+    PrinterService(std::shared_ptr<PlatformPrinterService> platform, std::shared_ptr<Preferences> prefs,
+                   std::shared_ptr<PrintingPlatform> printing, std::function<QDateTime()> clock = {});
+
+    const std::optional<QString> &connectedQueue() const { return m_connectedQueue; }
+
+    QCoro::Task<bool> connectUsbPrinter(QString name);
+    QCoro::Task<> disconnectUsbPrinter();
+    QCoro::Task<QStringList> getUsbPrinters();
+    QCoro::Task<QStringList> getUsbPrinterPorts() { co_return QStringList(); }
+
+    QCoro::Task<> printReceipt(Bill bill, QHash<qint64, QString> categoryNameByItemId, ReceiptFormatSettings format,
+                               QList<BillItem> items, QStringList footerLines, ShopProfile profile);
+    QCoro::Task<> printRawBytes(QByteArray bytes);
+    QCoro::Task<> printRawEscPos(QByteArray bytes);
+    QCoro::Task<> printDemoReceipt();
+    QCoro::Task<QByteArray> getDemoReceiptBytes();
+
+private:
+    std::shared_ptr<PlatformPrinterService> m_platform;
+    std::shared_ptr<Preferences> m_prefs;
+    std::shared_ptr<PrintingPlatform> m_printing;
+    std::function<QDateTime()> m_clock;
+    std::optional<QString> m_connectedQueue;
+};
+
+// Builds the receipt bytes of a saved bill in the stored print mode (what USB and Bluetooth LE
+// both send): strict draws and rasterises the page, raw formats ESC/POS text with the logo.
+QCoro::Task<QByteArray> buildReceiptBytes(Preferences &prefs, PrintingPlatform &printing, Bill bill,
+                                          QList<BillItem> items, ShopProfile profile,
+                                          QHash<qint64, QString> categoryNameByItemId,
+                                          std::optional<QString> currencySymbol, ReceiptFormatSettings format,
+                                          QStringList footerLines);
+// The test page in the stored print mode.
+QCoro::Task<QByteArray> buildDemoReceiptBytes(Preferences &prefs, PrintingPlatform &printing, QDateTime now);
+
+extern const Provider<PrinterService> printerServiceProvider;

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+#include "core/providers/notifier.h"
+#include "core/providers/providercontainer.h"
+
+class Preferences;
+struct ShopProfile;
+
+// Preference keys of printing.
+namespace PrintKeys {
+inline const QString paperWidthMm = QStringLiteral("paper_width_mm");
+inline const QString autoCut = QStringLiteral("receipt_auto_cut");
+inline const QString printMode = QStringLiteral("print_mode");
+inline const QString usbAutoConnect = QStringLiteral("usb_auto_connect_enabled");
+} // namespace PrintKeys
+
+// strict: receipts are drawn as a roll-width page and sent as a raster image; raw: ESC/POS text.
+enum class PrintMode { strict, raw };
+QString printModeName(PrintMode mode);
+
+// Readers over a loaded preference store; every print job calls them when it starts.
+int paperWidthMmFromPrefs(const Preferences &prefs);
+int paperWidthPxFromPrefs(const Preferences &prefs);
+bool autoCutFromPrefs(const Preferences &prefs);
+bool isStrictPrintMode(const Preferences &prefs);
+bool usbAutoConnectFromPrefs(const Preferences &prefs);
+
+// Printer dots per line of a paper width.
+int paperMmToPixels(int mm);
+// Characters per line of the raw text paths: 32, 48 or 64.
+int rawCharsPerLine(int mm);
+// Fallback label and amount widths of a total line.
+int rawTotalLabelWidth(int charsPerLine);
+int rawTotalAmountWidth(int charsPerLine);
+// The rupee sign becomes "Rs" for the raw text path; every other symbol is kept.
+QString currencySymbolForRawPrint(const QString &symbol);
+// Feed five lines and cut partially, or nothing at all.
+QByteArray buildReceiptCutSequence(bool autoCut = true);
+
+// The column choices of one receipt, copied from the shop profile.
+struct ReceiptColumnSettings
+{
+    QString itemTitle = QStringLiteral("Item");
+    QString qtyTitle = QStringLiteral("Qty");
+    QString priceTitle = QStringLiteral("Price");
+    QString taxTitle = QStringLiteral("Tax");
+    QString totalTitle = QStringLiteral("Total");
+    bool showQty = true;
+    bool showPrice = true;
+    bool showTaxColumn = false;
+    bool showTaxLine = true;
+    bool showItemDecimals = true;
+
+    static ReceiptColumnSettings fromProfile(const ShopProfile &profile);
+    bool operator==(const ReceiptColumnSettings &) const = default;
+};
+
+// The receipt options handed to every receipt print.
+struct ReceiptFormatSettings
+{
+    bool printCategoryWise = false;
+    ReceiptColumnSettings columns;
+    bool showItemCount = true;
+    QString itemCountLabel = QStringLiteral("Items");
+
+    static ReceiptFormatSettings fromProfile(const ShopProfile &profile);
+    bool operator==(const ReceiptFormatSettings &) const = default;
+};
+
+// A printing switch or value in the preference store: starts with its default, loads once, and
+// setters write then publish (a failed write is logged and the value is published all the same).
+template <class T> class PrintPreferenceNotifier : public LoadedStateNotifier<T>
+{
+public:
+    PrintPreferenceNotifier(std::shared_ptr<Preferences> prefs, QString key, T initial);
+
+protected:
+    QCoro::Task<> store(T value);
+    // Absent key: the start value stays.
+    QCoro::Task<> loadStored();
+    std::shared_ptr<Preferences> m_prefs;
+    QString m_key;
+};
+
+class PaperWidthNotifier : public PrintPreferenceNotifier<int>
+{
+    Q_OBJECT
+public:
+    explicit PaperWidthNotifier(std::shared_ptr<Preferences> prefs);
+    QCoro::Task<> setWidth(int mm) { return store(mm); }
+
+private:
+    QCoro::Task<> load();
+};
+
+class AutoCutNotifier : public PrintPreferenceNotifier<bool>
+{
+    Q_OBJECT
+public:
+    explicit AutoCutNotifier(std::shared_ptr<Preferences> prefs);
+    QCoro::Task<> setEnabled(bool value) { return store(value); }
+};
+
+// Kitchen tickets are in use: the register shows Send KOT and checkout prints tickets only then.
+class KotEnabledNotifier : public PrintPreferenceNotifier<bool>
+{
+    Q_OBJECT
+public:
+    explicit KotEnabledNotifier(std::shared_ptr<Preferences> prefs);
+    QCoro::Task<> setEnabled(bool value) { return store(value); }
+};
+
+class KotPrintOnCheckoutNotifier : public PrintPreferenceNotifier<bool>
+{
+    Q_OBJECT
+public:
+    explicit KotPrintOnCheckoutNotifier(std::shared_ptr<Preferences> prefs);
+    QCoro::Task<> setEnabled(bool value) { return store(value); }
+};
+
+// The print mode for screens (the receipt preview); print jobs read the stored key themselves.
+class PrintModeNotifier : public PrintPreferenceNotifier<PrintMode>
+{
+    Q_OBJECT
+public:
+    explicit PrintModeNotifier(std::shared_ptr<Preferences> prefs);
+    QCoro::Task<> setMode(PrintMode mode) { return store(mode); }
+
+private:
+    QCoro::Task<> load();
+};
+
+// Whether a saved USB printer may be connected automatically.
+class UsbAutoConnectNotifier : public PrintPreferenceNotifier<bool>
+{
+    Q_OBJECT
+public:
+    UsbAutoConnectNotifier(std::shared_ptr<Preferences> prefs, ProviderContainer &container);
+    // Saves and publishes the switch; switching it on tries to connect the saved printer at once.
+    QCoro::Task<> setEnabled(bool enabled);
+
+private:
+    ProviderContainer &m_container;
+};
+
+extern const Provider<PaperWidthNotifier> paperWidthProvider;
+extern const Provider<AutoCutNotifier> autoCutProvider;
+extern const Provider<KotEnabledNotifier> kotEnabledProvider;
+extern const Provider<KotPrintOnCheckoutNotifier> kotPrintOnCheckoutProvider;
+extern const Provider<PrintModeNotifier> printModeProvider;
+extern const Provider<UsbAutoConnectNotifier> usbAutoConnectProvider;
