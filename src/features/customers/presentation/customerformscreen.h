@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "core/database/records.h"
+
+class ProviderContainer;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class ProgressSpinner;
+
+// Creates a customer, or edits the one it was given; closes with true after a successful save.
+class CustomerFormScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    CustomerFormScreen(ProviderContainer &container, std::optional<Customer> customer, QWidget *parent = nullptr);
+
+    // Shows the form as a page over the window of `from`; true when a customer was saved.
+    static QCoro::Task<bool> open(QWidget *from, ProviderContainer &container,
+                                  std::optional<Customer> customer = std::nullopt);
+
+    bool isSaving() const { return m_saving; }
+
+private:
+    QCoro::Task<> save();
+    void setSaving(bool saving);
+
+    ProviderContainer &m_container;
+    std::optional<Customer> m_customer;
+    bool m_saving = false;
+    QLineEdit *m_name;
+    QLineEdit *m_phone;
+    QLineEdit *m_email;
+    QPlainTextEdit *m_address;
+    QPlainTextEdit *m_notes;
+    QLabel *m_nameError;
+    QLabel *m_phoneError;
+    QPushButton *m_save;
+    ProgressSpinner *m_spinner;
+};

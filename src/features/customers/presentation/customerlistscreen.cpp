@@ -1,0 +1,328 @@
+#include "features/customers/presentation/customerlistscreen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include "core/state/currency.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/progressspinner.h"
+#include "core/widgets/providerwatch.h"
+#include "features/customers/data/customerrepository.h"
+#include "features/customers/domain/customerformat.h"
+#include "features/customers/domain/customerproviders.h"
+#include "features/customers/presentation/customerdetailscreen.h"
+#include "features/customers/presentation/customerformscreen.h"
+#include "core/widgets/pageoverlay.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+int CustomerListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_customers.size());
+}
+
+QVariant CustomerListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_customers.size())
+        return {};
+    const Customer &c = m_customers[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return c.name;
+    case Qt::AccessibleTextRole:
+        return c.name + u", "_s + c.phone;
+    case PhoneRole:
+        return c.phone;
+    case SpendRole:
+        return m_symbol + formatIndianGrouping(c.totalSpend);
+    case VisitsRole:
+        return visitsText(c.visitCount);
+    case InitialsRole:
+        return customerInitials(c.name);
+    case IdRole:
+        return c.id;
+    default:
+        return {};
+    }
+}
+
+void CustomerListModel::reset(QList<Customer> customers)
+{
+    beginResetModel();
+    m_customers = std::move(customers);
+    endResetModel();
+}
+
+void CustomerListModel::append(const QList<Customer> &customers)
+{
+    if (customers.isEmpty())
+        return;
+    beginInsertRows({}, int(m_customers.size()), int(m_customers.size() + customers.size() - 1));
+    m_customers.append(customers);
+    endInsertRows();
+}
+
+void CustomerListModel::setCurrencySymbol(const QString &symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    if (!m_customers.isEmpty())
+        emit dataChanged(index(0), index(int(m_customers.size()) - 1), {SpendRole});
+}
+
+namespace {
+// Paints one customer card: initials, name over phone, spend over visits, a chevron.
+class CustomerCardDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {320, 76}; }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect card = option.rect.adjusted(0, 0, 0, -12);
+        const bool focused = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
+        p->setPen(QPen(focused ? QColor(0xFF1976D2) : QColor(0xFFE0E0E0), focused ? 2 : 1));
+        p->setBrush(option.palette.base());
+        p->drawRoundedRect(card.adjusted(1, 1, -1, -1), 10, 10);
+        const QRect avatar(card.left() + 12, card.center().y() - 20, 40, 40);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(0xFFE3F2FD));
+        p->drawEllipse(avatar);
+        p->setPen(QColor(0xFF1976D2));
+        p->drawText(avatar, Qt::AlignCenter, index.data(CustomerListModel::InitialsRole).toString());
+        const QRect text(avatar.right() + 12, card.top() + 10, card.width() - 220, card.height() - 20);
+        p->setPen(option.palette.text().color());
+        QFont bold = option.font;
+        bold.setBold(true);
+        p->setFont(bold);
+        p->drawText(text, Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString());
+        p->setFont(option.font);
+        p->setPen(QColor(0xFF757575));
+        p->drawText(text, Qt::AlignLeft | Qt::AlignBottom, index.data(CustomerListModel::PhoneRole).toString());
+        const QRect right(card.right() - 170, card.top() + 10, 140, card.height() - 20);
+        p->setPen(option.palette.text().color());
+        p->setFont(bold);
+        p->drawText(right, Qt::AlignRight | Qt::AlignTop, index.data(CustomerListModel::SpendRole).toString());
+        p->setFont(option.font);
+        p->setPen(QColor(0xFF757575));
+        p->drawText(right, Qt::AlignRight | Qt::AlignBottom, index.data(CustomerListModel::VisitsRole).toString());
+        p->drawText(QRect(card.right() - 26, card.top(), 16, card.height()), Qt::AlignCenter, u"›"_s);
+        p->restore();
+    }
+};
+
+QWidget *centred(QWidget *parent, const QList<QWidget *> &widgets)
+{
+    auto *page = new QWidget(parent);
+    auto *column = new QVBoxLayout(page);
+    column->addStretch(1);
+    for (QWidget *w : widgets) {
+        w->setParent(page);
+        column->addWidget(w, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+    return page;
+}
+} // namespace
+
+CustomerListScreen::CustomerListScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(u"customerListScreen"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    auto *title = new QLabel(u"Customers"_s, this);
+    title->setObjectName(u"pageTitle"_s);
+    title->setStyleSheet(u"font-size: 24px; font-weight: 600;"_s);
+    m_subtitle = new QLabel(this);
+    m_subtitle->setObjectName(u"customerListSubtitle"_s);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(u"customerSearch"_s);
+    m_search->setPlaceholderText(u"Search by name or phone..."_s);
+    m_search->setAccessibleName(u"Search by name or phone"_s);
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(AppIcons::icon(u"people"_s, QColor(0xFF757575)), QLineEdit::LeadingPosition);
+
+    m_body = new QStackedWidget(this);
+    auto *spinner = new ProgressSpinner(32, 3, QColor(0xFF1976D2));
+    spinner->setObjectName(u"customerListLoading"_s);
+    m_body->addWidget(centred(m_body, {spinner}));
+    m_errorText = new QLabel;
+    m_errorText->setObjectName(u"customerListError"_s);
+    m_errorText->setWordWrap(true);
+    auto *retry = makeButton(u"Retry"_s, u"customerListRetry"_s, nullptr);
+    m_body->addWidget(centred(m_body, {m_errorText, retry}));
+    auto *emptyTitle = new QLabel(u"No customers yet"_s);
+    emptyTitle->setObjectName(u"customerListEmpty"_s);
+    emptyTitle->setStyleSheet(u"font-size: 18px; font-weight: 600;"_s);
+    auto *emptyIcon = new QLabel;
+    emptyIcon->setPixmap(AppIcons::pixmap(u"people"_s, QColor(0xFF9E9E9E), 56));
+    m_body->addWidget(centred(m_body, {emptyIcon, emptyTitle, new QLabel(u"Add your first customer to get started"_s)}));
+    auto *listPage = new QWidget(m_body);
+    auto *listColumn = new QVBoxLayout(listPage);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    m_list = new QListView(listPage);
+    m_list->setObjectName(u"customerList"_s);
+    m_list->setAccessibleName(u"Customers"_s);
+    m_list->setModel(&m_model);
+    m_list->setItemDelegate(new CustomerCardDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setViewportMargins(0, 0, 0, 64); // room so the add button never covers the last card
+    m_moreSpinner = new ProgressSpinner(24, 3, QColor(0xFF1976D2), listPage);
+    m_moreSpinner->setObjectName(u"customerListLoadingMore"_s);
+    m_moreSpinner->hide();
+    listColumn->addWidget(m_list, 1);
+    listColumn->addWidget(m_moreSpinner, 0, Qt::AlignHCenter);
+    m_body->addWidget(listPage);
+
+    auto *add = makeButton(u"Add Customer"_s, u"customerAdd"_s, this);
+    column->addWidget(title);
+    column->addWidget(m_subtitle);
+    column->addWidget(m_search);
+    column->addWidget(m_body, 1);
+    column->addWidget(add, 0, Qt::AlignRight);
+    setTabOrder(m_search, m_list);
+    setTabOrder(m_list, retry);
+    setTabOrder(retry, add);
+
+    // The field shows the kept search text, so the field and the list's filter agree.
+    const QString kept = m_container.read(customerSearchQueryProvider)->state();
+    m_search->setText(kept);
+    m_lastQuery = kept;
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_container.read(customerSearchQueryProvider)->setState(text); });
+    watchNotifier(m_container, customerSearchQueryProvider, this, [this] {
+        const QString query = m_container.read(customerSearchQueryProvider)->state();
+        if (query == m_lastQuery)
+            return;
+        m_lastQuery = query;
+        if (m_search->text() != query)
+            m_search->setText(query);
+        refresh();
+    });
+    watchNotifier(m_container, currencyProvider, this,
+                  [this] { m_model.setCurrencySymbol(m_container.read(currencyProvider)->state()); });
+    m_model.setCurrencySymbol(m_container.read(currencyProvider)->state());
+    connect(retry, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(add, &QPushButton::clicked, this, [this] { addCustomer(); });
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
+    connect(m_list, &QListView::activated, this,
+            [this](const QModelIndex &i) { openCustomer(i.data(CustomerListModel::IdRole).toLongLong()); });
+    connect(m_list, &QListView::clicked, this,
+            [this](const QModelIndex &i) { openCustomer(i.data(CustomerListModel::IdRole).toLongLong()); });
+
+    render();
+    refresh();
+}
+
+void CustomerListScreen::render()
+{
+    m_subtitle->setText(m_total < 1 ? u"Manage your customer base"_s
+                                    : u"Manage your customer base (%1)"_s.arg(m_total));
+    if (m_loading)
+        m_body->setCurrentIndex(0);
+    else if (!m_error.isEmpty())
+        m_body->setCurrentIndex(1);
+    else if (m_model.rowCount() == 0)
+        m_body->setCurrentIndex(2);
+    else
+        m_body->setCurrentIndex(3);
+    m_errorText->setText(u"Error: "_s + m_error);
+    m_moreSpinner->setVisible(m_loadingMore);
+}
+
+QCoro::Task<> CustomerListScreen::refresh()
+{
+    const quint64 generation = ++m_generation;
+    m_loading = true;
+    m_error.clear();
+    m_model.reset({});
+    render();
+    QPointer self(this);
+    try {
+        auto repo = m_container.read(customerRepositoryProvider);
+        const QString query = m_container.read(customerSearchQueryProvider)->state();
+        const qint64 count = co_await repo->countCustomers(query);
+        if (!self || generation != m_generation)
+            co_return;
+        QList<Customer> page = co_await repo->listCustomersPage(pageSize, query, 0);
+        if (!self || generation != m_generation)
+            co_return;
+        m_total = count;
+        m_model.append(page);
+        m_loading = false;
+        m_loadingMore = false;
+    } catch (const std::exception &e) {
+        if (!self || generation != m_generation)
+            co_return;
+        m_loading = false;
+        m_error = QString::fromUtf8(e.what());
+    }
+    render();
+}
+
+void CustomerListScreen::onScroll()
+{
+    if (m_loading || m_loadingMore || !m_error.isEmpty())
+        return;
+    const QScrollBar *bar = m_list->verticalScrollBar();
+    if (bar->value() > bar->maximum() - scrollThreshold)
+        loadMore();
+}
+
+QCoro::Task<> CustomerListScreen::loadMore()
+{
+    if (m_loadingMore || m_model.rowCount() >= m_total)
+        co_return;
+    const quint64 generation = m_generation;
+    m_loadingMore = true;
+    render();
+    QPointer self(this);
+    try {
+        auto repo = m_container.read(customerRepositoryProvider);
+        const QString query = m_container.read(customerSearchQueryProvider)->state();
+        const QList<Customer> page = co_await repo->listCustomersPage(pageSize, query, m_model.rowCount());
+        if (!self || generation != m_generation)
+            co_return;
+        m_model.append(page);
+        m_loadingMore = false;
+    } catch (const std::exception &e) {
+        if (!self || generation != m_generation)
+            co_return;
+        m_loadingMore = false;
+        showAppSnackBar(u"Could not load more: "_s + QString::fromUtf8(e.what()), QColor(0xFF323232),
+                        std::chrono::seconds(4));
+    }
+    render();
+}
+
+QCoro::Task<> CustomerListScreen::openCustomer(qint64 id)
+{
+    QPointer self(this);
+    co_await CustomerDetailScreen::open(this, m_container, id);
+    if (self)
+        refresh();
+}
+
+QCoro::Task<> CustomerListScreen::addCustomer()
+{
+    QPointer self(this);
+    co_await CustomerFormScreen::open(this, m_container);
+    if (self)
+        refresh();
+}
