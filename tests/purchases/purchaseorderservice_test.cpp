@@ -8,7 +8,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 struct PoEnv : StoreEnv
 {
-    qint64 supplier = await(db->run([](Connection &c) { return c.suppliers().insert(SuppliersCompanion::insert(u"Acme"_s)); }));
+    qint64 supplier =
+        await(db->run([](Connection &c) { return c.suppliers().insert(SuppliersCompanion::insert(u"Acme"_s)); }));
     qint64 order(const QList<std::pair<qint64, qint64>> &lines)
     {
         return await(db->transaction([this, lines](Connection &c) {

@@ -30,7 +30,8 @@ TEST(SalesReturnService, StoresTheReturnAndPutsStockBack)
     EXPECT_NEAR(head.refundTax, 23.0, 1e-9);
     EXPECT_EQ(head.paymentMode, u"UPI"_s);
     EXPECT_FALSE(head.notes);
-    const auto rows = await(env.db->run([](Connection &c) { return c.salesReturnItems().select().orderBy(u"id"_s).get(); }));
+    const auto rows =
+        await(env.db->run([](Connection &c) { return c.salesReturnItems().select().orderBy(u"id"_s).get(); }));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].hsnCode, u"0902"_s);
     EXPECT_EQ(rows[2].itemName, u"Cake"_s);

@@ -27,8 +27,9 @@ struct StoreEnv : TestEnv
     {
         db = std::make_shared<AppDatabase>(dataDir() + QStringLiteral("/shop.sqlite"));
         container().overrideWith(appDatabaseProvider, db);
-        category = await(db->run(
-            [](Connection &c) { return c.categories().insert(CategoriesCompanion::insert(QStringLiteral("Drinks"))); }));
+        category = await(db->run([](Connection &c) {
+            return c.categories().insert(CategoriesCompanion::insert(QStringLiteral("Drinks")));
+        }));
     }
     ~StoreEnv() { processEvents(); }
 
@@ -82,7 +83,8 @@ struct StoreEnv : TestEnv
             }
             if (archived) {
                 c.archivedBills().insert(archivedBillCompanionFromBill(*c.bills().findById(id)));
-                for (const BillItem &line : c.billItems().select().where(Where(QStringLiteral("bill_id = ?"), id)).get())
+                for (const BillItem &line :
+                     c.billItems().select().where(Where(QStringLiteral("bill_id = ?"), id)).get())
                     c.archivedBillItems().insert(archivedBillItemCompanionFromBillItem(line));
                 c.billItems().deleteWhere(Where(QStringLiteral("bill_id = ?"), id));
                 c.bills().deleteById(id);

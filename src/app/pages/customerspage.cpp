@@ -1,6 +1,7 @@
 #include "app/routepages.h"
+#include "features/customers/presentation/customerlistscreen.h"
 
-QWidget *RoutePages::customers(ProviderContainer &)
+QWidget *RoutePages::customers(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Customers"), false);
+    return new CustomerListScreen(c);
 }

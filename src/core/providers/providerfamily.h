@@ -11,8 +11,7 @@
 // Providers of one kind, one per key (a customer id): each member is an ordinary provider named
 // "name(key)", created when first asked for and kept for the process like any provider value's
 // recipe. Members are auto-disposing unless told otherwise.
-template <class T, class Key = qint64>
-class ProviderFamily
+template <class T, class Key = qint64> class ProviderFamily
 {
 public:
     using Create = std::function<std::shared_ptr<T>(ProviderContainer &, const Key &)>;
@@ -29,8 +28,8 @@ public:
         if (it == m_members.end()) {
             auto create = m_create;
             auto member = std::make_unique<Provider<T>>(
-                m_name + QStringLiteral("(%1)").arg(key), [create, key](ProviderContainer &c) { return create(c, key); },
-                m_autoDispose);
+                m_name + QStringLiteral("(%1)").arg(key),
+                [create, key](ProviderContainer &c) { return create(c, key); }, m_autoDispose);
             it = m_members.emplace(key, std::move(member)).first;
         }
         return *it->second;

@@ -17,7 +17,7 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, QString objectName, QString tit
     QPointer<QDialog> dialog = new QDialog(parent);
     dialog->setObjectName(objectName);
     dialog->setWindowTitle(title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted after its answer arrived: deleting on close could drop the queued resume.
     auto *column = new QVBoxLayout(dialog);
     auto *heading = new QLabel(title, dialog);
     heading->setObjectName(objectName + QStringLiteral("Title"));
@@ -43,5 +43,7 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, QString objectName, QString tit
     dialog->open();
     cancel->setFocus();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
     co_return result == QDialog::Accepted;
 }

@@ -40,5 +40,4 @@ private:
 
 // A button that Enter and Space press when it has focus, named for screen readers by its text or,
 // without text, by its tooltip.
-QPushButton *makeButton(const QString &text, const QString &objectName, QWidget *parent,
-                        const QString &toolTip = {});
+QPushButton *makeButton(const QString &text, const QString &objectName, QWidget *parent, const QString &toolTip = {});

@@ -24,8 +24,7 @@ class CustomerSearchQueryNotifier : public StateNotifier<QString>
 extern const Provider<CustomerSearchQueryNotifier> customerSearchQueryProvider;
 
 // One asynchronous lookup: loading, then the data or the error's text. It starts when created.
-template <class T>
-class AsyncLookup : public StateNotifier<AsyncValue<T>>
+template <class T> class AsyncLookup : public StateNotifier<AsyncValue<T>>
 {
 public:
     explicit AsyncLookup(std::function<QCoro::Task<T>()> load) { run(std::move(load)); }

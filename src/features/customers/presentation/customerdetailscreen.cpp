@@ -7,9 +7,11 @@
 #include <QListView>
 #include <QLocale>
 #include <QPointer>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -93,11 +95,11 @@ QVariant BillHistoryModel::data(const QModelIndex &index, int role) const
     case LabelRole:
         return formatBillLabel(b);
     case DetailRole:
-        return english.toString(b.billDateTime, u"MMM d, yyyy – h:mm AP"_s) + u" · "_s + b.paymentMode;
+        return QString(english.toString(b.billDateTime, u"MMM d, yyyy – h:mm AP"_s) + u" · "_s + b.paymentMode);
     case AmountRole:
-        return m_symbol + formatAmountDecimals(b.totalAmount);
+        return QString(m_symbol + formatAmountDecimals(b.totalAmount));
     case Qt::AccessibleTextRole:
-        return formatBillLabel(b) + u", "_s + m_symbol + formatAmountDecimals(b.totalAmount);
+        return QString(formatBillLabel(b) + u", "_s + m_symbol + formatAmountDecimals(b.totalAmount));
     case IdRole:
         return b.id;
     default:

@@ -44,8 +44,7 @@ QPlainTextEdit *multiLine(const QString &name, int lines, QWidget *parent)
 }
 } // namespace
 
-CustomerFormScreen::CustomerFormScreen(ProviderContainer &container, std::optional<Customer> customer,
-                                       QWidget *parent)
+CustomerFormScreen::CustomerFormScreen(ProviderContainer &container, std::optional<Customer> customer, QWidget *parent)
     : QWidget(parent), m_container(container), m_customer(std::move(customer))
 {
     setObjectName(u"customerFormScreen"_s);
@@ -116,7 +115,8 @@ CustomerFormScreen::CustomerFormScreen(ProviderContainer &container, std::option
         connect(edit, &QLineEdit::returnPressed, this, [this] { save(); });
 }
 
-QCoro::Task<bool> CustomerFormScreen::open(QWidget *from, ProviderContainer &container, std::optional<Customer> customer)
+QCoro::Task<bool> CustomerFormScreen::open(QWidget *from, ProviderContainer &container,
+                                           std::optional<Customer> customer)
 {
     auto *form = new CustomerFormScreen(container, std::move(customer));
     const QVariant result = co_await PageOverlay::showForResult(from, form);

@@ -40,11 +40,11 @@ QVariant CustomerListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return c.name;
     case Qt::AccessibleTextRole:
-        return c.name + u", "_s + c.phone;
+        return QString(c.name + u", "_s + c.phone);
     case PhoneRole:
         return c.phone;
     case SpendRole:
-        return m_symbol + formatIndianGrouping(c.totalSpend);
+        return QString(m_symbol + formatIndianGrouping(c.totalSpend));
     case VisitsRole:
         return visitsText(c.visitCount);
     case InitialsRole:
@@ -170,7 +170,8 @@ CustomerListScreen::CustomerListScreen(ProviderContainer &container, QWidget *pa
     emptyTitle->setStyleSheet(u"font-size: 18px; font-weight: 600;"_s);
     auto *emptyIcon = new QLabel;
     emptyIcon->setPixmap(AppIcons::pixmap(u"people"_s, QColor(0xFF9E9E9E), 56));
-    m_body->addWidget(centred(m_body, {emptyIcon, emptyTitle, new QLabel(u"Add your first customer to get started"_s)}));
+    m_body->addWidget(
+        centred(m_body, {emptyIcon, emptyTitle, new QLabel(u"Add your first customer to get started"_s)}));
     auto *listPage = new QWidget(m_body);
     auto *listColumn = new QVBoxLayout(listPage);
     listColumn->setContentsMargins(0, 0, 0, 0);
@@ -182,7 +183,6 @@ CustomerListScreen::CustomerListScreen(ProviderContainer &container, QWidget *pa
     m_list->setUniformItemSizes(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setViewportMargins(0, 0, 0, 64); // room so the add button never covers the last card
     m_moreSpinner = new ProgressSpinner(24, 3, QColor(0xFF1976D2), listPage);
     m_moreSpinner->setObjectName(u"customerListLoadingMore"_s);
     m_moreSpinner->hide();
@@ -313,16 +313,27 @@ QCoro::Task<> CustomerListScreen::loadMore()
 
 QCoro::Task<> CustomerListScreen::openCustomer(qint64 id)
 {
+    // A click may also count as an activation: open one page for it.
+    if (m_pageOpen)
+        co_return;
+    m_pageOpen = true;
     QPointer self(this);
     co_await CustomerDetailScreen::open(this, m_container, id);
-    if (self)
-        refresh();
+    if (!self)
+        co_return;
+    m_pageOpen = false;
+    refresh();
 }
 
 QCoro::Task<> CustomerListScreen::addCustomer()
 {
+    if (m_pageOpen)
+        co_return;
+    m_pageOpen = true;
     QPointer self(this);
     co_await CustomerFormScreen::open(this, m_container);
-    if (self)
-        refresh();
+    if (!self)
+        co_return;
+    m_pageOpen = false;
+    refresh();
 }

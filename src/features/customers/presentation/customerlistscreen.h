@@ -68,6 +68,7 @@ private:
     // Bumped by every reload: answers of an older reload, and pages asked for before it, are dropped.
     quint64 m_generation = 0;
     QString m_lastQuery;
+    bool m_pageOpen = false;
 
     QLabel *m_subtitle;
     QLineEdit *m_search;

@@ -22,8 +22,8 @@ QCoro::Task<bool> SalesReturnService::hasReturnForBill(AppDatabase &db, qint64 b
     co_return co_await db.run(std::move(job));
 }
 
-QCoro::Task<qint64> SalesReturnService::submitReturn(AppDatabase &db, QList<SalesReturnLineInput> lines,
-                                                     qint64 billId, QString refundMode)
+QCoro::Task<qint64> SalesReturnService::submitReturn(AppDatabase &db, QList<SalesReturnLineInput> lines, qint64 billId,
+                                                     QString refundMode)
 {
     if (lines.isEmpty())
         throw std::invalid_argument("At least one return line is required");

@@ -29,8 +29,8 @@ ReturnLines buildReturnLines(const Bill &bill, const QList<BillItem> &billLines,
         double refund = line.total * (double(quantity) / double(line.quantity));
         if (discounted)
             refund = refund * bill.totalAmount / linesSum;
-        out.lines.append(SalesReturnLineInput{*line.itemId, line.itemName, quantity, refund, line.hsnCode,
-                                              line.taxPercent});
+        out.lines.append(
+            SalesReturnLineInput{*line.itemId, line.itemName, quantity, refund, line.hsnCode, line.taxPercent});
     }
     return out;
 }

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "core/state/currency.h"
+#include "features/customers/data/customerrepository.h"
+#include "features/customers/domain/customerformat.h"
+#include "features/customers/domain/customerproviders.h"
+#include "features/customers/presentation/customerdetailscreen.h"
+#include "features/customers/presentation/customerformscreen.h"
+#include "features/customers/presentation/customerlistscreen.h"
+#include "screenwindow.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+struct CustomersWindow : ScreenWindow
+{
+    CustomersWindow() { await(container().read(currencyProvider)->whenLoaded()); }
+    std::shared_ptr<CustomerRepository> repo = container().read(customerRepositoryProvider);
+    qint64 customer(const QString &name, const QString &phone = u"98765"_s) { return await(repo->create(name, phone)); }
+    QList<Customer> customers()
+    {
+        return await(db->run([](Connection &c) { return c.customers().select().orderBy(u"id"_s).get(); }));
+    }
+    void press(QPushButton *button, Qt::Key key = Qt::Key_Return)
+    {
+        button->setFocus();
+        QTest::keyClick(button, key);
+    }
+};
+
+QStringList names(const CustomerListModel &m)
+{
+    QStringList out;
+    for (const Customer &c : m.customers())
+        out << c.name;
+    return out;
+}
+} // namespace
+
+TEST(CustomerFormat, InitialsGroupingAndVisits)
+{
+    const std::vector<std::pair<QString, QString>> initials = {
+        {u"asha rao"_s, u"AR"_s}, {u"  Ravi  "_s, u"R"_s}, {u"Ravi  Kumar"_s, u"R"_s}, {u"a b c"_s, u"AB"_s}};
+    for (const auto &[name, expected] : initials)
+        EXPECT_EQ(customerInitials(name), expected) << name.toStdString();
+    const std::vector<std::pair<double, QString>> amounts = {{0, u"0"_s},
+                                                             {999, u"999"_s},
+                                                             {1234.5, u"1,234.5"_s},
+                                                             {123456.78, u"1,23,456.78"_s},
+                                                             {12345678.1, u"1,23,45,678.1"_s},
+                                                             {-1500, u"-1,500"_s}};
+    for (const auto &[amount, expected] : amounts)
+        EXPECT_EQ(formatIndianGrouping(amount), expected) << amount;
+    EXPECT_EQ(visitsText(0), u"0 visits"_s);
+    EXPECT_EQ(visitsText(1), u"1 visit"_s);
+}
+
+TEST(CustomerForm, StoresTrimmedTextsWithBlanksAsNullAndSavesOnce)
+{
+    CustomersWindow w;
+    auto done = CustomerFormScreen::open(w.window.get(), w.container());
+    processEvents();
+    QTest::keyClicks(w.find<QLineEdit>(u"customerName"_s), u"  Asha Rao  "_s);
+    QTest::keyClicks(w.find<QLineEdit>(u"customerPhone"_s), u" 98-765 "_s);
+    QTest::keyClicks(w.find<QLineEdit>(u"customerEmail"_s), u"   "_s);
+    w.find<QPlainTextEdit>(u"customerNotes"_s)->setPlainText(u" regular "_s);
+    auto *save = w.find<QPushButton>(u"customerFormSave"_s);
+    save->click();
+    save->click(); // a second press while the first save runs
+    EXPECT_TRUE(await(std::move(done)));
+    const auto rows = w.customers();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].name, u"Asha Rao"_s);
+    EXPECT_EQ(rows[0].phone, u"98-765"_s);
+    EXPECT_FALSE(rows[0].email);
+    EXPECT_FALSE(rows[0].address);
+    EXPECT_EQ(rows[0].notes, u"regular"_s);
+}
+
+TEST(CustomerForm, RefusesMissingFieldsAndTooLongPhones)
+{
+    CustomersWindow w;
+    auto done = CustomerFormScreen::open(w.window.get(), w.container());
+    processEvents();
+    auto *save = w.find<QPushButton>(u"customerFormSave"_s);
+    w.press(save);
+    EXPECT_EQ(w.find<QLabel>(u"customerNameError"_s)->text(), u"Name is required"_s);
+    EXPECT_TRUE(w.find<QLabel>(u"customerPhoneError"_s)->isVisible());
+    QTest::keyClicks(w.find<QLineEdit>(u"customerName"_s), u"Asha"_s);
+    QTest::keyClicks(w.find<QLineEdit>(u"customerPhone"_s), QString(21, u'9'));
+    w.press(save, Qt::Key_Space);
+    ASSERT_TRUE(pollUntil([&] { return w.message().startsWith(u"Failed to save: "_s); }));
+    EXPECT_TRUE(w.message().contains(u"phone"_s)) << w.message().toStdString();
+    EXPECT_TRUE(w.overlay());
+    EXPECT_TRUE(w.find<QPushButton>(u"customerFormSave"_s)->isVisible());
+    EXPECT_TRUE(w.customers().isEmpty());
+    QTest::keyClick(w.overlay(), Qt::Key_Escape); // back saves nothing
+    EXPECT_FALSE(await(std::move(done)));
+}
+
+TEST(CustomerForm, EditingKeepsTotalsAndEmptiesToNull)
+{
+    CustomersWindow w;
+    const qint64 id = await(w.repo->create(u"Asha"_s, u"1"_s, std::nullopt, u"Main road"_s));
+    await(w.repo->recordPurchase(id, 250));
+    const Customer before = w.customers()[0];
+    auto done = CustomerFormScreen::open(w.window.get(), w.container(), before);
+    processEvents();
+    w.find<QPlainTextEdit>(u"customerAddress"_s)->setPlainText(u"  "_s);
+    w.find<QLineEdit>(u"customerPhone"_s)->setText(u"2"_s);
+    w.find<QPushButton>(u"customerFormSave"_s)->click();
+    EXPECT_TRUE(await(std::move(done)));
+    const Customer after = w.customers()[0];
+    EXPECT_EQ(after.phone, u"2"_s);
+    EXPECT_FALSE(after.address);
+    EXPECT_EQ(after.totalSpend, 250);
+    EXPECT_EQ(after.visitCount, 1);
+    EXPECT_EQ(after.createdAt, before.createdAt);
+}
+
+TEST(CustomerList, PagesOfFortyAsTheUserScrolls)
+{
+    CustomersWindow w;
+    for (int i = 0; i < 85; ++i)
+        w.customer(u"C%1"_s.arg(i, 3, 10, QChar(u'0')));
+    auto *screen = w.put(new CustomerListScreen(w.container()));
+    ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
+    EXPECT_EQ(screen->model().rowCount(), 40);
+    EXPECT_EQ(w.find<QLabel>(u"customerListSubtitle"_s)->text(), u"Manage your customer base (85)"_s);
+    auto *bar = w.find<QListView>(u"customerList"_s)->verticalScrollBar();
+    for (int expected : {80, 85, 85}) {
+        bar->setValue(bar->maximum());
+        ASSERT_TRUE(pollUntil([&] { return !screen->isLoadingMore() && screen->model().rowCount() == expected; }));
+        processEvents();
+    }
+    QStringList all = names(screen->model());
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 85);
+}
+
+TEST(CustomerList, RacingSearchesEndWithTheLastOnesRows)
+{
+    CustomersWindow w;
+    for (const QString &n : {u"Abby"_s, u"Abe"_s, u"Cab"_s, u"Zed"_s, u"Mary"_s})
+        w.customer(n, u"1"_s);
+    auto *screen = w.put(new CustomerListScreen(w.container()));
+    ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
+    auto *search = w.find<QLineEdit>(u"customerSearch"_s);
+    QTest::keyClicks(search, u"ab"_s); // two reloads in flight
+    ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
+    processEvents();
+    EXPECT_EQ(names(screen->model()), (QStringList{u"Abby"_s, u"Abe"_s, u"Cab"_s}));
+    search->clear();
+    ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
+    EXPECT_EQ(screen->model().rowCount(), 5);
+    QTest::keyClicks(search, u"nobody"_s);
+    ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
+    EXPECT_TRUE(w.find<QLabel>(u"customerListEmpty"_s)->isVisible());
+    EXPECT_EQ(w.find<QLabel>(u"customerListSubtitle"_s)->text(), u"Manage your customer base"_s);
+}
+
+TEST(CustomerDetail, ShowsFiguresHistoryAndLines)
+{
+    CustomersWindow w;
+    const qint64 id = await(w.repo->create(u"Asha Rao"_s, u"98765"_s));
+    const qint64 tea = w.addItem(u"Tea"_s, 10);
+    const qint64 live = w.addBill({{tea, u"Tea"_s, 2, 23.6, 18.0, {}}}, {}, false, id, {},
+                                  QDateTime(QDate(2026, 3, 7), QTime(9, 5)), 7);
+    w.addBill({{tea, u"Tea"_s, 1, 11.8, 18.0, {}}, {std::nullopt, u"Tip"_s, 1, 5, 0, {}}}, {}, true, std::nullopt,
+              u"98-765"_s, QDateTime(QDate(2026, 3, 1), QTime(18, 0)));
+    await(w.repo->recordPurchase(id, 123456.5));
+    auto task = CustomerDetailScreen::open(w.window.get(), w.container(), id);
+    auto *screen = w.find<CustomerDetailScreen>(u"customerDetailScreen"_s);
+    ASSERT_TRUE(pollUntil([&] { return screen->history().totalCount() == 2; }));
+    processEvents();
+    const QString sym = w.container().read(currencyProvider)->state();
+    EXPECT_EQ(w.find<QLabel>(u"customerDetailSpend"_s)->text(), sym + u"1,23,456.5"_s);
+    EXPECT_EQ(w.find<QLabel>(u"customerDetailVisits"_s)->text(), u"1"_s);
+    EXPECT_EQ(w.find<QLabel>(u"customerDetailSince"_s)->text(),
+              QLocale(QLocale::English).toString(QDate::currentDate(), u"MMM yy"_s));
+    EXPECT_EQ(w.find<QLabel>(u"customerAvatar"_s)->text(), u"AR"_s);
+    EXPECT_FALSE(w.find<QLabel>(u"customerDetailEmail"_s)->isVisible());
+    const QModelIndex first = screen->history().index(0);
+    EXPECT_EQ(first.data(BillHistoryModel::LabelRole).toString(), u"Bill #7"_s);
+    EXPECT_EQ(first.data(BillHistoryModel::DetailRole).toString(), u"Mar 7, 2026 – 9:05 AM · Cash"_s);
+    auto *top = w.find<QListView>(u"customerTopItems"_s);
+    ASSERT_TRUE(pollUntil([&] { return top->model()->rowCount() == 1; }));
+    EXPECT_EQ(top->model()->index(0, 0).data(Qt::ToolTipRole).toString(), u"3 sold · "_s + sym + u"35.40"_s);
+
+    auto *bills = w.find<QListView>(u"customerBills"_s);
+    bills->setFocus();
+    bills->setCurrentIndex(first);
+    QTest::keyClick(bills, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return w.find<QDialog>(u"billLinesDialog"_s); }));
+    auto *dialog = w.find<QDialog>(u"billLinesDialog"_s);
+    EXPECT_EQ(dialog->findChild<QLabel *>(u"billLinesTitle"_s)->text(), u"Bill #%1 · lines"_s.arg(live));
+    const QString line = dialog->findChild<QListView *>(u"billLinesList"_s)->model()->index(0, 0).data().toString();
+    EXPECT_EQ(line, u"Tea\nQty 2 · 18.0% tax\t"_s + sym + u"23.60"_s);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTest::keyClick(w.overlay(), Qt::Key_Escape);
+    await(std::move(task));
+}
+
+TEST(CustomerDetail, EachLookupFailsOnItsOwn)
+{
+    CustomersWindow w;
+    const qint64 id = w.customer(u"Asha"_s);
+    w.addBill({{std::nullopt, u"Tip"_s, 1, 5, 0, {}}}, {}, false, id);
+    await(w.db->run([](Connection &c) { c.execute(u"DROP TABLE bill_items"_s); }));
+    auto task = CustomerDetailScreen::open(w.window.get(), w.container(), id);
+    auto *top = w.find<QLabel>(u"customerTopItemsStatus"_s);
+    ASSERT_TRUE(pollUntil([&] { return top->text().startsWith(u"Error: "_s); }));
+    ASSERT_TRUE(pollUntil(
+        [&] { return w.find<CustomerDetailScreen>(u"customerDetailScreen"_s)->history().totalCount() == 1; }));
+    EXPECT_EQ(w.find<QLabel>(u"customerDetailName"_s)->text(), u"Asha"_s);
+    w.overlay()->close();
+    await(std::move(task));
+}
+
+TEST(CustomerDetail, EditShowsNewFieldsAndDeleteKeepsBillCustomerFields)
+{
+    CustomersWindow w;
+    const qint64 id = w.customer(u"Asha"_s, u"111"_s);
+    const qint64 bill = w.addBill({{std::nullopt, u"Tip"_s, 1, 5, 0, {}}}, {}, false, id, u"111"_s);
+    auto list = w.put(new CustomerListScreen(w.container()));
+    ASSERT_TRUE(pollUntil([&] { return list->model().rowCount() == 1; }));
+    auto *view = w.find<QListView>(u"customerList"_s);
+    view->setFocus();
+    view->setCurrentIndex(list->model().index(0));
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil(
+        [&] { return w.find<QPushButton>(u"customerEdit"_s) && w.find<QPushButton>(u"customerEdit"_s)->isVisible(); }));
+
+    w.press(w.find<QPushButton>(u"customerEdit"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.find<QLineEdit>(u"customerPhone"_s); }));
+    w.find<QLineEdit>(u"customerPhone"_s)->setText(u"222"_s);
+    w.press(w.find<QPushButton>(u"customerFormSave"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.find<QLabel>(u"customerDetailPhone"_s)->text() == u"222"_s; }));
+
+    w.press(w.find<QPushButton>(u"customerDelete"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.find<QDialog>(u"deleteCustomerDialog"_s); }));
+    w.press(w.find<QPushButton>(u"deleteCustomerDialogConfirm"_s));
+    ASSERT_TRUE(pollUntil([&] { return !w.overlay(); }));
+    ASSERT_TRUE(pollUntil([&] { return !list->isLoading(); }));
+    processEvents();
+    EXPECT_EQ(list->model().rowCount(), 0);
+    const Bill stored = *await(w.db->run([bill](Connection &c) { return c.bills().findById(bill); }));
+    EXPECT_EQ(stored.customerId, id);
+    EXPECT_EQ(stored.customerPhone, u"111"_s);
+}
