@@ -10,6 +10,7 @@
 #include "app/routes.h"
 #include "app/shell/shelllayout.h"
 #include "core/onboarding/onboardingstate.h"
+#include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "features/customers/domain/customermodule.h"
 #include "testenv.h"
@@ -32,6 +33,7 @@ public:
         await(env.container().read(onboardingProvider)->whenLoaded());
         await(env.container().read(customerModuleVisibleProvider)->whenLoaded());
         await(env.container().read(themeModeProvider)->whenLoaded());
+        await(env.container().read(currencyProvider)->whenLoaded());
         window = std::make_unique<QWidget>();
         window->resize(width, height);
         auto *layout = new QVBoxLayout(window.get());
