@@ -1,6 +1,7 @@
 #include "app/routepages.h"
+#include "features/dashboard/presentation/dashboardscreen.h"
 
-QWidget *RoutePages::dashboard(ProviderContainer &)
+QWidget *RoutePages::dashboard(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Dashboard"), false);
+    return new DashboardScreen(c);
 }

@@ -1,6 +1,7 @@
 #include "app/routepages.h"
+#include "features/reports/presentation/reportsscreen.h"
 
-QWidget *RoutePages::reports(ProviderContainer &)
+QWidget *RoutePages::reports(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Reports"), false);
+    return new ReportsScreen(c);
 }

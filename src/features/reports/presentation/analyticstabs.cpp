@@ -1,0 +1,565 @@
+#include "features/reports/presentation/analyticstabs.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QChartView>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+#include "core/database/appdatabase.h"
+#include "core/database/billstoragequeries.h"
+#include "core/logging/applog.h"
+#include "core/state/currency.h"
+#include "core/widgets/apptheme.h"
+#include "features/billing/domain/stockutils.h"
+#include "features/reports/domain/dailysales.h"
+#include "features/reports/presentation/dailysaleslinechart.h"
+#include "features/reports/presentation/reportwidgets.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+struct Summary
+{
+    double totalRevenue = 0.0;
+    qint64 billCount = 0;
+    double avgOrderValue = 0.0;
+    QString topItem;
+};
+
+QCoro::Task<Summary> getSummaryStats(AppDatabase &db, QDateTime from, QDateTime to)
+{
+    const RevenueAndCount rc = co_await BillStorageQueries::revenueAndCount(db, from, to);
+    Summary s;
+    s.totalRevenue = rc.totalRevenue;
+    s.billCount = rc.billCount;
+    s.avgOrderValue = rc.billCount >= 1 ? rc.totalRevenue / double(rc.billCount) : 0.0;
+    const std::optional<QString> top = co_await BillStorageQueries::topItemNameByRevenue(db, from, to);
+    s.topItem = top.value_or(u"N/A"_s);
+    co_return s;
+}
+
+struct InventorySummary
+{
+    InventoryTotals totals;
+    QList<Item> items;
+};
+
+QCoro::Task<InventorySummary> getInventoryStats(AppDatabase &db)
+{
+    InventorySummary s;
+    s.totals = co_await BillStorageQueries::inventoryTotals(db);
+    s.items = co_await BillStorageQueries::itemsLowestStock(db);
+    co_return s;
+}
+
+template <class T, class Show>
+QCoro::Task<> runCard(QPointer<AnalyticsTabs> self, AnalyticsTabs::Slot *slot, QString key, QCoro::Task<T> task,
+                      Show show, std::shared_ptr<AppDatabase> keepDb)
+{
+    std::optional<T> value;
+    QString error;
+    try {
+        value.emplace(co_await std::move(task));
+    } catch (...) {
+        error = AppLog::describe(std::current_exception());
+    }
+    keepDb.reset();
+    // A newer load owns the card now (or the screen is gone): this result is stale.
+    if (!self || slot->key != key)
+        co_return;
+    ReportWidgets::clearLayout(slot->layout);
+    if (value)
+        show(*value);
+    else
+        slot->layout->addWidget(ReportWidgets::centredText(u"Error: "_s + error, slot->host, ReportWidgets::errorRed));
+    emit self->cardLoaded(key);
+}
+
+// One tab's page: a scrolling column with the screen's inner margin.
+QVBoxLayout *scrollPage(QTabWidget *tabs, const QString &title, const QString &objectName)
+{
+    auto *scroll = new QScrollArea(tabs);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(24);
+    scroll->setWidget(content);
+    tabs->addTab(scroll, title);
+    return col;
+}
+
+AnalyticsTabs::Slot makeSlot(QWidget *parent, const QString &objectName)
+{
+    AnalyticsTabs::Slot s;
+    s.host = new QWidget(parent);
+    s.host->setObjectName(objectName);
+    s.layout = new QVBoxLayout(s.host);
+    s.layout->setContentsMargins(0, 0, 0, 0);
+    return s;
+}
+
+QWidget *kpiCard(const QString &title, const QString &value, bool smallValue, bool dark, const QString &objectName,
+                 const QColor &accent = QColor())
+{
+    const AppColors c = AppTheme::colors(dark);
+    auto *card = new QFrame;
+    card->setObjectName(objectName);
+    card->setStyleSheet(u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }"_s.arg(
+        objectName, c.surface.name(), c.cardBorder.name()));
+    card->setMinimumHeight(96);
+    auto *col = new QVBoxLayout(card);
+    auto *mark = new QLabel(card);
+    mark->setFixedSize(28, 28);
+    QColor tint = accent.isValid() ? accent : c.primary;
+    tint.setAlphaF(0.15);
+    mark->setStyleSheet(u"background: %1; border-radius: 6px;"_s.arg(tint.name(QColor::HexArgb)));
+    col->addWidget(mark);
+    col->addStretch(1);
+    auto *t = new QLabel(title, card);
+    t->setStyleSheet(u"color: %1;"_s.arg(c.secondaryText.name()));
+    t->setWordWrap(true);
+    auto *v = new QLabel(value, card);
+    v->setObjectName(objectName + u"Value"_s);
+    QFont f = AppTheme::font(TextStyle::titleLarge);
+    f.setPixelSize(smallValue ? 18 : 24);
+    f.setBold(true);
+    v->setFont(f);
+    v->setMinimumWidth(1);
+    v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    col->addWidget(t);
+    col->addWidget(v);
+    card->setAccessibleName(title + u": "_s + value);
+    return card;
+}
+
+const QColor kPalette[] = {QColor(0xFF1E88E5), QColor(0xFF8E24AA), QColor(0xFFFB8C00),
+                           QColor(0xFF43A047), QColor(0xFFE53935), QColor(0xFF00897B)};
+
+} // namespace
+
+AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
+{
+    setObjectName(u"reportsTabs"_s);
+    setUsesScrollButtons(true);
+    setDocumentMode(true);
+
+    // Overview & Sales.
+    QVBoxLayout *overview = scrollPage(this, u"Overview & Sales"_s, u"overviewTab"_s);
+    QWidget *page = overview->parentWidget();
+    m_summary = makeSlot(page, u"summaryCard"_s);
+    overview->addWidget(m_summary.host);
+    auto *chartCard = new ReportCard(u"Daily Sales Trend"_s, false, page);
+    chartCard->setObjectName(u"dailySalesCard"_s);
+    chartCard->setFixedHeight(400);
+    m_chartRangeLabel = new QLabel(chartCard);
+    chartCard->titleRow()->addWidget(m_chartRangeLabel);
+    m_dailySales = makeSlot(chartCard, u"dailySalesBody"_s);
+    chartCard->body()->addWidget(m_dailySales.host);
+    overview->addWidget(chartCard);
+    auto *txCard = new ReportCard(u"Recent Transactions"_s, false, page);
+    txCard->setObjectName(u"transactionsCard"_s);
+    m_bills = makeSlot(txCard, u"transactionsBody"_s);
+    txCard->body()->addWidget(m_bills.host);
+    overview->addWidget(txCard);
+    overview->addStretch(1);
+
+    // Categories.
+    QVBoxLayout *categories = scrollPage(this, u"Categories"_s, u"categoriesTab"_s);
+    page = categories->parentWidget();
+    auto *pair = new QHBoxLayout;
+    pair->setSpacing(24);
+    auto *pieCard = new ReportCard(u"Sales by Category"_s, false, page);
+    pieCard->setObjectName(u"categoryChartCard"_s);
+    pieCard->setFixedHeight(400);
+    m_catPie = makeSlot(pieCard, u"categoryPie"_s);
+    pieCard->body()->addWidget(m_catPie.host, 1);
+    m_catLegend = makeSlot(pieCard, u"categoryLegend"_s);
+    m_catLegend.host->setFixedHeight(60);
+    pieCard->body()->addWidget(m_catLegend.host);
+    auto *tableCard = new ReportCard(u"Category Breakdown"_s, false, page);
+    tableCard->setObjectName(u"categoryTableCard"_s);
+    m_catTable = makeSlot(tableCard, u"categoryTable"_s);
+    tableCard->body()->addWidget(m_catTable.host);
+    pair->addWidget(pieCard, 2, Qt::AlignTop);
+    pair->addWidget(tableCard, 3, Qt::AlignTop);
+    categories->addLayout(pair);
+    categories->addStretch(1);
+
+    // Taxes & HSN.
+    QVBoxLayout *taxes = scrollPage(this, u"Taxes & HSN"_s, u"taxesTab"_s);
+    page = taxes->parentWidget();
+    auto *hsnCard = new ReportCard(u"HSN & Tax Report"_s, false, page);
+    hsnCard->setObjectName(u"hsnCard"_s);
+    m_hsn = makeSlot(hsnCard, u"hsnBody"_s);
+    hsnCard->body()->addWidget(m_hsn.host);
+    taxes->addWidget(hsnCard);
+    taxes->addStretch(1);
+
+    // Inventory & Stock.
+    QVBoxLayout *inventory = scrollPage(this, u"Inventory & Stock"_s, u"inventoryTab"_s);
+    page = inventory->parentWidget();
+    m_inventory = makeSlot(page, u"inventoryBody"_s);
+    inventory->addWidget(m_inventory.host);
+    inventory->addStretch(1);
+
+    // Payments & Items.
+    QVBoxLayout *payments = scrollPage(this, u"Payments & Items"_s, u"paymentsTab"_s);
+    page = payments->parentWidget();
+    auto *payCard = new ReportCard(u"Payment mode breakdown"_s, false, page);
+    payCard->setObjectName(u"paymentsCard"_s);
+    m_payments = makeSlot(payCard, u"paymentsBody"_s);
+    payCard->body()->addWidget(m_payments.host);
+    payments->addWidget(payCard);
+    auto *topCard = new ReportCard(u"Top selling items"_s, false, page);
+    topCard->setObjectName(u"topItemsCard"_s);
+    m_topItems = makeSlot(topCard, u"topItemsBody"_s);
+    topCard->body()->addWidget(m_topItems.host);
+    payments->addWidget(topCard);
+    payments->addStretch(1);
+}
+
+AnalyticsTabs::~AnalyticsTabs() = default;
+
+template <class T, class Show>
+void AnalyticsTabs::start(Slot &slot, const QString &prefix, QCoro::Task<T> task, Show show)
+{
+    slot.key = prefix + m_load.cacheKey;
+    ReportWidgets::clearLayout(slot.layout);
+    slot.layout->addWidget(ReportWidgets::waiting(slot.host));
+    runCard<T>(this, &slot, slot.key, std::move(task), std::move(show), m_db);
+}
+
+void AnalyticsTabs::reload(std::shared_ptr<AppDatabase> db, const AnalyticsLoad &load)
+{
+    m_db = std::move(db);
+    m_load = load;
+    m_chartRangeLabel->setText(kEnglish.toString(load.range.start, u"MMM d"_s) + u" – "_s +
+                               kEnglish.toString(load.range.end, u"MMM d"_s));
+    void (AnalyticsTabs::*starts[])() = {&AnalyticsTabs::startOverview, &AnalyticsTabs::startCategories,
+                                         &AnalyticsTabs::startTaxes, &AnalyticsTabs::startInventory,
+                                         &AnalyticsTabs::startPayments};
+    // The database runs jobs in arrival order: the tab in view gets its figures first.
+    const int shown = std::clamp(currentIndex(), 0, 4);
+    (this->*starts[shown])();
+    for (int i = 0; i < 5; ++i)
+        if (i != shown)
+            (this->*starts[i])();
+}
+
+void AnalyticsTabs::startOverview()
+{
+    AppDatabase &db = *m_db;
+    const AnalyticsLoad l = m_load;
+    start(m_summary, u"summary-"_s, getSummaryStats(db, l.from, l.to), [this, l](const Summary &s) {
+        auto *grid = new QGridLayout;
+        grid->setSpacing(l.compact ? 12 : 24);
+        const QList<QWidget *> cards{
+            kpiCard(u"Total Sales"_s, formatCurrencyAmount(l.currencySymbol, s.totalRevenue), false, l.dark,
+                    u"kpiTotalSales"_s),
+            kpiCard(u"Transactions"_s, QString::number(s.billCount), false, l.dark, u"kpiTransactions"_s),
+            kpiCard(u"Avg Order Value"_s, formatCurrencyAmount(l.currencySymbol, s.avgOrderValue), false, l.dark,
+                    u"kpiAvgOrder"_s),
+            kpiCard(u"Top Selling Item"_s, s.topItem, true, l.dark, u"kpiTopItem"_s)};
+        const int columns = l.compact ? 2 : 4;
+        for (int i = 0; i < cards.size(); ++i)
+            grid->addWidget(cards[i], i / columns, i % columns);
+        m_summary.layout->addLayout(grid);
+    });
+
+    start(m_dailySales, u"daily-sales-"_s, BillStorageQueries::dateWiseRevenue(db, l.from, l.to),
+          [this, l](const QList<QVariantMap> &rows) {
+              const QList<QVariantMap> days = fillDailySalesForRange(rows, l.range.start, l.range.end);
+              const bool any = std::any_of(days.begin(), days.end(), [](const QVariantMap &d) {
+                  return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
+              });
+              if (any)
+                  m_dailySales.layout->addWidget(
+                      new DailySalesLineChart(days, l.dark, l.currencySymbol, m_dailySales.host));
+              else
+                  m_dailySales.layout->addWidget(
+                      ReportWidgets::centredText(u"No sales recorded for this date range"_s, m_dailySales.host));
+          });
+
+    start(m_bills, u"bills-"_s, BillStorageQueries::recentBillsInRange(db, l.from, l.to),
+          [this, l](const QList<Bill> &bills) {
+              if (bills.isEmpty()) {
+                  m_bills.layout->addWidget(ReportWidgets::centredText(u"No transactions found"_s, m_bills.host));
+                  return;
+              }
+              QTableView *t = ReportWidgets::table(
+                  {u"Date & Time"_s, u"Transaction ID"_s, u"Customer"_s, u"Payment"_s, u"Total"_s, u"Status"_s},
+                  m_bills.host, u"transactionsTable"_s);
+              const QColor accent = AppTheme::colors(l.dark).primary;
+              for (const Bill &b : bills) {
+                  const bool cash = b.paymentMode.toLower() == u"cash"_s;
+                  ReportWidgets::appendRow(t,
+                                           {kEnglish.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
+                                            u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
+                                            (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
+                                            formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
+                                           {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
+              }
+              ReportWidgets::fitToRows(t);
+              m_bills.layout->addWidget(t);
+          });
+}
+
+void AnalyticsTabs::startCategories()
+{
+    AppDatabase &db = *m_db;
+    const AnalyticsLoad l = m_load;
+    // One read feeds the table, the ring and the legend; each keeps its own key.
+    m_catPie.key = u"cat-pie-"_s + l.cacheKey;
+    m_catLegend.key = u"cat-legend-"_s + l.cacheKey;
+    ReportWidgets::clearLayout(m_catPie.layout);
+    ReportWidgets::clearLayout(m_catLegend.layout);
+    m_catPie.layout->addWidget(ReportWidgets::waiting(m_catPie.host));
+    start(m_catTable, u"cat-table-"_s, BillStorageQueries::categoryWiseSales(db, l.from, l.to),
+          [this, l](const QList<QVariantMap> &rows) {
+              // Table.
+              if (rows.isEmpty()) {
+                  m_catTable.layout->addWidget(ReportWidgets::centredText(u"No data"_s, m_catTable.host));
+              } else {
+                  QTableView *t = ReportWidgets::table({u"Category"_s, u"Revenue"_s}, m_catTable.host,
+                                                       u"categoryTableView"_s);
+                  for (const QVariantMap &r : rows)
+                      ReportWidgets::appendRow(
+                          t,
+                          {r.value(u"categoryName"_s).toString(),
+                           formatCurrencyAmount(l.currencySymbol, salesRevenueAsDouble(r.value(u"totalRevenue"_s)))},
+                          {0, 1});
+                  ReportWidgets::fitToRows(t);
+                  m_catTable.layout->addWidget(t);
+              }
+              // Ring and legend, when their keys are still this load's.
+              if (m_catPie.key == u"cat-pie-"_s + l.cacheKey) {
+                  ReportWidgets::clearLayout(m_catPie.layout);
+                  if (rows.isEmpty()) {
+                      m_catPie.layout->addWidget(ReportWidgets::centredText(u"No data available"_s, m_catPie.host));
+                  } else {
+                      double total = 0.0;
+                      for (const QVariantMap &r : rows)
+                          total += salesRevenueAsDouble(r.value(u"totalRevenue"_s));
+                      auto *series = new QPieSeries;
+                      series->setHoleSize(0.33);
+                      series->setPieSize(1.0);
+                      for (qsizetype i = 0; i < rows.size(); ++i) {
+                          const double v = salesRevenueAsDouble(rows[i].value(u"totalRevenue"_s));
+                          const QString title =
+                              QString::number(total > 0 ? v / total * 100 : 0.0, 'f', 0) + u'%';
+                          QPieSlice *slice = series->append(title, v);
+                          slice->setColor(kPalette[i % 6]);
+                          slice->setBorderColor(AppTheme::colors(l.dark).surface);
+                          slice->setBorderWidth(2);
+                          slice->setLabelVisible(true);
+                          slice->setLabelPosition(QPieSlice::LabelInsideNormal);
+                          slice->setLabelColor(Qt::white);
+                          QFont bold = slice->labelFont();
+                          bold.setBold(true);
+                          slice->setLabelFont(bold);
+                      }
+                      auto *chart = new QChart;
+                      chart->addSeries(series);
+                      chart->legend()->hide();
+                      chart->setBackgroundVisible(false);
+                      chart->setAnimationOptions(QChart::SeriesAnimations);
+                      chart->setAnimationDuration(150);
+                      auto *view = new QChartView(chart, m_catPie.host);
+                      view->setObjectName(u"categoryPieChart"_s);
+                      view->setRenderHint(QPainter::Antialiasing);
+                      m_catPie.layout->addWidget(view);
+                  }
+                  emit cardLoaded(m_catPie.key);
+              }
+              if (m_catLegend.key == u"cat-legend-"_s + l.cacheKey) {
+                  ReportWidgets::clearLayout(m_catLegend.layout);
+                  auto *strip = new QScrollArea(m_catLegend.host);
+                  strip->setFrameShape(QFrame::NoFrame);
+                  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                  auto *inner = new QWidget;
+                  auto *row = new QHBoxLayout(inner);
+                  for (qsizetype i = 0; i < rows.size(); ++i) {
+                      auto *square = new QLabel(inner);
+                      square->setFixedSize(12, 12);
+                      square->setStyleSheet(u"background: %1;"_s.arg(kPalette[i % 6].name()));
+                      auto *name = new QLabel(rows[i].value(u"categoryName"_s).toString(), inner);
+                      row->addWidget(square);
+                      row->addWidget(name);
+                      row->addSpacing(16);
+                  }
+                  row->addStretch(1);
+                  strip->setWidget(inner);
+                  strip->setWidgetResizable(true);
+                  m_catLegend.layout->addWidget(strip);
+                  emit cardLoaded(m_catLegend.key);
+              }
+          });
+}
+
+void AnalyticsTabs::startTaxes()
+{
+    const AnalyticsLoad l = m_load;
+    start(m_hsn, u"hsn-"_s, BillStorageQueries::hsnSummaryInRange(*m_db, l.from, l.to),
+          [this, l](const QList<HsnSummaryRow> &rows) {
+              if (rows.isEmpty()) {
+                  m_hsn.layout->addWidget(
+                      ReportWidgets::centredText(u"No tax data found for selected dates"_s, m_hsn.host));
+                  return;
+              }
+              QTableView *t = ReportWidgets::table({u"HSN/SAC Code"_s, u"GST %"_s, u"Total Qty"_s, u"Taxable Value"_s,
+                                                    u"Tax Amount"_s, u"Total Value"_s},
+                                                   m_hsn.host, u"hsnTable"_s);
+              const QColor accent = AppTheme::colors(l.dark).primary;
+              for (const HsnSummaryRow &r : rows)
+                  ReportWidgets::appendRow(t,
+                                           {r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
+                                            QString::number(r.totalQuantity),
+                                            formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
+                                            formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
+                                            formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
+                                           {0, 4, 5}, {{4, accent}});
+              ReportWidgets::fitToRows(t);
+              m_hsn.layout->addWidget(t);
+          });
+}
+
+void AnalyticsTabs::startInventory()
+{
+    const AnalyticsLoad l = m_load;
+    start(m_inventory, u"inventory-"_s, getInventoryStats(*m_db), [this, l](const InventorySummary &s) {
+        auto *grid = new QGridLayout;
+        grid->setSpacing(l.compact ? 12 : 16);
+        const AppColors c = AppTheme::colors(l.dark);
+        const QList<QWidget *> cards{
+            kpiCard(u"Total Items"_s, QString::number(s.totals.totalItems), false, l.dark, u"invTotalItems"_s,
+                    c.primary),
+            kpiCard(u"Low Stock"_s, QString::number(s.totals.lowStockCount), false, l.dark, u"invLowStock"_s,
+                    ReportWidgets::warnOrange),
+            kpiCard(u"Out of Stock"_s, QString::number(s.totals.outOfStockCount), false, l.dark, u"invOutOfStock"_s,
+                    ReportWidgets::errorRed),
+            kpiCard(u"Total Valuation"_s, formatCurrencyAmount(l.currencySymbol, s.totals.totalValuation), false,
+                    l.dark, u"invValuation"_s, ReportWidgets::okGreen)};
+        const int columns = l.compact ? 2 : 4;
+        for (int i = 0; i < cards.size(); ++i)
+            grid->addWidget(cards[i], i / columns, i % columns);
+        m_inventory.layout->addLayout(grid);
+        m_inventory.layout->addSpacing(24);
+
+        auto *critical = new ReportCard(u"Critical Stock Items"_s, l.dark, m_inventory.host);
+        critical->setObjectName(u"criticalStockCard"_s);
+        QList<Item> low;
+        for (const Item &i : s.items)
+            if (i.stockQty <= 10)
+                low.append(i);
+        if (low.isEmpty()) {
+            critical->body()->addWidget(
+                ReportWidgets::centredText(u"All items are sufficiently stocked!"_s, critical));
+        } else {
+            QTableView *t = ReportWidgets::table({u"Item Name"_s, u"Current Stock"_s, u"Price"_s, u"Status"_s},
+                                                 critical, u"criticalStockTable"_s);
+            for (const Item &i : low) {
+                const bool out = isOutOfStock(i);
+                ReportWidgets::appendRow(t,
+                                         {i.name, formatAvailableStock(i), formatCurrencyAmount(l.currencySymbol, i.price),
+                                          out ? u"Out of Stock"_s : u"Low Stock"_s},
+                                         {0, 1},
+                                         {{1, stockStatusColor(i, l.dark)},
+                                          {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
+            }
+            ReportWidgets::fitToRows(t);
+            critical->body()->addWidget(t);
+        }
+        m_inventory.layout->addWidget(critical);
+    });
+}
+
+void AnalyticsTabs::startPayments()
+{
+    const AnalyticsLoad l = m_load;
+    start(m_payments, u"payments-"_s, BillStorageQueries::tenderBreakdown(*m_db, l.from, l.to),
+          [this, l](const QList<TenderEntry> &entries) {
+              if (entries.isEmpty()) {
+                  m_payments.layout->addWidget(
+                      ReportWidgets::centredText(u"No payments in selected period"_s, m_payments.host));
+                  return;
+              }
+              double grand = 0.0;
+              for (const TenderEntry &e : entries)
+                  grand += e.total;
+              QList<TenderEntry> sorted = entries;
+              std::stable_sort(sorted.begin(), sorted.end(),
+                               [](const TenderEntry &a, const TenderEntry &b) { return a.total > b.total; });
+              auto *col = new QVBoxLayout;
+              col->setContentsMargins(24, 16, 24, 24);
+              col->setSpacing(16);
+              for (const TenderEntry &e : sorted) {
+                  const double share = grand > 0 ? std::clamp(e.total / grand, 0.0, 1.0) : 0.0;
+                  auto *row = new QVBoxLayout;
+                  auto *top = new QHBoxLayout;
+                  auto *mode = new QLabel(e.paymentMode, m_payments.host);
+                  QFont semi = mode->font();
+                  semi.setWeight(QFont::DemiBold);
+                  mode->setFont(semi);
+                  auto *figures = new QLabel(QString::number(e.count) + u" bills · "_s +
+                                                 formatCurrencyAmount(l.currencySymbol, e.total),
+                                             m_payments.host);
+                  figures->setStyleSheet(u"font-size: 13px; color: gray;"_s);
+                  top->addWidget(mode);
+                  top->addStretch(1);
+                  top->addWidget(figures);
+                  auto *bar = new QProgressBar(m_payments.host);
+                  bar->setObjectName(u"paymentShare"_s);
+                  bar->setRange(0, 1000);
+                  bar->setValue(int(std::lround(share * 1000)));
+                  bar->setTextVisible(false);
+                  bar->setFixedHeight(8);
+                  bar->setAccessibleName(e.paymentMode);
+                  auto *pct = new QLabel(QString::number(share * 100, 'f', 1) + u"% of sales"_s, m_payments.host);
+                  pct->setObjectName(u"paymentSharePercent"_s);
+                  pct->setStyleSheet(u"font-size: 11px;"_s);
+                  row->addLayout(top);
+                  row->addSpacing(8);
+                  row->addWidget(bar);
+                  row->addSpacing(4);
+                  row->addWidget(pct);
+                  col->addLayout(row);
+              }
+              m_payments.layout->addLayout(col);
+          });
+
+    start(m_topItems, u"top-items-"_s, BillStorageQueries::topItemsByRevenue(*m_db, l.from, l.to, 15),
+          [this, l](const QList<TopItemSalesRow> &rows) {
+              if (rows.isEmpty()) {
+                  m_topItems.layout->addWidget(
+                      ReportWidgets::centredText(u"No item sales in selected period"_s, m_topItems.host));
+                  return;
+              }
+              QTableView *t = ReportWidgets::table({u"#"_s, u"Item"_s, u"Qty sold"_s, u"Revenue"_s}, m_topItems.host,
+                                                   u"topItemsTable"_s);
+              int position = 0;
+              for (const TopItemSalesRow &r : rows)
+                  ReportWidgets::appendRow(t,
+                                           {QString::number(++position), r.itemName, QString::number(r.totalQuantity),
+                                            formatCurrencyAmount(l.currencySymbol, r.revenue)},
+                                           {1, 3});
+              ReportWidgets::fitToRows(t);
+              m_topItems.layout->addWidget(t);
+          });
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QTabWidget>
+
+#include <memory>
+
+#include "features/reports/domain/reportdates.h"
+
+class AppDatabase;
+class QVBoxLayout;
+
+// What one load of the analytics cards works on.
+struct AnalyticsLoad
+{
+    QString cacheKey;       // counter and stored range; each card prefixes it
+    ReportDateRange range;  // as stored
+    QDateTime from;         // the query range
+    QDateTime to;
+    QString currencySymbol;
+    bool dark = false;
+    bool compact = false;
+};
+
+// The five tabs of figures for the selected range. Every card loads under its own key (its
+// prefix + the cache key) and shows only the result of its latest load: a result that arrives
+// after a newer load started is dropped. Each card waits and fails on its own.
+class AnalyticsTabs : public QTabWidget
+{
+    Q_OBJECT
+public:
+    explicit AnalyticsTabs(QWidget *parent = nullptr);
+    ~AnalyticsTabs() override;
+
+    // Starts every card's load, the shown tab's cards first.
+    void reload(std::shared_ptr<AppDatabase> db, const AnalyticsLoad &load);
+
+    // One card's place on a tab; public for the loader.
+    struct Slot
+    {
+        QWidget *host = nullptr;
+        QVBoxLayout *layout = nullptr;
+        QString key;
+    };
+
+signals:
+    // A card showed the result (or the failure) of the load under this key.
+    void cardLoaded(const QString &key);
+
+private:
+    void startOverview();
+    void startCategories();
+    void startTaxes();
+    void startInventory();
+    void startPayments();
+    template <class T, class Show> void start(Slot &slot, const QString &prefix, QCoro::Task<T> task, Show show);
+
+    std::shared_ptr<AppDatabase> m_db;
+    AnalyticsLoad m_load;
+    Slot m_summary, m_dailySales, m_bills, m_catTable, m_catPie, m_catLegend, m_hsn, m_inventory, m_payments,
+        m_topItems;
+    class QLabel *m_chartRangeLabel = nullptr;
+};

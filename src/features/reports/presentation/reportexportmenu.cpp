@@ -1,0 +1,144 @@
+#include "features/reports/presentation/reportexportmenu.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+
+#include "core/database/appdatabase.h"
+#include "core/logging/applog.h"
+#include "core/platform/pathprovider.h"
+#include "core/platform/sharesheet.h"
+#include "core/state/currency.h"
+#include "core/widgets/appsnackbar.h"
+#include "features/reports/domain/reportexports.h"
+#include "features/reports/presentation/billpdfdialog.h"
+#include "features/reports/presentation/customexportdialog.h"
+#include "features/reports/presentation/reportsscreen.h"
+#include "features/reports/presentation/reportwidgets.h"
+#include "features/reports/presentation/zreportdialog.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QColor kWorkingBlue(0xFF1565C0);
+} // namespace
+
+ReportExportMenu::ReportExportMenu(ProviderContainer &container, ReportsScreen *screen, QWidget *parent)
+    : QObject(parent), m_container(container), m_screen(screen)
+{
+    m_button = new QPushButton(u"Export"_s, parent);
+    m_button->setObjectName(u"reportsExportButton"_s);
+    m_button->setIcon(parent->style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_button->setToolTip(u"Export & tools"_s);
+    m_button->setAccessibleName(u"Export"_s);
+    auto *menu = new QMenu(m_button);
+    menu->setObjectName(u"reportsExportMenu"_s);
+    const struct
+    {
+        const char16_t *value;
+        const char16_t *text;
+        QStyle::StandardPixmap icon;
+    } items[] = {
+        {u"custom", u"Custom export…", QStyle::SP_FileDialogDetailedView},
+        {u"gst", u"GST / HSN CSV", QStyle::SP_FileIcon},
+        {u"gst_xlsx", u"GST / HSN Excel (.xlsx)", QStyle::SP_FileIcon},
+        {u"z", u"Z-report (register)", QStyle::SP_FileDialogInfoView},
+        {u"pdf", u"Bill PDF…", QStyle::SP_FileDialogContentsView},
+        {u"gst_pack", u"Share GST pack (CSV + Excel)", QStyle::SP_DirIcon},
+        {u"sales_csv", u"Daily sales CSV", QStyle::SP_FileIcon},
+    };
+    for (const auto &item : items) {
+        const QString value = QString::fromUtf16(item.value);
+        QAction *action = menu->addAction(parent->style()->standardIcon(item.icon), QString::fromUtf16(item.text));
+        action->setObjectName(u"export_"_s + value);
+        connect(action, &QAction::triggered, this, [this, value] { run(value); });
+        if (value == u"custom"_s)
+            menu->addSeparator();
+    }
+    m_button->setMenu(menu);
+}
+
+QCoro::Task<> ReportExportMenu::run(QString value)
+{
+    if (!m_screen)
+        co_return;
+    if (value == u"custom"_s) {
+        co_await showCustomReportExportDialog(m_container, m_screen, m_screen->dateRange());
+    } else if (value == u"z"_s) {
+        co_await showZReport();
+    } else if (value == u"pdf"_s) {
+        co_await pickBillAndSharePdf();
+    } else {
+        co_await exportFiles(value);
+    }
+}
+
+QCoro::Task<> ReportExportMenu::exportFiles(QString value)
+{
+    QPointer<ReportsScreen> screen = m_screen;
+    const ReportDateRange selected = screen->dateRange();
+    const auto [from, to] = ReportDates::exportRange(selected);
+    std::shared_ptr<AppDatabase> db = m_container.read(appDatabaseProvider);
+    std::shared_ptr<PathProvider> paths = m_container.read(pathProviderProvider);
+    std::shared_ptr<ShareSheet> share = m_container.read(shareSheetProvider);
+    const QString failurePrefix = value == u"gst_xlsx"_s ? u"Excel export failed: "_s : u"Export failed: "_s;
+    showAppSnackBar(u"Exporting…"_s, kWorkingBlue, std::chrono::minutes(10));
+    QStringList files;
+    QString text;
+    QString error;
+    try {
+        const QString folder = co_await paths->temporaryDirectory();
+        if (value == u"gst"_s || value == u"gst_pack"_s) {
+            const QString csv = co_await ReportExports::writeGstCsv(*db, from, to, folder);
+            files << csv;
+        }
+        if (value == u"gst_xlsx"_s || value == u"gst_pack"_s) {
+            const QString xlsx = co_await ReportExports::writeGstXlsx(*db, from, to, folder);
+            files << xlsx;
+        }
+        if (value == u"sales_csv"_s) {
+            const QString daily = co_await ReportExports::writeDailySalesCsv(*db, selected, from, to, folder);
+            files << daily;
+        }
+        text = value == u"gst"_s        ? u"GST HSN summary (CSV)"_s
+               : value == u"gst_xlsx"_s ? u"GST HSN summary (Excel)"_s
+               : value == u"gst_pack"_s ? u"GST HSN summary (CSV + Excel)"_s
+                                        : u"Daily sales summary"_s;
+        if (AppMessenger *m = AppMessenger::appMessenger())
+            m->hideCurrentSnackBar();
+        if (!screen)
+            co_return; // the screen closed while the file was written: nothing to share it from
+        co_await share->shareFiles(files, text);
+    } catch (...) {
+        error = AppLog::describe(std::current_exception());
+    }
+    if (!error.isEmpty() && screen)
+        showAppSnackBar(failurePrefix + error, ReportWidgets::errorRed, std::chrono::seconds(4));
+}
+
+QCoro::Task<> ReportExportMenu::showZReport()
+{
+    QPointer<ReportsScreen> screen = m_screen;
+    const auto [from, to] = ReportDates::exportRange(screen->dateRange());
+    std::shared_ptr<AppDatabase> db = m_container.read(appDatabaseProvider);
+    const QString symbol = m_container.read(currencyProvider)->state();
+    std::optional<ZReportData> data;
+    QString error;
+    try {
+        data = co_await ZReportData::load(*db, from, to);
+    } catch (...) {
+        error = AppLog::describe(std::current_exception());
+    }
+    if (!screen)
+        co_return;
+    if (!data) {
+        showAppSnackBar(u"Z-report failed: "_s + error, ReportWidgets::errorRed, std::chrono::seconds(4));
+        co_return;
+    }
+    showZReportDialog(screen, *data, symbol);
+}
+
+QCoro::Task<> ReportExportMenu::pickBillAndSharePdf()
+{
+    co_await pickBillAndSharePdfFor(m_container, m_screen);
+}

@@ -1,0 +1,454 @@
+#include "features/reports/presentation/reportsscreen.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+
+#include "core/database/appdatabase.h"
+#include "core/logging/applog.h"
+#include "core/router/approuter.h"
+#include "core/state/currency.h"
+#include "core/state/thememode.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/providerwatch.h"
+#include "core/widgets/responsivelayout.h"
+#include "features/billing/data/billrepository.h"
+#include "features/reports/presentation/analyticstabs.h"
+#include "features/reports/presentation/reportexportmenu.h"
+#include "features/reports/presentation/reportwidgets.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+constexpr int kPageSize = 100;
+
+struct HistoryPage
+{
+    QList<Bill> bills;
+    qint64 total = 0;
+};
+
+QToolButton *pageButton(QStyle::StandardPixmap icon, const QString &tip, const QString &name, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+} // namespace
+
+ReportsScreen::ReportsScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_dateRange(ReportDates::defaultRange(QDateTime::currentDateTime()))
+{
+    setObjectName(u"reportsScreen"_s);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    buildHeader(root);
+
+    m_views = new QStackedWidget(this);
+    m_views->setObjectName(u"reportsViews"_s);
+    m_tabs = new AnalyticsTabs(m_views);
+    connect(m_tabs, &AnalyticsTabs::cardLoaded, this, &ReportsScreen::cardLoaded);
+    m_views->addWidget(m_tabs);
+
+    // History view.
+    m_history = new QWidget(m_views);
+    m_history->setObjectName(u"historyView"_s);
+    auto *h = new QVBoxLayout(m_history);
+    h->setContentsMargins(24, 20, 24, 20);
+    auto *heading = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    m_historyTitle = new QLabel(u"Bill history"_s, m_history);
+    m_historyTitle->setFont(AppTheme::font(TextStyle::titleLarge));
+    m_historySubtitle = new QLabel(m_history);
+    m_historySubtitle->setObjectName(u"historySubtitle"_s);
+    titles->addWidget(m_historyTitle);
+    titles->addWidget(m_historySubtitle);
+    heading->addLayout(titles, 1);
+    m_historyPageText = new QLabel(m_history);
+    m_historyPageText->setObjectName(u"historyPageText"_s);
+    heading->addWidget(m_historyPageText, 0, Qt::AlignBottom);
+    h->addLayout(heading);
+    h->addSpacing(12);
+    m_historyStatus = new QLabel(m_history);
+    m_historyStatus->setObjectName(u"historyStatus"_s);
+    m_historyStatus->setAlignment(Qt::AlignCenter);
+    m_historyStatus->setWordWrap(true);
+    h->addWidget(m_historyStatus, 1);
+    m_historyEmpty = ReportWidgets::centredText(u"No bills found"_s, m_history);
+    m_historyEmpty->setObjectName(u"historyEmpty"_s);
+    h->addWidget(m_historyEmpty, 1);
+    m_historyTable = ReportWidgets::table(
+        {u"Date & Time"_s, u"Bill #"_s, u"Customer"_s, u"Payment"_s, u"Total"_s, u"Status"_s}, m_history,
+        u"historyTable"_s, false);
+    h->addWidget(m_historyTable, 1);
+    m_pagination = new QWidget(m_history);
+    m_pagination->setObjectName(u"historyPagination"_s);
+    auto *p = new QHBoxLayout(m_pagination);
+    p->addStretch(1);
+    m_first = pageButton(QStyle::SP_MediaSkipBackward, u"First page"_s, u"historyFirst"_s, m_pagination);
+    m_previous = pageButton(QStyle::SP_ArrowLeft, u"Previous page"_s, u"historyPrevious"_s, m_pagination);
+    m_paginationText = new QLabel(m_pagination);
+    m_paginationText->setObjectName(u"historyPaginationText"_s);
+    m_next = pageButton(QStyle::SP_ArrowRight, u"Next page"_s, u"historyNext"_s, m_pagination);
+    m_last = pageButton(QStyle::SP_MediaSkipForward, u"Last page"_s, u"historyLast"_s, m_pagination);
+    for (QWidget *w : {static_cast<QWidget *>(m_first), static_cast<QWidget *>(m_previous),
+                       static_cast<QWidget *>(m_paginationText), static_cast<QWidget *>(m_next),
+                       static_cast<QWidget *>(m_last)})
+        p->addWidget(w);
+    p->addStretch(1);
+    connect(m_first, &QToolButton::clicked, this, [this] { goToPage(0); });
+    connect(m_previous, &QToolButton::clicked, this, [this] { goToPage(m_historyPage - 1); });
+    connect(m_next, &QToolButton::clicked, this, [this] { goToPage(m_historyPage + 1); });
+    connect(m_last, &QToolButton::clicked, this, [this] { goToPage(m_pageCount - 1); });
+    h->addWidget(m_pagination);
+    m_views->addWidget(m_history);
+
+    m_views->addWidget(buildRetail());
+    root->addWidget(m_views, 1);
+
+    auto rebuildOnChange = [this] { rebuild(); };
+    watchNotifier(container, themeModeProvider, this, rebuildOnChange);
+    watchNotifier(container, currencyProvider, this, rebuildOnChange);
+    // A replaced database (a restore) rebuilds every card over the new one.
+    connect(&container, &ProviderContainer::invalidated, this, [this](const QString &name) {
+        if (name == appDatabaseProvider.name())
+            QTimer::singleShot(0, this, [this] { rebuild(); });
+    });
+    rebuild();
+}
+
+ReportsScreen::~ReportsScreen() = default;
+
+QString ReportsScreen::reportCacheKey() const
+{
+    return ReportDates::reportCacheKey(m_reloadCounter, m_dateRange);
+}
+
+void ReportsScreen::buildHeader(QVBoxLayout *root)
+{
+    auto *header = new QWidget(this);
+    header->setObjectName(u"reportsHeader"_s);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(24, 12, 24, 8);
+    auto *left = new QVBoxLayout;
+    auto *title = new QLabel(u"Reports & Analytics"_s, header);
+    title->setFont(AppTheme::font(TextStyle::titleLarge));
+    left->addWidget(title);
+    auto *chips = new QHBoxLayout;
+    const struct
+    {
+        const char16_t *text;
+        const char16_t *name;
+        int days;
+        bool thisMonth;
+    } presets[] = {{u"Today", u"presetToday", 1, false},
+                   {u"7 days", u"preset7Days", 7, false},
+                   {u"30 days", u"preset30Days", 30, false},
+                   {u"This month", u"presetThisMonth", 1, true}};
+    for (const auto &preset : presets) {
+        auto *chip = new QPushButton(QString::fromUtf16(preset.text), header);
+        chip->setObjectName(QString::fromUtf16(preset.name));
+        const int days = preset.days;
+        const bool thisMonth = preset.thisMonth;
+        connect(chip, &QPushButton::clicked, this, [this, days, thisMonth] { setDatePreset(days, thisMonth); });
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    left->addLayout(chips);
+    row->addLayout(left, 1);
+
+    auto *controls = new QHBoxLayout;
+    m_dateButton = new QPushButton(header);
+    m_dateButton->setObjectName(u"reportsDateButton"_s);
+    connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDateRange(); });
+    auto *refresh = new QToolButton(header);
+    refresh->setObjectName(u"reportsRefresh"_s);
+    refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    refresh->setToolTip(u"Refresh"_s);
+    refresh->setAccessibleName(u"Refresh"_s);
+    refresh->setFocusPolicy(Qt::StrongFocus);
+    connect(refresh, &QToolButton::clicked, this, [this] { reloadReports(); });
+    m_historyButton = new QPushButton(u"History"_s, header);
+    m_historyButton->setObjectName(u"reportsHistoryButton"_s);
+    connect(m_historyButton, &QPushButton::clicked, this, [this] {
+        showView(m_headerView == HeaderView::history ? HeaderView::analytics : HeaderView::history);
+    });
+    m_retailButton = new QPushButton(u"Retail"_s, header);
+    m_retailButton->setObjectName(u"reportsRetailButton"_s);
+    connect(m_retailButton, &QPushButton::clicked, this, [this] {
+        showView(m_headerView == HeaderView::retail ? HeaderView::analytics : HeaderView::retail);
+    });
+    m_exportMenu = new ReportExportMenu(m_container, this, header);
+    for (QWidget *w : {static_cast<QWidget *>(m_dateButton), static_cast<QWidget *>(refresh),
+                       static_cast<QWidget *>(m_historyButton), static_cast<QWidget *>(m_retailButton),
+                       static_cast<QWidget *>(m_exportMenu->button())})
+        controls->addWidget(w);
+    row->addLayout(controls);
+    root->addWidget(header);
+}
+
+void ReportsScreen::updateHeader()
+{
+    const bool compact = ResponsiveLayout::isCompact(this);
+    m_dateButton->setText(compact ? u"Dates"_s
+                                  : kEnglish.toString(m_dateRange.start, u"MMM d"_s) + u" – "_s +
+                                        kEnglish.toString(m_dateRange.end, u"MMM d, yyyy"_s));
+    m_dateButton->setAccessibleName(u"Date range "_s + m_dateButton->text());
+    const QColor accent = AppTheme::primaryOf(this);
+    auto mark = [&](QPushButton *b, bool active) {
+        b->setStyleSheet(active ? u"QPushButton { color: %1; border: 2px solid %1; border-radius: 8px; padding: 6px 10px; "
+                                  u"background: %2; }"_s.arg(accent.name(), AppTheme::primaryTint(false).name(QColor::HexArgb))
+                                : QString());
+    };
+    mark(m_historyButton, m_headerView == HeaderView::history);
+    mark(m_retailButton, m_headerView == HeaderView::retail);
+}
+
+void ReportsScreen::reloadReports()
+{
+    ++m_reloadCounter;
+    m_historyPage = 0;
+    rebuild();
+}
+
+void ReportsScreen::setDatePreset(int days, bool thisMonth)
+{
+    m_dateRange = ReportDates::presetRange(QDateTime::currentDateTime(), days, thisMonth);
+    ++m_reloadCounter;
+    rebuild();
+}
+
+void ReportsScreen::setPickedRange(QDate start, QDate end)
+{
+    m_dateRange = ReportDates::pickedRange(start, end);
+    ++m_reloadCounter;
+    rebuild();
+}
+
+void ReportsScreen::showView(HeaderView view)
+{
+    m_headerView = view;
+    rebuild();
+}
+
+void ReportsScreen::goToPage(int page)
+{
+    m_historyPage = std::clamp(page, 0, std::max(m_pageCount - 1, 0));
+    rebuild();
+}
+
+void ReportsScreen::rebuild()
+{
+    updateHeader();
+    m_views->setCurrentIndex(int(m_headerView));
+    if (m_headerView == HeaderView::analytics)
+        reloadAnalytics();
+    else if (m_headerView == HeaderView::history)
+        loadHistory();
+}
+
+void ReportsScreen::reloadAnalytics()
+{
+    AnalyticsLoad load;
+    load.cacheKey = reportCacheKey();
+    load.range = m_dateRange;
+    std::tie(load.from, load.to) = ReportDates::queryRange(m_dateRange);
+    load.currencySymbol = m_container.read(currencyProvider)->state();
+    load.dark = m_container.read(themeModeProvider)->state();
+    load.compact = ResponsiveLayout::isCompact(this);
+    m_tabs->reload(m_container.read(appDatabaseProvider), load);
+}
+
+QCoro::Task<> ReportsScreen::loadHistory()
+{
+    QPointer self = this;
+    const int wanted = m_historyPage;
+    const QString key = u"history-"_s + QString::number(m_historyPage) + u'-' + QString::number(m_reloadCounter);
+    m_historyKey = key;
+    m_historyStatus->setText(QString());
+    m_historyStatus->show();
+    m_historyEmpty->hide();
+    m_historyTable->hide();
+    m_pagination->hide();
+    std::shared_ptr<BillRepository> repo = m_container.read(billRepositoryProvider);
+
+    HistoryPage page;
+    QString error;
+    try {
+        page.total = co_await repo->getTotalBillCount();
+        if (page.total > 0) {
+            const qint64 lastPage = (page.total - 1) / kPageSize;
+            const qint64 shown = std::clamp<qint64>(wanted, 0, lastPage);
+            page.bills = co_await repo->getAllBills(kPageSize, shown * kPageSize);
+        }
+    } catch (...) {
+        error = AppLog::describe(std::current_exception());
+    }
+    if (!self || m_historyKey != key || m_headerView != HeaderView::history)
+        co_return;
+    if (!error.isEmpty()) {
+        m_historyStatus->setText(u"Error: "_s + error);
+        m_historyStatus->setStyleSheet(u"color: %1;"_s.arg(ReportWidgets::errorRed.name()));
+        emit cardLoaded(key);
+        co_return;
+    }
+    m_historyStatus->hide();
+    m_pageCount = page.total >= 1 ? int((page.total - 1) / kPageSize) + 1 : 1;
+    const int shown = std::clamp(m_historyPage, 0, m_pageCount - 1);
+    if (shown != m_historyPage) {
+        // The bills got fewer since the page was chosen: keep the page shown, after this frame.
+        QTimer::singleShot(0, this, [this, shown] {
+            m_historyPage = shown;
+            m_historyKey = u"history-"_s + QString::number(shown) + u'-' + QString::number(m_reloadCounter);
+        });
+    }
+    const qint64 first = page.total > 0 ? qint64(shown) * kPageSize + 1 : 0;
+    const qint64 last = page.total > 0 ? std::clamp<qint64>(first + page.bills.size() - 1, 0, page.total) : 0;
+    m_historySubtitle->setText(page.total == 0 ? u"No bills recorded yet"_s
+                                               : u"All bills · %1 total · showing %2–%3"_s.arg(page.total).arg(first).arg(last));
+    m_historyPageText->setText(page.total > 0 ? u"Page %1 of %2"_s.arg(shown + 1).arg(m_pageCount) : QString());
+    auto *model = static_cast<QStandardItemModel *>(m_historyTable->model());
+    model->removeRows(0, model->rowCount());
+    const QString symbol = m_container.read(currencyProvider)->state();
+    const QColor accent = AppTheme::primaryOf(this);
+    for (const Bill &b : page.bills) {
+        const bool cash = b.paymentMode.toLower() == u"cash"_s;
+        ReportWidgets::appendRow(m_historyTable,
+                                 {kEnglish.toString(b.billDateTime, u"MMM d, yyyy · h:mm AP"_s),
+                                  u"#"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
+                                  (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
+                                  formatCurrencyAmount(symbol, b.totalAmount),
+                                  b.isModified ? u"Modified"_s : u"Completed"_s},
+                                 {1, 4},
+                                 {{1, accent}, {5, b.isModified ? ReportWidgets::warnOrange : ReportWidgets::okGreen}});
+    }
+    m_historyEmpty->setVisible(page.bills.isEmpty());
+    m_historyTable->setVisible(!page.bills.isEmpty());
+    m_pagination->setVisible(page.total > kPageSize);
+    m_paginationText->setText(u"Page %1 of %2"_s.arg(shown + 1).arg(m_pageCount));
+    m_first->setEnabled(shown >= 1);
+    m_previous->setEnabled(shown >= 1);
+    m_next->setEnabled(shown < m_pageCount - 1);
+    m_last->setEnabled(shown < m_pageCount - 1);
+    emit cardLoaded(key);
+}
+
+QWidget *ReportsScreen::buildRetail()
+{
+    auto *scroll = new QScrollArea(m_views);
+    scroll->setObjectName(u"retailView"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(24, 24, 24, 24);
+    auto *title = new QLabel(u"Retail operations"_s, content);
+    title->setFont(AppTheme::font(TextStyle::titleLarge));
+    col->addWidget(title);
+    col->addWidget(new QLabel(u"Returns, purchasing, and supplier orders."_s, content));
+    col->addSpacing(16);
+    auto *card = new ReportCard(QString(), false, content);
+    card->titleLabel()->hide();
+    auto *hint = new QLabel(
+        u"Use these tools for day-to-day store operations. GST CSV and Z-report are under Export in the header above."_s,
+        card);
+    hint->setWordWrap(true);
+    card->body()->addWidget(hint);
+    const struct
+    {
+        const char16_t *title;
+        const char16_t *subtitle;
+        const char16_t *path;
+        const char16_t *name;
+    } rows[] = {{u"Returns & refunds", u"Restock items from a past sale", u"/returns", u"retailReturns"},
+                {u"Purchase orders", u"Receive stock from suppliers", u"/purchase-orders", u"retailPurchaseOrders"}};
+    bool firstRow = true;
+    for (const auto &r : rows) {
+        if (!firstRow) {
+            auto *line = new QFrame(card);
+            line->setFrameShape(QFrame::HLine);
+            card->body()->addWidget(line);
+        }
+        firstRow = false;
+        const QString t = QString::fromUtf16(r.title);
+        auto *button = new QPushButton(t + u"\n"_s + QString::fromUtf16(r.subtitle) + u"  ›"_s, card);
+        button->setObjectName(QString::fromUtf16(r.name));
+        button->setAccessibleName(t);
+        button->setFlat(true);
+        button->setStyleSheet(u"QPushButton { text-align: left; padding: 10px; border-radius: 8px; }"_s);
+        const QString path = QString::fromUtf16(r.path);
+        connect(button, &QPushButton::clicked, this, [this, path] {
+            if (AppRouter *router = AppRouter::of(this))
+                router->push(path);
+        });
+        card->body()->addWidget(button);
+    }
+    col->addWidget(card);
+    col->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QCoro::Task<> ReportsScreen::pickDateRange()
+{
+    QPointer self = this;
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(u"reportsDatePicker"_s);
+    dialog->setWindowTitle(u"Select date range"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *form = new QFormLayout(dialog);
+    const QDate firstDay(2020, 1, 1);
+    const QDate today = QDate::currentDate();
+    auto *start = new QDateEdit(m_dateRange.start.date(), dialog);
+    auto *end = new QDateEdit(m_dateRange.end.date(), dialog);
+    start->setObjectName(u"pickerStart"_s);
+    end->setObjectName(u"pickerEnd"_s);
+    for (QDateEdit *e : {start, end}) {
+        e->setCalendarPopup(true);
+        e->setDateRange(firstDay, today);
+        e->setDisplayFormat(u"d MMM yyyy"_s);
+    }
+    start->setAccessibleName(u"Start date"_s);
+    end->setAccessibleName(u"End date"_s);
+    form->addRow(u"Start date"_s, start);
+    form->addRow(u"End date"_s, end);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->setObjectName(u"pickerButtons"_s);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(start, &QDateEdit::dateChanged, end, [end](QDate d) { end->setMinimumDate(d); });
+    dialog->open();
+    QPointer<QDialog> guard = dialog;
+    const std::optional<int> result = co_await qCoro(dialog, &QDialog::finished);
+    if (!self || !guard || result.value_or(QDialog::Rejected) != QDialog::Accepted)
+        co_return;
+    setPickedRange(start->date(), end->date());
+}

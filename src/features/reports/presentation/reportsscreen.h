@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/reports/domain/reportdates.h"
+
+class AnalyticsTabs;
+class ProviderContainer;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+class ReportExportMenu;
+
+// The reports page: a header with the date range, presets, picker, refresh, the History and
+// Retail view buttons and the Export menu; under it the five analytics tabs, the bill history
+// (100 bills a page) or the retail links. A preset, a picked range or Refresh loads every card
+// again under a new key.
+class ReportsScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class HeaderView { analytics, history, retail };
+
+    explicit ReportsScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    ~ReportsScreen() override;
+
+    const ReportDateRange &dateRange() const { return m_dateRange; }
+    int reloadCounter() const { return m_reloadCounter; }
+    int historyPage() const { return m_historyPage; }
+    HeaderView headerView() const { return m_headerView; }
+    QString reportCacheKey() const;
+
+    // Header actions, also used by tests.
+    void reloadReports();
+    void setDatePreset(int days, bool thisMonth = false);
+    void setPickedRange(QDate start, QDate end);
+    void showView(HeaderView view);
+    void goToPage(int page);
+    // Opens the date-range picker (first day 1 January 2020, last day today).
+    QCoro::Task<> pickDateRange();
+
+signals:
+    // A card (prefix + cache key) or the history ("history-" page "-" counter) showed its load.
+    void cardLoaded(const QString &key);
+
+private:
+    void buildHeader(QVBoxLayout *root);
+    void rebuild();
+    void reloadAnalytics();
+    void updateHeader();
+    QCoro::Task<> loadHistory();
+    QWidget *buildRetail();
+
+    ProviderContainer &m_container;
+    ReportDateRange m_dateRange;
+    int m_reloadCounter = 0;
+    int m_historyPage = 0;
+    HeaderView m_headerView = HeaderView::analytics;
+
+    QPushButton *m_dateButton = nullptr;
+    QPushButton *m_historyButton = nullptr;
+    QPushButton *m_retailButton = nullptr;
+    QStackedWidget *m_views = nullptr;
+    AnalyticsTabs *m_tabs = nullptr;
+    QWidget *m_history = nullptr;
+    QLabel *m_historyTitle = nullptr;
+    QLabel *m_historySubtitle = nullptr;
+    QLabel *m_historyPageText = nullptr;
+    QTableView *m_historyTable = nullptr;
+    QLabel *m_historyEmpty = nullptr;
+    QLabel *m_historyStatus = nullptr;
+    QWidget *m_pagination = nullptr;
+    QLabel *m_paginationText = nullptr;
+    QToolButton *m_first = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+    QToolButton *m_last = nullptr;
+    int m_pageCount = 1;
+    QString m_historyKey;
+    ReportExportMenu *m_exportMenu = nullptr;
+};

@@ -1,0 +1,127 @@
+#include "features/reports/presentation/reportwidgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QVBoxLayout>
+
+#include "core/widgets/apptheme.h"
+#include "core/widgets/progressspinner.h"
+
+ReportCard::ReportCard(const QString &title, bool dark, QWidget *parent) : QFrame(parent)
+{
+    const AppColors c = AppTheme::colors(dark);
+    setObjectName(QStringLiteral("reportCard"));
+    setStyleSheet(QStringLiteral("QFrame#reportCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                      .arg(c.surface.name(), c.cardBorder.name()));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 14, 16, 14);
+    outer->setSpacing(10);
+    m_titleRow = new QHBoxLayout;
+    m_title = new QLabel(title, this);
+    m_title->setFont(AppTheme::font(TextStyle::titleMedium));
+    m_titleRow->addWidget(m_title);
+    m_titleRow->addStretch(1);
+    outer->addLayout(m_titleRow);
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(m_body, 1);
+}
+
+namespace ReportWidgets {
+
+QLabel *centredText(const QString &text, QWidget *parent, const QColor &color)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    if (color.isValid())
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    return l;
+}
+
+QWidget *waiting(QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("cardWaiting"));
+    auto *l = new QHBoxLayout(w);
+    l->addStretch(1);
+    l->addWidget(new ProgressSpinner(28, 3, AppTheme::primaryOf(parent), w));
+    l->addStretch(1);
+    return w;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        else if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+} // namespace ReportWidgets
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace ReportWidgets {
+
+QTableView *table(const QStringList &headers, QWidget *parent, const QString &objectName, bool fitRows)
+{
+    auto *view = new QTableView(parent);
+    view->setObjectName(objectName);
+    auto *model = new QStandardItemModel(0, int(headers.size()), view);
+    model->setHorizontalHeaderLabels(headers);
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFocusPolicy(Qt::TabFocus);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setShowGrid(false);
+    view->setAlternatingRowColors(true);
+    view->setWordWrap(false);
+    view->setAccessibleName(objectName);
+    if (fitRows) {
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fitToRows(view);
+    }
+    return view;
+}
+
+void appendRow(QTableView *view, const QStringList &cells, const QList<int> &boldColumns, const QHash<int, QColor> &colors)
+{
+    auto *model = static_cast<QStandardItemModel *>(view->model());
+    QList<QStandardItem *> items;
+    for (int i = 0; i < cells.size(); ++i) {
+        auto *item = new QStandardItem(cells[i]);
+        if (boldColumns.contains(i)) {
+            QFont f = view->font();
+            f.setBold(true);
+            item->setFont(f);
+        }
+        if (colors.contains(i))
+            item->setForeground(colors.value(i));
+        items.append(item);
+    }
+    model->appendRow(items);
+}
+
+void fitToRows(QTableView *view)
+{
+    const int rows = view->model()->rowCount();
+    const int rowHeight = view->verticalHeader()->defaultSectionSize();
+    const int height = view->horizontalHeader()->sizeHint().height() + rows * rowHeight + 2 * view->frameWidth() +
+                       (view->horizontalScrollBar()->isVisible() ? view->horizontalScrollBar()->height() : 0) + 4;
+    view->setFixedHeight(height);
+}
+
+} // namespace ReportWidgets

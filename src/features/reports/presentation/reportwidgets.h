@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFrame>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QVBoxLayout;
+
+// The rounded card every report and dashboard section sits in: a title line and a body.
+class ReportCard : public QFrame
+{
+    Q_OBJECT
+public:
+    ReportCard(const QString &title, bool dark, QWidget *parent = nullptr);
+    QVBoxLayout *body() const { return m_body; }
+    QLabel *titleLabel() const { return m_title; }
+    // The title line's layout, for an item at its right end.
+    class QHBoxLayout *titleRow() const { return m_titleRow; }
+
+private:
+    QLabel *m_title;
+    QHBoxLayout *m_titleRow;
+    QVBoxLayout *m_body;
+};
+
+namespace ReportWidgets {
+// A centred, word-wrapped text (empty states, errors).
+QLabel *centredText(const QString &text, QWidget *parent = nullptr, const QColor &color = QColor());
+// The waiting state of a card: a spinner in the middle.
+QWidget *waiting(QWidget *parent = nullptr);
+// Removes and deletes every item of a layout.
+void clearLayout(class QLayout *layout);
+inline const QColor errorRed = QColor(0xFFD32F2F);
+inline const QColor okGreen = QColor(0xFF2E7D32);
+inline const QColor warnOrange = QColor(0xFFEF6C00);
+} // namespace ReportWidgets
+
+class QStandardItem;
+class QStandardItemModel;
+class QTableView;
+
+namespace ReportWidgets {
+// A read-only table view over its own model, sized to its rows (the page scrolls, not the table),
+// scrolling sideways when the columns do not fit.
+QTableView *table(const QStringList &headers, QWidget *parent, const QString &objectName, bool fitRows = true);
+// Appends one row of display texts; a bold column list and per-column colours are optional.
+void appendRow(QTableView *view, const QStringList &cells, const QList<int> &boldColumns = {},
+               const QHash<int, QColor> &colors = {});
+// Makes a table show all its rows without its own vertical scroll bar.
+void fitToRows(QTableView *view);
+} // namespace ReportWidgets
