@@ -104,8 +104,9 @@ void DashboardScreen::render()
     const auto stats = m_container.watch(dashboardStatsProvider, this);
     const AsyncValue<DashboardStats> &state = stats->state();
     AppLog::d(u"=== DASHBOARD BUILD ==="_s);
-    AppLog::d(u"Dashboard async state: "_s +
-              (state.isLoading() ? u"loading"_s : state.hasError() ? u"error"_s : u"data"_s));
+    AppLog::d(u"Dashboard async state: "_s + (state.isLoading()  ? u"loading"_s
+                                              : state.hasError() ? u"error"_s
+                                                                 : u"data"_s));
     ReportWidgets::clearLayout(m_root);
     QWidget *body = nullptr;
     if (state.isLoading()) {
@@ -201,8 +202,8 @@ QWidget *DashboardScreen::buildData()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(10);
     const QList<QWidget *> cards{
-        statCard(u"statTodaySales"_s, u"Today's Sales"_s, formatCurrencyAmount(symbol, s.todaySales),
-                 colors.primary, dark),
+        statCard(u"statTodaySales"_s, u"Today's Sales"_s, formatCurrencyAmount(symbol, s.todaySales), colors.primary,
+                 dark),
         statCard(u"statBillsToday"_s, u"Bills Today"_s, QString::number(s.todayBillCount), QColor(0xFF1E88E5), dark),
         statCard(u"statAvgOrder"_s, u"Avg. Order"_s, formatCurrencyAmount(symbol, s.averageOrderValue),
                  QColor(0xFF8E24AA), dark),
@@ -312,9 +313,8 @@ QWidget *DashboardScreen::buildData()
             print->setAccessibleName(u"Print Bill"_s);
             print->setFocusPolicy(Qt::StrongFocus);
             const qint64 id = b.id;
-            connect(print, &QToolButton::clicked, this, [this, id] {
-                m_container.read(registerPrintingProvider)->reprintBill(this, id);
-            });
+            connect(print, &QToolButton::clicked, this,
+                    [this, id] { m_container.read(registerPrintingProvider)->reprintBill(this, id); });
             row->addWidget(print);
             billsCard->body()->addLayout(row);
         }

@@ -72,7 +72,8 @@ QCoro::Task<> runCard(QPointer<AnalyticsTabs> self, AnalyticsTabs::Slot *slot, Q
     std::optional<T> value;
     QString error;
     try {
-        value.emplace(co_await std::move(task));
+        T result = co_await std::move(task);
+        value.emplace(std::move(result));
     } catch (...) {
         error = AppLog::describe(std::current_exception());
     }
@@ -337,8 +338,8 @@ void AnalyticsTabs::startCategories()
               if (rows.isEmpty()) {
                   m_catTable.layout->addWidget(ReportWidgets::centredText(u"No data"_s, m_catTable.host));
               } else {
-                  QTableView *t = ReportWidgets::table({u"Category"_s, u"Revenue"_s}, m_catTable.host,
-                                                       u"categoryTableView"_s);
+                  QTableView *t =
+                      ReportWidgets::table({u"Category"_s, u"Revenue"_s}, m_catTable.host, u"categoryTableView"_s);
                   for (const QVariantMap &r : rows)
                       ReportWidgets::appendRow(
                           t,
@@ -362,8 +363,7 @@ void AnalyticsTabs::startCategories()
                       series->setPieSize(1.0);
                       for (qsizetype i = 0; i < rows.size(); ++i) {
                           const double v = salesRevenueAsDouble(rows[i].value(u"totalRevenue"_s));
-                          const QString title =
-                              QString::number(total > 0 ? v / total * 100 : 0.0, 'f', 0) + u'%';
+                          const QString title = QString::number(total > 0 ? v / total * 100 : 0.0, 'f', 0) + u'%';
                           QPieSlice *slice = series->append(title, v);
                           slice->setColor(kPalette[i % 6]);
                           slice->setBorderColor(AppTheme::colors(l.dark).surface);
@@ -447,15 +447,15 @@ void AnalyticsTabs::startInventory()
         auto *grid = new QGridLayout;
         grid->setSpacing(l.compact ? 12 : 16);
         const AppColors c = AppTheme::colors(l.dark);
-        const QList<QWidget *> cards{
-            kpiCard(u"Total Items"_s, QString::number(s.totals.totalItems), false, l.dark, u"invTotalItems"_s,
-                    c.primary),
-            kpiCard(u"Low Stock"_s, QString::number(s.totals.lowStockCount), false, l.dark, u"invLowStock"_s,
-                    ReportWidgets::warnOrange),
-            kpiCard(u"Out of Stock"_s, QString::number(s.totals.outOfStockCount), false, l.dark, u"invOutOfStock"_s,
-                    ReportWidgets::errorRed),
-            kpiCard(u"Total Valuation"_s, formatCurrencyAmount(l.currencySymbol, s.totals.totalValuation), false,
-                    l.dark, u"invValuation"_s, ReportWidgets::okGreen)};
+        const QList<QWidget *> cards{kpiCard(u"Total Items"_s, QString::number(s.totals.totalItems), false, l.dark,
+                                             u"invTotalItems"_s, c.primary),
+                                     kpiCard(u"Low Stock"_s, QString::number(s.totals.lowStockCount), false, l.dark,
+                                             u"invLowStock"_s, ReportWidgets::warnOrange),
+                                     kpiCard(u"Out of Stock"_s, QString::number(s.totals.outOfStockCount), false,
+                                             l.dark, u"invOutOfStock"_s, ReportWidgets::errorRed),
+                                     kpiCard(u"Total Valuation"_s,
+                                             formatCurrencyAmount(l.currencySymbol, s.totals.totalValuation), false,
+                                             l.dark, u"invValuation"_s, ReportWidgets::okGreen)};
         const int columns = l.compact ? 2 : 4;
         for (int i = 0; i < cards.size(); ++i)
             grid->addWidget(cards[i], i / columns, i % columns);
@@ -469,19 +469,18 @@ void AnalyticsTabs::startInventory()
             if (i.stockQty <= 10)
                 low.append(i);
         if (low.isEmpty()) {
-            critical->body()->addWidget(
-                ReportWidgets::centredText(u"All items are sufficiently stocked!"_s, critical));
+            critical->body()->addWidget(ReportWidgets::centredText(u"All items are sufficiently stocked!"_s, critical));
         } else {
             QTableView *t = ReportWidgets::table({u"Item Name"_s, u"Current Stock"_s, u"Price"_s, u"Status"_s},
                                                  critical, u"criticalStockTable"_s);
             for (const Item &i : low) {
                 const bool out = isOutOfStock(i);
-                ReportWidgets::appendRow(t,
-                                         {i.name, formatAvailableStock(i), formatCurrencyAmount(l.currencySymbol, i.price),
-                                          out ? u"Out of Stock"_s : u"Low Stock"_s},
-                                         {0, 1},
-                                         {{1, stockStatusColor(i, l.dark)},
-                                          {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
+                ReportWidgets::appendRow(
+                    t,
+                    {i.name, formatAvailableStock(i), formatCurrencyAmount(l.currencySymbol, i.price),
+                     out ? u"Out of Stock"_s : u"Low Stock"_s},
+                    {0, 1},
+                    {{1, stockStatusColor(i, l.dark)}, {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
             }
             ReportWidgets::fitToRows(t);
             critical->body()->addWidget(t);

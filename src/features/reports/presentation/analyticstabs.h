@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTabWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
 
 #include "features/reports/domain/reportdates.h"
@@ -15,9 +17,9 @@ class QVBoxLayout;
 // What one load of the analytics cards works on.
 struct AnalyticsLoad
 {
-    QString cacheKey;       // counter and stored range; each card prefixes it
-    ReportDateRange range;  // as stored
-    QDateTime from;         // the query range
+    QString cacheKey;      // counter and stored range; each card prefixes it
+    ReportDateRange range; // as stored
+    QDateTime from;        // the query range
     QDateTime to;
     QString currencySymbol;
     bool dark = false;

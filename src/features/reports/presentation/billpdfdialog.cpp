@@ -71,9 +71,9 @@ void BillPdfDialog::append(const QList<Bill> &bills)
 {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     for (const Bill &b : bills) {
-        auto *item = new QStandardItem(u"#"_s + QString::number(b.id) + u" · "_s +
-                                       english.toString(b.billDateTime, u"MMM d"_s) + u" · "_s +
-                                       QString::number(b.totalAmount, 'f', 0));
+        auto *item =
+            new QStandardItem(u"#"_s + QString::number(b.id) + u" · "_s + english.toString(b.billDateTime, u"MMM d"_s) +
+                              u" · "_s + QString::number(b.totalAmount, 'f', 0));
         item->setData(b.id, kBillIdRole);
         m_model->appendRow(item);
     }

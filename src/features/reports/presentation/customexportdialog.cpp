@@ -30,7 +30,8 @@ CustomExportDialog::CustomExportDialog(ProviderContainer &container, const Repor
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     auto *outer = new QVBoxLayout(this);
     auto *intro = new QLabel(
-        u"Choose what to export. Sales reports use the selected date range; master data exports the full list."_s, this);
+        u"Choose what to export. Sales reports use the selected date range; master data exports the full list."_s,
+        this);
     intro->setWordWrap(true);
     outer->addWidget(intro);
     auto *rangeLabel = new QLabel(u"📅 "_s + english.toString(range.start, u"MMM d, yyyy"_s) + u" → "_s +
@@ -67,7 +68,8 @@ CustomExportDialog::CustomExportDialog(ProviderContainer &container, const Repor
             col->addWidget(box);
         }
         connect(toggle, &QPushButton::clicked, this, [this, types] {
-            const bool all = std::all_of(types.begin(), types.end(), [this](auto t) { return m_boxes[t]->isChecked(); });
+            const bool all =
+                std::all_of(types.begin(), types.end(), [this](auto t) { return m_boxes[t]->isChecked(); });
             setTicked(types, !all);
         });
         return toggle;
@@ -139,7 +141,9 @@ QCoro::Task<> CustomExportDialog::exportSelected()
     QPointer self = this;
     m_exporting = true;
     refresh();
-    const auto [from, to] = ReportDates::queryRange(m_range);
+    const std::pair<QDateTime, QDateTime> range = ReportDates::queryRange(m_range);
+    const QDateTime from = range.first;
+    const QDateTime to = range.second;
     std::shared_ptr<AppDatabase> db = m_container.read(appDatabaseProvider);
     std::shared_ptr<PathProvider> paths = m_container.read(pathProviderProvider);
     std::shared_ptr<ShareSheet> share = m_container.read(shareSheetProvider);
@@ -151,8 +155,10 @@ QCoro::Task<> CustomExportDialog::exportSelected()
         if (!self)
             co_return;
         accept();
-        const QString text = result.isZip ? u"Custom reports (%1 files)"_s.arg(result.count) : u"Custom report export"_s;
-        co_await share->shareFiles({result.path}, text);
+        const QString text =
+            result.isZip ? u"Custom reports (%1 files)"_s.arg(result.count) : u"Custom report export"_s;
+        const QStringList files{result.path};
+        co_await share->shareFiles(files, text);
     } catch (...) {
         error = AppLog::describe(std::current_exception());
     }

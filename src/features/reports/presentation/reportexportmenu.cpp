@@ -11,6 +11,7 @@
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
 #include "features/reports/domain/reportexports.h"
+#include "features/reports/domain/zreportdata.h"
 #include "features/reports/presentation/billpdfdialog.h"
 #include "features/reports/presentation/customexportdialog.h"
 #include "features/reports/presentation/reportsscreen.h"
@@ -77,7 +78,9 @@ QCoro::Task<> ReportExportMenu::exportFiles(QString value)
 {
     QPointer<ReportsScreen> screen = m_screen;
     const ReportDateRange selected = screen->dateRange();
-    const auto [from, to] = ReportDates::exportRange(selected);
+    const std::pair<QDateTime, QDateTime> range = ReportDates::exportRange(selected);
+    const QDateTime from = range.first;
+    const QDateTime to = range.second;
     std::shared_ptr<AppDatabase> db = m_container.read(appDatabaseProvider);
     std::shared_ptr<PathProvider> paths = m_container.read(pathProviderProvider);
     std::shared_ptr<ShareSheet> share = m_container.read(shareSheetProvider);
@@ -119,7 +122,9 @@ QCoro::Task<> ReportExportMenu::exportFiles(QString value)
 QCoro::Task<> ReportExportMenu::showZReport()
 {
     QPointer<ReportsScreen> screen = m_screen;
-    const auto [from, to] = ReportDates::exportRange(screen->dateRange());
+    const std::pair<QDateTime, QDateTime> range = ReportDates::exportRange(screen->dateRange());
+    const QDateTime from = range.first;
+    const QDateTime to = range.second;
     std::shared_ptr<AppDatabase> db = m_container.read(appDatabaseProvider);
     const QString symbol = m_container.read(currencyProvider)->state();
     std::optional<ZReportData> data;

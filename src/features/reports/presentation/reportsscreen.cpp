@@ -104,9 +104,9 @@ ReportsScreen::ReportsScreen(ProviderContainer &container, QWidget *parent)
     m_historyEmpty = ReportWidgets::centredText(u"No bills found"_s, m_history);
     m_historyEmpty->setObjectName(u"historyEmpty"_s);
     h->addWidget(m_historyEmpty, 1);
-    m_historyTable = ReportWidgets::table(
-        {u"Date & Time"_s, u"Bill #"_s, u"Customer"_s, u"Payment"_s, u"Total"_s, u"Status"_s}, m_history,
-        u"historyTable"_s, false);
+    m_historyTable =
+        ReportWidgets::table({u"Date & Time"_s, u"Bill #"_s, u"Customer"_s, u"Payment"_s, u"Total"_s, u"Status"_s},
+                             m_history, u"historyTable"_s, false);
     h->addWidget(m_historyTable, 1);
     m_pagination = new QWidget(m_history);
     m_pagination->setObjectName(u"historyPagination"_s);
@@ -118,9 +118,9 @@ ReportsScreen::ReportsScreen(ProviderContainer &container, QWidget *parent)
     m_paginationText->setObjectName(u"historyPaginationText"_s);
     m_next = pageButton(QStyle::SP_ArrowRight, u"Next page"_s, u"historyNext"_s, m_pagination);
     m_last = pageButton(QStyle::SP_MediaSkipForward, u"Last page"_s, u"historyLast"_s, m_pagination);
-    for (QWidget *w : {static_cast<QWidget *>(m_first), static_cast<QWidget *>(m_previous),
-                       static_cast<QWidget *>(m_paginationText), static_cast<QWidget *>(m_next),
-                       static_cast<QWidget *>(m_last)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_first), static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_paginationText),
+          static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_last)})
         p->addWidget(w);
     p->addStretch(1);
     connect(m_first, &QToolButton::clicked, this, [this] { goToPage(0); });
@@ -197,14 +197,12 @@ void ReportsScreen::buildHeader(QVBoxLayout *root)
     connect(refresh, &QToolButton::clicked, this, [this] { reloadReports(); });
     m_historyButton = new QPushButton(u"History"_s, header);
     m_historyButton->setObjectName(u"reportsHistoryButton"_s);
-    connect(m_historyButton, &QPushButton::clicked, this, [this] {
-        showView(m_headerView == HeaderView::history ? HeaderView::analytics : HeaderView::history);
-    });
+    connect(m_historyButton, &QPushButton::clicked, this,
+            [this] { showView(m_headerView == HeaderView::history ? HeaderView::analytics : HeaderView::history); });
     m_retailButton = new QPushButton(u"Retail"_s, header);
     m_retailButton->setObjectName(u"reportsRetailButton"_s);
-    connect(m_retailButton, &QPushButton::clicked, this, [this] {
-        showView(m_headerView == HeaderView::retail ? HeaderView::analytics : HeaderView::retail);
-    });
+    connect(m_retailButton, &QPushButton::clicked, this,
+            [this] { showView(m_headerView == HeaderView::retail ? HeaderView::analytics : HeaderView::retail); });
     m_exportMenu = new ReportExportMenu(m_container, this, header);
     for (QWidget *w : {static_cast<QWidget *>(m_dateButton), static_cast<QWidget *>(refresh),
                        static_cast<QWidget *>(m_historyButton), static_cast<QWidget *>(m_retailButton),
@@ -223,9 +221,10 @@ void ReportsScreen::updateHeader()
     m_dateButton->setAccessibleName(u"Date range "_s + m_dateButton->text());
     const QColor accent = AppTheme::primaryOf(this);
     auto mark = [&](QPushButton *b, bool active) {
-        b->setStyleSheet(active ? u"QPushButton { color: %1; border: 2px solid %1; border-radius: 8px; padding: 6px 10px; "
-                                  u"background: %2; }"_s.arg(accent.name(), AppTheme::primaryTint(false).name(QColor::HexArgb))
-                                : QString());
+        b->setStyleSheet(
+            active ? u"QPushButton { color: %1; border: 2px solid %1; border-radius: 8px; padding: 6px 10px; "
+                     u"background: %2; }"_s.arg(accent.name(), AppTheme::primaryTint(false).name(QColor::HexArgb))
+                   : QString());
     };
     mark(m_historyButton, m_headerView == HeaderView::history);
     mark(m_retailButton, m_headerView == HeaderView::retail);
@@ -331,8 +330,9 @@ QCoro::Task<> ReportsScreen::loadHistory()
     }
     const qint64 first = page.total > 0 ? qint64(shown) * kPageSize + 1 : 0;
     const qint64 last = page.total > 0 ? std::clamp<qint64>(first + page.bills.size() - 1, 0, page.total) : 0;
-    m_historySubtitle->setText(page.total == 0 ? u"No bills recorded yet"_s
-                                               : u"All bills · %1 total · showing %2–%3"_s.arg(page.total).arg(first).arg(last));
+    m_historySubtitle->setText(page.total == 0
+                                   ? u"No bills recorded yet"_s
+                                   : u"All bills · %1 total · showing %2–%3"_s.arg(page.total).arg(first).arg(last));
     m_historyPageText->setText(page.total > 0 ? u"Page %1 of %2"_s.arg(shown + 1).arg(m_pageCount) : QString());
     auto *model = static_cast<QStandardItemModel *>(m_historyTable->model());
     model->removeRows(0, model->rowCount());
@@ -340,14 +340,12 @@ QCoro::Task<> ReportsScreen::loadHistory()
     const QColor accent = AppTheme::primaryOf(this);
     for (const Bill &b : page.bills) {
         const bool cash = b.paymentMode.toLower() == u"cash"_s;
-        ReportWidgets::appendRow(m_historyTable,
-                                 {kEnglish.toString(b.billDateTime, u"MMM d, yyyy · h:mm AP"_s),
-                                  u"#"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
-                                  (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
-                                  formatCurrencyAmount(symbol, b.totalAmount),
-                                  b.isModified ? u"Modified"_s : u"Completed"_s},
-                                 {1, 4},
-                                 {{1, accent}, {5, b.isModified ? ReportWidgets::warnOrange : ReportWidgets::okGreen}});
+        ReportWidgets::appendRow(
+            m_historyTable,
+            {kEnglish.toString(b.billDateTime, u"MMM d, yyyy · h:mm AP"_s), u"#"_s + QString::number(b.id),
+             b.customerName.value_or(u"Walk-in"_s), (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
+             formatCurrencyAmount(symbol, b.totalAmount), b.isModified ? u"Modified"_s : u"Completed"_s},
+            {1, 4}, {{1, accent}, {5, b.isModified ? ReportWidgets::warnOrange : ReportWidgets::okGreen}});
     }
     m_historyEmpty->setVisible(page.bills.isEmpty());
     m_historyTable->setVisible(!page.bills.isEmpty());

@@ -57,8 +57,7 @@ void clearLayout(QLayout *layout)
         if (QWidget *w = item->widget()) {
             w->hide();
             w->deleteLater();
-        }
-        else if (QLayout *inner = item->layout())
+        } else if (QLayout *inner = item->layout())
             clearLayout(inner);
         delete item;
     }
@@ -97,7 +96,8 @@ QTableView *table(const QStringList &headers, QWidget *parent, const QString &ob
     return view;
 }
 
-void appendRow(QTableView *view, const QStringList &cells, const QList<int> &boldColumns, const QHash<int, QColor> &colors)
+void appendRow(QTableView *view, const QStringList &cells, const QList<int> &boldColumns,
+               const QHash<int, QColor> &colors)
 {
     auto *model = static_cast<QStandardItemModel *>(view->model());
     QList<QStandardItem *> items;

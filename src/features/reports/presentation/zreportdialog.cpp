@@ -54,7 +54,8 @@ void showZReportDialog(QWidget *parent, const ZReportData &data, const QString &
     col->addWidget(divider);
     line(u"By payment mode"_s, true);
     for (const TenderEntry &t : data.tenderBreakdown)
-        line(t.paymentMode + u": "_s + QString::number(t.count) + u" bills, "_s + symbol + formatAmountDecimals(t.total));
+        line(t.paymentMode + u": "_s + QString::number(t.count) + u" bills, "_s + symbol +
+             formatAmountDecimals(t.total));
     col->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);

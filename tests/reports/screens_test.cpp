@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+#include "core/state/currency.h"
+#include "core/state/thememode.h"
+#include "core/widgets/appsnackbar.h"
+#include "features/dashboard/domain/dashboardstats.h"
+#include "features/dashboard/presentation/dashboardscreen.h"
+#include "features/reports/presentation/analyticstabs.h"
+#include "features/reports/presentation/reportexportmenu.h"
+#include "features/reports/presentation/reportsscreen.h"
+#include "fakeshare.h"
+#include "reportsshop.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A shop with a window: the screen under test in a host that carries the bottom messages.
+struct ScreenShop : ReportsShop
+{
+    std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
+    AppMessenger *messenger = new AppMessenger(host.get());
+    FakeShare share{plugins()};
+
+    ScreenShop()
+    {
+        // A chosen symbol: the holder then writes nothing while it loads, so no write of it is
+        // still under way when the test ends.
+        plugins().preferences.insert(u"currency_user_override"_s, true);
+        plugins().preferences.insert(u"selected_currency"_s, u"$"_s);
+        messenger->makeAppWide();
+        host->resize(1200, 800);
+        // Settled settings, so that no late load of them rebuilds a screen mid-test.
+        await(container().read(currencyProvider)->whenLoaded());
+        await(container().read(themeModeProvider)->whenLoaded());
+        processEvents();
+    }
+    template <class W> W *mount(W *screen)
+    {
+        auto *layout = new QGridLayout(host.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(screen);
+        host->show();
+        return screen;
+    }
+    QString message() const { return messenger->currentMessage(); }
+};
+
+QString labelText(QWidget *root, const QString &name)
+{
+    auto *l = root->findChild<QLabel *>(name);
+    return l ? l->text() : QString();
+}
+
+TEST(DashboardScreenTest, FiguresLayoutAndRefresh)
+{
+    ScreenShop shop;
+    const qint64 cat = shop.addCategory(u"General"_s);
+    shop.addItem(u"low"_s, cat, 2);
+    shop.addBill({QDateTime::currentDateTime().addSecs(-120), 40.0});
+    auto *screen = shop.mount(new DashboardScreen(shop.container()));
+    ASSERT_TRUE(pollUntil([&] { return screen->findChild<QWidget *>(u"dashboardContent"_s) != nullptr; }));
+    EXPECT_EQ(labelText(screen, u"statTodaySalesValue"_s), u"$40.00"_s);
+    EXPECT_EQ(labelText(screen, u"statBillsTodayValue"_s), u"1"_s);
+    EXPECT_EQ(labelText(screen, u"statLowStockValue"_s), u"1"_s);
+    EXPECT_NE(screen->findChild<QWidget *>(u"dailySalesLineChart"_s), nullptr);
+    auto *print = screen->findChild<QToolButton *>(u"printBill1"_s);
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->accessibleName(), u"Print Bill"_s);
+
+    // The break at 900 pixels inside the padding (20 on each side at this width).
+    auto cardsInOneRow = [&] {
+        auto *grid = screen->findChild<QWidget *>(u"dashboardStats"_s)->findChild<QGridLayout *>();
+        return grid && grid->rowCount() == 1;
+    };
+    shop.host->resize(940, 800);
+    ASSERT_TRUE(pollUntil([&] { return screen->findChild<QWidget *>(u"dashboardStats"_s) && cardsInOneRow(); }));
+    shop.host->resize(939, 800);
+    ASSERT_TRUE(pollUntil([&] { return screen->findChild<QWidget *>(u"dashboardStats"_s) && !cardsInOneRow(); }));
+
+    // A new sale shows after Refresh, pressed from the keyboard.
+    shop.addBill({QDateTime::currentDateTime(), 2.5});
+    auto *refresh = screen->findChild<QToolButton *>(u"dashboardRefresh"_s);
+    refresh->setFocus();
+    QTest::keyClick(refresh, Qt::Key_Space);
+    ASSERT_TRUE(pollUntil([&] { return labelText(screen, u"statTodaySalesValue"_s) == u"$42.50"_s; }));
+}
+
+TEST(DashboardScreenTest, ErrorStateRetries)
+{
+    ScreenShop shop;
+    await(shop.db->close());
+    auto *screen = shop.mount(new DashboardScreen(shop.container()));
+    ASSERT_TRUE(pollUntil([&] { return screen->findChild<QPushButton *>(u"dashboardRetry"_s) != nullptr; }));
+    EXPECT_TRUE(labelText(screen, u"dashboardErrorText"_s).startsWith(u"Error loading dashboard: "_s));
+    auto fresh = std::make_shared<AppDatabase>(shop.dataDir() + u"/fresh.sqlite"_s);
+    shop.container().overrideWith(appDatabaseProvider, fresh);
+    QTest::mouseClick(screen->findChild<QPushButton *>(u"dashboardRetry"_s), Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return screen->findChild<QWidget *>(u"dashboardContent"_s) != nullptr; }));
+}
+
+TEST(ReportsScreenTest, OnlyTheLatestLoadIsShown)
+{
+    ScreenShop shop;
+    shop.addBill({QDateTime::currentDateTime(), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
+    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    QStringList loaded;
+    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &key) { loaded << key; });
+    // Two refreshes before the worker answers: the first load's results arrive stale.
+    screen->reloadReports();
+    screen->reloadReports();
+    const QString latest = screen->reportCacheKey();
+    ASSERT_TRUE(latest.startsWith(u"2-"_s));
+    ASSERT_TRUE(pollUntil([&] { return loaded.size() >= 10; }));
+    processEvents();
+    for (const QString &key : loaded)
+        EXPECT_TRUE(key.endsWith(latest)) << key.toStdString();
+    for (const char *prefix : {"summary-", "daily-sales-", "bills-", "cat-table-", "cat-pie-", "cat-legend-", "hsn-",
+                               "inventory-", "payments-", "top-items-"})
+        EXPECT_TRUE(loaded.contains(QLatin1String(prefix) + latest)) << prefix;
+    EXPECT_EQ(labelText(screen, u"kpiTotalSalesValue"_s), u"$10.00"_s);
+    EXPECT_EQ(labelText(screen, u"kpiTopItemValue"_s), u"Tea"_s);
+}
+
+TEST(ReportsScreenTest, PresetsRefreshAndViews)
+{
+    ScreenShop shop;
+    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(screen->dateRange().start.date(), today.addDays(-30));
+    QTest::mouseClick(screen->findChild<QPushButton *>(u"presetToday"_s), Qt::LeftButton);
+    EXPECT_EQ(screen->dateRange().start, today.startOfDay());
+    EXPECT_EQ(screen->dateRange().end, today.startOfDay());
+    EXPECT_EQ(screen->reloadCounter(), 1);
+
+    auto *tabs = screen->findChild<AnalyticsTabs *>();
+    tabs->setCurrentIndex(3);
+    auto *history = screen->findChild<QPushButton *>(u"reportsHistoryButton"_s);
+    history->setFocus();
+    QTest::keyClick(history, Qt::Key_Space);
+    EXPECT_EQ(screen->headerView(), ReportsScreen::HeaderView::history);
+    QTest::keyClick(history, Qt::Key_Space);
+    EXPECT_EQ(screen->headerView(), ReportsScreen::HeaderView::analytics);
+    EXPECT_EQ(tabs->currentIndex(), 3);
+
+    QTest::mouseClick(screen->findChild<QPushButton *>(u"reportsRetailButton"_s), Qt::LeftButton);
+    EXPECT_EQ(screen->headerView(), ReportsScreen::HeaderView::retail);
+    EXPECT_NE(screen->findChild<QPushButton *>(u"retailReturns"_s), nullptr);
+}
+
+TEST(ReportsScreenTest, HistoryPagesOf100)
+{
+    ScreenShop shop;
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    for (int i = 0; i < 101; ++i)
+        shop.addBill({base.addSecs(i), 1.0, u"Cash"_s, {}, false, std::nullopt, std::nullopt, i == 100});
+    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    QStringList loaded;
+    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &key) { loaded << key; });
+    screen->showView(ReportsScreen::HeaderView::history);
+    ASSERT_TRUE(pollUntil([&] { return loaded.contains(u"history-0-0"_s); }));
+    EXPECT_EQ(labelText(screen, u"historySubtitle"_s), u"All bills · 101 total · showing 1–100"_s);
+    auto *table = screen->findChild<QTableView *>(u"historyTable"_s);
+    EXPECT_EQ(table->model()->rowCount(), 100);
+    EXPECT_EQ(table->model()->index(0, 5).data().toString(), u"Modified"_s); // the newest bill
+    EXPECT_TRUE(screen->findChild<QWidget *>(u"historyPagination"_s)->isVisible());
+
+    auto *next = screen->findChild<QToolButton *>(u"historyNext"_s);
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return loaded.contains(u"history-1-0"_s); }));
+    EXPECT_EQ(labelText(screen, u"historySubtitle"_s), u"All bills · 101 total · showing 101–101"_s);
+    EXPECT_EQ(labelText(screen, u"historyPageText"_s), u"Page 2 of 2"_s);
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_FALSE(screen->findChild<QToolButton *>(u"historyLast"_s)->isEnabled());
+    EXPECT_TRUE(screen->findChild<QToolButton *>(u"historyFirst"_s)->isEnabled());
+
+    // The bills fell to one page while page 2 was chosen: page 1 is shown and then kept.
+    await(shop.db->run([](Connection &c) { return c.execute(u"DELETE FROM bills WHERE id > 50"_s); }));
+    screen->setDatePreset(7); // loads again, page kept
+    ASSERT_TRUE(pollUntil([&] { return loaded.contains(u"history-1-1"_s); }));
+    EXPECT_EQ(labelText(screen, u"historyPageText"_s), u"Page 1 of 1"_s);
+    ASSERT_TRUE(pollUntil([&] { return screen->historyPage() == 0; }));
+    EXPECT_FALSE(screen->findChild<QWidget *>(u"historyPagination"_s)->isVisible());
+
+    screen->reloadReports();
+    EXPECT_EQ(screen->historyPage(), 0);
+}
+
+TEST(ReportsScreenTest, ExportsShareTheirFilesAndReportFailures)
+{
+    ScreenShop shop;
+    shop.addBill({QDateTime::currentDateTime(), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10, 0, u"0902"_s}}});
+    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    screen->setDatePreset(1);
+    auto *menu = screen->findChild<ReportExportMenu *>();
+    const QString stamp = QDate::currentDate().toString(u"yyyyMMdd"_s);
+
+    await(menu->run(u"gst_pack"_s));
+    ASSERT_EQ(shop.share.shares.size(), 1u);
+    EXPECT_EQ(shop.share.shares[0].fileNames(),
+              (QStringList{u"gst_hsn_%1_%1.csv"_s.arg(stamp), u"gst_hsn_%1_%1.xlsx"_s.arg(stamp)}));
+    EXPECT_EQ(shop.share.shares[0].text, u"GST HSN summary (CSV + Excel)"_s);
+
+    await(menu->run(u"sales_csv"_s));
+    ASSERT_EQ(shop.share.shares.size(), 2u);
+    EXPECT_EQ(shop.share.shares[1].fileNames(), QStringList{u"daily_sales_%1_%1.csv"_s.arg(stamp)});
+    EXPECT_EQ(shop.share.shares[1].text, u"Daily sales summary"_s);
+    EXPECT_EQ(shop.share.shares[1].contents[0],
+              "date,revenue\n" + QDate::currentDate().toString(u"yyyy-MM-dd"_s).toUtf8() + ",10.00\n");
+
+    // Failures: the message names the export; the Z-report says it failed instead of nothing.
+    await(shop.db->close());
+    await(menu->run(u"gst_xlsx"_s));
+    ASSERT_TRUE(pollUntil([&] { return shop.message().startsWith(u"Excel export failed: "_s); }));
+    await(menu->run(u"z"_s));
+    ASSERT_TRUE(pollUntil([&] { return shop.message().startsWith(u"Z-report failed: "_s); }));
+    EXPECT_EQ(shop.share.shares.size(), 2u);
+}
+
+TEST(ReportsScreenTest, AScreenClosedBeforeSharingSharesNothing)
+{
+    ScreenShop shop;
+    shop.addBill({QDateTime::currentDateTime(), 10.0});
+    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    auto *menu = screen->findChild<ReportExportMenu *>();
+    auto task = menu->run(u"gst"_s);
+    delete screen;
+    ASSERT_TRUE(pollUntil([&] { return task.isReady(); }));
+    EXPECT_TRUE(shop.share.shares.empty());
+}
+
+TEST(ReportsScreenTest, ZReportDialog)
+{
+    ScreenShop shop;
+    shop.addBill({QDateTime::currentDateTime(), 10.0, u"UPI"_s});
+    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    await(screen->findChild<ReportExportMenu *>()->run(u"z"_s));
+    auto *dialog = screen->findChild<QDialog *>(u"zReportDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    QStringList lines;
+    for (QLabel *l : dialog->findChild<QWidget *>(u"zReportContent"_s)->findChildren<QLabel *>())
+        lines << l->text();
+    EXPECT_TRUE(lines.contains(u"Bills: 1"_s));
+    EXPECT_TRUE(lines.contains(u"$10.00 gross sales"_s));
+    EXPECT_TRUE(lines.contains(u"Modified bills: 0"_s));
+    EXPECT_TRUE(lines.contains(u"UPI: 1 bills, $10.00"_s));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(pollUntil([&] { return screen->findChild<QDialog *>(u"zReportDialog"_s) == nullptr; }));
+}
+
+} // namespace
