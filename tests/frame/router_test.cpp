@@ -46,7 +46,7 @@ TEST(AppRouter, StartsAtTheDashboardInsideTheShell)
     EXPECT_EQ(w.router->location(), u"/dashboard"_s);
     ASSERT_NE(w.shell(), nullptr);
     EXPECT_EQ(w.shell()->location(), u"/dashboard"_s);
-    EXPECT_EQ(w.currentTitle(), u"Dashboard"_s);
+    EXPECT_EQ(w.router->currentPage()->objectName(), u"dashboardScreen"_s);
     EXPECT_TRUE(w.shell()->isVisible());
 }
 

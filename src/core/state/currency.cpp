@@ -1,5 +1,7 @@
 #include "core/state/currency.h"
 
+#include <QPointer>
+
 #include <QGuiApplication>
 
 #include <qcoro/qcorosignal.h>
@@ -81,7 +83,8 @@ bool currencySymbolTotalOnlyFromPrefs(const Preferences &prefs)
 
 CurrencyNotifier::CurrencyNotifier(std::shared_ptr<Preferences> prefs, std::shared_ptr<SystemLocaleSource> source,
                                    std::shared_ptr<CurrencyUsesSystemDefaultNotifier> usesSystem)
-    : LoadedStateNotifier(u"$"_s), m_prefs(std::move(prefs)), m_source(std::move(source)), m_usesSystem(std::move(usesSystem))
+    : LoadedStateNotifier(u"$"_s), m_prefs(std::move(prefs)), m_source(std::move(source)),
+      m_usesSystem(std::move(usesSystem))
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         m_lastAppState = app->applicationState();
@@ -107,29 +110,41 @@ void CurrencyNotifier::onApplicationStateChanged(Qt::ApplicationState state)
 
 QCoro::Task<> CurrencyNotifier::load()
 {
+    // The holder may be dropped while the system or the preference store answers: work on local
+    // copies and touch the holder only while it is still there.
+    QPointer self = this;
+    std::shared_ptr<Preferences> prefs = m_prefs;
     try {
-        co_await m_prefs->ensureLoaded();
-        const bool overridden = m_prefs->getBool(CurrencyKeys::userOverride).value_or(false);
+        co_await prefs->ensureLoaded();
+        if (!self)
+            co_return;
+        const bool overridden = prefs->getBool(CurrencyKeys::userOverride).value_or(false);
         m_usesSystem->setState(!overridden);
         if (!overridden)
             co_await applySystemCurrency();
         else
-            setState(currencySymbolFromSaved(m_prefs->getString(CurrencyKeys::selected)));
+            setState(currencySymbolFromSaved(prefs->getString(CurrencyKeys::selected)));
     } catch (const std::exception &e) {
         AppLog::w(u"CurrencyNotifier: could not load the currency"_s, AppLog::describe(e));
     }
-    markLoaded();
+    if (self)
+        markLoaded();
 }
 
 QCoro::Task<> CurrencyNotifier::applySystemCurrency()
 {
-    QString symbol = co_await defaultCurrencySymbolFromSystem(*m_source);
+    QPointer self = this;
+    std::shared_ptr<SystemLocaleSource> source = m_source;
+    std::shared_ptr<Preferences> prefs = m_prefs;
+    QString symbol = co_await defaultCurrencySymbolFromSystem(*source);
     if (!isSupportedCurrencySymbol(symbol))
         symbol = u"$"_s;
-    const QString fingerprint = co_await systemCurrencyFingerprint(*m_source);
+    const QString fingerprint = co_await systemCurrencyFingerprint(*source);
+    if (!self)
+        co_return;
     setState(symbol);
-    requireWritten(co_await m_prefs->setString(CurrencyKeys::selected, symbol), CurrencyKeys::selected);
-    requireWritten(co_await m_prefs->setString(CurrencyKeys::systemFingerprint, fingerprint),
+    requireWritten(co_await prefs->setString(CurrencyKeys::selected, symbol), CurrencyKeys::selected);
+    requireWritten(co_await prefs->setString(CurrencyKeys::systemFingerprint, fingerprint),
                    CurrencyKeys::systemFingerprint);
 }
 
