@@ -9,6 +9,9 @@
 #include "app/posapp.h"
 #include "app/splashscreen.h"
 #include "app/startuperrorscreen.h"
+#include "core/platform/pathprovider.h"
+#include "features/backup/domain/databasereplacement.h"
+#include "core/platform/preferences.h"
 #include "core/database/appdatabase.h"
 #include "core/database/dbseeder.h"
 #include "core/logging/applog.h"
@@ -93,6 +96,9 @@ QCoro::Task<> AppBootstrap::init()
     QPointer<AppBootstrap> self(this);
     ProviderContainer &container = m_container;
     try {
+        // A restore cut short by a crash is finished or undone before the database opens.
+        const QString documents = co_await container.read(pathProviderProvider)->applicationDocumentsDirectory();
+        co_await DatabaseReplacement::recoverInterruptedSwap(documents, *container.read(preferencesProvider));
         auto db = container.read(appDatabaseProvider);
         co_await DbSeeder::seed(*db);
         const bool inTime = co_await backfillWithin(db, g_backfillTimeout);

@@ -1,12 +1,130 @@
 #include "features/backup/domain/backupscheduler.h"
 
+#include "core/platform/preferences.h"
+#include "features/backup/data/backupexception.h"
+
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<BackupScheduler> backupSchedulerProvider(u"backupSchedulerProvider"_s, [](ProviderContainer &) {
-    return std::make_shared<BackupScheduler>();
+const Provider<BackupScheduler> backupSchedulerProvider(u"backupSchedulerProvider"_s, [](ProviderContainer &c) {
+    return std::make_shared<BackupScheduler>(&c);
 });
+
+namespace {
+
+const QString kDailyEnabled = u"backup_daily_enabled"_s;
+const QString kCloudChoice = u"backup_cloud_choice"_s;
+const QString kLastZembira = u"backup_last_zembira_epoch"_s;
+const QString kLastDrive = u"backup_last_drive_epoch"_s;
+const QString kMigrated = u"backup_prefs_migrated_v3"_s;
+
+QString lastKey(BackupDestination d)
+{
+    return d == BackupDestination::php ? kLastZembira : kLastDrive;
+}
+
+} // namespace
+
+BackupScheduler::BackupScheduler(ProviderContainer *container)
+    : m_container(container), m_clock([] { return QDateTime::currentDateTime(); })
+{
+}
+
+bool BackupScheduler::isDue(const std::optional<QDateTime> &last, const QDateTime &now)
+{
+    if (!last)
+        return true;
+    const qint64 hours = last->secsTo(now) / 3600;
+    return hours >= 23 || *last > now;
+}
+
+QCoro::Task<> BackupScheduler::ensureMigrated()
+{
+    const auto prefs = m_container->read(preferencesProvider);
+    co_await prefs->ensureLoaded();
+    if (prefs->getBool(kMigrated).value_or(false))
+        co_return;
+    if (!prefs->containsKey(kDailyEnabled)) {
+        const bool zembira = prefs->getBool(u"backup_zembira_auto_enabled"_s).value_or(false);
+        const bool drive = prefs->getBool(u"backup_drive_auto_enabled"_s).value_or(false);
+        if (zembira || drive) {
+            co_await prefs->setBool(kDailyEnabled, true);
+            co_await prefs->setString(kCloudChoice, zembira ? u"php"_s : u"drive"_s);
+        }
+    } else {
+        co_await prefs->setBool(kDailyEnabled, prefs->getBool(kDailyEnabled).value_or(false));
+        const QString destination = prefs->getString(u"backup_daily_destination"_s).value_or(u"drive"_s);
+        co_await prefs->setString(kCloudChoice, destination);
+        if (const auto last = prefs->getInt(u"backup_last_auto_epoch"_s))
+            co_await prefs->setInt(destination == u"php" ? kLastZembira : kLastDrive, *last);
+    }
+    co_await prefs->setBool(kMigrated, true);
+}
+
+QCoro::Task<bool> BackupScheduler::isDailyEnabled()
+{
+    co_await ensureMigrated();
+    co_return m_container->read(preferencesProvider)->getBool(kDailyEnabled).value_or(false);
+}
+
+QCoro::Task<> BackupScheduler::setDailyEnabled(bool enabled)
+{
+    const auto prefs = m_container->read(preferencesProvider);
+    co_await prefs->ensureLoaded();
+    co_await prefs->setBool(kDailyEnabled, enabled);
+}
+
+QCoro::Task<BackupDestination> BackupScheduler::getCloudChoice()
+{
+    co_await ensureMigrated();
+    const auto choice = m_container->read(preferencesProvider)->getString(kCloudChoice);
+    co_return choice == u"php" ? BackupDestination::php : BackupDestination::drive;
+}
+
+QCoro::Task<> BackupScheduler::setCloudChoice(BackupDestination destination)
+{
+    const auto prefs = m_container->read(preferencesProvider);
+    co_await prefs->ensureLoaded();
+    co_await prefs->setString(kCloudChoice, destinationName(destination));
+}
+
+QCoro::Task<std::optional<QDateTime>> BackupScheduler::getLastAutoTime(BackupDestination destination)
+{
+    co_await ensureMigrated();
+    const auto ms = m_container->read(preferencesProvider)->getInt(lastKey(destination));
+    if (!ms)
+        co_return std::nullopt;
+    co_return QDateTime::fromMSecsSinceEpoch(*ms);
+}
+
+QCoro::Task<> BackupScheduler::recordTime(BackupDestination destination)
+{
+    const auto prefs = m_container->read(preferencesProvider);
+    co_await prefs->setInt(lastKey(destination), m_clock().toMSecsSinceEpoch());
+}
+
+QCoro::Task<> BackupScheduler::runNow(std::shared_ptr<BackupUi> ui, BackupDestination destination)
+{
+    if (!m_backup)
+        throw BackupException(u"Cloud backup is not available in this build."_s);
+    co_await m_backup(destination, std::move(ui));
+    co_await recordTime(destination);
+}
 
 QCoro::Task<> BackupScheduler::checkAndRunIfDue()
 {
-    co_return;
+    if (!m_container)
+        co_return;
+    try {
+        const bool enabled = co_await isDailyEnabled();
+        if (!enabled)
+            co_return;
+        const BackupDestination destination = co_await getCloudChoice();
+        const std::optional<QDateTime> last = co_await getLastAutoTime(destination);
+        if (!isDue(last, m_clock()) || !m_backup)
+            co_return;
+        co_await m_backup(destination, nullptr);
+        co_await recordTime(destination);
+    } catch (...) {
+        // The automatic run is silent: the next start tries again.
+    }
 }

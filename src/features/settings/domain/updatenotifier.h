@@ -4,30 +4,62 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
+
+class QNetworkAccessManager;
 
 // What the update check found.
 struct UpdateState
 {
-    bool checking = false;
-    // A newer version is available.
     bool hasUpdate = false;
-    // The user chose "Later" for that version and it is not mandatory.
+    bool mandatory = false;
+    QString currentVersion;
+    QString version;
+    QString notes;
+    QString downloadUrl;
+    bool isChecking = false;
+    // A description of the last failure; only its presence is shown.
+    std::optional<QString> error;
+    // The user put off exactly this latest version.
     bool dismissed = false;
-    QString error;
 
+    // A given value replaces its field; none keeps it (so an error cannot be cleared this way).
+    UpdateState copyWith(std::optional<bool> isChecking, std::optional<QString> error = std::nullopt,
+                         std::optional<bool> dismissed = std::nullopt) const;
     bool operator==(const UpdateState &) const = default;
 };
 
-// Holder of the update state. Until the update check exists it reports no update.
+// Asks the maker's update server whether a newer version exists and keeps the answer; a user can
+// put off a non-mandatory version until the server names a newer one.
 class UpdateNotifier : public StateNotifier<UpdateState>
 {
     Q_OBJECT
 public:
-    UpdateNotifier() = default;
-    // Asks the update server and publishes the result. Never throws.
+    static constexpr int kTimeoutMs = 8000;
+
+    explicit UpdateNotifier(ProviderContainer &container);
+    ~UpdateNotifier() override;
+
+    // Publishes the new state when done; never throws.
     virtual QCoro::Task<> checkForUpdate();
+    // Stores the latest version as put off and publishes `dismissed`; a failed write reaches the caller.
+    QCoro::Task<> dismissUpdate();
+
+    static bool isNewer(const QString &installed, const QString &latest);
+    static bool downloadUrlMatchesPlatform(const QString &url);
+    // The page offered when the server names none for this platform.
+    static QString fallbackDownloadUrl();
+
+protected:
+    // For tests: a holder with no container.
+    UpdateNotifier();
+
+private:
+    ProviderContainer *m_container = nullptr;
+    QNetworkAccessManager *m_network = nullptr;
 };
 
 extern const Provider<UpdateNotifier> updateProvider;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/providers/providercontainer.h"
+
+// The colour a backup message is shown on.
+enum class BackupMessageKind { progress, success, failure, cancelled };
+
+// What backups and restores show and ask, supplied by the screen that started them. Everything
+// is shown only while that screen is.
+class BackupUi
+{
+public:
+    virtual ~BackupUi() = default;
+    virtual bool isShown() const = 0;
+    virtual void showMessage(const QString &text, BackupMessageKind kind) = 0;
+    // "Confirm Restore": true for "Restore & Restart", false for "Cancel", none when closed otherwise.
+    virtual QCoro::Task<std::optional<bool>> confirmRestore(QString text) = 0;
+    // The step and percentage of a running backup or restore.
+    virtual void showProgress(const QString &step, int percent) = 0;
+};
+
+// The one service through which the user backs up and restores the shop. Restoring replaces the
+// data through one routine that checks the new database first and puts everything back on any
+// failure; the application asks the user to restart afterwards.
+class BackupService
+{
+public:
+    explicit BackupService(ProviderContainer &container) : m_container(container) {}
+
+    // Builds the full backup archive into the downloads folder; true when saved.
+    QCoro::Task<bool> createBackup(std::shared_ptr<BackupUi> ui);
+    // Picks a backup file (ZIP archive or bare database), confirms and restores it.
+    QCoro::Task<> restoreBackup(std::shared_ptr<BackupUi> ui);
+
+    // Replaces the live database by a copy of the file (which stays where it is).
+    QCoro::Task<> replaceDatabase(QString path);
+    // Replaces the live database by downloaded bytes.
+    QCoro::Task<> replaceDatabaseFromBytes(QByteArray bytes);
+    // An archive (".zip" name or path, any letter case) or a bare database file.
+    QCoro::Task<> restorePickedBackupFile(QString name, QString path);
+
+    static bool isZipName(const QString &name, const QString &path);
+    static QString confirmationText(const QString &fileName);
+    bool isRestoring() const { return m_restoring; }
+
+private:
+    QCoro::Task<> replaceFromStagedFile(std::function<void(const QString &target)> stage);
+    void showProgress(const std::shared_ptr<BackupUi> &ui, const QString &step, int percent) const;
+
+    ProviderContainer &m_container;
+    bool m_restoring = false;
+    bool m_backingUp = false;
+};
+
+extern const Provider<BackupService> backupServiceProvider;

@@ -1,0 +1,54 @@
+#include "features/backup/domain/serverorigins.h"
+
+#include <QHostAddress>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ServerOrigins {
+
+namespace {
+
+QUrl origin(const char *variable, const char *builtIn)
+{
+    const QString text = qEnvironmentVariable(variable, QString::fromUtf8(builtIn)).trimmed();
+    QUrl url(text.endsWith(u'/') ? text.chopped(1) : text, QUrl::StrictMode);
+    return isAllowed(url) ? url : QUrl();
+}
+
+} // namespace
+
+bool isAllowed(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == u"https")
+        return true;
+    if (url.scheme() != u"http")
+        return false;
+    if (url.host() == u"localhost")
+        return true;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
+
+QUrl updateOrigin()
+{
+    return origin("ZEMBIRA_UPDATE_ORIGIN", ZEMBIRA_UPDATE_ORIGIN);
+}
+
+QUrl backupOrigin()
+{
+    return origin("ZEMBIRA_BACKUP_ORIGIN", ZEMBIRA_BACKUP_ORIGIN);
+}
+
+QUrl googleOrigin()
+{
+    return origin("ZEMBIRA_GOOGLE_ORIGIN", ZEMBIRA_GOOGLE_ORIGIN);
+}
+
+QString googleClientId()
+{
+    return qEnvironmentVariable("ZEMBIRA_GOOGLE_CLIENT_ID", QString::fromUtf8(ZEMBIRA_GOOGLE_CLIENT_ID)).trimmed();
+}
+
+} // namespace ServerOrigins
