@@ -1,11 +1,7 @@
-#include <QVariant>
-#include <QWidget>
-
 #include "app/routepages.h"
+#include "features/billing/presentation/billingscreen.h"
 
-QWidget *RoutePages::billing(ProviderContainer &, std::optional<qint64> quotationId)
+QWidget *RoutePages::billing(ProviderContainer &c, std::optional<qint64> quotationId)
 {
-    QWidget *page = makePlaceholderPage(QStringLiteral("Billing"), false);
-    page->setProperty("quotationId", quotationId ? QVariant(*quotationId) : QVariant());
-    return page;
+    return new BillingScreen(c, quotationId);
 }

@@ -1,0 +1,147 @@
+#include "features/billing/presentation/billdiscountdialog.h"
+
+#include <QColor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/state/currency.h"
+#include "core/widgets/appsnackbar.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/presentation/registerdialogs.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+constexpr int amountChips[] = {10, 20, 50, 100, 200};
+constexpr int percentChips[] = {5, 10, 15, 20, 25};
+} // namespace
+
+BillDiscountDialog::BillDiscountDialog(ProviderContainer &container, QWidget *parent)
+    : QDialog(parent), m_container(container), m_field(new QLineEdit(this))
+{
+    setObjectName(u"billDiscountDialog"_s);
+    setWindowTitle(u"Custom discount"_s);
+    setAccessibleName(u"Custom discount"_s);
+    const BillingState bill = m_container.read(billingControllerProvider)->state();
+    m_subtotal = bill.subtotal();
+    m_symbol = m_container.read(currencyProvider)->state();
+
+    auto *column = new QVBoxLayout(this);
+    auto *title = new QLabel(u"Custom discount"_s, this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column->addWidget(title);
+    auto *subtotal = new QLabel(u"Subtotal: "_s + m_symbol + QString::number(m_subtotal, 'f', 2), this);
+    subtotal->setObjectName(u"discountSubtotal"_s);
+    column->addWidget(subtotal);
+
+    auto *modes = new QHBoxLayout;
+    m_amountMode = new QPushButton(m_symbol + u" Amount"_s, this);
+    m_amountMode->setObjectName(u"discountAmountMode"_s);
+    m_percentMode = new QPushButton(u"% Percentage"_s, this);
+    m_percentMode->setObjectName(u"discountPercentMode"_s);
+    for (QPushButton *b : {m_amountMode, m_percentMode}) {
+        b->setCheckable(true);
+        b->setAutoDefault(false);
+        modes->addWidget(b, 1);
+    }
+    connect(m_amountMode, &QPushButton::clicked, this, [this] { setPercentMode(false); });
+    connect(m_percentMode, &QPushButton::clicked, this, [this] { setPercentMode(true); });
+    column->addLayout(modes);
+
+    m_field->setObjectName(u"discountField"_s);
+    m_field->setAccessibleName(u"Discount"_s);
+    QFont big = m_field->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    m_field->setFont(big);
+    if (bill.discount > 0)
+        m_field->setText(QString::number(bill.discount, 'f', 2));
+    column->addWidget(m_field);
+
+    auto *chips = new QHBoxLayout;
+    for (int i = 0; i < 5; ++i) {
+        auto *chip = new QPushButton(this);
+        chip->setObjectName(u"discountChip%1"_s.arg(i));
+        chip->setAutoDefault(false);
+        connect(chip, &QPushButton::clicked, this,
+                [this, i] { m_field->setText(QString::number(m_percent ? percentChips[i] : amountChips[i])); });
+        m_chips.append(chip);
+        chips->addWidget(chip);
+    }
+    column->addLayout(chips);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *clear = new QPushButton(u"Clear"_s, this);
+    clear->setObjectName(u"discountClear"_s);
+    clear->setAutoDefault(false);
+    auto *applyButton = new QPushButton(u"Apply"_s, this);
+    applyButton->setObjectName(u"discountApply"_s);
+    applyButton->setDefault(true);
+    actions->addWidget(clear);
+    actions->addWidget(applyButton);
+    column->addLayout(actions);
+    connect(clear, &QPushButton::clicked, this, &BillDiscountDialog::clearDiscount);
+    connect(applyButton, &QPushButton::clicked, this, &BillDiscountDialog::apply);
+
+    setPercentMode(false);
+    m_field->setFocus();
+}
+
+void BillDiscountDialog::setPercentMode(bool percent)
+{
+    m_percent = percent;
+    m_amountMode->setChecked(!percent);
+    m_percentMode->setChecked(percent);
+    m_field->setPlaceholderText(percent ? u"e.g. 10"_s : u"0.00"_s);
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setText(percent ? QString::number(percentChips[i]) + u"%"_s
+                                    : m_symbol + QString::number(amountChips[i]));
+}
+
+std::optional<double> BillDiscountDialog::amountFor(const QString &text, bool percent, double subtotal)
+{
+    bool ok = false;
+    double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        value = 0;
+    if (value < 0)
+        return std::nullopt;
+    if (percent)
+        return subtotal * (std::clamp(value, 0.0, 100.0) / 100.0);
+    return value;
+}
+
+void BillDiscountDialog::apply()
+{
+    const auto amount = amountFor(m_field->text(), m_percent, m_subtotal);
+    if (!amount)
+        return;
+    m_container.read(billingControllerProvider)->setDiscount(*amount);
+    accept();
+}
+
+void BillDiscountDialog::clearDiscount()
+{
+    m_container.read(billingControllerProvider)->setDiscount(0);
+    accept();
+}
+
+QCoro::Task<> showBillDiscountDialog(ProviderContainer &container, QWidget *context)
+{
+    if (container.read(billingControllerProvider)->state().items.isEmpty()) {
+        showAppSnackBar(u"Add items before applying a discount"_s, QColor(0xFF323232), 4s);
+        co_return;
+    }
+    co_await runRegisterDialog(new BillDiscountDialog(container, context));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class ProviderContainer;
+class QLineEdit;
+class QPushButton;
+
+// One discount on the whole open bill, typed as an amount or as a percentage of the subtotal; the
+// bill keeps only the amount.
+class BillDiscountDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    BillDiscountDialog(ProviderContainer &container, QWidget *parent);
+
+    QLineEdit *field() const { return m_field; }
+    bool percentMode() const { return m_percent; }
+    void setPercentMode(bool percent);
+    // The amount an entry gives: none for a negative entry (ignored, the dialog stays); an entry
+    // that does not read as a finite number counts as 0; a percentage is clamped to 0..100.
+    static std::optional<double> amountFor(const QString &text, bool percent, double subtotal);
+
+private:
+    void apply();
+    void clearDiscount();
+
+    ProviderContainer &m_container;
+    double m_subtotal;
+    QString m_symbol;
+    bool m_percent = false;
+    QLineEdit *m_field;
+    QPushButton *m_amountMode;
+    QPushButton *m_percentMode;
+    QList<QPushButton *> m_chips;
+};
+
+// Opens the dialog over `context` (or only says "Add items before applying a discount" for an
+// empty bill) and completes when it closes.
+QCoro::Task<> showBillDiscountDialog(ProviderContainer &container, QWidget *context);

@@ -1,0 +1,1137 @@
+#include "features/billing/presentation/billingscreen.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QColor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "core/logging/applog.h"
+#include "core/onboarding/spotlighttargets.h"
+#include "core/platform/preferences.h"
+#include "core/router/approuter.h"
+#include "core/state/currency.h"
+#include "core/state/shopprofile.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/providerwatch.h"
+#include "features/billing/data/billrepository.h"
+#include "features/billing/domain/billdisplay.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/domain/billingcustomer.h"
+#include "features/billing/domain/billingproviders.h"
+#include "features/billing/domain/quickpay.h"
+#include "features/billing/presentation/billdiscountdialog.h"
+#include "features/billing/presentation/billingpayactionsrow.h"
+#include "features/billing/presentation/cartview.h"
+#include "features/billing/presentation/checkoutscreen.h"
+#include "features/billing/presentation/itemgrid.h"
+#include "features/billing/presentation/quickentryview.h"
+#include "features/billing/presentation/registerdialogs.h"
+#include "features/billing/presentation/scannerview.h"
+#include "features/customers/data/customerrepository.h"
+#include "features/customers/domain/customermodule.h"
+#include "features/printing/domain/barcoderesolution.h"
+#include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/receiptprinting.h"
+#include "features/printing/domain/registerprinting.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QColor successGreen(0xFF38A169);
+const QColor dangerRed(0xFFE53E3E);
+const QColor warningOrange(0xFFED8936);
+constexpr auto bannerTime = 2s;
+
+// Quick pay's questions and messages. It outlives the register: a print job reports after the
+// sale, when the cashier may have moved on.
+class RegisterQuickPayHost : public QuickPayHost
+{
+public:
+    explicit RegisterQuickPayHost(BillingScreen *screen) : m_screen(screen) {}
+    QCoro::Task<bool> confirmSaveWithoutPrinter() override
+    {
+        if (!m_screen)
+            co_return false;
+        QPointer<BillingScreen> screen = m_screen;
+        const bool proceed =
+            co_await askRegisterQuestion(screen, u"printerNotConnectedDialog"_s, u"Printer Not Connected"_s,
+                                         u"No printer is connected. The bill will be saved but not printed. "
+                                         "Do you want to proceed?"_s,
+                                         u"Proceed"_s);
+        co_return proceed &&screen;
+    }
+    void showMessage(const QString &text, QuickPayMessageKind kind) override
+    {
+        const QColor colour = kind == QuickPayMessageKind::success   ? successGreen
+                              : kind == QuickPayMessageKind::failure ? dangerRed
+                                                                     : warningOrange;
+        showAppSnackBar(text, colour, 2s);
+    }
+
+private:
+    QPointer<BillingScreen> m_screen;
+};
+
+QLabel *chip(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font = AppTheme::font(TextStyle::labelSmall);
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    return label;
+}
+
+void setChipColour(QWidget *w, const QColor &colour)
+{
+    w->setStyleSheet(u"color: %1;"_s.arg(colour.name()));
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFixedSize(1, 12);
+    return line;
+}
+
+} // namespace
+
+BillingScreen::BillingScreen(ProviderContainer &container, std::optional<qint64> quotationId, QWidget *parent)
+    : QWidget(parent), m_container(container), m_quotationId(quotationId)
+{
+    setObjectName(u"billingScreen"_s);
+    setAccessibleName(u"Register"_s);
+    setFocusPolicy(Qt::StrongFocus);
+    m_quickPayHost = std::make_shared<RegisterQuickPayHost>(this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = buildHeader();
+    column->addWidget(m_header);
+    m_work = new QWidget(this);
+    m_work->setObjectName(u"billingWorkArea"_s);
+    auto *workColumn = new QVBoxLayout(m_work);
+    workColumn->setContentsMargins(0, 0, 0, 0);
+    workColumn->setSpacing(8);
+    m_segments = new QWidget(m_work);
+    auto *segmentRow = new QHBoxLayout(m_segments);
+    segmentRow->setContentsMargins(12, 8, 12, 0);
+    m_segment0 = new QPushButton(m_segments);
+    m_segment0->setObjectName(u"compactSegment0"_s);
+    m_segment1 = new QPushButton(m_segments);
+    m_segment1->setObjectName(u"compactSegment1"_s);
+    auto *segmentGroup = new QButtonGroup(m_segments);
+    for (QPushButton *b : {m_segment0, m_segment1}) {
+        b->setCheckable(true);
+        b->setAutoDefault(false);
+        segmentGroup->addButton(b);
+        segmentRow->addWidget(b, 1);
+    }
+    connect(m_segment0, &QPushButton::clicked, this, [this] { setCompactTab(0); });
+    connect(m_segment1, &QPushButton::clicked, this, [this] { setCompactTab(1); });
+    workColumn->addWidget(m_segments);
+    m_compactStack = new QStackedWidget(m_work);
+    m_compactStack->setObjectName(u"compactPanes"_s);
+    workColumn->addWidget(m_compactStack, 1);
+    m_wideArea = new QWidget(m_work);
+    m_wideArea->setObjectName(u"widePanes"_s);
+    m_wideLayout = new QHBoxLayout(m_wideArea);
+    m_wideLayout->setContentsMargins(0, 0, 0, 0);
+    m_wideLayout->setSpacing(0);
+    workColumn->addWidget(m_wideArea, 1);
+    column->addWidget(m_work, 1);
+    m_footer = buildFooter();
+    column->addWidget(m_footer);
+    m_status = buildStatusBar();
+    column->addWidget(m_status);
+
+    m_banner = new QLabel(this);
+    m_banner->setObjectName(u"scanBanner"_s);
+    m_banner->setAlignment(Qt::AlignCenter);
+    QFont bannerFont = m_banner->font();
+    bannerFont.setBold(true);
+    bannerFont.setPointSizeF(15 * 0.75);
+    m_banner->setFont(bannerFont);
+    m_banner->hide();
+
+    auto bind = [this](const QKeySequence &keys, void (BillingScreen::*action)(), const QString &name) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setObjectName(name);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    bind(QKeySequence(Qt::Key_F9), &BillingScreen::quickCheckoutKey, u"keyF9"_s);
+    bind(QKeySequence(Qt::Key_F12), &BillingScreen::checkoutKey, u"keyF12"_s);
+    bind(QKeySequence(Qt::ControlModifier | Qt::Key_P), &BillingScreen::printLastKey, u"keyCtrlP"_s);
+    bind(QKeySequence(Qt::AltModifier | Qt::Key_D), &BillingScreen::cashDrawerKey, u"keyAltD"_s);
+
+    auto hook = m_container.read(scannerListenerHookProvider);
+    if (hook->install) {
+        QPointer<BillingScreen> self(this);
+        hook->install(this, [self](const QString &code) {
+            if (self)
+                self->handleScan(code);
+        });
+    }
+
+    auto status = [this] {
+        renderHeader();
+        renderStatus();
+        renderSegments();
+    };
+    watchNotifier(m_container, billingControllerProvider, this, status);
+    watchNotifier(m_container, printerStatusProvider, this, status);
+    watchNotifier(m_container, heldBillsProvider, this, status);
+    watchNotifier(m_container, printCountProvider, this, status);
+
+    buildPanes();
+    m_compact = width() < compactBelow;
+    placePanes();
+    status();
+    SpotlightTargets::billingHeader().attach(m_header);
+
+    loadSavedMode();
+    QPointer<BillingScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_container.read(printerStatusProvider)->ensureUsbSessionActive();
+        if (self->m_quotationId && self->m_quotationId != self->m_lastQuotationId)
+            self->loadQuotation(*self->m_quotationId);
+    });
+}
+
+BillingScreen::~BillingScreen() = default;
+
+bool BillingScreen::updateRoute(const RouteMatch &match)
+{
+    const std::optional<qint64> id = RouteArgs::quotationId(match);
+    if (!id && m_quotationId)
+        m_lastQuotationId.reset();
+    const bool load = id && id != m_quotationId;
+    m_quotationId = id;
+    if (load) {
+        QPointer<BillingScreen> self(this);
+        QTimer::singleShot(0, this, [self, id] {
+            if (self && id != self->m_lastQuotationId)
+                self->loadQuotation(*id);
+        });
+    }
+    return true;
+}
+
+QWidget *BillingScreen::buildHeader()
+{
+    auto *header = new QFrame(this);
+    header->setObjectName(u"billingHeader"_s);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(12, 6, 12, 6);
+    auto *tile = new QLabel(u"POS"_s, header);
+    tile->setObjectName(u"billingLogo"_s);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setFixedSize(40, 40);
+    row->addWidget(tile);
+    m_titleBlock = new QWidget(header);
+    auto *titles = new QVBoxLayout(m_titleBlock);
+    titles->setContentsMargins(4, 0, 0, 0);
+    titles->setSpacing(0);
+    auto *title = new QLabel(u"Zembira"_s, m_titleBlock);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(18 * 0.75);
+    title->setFont(titleFont);
+    titles->addWidget(title);
+    titles->addWidget(new QLabel(u"Terminal"_s, m_titleBlock));
+    row->addWidget(m_titleBlock);
+    row->addStretch(1);
+
+    auto *modes = new QFrame(header);
+    modes->setObjectName(u"modeSwitch"_s);
+    auto *modeRow = new QHBoxLayout(modes);
+    modeRow->setContentsMargins(2, 2, 2, 2);
+    modeRow->setSpacing(2);
+    const struct
+    {
+        BillingMode mode;
+        QString label;
+        QString name;
+    } entries[] = {{BillingMode::dashboard, u"Grid"_s, u"modeGrid"_s},
+                   {BillingMode::quickEntry, u"Quick"_s, u"modeQuick"_s},
+                   {BillingMode::scanner, u"Scan"_s, u"modeScan"_s}};
+    for (const auto &e : entries) {
+        auto *button = new QPushButton(e.label, modes);
+        button->setObjectName(e.name);
+        button->setAccessibleName(e.label);
+        button->setToolTip(e.label);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        const BillingMode mode = e.mode;
+        connect(button, &QPushButton::clicked, this, [this, mode] { setMode(mode); });
+        modeRow->addWidget(button);
+        m_modeButtons.append(button);
+    }
+    row->addWidget(modes);
+    auto *recent = new QPushButton(u"Recent Bills"_s, header);
+    recent->setObjectName(u"recentBillsButton"_s);
+    recent->setAccessibleName(u"Recent Bills"_s);
+    recent->setToolTip(u"Recent Bills"_s);
+    recent->setAutoDefault(false);
+    connect(recent, &QPushButton::clicked, this, [this] { showRecentBills(); });
+    row->addWidget(recent);
+    m_printerButton = new QPushButton(u"🖨"_s, header);
+    m_printerButton->setObjectName(u"printerButton"_s);
+    m_printerButton->setFixedSize(34, 34);
+    m_printerButton->setAutoDefault(false);
+    connect(m_printerButton, &QPushButton::clicked, this,
+            [this] { m_container.read(registerPrintingProvider)->showPrinterConnectSheet(this); });
+    row->addWidget(m_printerButton);
+    m_avatar = new QLabel(u"ZB"_s, header);
+    m_avatar->setObjectName(u"billingAvatar"_s);
+    m_avatar->setFixedSize(40, 40);
+    static_cast<QLabel *>(m_avatar)->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_avatar);
+    return header;
+}
+
+QWidget *BillingScreen::buildFooter()
+{
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"billingFooter"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(48);
+    auto *bar = new QWidget(scroll);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(8);
+    auto action = [&](const QString &label, const QString &name, const QColor &colour) {
+        auto *button = new QPushButton(label, bar);
+        button->setObjectName(name);
+        button->setAccessibleName(label);
+        button->setToolTip(label);
+        button->setAutoDefault(false);
+        if (colour.isValid())
+            setChipColour(button, colour);
+        row->addWidget(button);
+        m_footerActions.append(button);
+        return button;
+    };
+    QPushButton *discount = action(u"Discount"_s, u"footerDiscount"_s, QColor());
+    QPushButton *voidBill = action(u"Void"_s, u"footerVoid"_s, dangerRed);
+    QPushButton *hold = action(u"Hold"_s, u"footerHold"_s, warningOrange);
+    QPushButton *estimate = action(u"Estimate"_s, u"footerEstimate"_s, QColor());
+    m_recall = action(u"Recall"_s, u"footerRecall"_s, successGreen);
+    m_recall->setToolTip(u"Recall held bills"_s);
+    m_recall->setAccessibleName(u"Recall held bills"_s);
+    row->addStretch(1);
+    scroll->setWidget(bar);
+    connect(discount, &QPushButton::clicked, this, [this] { showBillDiscountDialog(m_container, this); });
+    connect(voidBill, &QPushButton::clicked, this, [this] { showVoidConfirmation(); });
+    connect(hold, &QPushButton::clicked, this, [this] { holdCurrentBill(); });
+    connect(estimate, &QPushButton::clicked, this, [this] { showEstimateOptions(); });
+    connect(m_recall, &QPushButton::clicked, this, [this] { showRecallDialog(); });
+    return scroll;
+}
+
+QWidget *BillingScreen::buildStatusBar()
+{
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"billingStatusBar"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(30);
+    auto *bar = new QWidget(scroll);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 2, 12, 2);
+    row->setSpacing(8);
+    m_printerChip = new QPushButton(bar);
+    m_printerChip->setObjectName(u"statusPrinter"_s);
+    m_printerChip->setFlat(true);
+    m_printerChip->setAutoDefault(false);
+    connect(m_printerChip, &QPushButton::clicked, this,
+            [this] { m_container.read(registerPrintingProvider)->showPrinterConnectSheet(this); });
+    row->addWidget(m_printerChip);
+    row->addWidget(divider(bar));
+    m_printsChip = chip(bar, u"statusPrints"_s);
+    row->addWidget(m_printsChip);
+    row->addWidget(divider(bar));
+    m_scannerChip = chip(bar, u"statusScanner"_s);
+    m_scannerChip->setText(u"Scanner Ready"_s);
+    row->addWidget(m_scannerChip);
+    row->addWidget(divider(bar));
+    m_heldChip = chip(bar, u"statusHeld"_s);
+    row->addWidget(m_heldChip);
+    row->addStretch(1);
+    m_quantityChip = chip(bar, u"statusQuantity"_s);
+    row->addWidget(m_quantityChip);
+    m_modeTag = chip(bar, u"statusMode"_s);
+    row->addWidget(m_modeTag);
+    scroll->setWidget(bar);
+    return scroll;
+}
+
+void BillingScreen::buildPanes()
+{
+    delete m_entryPane;
+    delete m_billPane;
+    switch (m_mode) {
+    case BillingMode::dashboard:
+        m_entryPane = new ItemGrid(m_container, m_work);
+        m_billPane = new CartView(m_container, m_work);
+        break;
+    case BillingMode::quickEntry:
+        m_entryPane = new QuickEntryView(m_container, m_work);
+        m_billPane = new CartView(m_container, m_work);
+        break;
+    case BillingMode::scanner: {
+        auto *scanner = new ScannerView(m_container, m_work);
+        m_entryPane = scanner;
+        auto *sidebar = new ScannerSidebar(m_container, m_work);
+        m_billPane = sidebar;
+        wirePayActions(sidebar->payActions());
+        break;
+    }
+    }
+    if (auto *cart = qobject_cast<CartView *>(m_billPane.data()))
+        wirePayActions(cart->payActions());
+    m_footer->setVisible(m_mode != BillingMode::scanner);
+}
+
+void BillingScreen::wirePayActions(BillingPayActionsRow *row)
+{
+    QPointer<BillingScreen> self(this);
+    row->onQuickPay = [self](const QString &method) {
+        if (self && !self->checkoutRunning())
+            self->runQuickPay(method);
+    };
+    row->onCheckout = [self] {
+        if (!self || self->checkoutRunning())
+            return;
+        const double total = self->m_container.read(billingControllerProvider)->state().total();
+        self->showPaymentDialog(total);
+    };
+}
+
+void BillingScreen::placePanes()
+{
+    if (!m_entryPane || !m_billPane)
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInside = focus && isAncestorOf(focus);
+    if (m_compact) {
+        m_wideLayout->removeWidget(m_entryPane);
+        m_wideLayout->removeWidget(m_billPane);
+        if (m_compactStack->indexOf(m_entryPane) < 0) {
+            m_compactStack->addWidget(m_entryPane);
+            m_compactStack->addWidget(m_billPane);
+        }
+        m_compactStack->setCurrentIndex(m_compactTab);
+        m_wideArea->hide();
+        m_segments->show();
+        m_compactStack->show();
+    } else {
+        m_compactStack->removeWidget(m_entryPane);
+        m_compactStack->removeWidget(m_billPane);
+        if (m_wideLayout->indexOf(m_entryPane) < 0) {
+            m_wideLayout->addWidget(m_entryPane, m_mode == BillingMode::scanner ? 3 : 1);
+            m_wideLayout->addWidget(m_billPane, m_mode == BillingMode::scanner ? 1 : 0);
+        }
+        if (m_mode == BillingMode::scanner) {
+            m_billPane->setMinimumWidth(0);
+            m_billPane->setMaximumWidth(QWIDGETSIZE_MAX);
+        } else {
+            m_billPane->setFixedWidth(400);
+        }
+        m_entryPane->show();
+        m_billPane->show();
+        m_segments->hide();
+        m_compactStack->hide();
+        m_wideArea->show();
+    }
+    if (focusInside && focus && !focus->isVisible())
+        setFocus();
+    renderHeader();
+    renderStatus();
+    renderSegments();
+}
+
+void BillingScreen::setMode(BillingMode mode)
+{
+    const bool changed = mode != m_mode;
+    m_mode = mode;
+    m_compactTab = 0;
+    if (changed) {
+        buildPanes();
+        placePanes();
+    } else {
+        placePanes();
+    }
+    auto prefs = m_container.read(preferencesProvider);
+    auto write = [](std::shared_ptr<Preferences> prefs, QString name) -> QCoro::Task<> {
+        // A failed write is not reported: the switch stands, the next start restores the old one.
+        try {
+            co_await prefs->ensureLoaded();
+            co_await prefs->setString(BillingModeKeys::billingMode, name);
+        } catch (const std::exception &e) {
+            AppLog::w(u"BillingScreen: could not save the register layout"_s, AppLog::describe(e));
+        }
+    };
+    write(prefs, billingModeName(mode));
+}
+
+void BillingScreen::setCompactTab(int tab)
+{
+    m_compactTab = tab == 1 ? 1 : 0;
+    if (m_compact)
+        m_compactStack->setCurrentIndex(m_compactTab);
+    renderSegments();
+}
+
+void BillingScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool compact = width() < compactBelow;
+    if (compact != m_compact) {
+        m_compact = compact;
+        placePanes();
+    }
+    if (m_banner->isVisible()) {
+        m_banner->adjustSize();
+        m_banner->move((width() - m_banner->width()) / 2, 80);
+    }
+}
+
+QCoro::Task<> BillingScreen::loadSavedMode()
+{
+    QPointer<BillingScreen> self(this);
+    auto prefs = m_container.read(preferencesProvider);
+    try {
+        co_await prefs->ensureLoaded();
+    } catch (const std::exception &) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const std::optional<QString> stored = prefs->getString(BillingModeKeys::billingMode);
+    if (!stored)
+        co_return;
+    const BillingMode mode = billingModeFromName(*stored).value_or(BillingMode::dashboard);
+    if (mode != m_mode) {
+        m_mode = mode;
+        buildPanes();
+        placePanes();
+    }
+}
+
+QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
+{
+    QPointer<BillingScreen> self(this);
+    auto controller = m_container.read(billingControllerProvider);
+    bool loaded = false;
+    try {
+        loaded = co_await controller->loadQuotationIntoCart(id);
+    } catch (const std::exception &e) {
+        AppLog::w(u"BillingScreen: could not load the estimate"_s, AppLog::describe(e));
+    }
+    if (!self)
+        co_return;
+    if (loaded)
+        m_lastQuotationId = id;
+    else
+        showAppSnackBar(u"Could not load that estimate (missing items or already sold)."_s, dangerRed, 4s);
+    if (AppRouter *router = AppRouter::of(this))
+        router->go(u"/billing"_s);
+}
+
+bool BillingScreen::checkoutRunning() const
+{
+    return m_checkoutRunning || m_container.read(billingControllerProvider)->state().isProcessing;
+}
+
+bool BillingScreen::isCovered() const
+{
+    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return true;
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && focus->window() != window();
+}
+
+void BillingScreen::quickCheckoutKey()
+{
+    if (isCovered() || checkoutRunning())
+        return;
+    const double total = m_container.read(billingControllerProvider)->state().total();
+    if (total <= 0)
+        return;
+    if (m_mode == BillingMode::scanner)
+        runQuickPay(m_container.read(billingQuickPayMethodProvider)->state());
+    else
+        triggerQuickCheckout();
+}
+
+void BillingScreen::checkoutKey()
+{
+    if (isCovered() || checkoutRunning())
+        return;
+    const double total = m_container.read(billingControllerProvider)->state().total();
+    if (total <= 0)
+        return;
+    showPaymentDialog(total);
+}
+
+void BillingScreen::printLastKey()
+{
+    if (isCovered() || m_mode != BillingMode::scanner)
+        return;
+    m_container.read(registerPrintingProvider)->printLastBill(this);
+}
+
+void BillingScreen::cashDrawerKey()
+{
+    if (isCovered() || m_mode != BillingMode::scanner)
+        return;
+    m_container.read(registerPrintingProvider)->openCashDrawer(this);
+}
+
+QCoro::Task<> BillingScreen::showPaymentDialog(double total, std::optional<QString> initialMethod)
+{
+    QPointer<BillingScreen> self(this);
+    m_checkoutRunning = true;
+    try {
+        co_await CheckoutScreen::open(m_container, this, total, initialMethod);
+    } catch (const std::exception &e) {
+        AppLog::w(u"BillingScreen: the checkout page failed"_s, AppLog::describe(e));
+    }
+    if (self)
+        m_checkoutRunning = false;
+}
+
+QCoro::Task<> BillingScreen::triggerQuickCheckout()
+{
+    const double total = m_container.read(billingControllerProvider)->state().total();
+    if (total <= 0)
+        co_return;
+    switch (m_container.read(shopProfileProvider)->state().quickCheckoutMode) {
+    case QuickCheckoutMode::askPayment:
+        co_await showPaymentDialog(total);
+        break;
+    case QuickCheckoutMode::directCash:
+        co_await showPaymentDialog(total, u"cash"_s);
+        break;
+    case QuickCheckoutMode::directCard:
+        co_await showPaymentDialog(total, u"card"_s);
+        break;
+    case QuickCheckoutMode::directUpi:
+        co_await showPaymentDialog(total, u"upi"_s);
+        break;
+    case QuickCheckoutMode::directPrint:
+        co_await instantPrintCheckout();
+        break;
+    }
+}
+
+QCoro::Task<> BillingScreen::runQuickPay(QString method)
+{
+    QPointer<BillingScreen> self(this);
+    m_checkoutRunning = true;
+    co_await performBillingQuickPay(m_container, m_quickPayHost, method);
+    if (self)
+        m_checkoutRunning = false;
+}
+
+QCoro::Task<> BillingScreen::instantPrintCheckout()
+{
+    QPointer<BillingScreen> self(this);
+    auto controller = m_container.read(billingControllerProvider);
+    if (controller->state().items.isEmpty())
+        co_return;
+    m_checkoutRunning = true;
+    const bool printerConnected = m_container.read(printerStatusProvider)->state().isConnected;
+    if (!printerConnected) {
+        const bool proceed = co_await m_quickPayHost->confirmSaveWithoutPrinter();
+        if (!self)
+            co_return;
+        if (!proceed) {
+            m_checkoutRunning = false;
+            co_return;
+        }
+    }
+    std::optional<BillWithItems> sale;
+    try {
+        auto customers = m_container.read(customerRepositoryProvider);
+        const bool customerFeaturesShown = m_container.read(customerModuleVisibleProvider)->state();
+        const std::optional<Customer> selected = m_container.read(selectedBillingCustomerProvider)->state();
+        const ResolvedBillCustomer resolved = co_await resolveBillCustomer(*customers, customerFeaturesShown, selected);
+        sale = co_await controller->checkoutAndPrint(u"cash"_s, resolved.customerId, resolved.name, resolved.phone);
+    } catch (const std::exception &e) {
+        if (self) {
+            m_checkoutRunning = false;
+            showAppSnackBar(u"Error: "_s + AppLog::describe(e), dangerRed, 4s);
+        }
+        co_return;
+    }
+    if (self)
+        m_checkoutRunning = false;
+    if (!sale) {
+        if (self)
+            showAppSnackBar(u"Checkout failed"_s, dangerRed, 4s);
+        co_return;
+    }
+    m_container.read(printCountProvider)->increment();
+    if (!printerConnected) {
+        if (self)
+            showAppSnackBar(u"Bill saved"_s, successGreen, 2s);
+        co_return;
+    }
+    try {
+        auto printer = m_container.read(receiptPrinterProvider);
+        co_await printer->printBill(sale->bill, sale->items);
+        if (self)
+            showAppSnackBar(u"✓ Bill saved & printed"_s, successGreen, 2s);
+    } catch (const std::exception &e) {
+        AppLog::w(u"Quick pay print failed"_s, AppLog::describe(e));
+        showAppSnackBar(u"Print failed: "_s + AppLog::describe(e), warningOrange, 2s);
+    }
+}
+
+QCoro::Task<> BillingScreen::handleScan(QString code)
+{
+    if (isCovered())
+        co_return;
+    QPointer<BillingScreen> self(this);
+    auto resolver = m_container.read(barcodeResolverProvider);
+    auto controller = m_container.read(billingControllerProvider);
+    std::optional<Item> local;
+    try {
+        local = co_await resolver->findLocalItem(code);
+    } catch (const std::exception &e) {
+        AppLog::w(u"BillingScreen: scan lookup failed"_s, AppLog::describe(e));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (local) {
+        if (controller->addItem(*local))
+            showScanResult(u"✓ "_s + local->name + u" added"_s, true);
+        co_return;
+    }
+    if (looksLikeBarcode(code))
+        showScanResult(u"Looking up product…"_s, true);
+    BarcodeResolveResult result = BarcodeResolveCancelled{};
+    try {
+        result = co_await resolver->resolve(code, QPointer<QObject>(this));
+    } catch (const std::exception &e) {
+        AppLog::w(u"BillingScreen: scan lookup failed"_s, AppLog::describe(e));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (const auto *found = std::get_if<BarcodeResolveFound>(&result)) {
+        if (controller->addItem(found->item))
+            showScanResult(u"✓ "_s + found->item.name + u" added"_s, true);
+    } else if (const auto *missing = std::get_if<BarcodeResolveNotFound>(&result)) {
+        showScanResult(u"✗ Item not found: "_s + missing->code, false);
+    }
+}
+
+void BillingScreen::showScanResult(const QString &message, bool success)
+{
+    const QColor colour = success ? successGreen : dangerRed;
+    m_banner->setText((success ? u"✔  "_s : u"⚠  "_s) + message);
+    m_banner->setProperty("message", message);
+    m_banner->setProperty("success", success);
+    m_banner->setStyleSheet(u"QLabel { background: rgba(%1, %2, %3, 242); color: white; border-radius: 12px; "
+                            "padding: 10px 18px; }"_s.arg(colour.red())
+                                .arg(colour.green())
+                                .arg(colour.blue()));
+    m_banner->adjustSize();
+    m_banner->move((width() - m_banner->width()) / 2, 80);
+    m_banner->show();
+    m_banner->raise();
+    // Every message starts its own timer and none is cancelled: the banner goes 2 s after the
+    // first of several quick messages.
+    QPointer<QLabel> banner(m_banner);
+    QTimer::singleShot(bannerTime, this, [banner] {
+        if (banner)
+            banner->hide();
+    });
+}
+
+QString BillingScreen::scanBannerText() const
+{
+    return m_banner->property("message").toString();
+}
+
+bool BillingScreen::isScanBannerVisible() const
+{
+    return m_banner->isVisible();
+}
+
+void BillingScreen::renderHeader()
+{
+    const QStringList labels = {u"Grid"_s, u"Quick"_s, u"Scan"_s};
+    for (int i = 0; i < m_modeButtons.size(); ++i) {
+        m_modeButtons[i]->setChecked(int(m_mode) == i);
+        m_modeButtons[i]->setText(m_compact ? labels[i].left(1) : labels[i]);
+    }
+    m_titleBlock->setVisible(!m_compact);
+    m_avatar->setVisible(!m_compact);
+    m_header->setFixedHeight(m_compact ? 56 : 70);
+    const PrinterStatus &printer = m_container.read(printerStatusProvider)->state();
+    const QString tooltip = printer.isConnected
+                                ? u"Printer: "_s + printer.savedName.value_or(u"Connected"_s) + u" — tap to manage"_s
+                                : u"No printer — tap to connect"_s;
+    m_printerButton->setToolTip(tooltip);
+    m_printerButton->setAccessibleName(tooltip);
+    setChipColour(m_printerButton, printer.isConnected ? successGreen : QColor(Qt::gray));
+}
+
+void BillingScreen::renderStatus()
+{
+    const PrinterStatus &printer = m_container.read(printerStatusProvider)->state();
+    QString printerText;
+    if (printer.isConnected)
+        printerText = printer.savedName.value_or(m_compact ? u"OK"_s : u"Connected"_s);
+    else
+        printerText = m_compact ? u"No printer"_s : u"No Printer — tap to connect"_s;
+    m_printerChip->setText(printerText);
+    m_printerChip->setAccessibleName(printerText);
+    m_printerChip->setMaximumWidth(m_compact ? 72 : 160);
+    setChipColour(m_printerChip, printer.isConnected ? successGreen : dangerRed);
+    const qint64 prints = m_container.read(printCountProvider)->state();
+    m_printsChip->setText(m_compact ? QString::number(prints) : u"Prints: "_s + QString::number(prints));
+    m_scannerChip->setVisible(!m_compact);
+    setChipColour(m_scannerChip, AppTheme::primaryOf(this));
+    const qsizetype held = m_container.read(heldBillsProvider)->state().size();
+    m_heldChip->setText(m_compact ? QString::number(held) : u"Held: "_s + QString::number(held));
+    setChipColour(m_heldChip, held > 0 ? warningOrange : QColor(Qt::gray));
+    const qint64 quantity = m_container.read(billingControllerProvider)->state().totalQuantity();
+    m_quantityChip->setText(m_compact ? QString::number(quantity)
+                                      : (quantity < 1 ? u"0 items"_s : QString::number(quantity) + u" items"_s));
+    m_modeTag->setText(m_mode == BillingMode::dashboard    ? u"GRID"_s
+                       : m_mode == BillingMode::quickEntry ? u"QUICK"_s
+                                                           : u"SCAN"_s);
+    m_status->setFixedHeight(m_compact ? 34 : 28);
+    m_recall->setVisible(held > 0);
+    m_recall->setText(m_compact ? QString::number(held) : u"Recall ("_s + QString::number(held) + u")"_s);
+    for (QPushButton *action : std::as_const(m_footerActions)) {
+        if (action != m_recall)
+            action->setText(m_compact ? action->accessibleName().left(1) : action->accessibleName());
+    }
+    m_footer->setFixedHeight(m_compact ? 44 : 48);
+}
+
+void BillingScreen::renderSegments()
+{
+    const qint64 quantity = m_container.read(billingControllerProvider)->state().totalQuantity();
+    QString first;
+    QString second;
+    switch (m_mode) {
+    case BillingMode::dashboard:
+        first = u"Products"_s;
+        second = u"Cart"_s;
+        break;
+    case BillingMode::quickEntry:
+        first = u"Quick entry"_s;
+        second = u"Cart"_s;
+        break;
+    case BillingMode::scanner:
+        first = u"Scan list"_s;
+        second = u"Summary"_s;
+        break;
+    }
+    if (m_mode != BillingMode::scanner && quantity >= 1)
+        second += u" ("_s + QString::number(quantity) + u")"_s;
+    m_segment0->setText(first);
+    m_segment1->setText(second);
+    m_segment0->setChecked(m_compactTab == 0);
+    m_segment1->setChecked(m_compactTab == 1);
+}
+
+QCoro::Task<> BillingScreen::holdCurrentBill()
+{
+    auto controller = m_container.read(billingControllerProvider);
+    const BillingState bill = controller->state();
+    if (bill.items.isEmpty()) {
+        showAppSnackBar(u"Cart is empty, nothing to hold"_s, warningOrange, 4s);
+        co_return;
+    }
+    const qsizetype held = m_container.read(heldBillsProvider)->state().size();
+    auto *dialog = new RegisterEntryDialog(u"Hold Bill"_s, u"Hold"_s, this);
+    dialog->setObjectName(u"holdBillDialog"_s);
+    dialog->addText(QString::number(bill.items.size()) + u" items will be held for later."_s, u"holdBillText"_s);
+    dialog->field()->setAccessibleName(u"Label (optional)"_s);
+    dialog->field()->setPlaceholderText(u"Label (optional)"_s);
+    dialog->field()->setAlignment(Qt::AlignLeft);
+    dialog->field()->setText(u"Bill #"_s + QString::number(held + 1));
+    dialog->field()->selectAll();
+    QPointer<RegisterEntryDialog> guard(dialog);
+    QString label;
+    connect(dialog, &QDialog::accepted, this, [&label, guard] { label = guard->field()->text(); });
+    QPointer<BillingScreen> self(this);
+    const bool confirmed = co_await runRegisterDialog(dialog);
+    if (!self || !confirmed)
+        co_return;
+    const std::optional<HeldBill> parked = controller->holdCurrentBill(label);
+    if (parked)
+        showAppSnackBar(u"\""_s + parked->label + u"\" held"_s, warningOrange, 4s);
+}
+
+QCoro::Task<> BillingScreen::showRecallDialog()
+{
+    const QString symbol = m_container.read(currencyProvider)->state();
+    auto held = m_container.read(heldBillsProvider);
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(u"recallDialog"_s);
+    dialog->setWindowTitle(u"Recall Held Bill"_s);
+    dialog->setAccessibleName(u"Recall Held Bill"_s);
+    dialog->resize(400, 300);
+    auto *column = new QVBoxLayout(dialog);
+    auto *title = new QLabel(u"Recall Held Bill"_s, dialog);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column->addWidget(title);
+    auto *stack = new QStackedWidget(dialog);
+    auto *empty = new QLabel(u"No held bills"_s, stack);
+    empty->setObjectName(u"recallEmpty"_s);
+    empty->setAlignment(Qt::AlignCenter);
+    auto *list = new QTreeView(stack);
+    list->setObjectName(u"recallList"_s);
+    list->setAccessibleName(u"Held bills"_s);
+    list->setRootIsDecorated(false);
+    list->setHeaderHidden(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *model = new QStandardItemModel(list);
+    list->setModel(model);
+    stack->addWidget(empty);
+    stack->addWidget(list);
+    column->addWidget(stack, 1);
+    auto *buttons = new QHBoxLayout;
+    auto *discard = new QPushButton(u"Discard"_s, dialog);
+    discard->setObjectName(u"recallDiscard"_s);
+    discard->setToolTip(u"Discard"_s);
+    discard->setAutoDefault(false);
+    auto *recall = new QPushButton(u"Recall"_s, dialog);
+    recall->setObjectName(u"recallConfirm"_s);
+    recall->setDefault(true);
+    auto *close = new QPushButton(u"Close"_s, dialog);
+    close->setObjectName(u"recallClose"_s);
+    close->setAutoDefault(false);
+    buttons->addWidget(discard);
+    buttons->addStretch(1);
+    buttons->addWidget(recall);
+    buttons->addWidget(close);
+    column->addLayout(buttons);
+
+    auto fill = [model, stack, list, empty, held, symbol, recall, discard] {
+        model->clear();
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const HeldBill &bill : held->state()) {
+            const qint64 minutes = bill.createdAt.secsTo(now) / 60;
+            const QString age = minutes >= 1 ? QString::number(minutes) + u"m ago"_s : u"just now"_s;
+            auto *row = new QStandardItem(bill.label + u"\n"_s + QString::number(bill.items.size()) + u" items • "_s +
+                                          age + u"    "_s + symbol + QString::number(bill.total(), 'f', 2));
+            row->setData(bill.label, Qt::AccessibleTextRole);
+            model->appendRow(row);
+        }
+        const bool any = model->rowCount() > 0;
+        stack->setCurrentWidget(any ? static_cast<QWidget *>(list) : empty);
+        recall->setEnabled(any);
+        discard->setEnabled(any);
+        if (any && !list->currentIndex().isValid())
+            list->setCurrentIndex(model->index(0, 0));
+    };
+    fill();
+    connect(held.get(), &Notifier::changed, dialog, fill);
+    QPointer<BillingScreen> self(this);
+    auto recallRow = [this, self, dialog, held](int row) {
+        if (!self || row < 0 || row >= held->state().size())
+            return;
+        const QString label = held->state().at(row).label;
+        // A recall the engine refuses (a checkout runs) keeps the held bill and says nothing.
+        if (!m_container.read(billingControllerProvider)->recallHeldBill(row))
+            return;
+        dialog->accept();
+        showAppSnackBar(u"\""_s + label + u"\" recalled"_s, successGreen, 4s);
+    };
+    // Enter reaches the default button ("Recall"); a click on a card recalls it.
+    connect(list, &QTreeView::clicked, dialog, [recallRow](const QModelIndex &i) { recallRow(i.row()); });
+    connect(recall, &QPushButton::clicked, dialog, [recallRow, list] { recallRow(list->currentIndex().row()); });
+    connect(discard, &QPushButton::clicked, dialog, [held, list] {
+        const int row = list->currentIndex().row();
+        if (row >= 0)
+            held->removeAt(row);
+    });
+    connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    list->setFocus();
+    co_await runRegisterDialog(dialog);
+}
+
+QCoro::Task<> BillingScreen::showVoidConfirmation()
+{
+    auto controller = m_container.read(billingControllerProvider);
+    const qsizetype lines = controller->state().items.size();
+    if (lines == 0) {
+        showAppSnackBar(u"Cart is already empty"_s, dangerRed, 4s);
+        co_return;
+    }
+    QPointer<BillingScreen> self(this);
+    const bool confirmed = co_await askRegisterQuestion(
+        this, u"voidBillDialog"_s, u"Void Bill"_s,
+        u"Clear all "_s + QString::number(lines) + u" items from the current bill?\nThis action cannot be undone."_s,
+        u"Void"_s);
+    if (!self || !confirmed)
+        co_return;
+    if (controller->clearCart())
+        showAppSnackBar(u"Bill voided"_s, dangerRed, 4s);
+}
+
+QCoro::Task<> BillingScreen::showEstimateOptions()
+{
+    const BillingState bill = m_container.read(billingControllerProvider)->state();
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(u"estimateSheet"_s);
+    dialog->setWindowTitle(u"Estimates"_s);
+    dialog->setAccessibleName(u"Estimates"_s);
+    auto *column = new QVBoxLayout(dialog);
+    auto *title = new QLabel(u"Estimates"_s, dialog);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column->addWidget(title);
+    QString target;
+    auto entry = [&](const QString &label, const QString &subtitle, const QString &name, bool enabled,
+                     const QString &location) {
+        auto *button = new QPushButton(label + u"\n"_s + subtitle, dialog);
+        button->setObjectName(name);
+        button->setAccessibleName(label);
+        button->setEnabled(enabled);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, dialog, [dialog, &target, location] {
+            target = location;
+            dialog->accept();
+        });
+        column->addWidget(button);
+        return button;
+    };
+    QPushButton *first = entry(u"New estimate"_s, u"Open estimate builder (add products on Estimates)"_s,
+                               u"estimateNew"_s, true, u"push:/quotations/create"_s);
+    entry(u"Save cart as estimate"_s,
+          bill.items.isEmpty() ? u"Add items to the cart first"_s : u"Save the current register bill as an estimate"_s,
+          u"estimateFromCart"_s, !bill.items.isEmpty() && !bill.isProcessing, u"push:/quotations/create?fromCart=1"_s);
+    entry(u"View estimates"_s, u"Open saved estimates"_s, u"estimateView"_s, true, u"go:/quotations"_s);
+    first->setFocus();
+    QPointer<BillingScreen> self(this);
+    const bool chosen = co_await runRegisterDialog(dialog);
+    if (!self || !chosen || target.isEmpty())
+        co_return;
+    AppRouter *router = AppRouter::of(this);
+    if (!router)
+        co_return;
+    if (target.startsWith(u"push:"_s))
+        router->push(target.mid(5));
+    else
+        router->go(target.mid(3));
+}
+
+QCoro::Task<> BillingScreen::showRecentBills()
+{
+    const QString symbol = m_container.read(currencyProvider)->state();
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(u"recentBillsDialog"_s);
+    dialog->setWindowTitle(u"Recent Bills"_s);
+    dialog->setAccessibleName(u"Recent Bills"_s);
+    dialog->resize(520, 400);
+    auto *column = new QVBoxLayout(dialog);
+    auto *stack = new QStackedWidget(dialog);
+    auto *message = new QLabel(u"Loading…"_s, stack);
+    message->setObjectName(u"recentBillsMessage"_s);
+    message->setAlignment(Qt::AlignCenter);
+    auto *list = new QTreeView(stack);
+    list->setObjectName(u"recentBillsList"_s);
+    list->setAccessibleName(u"Recent bills"_s);
+    list->setRootIsDecorated(false);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *model = new QStandardItemModel(0, 4, list);
+    model->setHorizontalHeaderLabels({u"Bill"_s, u"Date"_s, u"Amount"_s, QString()});
+    list->setModel(model);
+    list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    stack->addWidget(message);
+    stack->addWidget(list);
+    column->addWidget(stack, 1);
+    auto *buttons = new QHBoxLayout;
+    auto *reprint = new QPushButton(u"Reprint"_s, dialog);
+    reprint->setObjectName(u"recentBillsReprint"_s);
+    reprint->setToolTip(u"Reprint"_s);
+    reprint->setEnabled(false);
+    // Enter on a row reprints it (the dialog stays); Esc or "Close" closes.
+    reprint->setDefault(true);
+    auto *close = new QPushButton(u"Close"_s, dialog);
+    close->setObjectName(u"recentBillsClose"_s);
+    close->setAutoDefault(false);
+    buttons->addWidget(reprint);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    column->addLayout(buttons);
+    connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    QPointer<QDialog> dialogGuard(dialog);
+    auto reprintRow = [this, model, dialogGuard](int row) {
+        if (!dialogGuard || row < 0 || row >= model->rowCount())
+            return;
+        const qint64 id = model->item(row, 0)->data(Qt::UserRole).toLongLong();
+        m_container.read(registerPrintingProvider)->reprintBill(dialogGuard, id);
+    };
+    connect(reprint, &QPushButton::clicked, dialog, [reprintRow, list] { reprintRow(list->currentIndex().row()); });
+    connect(list, &QTreeView::clicked, dialog, [reprintRow](const QModelIndex &i) {
+        if (i.column() == 3)
+            reprintRow(i.row());
+    });
+
+    QPointer<BillingScreen> self(this);
+    auto running = runRegisterDialog(dialog);
+    auto bills = m_container.read(billRepositoryProvider);
+    const QList<Bill> rows = co_await bills->getRecentBills(10);
+    if (dialogGuard) {
+        for (const Bill &bill : rows) {
+            auto *label = new QStandardItem(formatBillLabel(bill));
+            label->setData(bill.id, Qt::UserRole);
+            auto *when = new QStandardItem(bill.billDateTime.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s));
+            auto *amount = new QStandardItem(symbol + QString::number(bill.totalAmount, 'f', 2));
+            auto *action = new QStandardItem(u"Reprint"_s);
+            action->setToolTip(u"Reprint"_s);
+            model->appendRow({label, when, amount, action});
+        }
+        if (rows.isEmpty()) {
+            message->setText(u"No bills yet"_s);
+        } else {
+            stack->setCurrentWidget(list);
+            list->setCurrentIndex(model->index(0, 0));
+            reprint->setEnabled(true);
+            list->setFocus();
+        }
+    }
+    co_await std::move(running);
+}

@@ -1,0 +1,523 @@
+#include "features/billing/presentation/cartview.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/state/shopprofile.h"
+#include "core/state/thememode.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/providerwatch.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/presentation/billdiscountdialog.h"
+#include "features/billing/presentation/billingpayactionsrow.h"
+#include "features/billing/presentation/billingtableviews.h"
+#include "features/billing/presentation/registerdialogs.h"
+#include "features/billing/presentation/sendkotbutton.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int rowHeight = 64;
+constexpr int stepperWidth = 34;
+constexpr int removeWidth = 28;
+constexpr int totalWidth = 86;
+
+QString percentText(double value)
+{
+    QString text = QString::number(value, 'g', 17);
+    // The shortest text that reads back as the same number.
+    for (int precision = 1; precision <= 17; ++precision) {
+        const QString candidate = QString::number(value, 'g', precision);
+        if (candidate.toDouble() == value) {
+            text = candidate;
+            break;
+        }
+    }
+    if (!text.contains(u'.') && !text.contains(u'e'))
+        text += u".0"_s;
+    return text;
+}
+
+QLabel *summaryValue(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+QString cartLineInfo(const CartItem &line, const CurrencyFormatter &formatter)
+{
+    QString info;
+    if (line.item.taxPercent > 0)
+        info += u"Tax: "_s + percentText(line.item.taxPercent) + u"% "_s;
+    if (line.itemDiscount() > 0)
+        info += u"Disc: -"_s + formatter.format(line.itemDiscount());
+    return info;
+}
+
+int CartLinesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
+
+int CartLinesModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : (m_table ? int(columnCountTable) : 1);
+}
+
+QVariant CartLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (!m_table || orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const QString titles[] = {u"ITEM DETAILS"_s, u"SKU"_s, u"PRICE"_s, u"QTY"_s, u"TOTAL"_s, QString()};
+    return section >= 0 && section < int(columnCountTable) ? titles[section] : QVariant();
+}
+
+QVariant CartLinesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    const CartItem &line = m_lines.at(index.row());
+    auto money = [this](double amount) -> QString { return m_symbol + QString::number(amount, 'f', 2); };
+    if (!m_table) {
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return u"%1 × %2"_s.arg(line.item.name).arg(line.quantity);
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole) {
+        if (index.column() == quantity || index.column() == remove)
+            return int(Qt::AlignCenter);
+        if (index.column() == total)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    if (role == Qt::ToolTipRole && index.column() == remove)
+        return u"Remove"_s;
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return {};
+    switch (index.column()) {
+    case details:
+        return QString(line.item.name + u"\nCat "_s + QString::number(line.item.categoryId));
+    case sku:
+        return line.item.code && !line.item.code->isEmpty() ? *line.item.code : u"—"_s;
+    case price:
+        return money(line.item.price);
+    case quantity:
+        return u"−   %1   +"_s.arg(line.quantity);
+    case total:
+        return money(line.total());
+    case remove:
+        return u"✕"_s;
+    default:
+        return {};
+    }
+}
+
+void CartLinesModel::setLines(const QList<CartItem> &lines)
+{
+    const qsizetype common = std::min(lines.size(), m_lines.size());
+    bool sameItems = true;
+    for (qsizetype i = 0; i < common && sameItems; ++i)
+        sameItems = lines.at(i).item.id == m_lines.at(i).item.id;
+    if (!sameItems || lines.size() < m_lines.size()) {
+        beginResetModel();
+        m_lines = lines;
+        endResetModel();
+        return;
+    }
+    for (qsizetype i = 0; i < common; ++i) {
+        if (!(lines.at(i) == m_lines.at(i))) {
+            m_lines[i] = lines.at(i);
+            emit dataChanged(index(int(i), 0), index(int(i), columnCount() - 1));
+        }
+    }
+    if (lines.size() > m_lines.size()) {
+        beginInsertRows({}, int(m_lines.size()), int(lines.size() - 1));
+        for (qsizetype i = m_lines.size(); i < lines.size(); ++i)
+            m_lines.append(lines.at(i));
+        endInsertRows();
+    }
+}
+
+void CartLineDelegate::setLook(bool dark, CurrencyFormatter formatter)
+{
+    m_dark = dark;
+    m_formatter = std::move(formatter);
+}
+
+QSize CartLineDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return {option.rect.width(), rowHeight};
+}
+
+CartRowZone CartLineDelegate::zoneAt(const QRect &row, const QPoint &pos)
+{
+    if (!row.contains(pos))
+        return CartRowZone::none;
+    const int x = pos.x() - row.left();
+    if (x < stepperWidth) {
+        const int third = row.height() / 3;
+        const int y = pos.y() - row.top();
+        return y < third ? CartRowZone::increase : y < 2 * third ? CartRowZone::quantity : CartRowZone::decrease;
+    }
+    if (x >= row.width() - removeWidth)
+        return CartRowZone::remove;
+    const int y = pos.y() - row.top();
+    if (x < row.width() - removeWidth - totalWidth && y >= 24 && y < 44)
+        return CartRowZone::price;
+    return CartRowZone::none;
+}
+
+void CartLineDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const CartLinesModel *>(index.model());
+    if (!model)
+        return;
+    const CartItem &line = model->lineAt(index.row());
+    const AppColors colors = AppTheme::colors(m_dark);
+    const QRect r = option.rect;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    if (option.state & QStyle::State_HasFocus)
+        p->fillRect(r, AppTheme::primaryTint(m_dark));
+    p->setPen(colors.divider);
+    p->drawLine(r.bottomLeft(), r.bottomRight());
+
+    const int third = r.height() / 3;
+    QFont base = AppTheme::font(TextStyle::bodyMedium);
+    p->setFont(base);
+    p->setPen(colors.primary);
+    p->drawText(QRect(r.left(), r.top(), stepperWidth, third), Qt::AlignCenter, u"▲"_s);
+    QFont qty = base;
+    qty.setBold(true);
+    qty.setUnderline(true);
+    p->setFont(qty);
+    p->setPen(colors.onSurface);
+    p->drawText(QRect(r.left(), r.top() + third, stepperWidth, third), Qt::AlignCenter, QString::number(line.quantity));
+    p->setFont(base);
+    p->setPen(colors.primary);
+    p->drawText(QRect(r.left(), r.top() + 2 * third, stepperWidth, third), Qt::AlignCenter, u"▼"_s);
+
+    const int middleLeft = r.left() + stepperWidth + 6;
+    const int middleWidth = r.width() - stepperWidth - 6 - removeWidth - totalWidth;
+    QFont name = AppTheme::font(TextStyle::labelLarge);
+    p->setFont(name);
+    p->setPen(colors.onSurface);
+    const QFontMetrics nameMetrics(name);
+    p->drawText(QRect(middleLeft, r.top() + 4, middleWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                nameMetrics.elidedText(line.item.name, Qt::ElideRight, middleWidth));
+
+    QFont small = AppTheme::font(TextStyle::labelSmall);
+    p->setFont(small);
+    const QString price = m_formatter.format(line.item.price) + u" ✎"_s;
+    const QFontMetrics smallMetrics(small);
+    const QRect chip(middleLeft, r.top() + 26, smallMetrics.horizontalAdvance(price) + 12, 18);
+    p->setPen(Qt::NoPen);
+    p->setBrush(AppTheme::primaryTint(m_dark));
+    p->drawRoundedRect(chip, 4, 4);
+    p->setPen(colors.primary);
+    p->drawText(chip, Qt::AlignCenter, price);
+    const QString info = cartLineInfo(line, m_formatter);
+    if (!info.isEmpty()) {
+        p->setPen(colors.secondaryText);
+        p->drawText(QRect(middleLeft, r.top() + 45, middleWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                    smallMetrics.elidedText(info, Qt::ElideRight, middleWidth));
+    }
+
+    QFont total = AppTheme::font(TextStyle::labelLarge);
+    total.setBold(true);
+    p->setFont(total);
+    p->setPen(colors.onSurface);
+    p->drawText(QRect(r.right() - removeWidth - totalWidth, r.top(), totalWidth, r.height()),
+                Qt::AlignRight | Qt::AlignVCenter, m_formatter.format(line.total()));
+    p->setFont(base);
+    p->setPen(colors.secondaryText);
+    p->drawText(QRect(r.right() - removeWidth, r.top(), removeWidth, r.height()), Qt::AlignCenter, u"✕"_s);
+    p->restore();
+}
+
+CartView::CartView(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_badge(new QLabel(this)), m_body(new QStackedWidget(this)),
+      m_list(new QListView(m_body)), m_model(new CartLinesModel(false, this)), m_delegate(new CartLineDelegate(this))
+{
+    setObjectName(u"cartView"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+
+    auto *header = new QHBoxLayout;
+    auto *title = new QLabel(u"Current Bill"_s, this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    header->addWidget(title);
+    m_badge->setObjectName(u"cartBadge"_s);
+    m_badge->setStyleSheet(u"QLabel { border-radius: 9px; padding: 1px 7px; background: palette(highlight); "
+                           "color: palette(highlighted-text); }"_s);
+    header->addWidget(m_badge);
+    header->addStretch(1);
+    header->addWidget(new BillingTableAndCustomerControls(m_container, true, true, this), 1);
+    header->addWidget(new SendKotButton(m_container, this));
+    column->addLayout(header);
+
+    auto *empty = new QLabel(u"Cart is Empty"_s, m_body);
+    empty->setObjectName(u"cartEmpty"_s);
+    empty->setAlignment(Qt::AlignCenter);
+    m_list->setObjectName(u"cartLines"_s);
+    m_list->setAccessibleName(u"Bill lines"_s);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+    m_body->addWidget(empty);
+    m_body->addWidget(m_list);
+    column->addWidget(m_body, 1);
+
+    auto *summary = new QFrame(this);
+    summary->setObjectName(u"cartSummary"_s);
+    summary->setFrameShape(QFrame::NoFrame);
+    auto *rows = new QVBoxLayout(summary);
+    rows->setContentsMargins(0, 8, 0, 0);
+    rows->setSpacing(4);
+    auto addRow = [&](const QString &label, QLabel *&labelOut, QLabel *value) {
+        auto *row = new QHBoxLayout;
+        labelOut = new QLabel(label, summary);
+        row->addWidget(labelOut);
+        row->addStretch(1);
+        row->addWidget(value);
+        rows->addLayout(row);
+    };
+    QLabel *subtotalLabel = nullptr;
+    m_subtotal = summaryValue(summary, u"cartSubtotal"_s);
+    addRow(u"Subtotal"_s, subtotalLabel, m_subtotal);
+    m_tax = summaryValue(summary, u"cartTax"_s);
+    addRow(u"Tax"_s, m_taxLabel, m_tax);
+    m_taxLabel->setObjectName(u"cartTaxLabel"_s);
+
+    m_discountRow = new QPushButton(summary);
+    m_discountRow->setObjectName(u"cartDiscountRow"_s);
+    m_discountRow->setAccessibleName(u"Discount"_s);
+    m_discountRow->setFlat(true);
+    m_discountRow->setAutoDefault(false);
+    m_discountRow->setMinimumHeight(36);
+    auto *discountLayout = new QHBoxLayout(m_discountRow);
+    discountLayout->setContentsMargins(0, 0, 0, 0);
+    auto *discountLabels = new QVBoxLayout;
+    discountLabels->setSpacing(0);
+    auto *discountLabel = new QLabel(u"Discount"_s, m_discountRow);
+    discountLabels->addWidget(discountLabel);
+    m_discountNote = new QLabel(u"Includes item discounts"_s, m_discountRow);
+    m_discountNote->setObjectName(u"cartDiscountNote"_s);
+    discountLabels->addWidget(m_discountNote);
+    discountLayout->addLayout(discountLabels);
+    discountLayout->addStretch(1);
+    m_discount = summaryValue(m_discountRow, u"cartDiscount"_s);
+    discountLayout->addWidget(m_discount);
+    for (QLabel *l : {discountLabel, m_discountNote, m_discount})
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    rows->addWidget(m_discountRow);
+    connect(m_discountRow, &QPushButton::clicked, this, [this] { showBillDiscountDialog(m_container, this); });
+
+    m_unitsRow = new QWidget(summary);
+    auto *unitsLayout = new QHBoxLayout(m_unitsRow);
+    unitsLayout->setContentsMargins(0, 0, 0, 0);
+    m_unitsLabel = new QLabel(m_unitsRow);
+    m_unitsLabel->setObjectName(u"cartUnitsLabel"_s);
+    m_units = summaryValue(m_unitsRow, u"cartUnits"_s);
+    unitsLayout->addWidget(m_unitsLabel);
+    unitsLayout->addStretch(1);
+    unitsLayout->addWidget(m_units);
+    rows->addWidget(m_unitsRow);
+
+    auto *line = new QFrame(summary);
+    line->setFrameShape(QFrame::HLine);
+    rows->addWidget(line);
+    auto *totalRow = new QHBoxLayout;
+    auto *totalLabel = new QLabel(u"TOTAL"_s, summary);
+    totalLabel->setFont(bold);
+    m_total = summaryValue(summary, u"cartTotal"_s);
+    QFont big = AppTheme::font(TextStyle::titleLarge);
+    big.setBold(true);
+    m_total->setFont(big);
+    totalRow->addWidget(totalLabel);
+    totalRow->addStretch(1);
+    totalRow->addWidget(m_total);
+    rows->addLayout(totalRow);
+    m_payActions = new BillingPayActionsRow(m_container, summary);
+    rows->addWidget(m_payActions);
+    column->addWidget(summary);
+
+    auto rerender = [this] { render(); };
+    watchNotifier(m_container, billingControllerProvider, this, rerender);
+    watchNotifier(m_container, themeModeProvider, this, rerender);
+    watchNotifier(m_container, currencyFormatterProvider, this, rerender);
+    watchNotifier(m_container, shopProfileProvider, this, rerender);
+    render();
+}
+
+void CartView::render()
+{
+    const BillingState &bill = m_container.read(billingControllerProvider)->state();
+    const CurrencyFormatter formatter = m_container.read(currencyFormatterProvider)->state();
+    const ShopProfile &shop = m_container.read(shopProfileProvider)->state();
+    m_delegate->setLook(m_container.read(themeModeProvider)->state(), formatter);
+    m_model->setLines(bill.items);
+    m_list->viewport()->update();
+    const bool hasLines = !bill.items.isEmpty();
+    m_body->setCurrentIndex(hasLines ? 1 : 0);
+    const qint64 quantity = bill.totalQuantity();
+    m_badge->setVisible(quantity > 0);
+    m_badge->setText(QString::number(quantity));
+    m_subtotal->setText(formatter.format(bill.subtotal()));
+    m_taxLabel->setText(shop.pricesIncludeTax ? u"Tax (included)"_s : u"Tax"_s);
+    m_tax->setText(formatter.format(bill.taxAmount()));
+    m_discountNote->setVisible(bill.discount > 0 && bill.discount < bill.totalDiscount());
+    m_discount->setText(u"-"_s + formatter.format(bill.totalDiscount()) + (hasLines ? u" ✎"_s : QString()));
+    m_discountRow->setEnabled(hasLines);
+    m_unitsRow->setVisible(hasLines);
+    const QString countLabel = shop.receiptItemCountLabel.trimmed();
+    m_unitsLabel->setText(countLabel.isEmpty() ? u"Items"_s : countLabel);
+    m_units->setText(QString::number(quantity));
+    m_total->setText(formatter.format(bill.total(), true));
+
+    if (quantity > m_lastQuantity && hasLines) {
+        QPointer<QListView> list(m_list);
+        QTimer::singleShot(0, m_list, [list] {
+            if (list && list->isVisible())
+                list->scrollToBottom();
+        });
+    }
+    m_lastQuantity = quantity;
+}
+
+void CartView::clickZone(int row, CartRowZone zone)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    auto controller = m_container.read(billingControllerProvider);
+    const CartItem line = m_model->lineAt(row);
+    switch (zone) {
+    case CartRowZone::increase:
+        controller->updateQuantity(line.item, line.quantity + 1);
+        break;
+    case CartRowZone::decrease:
+        if (line.quantity <= 1)
+            controller->removeItem(line.item);
+        else
+            controller->updateQuantity(line.item, line.quantity - 1);
+        break;
+    case CartRowZone::quantity:
+        showQuantityDialog(row);
+        break;
+    case CartRowZone::price:
+        showPriceDialog(row);
+        break;
+    case CartRowZone::remove:
+        controller->removeItem(line.item);
+        break;
+    case CartRowZone::none:
+        break;
+    }
+}
+
+QCoro::Task<> CartView::showQuantityDialog(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        co_return;
+    const CartItem line = m_model->lineAt(row);
+    auto *dialog = new RegisterEntryDialog(u"Set Quantity"_s, u"Set"_s, this);
+    dialog->setObjectName(u"quantityDialog"_s);
+    dialog->field()->setPlaceholderText(u"Enter quantity"_s);
+    dialog->field()->setText(QString::number(line.quantity));
+    dialog->field()->selectAll();
+    QPointer<RegisterEntryDialog> guard(dialog);
+    QString entry;
+    connect(dialog, &QDialog::accepted, this, [&entry, guard] { entry = guard->field()->text(); });
+    QPointer<CartView> self(this);
+    const bool applied = co_await runRegisterDialog(dialog);
+    if (!self || !applied)
+        co_return;
+    if (const auto quantity = RegisterEntries::positiveQuantity(entry))
+        m_container.read(billingControllerProvider)->updateQuantity(line.item, *quantity);
+}
+
+QCoro::Task<> CartView::showPriceDialog(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        co_return;
+    const CartItem line = m_model->lineAt(row);
+    const QString symbol = m_container.read(currencyProvider)->state();
+    auto *dialog = new RegisterEntryDialog(u"Override Price"_s, u"Apply"_s, this);
+    dialog->setObjectName(u"priceDialog"_s);
+    dialog->addText(line.item.name, u"priceDialogItem"_s);
+    dialog->addText(u"Original: "_s + symbol + QString::number(line.item.price, 'f', 2), u"priceDialogOriginal"_s);
+    dialog->field()->setPlaceholderText(u"0.00"_s);
+    dialog->field()->setText(QString::number(line.item.price, 'f', 2));
+    dialog->field()->selectAll();
+    QPointer<RegisterEntryDialog> guard(dialog);
+    QString entry;
+    connect(dialog, &QDialog::accepted, this, [&entry, guard] { entry = guard->field()->text(); });
+    QPointer<CartView> self(this);
+    const bool applied = co_await runRegisterDialog(dialog);
+    if (!self || !applied)
+        co_return;
+    if (const auto price = RegisterEntries::price(entry))
+        m_container.read(billingControllerProvider)->overridePrice(line.item, *price);
+}
+
+bool CartView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
+        if (index.isValid() && mouse->button() == Qt::LeftButton)
+            clickZone(index.row(), CartLineDelegate::zoneAt(m_list->visualRect(index), mouse->position().toPoint()));
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int row = m_list->currentIndex().row();
+        if (row >= 0 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            switch (key->key()) {
+            case Qt::Key_Plus:
+                clickZone(row, CartRowZone::increase);
+                return true;
+            case Qt::Key_Minus:
+                clickZone(row, CartRowZone::decrease);
+                return true;
+            case Qt::Key_Delete:
+                clickZone(row, CartRowZone::remove);
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                clickZone(row, CartRowZone::quantity);
+                return true;
+            case Qt::Key_F2:
+                clickZone(row, CartRowZone::price);
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,395 @@
+#include "features/billing/presentation/itemgrid.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/state/shopprofile.h"
+#include "core/state/thememode.h"
+#include "features/billing/domain/stockutils.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/providerwatch.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/itemcardpictures.h"
+#include "features/inventory/data/catalogueproviders.h"
+#include "features/inventory/data/itemlookuprepository.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+int ItemGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant ItemGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    const Item &item = m_items.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return item.name;
+    case ItemRole:
+        return item.id;
+    default:
+        return {};
+    }
+}
+
+void ItemGridModel::setItems(QList<Item> items)
+{
+    beginResetModel();
+    m_items = std::move(items);
+    endResetModel();
+}
+
+ItemCardDelegate::ItemCardDelegate(ItemCardPictures *pictures, QObject *parent)
+    : QStyledItemDelegate(parent), m_pictures(pictures)
+{
+}
+
+void ItemCardDelegate::setLook(bool dark, bool showStock, CurrencyFormatter formatter)
+{
+    m_dark = dark;
+    m_showStock = showStock;
+    m_formatter = std::move(formatter);
+}
+
+QSize ItemCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return m_cardSize;
+}
+
+void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const ItemGridModel *>(index.model());
+    if (!model)
+        return;
+    const Item &item = model->itemAt(index.row());
+    const AppColors colors = AppTheme::colors(m_dark);
+    const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(card, 10, 10);
+    p->fillPath(outline, colors.surface);
+    const bool current = option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected;
+    p->setPen(QPen(current ? colors.primary : colors.cardBorder, current ? 2 : 1));
+    p->drawPath(outline);
+
+    const qreal pictureHeight = card.height() * 0.55;
+    const QRectF pictureRect(card.left() + 6, card.top() + 6, card.width() - 12, pictureHeight - 6);
+    QPainterPath pictureClip;
+    pictureClip.addRoundedRect(pictureRect, 6, 6);
+    const QPixmap picture = m_pictures->picture(item.imagePath.value_or(QString()));
+    if (!picture.isNull()) {
+        p->save();
+        p->setClipPath(pictureClip);
+        const QSizeF scaled = QSizeF(picture.size()).scaled(pictureRect.size(), Qt::KeepAspectRatioByExpanding);
+        p->drawPixmap(QRectF(pictureRect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), picture,
+                      QRectF(picture.rect()));
+        p->restore();
+    } else {
+        p->fillPath(pictureClip, AppTheme::primaryTint(m_dark));
+        QFont glyph = AppTheme::font(TextStyle::titleLarge);
+        p->setFont(glyph);
+        p->setPen(colors.primary);
+        p->drawText(pictureRect, Qt::AlignCenter, item.name.isEmpty() ? u"?"_s : item.name.left(1).toUpper());
+    }
+
+    if (m_showStock) {
+        const QString stock = formatAvailableStock(item);
+        QFont small = AppTheme::font(TextStyle::labelSmall);
+        p->setFont(small);
+        const QFontMetricsF fm(small);
+        const qreal w = fm.horizontalAdvance(stock) + 10;
+        const QRectF pill(pictureRect.right() - w - 4, pictureRect.top() + 4, w, fm.height() + 2);
+        QPainterPath pillPath;
+        pillPath.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        p->fillPath(pillPath, QColor::fromRgb(stockStatusColor(item, m_dark)));
+        p->setPen(Qt::white);
+        p->drawText(pill, Qt::AlignCenter, stock);
+    }
+
+    const QRectF textArea(card.left() + 8, pictureRect.bottom() + 6, card.width() - 16,
+                          card.bottom() - pictureRect.bottom() - 10);
+    QFont nameFont = AppTheme::font(TextStyle::labelLarge);
+    p->setFont(nameFont);
+    p->setPen(colors.onSurface);
+    const QFontMetricsF nameMetrics(nameFont);
+    const QRectF nameRect(textArea.left(), textArea.top(), textArea.width(), nameMetrics.lineSpacing() * 2);
+    // Two lines at most, the second cut with an ellipsis.
+    QString name = item.name;
+    if (nameMetrics.boundingRect(nameRect, Qt::TextWordWrap, name).height() > nameRect.height() + 1)
+        name = nameMetrics.elidedText(name, Qt::ElideRight, nameRect.width() * 2 - 12);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    p->drawText(nameRect, name, wrap);
+
+    QFont priceFont = AppTheme::font(TextStyle::labelMedium);
+    priceFont.setBold(true);
+    p->setFont(priceFont);
+    p->setPen(colors.primary);
+    const QFontMetricsF priceMetrics(priceFont);
+    const QRectF priceRect(textArea.left(), textArea.bottom() - priceMetrics.height(), textArea.width(),
+                           priceMetrics.height());
+    p->drawText(priceRect, Qt::AlignLeft | Qt::AlignVCenter,
+                priceMetrics.elidedText(m_formatter.format(item.price), Qt::ElideRight, priceRect.width()));
+    p->restore();
+}
+
+ItemGrid::ItemGrid(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_search(new QLineEdit(this)), m_tabs(new QTabBar(this)),
+      m_panes(new QStackedWidget(this)), m_view(new QListView(m_panes)),
+      m_empty(new QLabel(u"No items found"_s, m_panes)), m_message(new QLabel(m_panes)),
+      m_model(new ItemGridModel(this)), m_pictures(new ItemCardPictures(QSize(160, 130), this))
+{
+    setObjectName(u"itemGrid"_s);
+    m_delegate = new ItemCardDelegate(m_pictures, this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 0);
+    column->setSpacing(8);
+
+    m_search->setObjectName(u"itemGridSearch"_s);
+    m_search->setPlaceholderText(u"Search items…"_s);
+    m_search->setAccessibleName(u"Search items"_s);
+    m_search->setClearButtonEnabled(true);
+    column->addWidget(m_search);
+
+    m_tabs->setObjectName(u"itemGridCategories"_s);
+    m_tabs->setAccessibleName(u"Categories"_s);
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->setDrawBase(false);
+    m_tabs->addTab(u"All Items"_s);
+    m_tabCategoryIds = {-1};
+    column->addWidget(m_tabs);
+
+    m_view->setObjectName(u"itemGridList"_s);
+    m_view->setAccessibleName(u"Items"_s);
+    m_view->setViewMode(QListView::IconMode);
+    m_view->setMovement(QListView::Static);
+    m_view->setResizeMode(QListView::Adjust);
+    m_view->setUniformItemSizes(true);
+    m_view->setSpacing(5);
+    m_view->setWrapping(true);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+    m_view->installEventFilter(this);
+    m_empty->setObjectName(u"itemGridEmpty"_s);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_message->setObjectName(u"itemGridMessage"_s);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setText(u"Loading…"_s);
+    m_panes->addWidget(m_view);
+    m_panes->addWidget(m_empty);
+    m_panes->addWidget(m_message);
+    m_panes->setCurrentWidget(m_message);
+    column->addWidget(m_panes, 1);
+
+    connect(m_view, &QListView::clicked, this, [this](const QModelIndex &index) { addRow(index.row()); });
+    connect(m_pictures, &ItemCardPictures::ready, m_view->viewport(), qOverload<>(&QWidget::update));
+    connect(m_search, &QLineEdit::textChanged, this, &ItemGrid::onSearchChanged);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index < 0 || index >= m_tabCategoryIds.size())
+            return;
+        const qint64 id = m_tabCategoryIds.at(index);
+        selectCategory(id < 0 ? std::nullopt : std::optional<qint64>(id));
+    });
+
+    // The search text starts empty: its holder is released with the register.
+    m_container.watch(billingSearchQueryProvider, this)->setState(QString());
+    watchNotifier(m_container, themeModeProvider, this, [this] { updateLook(); });
+    watchNotifier(m_container, currencyFormatterProvider, this, [this] { updateLook(); });
+    watchNotifier(m_container, shopProfileProvider, this, [this] { updateLook(); });
+    m_categories = m_container.watch(allCategoriesProvider, this);
+    connect(m_categories.get(), &Notifier::changed, this, &ItemGrid::onCategoriesChanged);
+    onCategoriesChanged();
+    updateLook();
+    selectCategory(std::nullopt);
+}
+
+ItemGrid::~ItemGrid() = default;
+
+void ItemGrid::updateLook()
+{
+    m_delegate->setLook(m_container.read(themeModeProvider)->state(),
+                        m_container.read(shopProfileProvider)->state().stockEnabled,
+                        m_container.read(currencyFormatterProvider)->state());
+    m_view->viewport()->update();
+}
+
+void ItemGrid::onCategoriesChanged()
+{
+    const auto &value = m_categories->value();
+    if (!value.hasData())
+        return;
+    const std::optional<qint64> keep = m_categoryId;
+    const QSignalBlocker block(m_tabs);
+    while (m_tabs->count() > 1)
+        m_tabs->removeTab(1);
+    m_tabCategoryIds = {-1};
+    int selected = 0;
+    for (const Category &category : *value.value) {
+        m_tabs->addTab(category.name);
+        m_tabCategoryIds.append(category.id);
+        if (keep && *keep == category.id)
+            selected = m_tabs->count() - 1;
+    }
+    m_tabs->setCurrentIndex(selected);
+    if (keep && selected == 0)
+        selectCategory(std::nullopt);
+}
+
+void ItemGrid::selectCategory(std::optional<qint64> categoryId)
+{
+    if (m_items && categoryId == m_categoryId)
+        return;
+    if (m_items) {
+        disconnect(m_itemsConnection);
+        m_container.unwatch(itemsByCategoryProvider(m_categoryId), this);
+    }
+    m_categoryId = categoryId;
+    m_items = m_container.watch(itemsByCategoryProvider(categoryId), this);
+    m_itemsConnection = connect(m_items.get(), &Notifier::changed, this, &ItemGrid::onItemsChanged);
+    onItemsChanged();
+}
+
+void ItemGrid::onItemsChanged()
+{
+    const auto &value = m_items->value();
+    if (value.isLoading()) {
+        if (m_all.isEmpty()) {
+            m_message->setText(u"Loading…"_s);
+            m_panes->setCurrentWidget(m_message);
+        }
+        return;
+    }
+    if (value.hasError()) {
+        m_all.clear();
+        m_message->setText(u"Error: "_s + value.error);
+        m_panes->setCurrentWidget(m_message);
+        return;
+    }
+    m_all = *value.value;
+    m_capped = m_all.size() >= CatalogueLists::itemLimit;
+    m_lowerNames.clear();
+    m_lowerCodes.clear();
+    m_lowerNames.reserve(m_all.size());
+    m_lowerCodes.reserve(m_all.size());
+    for (const Item &item : std::as_const(m_all)) {
+        m_lowerNames.push_back(item.name.toLower());
+        m_lowerCodes.push_back(item.code ? item.code->toLower() : QString());
+    }
+    applyFilter();
+}
+
+void ItemGrid::onSearchChanged(const QString &text)
+{
+    m_container.watch(billingSearchQueryProvider, this)->setState(text);
+    applyFilter();
+}
+
+void ItemGrid::applyFilter()
+{
+    const QString text = m_search->text();
+    ++m_searchGeneration;
+    if (text.isEmpty()) {
+        m_model->setItems(m_all);
+        showPane();
+        return;
+    }
+    const QString needle = text.toLower();
+    QList<Item> shown;
+    for (size_t i = 0; i < m_lowerNames.size(); ++i)
+        if (m_lowerNames[i].contains(needle) || (!m_lowerCodes[i].isEmpty() && m_lowerCodes[i].contains(needle)))
+            shown.append(m_all.at(qsizetype(i)));
+    m_model->setItems(std::move(shown));
+    showPane();
+    // The listed rows stop at the cap: the rest of the category is searched on the worker, and
+    // only the answer for the text still in the field is shown.
+    if (m_capped)
+        runWideSearch(text);
+}
+
+void ItemGrid::runWideSearch(QString text)
+{
+    const quint64 generation = m_searchGeneration;
+    QPointer<ItemGrid> self(this);
+    auto repo = m_container.read(itemLookupRepositoryProvider);
+    auto task = [](QPointer<ItemGrid> self, std::shared_ptr<ItemLookupRepository> repo,
+                   std::optional<qint64> categoryId, QString text, quint64 generation) -> QCoro::Task<> {
+        QList<Item> found;
+        try {
+            found = co_await repo->searchInCategory(categoryId, text, CatalogueLists::itemLimit);
+        } catch (const std::exception &) {
+            co_return;
+        }
+        if (!self || self->m_searchGeneration != generation)
+            co_return;
+        self->m_model->setItems(std::move(found));
+        self->showPane();
+    };
+    task(self, std::move(repo), m_categoryId, std::move(text), generation);
+}
+
+void ItemGrid::showPane()
+{
+    m_panes->setCurrentWidget(m_model->rowCount() == 0 ? static_cast<QWidget *>(m_empty) : m_view);
+    if (m_model->rowCount() > 0 && !m_view->currentIndex().isValid())
+        m_view->setCurrentIndex(m_model->index(0));
+    layoutCards();
+}
+
+void ItemGrid::addRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_container.read(billingControllerProvider)->addItem(m_model->itemAt(row));
+}
+
+void ItemGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutCards();
+}
+
+void ItemGrid::layoutCards()
+{
+    const bool narrowWindow = window()->width() < 840;
+    const int maxWidth = narrowWindow ? 132 : 160;
+    const double ratio = narrowWindow ? 0.85 : 0.72;
+    const int gap = 10;
+    const int available = std::max(1, m_view->viewport()->width() - 2);
+    const int columns = std::max(1, int(std::ceil(double(available + gap) / double(maxWidth + gap))));
+    const int width = std::max(40, (available - (columns - 1) * gap) / columns - 1);
+    const QSize card(width - gap, int((width - gap) / ratio));
+    m_delegate->setCardSize(card);
+    m_view->setGridSize(QSize(width, card.height() + gap));
+}
+
+bool ItemGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            addRow(m_view->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

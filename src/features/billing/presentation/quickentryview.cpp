@@ -1,0 +1,468 @@
+#include "features/billing/presentation/quickentryview.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/state/currency.h"
+#include "core/state/thememode.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/providerwatch.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/inventory/data/itemlookuprepository.h"
+#include "features/printing/domain/barcoderesolution.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QLabel *panelLabel(QWidget *parent, const QString &name, TextStyle style, bool bold = false)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font = AppTheme::font(style);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+constexpr int feedbackMs = 3000;
+
+} // namespace
+
+QuickEntryView::QuickEntryView(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_search(new QLineEdit(this)), m_panel(new QStackedWidget(this)),
+      m_list(new QListView(m_panel)), m_model(new CatalogueRowsModel(this)), m_entry(new QLineEdit(this))
+{
+    setObjectName(u"quickEntryView"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+
+    m_search->setObjectName(u"quickEntrySearch"_s);
+    m_search->setPlaceholderText(u"Search items by name or code…"_s);
+    m_search->setAccessibleName(u"Search items by name or code"_s);
+    m_search->setClearButtonEnabled(true);
+    column->addWidget(m_search);
+
+    // Pane 0: the list, or its loading / no-match text.
+    auto *listPane = new QStackedWidget(m_panel);
+    listPane->setObjectName(u"quickEntryListPane"_s);
+    m_list->setObjectName(u"quickEntryList"_s);
+    m_list->setAccessibleName(u"Items"_s);
+    m_list->setModel(m_model);
+    auto *delegate = new CatalogueRowDelegate(m_list);
+    m_list->setItemDelegate(delegate);
+    m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setMouseTracking(true);
+    m_list->installEventFilter(this);
+    m_listMessage = panelLabel(listPane, u"quickEntryListMessage"_s, TextStyle::bodyMedium);
+    m_listMessage->setText(u"Loading…"_s);
+    listPane->addWidget(m_listMessage);
+    listPane->addWidget(m_list);
+    m_list->setParent(listPane);
+    listPane->setCurrentWidget(m_list);
+    m_panel->addWidget(listPane);
+
+    // Pane 1: the item found for the code.
+    auto *found = new QWidget(m_panel);
+    auto *foundColumn = new QVBoxLayout(found);
+    foundColumn->addStretch(1);
+    auto *caption = panelLabel(found, u"quickEntryFoundCaption"_s, TextStyle::labelLarge);
+    caption->setText(u"✔ Item found"_s);
+    foundColumn->addWidget(caption);
+    m_foundName = panelLabel(found, u"quickEntryFoundName"_s, TextStyle::displayMedium, true);
+    m_foundCode = panelLabel(found, u"quickEntryFoundCode"_s, TextStyle::bodyMedium);
+    m_foundPrice = panelLabel(found, u"quickEntryFoundPrice"_s, TextStyle::titleLarge, true);
+    m_foundHint = panelLabel(found, u"quickEntryFoundHint"_s, TextStyle::bodyMedium);
+    for (QLabel *l : {m_foundName, m_foundCode, m_foundPrice, m_foundHint})
+        foundColumn->addWidget(l);
+    foundColumn->addStretch(1);
+    m_panel->addWidget(found);
+
+    // Pane 2: nothing found.
+    auto *missing = new QWidget(m_panel);
+    auto *missingColumn = new QVBoxLayout(missing);
+    missingColumn->addStretch(1);
+    auto *missingTitle = panelLabel(missing, u"quickEntryNotFoundTitle"_s, TextStyle::titleLarge, true);
+    missingTitle->setText(u"Item not found"_s);
+    missingTitle->setStyleSheet(u"color: #E53E3E;"_s);
+    m_notFoundCode = panelLabel(missing, u"quickEntryNotFoundCode"_s, TextStyle::bodyLarge);
+    auto *missingHint = panelLabel(missing, u"quickEntryNotFoundHint"_s, TextStyle::bodyMedium);
+    missingHint->setText(u"Check the code or pick an item from the list after clearing the field."_s);
+    auto *retry = new QPushButton(u"Try another code"_s, missing);
+    retry->setObjectName(u"quickEntryRetry"_s);
+    retry->setAutoDefault(false);
+    for (QWidget *w : {static_cast<QWidget *>(missingTitle), static_cast<QWidget *>(m_notFoundCode),
+                       static_cast<QWidget *>(missingHint)})
+        missingColumn->addWidget(w);
+    missingColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    missingColumn->addStretch(1);
+    m_panel->addWidget(missing);
+    column->addWidget(m_panel, 1);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        clearCodeLookup();
+        m_entry->clear();
+        m_entry->setFocus();
+        render();
+    });
+
+    auto *steps = new QHBoxLayout;
+    m_codePill = new QLabel(u"Code"_s, this);
+    m_codePill->setObjectName(u"quickEntryCodePill"_s);
+    m_qtyPill = new QLabel(u"Qty"_s, this);
+    m_qtyPill->setObjectName(u"quickEntryQtyPill"_s);
+    steps->addWidget(m_codePill);
+    steps->addWidget(new QLabel(u"→"_s, this));
+    steps->addWidget(m_qtyPill);
+    steps->addStretch(1);
+    m_pendingChip = new QLabel(this);
+    m_pendingChip->setObjectName(u"quickEntryPending"_s);
+    steps->addWidget(m_pendingChip);
+    column->addLayout(steps);
+
+    auto *entryRow = new QHBoxLayout;
+    m_entry->setObjectName(u"quickEntryField"_s);
+    m_entry->setAccessibleName(u"Item code or quantity"_s);
+    QFont mono(u"monospace"_s);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSizeF(m_entry->font().pointSizeF() * 1.3);
+    m_entry->setFont(mono);
+    m_entry->installEventFilter(this);
+    entryRow->addWidget(m_entry, 1);
+    m_cancel = new QPushButton(u"✗"_s, this);
+    m_cancel->setObjectName(u"quickEntryCancel"_s);
+    m_cancel->setAccessibleName(u"Cancel entry"_s);
+    m_cancel->setToolTip(u"Cancel entry"_s);
+    m_cancel->setAutoDefault(false);
+    entryRow->addWidget(m_cancel);
+    column->addLayout(entryRow);
+    m_feedback = new QLabel(this);
+    m_feedback->setObjectName(u"quickEntryFeedback"_s);
+    column->addWidget(m_feedback);
+
+    connect(m_cancel, &QPushButton::clicked, this, &QuickEntryView::cancelEntry);
+    connect(m_entry, &QLineEdit::textEdited, this, &QuickEntryView::onCodeInputChanged);
+    connect(m_entry, &QLineEdit::returnPressed, this, &QuickEntryView::submit);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_searchQuery = text.toLower();
+        if (!m_searchQuery.isEmpty())
+            clearCodeLookup();
+        applySearch();
+        render();
+    });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { addItemFromList(index.row()); });
+
+    auto onBill = [this, delegate] {
+        const BillingState &bill = m_container.read(billingControllerProvider)->state();
+        QSet<qint64> ids;
+        for (const CartItem &line : bill.items)
+            ids.insert(line.item.id);
+        delegate->inCart = std::move(ids);
+        m_list->viewport()->update();
+        const bool hasLines = !bill.items.isEmpty();
+        if (m_hadLines && !hasLines)
+            resetAfterCartClear();
+        m_hadLines = hasLines;
+    };
+    watchNotifier(m_container, billingControllerProvider, this, onBill);
+    auto onLook = [this, delegate] {
+        delegate->symbol = m_container.read(currencyProvider)->state();
+        delegate->dark = m_container.read(themeModeProvider)->state();
+        m_list->viewport()->update();
+    };
+    watchNotifier(m_container, currencyProvider, this, onLook);
+    watchNotifier(m_container, themeModeProvider, this, onLook);
+    onBill();
+    onLook();
+    render();
+    loadItems();
+}
+
+QString QuickEntryView::feedback() const
+{
+    return m_feedback->text();
+}
+
+void QuickEntryView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QPointer<QLineEdit> entry(m_entry);
+    QTimer::singleShot(0, this, [entry] {
+        if (entry && entry->isVisible())
+            entry->setFocus();
+    });
+}
+
+QCoro::Task<> QuickEntryView::loadItems()
+{
+    QPointer<QuickEntryView> self(this);
+    auto repo = m_container.read(itemLookupRepositoryProvider);
+    std::shared_ptr<const CatalogueIndex> index;
+    try {
+        index = co_await repo->catalogueIndex();
+    } catch (const std::exception &) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_index = std::move(index);
+    applySearch();
+    render();
+}
+
+void QuickEntryView::applySearch()
+{
+    if (!m_index)
+        return;
+    if (m_searchQuery.isEmpty())
+        m_model->setRows(m_index, std::nullopt);
+    else
+        m_model->setRows(m_index, m_index->match(m_searchQuery));
+}
+
+void QuickEntryView::onCodeInputChanged(const QString &text)
+{
+    if (m_step != Step::waitingForCode || !m_queue.empty() || m_working)
+        return;
+    if (text.trimmed().isEmpty()) {
+        clearCodeLookup();
+    } else {
+        m_previewItem = m_index ? m_index->findByCodeOrId(text) : std::nullopt;
+        m_notFound.reset();
+    }
+    render();
+}
+
+void QuickEntryView::submit()
+{
+    const QString text = m_entry->text();
+    const bool busy = m_working || !m_queue.empty();
+    // A blank code on an idle line does nothing and keeps the line as it is.
+    if (!busy && m_step == Step::waitingForCode && text.trimmed().isEmpty())
+        return;
+    m_queue.push_back(text);
+    m_entry->clear();
+    if (!m_working)
+        drainQueue();
+}
+
+QCoro::Task<> QuickEntryView::drainQueue()
+{
+    QPointer<QuickEntryView> self(this);
+    m_working = true;
+    while (self && !m_queue.empty()) {
+        const QString text = m_queue.front();
+        m_queue.pop_front();
+        if (m_step == Step::waitingForQty)
+            handleQuantity(text);
+        else if (!text.trimmed().isEmpty())
+            co_await handleCode(text);
+    }
+    if (!self)
+        co_return;
+    m_working = false;
+    render();
+}
+
+QCoro::Task<> QuickEntryView::handleCode(QString text)
+{
+    QPointer<QuickEntryView> self(this);
+    const QString code = text.trimmed();
+    auto repo = m_container.read(itemLookupRepositoryProvider);
+    std::optional<Item> found;
+    try {
+        found = co_await repo->findByCode(code);
+        bool isNumber = false;
+        const qint64 id = code.toLongLong(&isNumber);
+        if (!found && isNumber)
+            found = co_await repo->findById(id);
+        if (!found)
+            found = co_await repo->findByNameLike(code);
+    } catch (const std::exception &) {
+        found.reset();
+    }
+    if (!self)
+        co_return;
+    if (!found && looksLikeBarcode(code)) {
+        auto resolver = m_container.read(barcodeResolverProvider);
+        const BarcodeResolveResult result = co_await resolver->resolve(code, QPointer<QObject>(this));
+        if (!self)
+            co_return;
+        if (std::holds_alternative<BarcodeResolveCancelled>(result)) {
+            m_entry->setFocus();
+            co_return;
+        }
+        if (const auto *hit = std::get_if<BarcodeResolveFound>(&result))
+            found = hit->item;
+    }
+    if (found) {
+        m_pendingItem = found;
+        m_previewItem = found;
+        m_notFound.reset();
+        m_step = Step::waitingForQty;
+    } else {
+        m_notFound = code;
+        m_pendingItem.reset();
+        m_previewItem.reset();
+    }
+    m_entry->setFocus();
+    render();
+}
+
+void QuickEntryView::handleQuantity(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    qint64 quantity = 1;
+    if (!trimmed.isEmpty()) {
+        bool ok = false;
+        quantity = trimmed.toLongLong(&ok);
+        if (!ok || quantity <= 0) {
+            showFeedback(u"✗ Invalid quantity: \""_s + text + u"\""_s, false);
+            m_entry->setFocus();
+            return;
+        }
+    }
+    if (!m_pendingItem)
+        return;
+    const Item item = *m_pendingItem;
+    // Refused (a checkout runs, or the same item a moment ago): the item stays pending.
+    if (!m_container.read(billingControllerProvider)->addItemUnits(item, quantity)) {
+        m_entry->setFocus();
+        return;
+    }
+    m_pendingItem.reset();
+    clearCodeLookup();
+    m_step = Step::waitingForCode;
+    showFeedback(u"✓ "_s + item.name + u" × "_s + QString::number(quantity) + u" added"_s, true);
+    m_entry->setFocus();
+    render();
+}
+
+void QuickEntryView::addItemFromList(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const Item item = m_model->itemAt(row);
+    if (m_container.read(billingControllerProvider)->addItem(item))
+        showFeedback(u"✓ "_s + item.name + u" added"_s, true);
+    m_entry->setFocus();
+}
+
+void QuickEntryView::showFeedback(const QString &message, bool success)
+{
+    m_feedback->setText(message);
+    m_feedback->setStyleSheet(success ? u"color: #38A169;"_s : u"color: #E53E3E;"_s);
+    m_feedback->setProperty("success", success);
+    QPointer<QLabel> label(m_feedback);
+    // Each message clears the line 3 s after it appeared, whatever stands there by then.
+    QTimer::singleShot(feedbackMs, this, [label] {
+        if (label)
+            label->clear();
+    });
+}
+
+void QuickEntryView::cancelEntry()
+{
+    m_pendingItem.reset();
+    clearCodeLookup();
+    m_step = Step::waitingForCode;
+    m_entry->clear();
+    m_entry->setFocus();
+    render();
+}
+
+void QuickEntryView::clearCodeLookup()
+{
+    m_previewItem.reset();
+    m_notFound.reset();
+}
+
+void QuickEntryView::resetAfterCartClear()
+{
+    m_pendingItem.reset();
+    clearCodeLookup();
+    m_feedback->clear();
+    m_step = Step::waitingForCode;
+    m_queue.clear();
+    m_entry->clear();
+    if (m_entry->isVisible())
+        m_entry->setFocus();
+    render();
+}
+
+void QuickEntryView::render()
+{
+    const bool qty = m_step == Step::waitingForQty;
+    m_entry->setPlaceholderText(qty ? u"Enter quantity (Enter = 1)…"_s : u"Enter item code or number…"_s);
+    // Digits only while a quantity is asked for; anything else typed or pasted is dropped.
+    if (qty && !m_entry->validator())
+        m_entry->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), m_entry));
+    else if (!qty && m_entry->validator()) {
+        delete m_entry->validator();
+        m_entry->setValidator(nullptr);
+    }
+    m_entry->setStyleSheet(qty ? u"QLineEdit { border: 2px solid #ED8936; }"_s : QString());
+    m_cancel->setVisible(qty);
+    m_codePill->setStyleSheet(qty ? QString() : u"font-weight: bold;"_s);
+    m_qtyPill->setStyleSheet(qty ? u"font-weight: bold;"_s : QString());
+    const QString symbol = m_container.read(currencyProvider)->state();
+    m_pendingChip->setVisible(m_pendingItem.has_value());
+    if (m_pendingItem)
+        m_pendingChip->setText(m_pendingItem->name + u"  "_s + symbol + QString::number(m_pendingItem->price, 'f', 2));
+
+    auto *listPane = static_cast<QStackedWidget *>(m_panel->widget(0));
+    if (m_notFound) {
+        m_notFoundCode->setText(*m_notFound);
+        m_panel->setCurrentIndex(2);
+    } else if (const auto &shown = m_pendingItem ? m_pendingItem : m_previewItem) {
+        m_foundName->setText(shown->name);
+        m_foundCode->setVisible(shown->code && !shown->code->isEmpty());
+        m_foundCode->setText(shown->code.value_or(QString()));
+        m_foundPrice->setText(symbol + QString::number(shown->price, 'f', 2));
+        m_foundHint->setText(qty ? u"Enter quantity below (Enter = 1)"_s
+                                 : u"Press Enter to confirm and enter quantity"_s);
+        m_foundHint->setStyleSheet(qty ? u"color: #ED8936;"_s : QString());
+        m_panel->setCurrentIndex(1);
+    } else {
+        m_panel->setCurrentIndex(0);
+        if (!m_index || m_index->isEmpty()) {
+            m_listMessage->setText(u"Loading…"_s);
+            listPane->setCurrentIndex(0);
+        } else if (m_model->rowCount() == 0) {
+            m_listMessage->setText(u"No items match \""_s + m_searchQuery + u"\""_s);
+            listPane->setCurrentIndex(0);
+        } else {
+            listPane->setCurrentIndex(1);
+        }
+    }
+}
+
+bool QuickEntryView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == m_entry && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            cancelEntry();
+            return true;
+        }
+        if (watched == m_list && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            addItemFromList(m_list->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/database/records.h"
+#include "features/billing/presentation/cataloguerows.h"
+#include "features/inventory/domain/catalogueindex.h"
+
+class ProviderContainer;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+
+// Keyboard entry of the register: an item code (or id, or part of a name) with Enter, then a
+// quantity with Enter (empty = 1), beside a searchable list of the catalogue. Enter and Escape act
+// in the entry line; entries typed while a lookup runs are handled in order, none is lost.
+class QuickEntryView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Step { waitingForCode, waitingForQty };
+
+    explicit QuickEntryView(ProviderContainer &container, QWidget *parent = nullptr);
+
+    Step step() const { return m_step; }
+    QLineEdit *entryField() const { return m_entry; }
+    QLineEdit *searchField() const { return m_search; }
+    QListView *list() const { return m_list; }
+    CatalogueRowsModel *model() const { return m_model; }
+    bool isLoaded() const { return m_index != nullptr; }
+    // True while no entry waits to be handled.
+    bool isIdle() const { return m_queue.empty() && !m_working; }
+    QString feedback() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QCoro::Task<> loadItems();
+    void onCodeInputChanged(const QString &text);
+    void submit();
+    QCoro::Task<> drainQueue();
+    QCoro::Task<> handleCode(QString text);
+    void handleQuantity(const QString &text);
+    void addItemFromList(int row);
+    void showFeedback(const QString &message, bool success);
+    void cancelEntry();
+    void clearCodeLookup();
+    void resetAfterCartClear();
+    void applySearch();
+    void render();
+
+    ProviderContainer &m_container;
+    QLineEdit *m_search;
+    QStackedWidget *m_panel;
+    QListView *m_list;
+    CatalogueRowsModel *m_model;
+    QLabel *m_listMessage;
+    QLabel *m_foundName;
+    QLabel *m_foundCode;
+    QLabel *m_foundPrice;
+    QLabel *m_foundHint;
+    QLabel *m_notFoundCode;
+    QLabel *m_codePill;
+    QLabel *m_qtyPill;
+    QLabel *m_pendingChip;
+    QLineEdit *m_entry;
+    QPushButton *m_cancel;
+    QLabel *m_feedback;
+
+    std::shared_ptr<const CatalogueIndex> m_index;
+    Step m_step = Step::waitingForCode;
+    std::optional<Item> m_pendingItem;
+    std::optional<Item> m_previewItem;
+    std::optional<QString> m_notFound;
+    QString m_searchQuery;
+    std::deque<QString> m_queue;
+    bool m_working = false;
+    bool m_hadLines = false;
+    bool m_loadStarted = false;
+    quint64 m_feedbackSerial = 0;
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "features/inventory/domain/catalogueindex.h"
+
+class CartLinesModel;
+class BillingPayActionsRow;
+class CatalogueRowsModel;
+class ProviderContainer;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+
+// The scanner layout's entry pane: one scan field (codes, barcodes, parts of names) with its
+// suggestions, and the open bill as a table with quantity steppers and remove buttons.
+class ScannerView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int suggestionLimit = 20;
+
+    explicit ScannerView(ProviderContainer &container, QWidget *parent = nullptr);
+
+    QLineEdit *scanField() const { return m_field; }
+    QListView *suggestions() const { return m_suggestions; }
+    QTableView *table() const { return m_table; }
+    CatalogueRowsModel *suggestionModel() const { return m_suggestionModel; }
+    bool isLoaded() const { return m_index != nullptr; }
+    bool isIdle() const { return m_queue.empty() && !m_working; }
+    // The first matches of a text (trimmed, lower-cased) among the loaded items; none for an
+    // empty text.
+    std::vector<int> searchItems(const QString &text) const;
+    // The "Manual" button's action (the manual item dialog).
+    std::function<void()> onManual;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> loadItems();
+    void submit();
+    QCoro::Task<> drainQueue();
+    QCoro::Task<> handleSubmit(QString text);
+    void addItemAndClear(int suggestionRow);
+    void updateSuggestions(const QString &text);
+    void placeSuggestions();
+    void render();
+    void tableClicked(const QModelIndex &index, const QPoint &pos);
+
+    ProviderContainer &m_container;
+    QLineEdit *m_field;
+    QListView *m_suggestions;
+    CatalogueRowsModel *m_suggestionModel;
+    QStackedWidget *m_body;
+    QTableView *m_table;
+    CartLinesModel *m_lines;
+    std::shared_ptr<const CatalogueIndex> m_index;
+    std::deque<QString> m_queue;
+    bool m_working = false;
+};
+
+// The scanner layout's bill pane: table and customer controls, the order summary, the pay actions
+// and four quick actions.
+class ScannerSidebar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScannerSidebar(ProviderContainer &container, QWidget *parent = nullptr);
+    BillingPayActionsRow *payActions() const { return m_payActions; }
+    QPushButton *printLast() const { return m_printLast; }
+    QPushButton *cashDrawer() const { return m_cashDrawer; }
+
+private:
+    void render();
+
+    ProviderContainer &m_container;
+    QLabel *m_subtotal;
+    QLabel *m_taxLabel;
+    QLabel *m_tax;
+    QLabel *m_discounts;
+    QWidget *m_unitsRow;
+    QLabel *m_unitsLabel;
+    QLabel *m_units;
+    QLabel *m_total;
+    BillingPayActionsRow *m_payActions;
+    QPushButton *m_printLast;
+    QPushButton *m_cashDrawer;
+};

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+
+#include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/cartview.h"
+#include "features/billing/presentation/checkoutscreen.h"
+#include "features/billing/presentation/itemgrid.h"
+#include "features/billing/presentation/quickentryview.h"
+#include "features/billing/presentation/scannerview.h"
+#include "screenworld.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QVariantMap directPrintQuick = {{u"billing_mode"_s, u"quickEntry"_s},
+                                      {u"quick_checkout_mode"_s, u"directPrint"_s}};
+
+void expectSampleSale(ScreenWorld &w)
+{
+    ASSERT_TRUE(pollUntil([&] { return w.bills().size() == 1; }));
+    const Bill bill = w.bills().first();
+    EXPECT_DOUBLE_EQ(bill.totalAmount, 315.0);
+    EXPECT_DOUBLE_EQ(bill.taxAmount, 15.0);
+    EXPECT_EQ(bill.paymentMode, u"Cash"_s);
+    EXPECT_EQ(bill.billNumber, 1);
+    const QList<BillItem> lines = w.billLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].itemId, 30);
+    EXPECT_EQ(lines[0].quantity, 2);
+    EXPECT_DOUBLE_EQ(lines[0].total, 126.0);
+    EXPECT_EQ(lines[1].itemId, 35);
+    EXPECT_EQ(lines[1].quantity, 1);
+    EXPECT_DOUBLE_EQ(lines[1].total, 189.0);
+    EXPECT_EQ(w.stockOf(30), 98);
+    EXPECT_EQ(w.stockOf(35), 49);
+}
+
+} // namespace
+
+TEST(RegisterRoads, QuickEntryKeysThenF9DirectPrintSavesOneBill)
+{
+    ScreenWorld w(directPrintQuick);
+    auto *quick = w.find<QuickEntryView>(u"quickEntryView"_s);
+    ASSERT_TRUE(pollUntil([&] {
+        quick = w.find<QuickEntryView>(u"quickEntryView"_s);
+        return quick && quick->isLoaded();
+    }));
+    QLineEdit *field = quick->entryField();
+    field->setFocus();
+    // Typed in one go: each Enter is handled in order while the lookups run.
+    QTest::keyClicks(field, u"IND001"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, u"2"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, u"IND006"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return quick->isIdle() && w.bill()->state().items.size() == 2; }));
+    EXPECT_EQ(w.bill()->state().items[0].quantity, 2);
+
+    w.key(Qt::Key_F9);
+    ASSERT_TRUE(w.waitDialog(u"printerNotConnectedDialog"_s));
+    QTest::keyClick(w.dialog(u"printerNotConnectedDialog"_s), Qt::Key_Return);
+    expectSampleSale(w);
+    EXPECT_TRUE(w.waitMessage(u"Bill saved"_s));
+    EXPECT_EQ(w.container().read(printCountProvider)->state(), 1);
+    // The emptied bill puts quick entry back to a clean code step.
+    EXPECT_TRUE(pollUntil([&] { return quick->step() == QuickEntryView::Step::waitingForCode; }));
+    EXPECT_TRUE(field->text().isEmpty());
+}
+
+TEST(RegisterRoads, ScanFieldThenF9QuickPaySavesOneBill)
+{
+    ScreenWorld w({{u"billing_mode"_s, u"scanner"_s}});
+    ScannerView *scanner = nullptr;
+    ASSERT_TRUE(pollUntil([&] {
+        scanner = w.find<ScannerView>(u"scannerView"_s);
+        return scanner && scanner->isLoaded();
+    }));
+    QLineEdit *field = scanner->scanField();
+    field->setFocus();
+    QTest::keyClicks(field, u"IND001"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    w.advanceMs(1000);
+    ASSERT_TRUE(pollUntil([&] { return scanner->isIdle() && w.bill()->state().items.size() == 1; }));
+    w.advanceMs(1000);
+    QTest::keyClicks(field, u"IND001"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return scanner->isIdle() && w.bill()->state().totalQuantity() == 2; }));
+    QTest::keyClicks(field, u"IND006"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return scanner->isIdle() && w.bill()->state().items.size() == 2; }));
+
+    w.key(Qt::Key_F9);
+    ASSERT_TRUE(w.waitDialog(u"printerNotConnectedDialog"_s));
+    QTest::keyClick(w.dialog(u"printerNotConnectedDialog"_s), Qt::Key_Return);
+    expectSampleSale(w);
+    EXPECT_TRUE(w.waitMessage(u"Bill saved"_s));
+}
+
+TEST(RegisterLayout, WidthDecidesCompactAndSegmentsKeepBothPanes)
+{
+    for (const int width : {839, 840}) {
+        ScreenWorld w({}, true, width);
+        BillingScreen *screen = w.screen();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->isCompact(), width < 840) << width;
+        if (width >= 840)
+            continue;
+        auto *segment1 = w.find<QPushButton>(u"compactSegment1"_s);
+        EXPECT_EQ(segment1->text(), u"Cart"_s);
+        w.add(u"IND001"_s);
+        EXPECT_EQ(segment1->text(), u"Cart (1)"_s);
+        auto *grid = qobject_cast<ItemGrid *>(screen->entryPane());
+        ASSERT_TRUE(grid);
+        QTest::keyClicks(w.find<QLineEdit>(u"itemGridSearch"_s), u"dosa"_s);
+        QTest::mouseClick(segment1, Qt::LeftButton);
+        EXPECT_EQ(screen->compactTab(), 1);
+        EXPECT_TRUE(screen->billPane()->isVisible());
+        QTest::mouseClick(w.find<QPushButton>(u"compactSegment0"_s), Qt::LeftButton);
+        // The same pane comes back with its typed text.
+        EXPECT_EQ(screen->entryPane(), grid);
+        EXPECT_EQ(w.find<QLineEdit>(u"itemGridSearch"_s)->text(), u"dosa"_s);
+
+        // A layout switch returns to the first segment; the scanner's segments carry no count.
+        screen->setCompactTab(1);
+        QTest::mouseClick(w.find<QPushButton>(u"modeScan"_s), Qt::LeftButton);
+        EXPECT_EQ(screen->compactTab(), 0);
+        EXPECT_EQ(segment1->text(), u"Summary"_s);
+        screen->setCompactTab(1);
+        QTest::mouseClick(w.find<QPushButton>(u"modeGrid"_s), Qt::LeftButton);
+        EXPECT_EQ(w.find<QPushButton>(u"compactSegment0"_s)->text(), u"Products"_s);
+        EXPECT_EQ(screen->compactTab(), 0);
+    }
+}
+
+TEST(RegisterLayout, ModeRestoredFromAndWrittenToThePreference)
+{
+    const struct
+    {
+        QVariant stored;
+        BillingMode expected;
+    } cases[] = {{u"scanner"_s, BillingMode::scanner},
+                 {u"quickEntry"_s, BillingMode::quickEntry},
+                 {u"Scanner"_s, BillingMode::dashboard},
+                 {QVariant(), BillingMode::dashboard}};
+    for (const auto &c : cases) {
+        QVariantMap prefs;
+        if (c.stored.isValid())
+            prefs.insert(u"billing_mode"_s, c.stored);
+        ScreenWorld w(prefs);
+        EXPECT_TRUE(pollUntil([&] { return w.screen()->mode() == c.expected; })) << c.stored.toString().toStdString();
+        processEvents();
+        EXPECT_EQ(w.screen()->mode(), c.expected);
+    }
+    ScreenWorld w;
+    QTest::mouseClick(w.find<QPushButton>(u"modeQuick"_s), Qt::LeftButton);
+    EXPECT_TRUE(pollUntil([&] { return w.plugins().preferences.value(u"billing_mode"_s) == u"quickEntry"_s; }));
+    EXPECT_TRUE(qobject_cast<QuickEntryView *>(w.screen()->entryPane()));
+    EXPECT_FALSE(w.find<QWidget>(u"billingFooter"_s)->isHidden());
+    QTest::mouseClick(w.find<QPushButton>(u"modeScan"_s), Qt::LeftButton);
+    EXPECT_TRUE(pollUntil([&] { return w.plugins().preferences.value(u"billing_mode"_s) == u"scanner"_s; }));
+    EXPECT_TRUE(w.find<QWidget>(u"billingFooter"_s)->isHidden());
+}
+
+TEST(RegisterStatusBar, ChipsFollowPrinterPrintsHeldBillsAndQuantity)
+{
+    for (const int width : {1200, 800}) {
+        const bool compact = width < 840;
+        ScreenWorld w({}, true, width);
+        auto text = [&](const QString &name) {
+            if (auto *b = w.find<QPushButton>(name))
+                return b->text();
+            return w.find<QLabel>(name)->text();
+        };
+        EXPECT_EQ(text(u"statusPrinter"_s), compact ? u"No printer"_s : u"No Printer — tap to connect"_s);
+        EXPECT_EQ(text(u"statusPrints"_s), compact ? u"0"_s : u"Prints: 0"_s);
+        EXPECT_EQ(text(u"statusHeld"_s), compact ? u"0"_s : u"Held: 0"_s);
+        EXPECT_EQ(text(u"statusQuantity"_s), compact ? u"0"_s : u"0 items"_s);
+        EXPECT_EQ(text(u"statusMode"_s), u"GRID"_s);
+        EXPECT_EQ(w.find<QWidget>(u"statusScanner"_s)->isHidden(), compact);
+        EXPECT_TRUE(w.find<QWidget>(u"footerRecall"_s)->isHidden());
+
+        w.setPrinterConnected(true);
+        EXPECT_EQ(text(u"statusPrinter"_s), compact ? u"OK"_s : u"Connected"_s);
+        EXPECT_EQ(w.find<QPushButton>(u"printerButton"_s)->toolTip(), u"Printer: Connected — tap to manage"_s);
+        w.container().read(printCountProvider)->increment();
+        w.add(u"IND001"_s);
+        EXPECT_EQ(text(u"statusPrints"_s), compact ? u"1"_s : u"Prints: 1"_s);
+        EXPECT_EQ(text(u"statusQuantity"_s), compact ? u"1"_s : u"1 items"_s);
+        w.bill()->holdCurrentBill(u"Table 4"_s);
+        EXPECT_EQ(text(u"statusHeld"_s), compact ? u"1"_s : u"Held: 1"_s);
+        EXPECT_FALSE(w.find<QWidget>(u"footerRecall"_s)->isHidden());
+        EXPECT_EQ(text(u"footerRecall"_s), compact ? u"1"_s : u"Recall (1)"_s);
+        w.container().read(heldBillsProvider)->removeAt(0);
+    }
+}
+
+TEST(RegisterRecentBills, NoneThenTheThreeNewestFirst)
+{
+    ScreenWorld w;
+    w.screen()->showRecentBills();
+    ASSERT_TRUE(w.waitDialog(u"recentBillsDialog"_s));
+    EXPECT_TRUE(pollUntil([&] { return w.find<QLabel>(u"recentBillsMessage"_s)->text() == u"No bills yet"_s; }));
+    QTest::keyClick(w.dialog(u"recentBillsDialog"_s), Qt::Key_Escape);
+    EXPECT_TRUE(pollUntil([&] { return !w.dialog(u"recentBillsDialog"_s); }));
+
+    for (int i = 0; i < 3; ++i) {
+        w.add(u"IND001"_s);
+        ASSERT_TRUE(await(w.bill()->checkoutAndPrint(u"Cash"_s)));
+    }
+    w.screen()->showRecentBills();
+    ASSERT_TRUE(w.waitDialog(u"recentBillsDialog"_s));
+    auto *list = w.find<QAbstractItemView>(u"recentBillsList"_s);
+    ASSERT_TRUE(pollUntil([&] { return list->model()->rowCount() == 3; }));
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), u"Bill #3"_s);
+    EXPECT_EQ(list->model()->index(2, 0).data().toString(), u"Bill #1"_s);
+    EXPECT_EQ(list->model()->index(0, 2).data().toString(), u"₹63.00"_s);
+    // Reprint on the first row: with no printer connected the register says so and stays.
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(w.waitMessage(u"No printer connected. Please connect a printer first."_s));
+    QTest::keyClick(w.dialog(u"recentBillsDialog"_s), Qt::Key_Escape);
+}
+
+TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
+{
+    ScreenWorld w;
+    BillingScreen *screen = w.screen();
+    screen->holdCurrentBill();
+    EXPECT_TRUE(w.waitMessage(u"Cart is empty, nothing to hold"_s));
+    screen->showVoidConfirmation();
+    EXPECT_TRUE(w.waitMessage(u"Cart is already empty"_s));
+
+    // Two bills held under the proposed labels; the text counts lines, not units.
+    for (const QString &code : {u"IND001"_s, u"IND006"_s}) {
+        w.add(code, 5);
+        screen->holdCurrentBill();
+        ASSERT_TRUE(w.waitDialog(u"holdBillDialog"_s));
+        QDialog *hold = w.dialog(u"holdBillDialog"_s);
+        EXPECT_EQ(hold->findChild<QLabel *>(u"holdBillText"_s)->text(), u"1 items will be held for later."_s);
+        QTest::keyClick(hold->findChild<QLineEdit *>(u"dialogField"_s), Qt::Key_Return);
+        ASSERT_TRUE(pollUntil([&] { return w.bill()->state().items.isEmpty(); }));
+    }
+    auto held = w.container().read(heldBillsProvider);
+    ASSERT_EQ(held->state().size(), 2);
+    EXPECT_EQ(held->state()[0].label, u"Bill #1"_s);
+    EXPECT_EQ(held->state()[1].label, u"Bill #2"_s);
+    EXPECT_TRUE(w.waitMessage(u"\"Bill #2\" held"_s));
+
+    // A blank label holds as "Held Bill"; Esc changes nothing.
+    w.add(u"IND002"_s);
+    screen->holdCurrentBill();
+    ASSERT_TRUE(w.waitDialog(u"holdBillDialog"_s));
+    QTest::keyClick(w.dialog(u"holdBillDialog"_s)->findChild<QLineEdit *>(u"dialogField"_s), Qt::Key_Escape);
+    EXPECT_TRUE(pollUntil([&] { return !w.dialog(u"holdBillDialog"_s); }));
+    EXPECT_EQ(held->state().size(), 2);
+    screen->holdCurrentBill();
+    ASSERT_TRUE(w.waitDialog(u"holdBillDialog"_s));
+    auto *label = w.dialog(u"holdBillDialog"_s)->findChild<QLineEdit *>(u"dialogField"_s);
+    EXPECT_EQ(label->text(), u"Bill #3"_s);
+    label->clear();
+    QTest::keyClick(label, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return held->state().size() == 3; }));
+    EXPECT_EQ(held->state()[2].label, u"Held Bill"_s);
+
+    // Recall the second with the keys: it replaces the open bill and leaves the list.
+    w.add(u"IND003"_s);
+    screen->showRecallDialog();
+    ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
+    auto *list = w.find<QAbstractItemView>(u"recallList"_s);
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"recallDialog"_s); }));
+    ASSERT_EQ(w.bill()->state().items.size(), 1);
+    EXPECT_EQ(w.bill()->state().items[0].item.code, u"IND006"_s);
+    EXPECT_EQ(w.bill()->state().items[0].quantity, 5);
+    EXPECT_EQ(held->state().size(), 2);
+    EXPECT_TRUE(w.waitMessage(u"\"Bill #2\" recalled"_s));
+
+    // Discard both: the dialog stays and says so.
+    screen->showRecallDialog();
+    ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
+    QTest::mouseClick(w.find<QPushButton>(u"recallDiscard"_s), Qt::LeftButton);
+    QTest::mouseClick(w.find<QPushButton>(u"recallDiscard"_s), Qt::LeftButton);
+    EXPECT_TRUE(held->state().isEmpty());
+    EXPECT_TRUE(w.find<QLabel>(u"recallEmpty"_s)->isVisible());
+    QTest::keyClick(w.dialog(u"recallDialog"_s), Qt::Key_Escape);
+    EXPECT_TRUE(pollUntil([&] { return !w.dialog(u"recallDialog"_s); }));
+
+    // Void: Cancel keeps the bill, Void clears it and stores nothing.
+    screen->showVoidConfirmation();
+    ASSERT_TRUE(w.waitDialog(u"voidBillDialog"_s));
+    EXPECT_EQ(w.dialog(u"voidBillDialog"_s)->findChild<QLabel *>(u"dialogText"_s)->text(),
+              u"Clear all 1 items from the current bill?\nThis action cannot be undone."_s);
+    QTest::keyClick(w.dialog(u"voidBillDialog"_s), Qt::Key_Escape);
+    EXPECT_TRUE(pollUntil([&] { return !w.dialog(u"voidBillDialog"_s); }));
+    EXPECT_EQ(w.bill()->state().items.size(), 1);
+    screen->showVoidConfirmation();
+    ASSERT_TRUE(w.waitDialog(u"voidBillDialog"_s));
+    QTest::keyClick(w.dialog(u"voidBillDialog"_s), Qt::Key_Return);
+    EXPECT_TRUE(pollUntil([&] { return w.bill()->state().items.isEmpty(); }));
+    EXPECT_TRUE(w.waitMessage(u"Bill voided"_s));
+    EXPECT_TRUE(w.bills().isEmpty());
+}
+
+TEST(RegisterHeldBills, RecallRefusedDuringACheckoutKeepsTheHeldBill)
+{
+    ScreenWorld w;
+    w.add(u"IND001"_s);
+    w.bill()->holdCurrentBill(u"Parked"_s);
+    w.add(u"IND002"_s);
+    BillingState busy = w.bill()->state();
+    busy.isProcessing = true;
+    w.bill()->setState(busy);
+    w.screen()->showRecallDialog();
+    ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
+    QTest::keyClick(w.find<QAbstractItemView>(u"recallList"_s), Qt::Key_Return);
+    processEvents();
+    EXPECT_TRUE(w.dialog(u"recallDialog"_s));
+    EXPECT_EQ(w.container().read(heldBillsProvider)->state().size(), 1);
+    EXPECT_EQ(w.bill()->state().items[0].item.code, u"IND002"_s);
+    QTest::keyClick(w.dialog(u"recallDialog"_s), Qt::Key_Escape);
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+#include "app/routepages.h"
+#include "core/router/approuter.h"
+#include "core/state/currency.h"
+#include "core/state/paymentmethods.h"
+#include "core/state/shopprofile.h"
+#include "core/widgets/appsnackbar.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/presentation/billingscreen.h"
+#include "features/customers/domain/customermodule.h"
+#include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/receiptprinting.h"
+#include "registerenv.h"
+
+// Records the receipts it is asked for; fails them when told to.
+struct RecordingReceiptPrinter : ReceiptPrinter
+{
+    std::vector<Bill> printed;
+    bool fail = false;
+    QCoro::Task<> printBill(Bill bill, QList<BillItem>) override
+    {
+        if (fail)
+            throw std::runtime_error("paper jam");
+        printed.push_back(std::move(bill));
+        co_return;
+    }
+};
+
+// The real register in a window, behind the app's router at "/billing" (with plain pages for the
+// places it leads to), over a real shop file; the app-wide snack bar shows its messages.
+// Preferences given are in the store before any holder loads.
+struct ScreenWorld : RegisterEnv
+{
+    explicit ScreenWorld(const QVariantMap &prefs = {}, bool sampleCatalogue = true, int width = 1200)
+        : RegisterEnv(sampleCatalogue)
+    {
+        plugins().preferences.insert(CurrencyKeys::userOverride, true);
+        plugins().preferences.insert(CurrencyKeys::selected, QStringLiteral("₹"));
+        for (auto it = prefs.begin(); it != prefs.end(); ++it)
+            plugins().preferences.insert(it.key(), it.value());
+        container().overrideWith(receiptPrinterProvider, std::static_pointer_cast<ReceiptPrinter>(receipts));
+        await(container().read(shopProfileProvider)->whenLoaded());
+        await(container().read(paymentMethodsProvider)->whenLoaded());
+        await(container().read(currencyProvider)->whenLoaded());
+        await(container().read(customerModuleVisibleProvider)->whenLoaded());
+
+        window = std::make_unique<QWidget>();
+        window->resize(width, 760);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto plain = [](const QString &path, bool inShell) {
+            return RouteDefinition{path, inShell, [path](ProviderContainer &, const RouteMatch &) {
+                                       return makePlaceholderPage(path, false);
+                                   }};
+        };
+        const QList<RouteDefinition> routes = {
+            {QStringLiteral("/billing"), true,
+             [](ProviderContainer &c, const RouteMatch &m) {
+                 return RoutePages::billing(c, RouteArgs::quotationId(m));
+             }},
+            plain(QStringLiteral("/dashboard"), true),
+            plain(QStringLiteral("/quotations"), true),
+            plain(QStringLiteral("/quotations/create"), false),
+            plain(QStringLiteral("/printer-settings"), false),
+        };
+        router = std::make_shared<AppRouter>(container(), routes, QStringLiteral("/billing"));
+        layout->addWidget(router->view());
+        messenger = new AppMessenger(window.get());
+        messenger->makeAppWide();
+        window->show();
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window.get());
+        processEvents();
+        screen()->setFocus();
+        processEvents();
+    }
+
+    ~ScreenWorld()
+    {
+        window.reset();
+        processEvents();
+    }
+
+    BillingScreen *screen() const { return window->findChild<BillingScreen *>(); }
+    std::shared_ptr<BillingController> bill() { return container().read(billingControllerProvider); }
+    template <class W = QWidget> W *find(const QString &name) const { return window->findChild<W *>(name); }
+    // The dialog the register has open now, or null.
+    QDialog *dialog(const QString &name) const
+    {
+        for (QDialog *d : window->findChildren<QDialog *>(name))
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    }
+    bool waitDialog(const QString &name) const
+    {
+        return pollUntil([&] { return dialog(name) != nullptr; });
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : screen();
+        QTest::keyClick(target, k, mods);
+        processEvents();
+    }
+    void type(QWidget *field, const QString &text) { QTest::keyClicks(field, text); }
+    Item item(const QString &code)
+    {
+        return await(db->run([code](Connection &c) {
+            return c.items()
+                .select()
+                .where(Where(QStringLiteral("code = ?"), code))
+                .orderBy(QStringLiteral("id"))
+                .limit(1)
+                .get()
+                .first();
+        }));
+    }
+    // Units added one by one, past the repeat guard.
+    void add(const QString &code, int units = 1)
+    {
+        const Item it = item(code);
+        for (int i = 0; i < units; ++i) {
+            advanceMs(1000);
+            bill()->addItem(it);
+        }
+    }
+    void setPrinterConnected(bool connected)
+    {
+        PrinterStatus s;
+        s.isConnected = connected;
+        s.type = connected ? PrinterConnectionType::usb : PrinterConnectionType::none;
+        container().read(printerStatusProvider)->setState(s);
+    }
+    QString message() const { return messenger->currentMessage(); }
+    bool waitMessage(const QString &text) const
+    {
+        return pollUntil([&] { return messenger->currentMessage() == text; });
+    }
+
+    std::shared_ptr<RecordingReceiptPrinter> receipts = std::make_shared<RecordingReceiptPrinter>();
+    std::unique_ptr<QWidget> window;
+    std::shared_ptr<AppRouter> router;
+    AppMessenger *messenger = nullptr; // owned by the window
+};
