@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/router/routematch.h"
+#include "features/billing/presentation/billingscreen.h"
 #include "framefixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -57,11 +58,13 @@ TEST(AppRouter, InnerRoutesReadTheirQueryAndReplaceEachOther)
     w.router->go(u"/billing?quotation=12"_s);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dashboard.isNull()); // replaced, not stacked
-    EXPECT_EQ(w.router->shellPage()->property("quotationId"), QVariant(qint64(12)));
+    auto *billing = qobject_cast<BillingScreen *>(w.router->shellPage());
+    ASSERT_TRUE(billing);
+    EXPECT_EQ(billing->quotationId(), 12);
     EXPECT_EQ(w.shell()->location(), u"/billing"_s);
 
     w.router->go(u"/billing?quotation=abc"_s);
-    EXPECT_FALSE(w.router->shellPage()->property("quotationId").isValid());
+    EXPECT_EQ(billing->quotationId(), std::nullopt); // the same register, told the new location
     w.router->go(u"/quotations/create?fromCart=1"_s);
     EXPECT_TRUE(w.router->shellPage()->property("fromCart").toBool());
     EXPECT_EQ(w.shell()->location(), u"/quotations/create"_s);

@@ -130,7 +130,8 @@ TEST(SpotlightTour, UnmeasurableTargetStillShowsACentredCard)
     ASSERT_TRUE(pollUntil([&] { return overlayShown(w); }));
     clickNext(w); // Billing
     ASSERT_TRUE(pollUntil([&] { return overlayShown(w); }));
-    clickNext(w); // the register's header: nothing attached on the placeholder page
+    SpotlightTargets::billingHeader().attach(nullptr); // a target that cannot be measured
+    clickNext(w);                                      // the register's header
     ASSERT_TRUE(pollUntil([&] { return overlayShown(w); }));
     EXPECT_EQ(cardTitle(w), u"Billing workspace"_s);
     EXPECT_FALSE(w.shell()->spotlightRect().has_value());

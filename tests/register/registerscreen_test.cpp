@@ -218,7 +218,7 @@ TEST(RegisterRecentBills, NoneThenTheThreeNewestFirst)
     }
     w.screen()->showRecentBills();
     ASSERT_TRUE(w.waitDialog(u"recentBillsDialog"_s));
-    auto *list = w.find<QAbstractItemView>(u"recentBillsList"_s);
+    auto *list = w.dialog(u"recentBillsDialog"_s)->findChild<QAbstractItemView *>(u"recentBillsList"_s);
     ASSERT_TRUE(pollUntil([&] { return list->model()->rowCount() == 3; }));
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), u"Bill #3"_s);
     EXPECT_EQ(list->model()->index(2, 0).data().toString(), u"Bill #1"_s);
@@ -274,7 +274,7 @@ TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
     w.add(u"IND003"_s);
     screen->showRecallDialog();
     ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
-    auto *list = w.find<QAbstractItemView>(u"recallList"_s);
+    auto *list = w.dialog(u"recallDialog"_s)->findChild<QAbstractItemView *>(u"recallList"_s);
     EXPECT_EQ(list->model()->rowCount(), 3);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
@@ -288,10 +288,11 @@ TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
     // Discard both: the dialog stays and says so.
     screen->showRecallDialog();
     ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
-    QTest::mouseClick(w.find<QPushButton>(u"recallDiscard"_s), Qt::LeftButton);
-    QTest::mouseClick(w.find<QPushButton>(u"recallDiscard"_s), Qt::LeftButton);
+    QDialog *recall = w.dialog(u"recallDialog"_s);
+    QTest::mouseClick(recall->findChild<QPushButton *>(u"recallDiscard"_s), Qt::LeftButton);
+    QTest::mouseClick(recall->findChild<QPushButton *>(u"recallDiscard"_s), Qt::LeftButton);
     EXPECT_TRUE(held->state().isEmpty());
-    EXPECT_TRUE(w.find<QLabel>(u"recallEmpty"_s)->isVisible());
+    EXPECT_TRUE(recall->findChild<QLabel *>(u"recallEmpty"_s)->isVisible());
     QTest::keyClick(w.dialog(u"recallDialog"_s), Qt::Key_Escape);
     EXPECT_TRUE(pollUntil([&] { return !w.dialog(u"recallDialog"_s); }));
 
@@ -322,7 +323,7 @@ TEST(RegisterHeldBills, RecallRefusedDuringACheckoutKeepsTheHeldBill)
     w.bill()->setState(busy);
     w.screen()->showRecallDialog();
     ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
-    QTest::keyClick(w.find<QAbstractItemView>(u"recallList"_s), Qt::Key_Return);
+    QTest::keyClick(w.dialog(u"recallDialog"_s)->findChild<QAbstractItemView *>(u"recallList"_s), Qt::Key_Return);
     processEvents();
     EXPECT_TRUE(w.dialog(u"recallDialog"_s));
     EXPECT_EQ(w.container().read(heldBillsProvider)->state().size(), 1);

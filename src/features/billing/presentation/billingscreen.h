@@ -41,6 +41,8 @@ public:
     // estimate loaded last, so naming it again loads it again.
     bool updateRoute(const RouteMatch &match) override;
 
+    // The estimate named by the current location, if any.
+    std::optional<qint64> quotationId() const { return m_quotationId; }
     BillingMode mode() const { return m_mode; }
     bool isCompact() const { return m_compact; }
     int compactTab() const { return m_compactTab; }

@@ -429,7 +429,7 @@ void ScannerSidebar::render()
     const BillingState &bill = m_container.read(billingControllerProvider)->state();
     const ShopProfile &shop = m_container.read(shopProfileProvider)->state();
     const QString symbol = m_container.read(currencyProvider)->state();
-    auto money = [&symbol](double amount) { return symbol + QString::number(amount, 'f', 2); };
+    auto money = [&symbol](double amount) -> QString { return symbol + QString::number(amount, 'f', 2); };
     m_subtotal->setText(money(bill.subtotal()));
     m_taxLabel->setText(shop.pricesIncludeTax ? u"Tax (included)"_s : u"Tax"_s);
     m_tax->setText(money(bill.taxAmount()));
