@@ -1,6 +1,8 @@
 #include "app/routepages.h"
 
-QWidget *RoutePages::items(ProviderContainer &)
+#include "features/inventory/presentation/itemsscreen.h"
+
+QWidget *RoutePages::items(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Inventory"), false);
+    return new ItemsScreen(c);
 }

@@ -36,3 +36,32 @@ const Provider<ItemListWatcher> &itemsByCategoryProvider(std::optional<qint64> c
     }
     return *slot;
 }
+
+const Provider<ItemListWatcher> allItemsProvider(
+    u"allItemsProvider"_s,
+    [](ProviderContainer &c) -> std::shared_ptr<ItemListWatcher> {
+        auto query = [](Connection &conn) {
+            return conn.items()
+                .select()
+                .orderBy(u"category_id, sort_order, id"_s)
+                .limit(CatalogueLists::itemLimit)
+                .get();
+        };
+        return c.read(appDatabaseProvider)->watch(std::move(query), TableId::Items);
+    },
+    true);
+
+const Provider<ItemCountWatcher> totalItemCountProvider(
+    u"totalItemCountProvider"_s,
+    [](ProviderContainer &c) -> std::shared_ptr<ItemCountWatcher> {
+        auto query = [](Connection &conn) -> qint64 {
+            Statement q = conn.prepare(u"SELECT COUNT(*) AS c FROM items WHERE IFNULL(is_active, 1) != 0"_s);
+            if (!q.executeStep())
+                return 0;
+            const int column = q.columnIndex(u"c");
+            return column < 0 || q.isNull(column) ? 0 : q.getInt64(column);
+        };
+        // No table to follow: the count runs once per creation of the provider.
+        return c.read(appDatabaseProvider)->watch(std::move(query), TableSet());
+    },
+    true);

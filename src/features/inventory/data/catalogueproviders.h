@@ -24,3 +24,12 @@ extern const Provider<CategoryListWatcher> allCategoriesProvider;
 // The items of one category (all items for none), ordered by position, then id, at most
 // CatalogueLists::itemLimit rows. One provider per category id, shared by every watcher of that id.
 const Provider<ItemListWatcher> &itemsByCategoryProvider(std::optional<qint64> categoryId);
+
+// Every item grouped for the products table: by category, then position, then id, at most
+// CatalogueLists::itemLimit rows. Auto-disposing.
+extern const Provider<ItemListWatcher> allItemsProvider;
+
+// The number of active items (a NULL flag counts as active), computed once when the provider is
+// created: it does not follow later writes while it stays watched. Auto-disposing.
+using ItemCountWatcher = QueryWatcher<qint64>;
+extern const Provider<ItemCountWatcher> totalItemCountProvider;

@@ -1,0 +1,70 @@
+#include "features/inventory/data/inventoryrepository.h"
+
+#include "core/database/appdatabase.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace InventoryRepository {
+
+QCoro::Task<QList<Item>> searchItems(AppDatabase &db, QString query, std::optional<qint64> categoryId, int limit)
+{
+    auto job = [q = query.toLower(), categoryId, limit](Connection &c) {
+        // instr() takes the text literally, so "%" and "_" match only themselves.
+        QString where = u"(instr(lower(name), ?1) > 0 OR instr(lower(IFNULL(code, '')), ?1) > 0)"_s;
+        Statement s =
+            categoryId
+                ? c.query(u"SELECT * FROM items WHERE "_s + where +
+                              u" AND category_id = ?2 ORDER BY category_id, sort_order, id LIMIT ?3"_s,
+                          q, *categoryId, qint64(limit))
+                : c.query(u"SELECT * FROM items WHERE "_s + where + u" ORDER BY category_id, sort_order, id LIMIT ?2"_s,
+                          q, qint64(limit));
+        QList<Item> rows;
+        while (s.executeStep())
+            rows.append(c.items().map(s));
+        return rows;
+    };
+    co_return co_await db.run(std::move(job));
+}
+
+QCoro::Task<QList<Item>> itemsForReorder(AppDatabase &db, std::optional<qint64> categoryId)
+{
+    auto job = [categoryId](Connection &c) {
+        auto select = c.items().select();
+        if (categoryId)
+            return select.where(Where(u"category_id = ?"_s, *categoryId)).orderBy(u"sort_order, id"_s).get();
+        return select.orderBy(u"category_id, sort_order, id"_s).get();
+    };
+    co_return co_await db.run(std::move(job));
+}
+
+QCoro::Task<qint64> insertCategory(AppDatabase &db, QString name)
+{
+    auto job = [name](Connection &c) { return c.categories().insert(CategoriesCompanion::insert(name)); };
+    co_return co_await db.run(std::move(job));
+}
+
+QCoro::Task<> deleteItem(AppDatabase &db, qint64 itemId)
+{
+    auto job = [itemId](Connection &c) { c.items().deleteById(itemId); };
+    co_await db.run(std::move(job));
+}
+
+QCoro::Task<qint64> insertItem(AppDatabase &db, ItemsCompanion item)
+{
+    auto job = [item](Connection &c) { return c.items().insert(item); };
+    co_return co_await db.run(std::move(job));
+}
+
+QCoro::Task<> updateItem(AppDatabase &db, qint64 itemId, ItemsCompanion item)
+{
+    auto job = [itemId, item](Connection &c) { c.items().update(item, Where::byId(itemId)); };
+    co_await db.run(std::move(job));
+}
+
+QCoro::Task<Catalogue> loadCatalogue(AppDatabase &db)
+{
+    auto job = [](Connection &c) { return Catalogue{c.items().all(), c.categories().all()}; };
+    co_return co_await db.run(std::move(job));
+}
+
+} // namespace InventoryRepository

@@ -1,0 +1,631 @@
+#include "features/inventory/presentation/productdialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include <cmath>
+
+#include "core/database/appdatabase.h"
+#include "core/logging/applog.h"
+#include "core/platform/filepicker.h"
+#include "core/state/shopprofile.h"
+#include "core/widgets/appsnackbar.h"
+#include "features/billing/domain/posvalidators.h"
+#include "features/inventory/data/catalogueproviders.h"
+#include "features/inventory/data/inventoryrepository.h"
+#include "features/inventory/data/itemimageremoteapi.h"
+#include "features/inventory/data/itemimagestorage.h"
+#include "features/inventory/data/itemorder.h"
+#include "features/inventory/domain/itemimagecatalog.h"
+#include "features/inventory/domain/itemimages.h"
+#include "features/inventory/presentation/hsnsearchdialog.h"
+#include "features/inventory/presentation/itemimagesuggestionstrip.h"
+#include "features/inventory/presentation/itemthumbnail.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+constexpr double maxPrice = 99999999.99;
+
+// A decimal number as the fields take it; none when the text does not read as a finite number.
+std::optional<double> readNumber(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<qint64> readInteger(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional(v) : std::nullopt;
+}
+
+// A decimal number with at least one decimal (120 → "120.0").
+QString decimalText(double v)
+{
+    if (v == std::floor(v) && std::abs(v) < 1e15)
+        return QString::number(qint64(v)) + u".0"_s;
+    return QString::number(v, 'g', 15);
+}
+
+QFrame *section(const QString &title, QWidget *parent, QVBoxLayout *&body)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(frame);
+    auto *heading = new QLabel(title.toUpper(), frame);
+    QFont f = heading->font();
+    f.setBold(true);
+    heading->setFont(f);
+    layout->addWidget(heading);
+    body = layout;
+    return frame;
+}
+
+QLineEdit *field(const QString &name, const QString &label, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setPlaceholderText(label);
+    e->setAccessibleName(label);
+    return e;
+}
+
+QWidget *labelled(const QString &label, QWidget *input, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *text = new QLabel(label, box);
+    text->setBuddy(input);
+    l->addWidget(text);
+    l->addWidget(input);
+    return box;
+}
+} // namespace
+
+struct ProductDialog::Watch
+{
+    std::shared_ptr<CategoryListWatcher> categories;
+    std::shared_ptr<ShopProfileNotifier> profile;
+};
+
+ProductDialog::ProductDialog(ProviderContainer &container, std::optional<Item> item, QWidget *parent)
+    : QDialog(parent), m_container(container), m_item(std::move(item)), m_watch(std::make_unique<Watch>())
+{
+    setObjectName(u"productDialog"_s);
+    const bool editing = m_item.has_value();
+    setWindowTitle(editing ? u"Edit Product"_s : u"Add Product"_s);
+    resize(940, 680);
+
+    // Title row.
+    auto *title = new QLabel(windowTitle(), this);
+    title->setObjectName(u"productDialogTitle"_s);
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPointSizeF(tf.pointSizeF() * 1.3);
+    title->setFont(tf);
+    auto *subtitle = new QLabel(u"Manage details, pricing, stock and product image"_s, this);
+    auto *close = new QToolButton(this);
+    close->setObjectName(u"productCloseButton"_s);
+    close->setText(u"✕"_s);
+    close->setToolTip(u"Close"_s);
+    close->setAccessibleName(u"Close"_s);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    auto *titleText = new QVBoxLayout;
+    titleText->addWidget(title);
+    titleText->addWidget(subtitle);
+    auto *head = new QHBoxLayout;
+    head->addLayout(titleText, 1);
+    head->addWidget(close, 0, Qt::AlignTop);
+
+    auto *content = new QWidget(this);
+    auto *columns = new QHBoxLayout(content);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    columns->addLayout(left, 3);
+    columns->addLayout(right, 2);
+
+    // BASIC DETAILS
+    QVBoxLayout *body = nullptr;
+    left->addWidget(section(u"Basic details"_s, content, body));
+    m_name = field(u"productNameField"_s, u"Product Name *"_s, content);
+    body->addWidget(labelled(u"Product Name *"_s, m_name, content));
+    m_code = field(u"productCodeField"_s, u"SKU / Barcode"_s, content);
+    m_category = new QComboBox(content);
+    m_category->setObjectName(u"productCategoryCombo"_s);
+    m_category->setAccessibleName(u"Category *"_s);
+    m_category->setPlaceholderText(u"Category *"_s);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(labelled(u"SKU / Barcode"_s, m_code, content));
+    codeRow->addWidget(labelled(u"Category *"_s, m_category, content));
+    body->addLayout(codeRow);
+
+    // PRICING & STOCK
+    left->addWidget(section(u"Pricing & stock"_s, content, body));
+    m_unlimited = new QCheckBox(u"Unlimited stock — Stock is not tracked or reduced when sold"_s, content);
+    m_unlimited->setObjectName(u"unlimitedStockSwitch"_s);
+    m_unlimited->setAccessibleName(u"Unlimited stock"_s);
+    body->addWidget(m_unlimited);
+    m_price = field(u"productPriceField"_s, u"Price"_s, content);
+    m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_stock = field(u"productStockField"_s, u"Available stock qty"_s, content);
+    m_stock->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_stockRow = new QFrame(content);
+    auto *stockLayout = new QVBoxLayout(m_stockRow);
+    stockLayout->setContentsMargins(0, 0, 0, 0);
+    stockLayout->addWidget(labelled(u"Available stock qty"_s, m_stock, m_stockRow));
+    auto *priceRow = new QHBoxLayout;
+    priceRow->addWidget(labelled(u"Price"_s, m_price, content));
+    priceRow->addWidget(m_stockRow);
+    body->addLayout(priceRow);
+
+    // TAX DETAILS
+    m_taxSection = section(u"Tax details"_s, content, body);
+    left->addWidget(m_taxSection);
+    m_tax = field(u"productTaxField"_s, u"Tax Percent (%)"_s, m_taxSection);
+    m_hsn = field(u"productHsnField"_s, u"HSN Code"_s, m_taxSection);
+    m_hsnLookup = new QToolButton(m_taxSection);
+    m_hsnLookup->setObjectName(u"hsnLookupButton"_s);
+    m_hsnLookup->setText(u"🔍"_s);
+    m_hsnLookup->setToolTip(u"Lookup India HSN"_s);
+    m_hsnLookup->setAccessibleName(u"Lookup India HSN"_s);
+    auto *taxRow = new QHBoxLayout;
+    taxRow->addWidget(labelled(u"Tax Percent (%)"_s, m_tax, m_taxSection));
+    taxRow->addWidget(labelled(u"HSN Code"_s, m_hsn, m_taxSection));
+    taxRow->addWidget(m_hsnLookup, 0, Qt::AlignBottom);
+    body->addLayout(taxRow);
+    m_includesTax =
+        new QCheckBox(u"Price includes GST / Tax — Item price already contains the tax amount"_s, m_taxSection);
+    m_includesTax->setObjectName(u"priceIncludesTaxSwitch"_s);
+    m_includesTax->setAccessibleName(u"Price includes GST / Tax"_s);
+    body->addWidget(m_includesTax);
+
+    // DISCOUNT
+    left->addWidget(section(u"Discount"_s, content, body));
+    m_discountPercent = field(u"productDiscountPercentField"_s, u"Discount (%)"_s, content);
+    m_discountAmount = field(u"productDiscountAmountField"_s, u"Discount Amount"_s, content);
+    auto *discountRow = new QHBoxLayout;
+    discountRow->addWidget(labelled(u"Discount (%)"_s, m_discountPercent, content));
+    discountRow->addWidget(labelled(u"Discount Amount"_s, m_discountAmount, content));
+    body->addLayout(discountRow);
+    left->addStretch(1);
+
+    // PRODUCT IMAGE
+    right->addWidget(section(u"Product image"_s, content, body));
+    m_pictureBox = new QPushButton(content);
+    m_pictureBox->setObjectName(u"productImageBox"_s);
+    m_pictureBox->setAccessibleName(u"Tap to upload image"_s);
+    m_pictureBox->setMinimumHeight(230);
+    m_pictureBox->setFlat(true);
+    auto *boxLayout = new QVBoxLayout(m_pictureBox);
+    m_picture = new ItemThumbnail(std::nullopt, 200, 12, true, m_pictureBox);
+    m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pictureHint = new QLabel(u"☁\nTap to upload image"_s, m_pictureBox);
+    m_pictureHint->setAlignment(Qt::AlignCenter);
+    m_pictureHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    boxLayout->addWidget(m_picture);
+    boxLayout->addWidget(m_pictureHint);
+    body->addWidget(m_pictureBox);
+    m_bestMatch = new QPushButton(u"✨ Use best match"_s, content);
+    m_bestMatch->setObjectName(u"useBestMatchButton"_s);
+    m_bestMatch->setAccessibleName(u"Use best match"_s);
+    body->addWidget(m_bestMatch, 0, Qt::AlignRight);
+    auto *stripHeading = m_stripHeading = new QLabel(u"Suggested images"_s, content);
+    auto *stripHint = m_stripHint =
+        new QLabel(u"Tap a thumbnail — matched from product name (online + offline catalog)."_s, content);
+    stripHint->setWordWrap(true);
+    body->addWidget(stripHeading);
+    body->addWidget(stripHint);
+    m_strip = new ItemImageSuggestionStrip(content);
+    body->addWidget(m_strip);
+    connect(m_strip, &ItemImageSuggestionStrip::selected, this,
+            [this](const ItemImageSuggestion &s) { takeSuggestion(s); });
+    auto *uploadHint = new QLabel(u"Or upload your own — stored locally under 100KB."_s, content);
+    uploadHint->setAlignment(Qt::AlignCenter);
+    uploadHint->setWordWrap(true);
+    body->addWidget(uploadHint);
+    m_choose = new QPushButton(u"Choose"_s, content);
+    m_choose->setObjectName(u"chooseImageButton"_s);
+    m_remove = new QPushButton(u"Remove"_s, content);
+    m_remove->setObjectName(u"removeImageButton"_s);
+    auto *pictureButtons = new QHBoxLayout;
+    pictureButtons->addWidget(m_choose);
+    pictureButtons->addWidget(m_remove);
+    body->addLayout(pictureButtons);
+    right->addStretch(1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    scroll->setFrameShape(QFrame::NoFrame);
+
+    m_cancel = new QPushButton(u"Cancel"_s, this);
+    m_cancel->setObjectName(u"productCancelButton"_s);
+    m_cancel->setAutoDefault(false);
+    m_save = new QPushButton(editing ? u"✓ Save Changes"_s : u"✓ Create Product"_s, this);
+    m_save->setObjectName(u"productSaveButton"_s);
+    m_save->setAccessibleName(editing ? u"Save Changes"_s : u"Create Product"_s);
+    m_save->setAutoDefault(false);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(m_cancel);
+    actions->addWidget(m_save);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(actions);
+
+    // Reading order for Tab.
+    QWidget *order[] = {m_name,       m_code,      m_category,  m_unlimited,   m_price,           m_stock,
+                        m_tax,        m_hsn,       m_hsnLookup, m_includesTax, m_discountPercent, m_discountAmount,
+                        m_pictureBox, m_bestMatch, m_strip,     m_choose,      m_remove,          m_cancel,
+                        m_save,       close};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    // Initial state.
+    if (m_item) {
+        m_name->setText(m_item->name);
+        m_code->setText(m_item->code.value_or(QString()));
+        m_price->setText(decimalText(m_item->price));
+        m_stock->setText(m_item->unlimitedStock ? u"0"_s : QString::number(m_item->stockQty));
+        m_unlimited->setChecked(m_item->unlimitedStock);
+        m_includesTax->setChecked(m_item->priceIncludesTax);
+        m_tax->setText(decimalText(m_item->taxPercent));
+        m_discountPercent->setText(decimalText(m_item->discountPercent));
+        m_discountAmount->setText(decimalText(m_item->discountAmount));
+        m_hsn->setText(m_item->hsnCode.value_or(QString()));
+        m_pendingCategory = m_item->categoryId;
+        m_imagePath = m_item->imagePath;
+    } else {
+        m_stock->setText(u"0"_s);
+        m_tax->setText(u"0.0"_s);
+        m_discountPercent->setText(u"0.0"_s);
+        m_discountAmount->setText(u"0.0"_s);
+    }
+
+    connect(m_unlimited, &QCheckBox::toggled, this, [this] { applyProfile(); });
+    connect(m_name, &QLineEdit::textChanged, this, [this] { refreshSuggestions(); });
+    connect(m_category, &QComboBox::currentIndexChanged, this, [this] { refreshSuggestions(); });
+    connect(m_hsnLookup, &QToolButton::clicked, this, [this] { lookupHsn(); });
+    connect(m_pictureBox, &QPushButton::clicked, this, [this] { choosePicture(); });
+    connect(m_choose, &QPushButton::clicked, this, [this] { choosePicture(); });
+    connect(m_remove, &QPushButton::clicked, this, [this] {
+        m_imagePath.reset();
+        m_suggestionKey.reset();
+        updatePicture();
+    });
+    connect(m_bestMatch, &QPushButton::clicked, this, [this] { useBestMatch(); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+
+    m_watch->categories = container.watch(allCategoriesProvider, this);
+    connect(m_watch->categories.get(), &Notifier::changed, this, [this] { rebuildCategories(); });
+    m_watch->profile = container.watch(shopProfileProvider, this);
+    connect(m_watch->profile.get(), &Notifier::changed, this, [this] { applyProfile(); });
+    rebuildCategories();
+    applyProfile();
+    updatePicture();
+    refreshSuggestions();
+    m_name->setFocus();
+}
+
+ProductDialog::~ProductDialog() = default;
+
+QCoro::Task<> ProductDialog::present(ProviderContainer &container, std::optional<Item> item, QWidget *parent)
+{
+    QPointer<ProductDialog> dialog = new ProductDialog(container, std::move(item), parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    co_await qCoro(dialog.data(), &QDialog::finished);
+}
+
+void ProductDialog::showMessage(const QString &text, bool error)
+{
+    showAppSnackBar(text, error ? QColor(0xE5, 0x3E, 0x3E) : QColor(0x38, 0xA1, 0x69), std::chrono::seconds(4));
+    emit messageShown(text);
+}
+
+void ProductDialog::rebuildCategories()
+{
+    const auto &value = m_watch->categories->value();
+    const std::optional<qint64> keep = m_pendingCategory ? m_pendingCategory : chosenCategoryId();
+    const QSignalBlocker block(m_category);
+    m_category->clear();
+    if (value.hasData()) {
+        for (const Category &c : *value.value)
+            m_category->addItem(c.name, c.id);
+    }
+    const int at = keep ? m_category->findData(*keep) : -1;
+    m_category->setCurrentIndex(at);
+    if (at >= 0 || !m_pendingCategory || value.hasData())
+        m_pendingCategory.reset();
+    // An edited product whose category is not listed keeps it until the user picks another.
+    if (at < 0 && keep && !value.hasData())
+        m_pendingCategory = keep;
+}
+
+std::optional<qint64> ProductDialog::chosenCategoryId() const
+{
+    if (m_category->currentIndex() < 0)
+        return m_pendingCategory;
+    return m_category->currentData().toLongLong();
+}
+
+std::optional<QString> ProductDialog::categoryName() const
+{
+    if (m_category->currentIndex() < 0)
+        return std::nullopt;
+    return m_category->currentText();
+}
+
+void ProductDialog::applyProfile()
+{
+    const ShopProfile &profile = m_watch->profile->state();
+    m_unlimited->setVisible(profile.stockEnabled);
+    m_stockRow->setVisible(profile.stockEnabled && !m_unlimited->isChecked());
+    m_taxSection->setVisible(profile.taxEnabled);
+    m_hsnLookup->setVisible(profile.taxEnabled && profile.country == u"India"_s);
+}
+
+void ProductDialog::updatePicture()
+{
+    const bool has = m_imagePath && QFileInfo(*m_imagePath).exists() && QFileInfo(*m_imagePath).size() > 0;
+    m_picture->setImagePath(m_imagePath);
+    m_picture->setVisible(has);
+    m_pictureHint->setVisible(!has);
+    m_remove->setEnabled(m_imagePath.has_value());
+    m_strip->setSuggestions(m_shownSuggestions, m_suggestionKey);
+    // The heading, its line and the best-match button go with the strip.
+    const bool any = !m_shownSuggestions.isEmpty();
+    m_stripHeading->setVisible(any);
+    m_stripHint->setVisible(any);
+    m_bestMatch->setVisible(any);
+}
+
+QString ProductDialog::pictureKey() const
+{
+    const QString code = m_code->text().trimmed();
+    if (!code.isEmpty())
+        return code;
+    return u"ITEM-"_s + QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+QCoro::Task<> ProductDialog::refreshSuggestions()
+{
+    QPointer<ProductDialog> self(this);
+    const int request = ++m_suggestionRequest;
+    const QString name = m_name->text();
+    const std::optional<QString> category = categoryName();
+    if (!m_suggestionArrived) {
+        m_shownSuggestions = ItemImageCatalog::suggestionsFor(name, category);
+        updatePicture();
+    }
+    auto api = m_container.read(itemImageRemoteApiProvider);
+    QList<ItemImageSuggestion> result = co_await loadItemImageSuggestions(*api, category, name);
+    // Only the latest request is shown.
+    if (!self || request != self->m_suggestionRequest)
+        co_return;
+    self->m_suggestionArrived = true;
+    self->m_shownSuggestions = std::move(result);
+    self->updatePicture();
+}
+
+QCoro::Task<> ProductDialog::takeSuggestion(ItemImageSuggestion s)
+{
+    QPointer<ProductDialog> self(this);
+    const QString key = pictureKey();
+    auto storage = m_container.read(itemImageStorageProvider);
+    std::optional<QString> path;
+    if (s.isRemote()) {
+        path = co_await storage->installFromUrl(*s.imageUrl, key);
+    } else if (s.assetPath) {
+        path = co_await storage->installFromAsset(*s.assetPath, key);
+    } else if (!s.id.isEmpty()) {
+        path = co_await installImageForCatalogId(*storage, s.id, key);
+    }
+    if (!self || !path)
+        co_return;
+    self->m_imagePath = path;
+    self->m_suggestionKey = s.imageUrl ? *s.imageUrl : s.assetPath ? *s.assetPath : s.id;
+    self->updatePicture();
+}
+
+QCoro::Task<> ProductDialog::useBestMatch()
+{
+    QPointer<ProductDialog> self(this);
+    auto api = m_container.read(itemImageRemoteApiProvider);
+    auto storage = m_container.read(itemImageStorageProvider);
+    const std::optional<QString> id =
+        co_await resolveBestCatalogImageId(*api, m_name->text().trimmed(), categoryName());
+    if (!self)
+        co_return;
+    if (!id) {
+        self->showMessage(u"No matching image for this name."_s);
+        co_return;
+    }
+    const std::optional<QString> path = co_await installImageForCatalogId(*storage, *id, self->pictureKey());
+    if (!self || !path)
+        co_return;
+    self->m_imagePath = path;
+    self->m_suggestionKey = *id;
+    self->updatePicture();
+}
+
+QCoro::Task<> ProductDialog::choosePicture()
+{
+    QPointer<ProductDialog> self(this);
+    auto picker = m_container.read(filePickerProvider);
+    std::optional<QString> path;
+    try {
+        const QStringList filters{u"Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"_s};
+        path = co_await picker->pickFile(u"Choose product image"_s, filters);
+    } catch (const std::exception &e) {
+        AppLog::w(u"Error picking image"_s, QString::fromUtf8(e.what()));
+    }
+    if (!self || !path)
+        co_return;
+    self->m_imagePath = path;
+    self->m_suggestionKey.reset();
+    self->updatePicture();
+}
+
+QCoro::Task<> ProductDialog::lookupHsn()
+{
+    QPointer<ProductDialog> self(this);
+    const std::optional<HsnInfo> picked = co_await HsnSearchDialog::pick(this);
+    if (!self || !picked)
+        co_return;
+    self->m_hsn->setText(picked->code);
+    self->m_tax->setText(HsnCodes::rateText(picked->gstRate));
+}
+
+QCoro::Task<> ProductDialog::save()
+{
+    if (m_saving)
+        co_return;
+    QPointer<ProductDialog> self(this);
+    m_saving = true;
+    m_save->setEnabled(false);
+    auto finish = [self] {
+        if (self) {
+            self->m_saving = false;
+            self->m_save->setEnabled(true);
+        }
+    };
+
+    // 1. Name and category.
+    const QString name = m_name->text().trimmed();
+    const std::optional<qint64> categoryId = chosenCategoryId();
+    if (name.isEmpty() || !categoryId) {
+        showMessage(u"Product name and category are required."_s);
+        finish();
+        co_return;
+    }
+    // 2. Price: held to 0 … 99999999.99; a text that is not a number is refused.
+    const QString priceText = m_price->text().trimmed();
+    const std::optional<double> parsedPrice = readNumber(priceText);
+    if (!priceText.isEmpty() && !parsedPrice) {
+        showMessage(u"Enter a valid price"_s);
+        finish();
+        co_return;
+    }
+    const double price = std::clamp(parsedPrice.value_or(0.0), 0.0, maxPrice);
+    // 3. Stock.
+    const bool unlimited = m_unlimited->isChecked();
+    qint64 stock = 0;
+    if (unlimited)
+        stock = m_item ? m_item->stockQty : 0;
+    else
+        stock = readInteger(m_stock->text()).value_or(0);
+    if (!unlimited && stock < 0) {
+        showMessage(u"Stock quantity cannot be negative."_s);
+        finish();
+        co_return;
+    }
+    // 4.–5. Tax and discounts.
+    const double tax = PosValidators::clampTaxPercent(readNumber(m_tax->text()).value_or(0.0));
+    const double discountPercent = readNumber(m_discountPercent->text()).value_or(0.0);
+    const double discountAmount = readNumber(m_discountAmount->text()).value_or(0.0);
+    // 6. HSN.
+    const QString hsnText = m_hsn->text().trimmed();
+    const std::optional<QString> hsn = hsnText.isEmpty() ? std::nullopt : std::optional(hsnText);
+    if (const auto problem = PosValidators::validateHsn(hsn)) {
+        showMessage(*problem);
+        finish();
+        co_return;
+    }
+    // 7. Code, exactly as typed.
+    QString code = m_code->text();
+    if (code.isEmpty())
+        code = u"ITEM-"_s + QString::number(QDateTime::currentMSecsSinceEpoch());
+    const std::optional<QString> chosenCategoryName = categoryName();
+    const std::optional<QString> imagePath = m_imagePath;
+    const std::optional<Item> edited = m_item;
+    const bool includesTax = m_includesTax->isChecked();
+
+    auto db = m_container.read(appDatabaseProvider);
+    auto api = m_container.read(itemImageRemoteApiProvider);
+    auto storage = m_container.read(itemImageStorageProvider);
+    try {
+        // 8. Picture.
+        std::optional<QString> storedPicture;
+        if (!imagePath) {
+            const std::optional<QString> id = co_await resolveBestCatalogImageId(*api, name, chosenCategoryName);
+            if (id)
+                storedPicture = co_await installImageForCatalogId(*storage, *id, code);
+        } else if (!edited || edited->imagePath != imagePath) {
+            storedPicture = co_await storage->saveImageFile(*imagePath, code);
+            if (!storedPicture) {
+                if (self) {
+                    self->showMessage(u"Unable to process selected image. Please choose another one."_s);
+                    finish();
+                }
+                co_return;
+            }
+        } else {
+            storedPicture = imagePath;
+        }
+
+        ItemsCompanion row;
+        row.name = name;
+        row.code = code;
+        row.categoryId = *categoryId;
+        row.price = price;
+        row.stockQty = stock;
+        row.unlimitedStock = unlimited;
+        row.taxPercent = tax;
+        row.discountPercent = discountPercent;
+        row.discountAmount = discountAmount;
+        row.hsnCode = hsn;
+        row.imagePath = storedPicture;
+        row.priceIncludesTax = includesTax;
+        qint64 id = 0;
+        if (!edited) {
+            // 9. A new product goes last in its category.
+            const qint64 position = co_await nextItemSortOrder(*db, *categoryId);
+            row.sortOrder = position;
+            id = co_await InventoryRepository::insertItem(*db, row);
+        } else {
+            // 10. Moving to another category places it last there.
+            qint64 position = edited->sortOrder;
+            if (edited->categoryId != *categoryId)
+                position = co_await nextItemSortOrder(*db, *categoryId);
+            row.sortOrder = position;
+            id = edited->id;
+            co_await InventoryRepository::updateItem(*db, id, row);
+        }
+        if (!self)
+            co_return;
+        // 11.
+        self->m_saving = false;
+        emit self->saved(id);
+        self->accept();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        self->showMessage(u"Save failed: "_s + QString::fromUtf8(e.what()));
+        finish();
+    }
+}

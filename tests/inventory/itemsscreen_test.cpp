@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+#include "core/state/shopprofile.h"
+#include "features/inventory/data/itemorder.h"
+#include "features/inventory/presentation/itemsscreen.h"
+#include "features/inventory/presentation/producttablemodel.h"
+#include "features/inventory/presentation/reorderlistmodel.h"
+#include "inventoryenv.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+struct ScreenWorld : InventoryEnv
+{
+    std::unique_ptr<ItemsScreen> open(int width = 1200)
+    {
+        auto s = std::make_unique<ItemsScreen>(container());
+        s->resize(width, 700);
+        s->show();
+        EXPECT_TRUE(pollUntil([&] { return table(*s)->isVisible() || empty(*s)->isVisible(); }));
+        return s;
+    }
+    static QTableView *table(ItemsScreen &s) { return s.findChild<QTableView *>(u"productTable"_s); }
+    static QLabel *empty(ItemsScreen &s) { return s.findChild<QLabel *>(u"itemsEmpty"_s); }
+    static QStringList shownNames(const ItemsScreen &s)
+    {
+        QStringList out;
+        for (const Item &i : s.tableModel().items())
+            out << i.name;
+        return out;
+    }
+};
+} // namespace
+
+TEST(ItemsScreen, WideAndCompactLayouts)
+{
+    ScreenWorld w;
+    const qint64 c = w.addCategory(u"Drinks"_s);
+    w.addItem(u"Cola"_s, c);
+    auto s = w.open(1200);
+    EXPECT_FALSE(s->isCompact());
+    EXPECT_TRUE(s->findChild<QWidget *>(u"categorySidebar"_s)->isVisible());
+    EXPECT_FALSE(s->findChild<QWidget *>(u"categoryChipBar"_s)->isVisible());
+    EXPECT_EQ(s->findChild<QLabel *>(u"itemsTitle"_s)->text(), u"Products & Inventory"_s);
+    EXPECT_EQ(s->findChild<QPushButton *>(u"addProductButton"_s)->text(), u"Add Product"_s);
+    EXPECT_EQ(ScreenWorld::table(*s)->model()->columnCount(), 7);
+    ASSERT_TRUE(
+        pollUntil([&] { return s->findChild<QLabel *>(u"itemsSubtitle"_s)->text().contains(u"(1 products)"_s); }));
+
+    s->resize(800, 700);
+    EXPECT_TRUE(s->isCompact());
+    EXPECT_FALSE(s->findChild<QWidget *>(u"categorySidebar"_s)->isVisible());
+    EXPECT_TRUE(s->findChild<QWidget *>(u"categoryChipBar"_s)->isVisible());
+    EXPECT_EQ(s->findChild<QLabel *>(u"itemsTitle"_s)->text(), u"Products"_s);
+    EXPECT_EQ(s->findChild<QPushButton *>(u"addProductButton"_s)->text(), u"Add"_s);
+    EXPECT_FALSE(s->findChild<QLabel *>(u"itemsSubtitle"_s)->isVisible());
+    // The table keeps its width and scrolls sideways.
+    EXPECT_GE(ScreenWorld::table(*s)->horizontalHeader()->length(), 760);
+
+    s->resize(400, 700);
+    EXPECT_FALSE(s->findChild<QLabel *>(u"itemsTitle"_s)->isVisible());
+    EXPECT_EQ(s->findChild<QPushButton *>(u"addProductButton"_s)->toolTip(), u"Add product"_s);
+}
+
+TEST(ItemsScreen, WithoutStockTrackingTheTableHasSixColumns)
+{
+    ScreenWorld w;
+    w.plugins().preferences.insert(ShopProfileKeys::stockEnabled, false);
+    w.addItem(u"Cola"_s, w.addCategory(u"Drinks"_s));
+    auto s = w.open();
+    ASSERT_TRUE(pollUntil([&] { return ScreenWorld::table(*s)->model()->columnCount() == 6; }));
+}
+
+TEST(ItemsScreen, SearchReachesPastTheLoadedRowsAndFiltersByCategory)
+{
+    ScreenWorld w;
+    const qint64 a = w.addCategory(u"A"_s);
+    const qint64 b = w.addCategory(u"B"_s);
+    auto fill = [=](Connection &c) {
+        for (int n = 0; n < 2100; ++n)
+            c.items().insert(ItemsCompanion::insert(u"Bulk %1"_s.arg(n), a, 1.0));
+        ItemsCompanion tea = ItemsCompanion::insert(u"Green Tea"_s, b, 2.0);
+        tea.code = u"GT-9"_s;
+        c.items().insert(tea);
+    };
+    await(w.db().transaction(std::move(fill)));
+    auto s = w.open();
+    ASSERT_TRUE(pollUntil([&] { return s->tableModel().rowCount() == 2000; }));
+    EXPECT_FALSE(ScreenWorld::shownNames(*s).contains(u"Green Tea"_s));
+    ASSERT_TRUE(pollUntil([&] {
+        return s->findChild<QLabel *>(u"itemsSubtitle"_s)->text().contains(u"Showing 2000 of 2101 products"_s);
+    }));
+
+    auto *search = s->findChild<QLineEdit *>(u"itemsSearchField"_s);
+    QTest::keyClicks(search, u"gt-"_s);
+    ASSERT_TRUE(pollUntil([&] { return ScreenWorld::shownNames(*s) == QStringList{u"Green Tea"_s}; }));
+
+    s->selectCategory(a);
+    ASSERT_TRUE(pollUntil([&] { return ScreenWorld::empty(*s)->isVisible(); }));
+    s->selectCategory(b);
+    ASSERT_TRUE(pollUntil([&] { return ScreenWorld::shownNames(*s) == QStringList{u"Green Tea"_s}; }));
+
+    // The empty search shows the loaded rows only, as the subtitle warns.
+    search->clear();
+    ASSERT_TRUE(pollUntil([&] { return ScreenWorld::empty(*s)->isVisible(); }));
+    s->selectCategory(std::nullopt);
+    ASSERT_TRUE(pollUntil([&] { return s->tableModel().rowCount() == 2000; }));
+}
+
+TEST(ItemsScreen, DeleteRemovesTheRowAndKeepsThePicture)
+{
+    ScreenWorld w;
+    const qint64 c = w.addCategory(u"Drinks"_s);
+    const QString picture = w.dataDir() + u"/cola.jpg"_s;
+    QFile f(picture);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("jpeg");
+    f.close();
+    auto job = [=](Connection &conn) {
+        ItemsCompanion i = ItemsCompanion::insert(u"Cola"_s, c, 1.0);
+        i.imagePath = picture;
+        conn.items().insert(i);
+    };
+    await(w.db().run(std::move(job)));
+    auto s = w.open();
+    QTableView *table = ScreenWorld::table(*s);
+    ASSERT_TRUE(pollUntil([&] { return s->tableModel().rowCount() == 1; }));
+    const int col = s->tableModel().columnOf(ProductTableModel::Column::Actions);
+    const QRect cell = table->visualRect(table->model()->index(0, col));
+    const QRect del = ProductTableDelegate::actionRect(cell, ProductTableDelegate::Action::Delete);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, del.center());
+    ASSERT_TRUE(pollUntil([&] { return ScreenWorld::empty(*s)->isVisible(); }));
+    EXPECT_TRUE(w.items().isEmpty());
+    EXPECT_TRUE(QFile::exists(picture));
+}
+
+TEST(ItemsScreen, CategoryDialogSavesTheNameAsTyped)
+{
+    ScreenWorld w;
+    auto s = w.open();
+    for (const QString &typed : {QString(), u"  "_s}) {
+        QTest::mouseClick(s->findChild<QPushButton *>(u"newCategoryButton"_s), Qt::LeftButton);
+        QDialog *dialog = nullptr;
+        ASSERT_TRUE(
+            pollUntil([&] { return (dialog = s->findChild<QDialog *>(u"categoryDialog"_s)) && dialog->isVisible(); }));
+        QTest::keyClicks(dialog->findChild<QLineEdit *>(u"categoryNameField"_s), typed);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"categorySaveButton"_s), Qt::LeftButton);
+        if (typed.isEmpty()) {
+            processEvents();
+            EXPECT_TRUE(dialog->isVisible()); // an empty name does nothing
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+        ASSERT_TRUE(pollUntil([&] { return !s->findChild<QDialog *>(u"categoryDialog"_s); }));
+    }
+    auto job = [](Connection &c) { return c.categories().all(); };
+    const QList<Category> cats = await(w.db().run(std::move(job)));
+    ASSERT_EQ(cats.size(), 1);
+    EXPECT_EQ(cats.first().name, u"  "_s);
+    auto *list = s->findChild<QListView *>(u"categoryList"_s);
+    ASSERT_TRUE(pollUntil([&] { return list->model()->rowCount() == 2; }));
+}
+
+TEST(ItemsScreen, ReorderByDragThenSaveNumbersTheWholeCatalogue)
+{
+    ScreenWorld w;
+    const qint64 a = w.addCategory(u"A"_s);
+    const qint64 b = w.addCategory(u"B"_s);
+    const qint64 a1 = w.addItem(u"A1"_s, a, 0);
+    const qint64 b1 = w.addItem(u"B1"_s, b, 0);
+    const qint64 a2 = w.addItem(u"A2"_s, a, 1);
+    const qint64 b2 = w.addItem(u"B2"_s, b, 1);
+    auto s = w.open();
+
+    // A search blocks reordering.
+    std::vector<QString> messages;
+    QObject::connect(s.get(), &ItemsScreen::messageShown, s.get(), [&](const QString &m) { messages.push_back(m); });
+    auto *search = s->findChild<QLineEdit *>(u"itemsSearchField"_s);
+    QTest::keyClicks(search, u"a"_s);
+    QTest::mouseClick(s->findChild<QPushButton *>(u"reorderButton"_s), Qt::LeftButton);
+    ASSERT_EQ(messages, std::vector<QString>{u"Clear the search box before reordering."_s});
+    search->clear();
+
+    QTest::mouseClick(s->findChild<QPushButton *>(u"reorderButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return s->isReorderMode(); }));
+    EXPECT_EQ(s->reorderModel().ids(), (QList<qint64>{a1, a2, b1, b2}));
+    // The first of four dropped at index 3 ends third; the fourth dropped at 0 becomes first.
+    const_cast<ReorderListModel &>(s->reorderModel()).moveItem(0, 3);
+    EXPECT_EQ(s->reorderModel().ids(), (QList<qint64>{a2, b1, a1, b2}));
+    auto *view = s->findChild<QListView *>(u"reorderList"_s);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(3, 0));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(s->reorderModel().ids(), (QList<qint64>{b2, a2, b1, a1}));
+
+    QTest::mouseClick(s->findChild<QPushButton *>(u"saveOrderButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return !s->isReorderMode(); }));
+    EXPECT_EQ(messages.back(), u"Product order saved for all products on the billing screen."_s);
+    QList<qint64> order;
+    for (const Item &i : w.items(u"sort_order, id"_s))
+        order << i.id;
+    EXPECT_EQ(order, (QList<qint64>{b2, a2, b1, a1}));
+    for (const Item &i : w.items(u"sort_order"_s))
+        EXPECT_EQ(i.sortOrder, order.indexOf(i.id));
+
+    // An empty category cannot be reordered; picking a category cancels reordering.
+    const qint64 empty = w.addCategory(u"Empty"_s);
+    s->selectCategory(empty);
+    QTest::mouseClick(s->findChild<QPushButton *>(u"reorderButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return messages.back() == u"No products in this category."_s; }));
+    EXPECT_FALSE(s->isReorderMode());
+    s->selectCategory(std::nullopt);
+    QTest::mouseClick(s->findChild<QPushButton *>(u"reorderButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return s->isReorderMode(); }));
+    s->selectCategory(a);
+    EXPECT_FALSE(s->isReorderMode());
+}

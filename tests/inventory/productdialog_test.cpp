@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "fakefilepicker.h"
+#include "features/inventory/data/catalogueproviders.h"
+#include "features/inventory/presentation/productdialog.h"
+#include "inventoryenv.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+struct DialogWorld : InventoryEnv
+{
+    DialogWorld()
+    {
+        drinks = addCategory(u"Drinks"_s);
+        snacks = addCategory(u"Snacks"_s);
+        other = addCategory(u"Other"_s);
+    }
+
+    // Opens the dialog and waits until the categories are listed.
+    std::unique_ptr<ProductDialog> open(std::optional<Item> item = {})
+    {
+        auto d = std::make_unique<ProductDialog>(container(), std::move(item));
+        d->show();
+        auto *combo = d->findChild<QComboBox *>(u"productCategoryCombo"_s);
+        EXPECT_TRUE(pollUntil([&] { return combo->count() == 3; }));
+        return d;
+    }
+
+    static void type(ProductDialog &d, const QString &field, const QString &text)
+    {
+        auto *e = d.findChild<QLineEdit *>(field);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+    }
+
+    static void chooseCategory(ProductDialog &d, const QString &name)
+    {
+        auto *combo = d.findChild<QComboBox *>(u"productCategoryCombo"_s);
+        combo->setCurrentIndex(combo->findText(name));
+    }
+
+    // Presses save and waits for the dialog to close or show a message.
+    std::optional<QString> save(ProductDialog &d)
+    {
+        std::optional<QString> message;
+        QObject::connect(&d, &ProductDialog::messageShown, &d, [&](const QString &m) { message = m; });
+        QTest::mouseClick(d.findChild<QPushButton *>(u"productSaveButton"_s), Qt::LeftButton);
+        EXPECT_TRUE(pollUntil([&] { return message.has_value() || !d.isVisible(); }));
+        return message;
+    }
+
+    qint64 drinks = 0;
+    qint64 snacks = 0;
+    qint64 other = 0;
+};
+} // namespace
+
+TEST(ProductDialog, NormalisesAndRefusesInputAsACaseTable)
+{
+    struct Case
+    {
+        const char *what;
+        QList<std::pair<QString, QString>> fields; // field name → text typed
+        std::optional<QString> message;            // a refusal, or none when saved
+        std::function<void(const Item &)> check;
+    };
+    const std::vector<Case> cases{
+        {"negative price is 0",
+         {{u"productPriceField"_s, u"-5"_s}},
+         {},
+         [](const Item &i) { EXPECT_EQ(i.price, 0.0); }},
+        {"price clamped",
+         {{u"productPriceField"_s, u"123456789"_s}},
+         {},
+         [](const Item &i) { EXPECT_DOUBLE_EQ(i.price, 99999999.99); }},
+        {"empty price is 0", {{u"productPriceField"_s, u""_s}}, {}, [](const Item &i) { EXPECT_EQ(i.price, 0.0); }},
+        {"comma price refused", {{u"productPriceField"_s, u"12,50"_s}}, u"Enter a valid price"_s, nullptr},
+        {"tax clamped, discount kept",
+         {{u"productTaxField"_s, u"150"_s}, {u"productDiscountPercentField"_s, u"150"_s}},
+         {},
+         [](const Item &i) {
+             EXPECT_EQ(i.taxPercent, 100.0);
+             EXPECT_EQ(i.discountPercent, 150.0);
+         }},
+        {"tax text is 0", {{u"productTaxField"_s, u"abc"_s}}, {}, [](const Item &i) { EXPECT_EQ(i.taxPercent, 0.0); }},
+        {"negative stock refused",
+         {{u"productStockField"_s, u"-3"_s}},
+         u"Stock quantity cannot be negative."_s,
+         nullptr},
+        {"stock text is 0", {{u"productStockField"_s, u"lots"_s}}, {}, [](const Item &i) { EXPECT_EQ(i.stockQty, 0); }},
+        {"HSN with a letter", {{u"productHsnField"_s, u"12a4"_s}}, u"?"_s, nullptr},
+        {"HSN of three digits", {{u"productHsnField"_s, u"123"_s}}, u"?"_s, nullptr},
+        {"empty HSN is none",
+         {{u"productHsnField"_s, u"  "_s}},
+         {},
+         [](const Item &i) { EXPECT_FALSE(i.hsnCode.has_value()); }},
+        {"empty code is generated",
+         {{u"productCodeField"_s, u""_s}},
+         {},
+         [](const Item &i) {
+             EXPECT_TRUE(QRegularExpression(u"^ITEM-\\d{13}$"_s).match(i.code.value_or(QString())).hasMatch());
+         }},
+        {"code kept with its blanks",
+         {{u"productCodeField"_s, u" A1 "_s}, {u"productHsnField"_s, u"0401"_s}},
+         {},
+         [](const Item &i) {
+             EXPECT_EQ(i.code, u" A1 "_s);
+             EXPECT_EQ(i.hsnCode, u"0401"_s);
+         }},
+        {"empty name refused",
+         {{u"productNameField"_s, u"   "_s}},
+         u"Product name and category are required."_s,
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        DialogWorld w;
+        auto d = w.open();
+        DialogWorld::type(*d, u"productNameField"_s, u"Lemon soda"_s);
+        DialogWorld::chooseCategory(*d, u"Drinks"_s);
+        for (const auto &[field, text] : c.fields)
+            DialogWorld::type(*d, field, text);
+        const std::optional<QString> message = w.save(*d);
+        const QList<Item> rows = w.items();
+        if (c.message) {
+            ASSERT_TRUE(message.has_value()) << c.what;
+            if (*c.message != u"?"_s) {
+                EXPECT_EQ(*message, *c.message) << c.what;
+            }
+            EXPECT_TRUE(rows.isEmpty()) << c.what;
+            EXPECT_TRUE(d->isVisible()) << c.what;
+            // The input stays as typed.
+            for (const auto &[field, text] : c.fields)
+                EXPECT_EQ(d->findChild<QLineEdit *>(field)->text(), text) << c.what;
+        } else {
+            EXPECT_FALSE(message.has_value()) << c.what << ": " << message.value_or(QString()).toStdString();
+            ASSERT_EQ(rows.size(), 1) << c.what;
+            EXPECT_EQ(rows.first().name, u"Lemon soda"_s);
+            c.check(rows.first());
+        }
+    }
+}
+
+TEST(ProductDialog, AFailingWriteShowsItsErrorAndKeepsTheInput)
+{
+    DialogWorld w;
+    auto d = w.open();
+    const QString longName(101, u'x');
+    DialogWorld::type(*d, u"productNameField"_s, longName);
+    DialogWorld::chooseCategory(*d, u"Drinks"_s);
+    const auto message = w.save(*d);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_TRUE(message->startsWith(u"Save failed: "_s));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->findChild<QLineEdit *>(u"productNameField"_s)->text(), longName);
+    EXPECT_TRUE(d->findChild<QPushButton *>(u"productSaveButton"_s)->isEnabled());
+    EXPECT_TRUE(w.items().isEmpty());
+}
+
+TEST(ProductDialog, NewProductsGoLastAndMovedOnesLastInTheirNewCategory)
+{
+    DialogWorld w;
+    w.addItem(u"Cola"_s, w.other, 4);
+    w.addItem(u"Chips"_s, w.snacks, 7);
+    {
+        auto d = w.open();
+        DialogWorld::type(*d, u"productNameField"_s, u"Qqq"_s);
+        DialogWorld::chooseCategory(*d, u"Other"_s);
+        EXPECT_FALSE(w.save(*d).has_value());
+    }
+    Item created = w.items().last();
+    EXPECT_EQ(created.sortOrder, 5);
+    EXPECT_FALSE(created.imagePath.has_value()); // a name that matches nothing has no picture
+
+    // Saving in its own category keeps the position; moving places it after Chips.
+    {
+        auto d = w.open(created);
+        EXPECT_FALSE(w.save(*d).has_value());
+    }
+    EXPECT_EQ(w.items().last().sortOrder, 5);
+    {
+        auto d = w.open(w.items().last());
+        DialogWorld::chooseCategory(*d, u"Snacks"_s);
+        EXPECT_FALSE(w.save(*d).has_value());
+    }
+    EXPECT_EQ(w.items().last().categoryId, w.snacks);
+    EXPECT_EQ(w.items().last().sortOrder, 8);
+}
+
+TEST(ProductDialog, PicturesComeFromTheCatalogueOrAPickedFile)
+{
+    DialogWorld w;
+    FakeFilePicker picker(w.plugins());
+    const QString folder = w.plugins().documentsDir + u"/item_images"_s;
+    // A catalogue name gets its picture automatically, stored under the code.
+    {
+        auto d = w.open();
+        DialogWorld::type(*d, u"productNameField"_s, u"Masala Dosa"_s);
+        DialogWorld::type(*d, u"productCodeField"_s, u"MD1"_s);
+        DialogWorld::chooseCategory(*d, u"Snacks"_s);
+        EXPECT_FALSE(w.save(*d).has_value());
+    }
+    const Item dosa = w.items().last();
+    ASSERT_TRUE(dosa.imagePath.has_value());
+    EXPECT_TRUE(QFileInfo(*dosa.imagePath).fileName().startsWith(u"MD1_"_s));
+    const int filesBefore = int(QDir(folder).entryList(QDir::Files).size());
+
+    // Editing without touching the picture writes no file.
+    {
+        auto d = w.open(dosa);
+        EXPECT_FALSE(w.save(*d).has_value());
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), filesBefore);
+
+    // A picked file that is no picture is refused with the message; nothing changes.
+    const QString bad = w.dataDir() + u"/notes.png"_s;
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    picker.queuePath(bad);
+    {
+        auto d = w.open(dosa);
+        QTest::mouseClick(d->findChild<QPushButton *>(u"chooseImageButton"_s), Qt::LeftButton);
+        ASSERT_TRUE(pollUntil([&] { return d->imagePath() == bad; }));
+        EXPECT_EQ(w.save(*d), u"Unable to process selected image. Please choose another one."_s);
+        EXPECT_TRUE(d->isVisible());
+    }
+    EXPECT_EQ(w.items().last().imagePath, dosa.imagePath);
+    ASSERT_EQ(picker.calls().size(), 1u);
+    EXPECT_FALSE(picker.calls().front().nameFilters.isEmpty());
+}
