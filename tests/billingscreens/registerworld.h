@@ -18,6 +18,7 @@
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/providerscope.h"
 #include "features/customers/domain/customermodule.h"
 #include "shopenv.h"
 
@@ -45,6 +46,7 @@ struct RegisterWorld : BillingTestEnv
         AppLog::setSink([this](const QString &line) { log.append(line); });
 
         window = std::make_unique<QWidget>();
+        ProviderScope::attach(window.get(), &container());
         window->resize(1200, 760);
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -102,6 +104,8 @@ struct RegisterWorld : BillingTestEnv
         s.type = connected ? PrinterConnectionType::usb : PrinterConnectionType::none;
         container().read(printerStatusProvider)->setState(s);
     }
+    // The register page under the router: views placed here find the router.
+    QWidget *page() const { return entry->parentWidget(); }
     QString message() const { return messenger->currentMessage(); }
     bool logged(const QString &text) const
     {

@@ -25,6 +25,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
+#include "features/billing/presentation/viewvisibility.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"
@@ -95,7 +96,7 @@ BillingCustomerBar::BillingCustomerBar(ProviderContainer &container, bool compac
 void BillingCustomerBar::render()
 {
     const bool shown = m_container.read(customerModuleVisibleProvider)->state();
-    setVisible(shown);
+    setViewShown(this, shown);
     if (!shown)
         return;
     const auto customer = m_container.read(selectedBillingCustomerProvider)->state();
@@ -118,8 +119,8 @@ void BillingCustomerBar::render()
 
 // ---- Picker sheet ---------------------------------------------------------------------------
 
-BillingCustomerPickerSheet::BillingCustomerPickerSheet(ProviderContainer &container, QWidget *window)
-    : QWidget(window), m_container(container), m_window(window)
+BillingCustomerPickerSheet::BillingCustomerPickerSheet(ProviderContainer &container, QWidget *context)
+    : QWidget(context->window()), m_container(container), m_window(context->window()), m_context(context)
 {
     setObjectName(u"customerPickerSheet"_s);
     setAccessibleName(u"Tag customer on bill"_s);
@@ -331,7 +332,10 @@ QCoro::Task<> BillingCustomerPickerSheet::addNew()
     QPointer<BillingCustomerPickerSheet> self = this;
     // The form is a page of the window under this sheet; the sheet steps aside meanwhile.
     hide();
-    const bool saved = co_await openNewCustomerForm(m_container, m_window);
+    // The form is pushed by the router of the view that opened the sheet.
+    QWidget *from = m_context ? m_context.data() : m_window;
+    QCoro::Task<bool> opening = openNewCustomerForm(m_container, from);
+    const bool saved = co_await std::move(opening);
     if (!self || m_closing)
         co_return;
     show();
@@ -409,10 +413,9 @@ bool BillingCustomerPickerSheet::eventFilter(QObject *watched, QEvent *event)
 
 QCoro::Task<> showBillingCustomerPicker(ProviderContainer &container, QWidget *context)
 {
-    QWidget *window = context ? context->window() : nullptr;
-    if (!window)
+    if (!context || !context->window())
         co_return;
-    QPointer<BillingCustomerPickerSheet> sheet = new BillingCustomerPickerSheet(container, window);
+    QPointer<BillingCustomerPickerSheet> sheet = new BillingCustomerPickerSheet(container, context);
     co_await qCoro(sheet.data(), &BillingCustomerPickerSheet::closed);
 }
 
@@ -483,7 +486,7 @@ QCoro::Task<> BillingCheckoutCustomerSelector::reload()
 void BillingCheckoutCustomerSelector::render()
 {
     const bool shown = m_container.read(customerModuleVisibleProvider)->state();
-    setVisible(shown);
+    setViewShown(this, shown);
     if (!shown)
         return;
     m_box->setCurrentIndex(m_loading ? 0 : 1);

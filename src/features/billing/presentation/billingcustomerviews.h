@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -46,7 +47,8 @@ class BillingCustomerPickerSheet : public QWidget
 {
     Q_OBJECT
 public:
-    BillingCustomerPickerSheet(ProviderContainer &container, QWidget *window);
+    // Covers the window of `context`, the view that opens it.
+    BillingCustomerPickerSheet(ProviderContainer &container, QWidget *context);
 
     static constexpr int pageSize = 50;
     static constexpr double initialHeight = 0.55;
@@ -80,6 +82,7 @@ private:
 
     ProviderContainer &m_container;
     QWidget *m_window;
+    QPointer<QWidget> m_context;
     QWidget *m_panel = nullptr;
     QWidget *m_handle = nullptr;
     QLineEdit *m_search = nullptr;

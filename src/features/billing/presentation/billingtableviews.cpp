@@ -10,6 +10,7 @@
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
 #include "core/widgets/providerwatch.h"
+#include "features/billing/presentation/viewvisibility.h"
 #include "features/billing/presentation/billingcustomerviews.h"
 #include "features/customers/domain/customermodule.h"
 
@@ -74,7 +75,7 @@ QString BillingTableSelector::tableLabel(const std::optional<DiningTable> &table
 void BillingTableSelector::render()
 {
     const bool visible = m_container.read(tableManagementVisibleProvider)->state();
-    setVisible(visible);
+    setViewShown(this, visible);
     if (!visible)
         return;
     const bool empty = m_container.read(diningTablesProvider)->state().isEmpty();
@@ -166,7 +167,7 @@ void BillingTableAndCustomerControls::render()
 {
     const bool tables = m_container.read(tableManagementVisibleProvider)->state();
     const bool customers = m_container.read(customerModuleVisibleProvider)->state();
-    setVisible(tables || customers);
+    setViewShown(this, tables || customers);
     m_gap->setVisible(tables && customers);
     // Alone or as a pair, the controls sit at the right unless they fill the width.
     m_leading->setVisible(!m_fillWidth);

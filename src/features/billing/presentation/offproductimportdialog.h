@@ -1,25 +1,57 @@
 #pragma once
 
-#include <QString>
+#include <QDialog>
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
+#include "features/billing/domain/offimportresult.h"
 #include "features/inventory/data/openfoodfactsapi.h"
 
-class QWidget;
+class ProviderContainer;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QNetworkAccessManager;
 
-// What the cashier confirmed for a product found online.
-struct OffImportResult
+// Asks the cashier to confirm a product found online before it is saved: the shop's price, the
+// name, the category and the stock mode. Only its own close, "Cancel" (or Esc) and a valid
+// confirmation end it.
+class OffProductImportDialog : public QDialog
 {
-    QString name;
-    double price = 0;
-    qint64 categoryId = 0;
-    bool unlimitedStock = false;
+    Q_OBJECT
+public:
+    static constexpr int nameLimit = 100;
+    static constexpr int pictureSize = 120;
+
+    OffProductImportDialog(ProviderContainer &container, qint64 defaultCategoryId, OffProduct product,
+                           QWidget *parent = nullptr);
+
+    std::optional<OffImportResult> importResult() const { return m_result; }
+    // Checks the entries in order (price, category, name); shows the first failure or accepts.
+    void confirm();
+
+private:
+    QCoro::Task<> loadPicture(QString url);
+    void renderCategories();
+
+    ProviderContainer &m_container;
+    OffProduct m_product;
+    std::optional<qint64> m_categoryId;
+    std::optional<OffImportResult> m_result;
+    QNetworkAccessManager *m_nam = nullptr;
+    QLabel *m_picture = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLabel *m_nameCount = nullptr;
+    QLineEdit *m_price = nullptr;
+    QComboBox *m_category = nullptr;
+    QCheckBox *m_unlimited = nullptr;
+    QLabel *m_error = nullptr;
 };
 
-// The product-lookup import dialog over `parent`, with `defaultCategoryId` preselected: the
-// confirmed values, or none when the cashier cancels.
+// Shows the dialog over `parent` (whose provider scope gives the container) with the category
+// preselected; the confirmed values, or none when the cashier closed it.
 QCoro::Task<std::optional<OffImportResult>> showOffProductImportDialog(QWidget *parent, qint64 defaultCategoryId,
                                                                        OffProduct product);

@@ -9,6 +9,7 @@
 #include "core/state/applanguage.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/providerwatch.h"
+#include "features/billing/presentation/viewvisibility.h"
 #include "features/billing/data/diningtables.h"
 #include "features/billing/domain/billingcontroller.h"
 
@@ -39,7 +40,7 @@ void SendKotButton::render()
 {
     const bool enabled = false;
     const bool hasLines = !m_container.read(billingControllerProvider)->state().items.isEmpty();
-    setVisible(enabled && hasLines);
+    setViewShown(this, enabled && hasLines);
     const QString tip = AppStrings::t(m_container.read(appLanguageProvider)->state(), u"send_kot"_s);
     m_button->setToolTip(tip);
     m_button->setAccessibleName(tip);

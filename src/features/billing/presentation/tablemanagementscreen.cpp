@@ -42,7 +42,6 @@ QCoro::Task<std::optional<QString>> askTableName(QWidget *parent, QString title,
     dialog->setObjectName(u"tableNameDialog"_s);
     dialog->setWindowTitle(title);
     dialog->setAccessibleName(title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *column = new QVBoxLayout(dialog);
     auto *heading = new QLabel(title, dialog);
     heading->setStyleSheet(u"font-size: 17px; font-weight: 700;"_s);
@@ -68,7 +67,11 @@ QCoro::Task<std::optional<QString>> askTableName(QWidget *parent, QString title,
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (result != QDialog::Accepted || !dialog)
+    if (!dialog)
+        co_return std::nullopt;
+    // Deleted only now: the wait above resumes through the event loop, after the dialog closed.
+    dialog->deleteLater();
+    if (result != QDialog::Accepted)
         co_return std::nullopt;
     co_return field->text();
 }
@@ -227,20 +230,32 @@ QCoro::Task<> TableManagementScreen::showAddDialog()
 {
     QPointer<TableManagementScreen> self = this;
     ProviderContainer &c = m_container;
-    const std::optional<QString> name = co_await askTableName(this, u"Add table"_s, u"Add"_s, QString());
+    QCoro::Task<std::optional<QString>> asking = askTableName(this, u"Add table"_s, u"Add"_s, QString());
+    const std::optional<QString> name = co_await std::move(asking);
     if (!self || !name)
         co_return;
-    co_await logFailure(c.read(diningTablesProvider)->addTable(*name), u"Adding the table failed"_s);
+    const std::shared_ptr<DiningTablesNotifier> tables = c.read(diningTablesProvider);
+    try {
+        co_await tables->addTable(*name);
+    } catch (const std::exception &e) {
+        AppLog::w(u"Adding the table failed"_s, AppLog::describe(e));
+    }
 }
 
 QCoro::Task<> TableManagementScreen::showRenameDialog(DiningTable table)
 {
     QPointer<TableManagementScreen> self = this;
     ProviderContainer &c = m_container;
-    const std::optional<QString> name = co_await askTableName(this, u"Rename table"_s, u"Save"_s, table.name);
+    QCoro::Task<std::optional<QString>> asking = askTableName(this, u"Rename table"_s, u"Save"_s, table.name);
+    const std::optional<QString> name = co_await std::move(asking);
     if (!self || !name)
         co_return;
-    co_await logFailure(c.read(diningTablesProvider)->renameTable(table.id, *name), u"Renaming the table failed"_s);
+    const std::shared_ptr<DiningTablesNotifier> tables = c.read(diningTablesProvider);
+    try {
+        co_await tables->renameTable(table.id, *name);
+    } catch (const std::exception &e) {
+        AppLog::w(u"Renaming the table failed"_s, AppLog::describe(e));
+    }
 }
 
 bool TableManagementScreen::eventFilter(QObject *watched, QEvent *event)

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/billingcustomerviews.h"
+#include "features/billing/presentation/billingtableviews.h"
+#include "features/billing/presentation/sendkotbutton.h"
+#include "features/billing/presentation/tablemanagementscreen.h"
+#include "features/customers/presentation/customerformhook.h"
+#include "registerworld.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+Customer addCustomer(RegisterWorld &w, const QString &name, const QString &phone)
+{
+    const qint64 id = await(w.db->run(
+        [name, phone](Connection &c) { return c.customers().insert(CustomersCompanion::insert(name, phone)); }));
+    return *await(w.db->run([id](Connection &c) { return c.customers().findById(id); }));
+}
+
+BillingCustomerPickerSheet *openPicker(RegisterWorld &w, QCoro::Task<> &running)
+{
+    running = showBillingCustomerPicker(w.container(), w.entry);
+    BillingCustomerPickerSheet *sheet = nullptr;
+    for (auto *s : w.window->findChildren<BillingCustomerPickerSheet *>())
+        if (s->isVisible())
+            sheet = s;
+    pollUntil([&] { return !sheet->isLoading(); });
+    return sheet;
+}
+
+QStringList names(const QList<Customer> &customers)
+{
+    QStringList out;
+    for (const Customer &c : customers)
+        out << c.name;
+    return out;
+}
+
+// A customer form that saves one customer and closes with "saved".
+struct SavingFormPages : CustomerFormPages
+{
+    RegisterWorld *world = nullptr;
+    QWidget *newCustomerForm(ProviderContainer &) override
+    {
+        auto *page = new QWidget;
+        QTimer::singleShot(0, page, [this, page] {
+            addCustomer(*world, u"Zoya"_s, u"99999 00000"_s);
+            AppRouter::of(page)->closePage(page, true);
+        });
+        return page;
+    }
+};
+} // namespace
+
+TEST(CustomerPickerTests, SearchSelectClearAndClose)
+{
+    RegisterWorld w;
+    addCustomer(w, u"Asha"_s, u"98450 11111"_s);
+    const Customer ravi = addCustomer(w, u"Ravi"_s, u"98450 22222"_s);
+    addCustomer(w, u" "_s, u"70000 98000"_s);
+
+    QCoro::Task<> running;
+    auto *sheet = openPicker(w, running);
+    EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.55);
+    EXPECT_EQ(names(sheet->customers()), (QStringList{u" "_s, u"Asha"_s, u"Ravi"_s}));
+    auto *model = sheet->findChild<QListView *>(u"customerPickerList"_s)->model();
+    EXPECT_EQ(model->index(0, 0).data().toString(), u" \n70000 98000"_s);
+
+    // Typed fast: the answer for the older text is dropped, so the list fills once, for "98".
+    auto *search = sheet->findChild<QLineEdit *>(u"customerPickerSearch"_s);
+    int fills = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++fills; });
+    QTest::keyClicks(search, u"  9"_s);
+    QTest::keyClicks(search, u"8"_s);
+    ASSERT_TRUE(pollUntil([&] { return !sheet->isLoading(); }));
+    processEvents();
+    EXPECT_EQ(names(sheet->customers()), (QStringList{u" "_s, u"Asha"_s, u"Ravi"_s}));
+    EXPECT_EQ(fills, 1);
+    search->clear();
+    QTest::keyClicks(search, u"22"_s);
+    ASSERT_TRUE(pollUntil([&] { return !sheet->isLoading(); }));
+    EXPECT_EQ(names(sheet->customers()), (QStringList{u"Ravi"_s}));
+
+    sheet->setHeightFraction(0.2);
+    EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.35);
+    sheet->setHeightFraction(1.0);
+    EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.9);
+
+    auto *list = sheet->findChild<QListView *>(u"customerPickerList"_s);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return running.isReady(); }));
+    EXPECT_EQ(w.container().read(selectedBillingCustomerProvider)->state(), ravi);
+
+    // Close button: nothing changes; Clear: detached.
+    auto *again = openPicker(w, running);
+    EXPECT_TRUE(again->findChild<QWidget *>(u"customerPickerSelected"_s)->isVisible());
+    again->findChild<QToolButton *>(u"customerPickerClose"_s)->click();
+    ASSERT_TRUE(pollUntil([&] { return running.isReady(); }));
+    EXPECT_EQ(w.container().read(selectedBillingCustomerProvider)->state(), ravi);
+    auto *third = openPicker(w, running);
+    third->findChild<QPushButton *>(u"customerPickerClear"_s)->click();
+    ASSERT_TRUE(pollUntil([&] { return running.isReady(); }));
+    EXPECT_EQ(w.container().read(selectedBillingCustomerProvider)->state(), std::nullopt);
+}
+
+TEST(CustomerPickerTests, AddNewThroughTheFormHook)
+{
+    for (const bool saving : {false, true}) {
+        RegisterWorld w;
+        addCustomer(w, u"Asha"_s, u"1"_s);
+        if (saving) {
+            auto pages = std::make_shared<SavingFormPages>();
+            pages->world = &w;
+            w.container().overrideWith(customerFormPagesProvider, std::static_pointer_cast<CustomerFormPages>(pages));
+        }
+        QCoro::Task<> running;
+        auto *sheet = openPicker(w, running);
+        QCoro::Task<> adding = sheet->addNew();
+        if (!saving) {
+            ASSERT_TRUE(pollUntil([&] { return w.window->findChild<QPushButton *>(u"customerFormBack"_s); }));
+            w.window->findChild<QPushButton *>(u"customerFormBack"_s)->click();
+        }
+        ASSERT_TRUE(pollUntil([&] { return adding.isReady() && !sheet->isLoading(); }));
+        EXPECT_EQ(sheet->customers().size(), saving ? 2 : 1);
+        EXPECT_TRUE(sheet->isVisible());
+        // The new customer is not attached by itself.
+        EXPECT_EQ(w.container().read(selectedBillingCustomerProvider)->state(), std::nullopt);
+        sheet->closeSheet();
+    }
+}
+
+TEST(CustomerPickerTests, SelectorOffersWalkInAndTheAttachedCustomerOutsideTheFirstHundred)
+{
+    RegisterWorld w;
+    for (int i = 0; i < 101; ++i)
+        addCustomer(w, u"C%1"_s.arg(i, 3, 10, QChar(u'0')), u"555%1"_s.arg(i));
+    const Customer last = addCustomer(w, u"Zed"_s, u"12345"_s);
+    w.container().read(selectedBillingCustomerProvider)->setState(last);
+    std::vector<std::optional<Customer>> reported;
+    BillingCheckoutCustomerSelector selector(w.container(),
+                                             [&](const std::optional<Customer> &c) { reported.push_back(c); });
+    EXPECT_TRUE(selector.isLoading());
+    ASSERT_TRUE(pollUntil([&] { return !selector.isLoading(); }));
+    QComboBox *combo = selector.dropdown();
+    ASSERT_EQ(combo->count(), 1 + 1 + 100);
+    EXPECT_EQ(combo->itemText(0), u"Walk-in (no contact)"_s);
+    EXPECT_EQ(combo->itemText(1), u"Zed · 12345"_s);
+    EXPECT_EQ(combo->currentIndex(), 1);
+
+    selector.onDropdownChanged(combo->itemData(2).toLongLong());
+    EXPECT_EQ(reported.back()->name, u"C000"_s);
+    selector.onDropdownChanged(std::nullopt);
+    EXPECT_EQ(reported.back(), std::nullopt);
+    EXPECT_EQ(w.container().read(selectedBillingCustomerProvider)->state(), std::nullopt);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(combo->placeholderText(), u"Select contact"_s);
+}
+
+TEST(CustomerBarTests, HiddenWithTheModuleOffAndDetachesWithoutOpening)
+{
+    {
+        RegisterWorld w({{CustomerModuleKeys::enabled, false}});
+        BillingTableAndCustomerControls controls(w.container(), true, true, w.page());
+        EXPECT_FALSE(controls.isVisible());
+    }
+    RegisterWorld w;
+    BillingCustomerBar bar(w.container(), false, false, w.page());
+    auto *chip = bar.findChild<QPushButton *>(u"customerBarChip"_s);
+    EXPECT_TRUE(chip->text().contains(u"Select contact"_s));
+    const Customer asha = addCustomer(w, u"Asha"_s, u"1"_s);
+    w.container().read(selectedBillingCustomerProvider)->setState(asha);
+    EXPECT_TRUE(chip->text().contains(u"Asha"_s));
+    bar.findChild<QToolButton *>(u"customerBarDetach"_s)->click();
+    EXPECT_EQ(w.container().read(selectedBillingCustomerProvider)->state(), std::nullopt);
+    EXPECT_EQ(w.window->findChild<BillingCustomerPickerSheet *>(), nullptr);
+    EXPECT_LE(bar.maximumWidth(), 220);
+}
+
+TEST(TableViewsTests, SelectorMenuDrivesTheStoredSelectionAndOccupancy)
+{
+    for (const bool autoStatus : {true, false}) {
+        RegisterWorld w({{DiningTableKeys::managementEnabled, true}, {DiningTableKeys::autoStatus, autoStatus}});
+        auto tables = w.container().read(diningTablesProvider);
+        await(tables->whenLoaded());
+        await(w.container().read(tableManagementEnabledProvider)->whenLoaded());
+        await(w.container().read(tableAutoStatusProvider)->whenLoaded());
+        BillingTableSelector selector(w.container(), true, true, w.page());
+        auto *button = selector.findChild<QToolButton *>(u"tableSelectorButton"_s);
+        EXPECT_TRUE(button->text().startsWith(u"Select table"_s));
+
+        auto choose = [&](const QString &action) {
+            emit selector.menu()->aboutToShow();
+            selector.menu()->findChild<QAction *>(action)->trigger();
+            for (int i = 0; i < 10; ++i)
+                processEvents();
+        };
+        choose(u"tableMenu_t1"_s);
+        choose(u"tableMenu_t2"_s);
+        EXPECT_EQ(w.plugins().preferences.value(DiningTableKeys::selectedTableId).toString(), u"t2"_s);
+        EXPECT_FALSE(tables->state()[0].occupied);
+        EXPECT_EQ(tables->state()[1].occupied, autoStatus);
+        EXPECT_EQ(button->text().startsWith(u"Table 2 · Busy"_s), autoStatus);
+
+        // The mark entry flips only the selected table's flag.
+        choose(u"tableMenuMark"_s);
+        EXPECT_EQ(tables->state()[1].occupied, !autoStatus);
+        EXPECT_EQ(w.container().read(selectedBillingTableIdProvider)->state(), u"t2"_s);
+
+        choose(u"tableMenuNone"_s);
+        EXPECT_FALSE(w.plugins().preferences.contains(DiningTableKeys::selectedTableId));
+        EXPECT_TRUE(button->text().startsWith(u"Select table"_s));
+
+        choose(u"tableMenuManage"_s);
+        EXPECT_EQ(w.router->location(), u"/table-management"_s);
+    }
+}
+
+TEST(TableViewsTests, LabelsAndVisibility)
+{
+    EXPECT_EQ(BillingTableSelector::tableLabel(std::nullopt), u"Select table"_s);
+    EXPECT_EQ(BillingTableSelector::tableLabel(DiningTable{u"t1"_s, u"Patio"_s, false}), u"Patio"_s);
+    EXPECT_EQ(BillingTableSelector::tableLabel(DiningTable{u"t1"_s, u"Patio"_s, true}), u"Patio · Busy"_s);
+
+    RegisterWorld w({{DiningTableKeys::managementEnabled, false}, {CustomerModuleKeys::enabled, false}});
+    await(w.container().read(tableManagementEnabledProvider)->whenLoaded());
+    BillingTableAndCustomerControls controls(w.container(), false, false, w.page());
+    EXPECT_FALSE(controls.isVisible());
+    await(w.container().read(tableManagementEnabledProvider)->setEnabled(true));
+    EXPECT_TRUE(controls.isVisible());
+    EXPECT_FALSE(controls.customerBar()->isVisible());
+
+    // No tables: "Add tables" opens the management page.
+    await(w.container().read(diningTablesProvider)->whenLoaded());
+    for (const DiningTable &t : w.container().read(diningTablesProvider)->state())
+        await(w.container().read(diningTablesProvider)->removeTable(t.id));
+    auto *add = controls.findChild<QPushButton *>(u"addTablesButton"_s);
+    ASSERT_TRUE(add->isVisible());
+    add->click();
+    EXPECT_EQ(w.router->location(), u"/table-management"_s);
+}
+
+TEST(TableManagementTests, AddRenameDeleteAndTheOffPage)
+{
+    RegisterWorld w({{DiningTableKeys::managementEnabled, true}});
+    auto tables = w.container().read(diningTablesProvider);
+    await(tables->whenLoaded());
+    await(w.container().read(tableManagementEnabledProvider)->whenLoaded());
+    TableManagementScreen screen(w.container());
+    screen.show();
+
+    auto answer = [&](const QString &typed, Qt::Key key) {
+        QLineEdit *field = nullptr;
+        ASSERT_TRUE(pollUntil([&] {
+            for (QLineEdit *f : screen.findChildren<QLineEdit *>(u"tableNameField"_s))
+                if (f->isVisible())
+                    field = f;
+            return field != nullptr;
+        }));
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, key);
+        processEvents();
+    };
+    QCoro::Task<> adding = screen.showAddDialog();
+    answer(u"  Patio  "_s, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return adding.isReady(); }));
+    ASSERT_EQ(tables->state().size(), 7);
+    EXPECT_EQ(tables->state().last().name, u"Patio"_s);
+    EXPECT_TRUE(tables->state().last().id.startsWith(u't'));
+
+    QCoro::Task<> cancelled = screen.showAddDialog();
+    answer(u"Bar"_s, Qt::Key_Escape);
+    ASSERT_TRUE(pollUntil([&] { return cancelled.isReady(); }));
+    EXPECT_EQ(tables->state().size(), 7);
+
+    QCoro::Task<> renaming = screen.showRenameDialog(tables->state().first());
+    answer(u"Window"_s, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return renaming.isReady(); }));
+    EXPECT_EQ(tables->state().first().name, u"Window"_s);
+
+    auto *list = screen.findChild<QListView *>(u"tablesList"_s);
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    processEvents();
+    EXPECT_EQ(tables->state().size(), 6);
+    EXPECT_EQ(tables->state()[1].id, u"t3"_s);
+    const QString stored = w.plugins().preferences.value(DiningTableKeys::tables).toString();
+    EXPECT_FALSE(stored.contains(u"\"t2\""_s));
+
+    // The row's check box is the occupied switch.
+    auto *model = qobject_cast<QStandardItemModel *>(list->model());
+    model->item(0)->setCheckState(Qt::Checked);
+    processEvents();
+    EXPECT_TRUE(tables->state()[0].occupied);
+
+    await(w.container().read(tableManagementEnabledProvider)->setEnabled(false));
+    EXPECT_TRUE(screen.findChild<QWidget *>(u"tableManagementOff"_s)->isVisible());
+}
+
+TEST(SendKotTests, ThreeMessages)
+{
+    struct Case
+    {
+        std::optional<QString> table;
+        bool fails;
+        QString message;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, u"KOT sent to kitchen printer"_s},
+        {u"t3"_s, false, u"KOT sent — Table 3"_s},
+        {u"t3"_s, true, u"KOT failed: kitchen printer offline"_s},
+    };
+    for (const Case &c : cases) {
+        RegisterWorld w({{DiningTableKeys::managementEnabled, true}, {u"kot_enabled"_s, true}});
+        await(w.container().read(diningTablesProvider)->whenLoaded());
+        await(w.container().read(tableManagementEnabledProvider)->whenLoaded());
+        if (c.table)
+            await(w.container().read(selectedBillingTableIdProvider)->select(c.table));
+        w.kot->fail = c.fails;
+        w.add(u"IND001"_s, 2);
+        SendKotButton kot(w.container(), w.page());
+        await(kot.send());
+        processEvents();
+        EXPECT_EQ(w.message(), c.message);
+        if (!c.fails) {
+            ASSERT_EQ(w.kot->tickets.size(), 1u);
+            EXPECT_EQ(w.kot->tickets[0].tableName, c.table ? std::optional(u"Table 3"_s) : std::nullopt);
+        }
+        EXPECT_EQ(w.bill->state().totalQuantity(), 2);
+    }
+}
