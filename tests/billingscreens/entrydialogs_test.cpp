@@ -88,7 +88,6 @@ TEST(ManualItemDialogTests, InputsAndWhatReachesTheBill)
         {u"IND001"_s, u"two"_s, {}, 1},
         {u" IND001 "_s, u" 3 "_s, {}, 3},
         {u"XYZ"_s, u"1"_s, u"Item not found with code: XYZ"_s},
-        {u"8901234567890"_s, u"1"_s, u"Item not found with code: 8901234567890"_s},
     };
     for (const Case &c : cases) {
         DialogWorld w;
@@ -107,6 +106,45 @@ TEST(ManualItemDialogTests, InputsAndWhatReachesTheBill)
             EXPECT_EQ(w.message(), u"Added Masala Dosa x%1 to cart"_s.arg(c.units));
         } else {
             EXPECT_EQ(guard->errorMessage(), c.error);
+            EXPECT_TRUE(w.bill->state().items.isEmpty());
+            guard->reject();
+        }
+    }
+}
+
+TEST(ManualItemDialogTests, ABarcodeKnownOnlineIsImportedOrDeclined)
+{
+    for (const bool confirm : {false, true}) {
+        DialogWorld w;
+        auto *dialog = showManualItemDialog(w.container(), w.page());
+        QPointer<ManualItemDialog> guard = dialog;
+        auto *code = dialog->findChild<QLineEdit *>(u"manualItemCode"_s);
+        QTest::keyClicks(code, u"8901234567890"_s);
+        ASSERT_TRUE(pollUntil([&] { return !dialog->isLookingUp(); }));
+        dialog->findChild<QLineEdit *>(u"manualItemQuantity"_s)->setText(u"2"_s);
+        QTest::keyClick(code, Qt::Key_Return);
+        OffProductImportDialog *import = nullptr;
+        ASSERT_TRUE(pollUntil([&] {
+            for (auto *d : w.window->findChildren<OffProductImportDialog *>())
+                if (d->isVisible())
+                    import = d;
+            return import != nullptr;
+        }));
+        if (confirm) {
+            auto *price = import->findChild<QLineEdit *>(u"offImportPrice"_s);
+            price->setText(u"10"_s);
+            QTest::keyClick(price, Qt::Key_Return);
+            ASSERT_TRUE(pollUntil([&] { return !guard; }));
+            ASSERT_EQ(w.bill->state().items.size(), 1);
+            EXPECT_EQ(w.bill->state().items[0].item.name, u"Parle-G"_s);
+            EXPECT_EQ(w.bill->state().items[0].quantity, 2);
+        } else {
+            QTest::keyClick(import, Qt::Key_Escape);
+            ASSERT_TRUE(pollUntil([&] { return import->isHidden(); }));
+            processEvents();
+            ASSERT_TRUE(guard);
+            EXPECT_EQ(guard->errorMessage(), std::nullopt);
+            EXPECT_EQ(found(*guard), u"Parle-G (online — set price to add)"_s);
             EXPECT_TRUE(w.bill->state().items.isEmpty());
             guard->reject();
         }
@@ -223,7 +261,7 @@ TEST(OffImportDialogTests, CancelAnswersNothingAndCategoriesAndSubtitleShow)
     RegisterWorld w;
     const qint64 category = w.item(u"IND001"_s).categoryId;
     QCoro::Task<std::optional<OffImportResult>> asking =
-        showOffProductImportDialog(w.container(), w.page(), category, sampleProduct());
+        showOffProductImportDialog(w.page(), category, sampleProduct());
     auto *dialog = w.page()->findChild<OffProductImportDialog *>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->findChild<QLabel *>(u"offImportSubtitle"_s)->text(), u"Parle · 100 g"_s);

@@ -6,6 +6,7 @@
 
 #include "core/l10n/appstrings.h"
 #include "features/printing/domain/kotprinting.h"
+#include "features/printing/domain/printsettings.h"
 #include "core/state/applanguage.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/providerwatch.h"
@@ -33,12 +34,13 @@ SendKotButton::SendKotButton(ProviderContainer &container, QWidget *parent) : QW
     connect(m_button, &QPushButton::clicked, this, [this] { send(); });
     watchNotifier(container, billingControllerProvider, this, [this] { render(); });
     watchNotifier(container, appLanguageProvider, this, [this] { render(); });
+    watchNotifier(container, kotEnabledProvider, this, [this] { render(); });
     render();
 }
 
 void SendKotButton::render()
 {
-    const bool enabled = false;
+    const bool enabled = m_container.read(kotEnabledProvider)->state();
     const bool hasLines = !m_container.read(billingControllerProvider)->state().items.isEmpty();
     setViewShown(this, enabled && hasLines);
     const QString tip = AppStrings::t(m_container.read(appLanguageProvider)->state(), u"send_kot"_s);
