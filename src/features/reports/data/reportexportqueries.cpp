@@ -4,13 +4,11 @@
 
 #include "core/database/appdatabase.h"
 
-namespace {
-
 #define ZEMBIRA_EXPORT_LINE_COLS                                                                                       \
     "b.id, b.bill_date_time, bi.item_name, bi.item_price, bi.quantity, bi.tax_percent, bi.discount_percent, "          \
     "bi.discount_amount, bi.hsn_code, bi.total, bi.id"
 
-const char *const kBillLines =
+const char *const ReportExportQueries::billLinesSql =
     "SELECT " ZEMBIRA_EXPORT_LINE_COLS " FROM bill_items bi JOIN bills b ON b.id = bi.bill_id "
     "WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2 "
     "UNION ALL SELECT " ZEMBIRA_EXPORT_LINE_COLS " FROM archived_bill_items bi JOIN archived_bills b "
@@ -19,15 +17,13 @@ const char *const kBillLines =
 
 #undef ZEMBIRA_EXPORT_LINE_COLS
 
-} // namespace
-
 QCoro::Task<> ReportExportQueries::forEachBillLine(AppDatabase &db, QDateTime from, QDateTime to,
                                                    std::function<void(const BillLineExportRow &)> row)
 {
     const qint64 s = from.toSecsSinceEpoch();
     const qint64 e = to.toSecsSinceEpoch();
     auto job = [s, e, row = std::move(row)](Connection &c) {
-        Statement q = c.query(QString::fromLatin1(kBillLines), s, e);
+        Statement q = c.query(QString::fromLatin1(billLinesSql), s, e);
         BillLineExportRow r;
         while (q.executeStep()) {
             r.billId = q.getInt64(0);

@@ -46,4 +46,8 @@ public:
                                            std::function<void(const Item &, const std::optional<QString> &)> row);
     static QCoro::Task<QList<Customer>> customersByName(AppDatabase &db);
     static QCoro::Task<QList<Category>> categoriesByName(AppDatabase &db);
+
+    // The statement behind forEachBillLine (?1 = from, ?2 = to as Unix seconds), for benchmarks
+    // that run the same read on bare SQLite.
+    static const char *const billLinesSql;
 };

@@ -1,0 +1,326 @@
+// Reports, dashboard and exports on the large generated shop (with the lines' bill-id indexes):
+// the year's GST spreadsheet and bill-lines CSV beside bare SQLite writing the same output, and
+// the dashboard and reports screen from request to figures shown, offscreen.
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <xlsxwriter.h>
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+#include "baresqlite.h"
+#include "benchutil.h"
+#include "core/database/appdatabase.h"
+#include "core/database/billstoragequeries.h"
+#include "core/database/billstoragesql.h"
+#include "core/providers/providercontainer.h"
+#include "features/dashboard/presentation/dashboardscreen.h"
+#include "features/reports/data/reportexportqueries.h"
+#include "features/reports/domain/customreportexport.h"
+#include "features/reports/domain/gstexcelexport.h"
+#include "features/reports/domain/gsthsntable.h"
+#include "features/reports/presentation/reportsscreen.h"
+#include "largeshop.h"
+
+namespace {
+
+const LargeShop &shop()
+{
+    static const LargeShop s = LargeShop::fromEnvironment();
+    return s;
+}
+
+struct Shop
+{
+    Shop() : path(shop().file(true)), db(std::make_shared<AppDatabase>(path)), bare(path) {}
+    QString path;
+    std::shared_ptr<AppDatabase> db;
+    BareSqlite bare;
+    QTemporaryDir out;
+};
+
+Shop &theShop()
+{
+    static Shop s;
+    return s;
+}
+
+std::pair<QDateTime, QDateTime> range(const benchmark::State &state)
+{
+    return state.range(0) == 0 ? LargeShop::lastMonth() : LargeShop::lastYear();
+}
+
+double peakMegabytes()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+// ---- the year's GST spreadsheet ----
+
+void GstXlsxOurs(benchmark::State &state)
+{
+    Shop &s = theShop();
+    const auto [from, to] = range(state);
+    const QString path = s.out.filePath(QStringLiteral("gst_ours.xlsx"));
+    for (auto _ : state)
+        awaitTask(GstExcelExport::writeXlsx(*s.db, from, to, path));
+}
+
+void GstXlsxBare(benchmark::State &state)
+{
+    Shop &s = theShop();
+    const auto [from, to] = range(state);
+    const QByteArray path = QFile::encodeName(s.out.filePath(QStringLiteral("gst_bare.xlsx")));
+    const char *headers[] = {"HSN_SAC",       "Tax_Rate_Pct",          "Quantity",
+                             "Taxable_Value", "Tax_Amount_Calculated", "Line_Total_Inclusive"};
+    for (auto _ : state) {
+        BillStorageSql::HsnFold fold;
+        for (int era = 0; era < 2; ++era) {
+            sqlite3_stmt *q = s.bare.stmt(BillStorageSql::hsnLines[era]);
+            sqlite3_bind_int64(q, 1, from.toSecsSinceEpoch());
+            sqlite3_bind_int64(q, 2, to.toSecsSinceEpoch());
+            while (s.bare.step(q)) {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(q, 0));
+                fold.add(t ? std::string_view(t, size_t(sqlite3_column_bytes(q, 0))) : std::string_view(),
+                         sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2), sqlite3_column_double(q, 3),
+                         sqlite3_column_double(q, 4), sqlite3_column_double(q, 5), sqlite3_column_double(q, 6));
+            }
+            sqlite3_reset(q);
+        }
+        const QList<HsnSummaryRow> rows = fold.result();
+        lxw_workbook *wb = workbook_new(path.constData());
+        lxw_worksheet *ws = workbook_add_worksheet(wb, "GST_HSN");
+        for (int c = 0; c < 6; ++c)
+            worksheet_write_string(ws, 0, lxw_col_t(c), headers[c], nullptr);
+        lxw_row_t r = 1;
+        for (const HsnSummaryRow &row : rows) {
+            worksheet_write_string(ws, r, 0, GstHsnTable::codeText(row).toUtf8().constData(), nullptr);
+            worksheet_write_number(ws, r, 1, row.taxPercent, nullptr);
+            worksheet_write_number(ws, r, 2, double(row.totalQuantity), nullptr);
+            worksheet_write_number(ws, r, 3, row.totalTaxableValue, nullptr);
+            worksheet_write_number(ws, r, 4, row.totalTaxAmount, nullptr);
+            worksheet_write_number(ws, r, 5, row.finalTotal, nullptr);
+            ++r;
+        }
+        workbook_close(wb);
+    }
+}
+
+// ---- the bill-lines CSV ----
+
+void BillLinesCsvOurs(benchmark::State &state)
+{
+    Shop &s = theShop();
+    const auto [from, to] = range(state);
+    const QString folder = s.out.path();
+    for (auto _ : state) {
+        const QList<CustomReportType> types{CustomReportType::billItems};
+        awaitTask(CustomReportExport::writeToTempFiles(*s.db, types, from, to, folder, QDate(2025, 7, 1)));
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+// The same rows and bytes with plain buffered writes.
+void BillLinesCsvBare(benchmark::State &state)
+{
+    Shop &s = theShop();
+    const auto [from, to] = range(state);
+    const QByteArray path = QFile::encodeName(s.out.filePath(QStringLiteral("bill_items_bare.csv")));
+    auto money = [](std::string &out, double v) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+        out.append(buf, size_t(r.ptr - buf));
+    };
+    auto integer = [](std::string &out, qint64 v) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, size_t(r.ptr - buf));
+    };
+    auto text = [](std::string &out, const char *t, int n) {
+        const std::string_view v(t ? t : "", size_t(n));
+        if (v.find_first_of(",\"\r\n") == std::string_view::npos) {
+            out.append(v);
+            return;
+        }
+        out += '"';
+        for (char ch : v) {
+            if (ch == '"')
+                out += '"';
+            out += ch;
+        }
+        out += '"';
+    };
+    for (auto _ : state) {
+        FILE *f = std::fopen(path.constData(), "wb");
+        std::string buf = "Bill_ID,Date,Item,Price,Qty,Tax_Pct,Discount_Pct,Discount_Amount,HSN,Line_Total";
+        sqlite3_stmt *q = s.bare.stmt(ReportExportQueries::billLinesSql);
+        sqlite3_bind_int64(q, 1, from.toSecsSinceEpoch());
+        sqlite3_bind_int64(q, 2, to.toSecsSinceEpoch());
+        qint64 lastSeconds = -1;
+        QByteArray lastDate;
+        while (s.bare.step(q)) {
+            buf += "\r\n";
+            integer(buf, sqlite3_column_int64(q, 0));
+            buf += ',';
+            const qint64 secs = sqlite3_column_int64(q, 1);
+            if (secs != lastSeconds) {
+                lastSeconds = secs;
+                lastDate = QDateTime::fromSecsSinceEpoch(secs).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toUtf8();
+            }
+            buf.append(lastDate.constData(), size_t(lastDate.size()));
+            buf += ',';
+            text(buf, reinterpret_cast<const char *>(sqlite3_column_text(q, 2)), sqlite3_column_bytes(q, 2));
+            for (int c : {3, 4, 5, 6, 7}) {
+                buf += ',';
+                if (c == 4)
+                    integer(buf, sqlite3_column_int64(q, c));
+                else
+                    money(buf, sqlite3_column_double(q, c));
+            }
+            buf += ',';
+            text(buf, reinterpret_cast<const char *>(sqlite3_column_text(q, 8)), sqlite3_column_bytes(q, 8));
+            buf += ',';
+            money(buf, sqlite3_column_double(q, 9));
+            if (buf.size() > 256 * 1024) {
+                std::fwrite(buf.data(), 1, buf.size(), f);
+                buf.clear();
+            }
+        }
+        sqlite3_reset(q);
+        std::fwrite(buf.data(), 1, buf.size(), f);
+        std::fclose(f);
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+// ---- screens ----
+
+struct ScreenWorld
+{
+    ScreenWorld() : container(nullptr) { container.overrideWith(appDatabaseProvider, theShop().db); }
+    ProviderContainer container;
+};
+
+// From building the dashboard to its data state painted.
+void DashboardToData(benchmark::State &state)
+{
+    ScreenWorld w;
+    for (auto _ : state) {
+        auto screen = std::make_unique<DashboardScreen>(w.container);
+        screen->resize(1200, 800);
+        screen->show();
+        while (!screen->findChild<QWidget *>(QStringLiteral("dashboardContent")))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        screen->grab();
+    }
+}
+
+// From choosing a range to the overview cards shown, and to every card shown; the longest the
+// UI thread was busy in one go while the loads ran.
+void ReportsRange(benchmark::State &state)
+{
+    ScreenWorld w;
+    const auto [from, to] = range(state);
+    ReportsScreen screen(w.container);
+    screen.resize(1200, 800);
+    screen.show();
+    double overviewMs = 0, allMs = 0, worstStallMs = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QStringList loaded;
+        auto c =
+            QObject::connect(&screen, &ReportsScreen::cardLoaded, &screen, [&](const QString &key) { loaded << key; });
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
+        qint64 worst = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+            const qint64 now = clock.elapsed();
+            worst = std::max(worst, now - lastTick);
+            lastTick = now;
+        });
+        ticker.start();
+        screen.setPickedRange(from.date(), to.date().addDays(-1));
+        const QString key = screen.reportCacheKey();
+        auto has = [&](const char *prefix) { return loaded.contains(QLatin1String(prefix) + key); };
+        double overview = -1;
+        while (true) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (overview < 0 && has("summary-") && has("daily-sales-") && has("bills-")) {
+                screen.grab();
+                overview = double(clock.nsecsElapsed()) / 1e6;
+            }
+            int done = 0;
+            for (const QString &k : loaded)
+                done += k.endsWith(key);
+            if (done >= 10)
+                break;
+        }
+        allMs += double(clock.nsecsElapsed()) / 1e6;
+        overviewMs += overview;
+        worstStallMs = std::max(worstStallMs, double(worst));
+        ++runs;
+        QObject::disconnect(c);
+    }
+    state.counters["overview_ms"] = overviewMs / runs;
+    state.counters["all_ms"] = allMs / runs;
+    state.counters["worst_ui_stall_ms"] = worstStallMs;
+}
+
+// The ten loads' queries run back to back without the screen.
+void ReportsRangeQueriesOnly(benchmark::State &state)
+{
+    Shop &s = theShop();
+    const auto [from, to] = range(state);
+    AppDatabase &db = *s.db;
+    for (auto _ : state) {
+        awaitTask(BillStorageQueries::revenueAndCount(db, from, to));
+        awaitTask(BillStorageQueries::topItemNameByRevenue(db, from, to));
+        awaitTask(BillStorageQueries::dateWiseRevenue(db, from, to));
+        awaitTask(BillStorageQueries::recentBillsInRange(db, from, to));
+        awaitTask(BillStorageQueries::categoryWiseSales(db, from, to));
+        awaitTask(BillStorageQueries::hsnSummaryInRange(db, from, to));
+        awaitTask(BillStorageQueries::inventoryTotals(db));
+        awaitTask(BillStorageQueries::itemsLowestStock(db));
+        awaitTask(BillStorageQueries::tenderBreakdown(db, from, to));
+        awaitTask(BillStorageQueries::topItemsByRevenue(db, from, to, 15));
+    }
+}
+
+void rangeArgs(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+}
+
+} // namespace
+
+BENCHMARK(GstXlsxOurs)->Name("GstXlsx/ours")->Apply(rangeArgs);
+BENCHMARK(GstXlsxBare)->Name("GstXlsx/bare")->Apply(rangeArgs);
+BENCHMARK(BillLinesCsvOurs)->Name("BillLinesCsv/ours")->Apply(rangeArgs);
+BENCHMARK(BillLinesCsvBare)->Name("BillLinesCsv/bare")->Apply(rangeArgs);
+BENCHMARK(ReportsRange)->Name("ReportsScreenRange/ours")->Apply(rangeArgs);
+BENCHMARK(ReportsRangeQueriesOnly)->Name("ReportsScreenRange/bare")->Apply(rangeArgs);
+BENCHMARK(DashboardToData)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
