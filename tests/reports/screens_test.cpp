@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QDialog>
+#include <QListView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +20,8 @@
 #include "features/dashboard/domain/dashboardstats.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
 #include "features/reports/presentation/analyticstabs.h"
+#include "features/reports/presentation/billpdfdialog.h"
+#include "features/reports/presentation/customexportdialog.h"
 #include "features/reports/presentation/reportexportmenu.h"
 #include "features/reports/presentation/reportsscreen.h"
 #include "fakeshare.h"
@@ -257,6 +262,119 @@ TEST(ReportsScreenTest, ZReportDialog)
     EXPECT_TRUE(lines.contains(u"UPI: 1 bills, $10.00"_s));
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(pollUntil([&] { return screen->findChild<QDialog *>(u"zReportDialog"_s) == nullptr; }));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportsScreenTest, CustomExportDialogFromTheKeyboard)
+{
+    ScreenShop shop;
+    shop.addBill({QDateTime::currentDateTime(), 10.0});
+    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    screen->setDatePreset(1);
+    auto task = screen->findChild<ReportExportMenu *>()->run(u"custom"_s);
+    auto *dialog = screen->findChild<CustomExportDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    auto *run = dialog->findChild<QPushButton *>(u"customExportRun"_s);
+    auto *master = dialog->findChild<QPushButton *>(u"masterToggle"_s);
+    EXPECT_EQ(run->text(), u"Export 2 as ZIP"_s);
+    EXPECT_EQ(master->text(), u"Select all"_s);
+    master->setFocus();
+    QTest::keyClick(master, Qt::Key_Space);
+    EXPECT_EQ(master->text(), u"Clear"_s);
+    EXPECT_EQ(run->text(), u"Export 5 as ZIP"_s);
+    QTest::keyClick(master, Qt::Key_Space);
+    EXPECT_EQ(dialog->selected(), (QList<CustomReportType>{CustomReportType::bills, CustomReportType::dailySales}));
+    auto *daily = dialog->findChild<QCheckBox *>(u"report_daily_sales"_s);
+    daily->setFocus();
+    QTest::keyClick(daily, Qt::Key_Space);
+    EXPECT_EQ(run->text(), u"Export CSV"_s);
+
+    run->setFocus();
+    QTest::keyClick(run, Qt::Key_Space);
+    ASSERT_TRUE(pollUntil([&] { return task.isReady() && !shop.share.shares.empty(); }));
+    const QString stamp = QDate::currentDate().toString(u"yyyyMMdd"_s);
+    EXPECT_EQ(shop.share.shares[0].fileNames(), QStringList{u"bills_%1_%1.csv"_s.arg(stamp)});
+    EXPECT_EQ(shop.share.shares[0].text, u"Custom report export"_s);
+}
+
+TEST(ReportsScreenTest, BillPdfPickerPagesAndCancels)
+{
+    ScreenShop shop;
+    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    auto *menu = screen->findChild<ReportExportMenu *>();
+    await(menu->run(u"pdf"_s));
+    ASSERT_TRUE(pollUntil([&] { return shop.message() == u"No bills to export"_s; }));
+
+    const QDateTime base = QDateTime::currentDateTime().addDays(-2);
+    for (int i = 0; i < 40; ++i)
+        shop.addBill({base.addSecs(i * 60), 100.0 + i, u"Cash"_s, {{u"Tea"_s, 100, 1, 100.0 + i}}});
+    auto task = menu->run(u"pdf"_s);
+    ASSERT_TRUE(pollUntil([&] { return screen->findChild<BillPdfDialog *>() != nullptr; }));
+    auto *dialog = screen->findChild<BillPdfDialog *>();
+    auto *list = dialog->findChild<QListView *>(u"billPdfList"_s);
+    EXPECT_EQ(list->model()->rowCount(), 40);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString().left(4), u"#40 "_s); // the newest, preselected
+    EXPECT_EQ(dialog->selectedBillId(), 40);
+    auto *older = dialog->findChild<QPushButton *>(u"billPdfLoadOlder"_s);
+    ASSERT_FALSE(older->isHidden());
+    QTest::mouseClick(older, Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return older->isHidden(); }));
+    EXPECT_EQ(list->model()->rowCount(), 40);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(pollUntil([&] { return task.isReady(); }));
+    EXPECT_TRUE(shop.share.shares.empty());
+
+    // Picking the second bill with the keyboard shares its invoice.
+    auto again = menu->run(u"pdf"_s);
+    ASSERT_TRUE(pollUntil([&] { return screen->findChild<BillPdfDialog *>() != nullptr; }));
+    dialog = screen->findChild<BillPdfDialog *>();
+    list = dialog->findChild<QListView *>(u"billPdfList"_s);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(dialog->selectedBillId(), 39);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(u"billPdfShare"_s), Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return !shop.share.shares.empty(); }));
+    EXPECT_EQ(shop.share.shares[0].fileNames(), QStringList{u"invoice_39.pdf"_s});
+    EXPECT_TRUE(shop.share.shares[0].contents[0].startsWith("%PDF"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportsScreenTest, DatePickerBoundsCancelAndPick)
+{
+    ScreenShop shop;
+    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    const ReportDateRange before = screen->dateRange();
+    auto open = [&] {
+        auto task = screen->pickDateRange();
+        EXPECT_TRUE(pollUntil([&] { return screen->findChild<QDialog *>(u"reportsDatePicker"_s) != nullptr; }));
+        return task;
+    };
+    auto cancelled = open();
+    auto *dialog = screen->findChild<QDialog *>(u"reportsDatePicker"_s);
+    auto *start = dialog->findChild<QDateEdit *>(u"pickerStart"_s);
+    EXPECT_EQ(start->minimumDate(), QDate(2020, 1, 1));
+    EXPECT_EQ(start->maximumDate(), QDate::currentDate());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(pollUntil([&] { return cancelled.isReady(); }));
+    EXPECT_EQ(screen->dateRange(), before);
+    EXPECT_EQ(screen->reloadCounter(), 0);
+
+    auto picked = open();
+    processEvents(); // the first dialog goes
+    dialog = screen->findChild<QDialog *>(u"reportsDatePicker"_s);
+    dialog->findChild<QDateEdit *>(u"pickerStart"_s)->setDate(QDate(2019, 5, 1)); // clamped to the first day
+    dialog->findChild<QDateEdit *>(u"pickerEnd"_s)->setDate(QDate(2020, 1, 7));
+    QTest::keyClick(dialog, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return picked.isReady(); }));
+    EXPECT_EQ(screen->dateRange(), (ReportDateRange{QDate(2020, 1, 1).startOfDay(), QDate(2020, 1, 7).startOfDay()}));
+    EXPECT_EQ(screen->reloadCounter(), 1);
+    EXPECT_EQ(screen->findChild<QPushButton *>(u"reportsDateButton"_s)->text(), u"Jan 1 – Jan 7, 2020"_s);
 }
 
 } // namespace

@@ -110,11 +110,15 @@ QCoro::Task<> pickBillAndSharePdfFor(ProviderContainer &container, QWidget *scre
         showAppSnackBar(u"No bills to export"_s, ReportWidgets::errorRed, std::chrono::seconds(4));
         co_return;
     }
-    auto *dialog = new BillPdfDialog(repo, first, screen);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted here rather than on close: the finished signal reaches this coroutine through the
+    // event queue, after a close-time deletion would already have dropped it.
+    QPointer<BillPdfDialog> dialog = new BillPdfDialog(repo, first, screen);
     dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    const std::optional<qint64> id = result == QDialog::Accepted ? dialog->selectedBillId() : std::nullopt;
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog)
+        co_return;
+    const std::optional<qint64> id = dialog->result() == QDialog::Accepted ? dialog->selectedBillId() : std::nullopt;
+    dialog->deleteLater();
     if (!id || !guard)
         co_return;
     const std::optional<BillWithItems> bill = co_await repo->getBillWithItems(*id);

@@ -172,8 +172,11 @@ QCoro::Task<> CustomExportDialog::exportSelected()
 
 QCoro::Task<> showCustomReportExportDialog(ProviderContainer &container, QWidget *parent, ReportDateRange range)
 {
-    auto *dialog = new CustomExportDialog(container, range, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted here rather than on close: the finished signal reaches this coroutine through the
+    // event queue, after a close-time deletion would already have dropped it.
+    QPointer<CustomExportDialog> dialog = new CustomExportDialog(container, range, parent);
     dialog->open();
-    co_await qCoro(dialog, &QDialog::finished);
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
 }

@@ -417,15 +417,16 @@ QWidget *ReportsScreen::buildRetail()
 QCoro::Task<> ReportsScreen::pickDateRange()
 {
     QPointer self = this;
-    auto *dialog = new QDialog(this);
+    // Deleted after the answer rather than on close: the finished signal reaches this coroutine
+    // through the event queue, after a close-time deletion would already have dropped it.
+    QPointer<QDialog> dialog = new QDialog(this);
     dialog->setObjectName(u"reportsDatePicker"_s);
     dialog->setWindowTitle(u"Select date range"_s);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *form = new QFormLayout(dialog);
+    auto *form = new QFormLayout(dialog.data());
     const QDate firstDay(2020, 1, 1);
     const QDate today = QDate::currentDate();
-    auto *start = new QDateEdit(m_dateRange.start.date(), dialog);
-    auto *end = new QDateEdit(m_dateRange.end.date(), dialog);
+    auto *start = new QDateEdit(m_dateRange.start.date(), dialog.data());
+    auto *end = new QDateEdit(m_dateRange.end.date(), dialog.data());
     start->setObjectName(u"pickerStart"_s);
     end->setObjectName(u"pickerEnd"_s);
     for (QDateEdit *e : {start, end}) {
@@ -437,16 +438,17 @@ QCoro::Task<> ReportsScreen::pickDateRange()
     end->setAccessibleName(u"End date"_s);
     form->addRow(u"Start date"_s, start);
     form->addRow(u"End date"_s, end);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.data());
     buttons->setObjectName(u"pickerButtons"_s);
     form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, dialog.data(), &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog.data(), &QDialog::reject);
     connect(start, &QDateEdit::dateChanged, end, [end](QDate d) { end->setMinimumDate(d); });
     dialog->open();
-    QPointer<QDialog> guard = dialog;
-    const std::optional<int> result = co_await qCoro(dialog, &QDialog::finished);
-    if (!self || !guard || result.value_or(QDialog::Rejected) != QDialog::Accepted)
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!self || !dialog)
         co_return;
-    setPickedRange(start->date(), end->date());
+    dialog->deleteLater();
+    if (dialog->result() == QDialog::Accepted)
+        setPickedRange(start->date(), end->date());
 }
