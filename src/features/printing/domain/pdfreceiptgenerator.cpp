@@ -151,6 +151,8 @@ public:
         // Measure every row on the writer's own metrics, then size the page to the content.
         double height = 2 * kMargin;
         for (Row &r : m_rows) {
+            if (r.kind == Kind::Cells)
+                widenFigures(r, writer);
             r.height = measure(r, writer);
             height += r.height + r.spaceAfter;
         }
@@ -192,6 +194,20 @@ private:
         const double h = fm.boundingRect(QRectF(0, 0, width, 1e7), textFlags(align, true), text).height();
         const double lines = std::max(1.0, h);
         return maxLines > 0 ? std::min(lines, fm.lineSpacing() * (maxLines - 1) + fm.height()) : lines;
+    }
+
+    // A figure wider than its column takes the room it needs from the item name's cell, so that
+    // no amount is ever cut.
+    static void widenFigures(Row &r, QPaintDevice &device)
+    {
+        const QFontMetricsF fm(r.font, &device);
+        for (qsizetype i = 1; i < r.cells.size(); ++i) {
+            const double extra = std::ceil(fm.horizontalAdvance(r.cells[i].text)) - r.cells[i].width;
+            if (extra <= 0)
+                continue;
+            r.cells[i].width += extra;
+            r.cells[0].width = std::max(0.0, r.cells[0].width - extra);
+        }
     }
 
     double measure(const Row &r, QPaintDevice &device) const
