@@ -217,7 +217,19 @@ QCoro::Task<> PrinterStatusNotifier::autoConnectPollTick()
         co_await tryAutoConnectUsb();
 }
 
+// Probes never overlap: a slow CUPS answer must not let one unplugged reading count twice.
 QCoro::Task<> PrinterStatusNotifier::verifyUsbStillConnected()
+{
+    if (m_probeRunning)
+        co_return;
+    m_probeRunning = true;
+    QPointer<PrinterStatusNotifier> self(this);
+    co_await probeUsbOnce();
+    if (self)
+        m_probeRunning = false;
+}
+
+QCoro::Task<> PrinterStatusNotifier::probeUsbOnce()
 {
     if (!m_container || !state().isConnected || state().type != PrinterConnectionType::usb)
         co_return;

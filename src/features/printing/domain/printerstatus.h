@@ -82,9 +82,11 @@ public:
     QCoro::Task<> autoConnectPollTick();
     QCoro::Task<> verifyUsbStillConnected();
     int usbAbsentStreak() const { return m_usbAbsentStreak; }
+    bool probeRunning() const { return m_probeRunning; }
 
 private:
     QCoro::Task<> loadSavedPrinter();
+    QCoro::Task<> probeUsbOnce();
     QCoro::Task<> restoreBluetooth(QString name, QString id);
     QCoro::Task<> savePrinter(PrinterConnectionType type, QString name, QString id);
     void startUsbHealthMonitor();
@@ -96,6 +98,7 @@ private:
     QTimer *m_usbHealthTimer;
     QTimer *m_usbAutoConnectTimer;
     int m_usbAbsentStreak = 0;
+    bool m_probeRunning = false;
 };
 
 extern const Provider<PrinterStatusNotifier> printerStatusProvider;

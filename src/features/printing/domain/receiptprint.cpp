@@ -93,6 +93,8 @@ QCoro::Task<> printSavedBill(ProviderContainer &c, Bill bill, QList<BillItem> li
     const ReceiptPrintPrep prep = co_await prepareReceiptPrint(*db, profile, lines);
     const QStringList footer = resolveReceiptFooterLines(profile);
     if (type == PrinterConnectionType::usb) {
+        // A failed job drops the queue; reopen it now rather than failing until the next probe.
+        co_await status->ensureUsbSessionActive();
         co_await c.read(printerServiceProvider)
             ->printReceipt(std::move(bill), prep.categoryNameByItemId, prep.format, std::move(lines), footer, profile);
         co_return;

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "core/database/appdatabase.h"
+#include "core/platform/channels.h"
+#include "core/platform/preferences.h"
+#include "core/state/shopprofile.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/domain/quickpay.h"
+#include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/escposformatter.h"
+#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/receiptprint.h"
+#include "host/plugins/printing/printingplugin.h"
+#include "privatecupsd.h"
+#include "testenv.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Message
+{
+    QString text;
+    QuickPayMessageKind kind;
+};
+
+struct RecordingHost : QuickPayHost
+{
+    std::vector<Message> messages;
+    QCoro::Task<bool> confirmSaveWithoutPrinter() override { co_return true; }
+    void showMessage(const QString &text, QuickPayMessageKind kind) override { messages.push_back({text, kind}); }
+};
+
+// A shop on a real database whose printer is a queue of a private CUPS daemon. Timers are off:
+// the tests run the poll and the probe themselves.
+class UsbPrinterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        if (!cupsd.start(&why))
+            GTEST_SKIP() << "a private cupsd cannot run here: " << why.toStdString();
+        db = std::make_shared<AppDatabase>(env.dataDir() + u"/shop.sqlite"_s);
+        env.container().overrideWith(appDatabaseProvider, db);
+        env.plugins().unregister(Channels::printing);
+        renderer = std::make_unique<PrintingPlugin>(&env.messenger());
+        prefs = env.container().read(preferencesProvider);
+        await(prefs->ensureLoaded());
+    }
+
+    void savePrinter(const QString &queue)
+    {
+        await(prefs->setInt(PrinterStatusKeys::type, 2));
+        await(prefs->setString(PrinterStatusKeys::name, queue));
+        await(prefs->setString(PrinterStatusKeys::id, queue));
+    }
+
+    std::shared_ptr<PrinterStatusNotifier> startStatus()
+    {
+        auto status = std::make_shared<PrinterStatusNotifier>(&env.container(), PrinterStatusTiming{0, 0, 4000});
+        env.container().overrideWith(printerStatusProvider, status);
+        return status;
+    }
+
+    Item addItem(const QString &name, double price)
+    {
+        const qint64 category = await(db->run(
+            [](Connection &c) { return c.categories().insert(CategoriesCompanion::insert(u"Drinks"_s)); }));
+        auto row = ItemsCompanion::insert(name, category, price);
+        row.unlimitedStock = true;
+        const qint64 id = await(db->run([row](Connection &c) { return c.items().insert(row); }));
+        return *await(db->run([id](Connection &c) { return c.items().findById(id); }));
+    }
+
+    QList<Bill> bills()
+    {
+        return await(db->run([](Connection &c) { return c.bills().select().orderBy(u"id"_s).get(); }));
+    }
+
+    // Quick pay of one tea; waits for the print job's own message.
+    Message quickPay(const Item &item)
+    {
+        env.container().read(billingControllerProvider)->addItem(item);
+        auto host = std::make_shared<RecordingHost>();
+        await(performBillingQuickPay(env.container(), host, u"Cash"_s));
+        EXPECT_TRUE(pollUntil([&] { return !host->messages.empty(); }));
+        return host->messages.empty() ? Message{} : host->messages.back();
+    }
+
+    TestEnv env;
+    PrivateCupsd cupsd;
+    std::shared_ptr<AppDatabase> db;
+    std::unique_ptr<PrintingPlugin> renderer;
+    std::shared_ptr<Preferences> prefs;
+};
+
+} // namespace
+
+TEST_F(UsbPrinterTest, RestoredPrinterPrintsQuickPaySalesAndSurvivesAStoppedQueue)
+{
+    PrintSink &sink = cupsd.addSocketQueue(u"Counter"_s);
+    savePrinter(u"Counter"_s);
+    await(prefs->setString(PrintKeys::printMode, u"raw"_s));
+    auto status = startStatus();
+    ASSERT_TRUE(pollUntil([&] { return status->state().isConnected; }));
+    EXPECT_EQ(status->state().type, PrinterConnectionType::usb);
+    EXPECT_EQ(status->state().savedId, u"Counter"_s);
+
+    const Item tea = addItem(u"Tea"_s, 15);
+    Message m = quickPay(tea);
+    EXPECT_EQ(m.text, u"Printed successfully"_s);
+    ASSERT_TRUE(sink.waitForJobs(1));
+    const QList<Bill> sold = bills();
+    ASSERT_EQ(sold.size(), 1);
+    const auto stored = await(db->run([id = sold[0].id](Connection &c) {
+        return c.billItems().select().where(Where(u"\"bill_id\" = ?"_s, id)).get();
+    }));
+    RawReceiptInput in;
+    in.currencySymbol = u"$"_s;
+    in.footerLines = resolveReceiptFooterLines(ShopProfile());
+    in.format = ReceiptFormatSettings::fromProfile(env.container().read(shopProfileProvider)->state());
+    EXPECT_EQ(sink.jobs()[0], formatBill(sold[0], stored, env.container().read(shopProfileProvider)->state(), in));
+    EXPECT_EQ(status->state().printActivity, u"Print complete"_s);
+
+    // Strict mode: a framed raster of the bill.
+    await(prefs->setString(PrintKeys::printMode, u"strict"_s));
+    EXPECT_EQ(quickPay(tea).text, u"Printed successfully"_s);
+    ASSERT_TRUE(sink.waitForJobs(2));
+    EXPECT_TRUE(sink.jobs()[1].startsWith(QByteArray::fromHex("1B40 1D763000 4800")));
+    EXPECT_TRUE(sink.jobs()[1].endsWith(QByteArray::fromHex("1B32 1B6405 1D5601")));
+
+    // A stopped queue: the sale is stored once and the cashier reads why nothing printed.
+    cupsd.setEnabled(u"Counter"_s, false);
+    m = quickPay(tea);
+    EXPECT_EQ(m.text, u"Print failed: Exception: Printer \"Counter\" is not ready — check the USB connection."_s);
+    EXPECT_EQ(m.kind, QuickPayMessageKind::printFailure);
+    EXPECT_EQ(bills().size(), 3);
+    EXPECT_EQ(status->state().printActivity, u"Print failed"_s);
+
+    // Started again, the next sale prints.
+    cupsd.setEnabled(u"Counter"_s, true);
+    EXPECT_EQ(quickPay(tea).text, u"Printed successfully"_s);
+    EXPECT_TRUE(sink.waitForJobs(3));
+    EXPECT_EQ(bills().size(), 4);
+}
+
+TEST_F(UsbPrinterTest, TwoAbsentProbesEndTheSessionAndUnknownResetsTheCount)
+{
+    cupsd.addQueue(u"Desk"_s, u"usb://Maker/Desk80?serial=7"_s);
+    cupsd.fakeLpinfo({u"direct usb://Maker/Desk80"_s});
+    savePrinter(u"Desk"_s);
+    auto status = startStatus();
+    ASSERT_TRUE(pollUntil([&] { return status->state().isConnected && !status->probeRunning(); }));
+    auto service = env.container().read(printerServiceProvider);
+
+    cupsd.fakeLpinfo({u"direct usb://Other/Printer"_s});
+    await(status->verifyUsbStillConnected());
+    EXPECT_EQ(status->usbAbsentStreak(), 1);
+    EXPECT_TRUE(status->state().isConnected);
+    cupsd.fakeLpinfo({}, 1); // the listing cannot be had: unknown
+    await(status->verifyUsbStillConnected());
+    EXPECT_EQ(status->usbAbsentStreak(), 0);
+    cupsd.fakeLpinfo({u"direct usb://Other/Printer"_s});
+    await(status->verifyUsbStillConnected());
+    await(status->verifyUsbStillConnected());
+    EXPECT_EQ(status->state(), PrinterStatus{});
+    EXPECT_FALSE(service->connectedQueue());
+    EXPECT_EQ(env.plugins().preferences.value(PrinterStatusKeys::id).toString(), u"Desk"_s);
+
+    // Plugged in again: the poll connects it.
+    cupsd.fakeLpinfo({u"direct usb://Maker/Desk80?serial=7"_s});
+    await(status->autoConnectPollTick());
+    EXPECT_TRUE(status->state().isConnected);
+    ASSERT_TRUE(pollUntil([&] { return !status->probeRunning(); }));
+
+    // With automatic connection off, a user disconnect stays disconnected.
+    await(prefs->setBool(PrintKeys::usbAutoConnect, false));
+    await(status->disconnect());
+    await(status->autoConnectPollTick());
+    EXPECT_FALSE(status->state().isConnected);
+}
+
+TEST(PrinterStatusHolder, TrackPrintJobShowsTheOutcome)
+{
+    PrinterStatusNotifier status;
+    status.connectUSB(u"Q"_s, u"Q"_s);
+    std::optional<QString> during;
+    await(status.trackPrintJob([&]() -> QCoro::Task<> {
+        during = status.state().printActivity;
+        co_return;
+    }));
+    EXPECT_EQ(during, u"Printing receipt…"_s);
+    EXPECT_EQ(status.state().printActivity, u"Print complete"_s);
+    EXPECT_FALSE(status.state().isPrinting);
+    EXPECT_THROW(await(status.trackPrintJob([]() -> QCoro::Task<> { throw std::runtime_error("jammed"); co_return; },
+                                            u"Opening cash drawer…"_s)),
+                 std::runtime_error);
+    EXPECT_EQ(status.state().printActivity, u"Print failed"_s);
+    EXPECT_TRUE(status.state().isConnected);
+}
