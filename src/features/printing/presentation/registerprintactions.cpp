@@ -1,0 +1,172 @@
+#include "features/printing/presentation/registerprintactions.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/logging/applog.h"
+#include "core/widgets/appsnackbar.h"
+#include "features/billing/data/billrepository.h"
+#include "features/billing/domain/billingcustomer.h"
+#include "features/customers/data/customerrepository.h"
+#include "features/customers/domain/customermodule.h"
+#include "core/state/shopprofile.h"
+#include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/receiptprint.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+const QColor kOrange(0xFFED8936);
+const QColor kRed(0xFFE53E3E);
+const QColor kGreen(0xFF38A169);
+const QColor kNeutral(0xFF323232);
+
+// A message only while the asking view is still shown.
+void tell(const QPointer<QWidget> &context, const QString &text, const QColor &colour, std::chrono::milliseconds ms)
+{
+    if (context)
+        showAppSnackBar(text, colour, ms);
+}
+} // namespace
+
+BillInformationDialog::BillInformationDialog(const QString &name, const QString &phone, QWidget *parent)
+    : QDialog(parent), m_name(new QLineEdit(name, this)), m_phone(new QLineEdit(phone, this))
+{
+    setObjectName(u"billInformationDialog"_s);
+    setWindowTitle(u"Bill information"_s);
+    setFixedWidth(360);
+    m_name->setObjectName(u"customerNameField"_s);
+    m_name->setAccessibleName(u"Customer name"_s);
+    m_phone->setObjectName(u"customerPhoneField"_s);
+    m_phone->setAccessibleName(u"Customer phone"_s);
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    auto *form = new QFormLayout;
+    form->addRow(u"Customer name"_s, m_name);
+    form->addRow(u"Customer phone"_s, m_phone);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *skip = buttons->addButton(u"Skip"_s, QDialogButtonBox::RejectRole);
+    QPushButton *save = buttons->addButton(u"Save & print"_s, QDialogButtonBox::AcceptRole);
+    skip->setObjectName(u"skipButton"_s);
+    save->setObjectName(u"savePrintButton"_s);
+    save->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+QString BillInformationDialog::customerName() const
+{
+    return m_name->text();
+}
+
+QString BillInformationDialog::customerPhone() const
+{
+    return m_phone->text();
+}
+
+namespace RegisterPrintActions {
+
+QCoro::Task<> reprintBill(QWidget *contextWidget, ProviderContainer &c, qint64 billId)
+{
+    QPointer<QWidget> context(contextWidget);
+    auto status = c.read(printerStatusProvider);
+    auto bills = c.read(billRepositoryProvider);
+    if (!status->state().isConnected) {
+        tell(context, u"No printer connected. Please connect a printer first."_s, kOrange, 3s);
+        co_return;
+    }
+    tell(context, u"Printing..."_s, kNeutral, 30s);
+    try {
+        const auto found = co_await bills->getBillWithItems(billId);
+        if (!found) {
+            tell(context, u"Bill not found"_s, kRed, 4s);
+            co_return;
+        }
+        Bill bill = found->bill;
+        const QList<BillItem> lines = found->items;
+        auto profiles = c.read(shopProfileProvider);
+        co_await profiles->whenLoaded();
+        if (profiles->state().allowBillModification && context) {
+            auto dialog = new BillInformationDialog(bill.customerName.value_or(QString()),
+                                                    bill.customerPhone.value_or(QString()), context);
+            // Released only after its answer arrived: a dialog deleted on close would drop the
+            // queued answer.
+            dialog->open();
+            QPointer<BillInformationDialog> guard(dialog);
+            const int answer = co_await qCoro(dialog, &QDialog::finished);
+            const QString name = guard ? guard->customerName().trimmed() : QString();
+            const QString phone = guard ? guard->customerPhone().trimmed() : QString();
+            if (guard)
+                guard->deleteLater();
+            if (answer == QDialog::Accepted && guard) {
+                std::optional<qint64> customerId;
+                if (c.read(customerModuleVisibleProvider)->state() && !phone.isEmpty()) {
+                    const auto customer = co_await c.read(customerRepositoryProvider)->findByPhone(phone);
+                    if (customer)
+                        customerId = customer->id;
+                }
+                const std::optional<qint64> before = bill.customerId;
+                const bool stored = co_await bills->updateBillCustomerInfo(billId, customerId, name, phone);
+                bill.customerId = customerId;
+                bill.customerName = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+                bill.customerPhone = phone.isEmpty() ? std::nullopt : std::optional<QString>(phone);
+                bill.isModified = true;
+                bill.modifiedAt = QDateTime::currentDateTime();
+                // Credit only a change the store kept: an archived bill is not changed, so it
+                // never counts twice for its customer.
+                if (stored && customerId && customerId != before)
+                    co_await recordBillForCustomer(*c.read(customerRepositoryProvider), bill);
+            }
+        }
+        auto job = [&c, bill, lines]() -> QCoro::Task<> {
+            co_await printSavedBill(c, bill, lines, SavedBillPrintTexts{u"Bluetooth device not available"_s, false});
+        };
+        co_await status->trackPrintJob(job);
+        tell(context, u"Bill printed successfully!"_s, kGreen, 2s);
+    } catch (const std::exception &e) {
+        AppLog::w(u"Error printing bill"_s, AppLog::describe(e));
+        tell(context, u"Print failed: "_s + AppLog::describe(e), kRed, 3s);
+    }
+}
+
+QCoro::Task<> printLastBill(QWidget *contextWidget, ProviderContainer &c)
+{
+    QPointer<QWidget> context(contextWidget);
+    const QList<Bill> newest = co_await c.read(billRepositoryProvider)->getRecentBills(1);
+    if (!context)
+        co_return;
+    if (newest.isEmpty()) {
+        tell(context, u"No bills to print yet."_s, kNeutral, 4s);
+        co_return;
+    }
+    co_await reprintBill(context.data(), c, newest.first().id);
+}
+
+QCoro::Task<> openCashDrawer(QWidget *contextWidget, ProviderContainer &c)
+{
+    QPointer<QWidget> context(contextWidget);
+    auto status = c.read(printerStatusProvider);
+    if (!status->state().isConnected) {
+        tell(context, u"No printer connected. Connect a printer to open the drawer."_s, kOrange, 4s);
+        co_return;
+    }
+    try {
+        auto job = [&c]() -> QCoro::Task<> { co_await kickCashDrawer(c); };
+        co_await status->trackPrintJob(job, u"Opening cash drawer…"_s);
+        tell(context, u"Cash drawer opened"_s, kGreen, 2s);
+    } catch (const std::exception &e) {
+        AppLog::w(u"Cash drawer kick failed"_s, AppLog::describe(e));
+        tell(context, u"Could not open cash drawer: "_s + AppLog::describe(e), kRed, 3s);
+    }
+}
+
+} // namespace RegisterPrintActions
