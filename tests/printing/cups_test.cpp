@@ -36,6 +36,10 @@ class CupsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Job files of this test only: other test processes print at the same time.
+        hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", jobDir.path().toUtf8());
         QString why;
         if (!cupsd.start(&why))
             GTEST_SKIP() << "a private cupsd cannot run here: " << why.toStdString();
@@ -47,6 +51,17 @@ protected:
         await(prefs->setString(PrintKeys::printMode, u"raw"_s));
     }
 
+    void TearDown() override
+    {
+        if (hadTmp)
+            qputenv("TMPDIR", oldTmp);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+    QTemporaryDir jobDir;
+    QByteArray oldTmp;
+    bool hadTmp = false;
     TestEnv env;
     PrivateCupsd cupsd;
     std::shared_ptr<PlatformPrinterService> platform;

@@ -66,8 +66,8 @@ protected:
 
     Item addItem(const QString &name, double price)
     {
-        const qint64 category = await(db->run(
-            [](Connection &c) { return c.categories().insert(CategoriesCompanion::insert(u"Drinks"_s)); }));
+        const qint64 category = await(
+            db->run([](Connection &c) { return c.categories().insert(CategoriesCompanion::insert(u"Drinks"_s)); }));
         auto row = ItemsCompanion::insert(name, category, price);
         row.unlimitedStock = true;
         const qint64 id = await(db->run([row](Connection &c) { return c.items().insert(row); }));
@@ -194,8 +194,12 @@ TEST(PrinterStatusHolder, TrackPrintJobShowsTheOutcome)
     EXPECT_EQ(during, u"Printing receipt…"_s);
     EXPECT_EQ(status.state().printActivity, u"Print complete"_s);
     EXPECT_FALSE(status.state().isPrinting);
-    EXPECT_THROW(await(status.trackPrintJob([]() -> QCoro::Task<> { throw std::runtime_error("jammed"); co_return; },
-                                            u"Opening cash drawer…"_s)),
+    EXPECT_THROW(await(status.trackPrintJob(
+                     []() -> QCoro::Task<> {
+                         throw std::runtime_error("jammed");
+                         co_return;
+                     },
+                     u"Opening cash drawer…"_s)),
                  std::runtime_error);
     EXPECT_EQ(status.state().printActivity, u"Print failed"_s);
     EXPECT_TRUE(status.state().isConnected);
