@@ -1,6 +1,7 @@
 #include "app/routepages.h"
+#include "features/returns/presentation/returnsscreen.h"
 
-QWidget *RoutePages::returns(ProviderContainer &)
+QWidget *RoutePages::returns(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Sales Returns"), true);
+    return new ReturnsScreen(c);
 }

@@ -15,8 +15,8 @@ public:
     virtual QWidget *newCustomerForm(ProviderContainer &container) = 0;
 };
 
-// Until the customer screens exist: a page that says so and closes with "not saved".
-class PlaceholderCustomerFormPages : public CustomerFormPages
+// The customer form of the customer screens.
+class CustomerFormScreenPages : public CustomerFormPages
 {
 public:
     QWidget *newCustomerForm(ProviderContainer &container) override;

@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/providers/providercontainer.h"
+#include "core/router/approuter.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
@@ -106,10 +108,7 @@ CustomerFormScreen::CustomerFormScreen(ProviderContainer &container, std::option
     setTabOrder(m_phone, m_email);
     setTabOrder(m_email, m_address);
     setTabOrder(m_address, m_notes);
-    connect(back, &QPushButton::clicked, this, [this] {
-        if (auto *overlay = PageOverlay::of(this))
-            overlay->close();
-    });
+    connect(back, &QPushButton::clicked, this, [this] { closeWith(false); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     for (QLineEdit *edit : {m_name, m_phone, m_email})
         connect(edit, &QLineEdit::returnPressed, this, [this] { save(); });
@@ -121,6 +120,29 @@ QCoro::Task<bool> CustomerFormScreen::open(QWidget *from, ProviderContainer &con
     auto *form = new CustomerFormScreen(container, std::move(customer));
     const QVariant result = co_await PageOverlay::showForResult(from, form);
     co_return result.toBool();
+}
+
+void CustomerFormScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        closeWith(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool CustomerFormScreen::closeWith(bool saved)
+{
+    // Shown over the window by the customer screens, or pushed by the router from billing.
+    if (auto *overlay = PageOverlay::of(this)) {
+        overlay->close(saved ? QVariant(true) : QVariant());
+        return true;
+    }
+    if (auto *router = AppRouter::of(this)) {
+        router->closePage(this, saved);
+        return true;
+    }
+    return false;
 }
 
 void CustomerFormScreen::setSaving(bool saving)
@@ -165,10 +187,8 @@ QCoro::Task<> CustomerFormScreen::save()
         }
         if (!self)
             co_return;
-        if (auto *overlay = PageOverlay::of(this)) {
-            overlay->close(true);
+        if (closeWith(true))
             co_return;
-        }
     } catch (const std::exception &e) {
         if (self)
             showAppSnackBar(u"Failed to save: "_s + QString::fromUtf8(e.what()), QColor(0xFFD32F2F),

@@ -28,9 +28,14 @@ public:
 
     bool isSaving() const { return m_saving; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QCoro::Task<> save();
     void setSaving(bool saving);
+    // Closes the page it is shown in; false when it is in none.
+    bool closeWith(bool saved);
 
     ProviderContainer &m_container;
     std::optional<Customer> m_customer;

@@ -1,0 +1,223 @@
+#include "features/returns/presentation/returnsscreen.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/database/appdatabase.h"
+#include "core/router/approuter.h"
+#include "core/state/currency.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/pageoverlay.h"
+#include "features/billing/domain/billdisplay.h"
+#include "features/billing/domain/paymentmode.h"
+#include "features/returns/data/salesreturnservice.h"
+#include "features/returns/domain/returnlines.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QColor red(0xFFD32F2F);
+const QColor plain(0xFF323232);
+
+void say(const QString &text, const QColor &colour = plain)
+{
+    showAppSnackBar(text, colour, std::chrono::seconds(4));
+}
+
+// Return quantities take digits only.
+class DigitsDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        auto *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), edit));
+            edit->setAccessibleName(u"Return qty"_s);
+        }
+        return editor;
+    }
+};
+} // namespace
+
+ReturnsScreen::ReturnsScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_lines(new QStandardItemModel(this))
+{
+    setObjectName(u"returnsScreen"_s);
+    auto *outer = new QHBoxLayout(this);
+    auto *columnHost = new QWidget(this);
+    columnHost->setMaximumWidth(720);
+    outer->addWidget(columnHost, 1, Qt::AlignHCenter | Qt::AlignTop);
+    auto *column = new QVBoxLayout(columnHost);
+
+    auto *bar = new QHBoxLayout;
+    auto *back = makeButton(u"Back"_s, u"pageBack"_s, columnHost);
+    auto *title = new QLabel(u"Returns & refunds"_s, columnHost);
+    title->setObjectName(u"pageTitle"_s);
+    title->setStyleSheet(u"font-size: 22px; font-weight: 600;"_s);
+    bar->addWidget(back);
+    bar->addWidget(title, 1);
+    column->addLayout(bar);
+    auto *intro = new QLabel(u"Load a sale by bill number, enter quantities to return, then submit. Stock is "
+                             u"increased and a return record is stored."_s,
+                             columnHost);
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+
+    auto *loadRow = new QHBoxLayout;
+    auto *billLabel = new QLabel(u"Bill #"_s, columnHost);
+    m_billField = new QLineEdit(columnHost);
+    m_billField->setObjectName(u"returnBillNumber"_s);
+    m_billField->setAccessibleName(u"Bill #"_s);
+    m_billField->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), m_billField));
+    m_billField->setInputMethodHints(Qt::ImhDigitsOnly);
+    billLabel->setBuddy(m_billField);
+    auto *load = makeButton(u"Load"_s, u"returnLoad"_s, columnHost);
+    loadRow->addWidget(billLabel);
+    loadRow->addWidget(m_billField, 1);
+    loadRow->addWidget(load);
+    column->addLayout(loadRow);
+
+    m_loaded = new QWidget(columnHost);
+    auto *loadedColumn = new QVBoxLayout(m_loaded);
+    loadedColumn->setContentsMargins(0, 0, 0, 0);
+    m_billSummary = new QLabel(m_loaded);
+    m_billSummary->setObjectName(u"returnBillSummary"_s);
+    m_billSummary->setStyleSheet(u"font-weight: 600;"_s);
+    auto *modeForm = new QFormLayout;
+    m_refundMode = new QComboBox(m_loaded);
+    m_refundMode->setObjectName(u"returnRefundMode"_s);
+    m_refundMode->setAccessibleName(u"Refund recorded as"_s);
+    m_refundMode->addItems({u"Cash"_s, u"Card"_s, u"UPI"_s});
+    modeForm->addRow(u"Refund recorded as"_s, m_refundMode);
+    m_table = new QTableView(m_loaded);
+    m_table->setObjectName(u"returnLines"_s);
+    m_table->setAccessibleName(u"Lines"_s);
+    m_table->setModel(m_lines);
+    m_table->setItemDelegateForColumn(2, new DigitsDelegate(m_table));
+    m_table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_submit = makeButton(u"Submit return"_s, u"returnSubmit"_s, m_loaded);
+    loadedColumn->addWidget(m_billSummary);
+    loadedColumn->addLayout(modeForm);
+    loadedColumn->addWidget(m_table, 1);
+    loadedColumn->addWidget(m_submit, 0, Qt::AlignLeft);
+    column->addWidget(m_loaded, 1);
+    column->addStretch(0);
+
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (auto *router = AppRouter::of(this))
+            router->pop();
+    });
+    connect(load, &QPushButton::clicked, this, [this] { loadBill(); });
+    connect(m_billField, &QLineEdit::returnPressed, this, [this] { loadBill(); });
+    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    render();
+}
+
+void ReturnsScreen::render()
+{
+    m_loaded->setVisible(m_bill.has_value());
+    m_submit->setEnabled(!m_submitting);
+    if (!m_bill)
+        return;
+    const Bill &b = m_bill->bill;
+    m_billSummary->setText(formatBillLabel(b) + u" · "_s +
+                           QLocale(QLocale::English).toString(b.billDateTime, u"MMM d, yyyy – h:mm AP"_s) + u" · "_s +
+                           m_container.read(currencyProvider)->state() + formatAmountDecimals(b.totalAmount));
+}
+
+QCoro::Task<> ReturnsScreen::loadBill()
+{
+    bool ok = false;
+    const qint64 id = m_billField->text().trimmed().toLongLong(&ok);
+    if (!ok) {
+        say(u"Enter a valid bill number"_s);
+        co_return;
+    }
+    QPointer self(this);
+    auto db = m_container.read(appDatabaseProvider);
+    auto bills = m_container.read(billRepositoryProvider);
+    try {
+        const bool returned = co_await SalesReturnService::hasReturnForBill(*db, id);
+        if (!self)
+            co_return;
+        if (returned) {
+            say(u"A return is already recorded for this bill."_s, red);
+            co_return;
+        }
+        std::optional<BillWithItems> bill = co_await bills->getBillWithItems(id);
+        if (!self)
+            co_return;
+        if (!bill) {
+            say(u"Bill not found"_s);
+            co_return;
+        }
+        m_lines->clear();
+        m_lines->setHorizontalHeaderLabels({u"Item"_s, u"Sold"_s, u"Return qty"_s});
+        for (const BillItem &line : bill->items) {
+            auto *name = new QStandardItem(line.itemName);
+            name->setEditable(false);
+            auto *sold = new QStandardItem(QString::number(line.quantity));
+            sold->setEditable(false);
+            m_lines->appendRow({name, sold, new QStandardItem(u"0"_s)});
+        }
+        m_bill = std::move(bill);
+        render();
+    } catch (const std::exception &e) {
+        if (self)
+            say(u"Error: "_s + QString::fromUtf8(e.what()), red);
+    }
+}
+
+QCoro::Task<> ReturnsScreen::submit()
+{
+    if (!m_bill || m_submitting)
+        co_return;
+    QStringList quantities;
+    for (int row = 0; row < m_lines->rowCount(); ++row)
+        quantities << m_lines->item(row, 2)->text();
+    const ReturnLines built = buildReturnLines(m_bill->bill, m_bill->items, quantities);
+    if (!built.error.isEmpty()) {
+        say(built.error);
+        co_return;
+    }
+    if (built.lines.isEmpty()) {
+        say(u"Enter return quantity on at least one line"_s);
+        co_return;
+    }
+    m_submitting = true;
+    render();
+    QPointer self(this);
+    auto db = m_container.read(appDatabaseProvider);
+    const QString mode = normalizePaymentModeForDatabase(m_refundMode->currentText());
+    try {
+        co_await SalesReturnService::submitReturn(*db, built.lines, m_bill->bill.id, mode);
+        if (!self)
+            co_return;
+        say(u"Return saved and stock updated"_s);
+        m_bill.reset();
+        m_billField->clear();
+        m_lines->clear();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        say(u"Error: "_s + QString::fromUtf8(e.what()), red);
+    }
+    m_submitting = false;
+    render();
+}
