@@ -42,9 +42,9 @@ TEST(ReturnsScreen, ReturnsALoadedBillOnceAndPutsStockBack)
 {
     ReturnsWindow w;
     const qint64 tea = w.addItem(u"Tea"_s, 50, 5);
-    const qint64 bill = w.addBill({{tea, u"Tea"_s, 4, 200.0, 0, {}}, {std::nullopt, u"Tip"_s, 1, 10, 0, {}}},
-                                  std::nullopt, true, std::nullopt, std::nullopt,
-                                  QDateTime(QDate(2026, 3, 7), QTime(10, 0)), 3);
+    const qint64 bill =
+        w.addBill({{tea, u"Tea"_s, 4, 200.0, 0, {}}, {std::nullopt, u"Tip"_s, 1, 10, 0, {}}}, std::nullopt, true,
+                  std::nullopt, std::nullopt, QDateTime(QDate(2026, 3, 7), QTime(10, 0)), 3);
     w.load(u""_s);
     EXPECT_TRUE(w.says(u"Enter a valid bill number"_s));
     w.load(u"999"_s);

@@ -1,6 +1,7 @@
 #include "app/routepages.h"
+#include "features/purchases/presentation/purchaseordersscreen.h"
 
-QWidget *RoutePages::purchaseOrders(ProviderContainer &)
+QWidget *RoutePages::purchaseOrders(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Purchase Orders"), true);
+    return new PurchaseOrdersScreen(c);
 }

@@ -1,0 +1,416 @@
+#include "features/purchases/presentation/purchaseordersscreen.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/database/appdatabase.h"
+#include "core/l10n/numbertext.h"
+#include "core/router/approuter.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/pageoverlay.h"
+#include "core/widgets/progressspinner.h"
+#include "features/purchases/data/purchaseorderservice.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QColor red(0xFFD32F2F);
+constexpr int lineHeight = 20;
+
+int cardHeight(const PurchaseOrderCard &card)
+{
+    const int lines = std::max<int>(1, int(card.lines.size()));
+    return 24 + 22 + 20 + lines * lineHeight + (card.order.status != u"received" ? 40 : 0) + 24;
+}
+
+// Row heights follow each card's contents; the card itself is an index widget.
+class CardSizeDelegate : public QStyledItemDelegate
+{
+public:
+    CardSizeDelegate(const PurchaseOrderListModel &model, QObject *parent) : QStyledItemDelegate(parent), m_model(model)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        return {400, cardHeight(m_model.card(index.row()))};
+    }
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override {}
+
+private:
+    const PurchaseOrderListModel &m_model;
+};
+
+QDialog *makeDialog(QWidget *parent, const QString &name, const QString &title)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    return dialog;
+}
+
+// Shows a dialog and answers whether it was accepted; the caller deletes it.
+QCoro::Task<bool> ask(QPointer<QDialog> dialog)
+{
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    co_return result == QDialog::Accepted;
+}
+
+QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString &prefix)
+{
+    auto *row = new QHBoxLayout;
+    auto *cancel = makeButton(u"Cancel"_s, prefix + u"Cancel"_s, dialog);
+    auto *ok = makeButton(okText, prefix + u"Ok"_s, dialog);
+    row->addStretch(1);
+    row->addWidget(cancel);
+    row->addWidget(ok);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    return row;
+}
+} // namespace
+
+int PurchaseOrderListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_orders.size());
+}
+
+QVariant PurchaseOrderListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_orders.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return purchaseOrderHeading(m_orders[index.row()]);
+    return {};
+}
+
+void PurchaseOrderListModel::reset(QList<PurchaseOrderCard> orders)
+{
+    beginResetModel();
+    m_orders = std::move(orders);
+    endResetModel();
+}
+
+QString purchaseOrderHeading(const PurchaseOrderCard &card)
+{
+    return u"PO #%1 · "_s.arg(card.order.id) +
+           card.supplierName.value_or(u"#"_s + QString::number(card.order.supplierId));
+}
+
+QString purchaseOrderLineText(const PurchaseOrderCard::Line &line)
+{
+    return line.itemName.value_or(u"Item"_s) + u" × "_s + QString::number(line.quantity) + u" @ "_s +
+           shortestDecimalText(line.unitCost);
+}
+
+PurchaseOrdersScreen::PurchaseOrdersScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container),
+      m_repo(std::make_shared<PurchaseOrderRepository>(container.read(appDatabaseProvider))),
+      m_suppliers(new QStandardItemModel(this))
+{
+    setObjectName(u"purchaseOrdersScreen"_s);
+    auto *column = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    auto *back = makeButton(u"Back"_s, u"pageBack"_s, this);
+    auto *title = new QLabel(u"Purchase orders"_s, this);
+    title->setObjectName(u"pageTitle"_s);
+    title->setStyleSheet(u"font-size: 22px; font-weight: 600;"_s);
+    auto *addSupplierButton = makeButton(u"Add supplier"_s, u"addSupplier"_s, this, u"Add supplier"_s);
+    bar->addWidget(back);
+    bar->addWidget(title, 1);
+    bar->addWidget(addSupplierButton);
+    column->addLayout(bar);
+
+    m_body = new QStackedWidget(this);
+    auto *loading = new QWidget(m_body);
+    auto *loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(new ProgressSpinner(28, 3, QColor(0xFF1976D2), loading), 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+    auto *content = new QWidget(m_body);
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    m_hint = new QLabel(u"Add a supplier using the truck icon, then create a PO."_s, content);
+    m_hint->setObjectName(u"supplierHint"_s);
+    m_supplierList = new QListView(content);
+    m_supplierList->setObjectName(u"supplierChips"_s);
+    m_supplierList->setAccessibleName(u"Start a purchase order"_s);
+    m_supplierList->setViewMode(QListView::IconMode);
+    m_supplierList->setFlow(QListView::LeftToRight);
+    m_supplierList->setWrapping(true);
+    m_supplierList->setResizeMode(QListView::Adjust);
+    m_supplierList->setMovement(QListView::Static);
+    m_supplierList->setSpacing(4);
+    m_supplierList->setMaximumHeight(110);
+    m_supplierList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_supplierList->setModel(m_suppliers);
+    m_orderList = new QListView(content);
+    m_orderList->setObjectName(u"purchaseOrderList"_s);
+    m_orderList->setAccessibleName(u"Purchase orders"_s);
+    m_orderList->setModel(&m_orders);
+    m_orderList->setItemDelegate(new CardSizeDelegate(m_orders, m_orderList));
+    m_orderList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_orderList->setTabKeyNavigation(false);
+    m_orderList->setSelectionMode(QAbstractItemView::NoSelection);
+    contentColumn->addWidget(m_hint);
+    contentColumn->addWidget(m_supplierList);
+    contentColumn->addWidget(m_orderList, 1);
+    m_body->addWidget(content);
+    column->addWidget(m_body, 1);
+
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (auto *router = AppRouter::of(this))
+            router->pop();
+    });
+    connect(addSupplierButton, &QPushButton::clicked, this, [this] { addSupplier(); });
+    connect(m_supplierList, &QListView::activated, this,
+            [this](const QModelIndex &i) { startOrder(i.data(Qt::UserRole).toLongLong()); });
+    connect(m_orderList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisibleCards(); });
+    reload();
+}
+
+QWidget *PurchaseOrdersScreen::makeCard(const PurchaseOrderCard &card)
+{
+    auto *frame = new QFrame;
+    frame->setObjectName(u"purchaseOrderCard"_s);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *col = new QVBoxLayout(frame);
+    col->setSpacing(2);
+    auto *head = new QHBoxLayout;
+    auto *heading = new QLabel(purchaseOrderHeading(card), frame);
+    heading->setObjectName(u"purchaseOrderHeading"_s);
+    heading->setStyleSheet(u"font-weight: 600;"_s);
+    auto *status = new QLabel(card.order.status, frame);
+    status->setObjectName(u"purchaseOrderStatus"_s);
+    head->addWidget(heading, 1);
+    head->addWidget(status);
+    col->addLayout(head);
+    col->addWidget(
+        new QLabel(QLocale(QLocale::English).toString(card.order.createdAt.date(), u"MMM d, yyyy"_s), frame));
+    QStringList lines;
+    for (const auto &line : card.lines)
+        lines << purchaseOrderLineText(line);
+    auto *linesLabel = new QLabel(lines.isEmpty() ? u"No lines yet"_s : lines.join(u'\n'), frame);
+    linesLabel->setObjectName(u"purchaseOrderLines"_s);
+    col->addWidget(linesLabel);
+    if (card.order.status != u"received") {
+        auto *buttons = new QHBoxLayout;
+        auto *addLineButton = makeButton(u"Add line"_s, u"purchaseOrderAddLine"_s, frame);
+        auto *receiveButton = makeButton(u"Receive / stock in"_s, u"purchaseOrderReceive"_s, frame);
+        buttons->addWidget(addLineButton);
+        buttons->addWidget(receiveButton);
+        buttons->addStretch(1);
+        col->addLayout(buttons);
+        const qint64 id = card.order.id;
+        connect(addLineButton, &QPushButton::clicked, this, [this, id] { addLine(id); });
+        connect(receiveButton, &QPushButton::clicked, this, [this, id] { receive(id); });
+    }
+    return frame;
+}
+
+void PurchaseOrdersScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    QTimer::singleShot(0, this, [this] { buildVisibleCards(); });
+}
+
+void PurchaseOrdersScreen::buildVisibleCards()
+{
+    const QRect view = m_orderList->viewport()->rect();
+    for (int row = 0; row < m_orders.rowCount(); ++row) {
+        const QModelIndex index = m_orders.index(row);
+        const QRect r = m_orderList->visualRect(index);
+        if (r.bottom() < view.top())
+            continue;
+        if (r.top() > view.bottom())
+            break;
+        if (!m_orderList->indexWidget(index))
+            m_orderList->setIndexWidget(index, makeCard(m_orders.card(row)));
+    }
+}
+
+QCoro::Task<> PurchaseOrdersScreen::reload()
+{
+    const quint64 generation = ++m_generation;
+    QPointer self(this);
+    try {
+        PurchaseBoard board = co_await m_repo->board();
+        if (!self || generation != m_generation)
+            co_return;
+        m_suppliers->clear();
+        for (const Supplier &s : board.suppliers) {
+            auto *chip = new QStandardItem(u"PO: "_s + s.name);
+            chip->setData(s.id, Qt::UserRole);
+            m_suppliers->appendRow(chip);
+        }
+        m_hint->setVisible(board.suppliers.isEmpty());
+        m_supplierList->setVisible(!board.suppliers.isEmpty());
+        m_orders.reset(std::move(board.orders));
+        m_loaded = true;
+        m_body->setCurrentIndex(1);
+        buildVisibleCards();
+        // The view lays its rows out after this event: build what it then shows.
+        QTimer::singleShot(0, this, [this] { buildVisibleCards(); });
+    } catch (const std::exception &) {
+        // A failing read leaves its progress indicator.
+    }
+}
+
+void PurchaseOrdersScreen::failed(const std::exception &e)
+{
+    showAppSnackBar(QString::fromUtf8(e.what()), red, std::chrono::seconds(4));
+}
+
+QCoro::Task<> PurchaseOrdersScreen::addSupplier()
+{
+    QPointer<QDialog> dialog = makeDialog(this, u"newSupplierDialog"_s, u"New supplier"_s);
+    auto *form = new QFormLayout(dialog);
+    auto *name = new QLineEdit(dialog);
+    name->setObjectName(u"supplierName"_s);
+    name->setAccessibleName(u"Name"_s);
+    auto *phone = new QLineEdit(dialog);
+    phone->setObjectName(u"supplierPhone"_s);
+    phone->setAccessibleName(u"Phone (optional)"_s);
+    form->addRow(u"Name"_s, name);
+    form->addRow(u"Phone (optional)"_s, phone);
+    form->addRow(dialogButtons(dialog, u"Save"_s, u"newSupplier"_s));
+    QPointer self(this);
+    const bool saved = co_await ask(dialog);
+    if (!dialog)
+        co_return;
+    const QString trimmedName = name->text().trimmed();
+    const QString trimmedPhone = phone->text().trimmed();
+    dialog->deleteLater();
+    if (!self || !saved || trimmedName.isEmpty())
+        co_return;
+    try {
+        co_await m_repo->addSupplier(trimmedName, trimmedPhone.isEmpty() ? std::nullopt : std::optional(trimmedPhone));
+    } catch (const std::exception &e) {
+        if (self)
+            failed(e);
+        co_return;
+    }
+    if (self)
+        reload();
+}
+
+QCoro::Task<> PurchaseOrdersScreen::startOrder(qint64 supplierId)
+{
+    QPointer self(this);
+    try {
+        co_await m_repo->addOrder(supplierId);
+    } catch (const std::exception &e) {
+        if (self)
+            failed(e);
+        co_return;
+    }
+    if (self)
+        reload();
+}
+
+QCoro::Task<> PurchaseOrdersScreen::addLine(qint64 orderId)
+{
+    QPointer self(this);
+    QList<Item> items;
+    try {
+        items = co_await m_repo->allItems();
+    } catch (const std::exception &e) {
+        if (self)
+            failed(e);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (items.isEmpty()) {
+        showAppSnackBar(u"Add inventory items first"_s, QColor(0xFF323232), std::chrono::seconds(4));
+        co_return;
+    }
+    QPointer<QDialog> dialog = makeDialog(this, u"addLineDialog"_s, u"Add line"_s);
+    auto *form = new QFormLayout(dialog);
+    auto *item = new QComboBox(dialog);
+    item->setObjectName(u"lineItem"_s);
+    item->setAccessibleName(u"Item"_s);
+    for (const Item &i : items)
+        item->addItem(i.name, i.id);
+    auto *quantity = new QLineEdit(u"1"_s, dialog);
+    quantity->setObjectName(u"lineQuantity"_s);
+    quantity->setAccessibleName(u"Quantity"_s);
+    quantity->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), quantity));
+    auto *cost = new QLineEdit(u"0"_s, dialog);
+    cost->setObjectName(u"lineUnitCost"_s);
+    cost->setAccessibleName(u"Unit cost"_s);
+    form->addRow(u"Item"_s, item);
+    form->addRow(u"Quantity"_s, quantity);
+    form->addRow(u"Unit cost"_s, cost);
+    form->addRow(dialogButtons(dialog, u"Add"_s, u"addLine"_s));
+    const bool added = co_await ask(dialog);
+    if (!dialog)
+        co_return;
+    bool ok = false;
+    const qint64 qty = quantity->text().trimmed().toLongLong(&ok);
+    bool costOk = false;
+    double unitCost = cost->text().trimmed().toDouble(&costOk);
+    const qint64 itemId = item->currentData().toLongLong();
+    dialog->deleteLater();
+    if (!self || !added || !ok || qty <= 0)
+        co_return;
+    if (!costOk)
+        unitCost = 0;
+    try {
+        co_await m_repo->addLine(orderId, itemId, qty, unitCost);
+    } catch (const std::exception &e) {
+        if (self)
+            failed(e);
+        co_return;
+    }
+    if (self)
+        reload();
+}
+
+QCoro::Task<> PurchaseOrdersScreen::receive(qint64 orderId)
+{
+    QPointer self(this);
+    auto db = m_container.read(appDatabaseProvider);
+    ReceiveResult result;
+    try {
+        result = co_await PurchaseOrderService::receivePurchaseOrder(*db, orderId);
+    } catch (const std::exception &e) {
+        if (self)
+            failed(e);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    switch (result) {
+    case ReceiveResult::Received:
+        showAppSnackBar(u"Purchase received — stock updated"_s, QColor(0xFF323232), std::chrono::seconds(4));
+        break;
+    case ReceiveResult::NoLines:
+        showAppSnackBar(u"This order has no lines — nothing received."_s, QColor(0xFF323232), std::chrono::seconds(4));
+        break;
+    case ReceiveResult::AlreadyReceived:
+        showAppSnackBar(u"This order was already received."_s, QColor(0xFF323232), std::chrono::seconds(4));
+        break;
+    case ReceiveResult::NotFound:
+        showAppSnackBar(u"Purchase order not found."_s, QColor(0xFF323232), std::chrono::seconds(4));
+        break;
+    }
+    reload();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/purchases/data/purchaseorderrepository.h"
+
+class ProviderContainer;
+class QLabel;
+class QListView;
+class QStackedWidget;
+class QStandardItemModel;
+
+// The orders, newest first; each row's card is built when it scrolls into view.
+class PurchaseOrderListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    void reset(QList<PurchaseOrderCard> orders);
+    const PurchaseOrderCard &card(int row) const { return m_orders[row]; }
+
+private:
+    QList<PurchaseOrderCard> m_orders;
+};
+
+// The card's text: "PO #3 · Acme" (or "#<supplier id>"), and one text per line.
+QString purchaseOrderHeading(const PurchaseOrderCard &card);
+QString purchaseOrderLineText(const PurchaseOrderCard::Line &line);
+
+// Suppliers and purchase orders: add suppliers, start an order per supplier, add lines to a draft
+// and receive it into stock.
+class PurchaseOrdersScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PurchaseOrdersScreen(ProviderContainer &container, QWidget *parent = nullptr);
+
+    const PurchaseOrderListModel &orders() const { return m_orders; }
+    bool isLoaded() const { return m_loaded; }
+    // Builds the cards of the rows in view (also called after scrolling and resizing).
+    void buildVisibleCards();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> reload();
+    QCoro::Task<> addSupplier();
+    QCoro::Task<> startOrder(qint64 supplierId);
+    QCoro::Task<> addLine(qint64 orderId);
+    QCoro::Task<> receive(qint64 orderId);
+    QWidget *makeCard(const PurchaseOrderCard &card);
+    void failed(const std::exception &e);
+
+    ProviderContainer &m_container;
+    std::shared_ptr<PurchaseOrderRepository> m_repo;
+    PurchaseOrderListModel m_orders;
+    QStandardItemModel *m_suppliers;
+    bool m_loaded = false;
+    quint64 m_generation = 0;
+    QStackedWidget *m_body;
+    QLabel *m_hint;
+    QListView *m_supplierList;
+    QListView *m_orderList;
+};

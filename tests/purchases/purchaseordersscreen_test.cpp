@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include "features/purchases/presentation/purchaseordersscreen.h"
+#include "screenwindow.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+struct PoWindow : ScreenWindow
+{
+    PurchaseOrdersScreen *screen = put(new PurchaseOrdersScreen(container()));
+    void press(QPushButton *b)
+    {
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Return);
+    }
+    QDialog *dialog(const QString &name)
+    {
+        pollUntil([&] { return find<QDialog>(name) && find<QDialog>(name)->isVisible(); });
+        return find<QDialog>(name);
+    }
+    void addSupplier(const QString &name)
+    {
+        press(find<QPushButton>(u"addSupplier"_s));
+        auto *d = dialog(u"newSupplierDialog"_s);
+        d->findChild<QLineEdit *>(u"supplierName"_s)->setText(name);
+        press(d->findChild<QPushButton *>(u"newSupplierOk"_s));
+    }
+    void reloaded(qint64 orders)
+    {
+        ASSERT_TRUE(pollUntil([&] { return screen->orders().rowCount() == orders; }));
+        processEvents();
+        screen->buildVisibleCards();
+    }
+    // The card of the order on the given row, built once in view.
+    QWidget *card(int row)
+    {
+        auto *list = find<QListView>(u"purchaseOrderList"_s);
+        return list->indexWidget(screen->orders().index(row));
+    }
+    QString cardText(int row, const QString &label) { return card(row)->findChild<QLabel *>(label)->text(); }
+};
+} // namespace
+
+TEST(PurchaseOrdersScreen, SupplierOrderLinesAndReceipt)
+{
+    PoWindow w;
+    ASSERT_TRUE(pollUntil([&] { return w.screen->isLoaded(); }));
+    EXPECT_TRUE(w.find<QLabel>(u"supplierHint"_s)->isVisible());
+    w.press(w.find<QPushButton>(u"addSupplier"_s));
+    QTest::keyClick(w.dialog(u"newSupplierDialog"_s), Qt::Key_Escape);
+    w.addSupplier(u"  Acme  "_s);
+    ASSERT_TRUE(pollUntil([&] { return w.count(u"suppliers"_s) == 1; }));
+    const qint64 tea = w.addItem(u"Tea"_s, 1, 10, false, false); // inactive items can be ordered
+
+    auto *chips = w.find<QListView>(u"supplierChips"_s);
+    ASSERT_TRUE(pollUntil([&] { return chips->model()->rowCount() == 1; }));
+    EXPECT_EQ(chips->model()->index(0, 0).data().toString(), u"PO: Acme"_s);
+    chips->setFocus();
+    chips->setCurrentIndex(chips->model()->index(0, 0));
+    QTest::keyClick(chips, Qt::Key_Return);
+    w.reloaded(1);
+    EXPECT_EQ(w.cardText(0, u"purchaseOrderStatus"_s), u"draft"_s);
+    EXPECT_EQ(w.cardText(0, u"purchaseOrderLines"_s), u"No lines yet"_s);
+    EXPECT_TRUE(w.cardText(0, u"purchaseOrderHeading"_s).endsWith(u" · Acme"_s));
+
+    struct LineCase
+    {
+        QString quantity;
+        QString cost;
+    };
+    for (const LineCase &c :
+         {LineCase{u"0"_s, u"5"_s}, LineCase{u""_s, u"5"_s}, LineCase{u"3"_s, u"abc"_s}, LineCase{u"2"_s, u"12.5"_s}}) {
+        w.press(w.card(0)->findChild<QPushButton *>(u"purchaseOrderAddLine"_s));
+        auto *d = w.dialog(u"addLineDialog"_s);
+        d->findChild<QLineEdit *>(u"lineQuantity"_s)->setText(c.quantity);
+        d->findChild<QLineEdit *>(u"lineUnitCost"_s)->setText(c.cost);
+        w.press(d->findChild<QPushButton *>(u"addLineOk"_s));
+        ASSERT_TRUE(pollUntil([&] { return !w.find<QDialog>(u"addLineDialog"_s); }));
+        processEvents();
+    }
+    ASSERT_TRUE(pollUntil([&] { return w.count(u"purchase_order_lines"_s) == 2; }));
+    w.reloaded(1);
+    ASSERT_TRUE(pollUntil([&] {
+        w.screen->buildVisibleCards();
+        return w.card(0) && w.cardText(0, u"purchaseOrderLines"_s) == u"Tea × 3 @ 0.0\nTea × 2 @ 12.5"_s;
+    }));
+
+    w.press(w.card(0)->findChild<QPushButton *>(u"purchaseOrderReceive"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.message() == u"Purchase received — stock updated"_s; }));
+    ASSERT_TRUE(pollUntil([&] {
+        w.screen->buildVisibleCards();
+        return w.card(0) && w.cardText(0, u"purchaseOrderStatus"_s) == u"received"_s;
+    }));
+    EXPECT_FALSE(w.card(0)->findChild<QPushButton *>(u"purchaseOrderReceive"_s));
+    EXPECT_EQ(w.stockOf(tea), 15);
+}
+
+TEST(PurchaseOrdersScreen, SaysWhatAReceiptCouldNotDoAndShowsFailedInserts)
+{
+    PoWindow w;
+    w.addSupplier(u"Acme"_s);
+    auto *chips = w.find<QListView>(u"supplierChips"_s);
+    ASSERT_TRUE(pollUntil([&] { return chips->model()->rowCount() == 1; }));
+    chips->setFocus();
+    chips->setCurrentIndex(chips->model()->index(0, 0));
+    QTest::keyClick(chips, Qt::Key_Return);
+    w.reloaded(1);
+    w.press(w.card(0)->findChild<QPushButton *>(u"purchaseOrderReceive"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.message() == u"This order has no lines — nothing received."_s; }));
+    w.reloaded(1);
+    ASSERT_TRUE(pollUntil([&] {
+        w.screen->buildVisibleCards();
+        return w.card(0) && w.card(0)->findChild<QPushButton *>(u"purchaseOrderReceive"_s);
+    }));
+    w.press(w.card(0)->findChild<QPushButton *>(u"purchaseOrderAddLine"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.message() == u"Add inventory items first"_s; }));
+
+    w.addSupplier(QString(201, u'x'));
+    ASSERT_TRUE(pollUntil([&] { return w.message().contains(u"name"_s); })) << w.message().toStdString();
+    EXPECT_EQ(w.messenger->currentSnackBar()->palette().color(QPalette::Window), QColor(0xFFD32F2F));
+    EXPECT_EQ(w.count(u"suppliers"_s), 1);
+}
