@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/widgets/lazycardview.h"
 #include "features/purchases/presentation/purchaseordersscreen.h"
 #include "screenwindow.h"
 
@@ -38,13 +39,12 @@ struct PoWindow : ScreenWindow
     {
         ASSERT_TRUE(pollUntil([&] { return screen->orders().rowCount() == orders; }));
         processEvents();
-        screen->buildVisibleCards();
+        screen->orderList()->buildVisibleCards();
     }
     // The card of the order on the given row, built once in view.
     QWidget *card(int row)
     {
-        auto *list = find<QListView>(u"purchaseOrderList"_s);
-        return list->indexWidget(screen->orders().index(row));
+        return screen->orderList()->card(row);
     }
     QString cardText(int row, const QString &label) { return card(row)->findChild<QLabel *>(label)->text(); }
 };
@@ -90,14 +90,14 @@ TEST(PurchaseOrdersScreen, SupplierOrderLinesAndReceipt)
     ASSERT_TRUE(pollUntil([&] { return w.count(u"purchase_order_lines"_s) == 2; }));
     w.reloaded(1);
     ASSERT_TRUE(pollUntil([&] {
-        w.screen->buildVisibleCards();
+        w.screen->orderList()->buildVisibleCards();
         return w.card(0) && w.cardText(0, u"purchaseOrderLines"_s) == u"Tea × 3 @ 0.0\nTea × 2 @ 12.5"_s;
     }));
 
     w.press(w.card(0)->findChild<QPushButton *>(u"purchaseOrderReceive"_s));
     ASSERT_TRUE(pollUntil([&] { return w.message() == u"Purchase received — stock updated"_s; }));
     ASSERT_TRUE(pollUntil([&] {
-        w.screen->buildVisibleCards();
+        w.screen->orderList()->buildVisibleCards();
         return w.card(0) && w.cardText(0, u"purchaseOrderStatus"_s) == u"received"_s;
     }));
     EXPECT_FALSE(w.card(0)->findChild<QPushButton *>(u"purchaseOrderReceive"_s));
@@ -118,7 +118,7 @@ TEST(PurchaseOrdersScreen, SaysWhatAReceiptCouldNotDoAndShowsFailedInserts)
     ASSERT_TRUE(pollUntil([&] { return w.message() == u"This order has no lines — nothing received."_s; }));
     w.reloaded(1);
     ASSERT_TRUE(pollUntil([&] {
-        w.screen->buildVisibleCards();
+        w.screen->orderList()->buildVisibleCards();
         return w.card(0) && w.card(0)->findChild<QPushButton *>(u"purchaseOrderReceive"_s);
     }));
     w.press(w.card(0)->findChild<QPushButton *>(u"purchaseOrderAddLine"_s));

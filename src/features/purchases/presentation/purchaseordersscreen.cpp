@@ -24,6 +24,7 @@
 #include "core/l10n/numbertext.h"
 #include "core/router/approuter.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/lazycardview.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "features/purchases/data/purchaseorderservice.h"
@@ -39,23 +40,6 @@ int cardHeight(const PurchaseOrderCard &card)
     const int lines = std::max<int>(1, int(card.lines.size()));
     return 24 + 22 + 20 + lines * lineHeight + (card.order.status != u"received" ? 40 : 0) + 24;
 }
-
-// Row heights follow each card's contents; the card itself is an index widget.
-class CardSizeDelegate : public QStyledItemDelegate
-{
-public:
-    CardSizeDelegate(const PurchaseOrderListModel &model, QObject *parent) : QStyledItemDelegate(parent), m_model(model)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
-    {
-        return {400, cardHeight(m_model.card(index.row()))};
-    }
-    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override {}
-
-private:
-    const PurchaseOrderListModel &m_model;
-};
 
 QDialog *makeDialog(QWidget *parent, const QString &name, const QString &title)
 {
@@ -161,14 +145,12 @@ PurchaseOrdersScreen::PurchaseOrdersScreen(ProviderContainer &container, QWidget
     m_supplierList->setMaximumHeight(110);
     m_supplierList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_supplierList->setModel(m_suppliers);
-    m_orderList = new QListView(content);
+    m_orderList = new LazyCardView(content);
     m_orderList->setObjectName(u"purchaseOrderList"_s);
     m_orderList->setAccessibleName(u"Purchase orders"_s);
+    m_orderList->setCards([this](int row) { return cardHeight(m_orders.card(row)); },
+                          [this](int row) { return makeCard(m_orders.card(row)); });
     m_orderList->setModel(&m_orders);
-    m_orderList->setItemDelegate(new CardSizeDelegate(m_orders, m_orderList));
-    m_orderList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_orderList->setTabKeyNavigation(false);
-    m_orderList->setSelectionMode(QAbstractItemView::NoSelection);
     contentColumn->addWidget(m_hint);
     contentColumn->addWidget(m_supplierList);
     contentColumn->addWidget(m_orderList, 1);
@@ -182,7 +164,6 @@ PurchaseOrdersScreen::PurchaseOrdersScreen(ProviderContainer &container, QWidget
     connect(addSupplierButton, &QPushButton::clicked, this, [this] { addSupplier(); });
     connect(m_supplierList, &QListView::activated, this,
             [this](const QModelIndex &i) { startOrder(i.data(Qt::UserRole).toLongLong()); });
-    connect(m_orderList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisibleCards(); });
     reload();
 }
 
@@ -225,27 +206,6 @@ QWidget *PurchaseOrdersScreen::makeCard(const PurchaseOrderCard &card)
     return frame;
 }
 
-void PurchaseOrdersScreen::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    QTimer::singleShot(0, this, [this] { buildVisibleCards(); });
-}
-
-void PurchaseOrdersScreen::buildVisibleCards()
-{
-    const QRect view = m_orderList->viewport()->rect();
-    for (int row = 0; row < m_orders.rowCount(); ++row) {
-        const QModelIndex index = m_orders.index(row);
-        const QRect r = m_orderList->visualRect(index);
-        if (r.bottom() < view.top())
-            continue;
-        if (r.top() > view.bottom())
-            break;
-        if (!m_orderList->indexWidget(index))
-            m_orderList->setIndexWidget(index, makeCard(m_orders.card(row)));
-    }
-}
-
 QCoro::Task<> PurchaseOrdersScreen::reload()
 {
     const quint64 generation = ++m_generation;
@@ -265,9 +225,6 @@ QCoro::Task<> PurchaseOrdersScreen::reload()
         m_orders.reset(std::move(board.orders));
         m_loaded = true;
         m_body->setCurrentIndex(1);
-        buildVisibleCards();
-        // The view lays its rows out after this event: build what it then shows.
-        QTimer::singleShot(0, this, [this] { buildVisibleCards(); });
     } catch (const std::exception &) {
         // A failing read leaves its progress indicator.
     }

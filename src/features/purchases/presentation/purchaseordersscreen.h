@@ -10,6 +10,7 @@
 class ProviderContainer;
 class QLabel;
 class QListView;
+class LazyCardView;
 class QStackedWidget;
 class QStandardItemModel;
 
@@ -42,11 +43,7 @@ public:
 
     const PurchaseOrderListModel &orders() const { return m_orders; }
     bool isLoaded() const { return m_loaded; }
-    // Builds the cards of the rows in view (also called after scrolling and resizing).
-    void buildVisibleCards();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    LazyCardView *orderList() const { return m_orderList; }
 
 private:
     QCoro::Task<> reload();
@@ -66,5 +63,5 @@ private:
     QStackedWidget *m_body;
     QLabel *m_hint;
     QListView *m_supplierList;
-    QListView *m_orderList;
+    LazyCardView *m_orderList;
 };

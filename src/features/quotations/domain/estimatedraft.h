@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "features/billing/domain/cartitem.h"
+
+// The running figures of an estimate: from its lines (the register's own line arithmetic) and
+// the estimate-level discount amount. Nothing is rounded.
+class EstimateDraftTotals
+{
+public:
+    EstimateDraftTotals(const QList<CartItem> &lines, double estimateDiscount);
+    double subtotal() const { return m_subtotal; }
+    double itemDiscountsTotal() const { return m_itemDiscounts; }
+    double taxAmount() const { return m_tax; }
+    double totalDiscount() const { return m_itemDiscounts + m_estimateDiscount; }
+    double total() const { return m_linesTotal - m_estimateDiscount; }
+
+private:
+    double m_subtotal = 0.0;
+    double m_itemDiscounts = 0.0;
+    double m_tax = 0.0;
+    double m_linesTotal = 0.0;
+    double m_estimateDiscount = 0.0;
+};
+
+// The active catalogue as the estimate picker searches it: lower-cased names and codes kept once.
+class EstimateCatalogue
+{
+public:
+    static constexpr int maxShown = 80;
+    EstimateCatalogue() = default;
+    // Keeps the active items, in the order given.
+    explicit EstimateCatalogue(const QList<Item> &items);
+    const QList<Item> &items() const { return m_items; }
+    // The first 80 items, in catalogue order, whose lower-cased name or code contains the query
+    // (trimmed and lower-cased by the caller); every item for an empty query.
+    QList<Item> match(const QString &query) const;
+
+private:
+    QList<Item> m_items;
+    QStringList m_names;
+    QStringList m_codes;
+};
+
+// Estimate lines never hold their tax inside the price: a line from the register or the picker
+// is priced exclusive of tax.
+CartItem estimateLine(const Item &item, qint64 quantity);
+// Adds one unit of a catalogue item: its line grows in place, or a new line of 1 is appended.
+QList<CartItem> addCatalogueItem(QList<CartItem> lines, const Item &item);
+// "+" and "−": the new quantity replaces the line's, and 0 or less removes it.
+QList<CartItem> changeQuantity(QList<CartItem> lines, qsizetype index, qint64 delta);
