@@ -42,10 +42,7 @@ struct PoWindow : ScreenWindow
         screen->orderList()->buildVisibleCards();
     }
     // The card of the order on the given row, built once in view.
-    QWidget *card(int row)
-    {
-        return screen->orderList()->card(row);
-    }
+    QWidget *card(int row) { return screen->orderList()->card(row); }
     QString cardText(int row, const QString &label) { return card(row)->findChild<QLabel *>(label)->text(); }
 };
 } // namespace

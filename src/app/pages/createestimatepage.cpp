@@ -1,11 +1,7 @@
-#include <QVariant>
-#include <QWidget>
-
 #include "app/routepages.h"
+#include "features/quotations/presentation/createestimatescreen.h"
 
-QWidget *RoutePages::createEstimate(ProviderContainer &, bool fromCart)
+QWidget *RoutePages::createEstimate(ProviderContainer &c, bool fromCart)
 {
-    QWidget *page = makePlaceholderPage(QStringLiteral("Create Estimate"), false);
-    page->setProperty("fromCart", fromCart);
-    return page;
+    return new CreateEstimateScreen(c, fromCart);
 }

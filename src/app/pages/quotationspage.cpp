@@ -1,6 +1,7 @@
 #include "app/routepages.h"
+#include "features/quotations/presentation/quotationslistscreen.h"
 
-QWidget *RoutePages::quotations(ProviderContainer &)
+QWidget *RoutePages::quotations(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Estimates"), false);
+    return new QuotationsListScreen(c);
 }

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/state/currency.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/lazycardview.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/quotations/data/quotationrepository.h"
+#include "features/quotations/domain/estimatedraft.h"
+#include "features/quotations/presentation/createestimatescreen.h"
+#include "features/quotations/presentation/quotationslistscreen.h"
+#include "shopenv.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// A shop (real file, fake printers) with a shown window and the bottom messenger.
+struct EstimateWindow : ShopEnv
+{
+    EstimateWindow()
+    {
+        await(container().read(currencyProvider)->whenLoaded());
+        window = std::make_unique<QWidget>();
+        window->resize(1200, 800);
+        layout = new QVBoxLayout(window.get());
+        messenger = new AppMessenger(window.get());
+        messenger->makeAppWide();
+        window->show();
+    }
+    ~EstimateWindow()
+    {
+        window.reset();
+        processEvents();
+    }
+    template <class W> W *find(const QString &name) const { return window->findChild<W *>(name); }
+    void press(QPushButton *b)
+    {
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Return);
+    }
+    QList<Quotation> quotations()
+    {
+        return await(db->run([](Connection &c) { return c.quotations().select().orderBy(u"id"_s).get(); }));
+    }
+    QList<QuotationItem> quotationLines()
+    {
+        return await(db->run([](Connection &c) { return c.quotationItems().select().orderBy(u"id"_s).get(); }));
+    }
+    std::unique_ptr<QWidget> window;
+    QVBoxLayout *layout = nullptr;
+    AppMessenger *messenger = nullptr;
+};
+} // namespace
+
+TEST(EstimateDraft, TotalsMergingAndQuantities)
+{
+    Item tea;
+    tea.id = 1;
+    tea.price = 100;
+    tea.taxPercent = 18;
+    tea.discountAmount = 10;
+    Item cake;
+    cake.id = 2;
+    cake.price = 50;
+    cake.discountPercent = 10;
+    QList<CartItem> lines;
+    for (const Item &i : {tea, tea, cake, tea})
+        lines = addCatalogueItem(lines, i);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].quantity, 3);
+    const EstimateDraftTotals t(lines, 20);
+    EXPECT_DOUBLE_EQ(t.subtotal(), 350);
+    EXPECT_DOUBLE_EQ(t.itemDiscountsTotal(), 35);
+    EXPECT_DOUBLE_EQ(t.taxAmount(), 270 * 0.18);
+    EXPECT_DOUBLE_EQ(t.totalDiscount(), 55);
+    EXPECT_DOUBLE_EQ(t.total(), t.subtotal() - t.totalDiscount() + t.taxAmount());
+    lines = changeQuantity(lines, 1, -1);
+    EXPECT_EQ(lines.size(), 1);
+}
+
+TEST(CreateEstimate, PicksFromTheFirstEightyActiveItems)
+{
+    EstimateWindow w;
+    for (int i = 0; i < 100; ++i)
+        w.addItem(u"Item %1"_s.arg(i, 3, 10, QChar(u'0')), 1);
+    auto hidden = ItemsCompanion::insert(u"Hidden tea"_s, w.category, 1);
+    hidden.isActive = false;
+    hidden.code = u"SKU-9"_s;
+    await(w.db->run([hidden](Connection &c) { c.items().insert(hidden); }));
+    auto *screen = new CreateEstimateScreen(w.container(), false);
+    w.layout->addWidget(screen);
+    ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));
+    EXPECT_EQ(screen->picker().rowCount(), 80);
+    auto *search = w.find<QLineEdit>(u"estimateSearch"_s);
+    search->setText(u"  ITEM 09 "_s);
+    EXPECT_EQ(screen->picker().rowCount(), 10);
+    search->setText(u"sku"_s);
+    EXPECT_EQ(screen->picker().rowCount(), 0);
+    EXPECT_EQ(w.find<QLabel>(u"estimatePickerEmpty"_s)->text(), u"No matches"_s);
+}
+
+TEST(CreateEstimate, SavesFromTheRegistersCartLeavingTheCartAsItWas)
+{
+    EstimateWindow w;
+    Item cake = w.addItem(u"Cake"_s, 118, 18, 5);
+    Item tea = w.addItem(u"Tea"_s, 20, 0, 5);
+    auto bill = w.controller();
+    bill->replaceCartContents({CartItem{cake, 1, true}, CartItem{tea, 2, false}}, 10, std::nullopt);
+    const BillingState before = bill->state();
+
+    auto *screen = new CreateEstimateScreen(w.container(), true);
+    w.layout->addWidget(screen);
+    ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));
+    ASSERT_EQ(screen->lines().size(), 2);
+    EXPECT_EQ(screen->estimateDiscount(), 10);
+    // A custom line from its dialog, by keyboard.
+    w.press(w.find<QPushButton>(u"estimateCustom"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.find<QDialog>(u"customLineDialog"_s); }));
+    auto *dialog = w.find<QDialog>(u"customLineDialog"_s);
+    w.press(dialog->findChild<QPushButton *>(u"customLineAdd"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.messenger->currentMessage() == u"Enter a description"_s; }));
+    QTest::keyClicks(dialog->findChild<QLineEdit *>(u"customLineDescription"_s), u"Gift wrap"_s);
+    QTest::keyClicks(dialog->findChild<QLineEdit *>(u"customLinePrice"_s), u"1a5.5.0"_s);
+    EXPECT_EQ(dialog->findChild<QLineEdit *>(u"customLinePrice"_s)->text(), u"15.50"_s);
+    w.press(dialog->findChild<QPushButton *>(u"customLineAdd"_s));
+    ASSERT_TRUE(pollUntil([&] { return screen->lines().size() == 3; }));
+    EXPECT_EQ(screen->lines()[2].item.id, -1);
+
+    auto *save = w.find<QPushButton>(u"estimateSave"_s);
+    w.press(save);
+    ASSERT_TRUE(pollUntil([&] { return w.quotations().size() == 1; }));
+    const Quotation q = w.quotations()[0];
+    EXPECT_FALSE(q.customerId);
+    EXPECT_FALSE(q.customerName);
+    const EstimateDraftTotals totals(screen->lines(), 10);
+    EXPECT_DOUBLE_EQ(q.discountAmount, totals.totalDiscount());
+    EXPECT_DOUBLE_EQ(q.discountAmount, 10);
+    EXPECT_DOUBLE_EQ(q.totalAmount, 139.24 + 40 + 15.5 - 10);
+    const auto rows = w.quotationLines();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_NEAR(rows[0].total, 139.24, 1e-9); // a tax-inclusive 118 is priced exclusive here
+    EXPECT_EQ(rows[0].itemId, cake.id);
+    EXPECT_FALSE(rows[2].itemId);
+    EXPECT_EQ(bill->state(), before);
+}
+
+TEST(Estimates, ListDeletesAndAConvertedEstimateLeavesTheList)
+{
+    EstimateWindow w;
+    Item tea = w.addItem(u"Tea"_s, 20, 0, 5);
+    auto repo = w.container().read(quotationRepositoryProvider);
+    const QuotationItemRow line{tea.id, u"Tea"_s, 20, 0, 0, 0, std::nullopt, 2, 40};
+    const qint64 keep = await(repo->insertQuotation(u"Party"_s, QDateTime(QDate(2026, 5, 1), QTime(0, 0)), u"Asha"_s,
+                                                    std::nullopt, 1234.5, 0, 0, {line}));
+    const qint64 drop =
+        await(repo->insertQuotation(u"Drop me"_s, std::nullopt, std::nullopt, std::nullopt, 1, 0, 0, {line}));
+    auto *screen = new QuotationsListScreen(w.container());
+    w.layout->addWidget(screen);
+    ASSERT_TRUE(pollUntil([&] { return screen->quotations().rowCount() == 2; }));
+    ASSERT_TRUE(pollUntil([&] { return screen->list()->card(0) && screen->list()->card(1); }));
+    QWidget *partyCard =
+        screen->quotations().quotation(0).id == keep ? screen->list()->card(0) : screen->list()->card(1);
+    QWidget *dropCard = partyCard == screen->list()->card(0) ? screen->list()->card(1) : screen->list()->card(0);
+    const QString sym = w.container().read(currencyProvider)->state();
+    EXPECT_EQ(partyCard->findChild<QLabel *>(u"estimateAmount"_s)->text(), sym + u"1234.50"_s);
+    EXPECT_EQ(partyCard->findChild<QLabel *>(u"estimateValidUntil"_s)->text(), u"Valid until May 1, 2026"_s);
+    EXPECT_FALSE(dropCard->findChild<QLabel *>(u"estimateValidUntil"_s));
+
+    w.press(dropCard->findChild<QPushButton *>(u"estimateDelete"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.find<QDialog>(u"deleteEstimateDialog"_s); }));
+    EXPECT_EQ(w.find<QLabel>(u"deleteEstimateDialogText"_s)->text(), u"Remove \"Drop me\"? This cannot be undone."_s);
+    w.press(w.find<QPushButton>(u"deleteEstimateDialogConfirm"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.messenger->currentMessage() == u"Estimate deleted"_s; }));
+    EXPECT_EQ(screen->quotations().rowCount(), 1);
+    EXPECT_FALSE(await(repo->getById(drop)));
+
+    // The register sells it: checkout marks it converted and the list no longer shows it.
+    auto bill = w.controller();
+    ASSERT_TRUE(await(bill->loadQuotationIntoCart(keep)));
+    ASSERT_TRUE(await(bill->checkoutAndPrint(u"Cash"_s)));
+    EXPECT_TRUE(await(repo->getById(keep))->convertedBillId);
+    w.press(w.find<QPushButton>(u"estimateRefresh"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.find<QWidget>(u"estimatesEmpty"_s)->isVisible(); }));
+}
