@@ -25,5 +25,4 @@ public:
     static constexpr unsigned backgroundColor = 0xFF0E1120;
 };
 
-// The platform name the update information card puts in front of its installer line.
-inline constexpr const char *kZembiraDesktopPlatformLabel = "Linux";
+

@@ -7,6 +7,9 @@
 #include "core/platform/methodchannel.h"
 #include "core/providers/providercontainer.h"
 
+// The platform this build runs on, as texts for the user name it ("Download for Linux").
+inline constexpr const char *kZembiraDesktopPlatformLabel = "Linux";
+
 struct PackageInfoData
 {
     QString appName;

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QString>
+
 #include <qcoro/qcorotask.h>
 
 class ProviderContainer;
 class QWidget;
 
-// Shows the update dialog and waits for it when the update state says an update is available and
-// not dismissed and the context widget is still shown; otherwise does nothing.
+// Shows the update dialog and waits for it when an update is pending (available and not put off)
+// and the context widget is still shown; otherwise does nothing.
 QCoro::Task<> maybeShowUpdateDialog(QWidget *context, ProviderContainer &container);
+// The dialog: "Later" puts the version off; a mandatory update has no "Later", cannot be closed by
+// clicking beside it, and stays open after the download page opened.
+QCoro::Task<> showUpdateDialog(QWidget *context, ProviderContainer &container);
+// Asks the system to open the download page; says why when it cannot. True when it opened.
+QCoro::Task<bool> openUpdateDownloadUrl(QWidget *context, ProviderContainer &container, QString address);

@@ -1,0 +1,303 @@
+#include "features/backup/presentation/backupsynccontent.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/l10n/appstrings.h"
+#include "core/logging/applog.h"
+#include "core/platform/firebaseauth.h"
+#include "core/platform/preferences.h"
+#include "core/state/applanguage.h"
+#include "core/widgets/appsnackbar.h"
+#include "features/backup/domain/backupservice.h"
+#include "features/backup/presentation/backupui.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QLabel *sectionTitle(const QString &text)
+{
+    auto *label = new QLabel(text);
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.15);
+    label->setFont(f);
+    return label;
+}
+
+QFrame *card(QVBoxLayout *&inner)
+{
+    auto *frame = new QFrame;
+    frame->setFrameShape(QFrame::StyledPanel);
+    inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(16, 14, 16, 14);
+    inner->setSpacing(10);
+    return frame;
+}
+
+QPushButton *actionButton(const QString &text, const QString &objectName, bool warning = false)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
+    button->setAutoDefault(true);
+    if (warning)
+        button->setStyleSheet(u"color:#E65100;"_s);
+    return button;
+}
+
+QLabel *wrapped(const QString &text, const QString &objectName = {})
+{
+    auto *label = new QLabel(text);
+    label->setWordWrap(true);
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
+} // namespace
+
+BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_ui(std::make_shared<WidgetBackupUi>(this))
+{
+    setObjectName(u"backupSyncContent"_s);
+    const AppLanguage language = container.read(appLanguageProvider)->state();
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(12);
+
+    // 1. Local backup
+    column->addWidget(sectionTitle(u"1. Local backup"_s));
+    QVBoxLayout *local = nullptr;
+    column->addWidget(card(local));
+    local->addWidget(wrapped(u"ZIP includes the database, shop settings, product images, branding, and a sales CSV. "
+                             u"Restart the app after restore."_s));
+    auto *download = actionButton(AppStrings::t(language, u"download_backup"_s), u"downloadBackupButton"_s);
+    auto *restore = actionButton(AppStrings::t(language, u"restore_backup"_s), u"restoreBackupButton"_s, true);
+    local->addWidget(download);
+    local->addWidget(restore);
+    connect(download, &QPushButton::clicked, this,
+            [this] { m_container.read(backupServiceProvider)->createBackup(m_ui); });
+    connect(restore, &QPushButton::clicked, this,
+            [this] { m_container.read(backupServiceProvider)->restoreBackup(m_ui); });
+
+    // Account
+    column->addWidget(sectionTitle(u"Account"_s));
+    QVBoxLayout *account = nullptr;
+    column->addWidget(card(account));
+    m_accountLine = wrapped(u"No account user is signed in on this device."_s, u"accountLine"_s);
+    account->addWidget(m_accountLine);
+    m_companyButton = actionButton(QString(), u"companyIdButton"_s);
+    m_companyButton->setFlat(true);
+    m_companyButton->setToolTip(u"Copy the company ID"_s);
+    m_companyButton->hide();
+    connect(m_companyButton, &QPushButton::clicked, this, [this] {
+        QApplication::clipboard()->setText(m_companyId);
+        showAppSnackBar(u"Company ID copied!"_s, QColor(0xFF388E3C), std::chrono::seconds(4));
+    });
+    account->addWidget(m_companyButton);
+    m_companyHint = wrapped(u"No company is linked to this device."_s, u"companyHint"_s);
+    account->addWidget(m_companyHint);
+
+    // 2. Cloud backup
+    column->addWidget(sectionTitle(u"2. Cloud backup"_s));
+    QVBoxLayout *cloud = nullptr;
+    column->addWidget(card(cloud));
+    cloud->addWidget(wrapped(u"Choose Zembira cloud or Google Drive, then back up or restore. The scheduled backup "
+                             u"uses the selected destination."_s));
+    cloud->addWidget(new QLabel(u"Backup destination"_s));
+    auto *choices = new QHBoxLayout;
+    m_zembiraChoice = actionButton(u"Zembira"_s, u"zembiraChoice"_s);
+    m_driveChoice = actionButton(u"Google Drive"_s, u"driveChoice"_s);
+    for (QPushButton *b : {m_zembiraChoice, m_driveChoice}) {
+        b->setCheckable(true);
+        choices->addWidget(b, 1);
+    }
+    m_choiceBusy = new QLabel(u"Saving…"_s);
+    m_choiceBusy->hide();
+    choices->addWidget(m_choiceBusy);
+    cloud->addLayout(choices);
+    connect(m_zembiraChoice, &QPushButton::clicked, this, [this] { selectCloudChoice(BackupDestination::php); });
+    connect(m_driveChoice, &QPushButton::clicked, this, [this] { selectCloudChoice(BackupDestination::drive); });
+
+    m_panelStatus = wrapped(QString(), u"cloudPanelStatus"_s);
+    cloud->addWidget(m_panelStatus);
+    m_panelBackup = actionButton(u"Backup now"_s, u"cloudBackupButton"_s);
+    m_panelRestore = actionButton(QString(), u"cloudRestoreButton"_s, true);
+    cloud->addWidget(m_panelBackup);
+    cloud->addWidget(m_panelRestore);
+    const auto unavailable = [this] {
+        m_ui->showMessage(u"Cloud backup is not available in this build."_s, BackupMessageKind::failure);
+    };
+    connect(m_panelBackup, &QPushButton::clicked, this, unavailable);
+    connect(m_panelRestore, &QPushButton::clicked, this, unavailable);
+
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    cloud->addWidget(divider);
+    auto *row = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(new QLabel(u"Scheduled backup (daily)"_s));
+    m_scheduleText = wrapped(QString(), u"scheduleText"_s);
+    texts->addWidget(m_scheduleText);
+    m_lastChip = new QLabel;
+    m_lastChip->setObjectName(u"lastScheduledChip"_s);
+    m_lastChip->setStyleSheet(u"color:#2E7D32;"_s);
+    texts->addWidget(m_lastChip);
+    row->addLayout(texts, 1);
+    m_dailySwitch = new QCheckBox(u"Daily backup"_s);
+    m_dailySwitch->setObjectName(u"dailyBackupSwitch"_s);
+    m_dailySwitch->setAccessibleName(u"Scheduled backup (daily)"_s);
+    connect(m_dailySwitch, &QCheckBox::clicked, this, [this](bool on) { toggleDaily(on); });
+    row->addWidget(m_dailySwitch);
+    cloud->addLayout(row);
+    m_runNow = actionButton(u"Run scheduled backup now"_s, u"runScheduledNowButton"_s);
+    connect(m_runNow, &QPushButton::clicked, this, [this] { runScheduledNow(); });
+    cloud->addWidget(m_runNow);
+    column->addStretch(1);
+
+    render();
+    loadSchedulerState();
+    loadAccount();
+}
+
+BackupSyncContent::~BackupSyncContent() = default;
+
+bool BackupSyncContent::destinationUsable() const
+{
+    return m_destination == BackupDestination::drive ? m_hasGoogleAccount : m_hasIdentityUser;
+}
+
+void BackupSyncContent::render()
+{
+    const bool drive = m_destination == BackupDestination::drive;
+    m_zembiraChoice->setChecked(!drive);
+    m_driveChoice->setChecked(drive);
+    m_zembiraChoice->setVisible(!m_switchingDestination);
+    m_driveChoice->setVisible(!m_switchingDestination);
+    m_choiceBusy->setVisible(m_switchingDestination);
+    if (drive)
+        m_panelStatus->setText(m_hasGoogleAccount ? QString() : u"Sign in to Google to use Drive"_s);
+    else
+        m_panelStatus->setText(m_hasIdentityUser ? QString() : u"Sign in to use Zembira cloud"_s);
+    m_panelRestore->setText(drive ? u"Restore from Google Drive"_s : u"Restore from Zembira cloud"_s);
+    m_panelRestore->setAccessibleName(m_panelRestore->text());
+    const bool usable = destinationUsable();
+    m_panelBackup->setEnabled(usable);
+    m_panelRestore->setEnabled(usable);
+    m_scheduleText->setText(drive ? u"Auto-backup to Google Drive when the app opens (24h interval)."_s
+                                  : u"Auto-backup to Zembira cloud when the app opens (24h interval)."_s);
+    m_lastChip->setVisible(m_lastScheduled.has_value());
+    if (m_lastScheduled)
+        m_lastChip->setText(u"Last scheduled: "_s +
+                            QLocale(QLocale::English).toString(m_lastScheduled->toLocalTime(), u"MMM dd, h:mm AP"_s));
+    m_dailySwitch->setChecked(m_daily);
+    m_dailySwitch->setEnabled(usable && !m_switchingDaily);
+    m_runNow->setVisible(m_daily && usable);
+}
+
+QCoro::Task<> BackupSyncContent::loadSchedulerState()
+{
+    QPointer<BackupSyncContent> self(this);
+    try {
+        auto scheduler = m_container.read(backupSchedulerProvider);
+        const BackupDestination destination = co_await scheduler->getCloudChoice();
+        const bool daily = co_await scheduler->isDailyEnabled();
+        const std::optional<QDateTime> last = co_await scheduler->getLastAutoTime(destination);
+        if (!self)
+            co_return;
+        m_destination = destination;
+        m_daily = daily;
+        m_lastScheduled = last;
+        render();
+    } catch (const std::exception &e) {
+        AppLog::w(u"[Backup] Could not read the scheduled backup settings"_s, AppLog::describe(e));
+    }
+}
+
+QCoro::Task<> BackupSyncContent::loadAccount()
+{
+    QPointer<BackupSyncContent> self(this);
+    std::optional<AuthUser> user;
+    try {
+        user = co_await m_container.read(firebaseAuthProvider)->currentUser();
+    } catch (...) {
+        user.reset();
+    }
+    const auto prefs = m_container.read(preferencesProvider);
+    co_await prefs->ensureLoaded();
+    if (!self)
+        co_return;
+    m_hasIdentityUser = user.has_value();
+    if (user)
+        m_accountLine->setText(!user->email.isEmpty() ? user->email : user->displayName);
+    m_companyId = prefs->getString(u"company_id"_s).value_or(QString());
+    m_companyButton->setVisible(!m_companyId.isEmpty());
+    m_companyButton->setText(u"Company: "_s + m_companyId);
+    m_companyButton->setAccessibleName(m_companyButton->text());
+    m_companyHint->setVisible(m_companyId.isEmpty());
+    render();
+}
+
+QCoro::Task<> BackupSyncContent::selectCloudChoice(BackupDestination destination)
+{
+    if (destination == m_destination || m_switchingDestination) {
+        render();
+        co_return;
+    }
+    QPointer<BackupSyncContent> self(this);
+    m_switchingDestination = true;
+    render();
+    auto scheduler = m_container.read(backupSchedulerProvider);
+    std::optional<QDateTime> last;
+    try {
+        co_await scheduler->setCloudChoice(destination);
+        last = co_await scheduler->getLastAutoTime(destination);
+    } catch (const std::exception &e) {
+        AppLog::w(u"[Backup] Could not store the backup destination"_s, AppLog::describe(e));
+    }
+    if (!self)
+        co_return;
+    m_destination = destination;
+    m_lastScheduled = last;
+    m_switchingDestination = false;
+    render();
+}
+
+QCoro::Task<> BackupSyncContent::toggleDaily(bool enabled)
+{
+    QPointer<BackupSyncContent> self(this);
+    m_switchingDaily = true;
+    render();
+    try {
+        co_await m_container.read(backupSchedulerProvider)->setDailyEnabled(enabled);
+    } catch (const std::exception &e) {
+        AppLog::w(u"[Backup] Could not store the daily backup switch"_s, AppLog::describe(e));
+    }
+    if (!self)
+        co_return;
+    m_daily = enabled;
+    m_switchingDaily = false;
+    render();
+}
+
+QCoro::Task<> BackupSyncContent::runScheduledNow()
+{
+    QPointer<BackupSyncContent> self(this);
+    try {
+        co_await m_container.read(backupSchedulerProvider)->runNow(m_ui, m_destination);
+    } catch (const std::exception &e) {
+        if (self)
+            m_ui->showMessage(u"Backup failed: "_s + AppLog::describe(e), BackupMessageKind::failure);
+        co_return;
+    }
+    if (self)
+        co_await loadSchedulerState();
+}

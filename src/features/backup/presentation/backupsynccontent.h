@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+#include "features/backup/domain/backupscheduler.h"
+
+class ProviderContainer;
+class QLabel;
+class QPushButton;
+class QCheckBox;
+class QStackedWidget;
+class WidgetBackupUi;
+
+// The "Backup & Sync" tab: the full local backup and restore, the account of the backup service,
+// the cloud destination and the daily scheduled backup. It keeps only what it shows; every action
+// goes to the backup service or the scheduler.
+class BackupSyncContent : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BackupSyncContent(ProviderContainer &container, QWidget *parent = nullptr);
+    ~BackupSyncContent() override;
+
+private:
+    QCoro::Task<> loadSchedulerState();
+    QCoro::Task<> loadAccount();
+    QCoro::Task<> selectCloudChoice(BackupDestination destination);
+    QCoro::Task<> toggleDaily(bool enabled);
+    QCoro::Task<> runScheduledNow();
+    void render();
+    bool destinationUsable() const;
+
+    ProviderContainer &m_container;
+    std::shared_ptr<WidgetBackupUi> m_ui;
+
+    BackupDestination m_destination = BackupDestination::drive;
+    bool m_daily = false;
+    std::optional<QDateTime> m_lastScheduled;
+    bool m_switchingDestination = false;
+    bool m_switchingDaily = false;
+    bool m_hasIdentityUser = false;
+    bool m_hasGoogleAccount = false;
+
+    QLabel *m_accountLine = nullptr;
+    QPushButton *m_companyButton = nullptr;
+    QLabel *m_companyHint = nullptr;
+    QPushButton *m_zembiraChoice = nullptr;
+    QPushButton *m_driveChoice = nullptr;
+    QLabel *m_choiceBusy = nullptr;
+    QLabel *m_panelStatus = nullptr;
+    QPushButton *m_panelBackup = nullptr;
+    QPushButton *m_panelRestore = nullptr;
+    QLabel *m_scheduleText = nullptr;
+    QLabel *m_lastChip = nullptr;
+    QCheckBox *m_dailySwitch = nullptr;
+    QPushButton *m_runNow = nullptr;
+    QString m_companyId;
+};

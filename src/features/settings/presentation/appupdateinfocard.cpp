@@ -1,0 +1,149 @@
+#include "features/settings/presentation/appupdateinfocard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/platform/packageinfo.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/providerwatch.h"
+#include "features/backup/domain/serverorigins.h"
+#include "features/settings/domain/updatenotifier.h"
+#include "features/settings/presentation/updatedialog.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool pending(const UpdateState &s)
+{
+    return s.hasUpdate && !s.dismissed;
+}
+
+QString platformLabel()
+{
+    return QString::fromLatin1(kZembiraDesktopPlatformLabel);
+}
+
+} // namespace
+
+QString AppUpdateInfoCard::subtitleFor(const UpdateState &s)
+{
+    if (s.isChecking)
+        return u"Checking for updates…"_s;
+    if (s.error)
+        return u"Check failed — tap to retry"_s;
+    if (pending(s))
+        return u"v"_s + s.version + u" available for "_s + platformLabel();
+    if (!s.version.isEmpty())
+        return u"Up to date on "_s + platformLabel();
+    return u"Tap to check for updates"_s;
+}
+
+AppUpdateInfoCard::AppUpdateInfoCard(ProviderContainer &container, bool dark, QWidget *parent)
+    : QFrame(parent), m_container(container), m_dark(dark)
+{
+    setObjectName(u"appUpdateInfoCard"_s);
+    setFrameShape(QFrame::StyledPanel);
+    auto *column = new QVBoxLayout(this);
+
+    auto *versionRow = new QHBoxLayout;
+    auto *versionTexts = new QVBoxLayout;
+    versionTexts->addWidget(new QLabel(u"App version"_s));
+    versionTexts->addWidget(new QLabel(u"Zembira installed build"_s));
+    versionRow->addLayout(versionTexts, 1);
+    m_version = new QLabel(u"v…"_s);
+    m_version->setObjectName(u"installedVersion"_s);
+    m_version->setFont(QFont(u"monospace"_s));
+    versionRow->addWidget(m_version);
+    column->addLayout(versionRow);
+
+    auto *updateLine = new QHBoxLayout;
+    m_updateRow = new QPushButton;
+    m_updateRow->setObjectName(u"softwareUpdatesRow"_s);
+    m_updateRow->setFlat(true);
+    m_updateRow->setStyleSheet(u"text-align:left;"_s);
+    updateLine->addWidget(m_updateRow, 1);
+    m_badge = new QLabel;
+    m_badge->setObjectName(u"updateBadge"_s);
+    updateLine->addWidget(m_badge);
+    column->addLayout(updateLine);
+    connect(m_updateRow, &QPushButton::clicked, this, [this] {
+        if (!m_container.read(updateProvider)->state().isChecking)
+            checkFromCard();
+    });
+
+    m_notesTitle = new QLabel;
+    m_notesTitle->setObjectName(u"releaseNotesTitle"_s);
+    m_notes = new QLabel;
+    m_notes->setObjectName(u"releaseNotes"_s);
+    m_notes->setWordWrap(true);
+    column->addWidget(m_notesTitle);
+    column->addWidget(m_notes);
+
+    m_downloadRow = new QPushButton;
+    m_downloadRow->setObjectName(u"downloadRow"_s);
+    m_downloadRow->setFlat(true);
+    m_downloadRow->setStyleSheet(u"text-align:left;color:#2E7D32;"_s);
+    column->addWidget(m_downloadRow);
+    connect(m_downloadRow, &QPushButton::clicked, this, [this] {
+        openUpdateDownloadUrl(this, m_container, m_container.read(updateProvider)->state().downloadUrl);
+    });
+
+    watchNotifier(container, updateProvider, this, [this] { render(); });
+    render();
+    loadVersion();
+}
+
+void AppUpdateInfoCard::render()
+{
+    const UpdateState s = m_container.read(updateProvider)->state();
+    const bool isPending = pending(s);
+    const QString subtitle = subtitleFor(s);
+    m_updateRow->setText(u"Software updates\n"_s + subtitle);
+    m_updateRow->setAccessibleName(u"Software updates"_s);
+    m_updateRow->setAccessibleDescription(subtitle);
+    m_badge->setText(isPending ? u"NEW"_s : u"›"_s);
+    m_badge->setStyleSheet(isPending ? u"color:white;background:#2E7D32;border-radius:6px;padding:1px 6px;"_s
+                                     : (m_dark ? u"color:#BBBBBB;"_s : u"color:#555555;"_s));
+    const bool showNotes = isPending && !s.notes.isEmpty();
+    m_notesTitle->setVisible(showNotes);
+    m_notes->setVisible(showNotes);
+    m_notesTitle->setText(u"What's new in v"_s + s.version);
+    m_notes->setText(s.notes);
+    m_downloadRow->setVisible(isPending);
+    const QString host = ServerOrigins::updateOrigin().host();
+    m_downloadRow->setText(u"Download v"_s + s.version + u"\n"_s + platformLabel() + u" installer from "_s + host);
+    m_downloadRow->setAccessibleName(u"Download v"_s + s.version);
+}
+
+QCoro::Task<> AppUpdateInfoCard::loadVersion()
+{
+    QPointer<AppUpdateInfoCard> self(this);
+    try {
+        const PackageInfoData info = co_await m_container.read(packageInfoProvider)->fromPlatform();
+        if (self)
+            m_version->setText(u"v"_s + info.version +
+                               (info.buildNumber.isEmpty() ? QString() : u"+"_s + info.buildNumber));
+    } catch (...) {
+        // The version stays "v…" when the package information cannot be read.
+    }
+}
+
+QCoro::Task<> AppUpdateInfoCard::checkFromCard()
+{
+    QPointer<AppUpdateInfoCard> self(this);
+    ProviderContainer &container = m_container;
+    auto updates = container.read(updateProvider);
+    co_await updates->checkForUpdate();
+    const UpdateState s = updates->state();
+    if (pending(s)) {
+        if (self && isVisible())
+            co_await showUpdateDialog(this, container);
+        co_return;
+    }
+    if (!s.error && !s.hasUpdate && self && isVisible())
+        showAppSnackBar(u"You have the latest version (v"_s + s.currentVersion + u")"_s, QColor(0xFF323232));
+}

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "backupworld.h"
+#include "core/widgets/appsnackbar.h"
+#include "fakefilepicker.h"
+#include "fakehttpserver.h"
+#include "features/backup/domain/localbackuparchive.h"
+#include "features/backup/presentation/backupsynccontent.h"
+#include "features/settings/domain/updatenotifier.h"
+#include "features/settings/presentation/appupdateinfocard.h"
+#include "features/settings/presentation/updatedialog.h"
+
+namespace {
+
+// A shown window holding one screen, with the app-wide bottom messenger mounted on it.
+struct Screen
+{
+    QWidget window;
+    AppMessenger *messenger;
+    explicit Screen(QWidget *content)
+    {
+        window.resize(900, 900);
+        content->setParent(&window);
+        content->resize(900, 900);
+        window.show();
+        messenger = new AppMessenger(&window);
+        messenger->makeAppWide();
+    }
+    ~Screen() { delete AppMessenger::appMessenger(); }
+    QString message() const { return messenger->currentMessage(); }
+};
+
+QMessageBox *waitForConfirmation()
+{
+    QMessageBox *box = nullptr;
+    pollUntil([&] {
+        box = qApp->findChild<QMessageBox *>("confirmRestoreDialog");
+        if (!box)
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if ((box = w->findChild<QMessageBox *>("confirmRestoreDialog")) ||
+                    (w->objectName() == "confirmRestoreDialog" && (box = qobject_cast<QMessageBox *>(w))))
+                    break;
+        return box && box->isVisible();
+    });
+    return box;
+}
+
+} // namespace
+
+TEST(BackupTab, RestoreAsksFirstAndEscapeOrCancelChangesNothing)
+{
+    QTemporaryDir keep;
+    {
+        BackupWorld source;
+        source.seedShop();
+        LocalBackupArchive archive(source.container());
+        QFile::copy(await(archive.createAndSaveToDownloads()), keep.filePath("shop.ZIP"));
+    }
+    BackupWorld w;
+    FakeFilePicker picker(w.plugins());
+    auto *tab = new BackupSyncContent(w.container());
+    Screen screen(tab);
+    auto *restore = tab->findChild<QPushButton *>("restoreBackupButton");
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->text(), "Restore from backup file");
+
+    // Esc on the question: nothing happens, nothing is said.
+    picker.queuePath(keep.filePath("shop.ZIP"));
+    QTest::mouseClick(restore, Qt::LeftButton);
+    QMessageBox *box = waitForConfirmation();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(
+        box->informativeText().startsWith("Restore from \"shop.ZIP\"?\n\nWARNING: This will replace all current data"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    processEvents();
+    EXPECT_EQ(screen.message(), QString());
+    auto count = [](Connection &c) { return c.bills().all().size(); };
+    EXPECT_EQ(await(w.db()->run(count)), 0);
+
+    // "Restore & Restart": an upper-case ZIP name takes the archive road.
+    picker.queuePath(keep.filePath("shop.ZIP"));
+    QTest::mouseClick(restore, Qt::LeftButton);
+    box = waitForConfirmation();
+    ASSERT_NE(box, nullptr);
+    box->findChild<QPushButton *>("restoreAndRestartButton")->click();
+    ASSERT_TRUE(pollUntil([&] { return screen.message().startsWith(QString::fromUtf8("✓")); }));
+    EXPECT_EQ(screen.message(), QString::fromUtf8("✓ Restore complete — please restart the app."));
+    EXPECT_EQ(await(w.db()->run(count)), 2);
+    EXPECT_EQ(picker.calls().at(0).nameFilters, QStringList{"Backups (*.zip *.sqlite *.db)"});
+}
+
+TEST(BackupTab, AFileGoneBeforeConfirmingFailsWithItsPath)
+{
+    QTemporaryDir keep;
+    const QString path = keep.filePath("old.db");
+    BackupWorld::writeFile(path, QByteArray("SQLite format 3") + QByteArray(100, '\0'));
+    BackupWorld w;
+    FakeFilePicker picker(w.plugins());
+    auto *tab = new BackupSyncContent(w.container());
+    Screen screen(tab);
+    picker.queuePath(path);
+    QTest::mouseClick(tab->findChild<QPushButton *>("restoreBackupButton"), Qt::LeftButton);
+    QMessageBox *box = waitForConfirmation();
+    ASSERT_NE(box, nullptr);
+    QFile::remove(path);
+    box->findChild<QPushButton *>("restoreAndRestartButton")->click();
+    ASSERT_TRUE(pollUntil([&] { return screen.message().startsWith("Restore failed"); }));
+    EXPECT_EQ(screen.message(), "Restore failed: Exception: Backup file not found: " + path);
+}
+
+TEST(UpdateCard, SubtitleRules)
+{
+    UpdateState s;
+    EXPECT_EQ(AppUpdateInfoCard::subtitleFor(s), "Tap to check for updates");
+    s.version = "2.3.1";
+    EXPECT_EQ(AppUpdateInfoCard::subtitleFor(s), "Up to date on Linux");
+    s.hasUpdate = true;
+    s.version = "2.4.0";
+    EXPECT_EQ(AppUpdateInfoCard::subtitleFor(s), "v2.4.0 available for Linux");
+    s.dismissed = true;
+    EXPECT_EQ(AppUpdateInfoCard::subtitleFor(s), "Up to date on Linux");
+    s.error = "HTTP 503";
+    EXPECT_EQ(AppUpdateInfoCard::subtitleFor(s), "Check failed — tap to retry");
+    s.isChecking = true;
+    EXPECT_EQ(AppUpdateInfoCard::subtitleFor(s), "Checking for updates…");
+}
+
+TEST(UpdateCard, CheckingFromTheCardSaysUpToDateOrOpensTheDialog)
+{
+    TestEnv env;
+    FakeHttpServer server;
+    ASSERT_TRUE(server.start());
+    qputenv("ZEMBIRA_UPDATE_ORIGIN", server.baseUrl().toString().toUtf8());
+    env.plugins().appVersion = "2.3.1";
+    FakeHttpResponse answer = FakeHttpResponse::json(R"({"version":"2.3.1"})");
+    server.route("GET", "/api/version.php", [&](const FakeHttpRequest &) { return answer; });
+    auto *card = new AppUpdateInfoCard(env.container(), false);
+    Screen screen(card);
+    auto *row = card->findChild<QPushButton *>("softwareUpdatesRow");
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return !screen.message().isEmpty(); }));
+    EXPECT_EQ(screen.message(), "You have the latest version (v2.3.1)");
+    EXPECT_TRUE(row->text().endsWith("Up to date on Linux"));
+
+    answer = FakeHttpResponse::json(R"({"version":"2.4.0","mandatory":true,"notes":""})");
+    QTest::mouseClick(row, Qt::LeftButton);
+    QDialog *dialog = nullptr;
+    ASSERT_TRUE(pollUntil(
+        [&] { return (dialog = screen.window.findChild<QDialog *>("updateDialog")) && dialog->isVisible(); }));
+    EXPECT_EQ(dialog->findChild<QPushButton *>("updateLaterButton"), nullptr);
+    EXPECT_NE(dialog->findChild<QWidget *>("requiredBadge"), nullptr);
+    // A mandatory update's dialog does not close on Esc.
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    processEvents();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(card->findChild<QWidget *>("downloadRow")->isHidden());
+    dialog->done(QDialog::Accepted);
+    qunsetenv("ZEMBIRA_UPDATE_ORIGIN");
+}
