@@ -52,6 +52,15 @@ QMessageBox *waitForConfirmation()
     return box;
 }
 
+// The tab reads the scheduler and the account when it opens; a test lets those reads end before
+// it tears its world down.
+void settle(BackupWorld &w)
+{
+    pollUntil([&] { return w.plugins().preferences.contains("backup_prefs_migrated_v3"); });
+    for (int i = 0; i < 5; ++i)
+        processEvents();
+}
+
 } // namespace
 
 TEST(BackupTab, RestoreAsksFirstAndEscapeOrCancelChangesNothing)
@@ -67,6 +76,7 @@ TEST(BackupTab, RestoreAsksFirstAndEscapeOrCancelChangesNothing)
     FakeFilePicker picker(w.plugins());
     auto *tab = new BackupSyncContent(w.container());
     Screen screen(tab);
+    settle(w);
     auto *restore = tab->findChild<QPushButton *>("restoreBackupButton");
     ASSERT_NE(restore, nullptr);
     EXPECT_EQ(restore->text(), "Restore from backup file");
@@ -105,6 +115,7 @@ TEST(BackupTab, AFileGoneBeforeConfirmingFailsWithItsPath)
     FakeFilePicker picker(w.plugins());
     auto *tab = new BackupSyncContent(w.container());
     Screen screen(tab);
+    settle(w);
     picker.queuePath(path);
     QTest::mouseClick(tab->findChild<QPushButton *>("restoreBackupButton"), Qt::LeftButton);
     QMessageBox *box = waitForConfirmation();
