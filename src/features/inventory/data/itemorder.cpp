@@ -18,12 +18,18 @@ QCoro::Task<qint64> nextItemSortOrder(AppDatabase &db, qint64 categoryId)
 QCoro::Task<> persistItemSortOrder(AppDatabase &db, QList<qint64> itemIds)
 {
     auto job = [ids = std::move(itemIds)](Connection &c) {
-        ItemsTable &items = c.items();
+        // One prepared update with the position alone, reused for every id; a whole catalogue is
+        // one statement per product, so nothing else is done per row.
+        Statement update = c.prepare(QStringLiteral("UPDATE \"items\" SET \"sort_order\" = ? WHERE \"id\" = ?;"));
+        int changed = 0;
         for (qsizetype i = 0; i < ids.size(); ++i) {
-            ItemsCompanion change;
-            change.sortOrder = qint64(i);
-            items.update(change, Where::byId(ids[i]));
+            update.reset();
+            update.bind(1, qint64(i));
+            update.bind(2, ids[i]);
+            changed += update.exec();
         }
+        if (changed > 0)
+            c.reportUpdate(TableId::Items, UpdateKind::Update);
     };
     co_await db.transaction(std::move(job));
 }

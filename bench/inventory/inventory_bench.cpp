@@ -1,0 +1,354 @@
+// The catalogue at 20,000 items (ZEMBIRA_BENCH_ITEMS, e.g. 200000), a fifth with stored pictures,
+// in a real database file: the products list and search beside the same SQL through bare SQLite,
+// saving the order of the whole catalogue beside the same updates through bare SQLite, the products
+// screen from creation to a painted table and from a keystroke to the repainted table, a scroll
+// step, the reorder list's load, storing a 4000 × 3000 photo, and ranking one name.
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <memory>
+
+#include "baresqlite.h"
+#include "benchutil.h"
+#include "core/database/appdatabase.h"
+#include "core/providers/providercontainer.h"
+#include "features/inventory/data/catalogueproviders.h"
+#include "features/inventory/data/inventoryrepository.h"
+#include "features/inventory/data/itemimagestorage.h"
+#include "features/inventory/data/itemorder.h"
+#include "features/inventory/domain/itemimagecatalog.h"
+#include "features/inventory/presentation/itemsscreen.h"
+#include "features/inventory/presentation/producttablemodel.h"
+#include "features/inventory/presentation/reorderlistmodel.h"
+
+namespace {
+
+int itemCount()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("ZEMBIRA_BENCH_ITEMS", &ok);
+    return ok && n > 0 ? n : 20000;
+}
+
+QString benchDir()
+{
+    const QString dir = qEnvironmentVariableIsEmpty("ZEMBIRA_BENCH_DIR") ? QStringLiteral("/tmp/zembira-bench")
+                                                                         : qEnvironmentVariable("ZEMBIRA_BENCH_DIR");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The shop's file, generated once per size and kept: 40 categories, every fifth item with one of
+// a few stored pictures.
+QString shopFile()
+{
+    static const QString path = [] {
+        const int n = itemCount();
+        const QString file = benchDir() + QStringLiteral("/inventory-v1-%1.sqlite").arg(n);
+        if (QFile::exists(file))
+            return file;
+        const QString pictures = benchDir() + QStringLiteral("/inventory-pictures");
+        QDir().mkpath(pictures);
+        QStringList files;
+        for (int i = 0; i < 8; ++i) {
+            QImage img(400, 400, QImage::Format_RGB32);
+            img.fill(QColor::fromHsv(i * 40, 120, 220));
+            const QString f = pictures + QStringLiteral("/p%1.jpg").arg(i);
+            img.save(f, "JPEG", 80);
+            files << f;
+        }
+        const QString tmp = file + QStringLiteral(".tmp");
+        QFile::remove(tmp);
+        {
+            AppDatabase db(tmp);
+            auto fill = [n, files](Connection &c) {
+                for (int k = 0; k < 40; ++k)
+                    c.categories().insert(
+                        CategoriesCompanion::insert(QStringLiteral("Category %1").arg(k, 2, 10, QLatin1Char('0'))));
+                for (int i = 0; i < n; ++i) {
+                    ItemsCompanion item =
+                        ItemsCompanion::insert(QStringLiteral("Product %1").arg(i), 1 + i % 40, 10.0 + i % 500);
+                    item.code = QStringLiteral("SKU-%1").arg(i, 6, 10, QLatin1Char('0'));
+                    item.sortOrder = i / 40;
+                    item.stockQty = i % 50;
+                    if (i % 5 == 0)
+                        item.imagePath = files[i % files.size()];
+                    c.items().insert(item);
+                }
+            };
+            awaitTask(db.transaction(std::move(fill)));
+            awaitTask(db.close());
+        }
+        QFile::rename(tmp, file);
+        return file;
+    }();
+    return path;
+}
+
+QString scratch(const QString &name)
+{
+    const QString copy = benchDir() + u'/' + name;
+    QFile::remove(copy);
+    QFile::copy(shopFile(), copy);
+    return copy;
+}
+
+Item bareItem(sqlite3_stmt *s)
+{
+    auto text = [s](int c) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+    };
+    auto optText = [&](int c) {
+        return sqlite3_column_type(s, c) == SQLITE_NULL ? std::nullopt : std::optional(text(c));
+    };
+    Item i;
+    i.id = sqlite3_column_int64(s, 0);
+    i.name = text(1);
+    i.code = optText(2);
+    i.categoryId = sqlite3_column_int64(s, 3);
+    i.price = sqlite3_column_double(s, 4);
+    i.taxPercent = sqlite3_column_double(s, 5);
+    i.discountPercent = sqlite3_column_double(s, 6);
+    i.discountAmount = sqlite3_column_double(s, 7);
+    i.hsnCode = optText(8);
+    i.imagePath = optText(9);
+    i.stockQty = sqlite3_column_int64(s, 10);
+    i.unlimitedStock = sqlite3_column_int64(s, 11) != 0;
+    i.isActive = sqlite3_column_int64(s, 12) != 0;
+    i.sortOrder = sqlite3_column_int64(s, 13);
+    i.priceIncludesTax = sqlite3_column_int64(s, 14) != 0;
+    return i;
+}
+
+void BM_ProductsList(benchmark::State &state, bool ours)
+{
+    const QString file = shopFile();
+    if (ours) {
+        AppDatabase db(file);
+        for (auto _ : state) {
+            auto q = [](Connection &c) {
+                return c.items().select().orderBy(QStringLiteral("category_id, sort_order, id")).limit(2000).get();
+            };
+            benchmark::DoNotOptimize(awaitTask(db.run(std::move(q))));
+        }
+        awaitTask(db.close());
+    } else {
+        BareSqlite bare(file);
+        for (auto _ : state) {
+            QList<Item> rows;
+            sqlite3_stmt *s =
+                bare.stmt("SELECT * FROM \"items\" ORDER BY category_id, sort_order, id LIMIT ? OFFSET ?");
+            sqlite3_bind_int64(s, 1, 2000);
+            sqlite3_bind_int64(s, 2, 0);
+            while (bare.step(s))
+                rows.append(bareItem(s));
+            benchmark::DoNotOptimize(rows);
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_ProductsList, ours, true)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(BM_ProductsList, bare, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_ProductSearch(benchmark::State &state, bool ours)
+{
+    const QString file = shopFile();
+    const QString query = QStringLiteral("sku-0012");
+    if (ours) {
+        AppDatabase db(file);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(awaitTask(InventoryRepository::searchItems(db, query, std::nullopt, 2000)));
+        awaitTask(db.close());
+    } else {
+        BareSqlite bare(file);
+        const QByteArray q = query.toUtf8();
+        for (auto _ : state) {
+            QList<Item> rows;
+            sqlite3_stmt *s = bare.stmt("SELECT * FROM items WHERE (instr(lower(name), ?1) > 0 OR "
+                                        "instr(lower(IFNULL(code, '')), ?1) > 0) ORDER BY category_id, sort_order, id "
+                                        "LIMIT ?2");
+            sqlite3_bind_text(s, 1, q.constData(), int(q.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(s, 2, 2000);
+            while (bare.step(s))
+                rows.append(bareItem(s));
+            benchmark::DoNotOptimize(rows);
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_ProductSearch, ours, true)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(BM_ProductSearch, bare, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_SaveWholeOrder(benchmark::State &state, bool ours)
+{
+    const QString file = scratch(QStringLiteral("inventory-order.sqlite"));
+    QList<qint64> ids;
+    for (qint64 i = itemCount(); i >= 1; --i)
+        ids << i;
+    if (ours) {
+        AppDatabase db(file);
+        for (auto _ : state)
+            awaitTask(persistItemSortOrder(db, ids));
+        awaitTask(db.close());
+    } else {
+        BareSqlite bare(file);
+        for (auto _ : state) {
+            bare.exec("BEGIN");
+            for (qsizetype i = 0; i < ids.size(); ++i) {
+                sqlite3_stmt *s = bare.stmt("UPDATE \"items\" SET \"sort_order\" = ? WHERE \"id\" = ?;");
+                sqlite3_bind_int64(s, 1, i);
+                sqlite3_bind_int64(s, 2, ids[i]);
+                bare.run(s);
+            }
+            bare.exec("COMMIT");
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_SaveWholeOrder, ours, true)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(BM_SaveWholeOrder, bare, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+void BM_ReorderLoadToShownList(benchmark::State &state)
+{
+    AppDatabase db(shopFile());
+    ReorderListModel model;
+    for (auto _ : state) {
+        QList<Item> items = awaitTask(InventoryRepository::itemsForReorder(db, std::nullopt));
+        model.setItems(std::move(items), {}, true, QStringLiteral("$"));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    awaitTask(db.close());
+}
+BENCHMARK(BM_ReorderLoadToShownList)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The products screen over the shop's database (no preference store: the defaults apply).
+struct ScreenWorld
+{
+    ScreenWorld() : db(std::make_shared<AppDatabase>(shopFile())) { container.overrideWith(appDatabaseProvider, db); }
+    ~ScreenWorld() { awaitTask(db->close()); }
+    std::shared_ptr<AppDatabase> db;
+    ProviderContainer container;
+};
+
+void settle(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+void BM_ScreenRouteToPaintedTable(benchmark::State &state)
+{
+    ScreenWorld w;
+    QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        ItemsScreen screen(w.container);
+        screen.resize(1280, 800);
+        screen.show();
+        settle([&] { return screen.tableModel().rowCount() > 0; });
+        QPainter p(&canvas);
+        screen.render(&p);
+    }
+}
+BENCHMARK(BM_ScreenRouteToPaintedTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ScreenKeystrokeToRepaintedTable(benchmark::State &state)
+{
+    ScreenWorld w;
+    ItemsScreen screen(w.container);
+    screen.resize(1280, 800);
+    screen.show();
+    settle([&] { return screen.tableModel().rowCount() > 0; });
+    auto *search = screen.findChild<QLineEdit *>(QStringLiteral("itemsSearchField"));
+    QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    const QString texts[] = {QStringLiteral("p"), QStringLiteral("pr"), QStringLiteral("product 1"), QString()};
+    int i = 0;
+    for (auto _ : state) {
+        const int before = screen.searchesFinished();
+        const QString t = texts[i++ % 4];
+        search->setText(t);
+        if (!t.isEmpty())
+            settle([&] { return screen.searchesFinished() > before; });
+        QPainter p(&canvas);
+        screen.render(&p);
+    }
+}
+BENCHMARK(BM_ScreenKeystrokeToRepaintedTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_ScreenScrollStep(benchmark::State &state)
+{
+    ScreenWorld w;
+    ItemsScreen screen(w.container);
+    screen.resize(1280, 800);
+    screen.show();
+    settle([&] { return screen.tableModel().rowCount() > 0; });
+    auto *table = screen.findChild<QTableView *>(QStringLiteral("productTable"));
+    QScrollBar *bar = table->verticalScrollBar();
+    QImage canvas(table->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        // UI-thread work of one step: move a page and paint the rows now in view (thumbnails are
+        // asked for here and decoded on worker threads).
+        bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        QPainter p(&canvas);
+        table->viewport()->render(&p);
+    }
+}
+BENCHMARK(BM_ScreenScrollStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveImageBytesOfAPhoto(benchmark::State &state)
+{
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    QPainter p(&photo);
+    QLinearGradient g(0, 0, 4000, 3000);
+    g.setColorAt(0, QColor(30, 80, 160));
+    g.setColorAt(1, QColor(220, 170, 60));
+    p.fillRect(photo.rect(), g);
+    QRandomGenerator rng(5);
+    for (int i = 0; i < 4000; ++i) {
+        p.setPen(QColor::fromRgb(rng.generate()));
+        p.drawEllipse(QPoint(rng.bounded(4000), rng.bounded(3000)), 20 + rng.bounded(80), 20 + rng.bounded(80));
+    }
+    p.end();
+    QByteArray jpeg;
+    QBuffer b(&jpeg);
+    b.open(QIODevice::WriteOnly);
+    photo.save(&b, "JPEG", 92);
+    const QString dir = benchDir() + QStringLiteral("/inventory-documents");
+    QNetworkAccessManager *nam = nullptr;
+    ItemImageStorage storage([dir]() -> QCoro::Task<QString> { co_return QString(dir); }, nam);
+    for (auto _ : state) {
+        const auto path = awaitTask(storage.saveImageBytes(jpeg, QStringLiteral("BENCH")));
+        if (path)
+            QFile::remove(*path);
+    }
+}
+BENCHMARK(BM_SaveImageBytesOfAPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RankOneName(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ItemImageNameMap::rank(QStringLiteral("Spicy paneer roll special"), QStringLiteral("Snacks"), 8));
+}
+BENCHMARK(BM_RankOneName)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
