@@ -9,9 +9,10 @@
 
 class FakePlugins;
 
-// Scripts the file-picker plug-in of a test's fake plug-ins: each pickFile call takes the next
-// queued answer (a path, a cancel, or a plug-in error); with nothing queued it cancels. Every call's
-// title and name filters are kept.
+// Scripts the file-picker plug-in of a test's fake plug-ins: each pickFile or saveFile call takes
+// the next queued answer (a path, a cancel, or a plug-in error); with nothing queued it cancels.
+// Every call's method, title, name filters (pickFile), proposed name and extensions (saveFile) are
+// kept.
 class FakeFilePicker
 {
 public:
@@ -25,6 +26,9 @@ public:
     {
         QString title;
         QStringList nameFilters;
+        QString method = QStringLiteral("pickFile");
+        QString suggestedName;
+        QStringList allowedExtensions;
     };
     const std::vector<Call> &calls() const { return m_calls; }
 

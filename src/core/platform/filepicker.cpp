@@ -23,3 +23,17 @@ QCoro::Task<std::optional<QString>> FilePicker::pickFile(QString title, QStringL
         co_return std::nullopt;
     co_return path;
 }
+
+QCoro::Task<std::optional<QString>> FilePicker::saveFile(QString title, QString suggestedName,
+                                                         QStringList allowedExtensions)
+{
+    QVariantMap args;
+    args.insert(u"title"_s, title);
+    args.insert(u"suggestedName"_s, suggestedName);
+    args.insert(u"allowedExtensions"_s, QVariant(allowedExtensions));
+    const QVariant reply = co_await m_channel.invokeMethod(u"saveFile"_s, args);
+    const QString path = reply.toString();
+    if (reply.isNull() || path.isEmpty())
+        co_return std::nullopt;
+    co_return path;
+}

@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/logging/applog.h"
+#include "host/plugins/savedialog.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -89,18 +89,11 @@ void ShareDialog::saveNext()
         return;
     }
     const QString source = m_paths.at(m_saveIndex);
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-    auto *dialog = new QFileDialog(this, u"Save a copy"_s, folder);
-    dialog->setObjectName(u"shareSaveDialog"_s);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QString suffix = QFileInfo(source).suffix();
-    if (!suffix.isEmpty())
-        dialog->setDefaultSuffix(suffix);
-    dialog->selectFile(QFileInfo(source).fileName());
+    QFileDialog *dialog = makeSaveDialog(this, u"Save a copy"_s, QFileInfo(source).fileName(),
+                                         suffix.isEmpty() ? QStringList() : QStringList{suffix});
+    dialog->setObjectName(u"shareSaveDialog"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this, &ShareDialog::onSaveTargetChosen);
     dialog->open();
 }
