@@ -1,6 +1,7 @@
 #include "app/routepages.h"
+#include "features/printing/presentation/printerconnectpanel.h"
 
-QWidget *RoutePages::printerSettings(ProviderContainer &)
+QWidget *RoutePages::printerSettings(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Printer Settings"), true);
+    return new UnifiedPrinterSettingsScreen(c);
 }

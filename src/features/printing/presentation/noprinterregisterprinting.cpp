@@ -7,6 +7,7 @@
 #include "core/router/approuter.h"
 #include "core/widgets/appsnackbar.h"
 #include "features/billing/data/billrepository.h"
+#include "features/printing/presentation/printerconnectpanel.h"
 #include "features/printing/presentation/registerprintactions.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,7 +34,5 @@ QCoro::Task<> NoPrinterRegisterPrinting::openCashDrawer(QWidget *context)
 
 QCoro::Task<> NoPrinterRegisterPrinting::showPrinterConnectSheet(QWidget *context)
 {
-    if (AppRouter *router = context ? AppRouter::of(context) : nullptr)
-        router->push(u"/printer-settings"_s);
-    co_return;
+    co_await ::showPrinterConnectSheet(m_container, context);
 }

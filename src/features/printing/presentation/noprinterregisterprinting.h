@@ -2,8 +2,8 @@
 
 #include "features/printing/domain/registerprinting.h"
 
-// The register's printing calls for a shop without a printer: each answers that no printer is
-// connected, and the connect sheet opens the printer settings page instead.
+// The register's printing calls: reprint, last bill and cash drawer through the connected printer
+// (each says so when there is none), and the printer connect sheet.
 class NoPrinterRegisterPrinting : public RegisterPrinting
 {
 public:

@@ -1,0 +1,230 @@
+#include "features/printing/presentation/bluetoothprinterconnectpanel.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/providers/providercontainer.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/progressspinner.h"
+#include "core/widgets/providerwatch.h"
+#include "features/printing/domain/bluetoothmanager.h"
+#include "features/printing/presentation/connecteddevicecard.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+const QColor kGreen(0xFF38A169);
+const QColor kRed(0xFFE53E3E);
+const QColor kOrange(0xFFED8936);
+const QColor kMuted(0xFF718096);
+
+// "Connecting to <name>...": modal, with a spinner; neither Escape nor a click outside closes it.
+class ConnectingDialog : public QDialog
+{
+public:
+    ConnectingDialog(const QString &name, QWidget *parent) : QDialog(parent)
+    {
+        setObjectName(u"connectingDialog"_s);
+        setWindowFlag(Qt::WindowCloseButtonHint, false);
+        setModal(true);
+        auto *row = new QHBoxLayout(this);
+        row->addWidget(new ProgressSpinner(22, 2.5, kMuted, this));
+        auto *text = new QLabel(u"Connecting to "_s + name + u"..."_s, this);
+        text->setObjectName(u"connectingText"_s);
+        setAccessibleName(text->text());
+        row->addWidget(text);
+    }
+    void finish() { QDialog::done(QDialog::Accepted); }
+
+protected:
+    void reject() override {}
+};
+} // namespace
+
+QString BluetoothPrinterConnectPanel::deviceName(const BleScanResult &result)
+{
+    if (!result.advertisedName.isEmpty())
+        return result.advertisedName;
+    if (!result.device.platformName.isEmpty())
+        return result.device.platformName;
+    return u"Unknown ("_s + result.device.remoteId.left(17) + u")"_s;
+}
+
+BluetoothPrinterConnectPanel::BluetoothPrinterConnectPanel(ProviderContainer &container,
+                                                           std::function<void()> onConnected, QWidget *parent)
+    : QWidget(parent), m_container(container), m_onConnected(std::move(onConnected))
+{
+    setObjectName(u"bluetoothPrinterConnectPanel"_s);
+    auto *column = new QVBoxLayout(this);
+
+    m_banner = new QFrame(this);
+    m_banner->setObjectName(u"bluetoothOffBanner"_s);
+    m_banner->setStyleSheet(u"#bluetoothOffBanner { background: rgba(237, 137, 54, 0.15); border: 1px solid #ED8936; "
+                            u"border-radius: 8px; }"_s);
+    auto *bannerRow = new QHBoxLayout(m_banner);
+    auto *bannerIcon = new QLabel(m_banner);
+    bannerIcon->setPixmap(AppIcons::pixmap(u"bluetooth_disabled"_s, kOrange, 22));
+    bannerRow->addWidget(bannerIcon);
+    auto *bannerText = new QLabel(u"Bluetooth is not enabled"_s, m_banner);
+    bannerText->setObjectName(u"bluetoothOffText"_s);
+    bannerText->setStyleSheet(u"color: #C05621;"_s);
+    m_banner->setAccessibleName(bannerText->text());
+    bannerRow->addWidget(bannerText, 1);
+    column->addWidget(m_banner);
+
+    m_scanButton = new QPushButton(this);
+    m_scanButton->setObjectName(u"scanBluetooth"_s);
+    connect(m_scanButton, &QPushButton::clicked, this, [this] { scan(); });
+    auto *scanRow = new QHBoxLayout;
+    scanRow->addWidget(m_scanButton);
+    scanRow->addStretch(1);
+    column->addLayout(scanRow);
+
+    m_body = new QWidget(this);
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_body, 1);
+
+    const auto onChange = [this] { render(); };
+    watchNotifier(m_container, isScanningProvider, this, onChange);
+    watchNotifier(m_container, scannedDevicesProvider, this, onChange);
+    watchNotifier(m_container, adapterStateProvider, this, onChange);
+    watchNotifier(m_container, connectedDeviceProvider, this, onChange);
+    render();
+    QTimer::singleShot(0, this, [this] { startUp(); });
+}
+
+BluetoothPrinterConnectPanel::~BluetoothPrinterConnectPanel()
+{
+    m_container.read(bluetoothManagerProvider)->stopScan();
+}
+
+QCoro::Task<> BluetoothPrinterConnectPanel::startUp()
+{
+    QPointer<BluetoothPrinterConnectPanel> self(this);
+    auto manager = m_container.read(bluetoothManagerProvider);
+    manager->initAdapterStateMonitoring();
+    const bool available = co_await manager->isBluetoothAvailable();
+    if (!self || !available)
+        co_return;
+    const bool on = co_await manager->isBluetoothOn();
+    if (!self || !on)
+        co_return;
+    co_await manager->autoReconnect();
+}
+
+void BluetoothPrinterConnectPanel::render()
+{
+    const bool scanning = m_container.read(isScanningProvider)->state();
+    const BleAdapterState adapter = m_container.read(adapterStateProvider)->state();
+    const std::optional<BleDevice> connected = m_container.read(connectedDeviceProvider)->state();
+    const QList<BleScanResult> results = m_container.read(scannedDevicesProvider)->state();
+
+    m_banner->setVisible(adapter != BleAdapterState::on);
+    m_scanButton->setText(scanning ? u"Scanning..."_s : u"Scan for Devices"_s);
+    m_scanButton->setAccessibleName(m_scanButton->text());
+    m_scanButton->setIcon(AppIcons::icon(scanning ? u"stop"_s : u"bluetooth_searching"_s, Qt::white));
+    m_scanButton->setEnabled(!scanning);
+
+    const bool hadFocus = m_body->isAncestorOf(focusWidget());
+    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (connected) {
+        auto *disconnectButton = makeDisconnectButton(nullptr);
+        connect(disconnectButton, &QPushButton::clicked, this, [this] { disconnectDevice(); });
+        const QString name = connected->platformName.isEmpty() ? u"Unknown Device"_s : connected->platformName;
+        m_bodyLayout->addWidget(
+            new ConnectedDeviceCard(u"bluetooth_connected"_s, name, QString(), {disconnectButton}, m_body));
+    }
+    auto *heading = new QLabel(u"Available Devices"_s, m_body);
+    heading->setObjectName(u"availableDevicesHeading"_s);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    m_bodyLayout->addWidget(heading);
+    if (results.isEmpty()) {
+        auto *none = new QLabel(u"No devices found"_s, m_body);
+        none->setObjectName(u"noDevicesFound"_s);
+        m_bodyLayout->addWidget(none);
+    }
+    for (const BleScanResult &r : results) {
+        const QString name = deviceName(r);
+        auto *row = new QFrame(m_body);
+        row->setObjectName(u"bluetoothDeviceRow"_s);
+        row->setAccessibleName(name);
+        auto *h = new QHBoxLayout(row);
+        auto *icon = new QLabel(row);
+        icon->setPixmap(AppIcons::pixmap(u"bluetooth"_s, kMuted, 22));
+        h->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        auto *title = new QLabel(name, row);
+        title->setObjectName(u"bluetoothDeviceName"_s);
+        texts->addWidget(title);
+        auto *id = new QLabel(r.device.remoteId, row);
+        id->setObjectName(u"bluetoothDeviceId"_s);
+        texts->addWidget(id);
+        h->addLayout(texts, 1);
+        auto *connectButton = new QPushButton(u"Connect"_s, row);
+        connectButton->setObjectName(u"bluetoothConnect"_s);
+        connectButton->setAccessibleName(u"Connect "_s + name);
+        connect(connectButton, &QPushButton::clicked, this, [this, r] { connectToDevice(r); });
+        h->addWidget(connectButton);
+        m_bodyLayout->addWidget(row);
+    }
+    m_bodyLayout->addStretch(1);
+    if (hadFocus)
+        m_scanButton->setFocus();
+}
+
+QCoro::Task<> BluetoothPrinterConnectPanel::scan()
+{
+    QPointer<BluetoothPrinterConnectPanel> self(this);
+    auto manager = m_container.read(bluetoothManagerProvider);
+    try {
+        co_await manager->startScan(true);
+    } catch (const std::exception &e) {
+        if (self)
+            showAppSnackBar(u"Scan error: "_s + QString::fromUtf8(e.what()), kRed);
+    }
+}
+
+QCoro::Task<> BluetoothPrinterConnectPanel::connectToDevice(BleScanResult result)
+{
+    QPointer<BluetoothPrinterConnectPanel> self(this);
+    const QString name = deviceName(result);
+    QPointer<ConnectingDialog> dialog = new ConnectingDialog(name, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    auto manager = m_container.read(bluetoothManagerProvider);
+    std::optional<QString> error;
+    try {
+        co_await manager->connectToDevice(result.device);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (dialog)
+        dialog->finish();
+    if (!self)
+        co_return;
+    if (error) {
+        showAppSnackBar(u"Failed to connect: "_s + *error, kRed, 4s);
+        co_return;
+    }
+    showAppSnackBar(u"Connected to "_s + name, kGreen);
+    if (m_onConnected)
+        m_onConnected();
+}
+
+QCoro::Task<> BluetoothPrinterConnectPanel::disconnectDevice()
+{
+    co_await m_container.read(bluetoothManagerProvider)->disconnectDevice(true);
+}

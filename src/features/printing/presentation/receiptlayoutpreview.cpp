@@ -1,0 +1,308 @@
+#include "features/printing/presentation/receiptlayoutpreview.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "core/state/currency.h"
+#include "core/state/shopprofile.h"
+#include "core/state/thememode.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/providerwatch.h"
+#include "features/printing/domain/printsettings.h"
+#include "features/printing/domain/receiptprint.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QColor kInk(0x1A, 0x1A, 0x1A);
+const QColor kMuted(0x6B, 0x6B, 0x6B);
+const QColor kLight(0x9E, 0x9E, 0x9E);
+
+// A one-line label that cuts its text with an ellipsis when the row is too narrow; text() keeps
+// the whole text.
+class ElidedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(font());
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        p.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shown);
+    }
+};
+
+// Adds the receipt's rows to the paper, in the paper's monospace face.
+class PaperBuilder
+{
+public:
+    PaperBuilder(QWidget *paper, QVBoxLayout *lines) : m_paper(paper), m_lines(lines) {}
+
+    QLabel *label(const QString &text, double size, QFont::Weight weight, const QColor &colour, Qt::Alignment align,
+                  bool elide) const
+    {
+        QLabel *l = elide ? new ElidedLabel(text, m_paper) : new QLabel(text, m_paper);
+        l->setObjectName(u"previewText"_s);
+        QFont f(u"monospace"_s);
+        f.setStyleHint(QFont::TypeWriter);
+        f.setPointSizeF(size);
+        f.setWeight(weight);
+        l->setFont(f);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, colour);
+        l->setPalette(pal);
+        l->setAlignment(align | Qt::AlignVCenter);
+        l->setAccessibleName(text);
+        if (!elide && (align & Qt::AlignHCenter))
+            l->setWordWrap(true);
+        return l;
+    }
+
+    // A line of its own, centred unless said otherwise; a blank text adds nothing.
+    void line(const QString &text, double size, QFont::Weight weight = QFont::Normal, const QColor &colour = kInk,
+              Qt::Alignment align = Qt::AlignHCenter, bool elide = false)
+    {
+        if (text.trimmed().isEmpty())
+            return;
+        m_lines->addWidget(label(text, size, weight, colour, align, elide));
+    }
+
+    // The left text at the start of the line, the right one at its end.
+    void twoSided(const QString &left, const QString &right, double size = 10, QFont::Weight weight = QFont::Normal,
+                  const QColor &colour = kInk)
+    {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(label(left, size, weight, colour, Qt::AlignLeft, true), 1);
+        row->addWidget(label(right, size, weight, colour, Qt::AlignRight, false));
+        m_lines->addLayout(row);
+    }
+
+    struct Cell
+    {
+        QString text;
+        int shares;
+        QFont::Weight weight = QFont::Normal;
+    };
+    // Cells by their shares of the width, each cut with an ellipsis: the first left-aligned, the
+    // others right-aligned.
+    void columns(const QList<Cell> &cells, double size)
+    {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        for (int i = 0; i < cells.size(); ++i) {
+            QLabel *cell =
+                label(cells[i].text, size, cells[i].weight, kInk, i == 0 ? Qt::AlignLeft : Qt::AlignRight, true);
+            // The width comes from the shares alone, not from the text.
+            cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            row->addWidget(cell, cells[i].shares);
+        }
+        m_lines->addLayout(row);
+    }
+
+    void heavyRule() { line(QString(30, u'='), 10); }
+    void lightRule()
+    {
+        QLabel *l = label(u"- - - - - - - - - - - - - -"_s, 9, QFont::Normal, kLight, Qt::AlignHCenter, false);
+        QFont f = l->font();
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+        l->setFont(f);
+        m_lines->addWidget(l);
+    }
+
+private:
+    QWidget *m_paper;
+    QVBoxLayout *m_lines;
+};
+
+QLabel *chip(QWidget *parent, const QString &name)
+{
+    auto *c = new QLabel(parent);
+    c->setObjectName(name);
+    c->setContentsMargins(8, 2, 8, 2);
+    return c;
+}
+} // namespace
+
+int ReceiptLayoutPreview::paperWidthPx(int paperMm)
+{
+    if (paperMm <= 58)
+        return 200;
+    if (paperMm <= 103)
+        return 280;
+    return 320;
+}
+
+ReceiptLayoutPreview::ReceiptLayoutPreview(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(u"receiptLayoutPreview"_s);
+    setAccessibleName(u"Sample preview"_s);
+    auto *outer = new QVBoxLayout(this);
+
+    auto *headingRow = new QHBoxLayout;
+    auto *icon = new QLabel(this);
+    icon->setObjectName(u"previewIcon"_s);
+    icon->setPixmap(AppIcons::pixmap(u"receipt_long"_s, kMuted, 18));
+    headingRow->addWidget(icon);
+    m_heading = new QLabel(u"Sample preview"_s, this);
+    QFont bold = m_heading->font();
+    bold.setBold(true);
+    m_heading->setFont(bold);
+    headingRow->addWidget(m_heading, 1);
+    outer->addLayout(headingRow);
+    m_subtitle = new QLabel(u"Updates as you change columns and options."_s, this);
+    outer->addWidget(m_subtitle);
+
+    m_paper = new QWidget(this);
+    m_paper->setObjectName(u"receiptPreviewPaper"_s);
+    m_paper->setAccessibleName(u"Receipt preview"_s);
+    m_paper->setAttribute(Qt::WA_StyledBackground);
+    m_paper->setStyleSheet(
+        u"#receiptPreviewPaper { background: #FFFDF7; border: 1px solid #E5E0D5; border-radius: 6px; }"_s);
+    auto *shadow = new QGraphicsDropShadowEffect(m_paper);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 40));
+    m_paper->setGraphicsEffect(shadow);
+    m_lines = new QVBoxLayout(m_paper);
+    m_lines->setContentsMargins(12, 12, 12, 12);
+    auto *paperRow = new QHBoxLayout;
+    paperRow->addStretch(1);
+    paperRow->addWidget(m_paper);
+    paperRow->addStretch(1);
+    outer->addLayout(paperRow);
+
+    auto *chips = new QHBoxLayout;
+    chips->addStretch(1);
+    m_paperChip = chip(this, u"previewPaperChip"_s);
+    m_modeChip = chip(this, u"previewModeChip"_s);
+    chips->addWidget(m_paperChip);
+    chips->addWidget(m_modeChip);
+    chips->addStretch(1);
+    outer->addLayout(chips);
+    outer->addStretch(1);
+
+    const auto onChange = [this] { rebuild(); };
+    watchNotifier(m_container, shopProfileProvider, this, onChange);
+    watchNotifier(m_container, paperWidthProvider, this, onChange);
+    watchNotifier(m_container, printModeProvider, this, onChange);
+    watchNotifier(m_container, currencyFormatterProvider, this, onChange);
+    watchNotifier(m_container, themeModeProvider, this, onChange);
+    rebuild();
+}
+
+void ReceiptLayoutPreview::rebuild()
+{
+    const ShopProfile profile = m_container.read(shopProfileProvider)->state();
+    const int paperMm = m_container.read(paperWidthProvider)->state();
+    const PrintMode mode = m_container.read(printModeProvider)->state();
+    const CurrencyFormatter money = m_container.read(currencyFormatterProvider)->state();
+    const bool dark = m_container.read(themeModeProvider)->state();
+    const ReceiptFormatSettings format = ReceiptFormatSettings::fromProfile(profile);
+    const ReceiptColumnSettings &cols = format.columns;
+    const QStringList footer = resolveReceiptFooterLines(profile);
+
+    // The frame follows the theme; the paper stays paper.
+    const QString frameText = dark ? u"#E2E8F0"_s : u"#1A202C"_s;
+    const QString frameMuted = dark ? u"#A0AEC0"_s : u"#718096"_s;
+    m_heading->setStyleSheet(u"color: "_s + frameText);
+    m_subtitle->setStyleSheet(u"color: "_s + frameMuted);
+    const QString chipStyle = dark ? u"background: #2D3748; color: #E2E8F0; border-radius: 10px;"_s
+                                   : u"background: #EDF2F7; color: #2D3748; border-radius: 10px;"_s;
+    m_paperChip->setStyleSheet(chipStyle);
+    m_modeChip->setStyleSheet(chipStyle);
+    m_paperChip->setText(QString::number(paperMm) + u" mm paper"_s);
+    m_modeChip->setText(mode == PrintMode::strict ? u"Strict print"_s : u"Raw print"_s);
+    m_paperChip->setAccessibleName(m_paperChip->text());
+    m_modeChip->setAccessibleName(m_modeChip->text());
+
+    // Rows are a fixed handful: rebuilding them whole keeps the order exactly as written.
+    while (QLayoutItem *item = m_lines->takeAt(0)) {
+        if (QLayout *l = item->layout()) {
+            while (QLayoutItem *inner = l->takeAt(0)) {
+                delete inner->widget();
+                delete inner;
+            }
+        }
+        delete item->widget();
+        delete item;
+    }
+
+    const bool narrow = paperMm <= 58;
+    m_paper->setFixedWidth(paperWidthPx(paperMm));
+    const double base = narrow ? 9.5 : 10.5;
+    m_lines->setSpacing(int(base * 0.25));
+    PaperBuilder paper(m_paper, m_lines);
+
+    paper.line(profile.shopName.isEmpty() ? u"Your Shop Name"_s : profile.shopName, narrow ? 11 : 12, QFont::Bold);
+    paper.line(profile.address, 9, QFont::Normal, kMuted);
+    paper.heavyRule();
+    paper.twoSided(u"Bill #1042"_s, u"01/06/26 14:30"_s, 10, QFont::Normal, kMuted);
+    if (profile.allowBillModification) {
+        paper.line(u"Name: Sample Customer"_s, 9, QFont::Normal, kInk, Qt::AlignLeft, true);
+        paper.line(u"Phone: 9876543210"_s, 9, QFont::Normal, kInk, Qt::AlignLeft, true);
+    }
+    paper.heavyRule();
+    if (format.printCategoryWise)
+        paper.line(u"[Beverages]"_s, 10, QFont::Bold);
+
+    QList<PaperBuilder::Cell> header{{cols.itemTitle, 5, QFont::Bold}};
+    if (cols.showQty)
+        header.append({cols.qtyTitle, 2, QFont::Bold});
+    if (cols.showPrice)
+        header.append({cols.priceTitle, 2, QFont::Bold});
+    if (cols.showTaxColumn)
+        header.append({cols.taxTitle, 2, QFont::Bold});
+    header.append({cols.totalTitle, 3, QFont::Bold});
+    paper.columns(header, 9);
+    paper.lightRule();
+
+    struct Sample
+    {
+        QString name;
+        int qty;
+        double price;
+        double total;
+    };
+    const auto itemBlock = [&](const Sample &s) {
+        paper.line(s.name, base, QFont::DemiBold, kInk, Qt::AlignLeft, true);
+        QList<PaperBuilder::Cell> cells{{QString(), 5}};
+        if (cols.showQty)
+            cells.append({QString::number(s.qty), 2});
+        if (cols.showPrice)
+            cells.append({money.format(s.price), 2});
+        if (cols.showTaxColumn)
+            cells.append({money.format(s.total - s.price * s.qty), 2});
+        cells.append({money.format(s.total), 3, QFont::DemiBold});
+        paper.columns(cells, base);
+    };
+    itemBlock({u"Coffee"_s, 2, 45, 90});
+    itemBlock({u"Sandwich"_s, 1, 120, 120});
+    if (format.printCategoryWise) {
+        paper.line(u"[Snacks]"_s, 10, QFont::Bold);
+        itemBlock({u"Cookie"_s, 3, 15, 45});
+    }
+    paper.lightRule();
+    if (cols.showPrice || cols.showTaxLine) {
+        paper.twoSided(u"Subtotal:"_s, money.format(210));
+        if (cols.showTaxLine)
+            paper.twoSided(u"Tax:"_s, money.format(10.5));
+    }
+    if (format.showItemCount)
+        paper.twoSided(format.itemCountLabel + u":"_s, u"4"_s);
+    paper.twoSided(cols.totalTitle + u":"_s, money.format(220.5, true), 11, QFont::Bold);
+    paper.heavyRule();
+    paper.line(u"Paid by Cash"_s, 9, QFont::Normal, kMuted);
+    for (const QString &f : footer)
+        paper.line(f, 9);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class ProviderContainer;
+class QLabel;
+class QVBoxLayout;
+
+// A small mock receipt with fixed sample lines, laid out with the shop's current receipt options,
+// paper width and print mode, so that each settings switch shows its effect at once. It prints
+// nothing and stores nothing; it is rebuilt whenever one of the values it watches changes.
+class ReceiptLayoutPreview : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ReceiptLayoutPreview(ProviderContainer &container, QWidget *parent = nullptr);
+
+    // Logical width of the paper for a paper width in millimetres: 200 up to 58 mm, 280 up to
+    // 103 mm, 320 from 104 mm.
+    static int paperWidthPx(int paperMm);
+
+private:
+    void rebuild();
+
+    ProviderContainer &m_container;
+    QWidget *m_paper = nullptr;
+    QVBoxLayout *m_lines = nullptr;
+    QLabel *m_paperChip = nullptr;
+    QLabel *m_modeChip = nullptr;
+    QLabel *m_heading = nullptr;
+    QLabel *m_subtitle = nullptr;
+};

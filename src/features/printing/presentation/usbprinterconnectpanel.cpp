@@ -1,0 +1,253 @@
+#include "features/printing/presentation/usbprinterconnectpanel.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/providers/providercontainer.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/progressspinner.h"
+#include "core/widgets/providerwatch.h"
+#include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/printsettings.h"
+#include "features/printing/presentation/connecteddevicecard.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QColor kGreen(0xFF38A169);
+const QColor kRed(0xFFE53E3E);
+const QColor kMuted(0xFF718096);
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+} // namespace
+
+UsbPrinterConnectPanel::UsbPrinterConnectPanel(ProviderContainer &container, std::function<void()> onConnected,
+                                               QWidget *parent)
+    : QWidget(parent), m_container(container), m_onConnected(std::move(onConnected))
+{
+    setObjectName(u"usbPrinterConnectPanel"_s);
+    auto *column = new QVBoxLayout(this);
+
+    auto *scanRow = new QHBoxLayout;
+    m_scanButton = new QPushButton(this);
+    m_scanButton->setObjectName(u"scanUsbPrinters"_s);
+    m_scanButton->setIcon(AppIcons::icon(u"usb"_s, Qt::white));
+    connect(m_scanButton, &QPushButton::clicked, this, [this] { scanUsbPrinters(); });
+    scanRow->addWidget(m_scanButton);
+    m_spinner = new ProgressSpinner(16, 2, kMuted, this);
+    scanRow->addWidget(m_spinner);
+    scanRow->addStretch(1);
+    column->addLayout(scanRow);
+
+    m_autoConnect = new QCheckBox(u"Auto-connect USB printer"_s, this);
+    m_autoConnect->setObjectName(u"usbAutoConnectSwitch"_s);
+    m_autoConnect->setAccessibleName(m_autoConnect->text());
+    m_autoConnect->setAccessibleDescription(u"Reconnect to the last USB printer when it is plugged in and detected"_s);
+    column->addWidget(m_autoConnect);
+    auto *autoSubtitle = new QLabel(u"Reconnect to the last USB printer when it is plugged in and detected"_s, this);
+    autoSubtitle->setObjectName(u"usbAutoConnectSubtitle"_s);
+    autoSubtitle->setWordWrap(true);
+    column->addWidget(autoSubtitle);
+    connect(m_autoConnect, &QCheckBox::toggled, this, [this](bool on) {
+        auto holder = m_container.read(usbAutoConnectProvider);
+        if (holder->state() != on)
+            holder->setEnabled(on);
+    });
+
+    m_body = new QWidget(this);
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_body, 1);
+
+    const auto onChange = [this] { render(); };
+    watchNotifier(m_container, printerStatusProvider, this, onChange);
+    watchNotifier(m_container, usbAutoConnectProvider, this, onChange);
+    render();
+    // The first scan starts once the panel has been shown.
+    QTimer::singleShot(0, this, [this] { scanUsbPrinters(); });
+}
+
+UsbPrinterConnectPanel::~UsbPrinterConnectPanel()
+{
+    ++m_scanGeneration;
+}
+
+void UsbPrinterConnectPanel::render()
+{
+    m_scanButton->setText(m_scanning ? u"Scanning..."_s : u"Scan USB Printers"_s);
+    m_scanButton->setAccessibleName(m_scanButton->text());
+    m_scanButton->setEnabled(!m_scanning);
+    m_spinner->setVisible(m_scanning);
+    {
+        const QSignalBlocker block(m_autoConnect);
+        m_autoConnect->setChecked(m_container.read(usbAutoConnectProvider)->state());
+    }
+
+    // The body is a card and a handful of queue rows: rebuilt whole on every change.
+    const bool hadFocus = m_body->isAncestorOf(focusWidget());
+    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const PrinterStatus status = m_container.read(printerStatusProvider)->state();
+    const bool usbConnected = status.isConnected && status.type == PrinterConnectionType::usb;
+    if (usbConnected) {
+        auto *test = new QPushButton(u"Test Print"_s);
+        test->setObjectName(u"usbTestPrint"_s);
+        test->setAccessibleName(test->text());
+        test->setProperty("outlined", true);
+        connect(test, &QPushButton::clicked, this, [this] { testPrint(); });
+        auto *disconnectButton = makeDisconnectButton(nullptr);
+        connect(disconnectButton, &QPushButton::clicked, this, [this] { disconnectPrinter(); });
+        m_bodyLayout->addWidget(
+            new ConnectedDeviceCard(u"check_circle"_s, status.savedName.value_or(u"Unknown Printer"_s),
+                                    u"USB Printer — Ready to print"_s, {test, disconnectButton}, m_body));
+    }
+
+    if (!m_printers.isEmpty() || m_scanning) {
+        for (const QString &name : std::as_const(m_printers)) {
+            auto *row = new QFrame(m_body);
+            row->setObjectName(u"usbPrinterRow"_s);
+            row->setAccessibleName(name);
+            auto *h = new QHBoxLayout(row);
+            const bool connected = status.isConnected && status.savedName == name;
+            auto *icon = new QLabel(row);
+            icon->setPixmap(connected ? AppIcons::pixmap(u"print"_s, kGreen, 22)
+                                      : AppIcons::pixmap(u"usb"_s, kMuted, 22));
+            h->addWidget(icon);
+            auto *texts = new QVBoxLayout;
+            auto *title = new QLabel(name, row);
+            title->setObjectName(u"usbPrinterName"_s);
+            texts->addWidget(title);
+            auto *subtitle = new QLabel(connected ? u"Connected"_s : u"Available"_s, row);
+            subtitle->setObjectName(u"usbPrinterState"_s);
+            if (connected)
+                subtitle->setStyleSheet(u"color: #38A169;"_s);
+            texts->addWidget(subtitle);
+            h->addLayout(texts, 1);
+            if (!connected) {
+                auto *connectButton = new QPushButton(u"Connect"_s, row);
+                connectButton->setObjectName(u"usbConnect"_s);
+                connectButton->setAccessibleName(u"Connect "_s + name);
+                connect(connectButton, &QPushButton::clicked, this, [this, name] { connectToPrinter(name); });
+                h->addWidget(connectButton);
+            }
+            m_bodyLayout->addWidget(row);
+        }
+    } else {
+        auto *empty = new QWidget(m_body);
+        empty->setObjectName(u"usbNoPrinters"_s);
+        auto *v = new QVBoxLayout(empty);
+        auto *icon = new QLabel(empty);
+        icon->setPixmap(AppIcons::pixmap(u"print_disabled"_s, kMuted, 64));
+        icon->setAlignment(Qt::AlignCenter);
+        v->addWidget(icon);
+        auto *text = new QLabel(u"No USB printers found.\nInstall the driver above, then click Scan."_s, empty);
+        text->setObjectName(u"usbNoPrintersText"_s);
+        text->setAlignment(Qt::AlignCenter);
+        v->addWidget(text);
+        m_bodyLayout->addWidget(empty);
+    }
+    m_bodyLayout->addStretch(1);
+    if (hadFocus)
+        m_scanButton->setFocus();
+}
+
+QCoro::Task<> UsbPrinterConnectPanel::scanUsbPrinters()
+{
+    QPointer<UsbPrinterConnectPanel> self(this);
+    const int generation = ++m_scanGeneration;
+    m_scanning = true;
+    render();
+    ProviderContainer &c = m_container;
+    const auto current = [&] { return self && self->m_scanGeneration == generation; };
+    try {
+        auto service = c.read(printerServiceProvider);
+        const QStringList printers = co_await service->getUsbPrinters();
+        if (!current())
+            co_return;
+        auto status = c.read(printerStatusProvider);
+        const PrinterStatus st = status->state();
+        if (st.isConnected && st.type == PrinterConnectionType::usb) {
+            const std::optional<QString> queue = service->connectedQueue() ? service->connectedQueue()
+                                                 : st.savedId              ? st.savedId
+                                                                           : st.savedName;
+            bool unplugged = false;
+            if (queue) {
+                auto platform = c.read(platformPrinterServiceProvider);
+                unplugged = co_await platform->isUsbQueueDefinitelyUnplugged(*queue);
+            }
+            if (unplugged) {
+                co_await status->disconnect();
+                if (current())
+                    render();
+            } else {
+                co_await status->ensureUsbSessionActive();
+            }
+        }
+        if (!current())
+            co_return;
+        m_printers = printers;
+        m_scanning = false;
+        render();
+        co_await status->tryAutoConnectUsb();
+    } catch (const std::exception &e) {
+        if (!current())
+            co_return;
+        m_scanning = false;
+        render();
+        showAppSnackBar(u"Error scanning printers: "_s + errorText(e), kRed);
+    }
+}
+
+QCoro::Task<> UsbPrinterConnectPanel::connectToPrinter(QString name)
+{
+    QPointer<UsbPrinterConnectPanel> self(this);
+    ProviderContainer &c = m_container;
+    auto service = c.read(printerServiceProvider);
+    const bool ok = co_await service->connectUsbPrinter(name);
+    if (!self)
+        co_return;
+    if (!ok) {
+        showAppSnackBar(u"Failed to connect to "_s + name, kRed);
+        co_return;
+    }
+    c.read(printerStatusProvider)->connectUSB(service->connectedQueue().value_or(name), name);
+    render();
+    showAppSnackBar(u"Connected to "_s + name, kGreen);
+    if (m_onConnected)
+        m_onConnected();
+}
+
+QCoro::Task<> UsbPrinterConnectPanel::testPrint()
+{
+    QPointer<UsbPrinterConnectPanel> self(this);
+    auto service = m_container.read(printerServiceProvider);
+    try {
+        co_await service->printDemoReceipt();
+        if (self)
+            showAppSnackBar(u"Test print sent to printer"_s, kGreen);
+    } catch (const std::exception &e) {
+        if (self)
+            showAppSnackBar(u"Print failed: "_s + errorText(e), kRed);
+    }
+}
+
+QCoro::Task<> UsbPrinterConnectPanel::disconnectPrinter()
+{
+    QPointer<UsbPrinterConnectPanel> self(this);
+    co_await m_container.read(printerStatusProvider)->disconnect();
+    if (self)
+        render();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class ProviderContainer;
+class QCheckBox;
+class QPushButton;
+class QVBoxLayout;
+class ProgressSpinner;
+
+// The USB tab of the printer connect panel: lists the CUPS printers discovery finds, connects one,
+// test-prints and disconnects. A scan counts only while it is the newest one and the panel is
+// still shown; leaving the tab invalidates the running scan.
+class UsbPrinterConnectPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    UsbPrinterConnectPanel(ProviderContainer &container, std::function<void()> onConnected, QWidget *parent = nullptr);
+    ~UsbPrinterConnectPanel() override;
+
+    QCoro::Task<> scanUsbPrinters();
+    QCoro::Task<> connectToPrinter(QString name);
+    QCoro::Task<> testPrint();
+    QCoro::Task<> disconnectPrinter();
+
+private:
+    void render();
+
+    ProviderContainer &m_container;
+    std::function<void()> m_onConnected;
+    QStringList m_printers;
+    bool m_scanning = false;
+    int m_scanGeneration = 0;
+
+    QPushButton *m_scanButton = nullptr;
+    ProgressSpinner *m_spinner = nullptr;
+    QCheckBox *m_autoConnect = nullptr;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+};
