@@ -103,6 +103,8 @@ BluetoothPrinterConnectPanel::BluetoothPrinterConnectPanel(ProviderContainer &co
 
 BluetoothPrinterConnectPanel::~BluetoothPrinterConnectPanel()
 {
+    // Stopping the scan publishes at once; this panel no longer draws what it hears.
+    m_disposing = true;
     m_container.read(bluetoothManagerProvider)->stopScan();
 }
 
@@ -122,6 +124,8 @@ QCoro::Task<> BluetoothPrinterConnectPanel::startUp()
 
 void BluetoothPrinterConnectPanel::render()
 {
+    if (m_disposing)
+        return;
     const bool scanning = m_container.read(isScanningProvider)->state();
     const BleAdapterState adapter = m_container.read(adapterStateProvider)->state();
     const std::optional<BleDevice> connected = m_container.read(connectedDeviceProvider)->state();

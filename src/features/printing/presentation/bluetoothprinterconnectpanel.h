@@ -36,6 +36,7 @@ private:
 
     ProviderContainer &m_container;
     std::function<void()> m_onConnected;
+    bool m_disposing = false;
     QWidget *m_banner = nullptr;
     QPushButton *m_scanButton = nullptr;
     QWidget *m_body = nullptr;

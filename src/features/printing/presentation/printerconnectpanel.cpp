@@ -149,8 +149,10 @@ public:
 QCoro::Task<> showPrinterConnectSheet(ProviderContainer &container, QWidget *context)
 {
     QPointer<QWidget> opener(context);
+    // Deleted only after its end was heard: a sheet deleted on close would take the signal with it.
     QPointer<QDialog> sheet = new PrinterConnectSheet(container, context ? context->window() : nullptr, opener);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
     co_await qCoro(sheet.data(), &QDialog::finished);
+    if (sheet)
+        sheet->deleteLater();
 }

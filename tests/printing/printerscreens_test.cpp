@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "core/platform/blecentral.h"
+#include "core/platform/channels.h"
+#include "core/platform/methodchannel.h"
+#include "core/platform/preferences.h"
+#include "core/widgets/appsnackbar.h"
+#include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/bluetoothmanager.h"
+#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/printsettings.h"
+#include "features/printing/presentation/printerconnectpanel.h"
+#include "privatecupsd.h"
+#include "testenv.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// A window with the app-wide bottom messages, over fake plug-ins; the printer status holder runs
+// without its timers so that only the screens act.
+struct ScreenWorld : TestEnv
+{
+    QWidget window;
+    AppMessenger *messages = new AppMessenger(&window);
+
+    ScreenWorld()
+    {
+        messages->makeAppWide();
+        container().overrideWith(printerStatusProvider, [](ProviderContainer &c) {
+            return std::make_shared<PrinterStatusNotifier>(&c, PrinterStatusTiming{3600000, 3600000, 4000});
+        });
+        auto prefs = container().read(preferencesProvider);
+        await(prefs->ensureLoaded());
+        await(prefs->setString(PrintKeys::printMode, u"raw"_s));
+        window.resize(900, 700);
+        window.show();
+    }
+    // The screens go first, and what they started at their end runs while the holders still live.
+    ~ScreenWorld()
+    {
+        for (QWidget *child : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            delete child;
+        for (int i = 0; i < 5; ++i)
+            processEvents();
+    }
+    PrinterStatus status() { return container().read(printerStatusProvider)->state(); }
+    bool messageIs(const QString &text)
+    {
+        return pollUntil([&] { return messages->currentMessage() == text; });
+    }
+    template <class T> T *find(const QString &name)
+    {
+        T *found = nullptr;
+        pollUntil([&] {
+            for (T *w : window.findChildren<T *>(name))
+                if (w->isVisible())
+                    found = w;
+            return found != nullptr;
+        });
+        return found;
+    }
+    QPushButton *rowButton(const QString &rowName, const QString &rowText)
+    {
+        QPushButton *button = nullptr;
+        pollUntil([&] {
+            for (QFrame *row : window.findChildren<QFrame *>(rowName))
+                if (row->accessibleName() == rowText)
+                    button = row->findChild<QPushButton *>();
+            return button != nullptr;
+        });
+        return button;
+    }
+};
+
+// Waits until the manager has asked the plug-in to scan and listens for results.
+bool scanStarted(TestEnv &env)
+{
+    const bool asked = pollUntil([&] {
+        for (const RecordedCall &c : env.plugins().callsOn(Channels::bleCentral))
+            if (c.method == u"startScan")
+                return true;
+        return false;
+    });
+    processEvents();
+    return asked;
+}
+
+void raiseBleEvent(TestEnv &env, const QString &method, const QVariantMap &args)
+{
+    MethodChannel events(kBleEventsChannel, &env.messenger());
+    await(events.invokeMethod(method, args));
+}
+} // namespace
+
+TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
+{
+    PrivateCupsd cupsd;
+    QString why;
+    if (!cupsd.start(&why))
+        GTEST_SKIP() << "a private cupsd cannot run here: " << why.toStdString();
+    PrintSink &sink = cupsd.addSocketQueue(u"Counter"_s);
+    cupsd.fakeLpinfo({u"direct usb://Maker%20One/Model-80?serial=9"_s});
+    ScreenWorld w;
+    w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>());
+    auto *screen = new UnifiedPrinterSettingsScreen(w.container(), &w.window);
+    screen->setGeometry(w.window.rect());
+    screen->show();
+
+    // Both the socket queue and the plugged-in USB printer are listed.
+    QPushButton *connect = w.rowButton(u"usbPrinterRow"_s, u"Counter"_s);
+    ASSERT_NE(connect, nullptr);
+    EXPECT_NE(w.rowButton(u"usbPrinterRow"_s, u"Maker One Model-80"_s), nullptr);
+    EXPECT_EQ(w.find<QPushButton>(u"scanUsbPrinters"_s)->text(), u"Scan USB Printers"_s);
+
+    connect->setFocus();
+    QTest::keyClick(connect, Qt::Key_Space);
+    ASSERT_TRUE(w.messageIs(u"Connected to Counter"_s));
+    EXPECT_TRUE(w.status().isConnected);
+    EXPECT_EQ(w.status().type, PrinterConnectionType::usb);
+    const QVariantMap &prefs = w.plugins().preferences;
+    ASSERT_TRUE(pollUntil([&] { return prefs.contains(u"printer_id"_s); }));
+    EXPECT_EQ(prefs.value(u"printer_type"_s).toInt(), 2);
+    EXPECT_EQ(prefs.value(u"printer_name"_s).toString(), u"Counter"_s);
+    EXPECT_EQ(prefs.value(u"printer_id"_s).toString(), u"Counter"_s);
+    EXPECT_EQ(prefs.value(u"usb_printer_name"_s).toString(), u"Counter"_s);
+    auto *card = w.find<QFrame>(u"connectedDeviceCard"_s);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<QLabel *>(u"connectedName"_s)->text(), u"Counter"_s);
+    EXPECT_EQ(card->findChild<QLabel *>(u"connectedSubtitle"_s)->text(), u"USB Printer — Ready to print"_s);
+
+    w.find<QPushButton>(u"usbTestPrint"_s)->click();
+    ASSERT_TRUE(w.messageIs(u"Test print sent to printer"_s));
+    ASSERT_TRUE(sink.waitForJobs(1));
+    EXPECT_FALSE(sink.jobs().first().isEmpty());
+
+    w.find<QPushButton>(u"disconnectButton"_s)->click();
+    ASSERT_TRUE(pollUntil([&] { return !w.status().isConnected; }));
+    EXPECT_EQ(w.status().type, PrinterConnectionType::none);
+    EXPECT_EQ(prefs.value(u"printer_name"_s).toString(), u"Counter"_s);
+    EXPECT_NE(w.rowButton(u"usbPrinterRow"_s, u"Counter"_s), nullptr);
+
+    // A scan that ends after the tab was left changes nothing and connects nothing, though the
+    // saved printer is plugged in and auto-connect is on.
+    await(w.container().read(usbAutoConnectProvider)->setEnabled(true));
+    await(w.container().read(printerStatusProvider)->disconnect());
+    w.find<QPushButton>(u"scanUsbPrinters"_s)->click();
+    screen->findChild<QTabBar *>(u"printerConnectTabs"_s)->setCurrentIndex(1);
+    EXPECT_EQ(screen->findChild<QWidget *>(u"usbPrinterConnectPanel"_s), nullptr);
+    // A discovery of our own runs after the abandoned one.
+    await(w.container().read(printerServiceProvider)->getUsbPrinters());
+    processEvents();
+    EXPECT_FALSE(w.status().isConnected);
+}
+
+TEST(PrinterScreens, UsbScanEndsASessionWhoseQueueIsGone)
+{
+    PrivateCupsd cupsd;
+    QString why;
+    if (!cupsd.start(&why))
+        GTEST_SKIP() << "a private cupsd cannot run here: " << why.toStdString();
+    cupsd.addSocketQueue(u"Counter"_s);
+    ScreenWorld w;
+    w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>());
+    w.container().read(printerStatusProvider)->connectUSB(u"Vanished"_s, u"Vanished"_s);
+    ASSERT_TRUE(w.status().isConnected);
+    PrinterConnectPanel panel(w.container(), {}, &w.window);
+    panel.show();
+    ASSERT_TRUE(pollUntil([&] { return !w.status().isConnected; }));
+    EXPECT_NE(w.rowButton(u"usbPrinterRow"_s, u"Counter"_s), nullptr);
+    EXPECT_EQ(panel.findChild<QLabel *>(u"usbNoPrintersText"_s), nullptr);
+}
+
+TEST(PrinterScreens, BluetoothTabBannerRowsAndConnectingDialog)
+{
+    ScreenWorld w;
+    QString adapter = u"off"_s;
+    w.plugins().answer(Channels::bleCentral, u"isSupported"_s, [](const QVariant &) { return true; });
+    w.plugins().answer(Channels::bleCentral, u"adapterState"_s, [&](const QVariant &) { return adapter; });
+    PrinterConnectPanel panel(w.container(), {}, &w.window);
+    panel.show();
+    panel.tabBar()->setCurrentIndex(1);
+
+    // Off: the orange banner, and no reconnect attempt.
+    QFrame *banner = w.find<QFrame>(u"bluetoothOffBanner"_s);
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(pollUntil([&] { return !w.plugins().callsOn(Channels::bleCentral).empty(); }));
+    processEvents();
+    for (const RecordedCall &c : w.plugins().callsOn(Channels::bleCentral))
+        EXPECT_NE(c.method, u"startScan"_s);
+    EXPECT_NE(w.find<QLabel>(u"noDevicesFound"_s), nullptr);
+    raiseBleEvent(w, u"adapterState"_s, {{u"state"_s, u"on"_s}});
+    ASSERT_TRUE(pollUntil([&] { return !banner->isVisible(); }));
+
+    QPushButton *scan = w.find<QPushButton>(u"scanBluetooth"_s);
+    scan->click();
+    ASSERT_TRUE(pollUntil([&] { return scan->text() == u"Scanning..."_s && !scan->isEnabled(); }));
+    ASSERT_TRUE(scanStarted(w));
+    const QVariantList results{
+        QVariantMap{
+            {u"device"_s, QVariantMap{{u"remoteId"_s, u"AA:BB:CC:DD:EE:FF:00:11"_s}, {u"platformName"_s, u""_s}}},
+            {u"advertisedName"_s, u""_s}},
+        QVariantMap{{u"device"_s, QVariantMap{{u"remoteId"_s, u"11:22"_s}, {u"platformName"_s, u"TM-P20"_s}}},
+                    {u"advertisedName"_s, u""_s}},
+        QVariantMap{{u"device"_s, QVariantMap{{u"remoteId"_s, u"33:44"_s}, {u"platformName"_s, u"x"_s}}},
+                    {u"advertisedName"_s, u"Kitchen"_s}}};
+    raiseBleEvent(w, u"scanResults"_s, {{u"results"_s, results}});
+    EXPECT_NE(w.rowButton(u"bluetoothDeviceRow"_s, u"Unknown (AA:BB:CC:DD:EE:FF)"_s), nullptr);
+    EXPECT_NE(w.rowButton(u"bluetoothDeviceRow"_s, u"Kitchen"_s), nullptr);
+
+    QPushButton *connect = w.rowButton(u"bluetoothDeviceRow"_s, u"TM-P20"_s);
+    ASSERT_NE(connect, nullptr);
+    connect->click();
+    // The dialog is up at once, before the connection answers.
+    QDialog *connecting = panel.window()->findChild<QDialog *>(u"connectingDialog"_s);
+    ASSERT_NE(connecting, nullptr);
+    EXPECT_EQ(connecting->findChild<QLabel *>(u"connectingText"_s)->text(), u"Connecting to TM-P20..."_s);
+    QTest::keyClick(connecting, Qt::Key_Escape);
+    EXPECT_TRUE(connecting->isVisible());
+    ASSERT_TRUE(w.messageIs(u"Connected to TM-P20"_s));
+    EXPECT_EQ(w.status().type, PrinterConnectionType::bluetooth);
+    auto *card = w.find<QFrame>(u"connectedDeviceCard"_s);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<QLabel *>(u"connectedName"_s)->text(), u"TM-P20"_s);
+    EXPECT_TRUE(pollUntil([&] { return panel.window()->findChild<QDialog *>(u"connectingDialog"_s) == nullptr; }));
+
+    // A failing connection says so for its 4 seconds.
+    w.plugins().answer(Channels::bleCentral, u"connect"_s, [](const QVariant &) -> QVariant {
+        throw PlatformException(u"connect-failed"_s, u"out of range"_s);
+    });
+    w.rowButton(u"bluetoothDeviceRow"_s, u"Kitchen"_s)->click();
+    ASSERT_TRUE(pollUntil([&] { return w.messages->currentMessage().startsWith(u"Failed to connect: "_s); }));
+    EXPECT_TRUE(w.messages->currentMessage().contains(u"out of range"_s));
+}
+
+TEST(PrinterScreens, SheetClosesOnAConnectionThePageDoesNot)
+{
+    ScreenWorld w;
+    w.plugins().answer(Channels::bleCentral, u"isSupported"_s, [](const QVariant &) { return true; });
+    w.plugins().answer(Channels::bleCentral, u"adapterState"_s, [](const QVariant &) { return u"on"_s; });
+    const QVariantList results{
+        QVariantMap{{u"device"_s, QVariantMap{{u"remoteId"_s, u"11:22"_s}, {u"platformName"_s, u"TM-P20"_s}}}}};
+
+    bool closed = false;
+    auto run = [&]() -> QCoro::Task<> {
+        co_await showPrinterConnectSheet(w.container(), &w.window);
+        closed = true;
+    };
+    auto task = run();
+    QDialog *sheet = w.window.findChild<QDialog *>(u"printerConnectSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->height(), int(w.window.height() * 0.78));
+    sheet->findChild<QTabBar *>()->setCurrentIndex(1);
+    sheet->findChild<QPushButton *>(u"scanBluetooth"_s)->click();
+    ASSERT_TRUE(scanStarted(w));
+    raiseBleEvent(w, u"scanResults"_s, {{u"results"_s, results}});
+    QPushButton *inSheet = w.rowButton(u"bluetoothDeviceRow"_s, u"TM-P20"_s);
+    ASSERT_NE(inSheet, nullptr);
+    inSheet->click();
+    ASSERT_TRUE(pollUntil([&] { return closed; }));
+
+    // The page stays after its connection; the sheet's Escape closes it without one.
+    w.messages->hideCurrentSnackBar();
+    auto *screen = new UnifiedPrinterSettingsScreen(w.container(), &w.window);
+    screen->show();
+    screen->findChild<QTabBar *>()->setCurrentIndex(1);
+    w.plugins().calls.clear();
+    screen->findChild<QPushButton *>(u"scanBluetooth"_s)->click();
+    ASSERT_TRUE(scanStarted(w));
+    raiseBleEvent(w, u"scanResults"_s, {{u"results"_s, results}});
+    QPushButton *connect = w.rowButton(u"bluetoothDeviceRow"_s, u"TM-P20"_s);
+    ASSERT_NE(connect, nullptr);
+    connect->click();
+    ASSERT_TRUE(w.messageIs(u"Connected to TM-P20"_s));
+    EXPECT_TRUE(screen->isVisible());
+
+    closed = false;
+    auto again = run();
+    sheet = w.window.findChild<QDialog *>(u"printerConnectSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(pollUntil([&] { return closed; }));
+}
