@@ -17,6 +17,7 @@
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/presentation/printerconnectpanel.h"
+#include "envvarguard.h"
 #include "privatecupsd.h"
 #include "testenv.h"
 
@@ -108,6 +109,8 @@ TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
     PrintSink &sink = cupsd.addSocketQueue(u"Counter"_s);
     cupsd.fakeLpinfo({u"direct usb://Maker%20One/Model-80?serial=9"_s});
     ScreenWorld w;
+    // Job files of this test stay in its own folder, clear of other tests counting theirs.
+    EnvVarGuard tmp("TMPDIR", w.dataDir().toUtf8());
     w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>());
     auto *screen = new UnifiedPrinterSettingsScreen(w.container(), &w.window);
     screen->setGeometry(w.window.rect());
