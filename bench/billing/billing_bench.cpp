@@ -14,11 +14,9 @@
 #include <stdexcept>
 
 #include "baresqlite.h"
+#include "benchregister.h"
 #include "benchutil.h"
 #include "core/database/appdatabase.h"
-#include "core/platform/binarymessenger.h"
-#include "core/platform/channels.h"
-#include "core/platform/methodchannel.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billnumberservice.h"
 #include "largeshop.h"
@@ -29,37 +27,7 @@ namespace {
 
 constexpr int linesPerBill = 10;
 
-// The app-wide container over an in-process messenger whose preferences plug-in keeps its store
-// in memory, as the host's does between writes.
-struct Register
-{
-    Register()
-    {
-        prefsChannel.setMethodCallHandler([this](const MethodCall &call, std::shared_ptr<MethodResult> result) {
-            const QVariantMap args = call.args();
-            const QString key = args.value(u"key"_s).toString();
-            if (call.method == u"getAll") {
-                result->success(store);
-            } else if (call.method == u"remove") {
-                store.remove(key);
-                result->success(true);
-            } else if (call.method.startsWith(u"set")) {
-                store.insert(key, args.value(u"value"_s));
-                result->success(true);
-            } else {
-                result->notImplemented();
-            }
-        });
-    }
-
-    std::shared_ptr<BillingController> controller() { return container.watch(billingControllerProvider, &watcher); }
-
-    BinaryMessenger messenger;
-    MethodChannel prefsChannel{Channels::preferences, &messenger};
-    QVariantMap store;
-    ProviderContainer container{&messenger};
-    QObject watcher;
-};
+using Register = BenchRegister;
 
 Item catalogueItem(qint64 id)
 {

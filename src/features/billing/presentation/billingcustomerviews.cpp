@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,10 +42,15 @@ QString customerLine(const Customer &c)
     return c.name + u" · "_s + c.phone;
 }
 
-// The round avatar of a list row: the name's first letter, "?" for an empty name.
+// The round avatar of a list row: the name's first letter, "?" for an empty name. Drawn once per
+// letter and colour: the list is rebuilt on every keystroke of the search.
 QIcon avatar(const QString &name, const QColor &accent)
 {
     const QString letter = name.trimmed().isEmpty() ? u"?"_s : name.trimmed().left(1).toUpper();
+    static QHash<QString, QIcon> drawn;
+    const QString key = letter + accent.name();
+    if (const auto it = drawn.constFind(key); it != drawn.constEnd())
+        return it.value();
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -59,7 +65,8 @@ QIcon avatar(const QString &name, const QColor &accent)
     f.setBold(true);
     p.setFont(f);
     p.drawText(pixmap.rect(), Qt::AlignCenter, letter);
-    return QIcon(pixmap);
+    p.end();
+    return drawn[key] = QIcon(pixmap);
 }
 } // namespace
 
@@ -491,6 +498,12 @@ void BillingCheckoutCustomerSelector::render()
         return;
     m_box->setCurrentIndex(m_loading ? 0 : 1);
     const auto selected = m_container.read(selectedBillingCustomerProvider)->state();
+    // The same list and choice again (a holder that re-published its value): nothing to redo.
+    if (m_rendered && m_renderedCustomers == m_customers && m_renderedSelected == selected)
+        return;
+    m_rendered = true;
+    m_renderedCustomers = m_customers;
+    m_renderedSelected = selected;
     QList<Customer> offered = m_customers;
     if (selected &&
         std::none_of(offered.begin(), offered.end(), [&](const Customer &c) { return c.id == selected->id; }))

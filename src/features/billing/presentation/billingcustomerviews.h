@@ -132,6 +132,9 @@ private:
     QList<Customer> m_customers;
     bool m_loading = true;
     bool m_filling = false;
+    bool m_rendered = false;
+    QList<Customer> m_renderedCustomers;
+    std::optional<Customer> m_renderedSelected;
     QStackedWidget *m_box = nullptr;
     QComboBox *m_combo = nullptr;
     QPushButton *m_browse = nullptr;

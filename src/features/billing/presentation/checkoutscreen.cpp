@@ -355,7 +355,8 @@ void CheckoutScreen::buildUi()
 
 void CheckoutScreen::render()
 {
-    if (m_closed)
+    // While a sale completes the bill empties under the page, which then closes: nothing to show.
+    if (m_closed || m_completing)
         return;
     const BillingState &bill = m_container.read(billingControllerProvider)->state();
     const ShopProfile &shop = m_container.read(shopProfileProvider)->state();
@@ -539,6 +540,7 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
                 showAppSnackBar(u"Checkout failed to save."_s, kFailure, kMessageTime);
                 m_completing = false;
                 m_completeButton->setEnabled(true);
+                render();
             }
             co_return;
         }
@@ -560,6 +562,7 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
     showAppSnackBar(u"Error: "_s + error, kFailure, kMessageTime);
     m_completing = false;
     m_completeButton->setEnabled(true);
+    render();
 }
 
 void CheckoutScreen::closePage(bool completed)
