@@ -59,7 +59,14 @@ FakeBleCentral::FakeBleCentral(BinaryMessenger *messenger)
             const int index = int(writes.size());
             writes.push_back({int(data.size()), withoutResponse});
             maxInFlight = std::max(maxInFlight, ++inFlight);
-            QTimer::singleShot(writeDelayMs, &m_context, [this, index, data, result] {
+            int delay = writeDelayMs;
+            if (serialLink) {
+                if (!m_clock.isValid())
+                    m_clock.start();
+                m_linkFreeAt = std::max(m_linkFreeAt, m_clock.elapsed()) + writeDelayMs;
+                delay = int(m_linkFreeAt - m_clock.elapsed());
+            }
+            QTimer::singleShot(delay, Qt::PreciseTimer, &m_context, [this, index, data, result] {
                 --inFlight;
                 if (index == failWriteAt || !connected) {
                     result->error(u"write-failed"_s, u"GATT write failed"_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -23,11 +24,12 @@ public:
     ~FakeBleCentral();
 
     BleDevice device{QStringLiteral("AA:BB:CC:DD:EE:01"), QStringLiteral("Thermal58")};
-    QList<BleService> services{
-        {QStringLiteral("000018f0-0000-1000-8000-00805f9b34fb"),
-         {{QStringLiteral("00002af1-0000-1000-8000-00805f9b34fb"), true, true}}}};
+    QList<BleService> services{{QStringLiteral("000018f0-0000-1000-8000-00805f9b34fb"),
+                                {{QStringLiteral("00002af1-0000-1000-8000-00805f9b34fb"), true, true}}}};
     int mtu = 185;
     int writeDelayMs = 0;
+    // Writes share one link: each takes writeDelayMs after the one before it ended.
+    bool serialLink = false;
     // The index of the write that fails (-1: none).
     int failWriteAt = -1;
     bool supported = true;
@@ -56,6 +58,8 @@ private:
     void event(const QString &method, const QVariantMap &args);
 
     QObject m_context; // ends pending write answers with the fake
+    QElapsedTimer m_clock;
+    qint64 m_linkFreeAt = 0;
     BinaryMessenger *m_messenger;
     std::unique_ptr<MethodChannel> m_channel;
     std::unique_ptr<MethodChannel> m_events;

@@ -120,20 +120,64 @@ QByteArray encodeImageGsV0(const QImage &image)
     return out;
 }
 
+// One pass per row: flatten onto white, note whether the row has ink (red below 248), and keep
+// its grey; then trim and threshold while packing. Same result as the step-by-step helpers.
+QByteArray rasterisePage(const QImage &page, int widthDots)
+{
+    QImage img = page.format() == QImage::Format_ARGB32 || page.format() == QImage::Format_RGB32
+                     ? page
+                     : page.convertToFormat(QImage::Format_ARGB32);
+    if (img.width() != widthDots) {
+        img = flattenOnWhite(img);
+        const int height = int(std::round(double(widthDots) * img.height() / img.width()));
+        img = img.scaled(widthDots, std::max(1, height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    const bool alpha = img.format() == QImage::Format_ARGB32;
+    const int w = img.width();
+    const int h = img.height();
+    QImage grey(w, h, QImage::Format_Grayscale8);
+    std::vector<bool> ink(size_t(h), false);
+    for (int y = 0; y < h; ++y) {
+        const auto *src = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        uchar *dst = grey.scanLine(y);
+        bool rowInk = false;
+        for (int x = 0; x < w; ++x) {
+            QRgb c = src[x];
+            int r = qRed(c), g = qGreen(c), b = qBlue(c);
+            if (alpha) {
+                const int a = qAlpha(c);
+                if (a != 255) {
+                    r = (r * a + 255 * (255 - a) + 127) / 255;
+                    g = (g * a + 255 * (255 - a) + 127) / 255;
+                    b = (b * a + 255 * (255 - a) + 127) / 255;
+                }
+            }
+            rowInk |= r < kInkLimit;
+            dst[x] = uchar((299 * r + 587 * g + 114 * b + 500) / 1000);
+        }
+        ink[size_t(y)] = rowInk;
+    }
+    int top = 0;
+    int bottom = h - 1;
+    while (top < bottom && !ink[size_t(top)])
+        ++top;
+    while (top < bottom && !ink[size_t(bottom)])
+        --bottom;
+    QImage trimmed = (top == 0 && bottom == h - 1) ? grey : grey.copy(0, top, w, bottom - top + 1);
+    for (int y = 0; y < trimmed.height(); ++y) {
+        uchar *row = trimmed.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            row[x] = row[x] < kPageThreshold ? 0 : 255;
+    }
+    return encodeImageGsV0(trimmed);
+}
+
 QByteArray processPages(const QList<QImage> &pages, int widthDots, bool autoCut)
 {
     QByteArray out("\x1B\x40", 2);
-    for (const QImage &page : pages) {
-        if (page.isNull())
-            continue;
-        QImage img = flattenOnWhite(page);
-        if (img.width() != widthDots) {
-            const int height = int(std::round(double(widthDots) * img.height() / img.width()));
-            img = img.scaled(widthDots, std::max(1, height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-        img = trimVerticalWhitespace(img);
-        out += encodeImageGsV0(toBlackAndWhite(img, kPageThreshold));
-    }
+    for (const QImage &page : pages)
+        if (!page.isNull() && page.width() > 0 && page.height() > 0)
+            out += rasterisePage(page, widthDots);
     out += QByteArray("\x1B\x32", 2);
     out += buildReceiptCutSequence(autoCut);
     return out;

@@ -31,6 +31,8 @@ QCoro::Task<std::optional<QByteArray>> encodeLogoFileEscPos(std::optional<QStrin
 // The worker's part, callable directly: pages rendered (any format) to framed bytes.
 QByteArray processPages(const QList<QImage> &pages, int widthDots, bool autoCut);
 QByteArray encodeLogoRaster(const QByteArray &fileBytes, int widthDots);
+// One page to its raster command(s): flattened, scaled to the paper, trimmed and thresholded.
+QByteArray rasterisePage(const QImage &page, int widthDots);
 
 // The image flattened onto white, as 32-bit RGB.
 QImage flattenOnWhite(const QImage &image);
