@@ -23,6 +23,8 @@
 #include "core/database/billstoragequeries.h"
 #include "core/database/billstoragesql.h"
 #include "core/providers/providercontainer.h"
+#include "core/state/currency.h"
+#include "core/state/thememode.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
 #include "features/reports/data/reportexportqueries.h"
 #include "features/reports/domain/customreportexport.h"
@@ -206,9 +208,17 @@ void BillLinesCsvBare(benchmark::State &state)
 
 // ---- screens ----
 
+// The screens' world: the large shop, and settings that have finished loading (without a
+// preference store they load their defaults), so no late settings change rebuilds a screen.
 struct ScreenWorld
 {
-    ScreenWorld() : container(nullptr) { container.overrideWith(appDatabaseProvider, theShop().db); }
+    ScreenWorld() : container(nullptr)
+    {
+        container.overrideWith(appDatabaseProvider, theShop().db);
+        awaitTask(container.read(currencyProvider)->whenLoaded());
+        awaitTask(container.read(themeModeProvider)->whenLoaded());
+        QCoreApplication::processEvents();
+    }
     ProviderContainer container;
 };
 
@@ -264,9 +274,10 @@ void ReportsRange(benchmark::State &state)
                 overview = double(clock.nsecsElapsed()) / 1e6;
             }
             int done = 0;
-            for (const QString &k : loaded)
-                done += k.endsWith(key);
-            if (done >= 10)
+            for (const char *p : {"summary-", "daily-sales-", "bills-", "cat-table-", "cat-pie-", "cat-legend-", "hsn-",
+                                  "inventory-", "payments-", "top-items-"})
+                done += has(p);
+            if (done == 10)
                 break;
         }
         allMs += double(clock.nsecsElapsed()) / 1e6;

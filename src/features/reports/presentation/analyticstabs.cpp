@@ -41,12 +41,15 @@ struct Summary
 
 QCoro::Task<Summary> getSummaryStats(AppDatabase &db, QDateTime from, QDateTime to)
 {
-    const RevenueAndCount rc = co_await BillStorageQueries::revenueAndCount(db, from, to);
+    // Both reads are queued at once, so the card does not wait behind every other card's reads.
+    QCoro::Task<RevenueAndCount> totals = BillStorageQueries::revenueAndCount(db, from, to);
+    QCoro::Task<std::optional<QString>> topName = BillStorageQueries::topItemNameByRevenue(db, from, to);
+    const RevenueAndCount rc = co_await std::move(totals);
     Summary s;
     s.totalRevenue = rc.totalRevenue;
     s.billCount = rc.billCount;
     s.avgOrderValue = rc.billCount >= 1 ? rc.totalRevenue / double(rc.billCount) : 0.0;
-    const std::optional<QString> top = co_await BillStorageQueries::topItemNameByRevenue(db, from, to);
+    const std::optional<QString> top = co_await std::move(topName);
     s.topItem = top.value_or(u"N/A"_s);
     co_return s;
 }
@@ -59,9 +62,11 @@ struct InventorySummary
 
 QCoro::Task<InventorySummary> getInventoryStats(AppDatabase &db)
 {
+    QCoro::Task<InventoryTotals> totals = BillStorageQueries::inventoryTotals(db);
+    QCoro::Task<QList<Item>> lowest = BillStorageQueries::itemsLowestStock(db);
     InventorySummary s;
-    s.totals = co_await BillStorageQueries::inventoryTotals(db);
-    s.items = co_await BillStorageQueries::itemsLowestStock(db);
+    s.totals = co_await std::move(totals);
+    s.items = co_await std::move(lowest);
     co_return s;
 }
 

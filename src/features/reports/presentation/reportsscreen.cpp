@@ -347,6 +347,7 @@ QCoro::Task<> ReportsScreen::loadHistory()
              formatCurrencyAmount(symbol, b.totalAmount), b.isModified ? u"Modified"_s : u"Completed"_s},
             {1, 4}, {{1, accent}, {5, b.isModified ? ReportWidgets::warnOrange : ReportWidgets::okGreen}});
     }
+    ReportWidgets::fitToRows(m_historyTable);
     m_historyEmpty->setVisible(page.bills.isEmpty());
     m_historyTable->setVisible(!page.bills.isEmpty());
     m_pagination->setVisible(page.total > kPageSize);

@@ -83,7 +83,7 @@ QTableView *table(const QStringList &headers, QWidget *parent, const QString &ob
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setFocusPolicy(Qt::TabFocus);
     view->verticalHeader()->hide();
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns are sized once, after the rows are in (fitToRows), not on every appended row.
     view->horizontalHeader()->setStretchLastSection(true);
     view->setShowGrid(false);
     view->setAlternatingRowColors(true);
@@ -117,6 +117,9 @@ void appendRow(QTableView *view, const QStringList &cells, const QList<int> &bol
 
 void fitToRows(QTableView *view)
 {
+    view->resizeColumnsToContents();
+    if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        return; // a table with its own scrolling keeps its height
     const int rows = view->model()->rowCount();
     const int rowHeight = view->verticalHeader()->defaultSectionSize();
     const int height = view->horizontalHeader()->sizeHint().height() + rows * rowHeight + 2 * view->frameWidth() +

@@ -48,6 +48,7 @@ QTableView *table(const QStringList &headers, QWidget *parent, const QString &ob
 // Appends one row of display texts; a bold column list and per-column colours are optional.
 void appendRow(QTableView *view, const QStringList &cells, const QList<int> &boldColumns = {},
                const QHash<int, QColor> &colors = {});
-// Makes a table show all its rows without its own vertical scroll bar.
+// Sizes the columns to their contents and, for a table that does not scroll by itself, its
+// height to all its rows. Call once the rows are in.
 void fitToRows(QTableView *view);
 } // namespace ReportWidgets
