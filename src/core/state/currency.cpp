@@ -137,6 +137,8 @@ QCoro::Task<> CurrencyNotifier::applySystemCurrency()
     std::shared_ptr<SystemLocaleSource> source = m_source;
     std::shared_ptr<Preferences> prefs = m_prefs;
     QString symbol = co_await defaultCurrencySymbolFromSystem(*source);
+    if (!self)
+        co_return; // the source reads the holder's container, which may be gone with it
     if (!isSupportedCurrencySymbol(symbol))
         symbol = u"$"_s;
     const QString fingerprint = co_await systemCurrencyFingerprint(*source);
