@@ -18,7 +18,7 @@
 namespace {
 
 // Bump when the generated data changes, so stale cached files are not reused.
-constexpr int generatorVersion = 1;
+constexpr int generatorVersion = 2;
 
 QString benchDir()
 {
@@ -152,7 +152,7 @@ void generate(const LargeShop &shop, const QString &path)
     }
 
     auto *customer = db.prepare("INSERT INTO customers (id, name, phone) VALUES (?, ?, ?);");
-    for (int c = 1; c <= 2000; ++c) {
+    for (int c = 1; c <= LargeShop::customers; ++c) {
         sqlite3_bind_int(customer, 1, c);
         bindText(customer, 2, "Customer " + std::to_string(c));
         bindText(customer, 3, std::to_string(9000000000LL + c));
@@ -240,8 +240,20 @@ void generate(const LargeShop &shop, const QString &path)
         sqlite3_bind_double(billStmt, 4, tax);
         sqlite3_bind_double(billStmt, 5, discounts + billDiscount);
         bindText(billStmt, 6, mode < 0.5 ? "Cash" : (mode < 0.85 ? "UPI" : "Card"));
-        if (chance(0.1)) {
-            const int c = 1 + pick(2000);
+        const bool forCustomer = chance(0.1);
+        // One regular customer with about 10,000 bills; one in five of them linked by phone only.
+        const qint64 regularEvery = std::max<qint64>(1, shop.bills / LargeShop::regularCustomerBills);
+        if (b % regularEvery == 0) {
+            bindText(billStmt, 7, "Customer 1");
+            if (b % (regularEvery * 5) == 0) {
+                bindText(billStmt, 8, "90000-00001");
+                sqlite3_bind_null(billStmt, 9);
+            } else {
+                bindText(billStmt, 8, "9000000001");
+                sqlite3_bind_int(billStmt, 9, 1);
+            }
+        } else if (forCustomer) {
+            const int c = 2 + pick(1999);
             bindText(billStmt, 7, "Customer " + std::to_string(c));
             bindText(billStmt, 8, std::to_string(9000000000LL + c));
             sqlite3_bind_int(billStmt, 9, c);
@@ -258,6 +270,89 @@ void generate(const LargeShop &shop, const QString &path)
             sqlite3_bind_null(billStmt, 11);
         sqlite3_bind_int64(billStmt, 12, ++billNumber);
         db.step(billStmt);
+    }
+    // Suppliers with purchase orders of 1 to 20 lines, open estimates and sales returns.
+    auto *supplier = db.prepare("INSERT INTO suppliers (id, name, phone) VALUES (?, ?, ?);");
+    for (int s = 1; s <= LargeShop::suppliers; ++s) {
+        sqlite3_bind_int(supplier, 1, s);
+        bindText(supplier, 2, "Supplier " + std::to_string(s));
+        bindText(supplier, 3, std::to_string(8000000000LL + s));
+        db.step(supplier);
+    }
+    auto *order = db.prepare("INSERT INTO purchase_orders (id, supplier_id, created_at, status, received_at) "
+                             "VALUES (?, ?, ?, ?, ?);");
+    auto *orderLine = db.prepare("INSERT INTO purchase_order_lines (purchase_order_id, item_id, quantity, unit_cost) "
+                                 "VALUES (?, ?, ?, ?);");
+    const qint64 lastSecond = QDateTime(LargeShop::lastDay(), QTime(22, 0)).toSecsSinceEpoch();
+    for (int o = 1; o <= LargeShop::purchaseOrders; ++o) {
+        const bool received = chance(0.7);
+        const qint64 at = lastSecond - qint64(LargeShop::purchaseOrders - o) * 3600;
+        sqlite3_bind_int(order, 1, o);
+        sqlite3_bind_int(order, 2, 1 + pick(LargeShop::suppliers));
+        sqlite3_bind_int64(order, 3, at);
+        bindText(order, 4, received ? "received" : "draft");
+        if (received)
+            sqlite3_bind_int64(order, 5, at + 86400);
+        else
+            sqlite3_bind_null(order, 5);
+        db.step(order);
+        for (int l = 1 + pick(20); l > 0; --l) {
+            sqlite3_bind_int(orderLine, 1, o);
+            sqlite3_bind_int(orderLine, 2, 1 + pick(shop.items));
+            sqlite3_bind_int(orderLine, 3, 1 + pick(50));
+            sqlite3_bind_double(orderLine, 4, std::round(uniform(1.0, 300.0) * 100) / 100);
+            db.step(orderLine);
+        }
+    }
+    auto *quotation = db.prepare("INSERT INTO quotations (id, title, created_at, valid_until, total_amount, "
+                                 "tax_amount, discount_amount, customer_name) VALUES (?, ?, ?, ?, ?, 0, 0, ?);");
+    auto *quotationLine = db.prepare("INSERT INTO quotation_items (quotation_id, item_id, item_name, item_price, "
+                                     "quantity, total) VALUES (?, ?, ?, ?, ?, ?);");
+    for (int q = 1; q <= LargeShop::openEstimates; ++q) {
+        const qint64 at = lastSecond - qint64(LargeShop::openEstimates - q) * 1800;
+        double total = 0;
+        for (int l = 1 + pick(10); l > 0; --l) {
+            const int idx = pick(shop.items);
+            const int qty = 1 + pick(5);
+            total += items[size_t(idx)].price * qty;
+            sqlite3_bind_int(quotationLine, 1, q);
+            sqlite3_bind_int(quotationLine, 2, idx + 1);
+            bindText(quotationLine, 3, items[size_t(idx)].name);
+            sqlite3_bind_double(quotationLine, 4, items[size_t(idx)].price);
+            sqlite3_bind_int(quotationLine, 5, qty);
+            sqlite3_bind_double(quotationLine, 6, items[size_t(idx)].price * qty);
+            db.step(quotationLine);
+        }
+        sqlite3_bind_int(quotation, 1, q);
+        bindText(quotation, 2, "Estimate " + std::to_string(q));
+        sqlite3_bind_int64(quotation, 3, at);
+        if (chance(0.5))
+            sqlite3_bind_int64(quotation, 4, at + 7 * 86400);
+        else
+            sqlite3_bind_null(quotation, 4);
+        sqlite3_bind_double(quotation, 5, total);
+        if (chance(0.5))
+            bindText(quotation, 6, "Customer " + std::to_string(1 + pick(LargeShop::customers)));
+        else
+            sqlite3_bind_null(quotation, 6);
+        db.step(quotation);
+    }
+    auto *salesReturn = db.prepare("INSERT INTO sales_returns (id, original_bill_id, refund_total, refund_tax, "
+                                   "payment_mode) VALUES (?, ?, ?, 0, 'Cash');");
+    auto *returnLine =
+        db.prepare("INSERT INTO sales_return_items (return_id, item_id, item_name, quantity, line_total, "
+                   "tax_percent) VALUES (?, ?, ?, 1, ?, 0);");
+    for (int r = 1; r <= LargeShop::returns; ++r) {
+        const int idx = pick(shop.items);
+        sqlite3_bind_int(salesReturn, 1, r);
+        sqlite3_bind_int64(salesReturn, 2, std::max<qint64>(1, shop.bills - qint64(r) * 7));
+        sqlite3_bind_double(salesReturn, 3, items[size_t(idx)].price);
+        db.step(salesReturn);
+        sqlite3_bind_int(returnLine, 1, r);
+        sqlite3_bind_int(returnLine, 2, idx + 1);
+        bindText(returnLine, 3, items[size_t(idx)].name);
+        sqlite3_bind_double(returnLine, 4, items[size_t(idx)].price);
+        db.step(returnLine);
     }
     db.exec(QStringLiteral("PRAGMA user_version = %1;").arg(Schema::version));
     db.exec(QStringLiteral("COMMIT;"));

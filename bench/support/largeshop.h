@@ -6,17 +6,24 @@
 #include <utility>
 
 // A realistic large shop for benchmarks: 20,000 items in 40 categories and 1,000,000 bills over
-// three years with 1 to 15 lines each, the oldest third archived, in a database file of the
-// current schema. Generating takes a while, so the file is kept on disk (under
-// $ZEMBIRA_BENCH_DIR, else /tmp/zembira-bench) keyed by the generator version and the size, and
-// reused by later runs. ZEMBIRA_BENCH_BILLS and ZEMBIRA_BENCH_ITEMS choose a smaller shop for
-// quick runs.
+// three years with 1 to 15 lines each, the oldest third archived; 100,000 customers, one of them
+// with about 10,000 bills (live, archived, some by phone only); 500 suppliers with 5,000 purchase
+// orders; 2,000 open estimates and 3,000 returns; in a database file of the current schema. Generating takes a while,
+// so the file is kept on disk (under $ZEMBIRA_BENCH_DIR, else /tmp/zembira-bench) keyed by the generator version and
+// the size, and reused by later runs. ZEMBIRA_BENCH_BILLS and ZEMBIRA_BENCH_ITEMS choose a smaller shop for quick runs.
 struct LargeShop
 {
     int items = 20000;
     int categories = 40;
     qint64 bills = 1000000;
     int years = 3;
+    // Around the sale: customer 1 is the regular with about 10,000 bills.
+    static constexpr int customers = 100000;
+    static constexpr qint64 regularCustomerBills = 10000;
+    static constexpr int suppliers = 500;
+    static constexpr int purchaseOrders = 5000;
+    static constexpr int openEstimates = 2000;
+    static constexpr int returns = 3000;
 
     static LargeShop fromEnvironment();
 

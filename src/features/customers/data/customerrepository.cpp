@@ -31,12 +31,54 @@ std::optional<Customer> customerById(Connection &c, qint64 id)
     return c.customers().findById(id);
 }
 
+// The bills of one table that carry the customer's id, and those without an id whose phone
+// matches, in one pass; only the rows taken are turned into records.
+template <class R>
+void scanBills(Connection &c, qint64 customerId, const QString &phone, QList<R> &byId, QList<R> &byPhone)
+{
+    const QString table = c.table<R>().actualTableName();
+    Statement q = c.query(u"SELECT * FROM "_s + table +
+                              u" WHERE customer_id = ? OR (customer_id IS NULL AND customer_phone IS NOT NULL)"_s,
+                          customerId);
+    const int idColumn = q.columnIndex(u"customer_id");
+    const int phoneColumn = q.columnIndex(u"customer_phone");
+    while (q.executeStep()) {
+        if (!q.isNull(idColumn)) {
+            byId.append(c.table<R>().map(q));
+        } else if (!phone.isEmpty() && CustomerRepository::normalizePhoneForMatch(q.getText(phoneColumn)) == phone) {
+            byPhone.append(c.table<R>().map(q));
+        }
+    }
+}
+
+// Stable, by bill date-time descending. Each bill's instant is worked out once: comparing local
+// date-times directly converts both on every comparison.
+template <class R> void sortNewestFirst(QList<R> &bills)
+{
+    std::vector<std::pair<qint64, qsizetype>> keys;
+    keys.reserve(size_t(bills.size()));
+    for (qsizetype i = 0; i < bills.size(); ++i)
+        keys.emplace_back(bills[i].billDateTime.toMSecsSinceEpoch(), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<R> sorted;
+    sorted.reserve(bills.size());
+    for (const auto &[key, index] : keys)
+        sorted.append(std::move(bills[index]));
+    bills = std::move(sorted);
+}
+
 QList<Bill> billsForCustomer(Connection &c, qint64 customerId)
 {
     const auto customer = customerById(c, customerId);
     if (!customer)
         return {};
     const QString phone = CustomerRepository::normalizePhoneForMatch(customer->phone);
+    QList<Bill> liveById, liveByPhone;
+    QList<ArchivedBill> archivedById, archivedByPhone;
+    scanBills(c, customerId, phone, liveById, liveByPhone);
+    scanBills(c, customerId, phone, archivedById, archivedByPhone);
+
+    // Bills by id before bills by phone, live before archived: a bill in both tables is taken once.
     QSet<qint64> taken;
     QList<Bill> out;
     auto take = [&](const Bill &b) {
@@ -45,22 +87,17 @@ QList<Bill> billsForCustomer(Connection &c, qint64 customerId)
             out.append(b);
         }
     };
-    const Where byCustomer(u"customer_id = ?"_s, customerId);
-    for (const Bill &b : c.bills().select().where(byCustomer).orderBy(u"bill_date_time DESC"_s).get())
+    sortNewestFirst(liveById);
+    sortNewestFirst(archivedById);
+    for (const Bill &b : liveById)
         take(b);
-    for (const ArchivedBill &a : c.archivedBills().select().where(byCustomer).orderBy(u"bill_date_time DESC"_s).get())
+    for (const ArchivedBill &a : archivedById)
         take(billFromArchived(a));
-    if (!phone.isEmpty()) {
-        const Where byPhone(u"customer_id IS NULL AND customer_phone IS NOT NULL"_s);
-        for (const Bill &b : c.bills().select().where(byPhone).get())
-            if (CustomerRepository::normalizePhoneForMatch(b.customerPhone.value_or(QString())) == phone)
-                take(b);
-        for (const ArchivedBill &a : c.archivedBills().select().where(byPhone).get())
-            if (CustomerRepository::normalizePhoneForMatch(a.customerPhone.value_or(QString())) == phone)
-                take(billFromArchived(a));
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Bill &a, const Bill &b) { return a.billDateTime > b.billDateTime; });
+    for (const Bill &b : liveByPhone)
+        take(b);
+    for (const ArchivedBill &a : archivedByPhone)
+        take(billFromArchived(a));
+    sortNewestFirst(out);
     return out;
 }
 
@@ -143,9 +180,11 @@ QCoro::Task<std::optional<Customer>> CustomerRepository::findByPhone(QString pho
     if (wanted.isEmpty())
         co_return std::nullopt;
     auto job = [wanted](Connection &c) -> std::optional<Customer> {
-        for (const Customer &customer : c.customers().all())
-            if (normalizePhoneForMatch(customer.phone) == wanted)
-                return customer;
+        // Only the phones are read for the comparison; the one match is read whole.
+        Statement q = c.prepare(u"SELECT id, phone FROM customers"_s);
+        while (q.executeStep())
+            if (normalizePhoneForMatch(q.getText(1)) == wanted)
+                return customerById(c, q.getInt64(0));
         return std::nullopt;
     };
     co_return co_await m_db->run(std::move(job));
