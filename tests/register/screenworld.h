@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "app/routepages.h"
@@ -42,9 +43,13 @@ struct RecordingReceiptPrinter : ReceiptPrinter
 // Preferences given are in the store before any holder loads.
 struct ScreenWorld : RegisterEnv
 {
-    explicit ScreenWorld(const QVariantMap &prefs = {}, bool sampleCatalogue = true, int width = 1200)
+    // `before` runs on the shop before the register opens (to stock it).
+    explicit ScreenWorld(const QVariantMap &prefs = {}, bool sampleCatalogue = true, int width = 1200,
+                         const std::function<void(RegisterEnv &)> &before = {})
         : RegisterEnv(sampleCatalogue)
     {
+        if (before)
+            before(*this);
         plugins().preferences.insert(CurrencyKeys::userOverride, true);
         plugins().preferences.insert(CurrencyKeys::selected, QStringLiteral("₹"));
         for (auto it = prefs.begin(); it != prefs.end(); ++it)

@@ -1,8 +1,7 @@
 #include "core/state/currency.h"
 
-#include <QPointer>
-
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <qcoro/qcorosignal.h>
 
@@ -186,13 +185,19 @@ CurrencySymbolTotalOnlyNotifier::CurrencySymbolTotalOnlyNotifier(std::shared_ptr
 
 QCoro::Task<> CurrencySymbolTotalOnlyNotifier::load()
 {
+    // The holder may be dropped (its container closes) while the store is still being read.
+    QPointer<CurrencySymbolTotalOnlyNotifier> self(this);
+    std::shared_ptr<Preferences> prefs = m_prefs;
     try {
-        co_await m_prefs->ensureLoaded();
+        co_await prefs->ensureLoaded();
+        if (!self)
+            co_return;
         setState(currencySymbolTotalOnlyFromPrefs(*m_prefs));
     } catch (const std::exception &e) {
         AppLog::w(u"CurrencySymbolTotalOnlyNotifier: could not load the setting"_s, AppLog::describe(e));
     }
-    markLoaded();
+    if (self)
+        markLoaded();
 }
 
 QCoro::Task<> CurrencySymbolTotalOnlyNotifier::setEnabled(bool enabled)

@@ -1,5 +1,7 @@
 #include "core/state/thememode.h"
 
+#include <QPointer>
+
 #include <qcoro/qcorosignal.h>
 
 #include "core/logging/applog.h"
@@ -19,13 +21,19 @@ ThemeModeNotifier::ThemeModeNotifier(std::shared_ptr<Preferences> prefs)
 
 QCoro::Task<> ThemeModeNotifier::load()
 {
+    // The holder may be dropped (its container closes) while the store is still being read.
+    QPointer<ThemeModeNotifier> self(this);
+    std::shared_ptr<Preferences> prefs = m_prefs;
     try {
-        co_await m_prefs->ensureLoaded();
+        co_await prefs->ensureLoaded();
+        if (!self)
+            co_return;
         setState(m_prefs->getBool(ThemeModeKeys::isDarkMode).value_or(false));
     } catch (const std::exception &e) {
         AppLog::w(u"ThemeModeNotifier: could not load the theme"_s, AppLog::describe(e));
     }
-    markLoaded();
+    if (self)
+        markLoaded();
 }
 
 QCoro::Task<> ThemeModeNotifier::toggleTheme()

@@ -143,5 +143,7 @@ QCoro::Task<> showBillDiscountDialog(ProviderContainer &container, QWidget *cont
         showAppSnackBar(u"Add items before applying a discount"_s, QColor(0xFF323232), 4s);
         co_return;
     }
-    co_await runRegisterDialog(new BillDiscountDialog(container, context));
+    auto *dialog = new BillDiscountDialog(container, context);
+    DialogDisposal disposal{dialog};
+    co_await runRegisterDialog(dialog);
 }

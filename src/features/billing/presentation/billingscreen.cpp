@@ -888,12 +888,12 @@ QCoro::Task<> BillingScreen::holdCurrentBill()
     dialog->field()->setText(u"Bill #"_s + QString::number(held + 1));
     dialog->field()->selectAll();
     QPointer<RegisterEntryDialog> guard(dialog);
-    QString label;
-    connect(dialog, &QDialog::accepted, this, [&label, guard] { label = guard->field()->text(); });
+    DialogDisposal disposal{dialog};
     QPointer<BillingScreen> self(this);
     const bool confirmed = co_await runRegisterDialog(dialog);
-    if (!self || !confirmed)
+    if (!self || !confirmed || !guard)
         co_return;
+    const QString label = guard->field()->text();
     const std::optional<HeldBill> parked = controller->holdCurrentBill(label);
     if (parked)
         showAppSnackBar(u"\""_s + parked->label + u"\" held"_s, warningOrange, 4s);
@@ -987,6 +987,7 @@ QCoro::Task<> BillingScreen::showRecallDialog()
     });
     connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     list->setFocus();
+    DialogDisposal disposal{dialog};
     co_await runRegisterDialog(dialog);
 }
 
@@ -1044,6 +1045,7 @@ QCoro::Task<> BillingScreen::showEstimateOptions()
           u"estimateFromCart"_s, !bill.items.isEmpty() && !bill.isProcessing, u"push:/quotations/create?fromCart=1"_s);
     entry(u"View estimates"_s, u"Open saved estimates"_s, u"estimateView"_s, true, u"go:/quotations"_s);
     first->setFocus();
+    DialogDisposal disposal{dialog};
     QPointer<BillingScreen> self(this);
     const bool chosen = co_await runRegisterDialog(dialog);
     if (!self || !chosen || target.isEmpty())
@@ -1110,7 +1112,7 @@ QCoro::Task<> BillingScreen::showRecentBills()
             reprintRow(i.row());
     });
 
-    QPointer<BillingScreen> self(this);
+    DialogDisposal disposal{dialog};
     auto running = runRegisterDialog(dialog);
     auto bills = m_container.read(billRepositoryProvider);
     const QList<Bill> rows = co_await bills->getRecentBills(10);

@@ -451,12 +451,12 @@ QCoro::Task<> CartView::showQuantityDialog(int row)
     dialog->field()->setText(QString::number(line.quantity));
     dialog->field()->selectAll();
     QPointer<RegisterEntryDialog> guard(dialog);
-    QString entry;
-    connect(dialog, &QDialog::accepted, this, [&entry, guard] { entry = guard->field()->text(); });
+    DialogDisposal disposal{dialog};
     QPointer<CartView> self(this);
     const bool applied = co_await runRegisterDialog(dialog);
-    if (!self || !applied)
+    if (!self || !applied || !guard)
         co_return;
+    const QString entry = guard->field()->text();
     if (const auto quantity = RegisterEntries::positiveQuantity(entry))
         m_container.read(billingControllerProvider)->updateQuantity(line.item, *quantity);
 }
@@ -475,12 +475,12 @@ QCoro::Task<> CartView::showPriceDialog(int row)
     dialog->field()->setText(QString::number(line.item.price, 'f', 2));
     dialog->field()->selectAll();
     QPointer<RegisterEntryDialog> guard(dialog);
-    QString entry;
-    connect(dialog, &QDialog::accepted, this, [&entry, guard] { entry = guard->field()->text(); });
+    DialogDisposal disposal{dialog};
     QPointer<CartView> self(this);
     const bool applied = co_await runRegisterDialog(dialog);
-    if (!self || !applied)
+    if (!self || !applied || !guard)
         co_return;
+    const QString entry = guard->field()->text();
     if (const auto price = RegisterEntries::price(entry))
         m_container.read(billingControllerProvider)->overridePrice(line.item, *price);
 }

@@ -60,12 +60,9 @@ QLabel *RegisterEntryDialog::addText(const QString &text, const QString &objectN
 
 QCoro::Task<bool> runRegisterDialog(QDialog *dialog)
 {
-    QPointer<QDialog> guard(dialog);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (guard)
-        guard->deleteLater();
     co_return result == QDialog::Accepted;
 }
 
@@ -97,6 +94,7 @@ QCoro::Task<bool> askRegisterQuestion(QWidget *parent, QString objectName, QStri
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     column->addWidget(buttons);
     confirm->setFocus();
+    DialogDisposal disposal{dialog};
     co_return co_await runRegisterDialog(dialog);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -33,8 +34,20 @@ private:
 };
 
 // Opens the dialog window-modal (no nested event loop) and completes when it closes, with true
-// when it was accepted; false when it went any other way or was destroyed. Deletes it afterwards.
+// when it was accepted; false when it went any other way. Hold the dialog in a DialogDisposal so
+// its fields can be read after the wait.
 QCoro::Task<bool> runRegisterDialog(QDialog *dialog);
+
+// Deletes the dialog (later) when the coroutine that opened it ends.
+struct DialogDisposal
+{
+    QPointer<QDialog> dialog;
+    ~DialogDisposal()
+    {
+        if (dialog)
+            dialog->deleteLater();
+    }
+};
 
 // A question with "Cancel" and a confirming button (the default); true for the confirmation.
 QCoro::Task<bool> askRegisterQuestion(QWidget *parent, QString objectName, QString title, QString text,

@@ -1,0 +1,285 @@
+// The register on the large generated shop (ZEMBIRA_BENCH_ITEMS items; 20,000 by default), offscreen,
+// through the real screens over the real database file and the fake plug-ins of the tests:
+// - per keystroke of a search typed and erased letter by letter, one that matches everything and
+//   one that matches little: the item grid (filter, model swap, visible cards painted), quick
+//   entry's list and the scanner suggestions, beside a bare loop doing the same lower-case match
+//   over a vector of the names;
+// - opening the register in each layout until its pane is usable, with the longest stall of the UI
+//   thread seen meanwhile;
+// - adding a line to a 200-line bill with the cart panel shown, and the grid's refresh after a
+//   stock write (what a sale does to the item list).
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QTimer>
+
+#include <memory>
+
+#include "benchutil.h"
+#include "core/database/appdatabase.h"
+#include "core/state/currency.h"
+#include "core/state/shopprofile.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/domain/billingmode.h"
+#include "features/billing/presentation/billingscreen.h"
+#include "features/billing/presentation/cartview.h"
+#include "features/billing/presentation/itemgrid.h"
+#include "features/billing/presentation/quickentryview.h"
+#include "features/billing/presentation/scannerview.h"
+#include "features/inventory/data/catalogueproviders.h"
+#include "features/inventory/data/itemlookuprepository.h"
+#include "largeshop.h"
+#include "testenv.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// One register window over a working copy of the large shop.
+struct Shop
+{
+    explicit Shop(BillingMode mode)
+    {
+        static const QString file = LargeShop::fromEnvironment().file();
+        db = std::make_shared<AppDatabase>(scratchCopy(file, u"register.sqlite"_s));
+        env->container().overrideWith(appDatabaseProvider, db);
+        env->plugins().preferences.insert(BillingModeKeys::billingMode, billingModeName(mode));
+        awaitTask(env->container().read(shopProfileProvider)->whenLoaded());
+        awaitTask(env->container().read(currencyProvider)->whenLoaded());
+    }
+    ~Shop()
+    {
+        screen.reset();
+        processEvents();
+    }
+    void open()
+    {
+        screen = std::make_unique<BillingScreen>(env->container());
+        screen->resize(1280, 800);
+        screen->show();
+    }
+    bool usable() const
+    {
+        if (auto *grid = qobject_cast<ItemGrid *>(screen->entryPane()))
+            return grid->model()->rowCount() > 0;
+        if (auto *quick = qobject_cast<QuickEntryView *>(screen->entryPane()))
+            return quick->isLoaded();
+        if (auto *scanner = qobject_cast<ScannerView *>(screen->entryPane()))
+            return scanner->isLoaded();
+        return false;
+    }
+    void openUntilUsable(BillingMode mode)
+    {
+        open();
+        pollUntil([&] { return screen->mode() == mode && usable(); }, std::chrono::seconds(120));
+        screen->repaint();
+    }
+
+    std::unique_ptr<TestEnv> env = std::make_unique<TestEnv>();
+    std::shared_ptr<AppDatabase> db;
+    std::unique_ptr<BillingScreen> screen;
+};
+
+// A search typed and erased letter by letter.
+QStringList keystrokes(const QString &query)
+{
+    QStringList texts;
+    for (int i = 1; i <= query.size(); ++i)
+        texts << query.left(i);
+    for (int i = query.size() - 1; i >= 0; --i)
+        texts << query.left(i);
+    return texts;
+}
+
+const QString broad = u"a"_s;    // nearly every generated name
+const QString narrow = u"zqx"_s; // almost nothing
+
+void typeAndErase(benchmark::State &state, BillingMode mode, const QString &query)
+{
+    Shop shop(mode);
+    shop.openUntilUsable(mode);
+    QLineEdit *field = nullptr;
+    QWidget *paint = nullptr;
+    if (auto *grid = qobject_cast<ItemGrid *>(shop.screen->entryPane())) {
+        field = shop.screen->findChild<QLineEdit *>(u"itemGridSearch"_s);
+        paint = grid->view()->viewport();
+    } else if (auto *quick = qobject_cast<QuickEntryView *>(shop.screen->entryPane())) {
+        field = quick->searchField();
+        paint = quick->list()->viewport();
+    } else if (auto *scanner = qobject_cast<ScannerView *>(shop.screen->entryPane())) {
+        field = scanner->scanField();
+        paint = scanner->suggestions()->viewport();
+    }
+    const QStringList texts = keystrokes(query);
+    double worstMs = 0;
+    double totalMs = 0;
+    qint64 keys = 0;
+    for (auto _ : state) {
+        for (const QString &text : texts) {
+            QElapsedTimer one;
+            one.start();
+            field->setText(text);
+            paint->repaint();
+            const double ms = one.nsecsElapsed() / 1e6;
+            worstMs = std::max(worstMs, ms);
+            totalMs += ms;
+            ++keys;
+        }
+    }
+    state.counters["per_key_ms"] = totalMs / double(keys);
+    state.counters["worst_ms"] = worstMs;
+    state.counters["items"] = double(LargeShop::fromEnvironment().items);
+}
+
+void BM_GridSearch(benchmark::State &s, const QString &q)
+{
+    typeAndErase(s, BillingMode::dashboard, q);
+}
+void BM_QuickEntrySearch(benchmark::State &s, const QString &q)
+{
+    typeAndErase(s, BillingMode::quickEntry, q);
+}
+void BM_ScannerSuggestions(benchmark::State &s, const QString &q)
+{
+    typeAndErase(s, BillingMode::scanner, q);
+}
+
+// The same lower-case match over a plain vector of the names, nothing else.
+void BM_BareNameMatch(benchmark::State &state, const QString &query)
+{
+    Shop shop(BillingMode::dashboard);
+    auto index = awaitTask(shop.env->container().read(itemLookupRepositoryProvider)->catalogueIndex());
+    std::vector<QString> names;
+    for (const Item &item : index->items())
+        names.push_back(item.name);
+    const QStringList texts = keystrokes(query);
+    size_t found = 0;
+    double worstMs = 0;
+    double totalMs = 0;
+    qint64 keys = 0;
+    for (auto _ : state) {
+        for (const QString &text : texts) {
+            QElapsedTimer one;
+            one.start();
+            const QString needle = text.toLower();
+            for (const QString &name : names)
+                found += name.toLower().contains(needle);
+            const double ms = one.nsecsElapsed() / 1e6;
+            worstMs = std::max(worstMs, ms);
+            totalMs += ms;
+            ++keys;
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    state.counters["per_key_ms"] = totalMs / double(keys);
+    state.counters["worst_ms"] = worstMs;
+}
+
+// Start of the page to a usable pane, with the longest gap between two turns of the event loop.
+void BM_OpenRegister(benchmark::State &state, BillingMode mode)
+{
+    double worstStall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Shop shop(mode);
+        state.ResumeTiming();
+        QElapsedTimer gap;
+        gap.start();
+        double stall = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            stall = std::max(stall, gap.nsecsElapsed() / 1e6);
+            gap.restart();
+        });
+        tick.start();
+        shop.openUntilUsable(mode);
+        tick.stop();
+        stall = std::max(stall, gap.nsecsElapsed() / 1e6);
+        worstStall = std::max(worstStall, stall);
+        state.PauseTiming();
+        shop.screen.reset();
+        state.ResumeTiming();
+    }
+    state.counters["worst_stall_ms"] = worstStall;
+}
+
+// One more line on a bill of 200 lines, the cart panel updated and painted.
+void BM_AddLineTo200LineBill(benchmark::State &state)
+{
+    Shop shop(BillingMode::dashboard);
+    shop.openUntilUsable(BillingMode::dashboard);
+    auto controller = shop.env->container().read(billingControllerProvider);
+    auto *grid = qobject_cast<ItemGrid *>(shop.screen->entryPane());
+    auto *cart = qobject_cast<CartView *>(shop.screen->billPane());
+    const QList<Item> items = grid->model()->items();
+    QList<CartItem> lines;
+    for (int i = 0; i < 200; ++i)
+        lines.append(CartItem{items.at(i), 1, false});
+    qsizetype next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller->replaceCartContents(lines, 0);
+        processEvents();
+        const Item &extra = items.at(200 + next++ % (items.size() - 200));
+        state.ResumeTiming();
+        controller->addItem(extra);
+        cart->lines()->viewport()->repaint();
+    }
+}
+
+// A stock write to one item (what a checkout does) until the grid shows the new list, painted:
+// the worker re-runs the list; the UI thread swaps the model.
+void BM_GridRefreshAfterSale(benchmark::State &state)
+{
+    Shop shop(BillingMode::dashboard);
+    shop.openUntilUsable(BillingMode::dashboard);
+    auto *grid = qobject_cast<ItemGrid *>(shop.screen->entryPane());
+    const qint64 id = grid->model()->itemAt(0).id;
+    qint64 stock = 1000;
+    double uiMs = 0;
+    for (auto _ : state) {
+        const qint64 want = --stock;
+        auto write = [id, want](Connection &c) {
+            ItemsCompanion change;
+            change.stockQty = ColumnValue<qint64>(want);
+            c.items().update(change, Where::byId(id));
+        };
+        awaitTask(shop.db->run(std::move(write)));
+        pollUntil([&] { return grid->model()->itemAt(0).stockQty == want; }, std::chrono::seconds(30));
+        QElapsedTimer paint;
+        paint.start();
+        grid->view()->viewport()->repaint();
+        uiMs = std::max(uiMs, paint.nsecsElapsed() / 1e6);
+    }
+    state.counters["paint_ms"] = uiMs;
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_GridSearch, broad, broad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_GridSearch, narrow, narrow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_QuickEntrySearch, broad, broad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_QuickEntrySearch, narrow, narrow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ScannerSuggestions, broad, broad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ScannerSuggestions, narrow, narrow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_BareNameMatch, broad, broad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_BareNameMatch, narrow, narrow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_OpenRegister, grid, BillingMode::dashboard)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_OpenRegister, quick, BillingMode::quickEntry)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_OpenRegister, scanner, BillingMode::scanner)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AddLineTo200LineBill)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GridRefreshAfterSale)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTableView>
+
+#include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/billdiscountdialog.h"
+#include "features/billing/presentation/cartview.h"
+#include "features/billing/presentation/itemgrid.h"
+#include "features/billing/presentation/quickentryview.h"
+#include "features/billing/presentation/scannerview.h"
+#include "features/inventory/data/catalogueproviders.h"
+#include "screenworld.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QuickEntryView *quickEntry(ScreenWorld &w)
+{
+    QuickEntryView *view = nullptr;
+    pollUntil([&] {
+        view = w.find<QuickEntryView>(u"quickEntryView"_s);
+        return view && view->isLoaded();
+    });
+    return view;
+}
+
+// A small shop where codes, ids and names cross: item 1 "Tea" (code "2"), item 2 "Green Tea",
+// item 3 "Milk 50%" (code "M_1"), item 4 "Bread" (code "ML1").
+struct CrossedShop : ScreenWorld
+{
+    CrossedShop(const QVariantMap &prefs)
+        : ScreenWorld(prefs, false, 1200, [](RegisterEnv &shop) {
+              shop.addItem(u"Tea"_s, 10, u"2"_s);
+              shop.addItem(u"Green Tea"_s, 12);
+              shop.addItem(u"Milk 50%"_s, 30, u"M_1"_s);
+              shop.addItem(u"Bread"_s, 25, u"ML1"_s);
+          })
+    {
+    }
+};
+
+} // namespace
+
+TEST(QuickEntry, KeySequences)
+{
+    struct Case
+    {
+        QString name;
+        QStringList entries; // each ended with Enter; "<Esc>" presses Escape instead
+        qint64 itemId;       // the item on the bill, 0 for none
+        qint64 quantity;
+        QString feedback;
+        QuickEntryView::Step step;
+    };
+    const Case cases[] = {
+        {u"code beats id"_s, {u"2"_s, u""_s}, 1, 1, u"✓ Tea × 1 added"_s, QuickEntryView::Step::waitingForCode},
+        {u"id when no code"_s, {u"3"_s, u"3"_s}, 3, 3, u"✓ Milk 50% × 3 added"_s, QuickEntryView::Step::waitingForCode},
+        {u"name in another case"_s,
+         {u"GREEN"_s, u""_s},
+         2,
+         1,
+         u"✓ Green Tea × 1 added"_s,
+         QuickEntryView::Step::waitingForCode},
+        {u"percent is a wildcard"_s,
+         {u"Br%d"_s, u""_s},
+         4,
+         1,
+         u"✓ Bread × 1 added"_s,
+         QuickEntryView::Step::waitingForCode},
+        {u"underscore is a wildcard"_s,
+         {u"Gr_en"_s, u""_s},
+         2,
+         1,
+         u"✓ Green Tea × 1 added"_s,
+         QuickEntryView::Step::waitingForCode},
+        {u"zero quantity"_s,
+         {u"ML1"_s, u"0"_s},
+         0,
+         0,
+         u"✗ Invalid quantity: \"0\""_s,
+         QuickEntryView::Step::waitingForQty},
+        {u"escape in quantity"_s, {u"ML1"_s, u"<Esc>"_s, u""_s}, 0, 0, QString(), QuickEntryView::Step::waitingForCode},
+        {u"nothing found"_s, {u"coffee"_s}, 0, 0, QString(), QuickEntryView::Step::waitingForCode},
+        {u"blank code"_s, {u"   "_s}, 0, 0, QString(), QuickEntryView::Step::waitingForCode},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        CrossedShop w({{u"billing_mode"_s, u"quickEntry"_s}});
+        QuickEntryView *view = quickEntry(w);
+        ASSERT_TRUE(view);
+        QLineEdit *field = view->entryField();
+        field->setFocus();
+        for (const QString &entry : c.entries) {
+            if (entry == u"<Esc>"_s) {
+                ASSERT_TRUE(pollUntil([&] { return view->isIdle(); }));
+                QTest::keyClick(field, Qt::Key_Escape);
+                continue;
+            }
+            QTest::keyClicks(field, entry);
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        ASSERT_TRUE(pollUntil([&] { return view->isIdle(); }));
+        const auto &lines = w.bill()->state().items;
+        if (c.itemId == 0) {
+            EXPECT_TRUE(lines.isEmpty());
+        } else {
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_EQ(lines[0].item.id, c.itemId);
+            EXPECT_EQ(lines[0].quantity, c.quantity);
+        }
+        EXPECT_EQ(view->feedback(), c.feedback);
+        EXPECT_EQ(view->step(), c.step);
+    }
+}
+
+TEST(QuickEntry, NotFoundPanelPreviewWhileTypingAndResetAfterCheckout)
+{
+    CrossedShop w({{u"billing_mode"_s, u"quickEntry"_s}});
+    QuickEntryView *view = quickEntry(w);
+    ASSERT_TRUE(view);
+    QLineEdit *field = view->entryField();
+    QTest::keyClicks(field, u"ML1"_s);
+    EXPECT_EQ(w.find<QLabel>(u"quickEntryFoundName"_s)->text(), u"Bread"_s);
+    field->clear();
+    QTest::keyClicks(field, u"xyz"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return view->isIdle(); }));
+    EXPECT_EQ(w.find<QLabel>(u"quickEntryNotFoundCode"_s)->text(), u"xyz"_s);
+    EXPECT_TRUE(w.find<QLabel>(u"quickEntryNotFoundCode"_s)->isVisible());
+
+    // The search list: names and codes, not trimmed; the no-match text shows the query lower-cased.
+    QLineEdit *search = view->searchField();
+    QTest::keyClicks(search, u" TEA"_s);
+    EXPECT_EQ(view->model()->rowCount(), 1);
+    search->clear();
+    QTest::keyClicks(search, u"QQ"_s);
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    EXPECT_EQ(w.find<QLabel>(u"quickEntryListMessage"_s)->text(), u"No items match \"qq\""_s);
+    search->clear();
+
+    QTest::keyClicks(field, u"ML1"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return view->step() == QuickEntryView::Step::waitingForQty; }));
+    w.advanceMs(1000);
+    w.add(u"2"_s);
+    ASSERT_TRUE(await(w.bill()->checkoutAndPrint(u"Cash"_s)));
+    EXPECT_TRUE(pollUntil([&] { return view->step() == QuickEntryView::Step::waitingForCode; }));
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(view->feedback().isEmpty());
+}
+
+TEST(ScannerSubmits, CodesNamesAndBlanks)
+{
+    struct Case
+    {
+        QString text;
+        QString message;
+        qint64 units;
+        QString fieldAfter;
+    };
+    const Case cases[] = {
+        {u"M_1"_s, QString(), 1, QString()},                                  // exact code, no message
+        {u"brea"_s, QString(), 1, QString()},                                 // one name
+        {u"tea"_s, u"2 items match — pick one from the list"_s, 0, u"tea"_s}, // several
+        {u"coffee"_s, u"Item not found: coffee"_s, 0, QString()},
+        {u"   "_s, u"Item not found:    "_s, 0, QString()},
+        {QString(), QString(), 0, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        CrossedShop w({{u"billing_mode"_s, u"scanner"_s}});
+        ScannerView *view = nullptr;
+        ASSERT_TRUE(pollUntil([&] {
+            view = w.find<ScannerView>(u"scannerView"_s);
+            return view && view->isLoaded();
+        }));
+        QLineEdit *field = view->scanField();
+        QTest::keyClicks(field, c.text);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(pollUntil([&] { return view->isIdle(); }));
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(w.waitMessage(c.message));
+        }
+        EXPECT_EQ(w.bill()->state().totalQuantity(), c.units);
+        EXPECT_EQ(field->text(), c.fieldAfter);
+    }
+}
+
+TEST(ScannerSubmits, SuggestionsStopAtTwentyAndThePlusStepperFollowsTheRepeatRule)
+{
+    ScreenWorld w({{u"billing_mode"_s, u"scanner"_s}}, false, 1200, [](RegisterEnv &shop) {
+        for (int i = 0; i < 25; ++i)
+            shop.addItem(u"Soap %1"_s.arg(i), 10);
+    });
+    ScannerView *view = nullptr;
+    ASSERT_TRUE(pollUntil([&] {
+        view = w.find<ScannerView>(u"scannerView"_s);
+        return view && view->isLoaded();
+    }));
+    QTest::keyClicks(view->scanField(), u"soap"_s);
+    EXPECT_EQ(view->suggestionModel()->rowCount(), ScannerView::suggestionLimit);
+    QTest::keyClick(view->scanField(), Qt::Key_Return);
+    EXPECT_TRUE(w.waitMessage(u"20 items match — pick one from the list"_s));
+    // Down into the suggestions, Enter picks the first.
+    ASSERT_TRUE(pollUntil([&] { return view->isIdle(); }));
+    QTest::keyClick(view->scanField(), Qt::Key_Down);
+    QTest::keyClick(view->suggestions(), Qt::Key_Return);
+    ASSERT_EQ(w.bill()->state().items.size(), 1);
+    EXPECT_EQ(w.bill()->state().items[0].item.name, u"Soap 0"_s);
+    EXPECT_TRUE(view->scanField()->text().isEmpty());
+    // "+" twice at once on the line: one unit (the engine's repeat rule).
+    QTableView *table = view->table();
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Plus);
+    QTest::keyClick(table, Qt::Key_Plus);
+    EXPECT_EQ(w.bill()->state().totalQuantity(), 1);
+    w.advanceMs(300);
+    QTest::keyClick(table, Qt::Key_Plus);
+    EXPECT_EQ(w.bill()->state().totalQuantity(), 2);
+    QTest::keyClick(table, Qt::Key_Minus);
+    QTest::keyClick(table, Qt::Key_Minus);
+    EXPECT_TRUE(w.bill()->state().items.isEmpty());
+}
+
+TEST(ItemGridSearch, CaseCodeTrailingBlankAndTheWholeCategory)
+{
+    ScreenWorld w({}, false);
+    w.addItem(u"Milk"_s, 30);
+    w.addItem(u"Bread"_s, 25, u"ML1"_s);
+    ItemGrid *grid = w.find<ItemGrid>(u"itemGrid"_s);
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(pollUntil([&] { return grid->model()->rowCount() == 2; }));
+    QLineEdit *search = w.find<QLineEdit>(u"itemGridSearch"_s);
+    const struct
+    {
+        QString text;
+        QStringList names;
+    } cases[] = {{u"MIL"_s, {u"Milk"_s}}, {u"ml"_s, {u"Bread"_s}}, {u"milk "_s, {}}, {u""_s, {u"Milk"_s, u"Bread"_s}}};
+    for (const auto &c : cases) {
+        search->clear();
+        QTest::keyClicks(search, c.text);
+        QStringList shown;
+        for (const Item &item : grid->model()->items())
+            shown << item.name;
+        EXPECT_EQ(shown, c.names) << c.text.toStdString();
+        EXPECT_EQ(w.find<QWidget>(u"itemGridEmpty"_s)->isVisible(), c.names.isEmpty()) << c.text.toStdString();
+    }
+    EXPECT_EQ(w.container().read(billingSearchQueryProvider)->state(), u""_s);
+
+    // Enter on the current card adds it, like a click.
+    search->clear();
+    grid->view()->setFocus();
+    grid->view()->setCurrentIndex(grid->model()->index(1));
+    QTest::keyClick(grid->view(), Qt::Key_Return);
+    ASSERT_EQ(w.bill()->state().items.size(), 1);
+    EXPECT_EQ(w.bill()->state().items[0].item.name, u"Bread"_s);
+
+    // Past the listed rows: an item beyond the first 2,000 is still found.
+    await(w.db->transaction([cat = w.category](Connection &c) {
+        for (int i = 0; i < CatalogueLists::itemLimit + 10; ++i) {
+            auto row = ItemsCompanion::insert(u"Filler %1"_s.arg(i), cat, 1.0);
+            row.sortOrder = ColumnValue<qint64>(qint64(i + 10));
+            c.items().insert(row);
+        }
+        auto saffron = ItemsCompanion::insert(u"Saffron"_s, cat, 5.0);
+        saffron.sortOrder = ColumnValue<qint64>(qint64(999999));
+        c.items().insert(saffron);
+    }));
+    ASSERT_TRUE(pollUntil([&] { return grid->model()->rowCount() == CatalogueLists::itemLimit; }));
+    QTest::keyClicks(search, u"saff"_s);
+    ASSERT_TRUE(pollUntil([&] { return grid->model()->rowCount() == 1; }));
+    EXPECT_EQ(grid->model()->itemAt(0).name, u"Saffron"_s);
+}
+
+TEST(CartDialogs, QuantityAndPriceEntries)
+{
+    const struct
+    {
+        QString entry;
+        qint64 quantity;
+    } quantities[] = {{u"0"_s, 1}, {u"-3"_s, 1}, {u"abc"_s, 1}, {u"2.5"_s, 1}, {u""_s, 1}, {u" 7 "_s, 7}};
+    const struct
+    {
+        QString entry;
+        double price;
+    } prices[] = {{u"0"_s, 0.0}, {u"-1"_s, 60.0}, {u"x"_s, 60.0}, {u"45.5"_s, 45.5}};
+    ScreenWorld w;
+    CartView *cart = w.find<CartView>(u"cartView"_s);
+    ASSERT_TRUE(cart);
+    auto runDialog = [&](const QString &name, const QString &entry, bool viaKeys) {
+        if (name == u"quantityDialog"_s) {
+            if (viaKeys) {
+                cart->lines()->setFocus();
+                cart->lines()->setCurrentIndex(cart->model()->index(0, 0));
+                QTest::keyClick(cart->lines(), Qt::Key_Return);
+            } else {
+                cart->showQuantityDialog(0);
+            }
+        } else {
+            cart->showPriceDialog(0);
+        }
+        EXPECT_TRUE(w.waitDialog(name));
+        QDialog *dialog = w.dialog(name);
+        auto *field = dialog->findChild<QLineEdit *>(u"dialogField"_s);
+        field->clear();
+        QTest::keyClicks(field, entry);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(pollUntil([&] { return !w.dialog(name); }));
+        // The dialog's opener resumes on a later turn of the event loop.
+        processEvents();
+        processEvents();
+    };
+    for (const auto &q : quantities) {
+        w.bill()->clearCart();
+        w.add(u"IND001"_s);
+        runDialog(u"quantityDialog"_s, q.entry, q.entry == u" 7 "_s);
+        EXPECT_EQ(w.bill()->state().items[0].quantity, q.quantity) << q.entry.toStdString();
+    }
+    for (const auto &p : prices) {
+        w.bill()->clearCart();
+        w.add(u"IND001"_s);
+        runDialog(u"priceDialog"_s, p.entry, false);
+        EXPECT_DOUBLE_EQ(w.bill()->state().items[0].item.price, p.price) << p.entry.toStdString();
+    }
+    // The stepper: at 1 the down step removes the line.
+    cart->clickZone(0, CartRowZone::increase);
+    EXPECT_EQ(w.bill()->state().items[0].quantity, 2);
+    cart->clickZone(0, CartRowZone::decrease);
+    cart->clickZone(0, CartRowZone::decrease);
+    EXPECT_TRUE(w.bill()->state().items.isEmpty());
+    EXPECT_TRUE(w.find<QLabel>(u"cartEmpty"_s)->isVisible());
+}
+
+TEST(CartDialogs, InfoLineAndDiscountRow)
+{
+    CurrencyFormatter f;
+    f.symbol = u"₹"_s;
+    auto line = [](double tax, double discountAmount) {
+        CartItem l;
+        l.item.price = 100;
+        l.item.taxPercent = tax;
+        l.item.discountAmount = discountAmount;
+        return l;
+    };
+    EXPECT_EQ(cartLineInfo(line(0, 0), f), QString());
+    EXPECT_EQ(cartLineInfo(line(5, 0), f), u"Tax: 5.0% "_s);
+    EXPECT_EQ(cartLineInfo(line(12.5, 0), f), u"Tax: 12.5% "_s);
+    EXPECT_EQ(cartLineInfo(line(0, 10), f), u"Disc: -₹10.00"_s);
+
+    ScreenWorld w;
+    auto *discount = w.find<QLabel>(u"cartDiscount"_s);
+    EXPECT_EQ(discount->text(), u"-₹0.00"_s);
+    EXPECT_FALSE(w.find<QWidget>(u"cartDiscountRow"_s)->isEnabled());
+    w.add(u"IND001"_s);
+    w.bill()->setDiscount(20);
+    EXPECT_EQ(discount->text(), u"-₹20.00 ✎"_s);
+    EXPECT_FALSE(w.find<QWidget>(u"cartDiscountNote"_s)->isVisible());
+}
+
+TEST(BillDiscount, EntriesInBothModes)
+{
+    const struct
+    {
+        QString entry;
+        bool percent;
+        std::optional<double> amount;
+    } cases[] = {{u"10"_s, true, 25.0},          {u"150"_s, true, 250.0}, {u"40"_s, false, 40.0},
+                 {u"-5"_s, false, std::nullopt}, {u""_s, false, 0.0},     {u"abc"_s, true, 0.0},
+                 {u" 12.5 "_s, false, 12.5}};
+    for (const auto &c : cases)
+        EXPECT_EQ(BillDiscountDialog::amountFor(c.entry, c.percent, 250.0), c.amount) << c.entry.toStdString();
+
+    ScreenWorld w;
+    showBillDiscountDialog(w.container(), w.screen());
+    EXPECT_TRUE(w.waitMessage(u"Add items before applying a discount"_s));
+    EXPECT_FALSE(w.dialog(u"billDiscountDialog"_s));
+
+    w.add(u"IND006"_s); // subtotal 180
+    showBillDiscountDialog(w.container(), w.screen());
+    ASSERT_TRUE(w.waitDialog(u"billDiscountDialog"_s));
+    QDialog *dialog = w.dialog(u"billDiscountDialog"_s);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(u"discountPercentMode"_s), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(u"discountChip1"_s), Qt::LeftButton);
+    auto *field = dialog->findChild<QLineEdit *>(u"discountField"_s);
+    EXPECT_EQ(field->text(), u"10"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"billDiscountDialog"_s); }));
+    EXPECT_DOUBLE_EQ(w.bill()->state().discount, 18.0);
+
+    // Reopened: the amount with two decimals, in amount mode; a negative entry keeps it open.
+    showBillDiscountDialog(w.container(), w.screen());
+    ASSERT_TRUE(w.waitDialog(u"billDiscountDialog"_s));
+    dialog = w.dialog(u"billDiscountDialog"_s);
+    field = dialog->findChild<QLineEdit *>(u"discountField"_s);
+    EXPECT_EQ(field->text(), u"18.00"_s);
+    field->setText(u"-5"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    processEvents();
+    EXPECT_TRUE(w.dialog(u"billDiscountDialog"_s));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(u"discountClear"_s), Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"billDiscountDialog"_s); }));
+    EXPECT_DOUBLE_EQ(w.bill()->state().discount, 0.0);
+}
