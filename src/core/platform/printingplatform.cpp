@@ -28,6 +28,13 @@ QCoro::Task<QList<QImage>> PrintingPlatform::rasterizePdf(QByteArray pdf, int wi
     co_return pages;
 }
 
+QCoro::Task<> PrintingPlatform::layoutPdf(QByteArray pdf, QString name, QSizeF pagePoints)
+{
+    const QVariantMap args{
+        {u"pdf"_s, pdf}, {u"name"_s, name}, {u"width"_s, pagePoints.width()}, {u"height"_s, pagePoints.height()}};
+    co_await m_channel.invokeMethod(u"layoutPdf"_s, args);
+}
+
 QVariantMap PrintingPlatform::encodePage(const QImage &page)
 {
     const QImage rgb = page.convertToFormat(QImage::Format_ARGB32);

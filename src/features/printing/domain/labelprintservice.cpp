@@ -12,7 +12,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/platform/printingplatform.h"
 #include "core/platform/sharesheet.h"
+#include "features/printing/domain/bluetoothprinter.h"
+#include "features/printing/domain/imageprinter.h"
+#include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/pdffonts.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -347,6 +351,30 @@ QCoro::Task<QByteArray> LabelPrintService::generateLabel(QString name, double pr
 {
     const LabelContent content = makeContent(name, price, code, type, currencySymbol);
     co_return buildLabels(content, size, copies);
+}
+
+QCoro::Task<> LabelPrintService::printLabels(QString name, double price, std::optional<QString> code, LabelSize size,
+                                             LabelBarcodeType type, QString currencySymbol, int copies,
+                                             PrinterStatus status, std::shared_ptr<PrinterService> usbService,
+                                             ProviderContainer &container)
+{
+    const QByteArray pdf =
+        co_await generateLabel(name, price, std::move(code), size, type, std::move(currencySymbol), copies);
+    auto printing = container.read(printingPlatformProvider);
+    const int widthDots = size == LabelSize::large ? 576 : 384;
+    if (status.isConnected && status.type == PrinterConnectionType::usb && usbService) {
+        const QByteArray bytes = co_await ImagePrinter::pdfToEscPosImage(*printing, pdf, widthDots);
+        co_await usbService->printRawBytes(bytes);
+        co_return;
+    }
+    if (status.isConnected && status.type == PrinterConnectionType::bluetooth && status.device) {
+        const QByteArray bytes = co_await ImagePrinter::pdfToEscPosImage(*printing, pdf, widthDots);
+        auto bluetooth = container.read(bluetoothPrinterProvider);
+        co_await bluetooth->sendRawBytes(*status.device, bytes);
+        co_return;
+    }
+    co_await printing->layoutPdf(pdf, u"Label - "_s + name,
+                                 QSizeF(labelWidthMm(size) * kPtPerMm, labelHeightMm(size) * kPtPerMm));
 }
 
 QCoro::Task<QByteArray> LabelPrintService::generateA4StickerSheet(LabelBarcodeType type, QString currencySymbol,

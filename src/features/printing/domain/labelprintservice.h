@@ -10,7 +10,10 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "features/printing/domain/printerstatus.h"
 
+class PrinterService;
+class ProviderContainer;
 class ShareSheet;
 
 // Label sizes the label dialogs offer, in this order.
@@ -44,6 +47,13 @@ public:
     static QCoro::Task<QByteArray> generateLabel(QString name, double price, std::optional<QString> code,
                                                  LabelSize size, LabelBarcodeType type, QString currencySymbol,
                                                  int copies);
+    // The label document on the connected thermal printer as one raster stream ending in a cut:
+    // over USB when a USB status comes with its service, over Bluetooth LE when the status has its
+    // device; otherwise through the system print dialog as "Label - " + the name on label-sized
+    // pages. Failures reach the caller; a failed thermal send does not fall back to the dialog.
+    static QCoro::Task<> printLabels(QString name, double price, std::optional<QString> code, LabelSize size,
+                                     LabelBarcodeType type, QString currencySymbol, int copies, PrinterStatus status,
+                                     std::shared_ptr<PrinterService> usbService, ProviderContainer &container);
     // With ean: only the digits, cut or left-padded with "0" to the twelve the EAN-13 encoder
     // completes with its check digit. Without: the text unchanged.
     static QString sanitizeBarcodeData(const QString &text, bool ean = false);

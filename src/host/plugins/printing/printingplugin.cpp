@@ -2,7 +2,11 @@
 
 #include <QBuffer>
 #include <QFutureWatcher>
+#include <QPageLayout>
+#include <QPainter>
 #include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -55,19 +59,22 @@ RenderOutcome render(const QByteArray &pdf, int widthPx)
 
 } // namespace
 
-PrintingPlugin::PrintingPlugin(BinaryMessenger *messenger) : HostPlugin(Channels::printing, messenger)
+PrintingPlugin::PrintingPlugin(BinaryMessenger *messenger, QWidget *window)
+    : HostPlugin(Channels::printing, messenger), m_window(window)
 {
 }
 
 void PrintingPlugin::registerWithRegistrar(PluginRegistrar &registrar)
 {
-    registrar.addPlugin(new PrintingPlugin(registrar.messenger()));
+    registrar.addPlugin(new PrintingPlugin(registrar.messenger(), registrar.view()));
 }
 
 void PrintingPlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {
     if (call.method == u"rasterizePdf")
         rasterizePdf(call, result);
+    else if (call.method == u"layoutPdf")
+        layoutPdf(call, result);
     else
         result->notImplemented();
 }
@@ -90,4 +97,69 @@ void PrintingPlugin::rasterizePdf(const MethodCall &call, const std::shared_ptr<
             result->error(u"render-failed"_s, outcome.error);
     });
     watcher->setFuture(QtConcurrent::run([pdf, width] { return render(pdf, width); }));
+}
+
+namespace {
+QPageLayout labelLayout(const QSizeF &points, const QString &name)
+{
+    return QPageLayout(QPageSize(points, QPageSize::Point, name, QPageSize::ExactMatch), QPageLayout::Portrait,
+                       QMarginsF());
+}
+
+// Draws each page of the PDF onto the printer's pages, rendered at the printer's resolution.
+QString printPdfPages(QPrinter &printer, const QByteArray &pdf)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument doc;
+    doc.load(&buffer);
+    if (doc.status() != QPdfDocument::Status::Ready || doc.pageCount() <= 0)
+        return u"The PDF could not be read"_s;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return u"The printer could not start the job"_s;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0 && !printer.newPage())
+            return u"The printer could not start a new page"_s;
+        const QRectF target = printer.paperRect(QPrinter::DevicePixel);
+        const QImage image = doc.render(i, target.size().toSize());
+        painter.drawImage(target, image);
+    }
+    painter.end();
+    return {};
+}
+} // namespace
+
+void PrintingPlugin::layoutPdf(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
+{
+    const QByteArray pdf = call.args().value(u"pdf"_s).toByteArray();
+    const QString name = call.args().value(u"name"_s).toString();
+    const QSizeF points(call.args().value(u"width"_s).toDouble(), call.args().value(u"height"_s).toDouble());
+    if (pdf.isEmpty() ||
+        !(points.width() > 0 && points.width() < 10000 && points.height() > 0 && points.height() < 10000)) {
+        result->error(u"invalid-argument"_s, u"layoutPdf needs a PDF and a page size in points"_s);
+        return;
+    }
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(name);
+    printer->setPageLayout(labelLayout(points, name));
+    printer->setFullPage(true);
+    auto *dialog = new QPrintDialog(printer.get(), m_window);
+    dialog->setObjectName(u"printDialog"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog, [printer, pdf, points, name, result](int code) {
+        if (code == QDialog::Accepted) {
+            // The document keeps its own page whatever the dialog chose.
+            printer->setPageLayout(labelLayout(points, name));
+            printer->setFullPage(true);
+            const QString error = printPdfPages(*printer, pdf);
+            if (!error.isEmpty()) {
+                result->error(u"print_failed"_s, error);
+                return;
+            }
+        }
+        result->success();
+    });
+    dialog->open();
 }

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include "host/plugins/hostplugin.h"
 
 class PluginRegistrar;
 
-// Printing services of the host: renders PDF pages (Qt Pdf) for the raster print path.
+// Printing services of the host: renders PDF pages (Qt Pdf) for the raster print path, and prints
+// a PDF through the system print dialog.
 class PrintingPlugin : public HostPlugin
 {
 public:
     static void registerWithRegistrar(PluginRegistrar &registrar);
-    explicit PrintingPlugin(BinaryMessenger *messenger);
+    explicit PrintingPlugin(BinaryMessenger *messenger, QWidget *window = nullptr);
 
 protected:
     void handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result) override;
@@ -17,4 +21,10 @@ protected:
 private:
     // rasterizePdf {pdf: bytes, width: pixels} -> list of pages (see PrintingPlatform::encodePage).
     void rasterizePdf(const MethodCall &call, const std::shared_ptr<MethodResult> &result);
+    // layoutPdf {pdf: bytes, name: job name, width, height: page points} -> null once the print
+    // dialog has closed; when the user prints, every page of the PDF goes out on pages of exactly
+    // that size with no margins, whatever the dialog chose.
+    void layoutPdf(const MethodCall &call, const std::shared_ptr<MethodResult> &result);
+
+    QPointer<QWidget> m_window;
 };
