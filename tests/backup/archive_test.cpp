@@ -7,6 +7,7 @@
 
 #include "backupworld.h"
 #include "features/backup/data/backupexception.h"
+#include "features/backup/data/salescsv.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/localbackuparchive.h"
 
@@ -45,6 +46,9 @@ TEST(BackupArchive, RoundTripIntoAFreshInstallation)
     {
         BackupWorld shop;
         shop.seedShop();
+        // Read a page at a time (here one bill a page), the text is the same as read at once.
+        auto whole = [](Connection &c) { return SalesCsv::build(c); };
+        EXPECT_EQ(await(SalesCsv::buildPaged(*shop.db(), 1)), await(shop.db()->run(whole)));
         LocalBackupArchive archive(shop.container());
         saved = await(archive.createAndSaveToDownloads());
         EXPECT_TRUE(saved.startsWith(shop.plugins().downloadsDir + QStringLiteral("/zembira_backup_")));

@@ -33,25 +33,74 @@ QString field(const QString &text)
     return u'"' + quoted + u'"';
 }
 
-QByteArray build(Connection &c)
+namespace {
+
+const QString kHeader = u"Bill ID,Date,Amount,Tax,Discount,Payment Mode,Customer"_s;
+
+QString row(const Bill &bill)
+{
+    return QStringList{QString::number(bill.id),
+                       bill.billDateTime.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s),
+                       money(bill.totalAmount),
+                       money(bill.taxAmount),
+                       money(bill.discountAmount),
+                       field(bill.paymentMode),
+                       field(bill.customerName.value_or(QString()))}
+        .join(u',');
+}
+
+// One page of rows after (time, id), in date order (ties by id), with where the page ended.
+struct Page
 {
     QStringList rows;
-    rows << u"Bill ID,Date,Amount,Tax,Discount,Payment Mode,Customer"_s;
-    const auto addRow = [&rows](const Bill &bill) {
-        rows << QStringList{QString::number(bill.id),
-                            bill.billDateTime.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s),
-                            money(bill.totalAmount),
-                            money(bill.taxAmount),
-                            money(bill.discountAmount),
-                            field(bill.paymentMode),
-                            field(bill.customerName.value_or(QString()))}
-                    .join(u',');
-    };
-    for (const Bill &bill : c.bills().select().orderBy(u"bill_date_time"_s).get())
-        addRow(bill);
-    for (const ArchivedBill &archived : c.archivedBills().select().orderBy(u"bill_date_time"_s).get())
-        addRow(billFromArchived(archived));
+    std::optional<std::pair<qint64, qint64>> last;
+};
+
+template <class R> Page readPage(Table<R> &table, std::optional<std::pair<qint64, qint64>> after, int size)
+{
+    auto query = table.select();
+    if (after)
+        query.where(Where(u"(bill_date_time, id) > (?, ?)"_s, after->first, after->second));
+    Page page;
+    for (const R &record : query.orderBy(u"bill_date_time, id"_s).limit(size).get()) {
+        if constexpr (std::is_same_v<R, Bill>)
+            page.rows << row(record);
+        else
+            page.rows << row(billFromArchived(record));
+        page.last = std::make_pair(record.billDateTime.toSecsSinceEpoch(), record.id);
+    }
+    return page;
+}
+
+} // namespace
+
+QByteArray build(Connection &c)
+{
+    QStringList rows{kHeader};
+    for (const Bill &bill : c.bills().select().orderBy(u"bill_date_time, id"_s).get())
+        rows << row(bill);
+    for (const ArchivedBill &archived : c.archivedBills().select().orderBy(u"bill_date_time, id"_s).get())
+        rows << row(billFromArchived(archived));
     return rows.join(u"\r\n"_s).toUtf8();
+}
+
+QCoro::Task<QByteArray> buildPaged(AppDatabase &db, int pageSize)
+{
+    QStringList rows{kHeader};
+    for (const bool archived : {false, true}) {
+        std::optional<std::pair<qint64, qint64>> after;
+        for (;;) {
+            auto job = [archived, after, pageSize](Connection &c) {
+                return archived ? readPage(c.archivedBills(), after, pageSize) : readPage(c.bills(), after, pageSize);
+            };
+            Page page = co_await db.run(std::move(job));
+            rows += page.rows;
+            if (page.rows.size() < pageSize)
+                break;
+            after = page.last;
+        }
+    }
+    co_return rows.join(u"\r\n"_s).toUtf8();
 }
 
 } // namespace SalesCsv

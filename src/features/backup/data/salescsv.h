@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+class AppDatabase;
 class Connection;
 
 // The sales CSV: one row per saved bill, live bills by date then archived bills by date, as the
@@ -11,6 +14,10 @@ namespace SalesCsv {
 
 // Runs on the database worker; a database error reaches the caller.
 QByteArray build(Connection &c);
+
+// The same text, read in pages of a few thousand bills, each its own job on the database worker,
+// so a sale saved meanwhile waits for one page, not for the whole history.
+QCoro::Task<QByteArray> buildPaged(AppDatabase &db, int pageSize = 5000);
 
 // The shortest text that reads back as the same double, always with a fractional part
 // (120 → "120.0", 99.5 → "99.5").

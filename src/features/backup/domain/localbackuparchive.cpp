@@ -223,8 +223,7 @@ QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
         const QByteArray snapshot = co_await exportPreferencesSnapshot();
         writeFile(QDir(staging).filePath(QString::fromLatin1(kSettingsMember)), snapshot);
 
-        auto csvJob = [](Connection &c) { return SalesCsv::build(c); };
-        const QByteArray csv = co_await db->run(std::move(csvJob));
+        const QByteArray csv = co_await SalesCsv::buildPaged(*db);
         writeFile(QDir(staging).filePath(QString::fromLatin1(kSalesMember)), csv);
 
         const BillCounts counts = co_await m_container.read(billArchiveServiceProvider)->billCounts();
