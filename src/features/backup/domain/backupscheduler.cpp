@@ -37,9 +37,8 @@ bool BackupScheduler::isDue(const std::optional<QDateTime> &last, const QDateTim
     return hours >= 23 || *last > now;
 }
 
-QCoro::Task<> BackupScheduler::ensureMigrated()
+QCoro::Task<> BackupScheduler::ensureMigrated(std::shared_ptr<Preferences> prefs)
 {
-    const auto prefs = m_container->read(preferencesProvider);
     co_await prefs->ensureLoaded();
     if (prefs->getBool(kMigrated).value_or(false))
         co_return;
@@ -62,8 +61,10 @@ QCoro::Task<> BackupScheduler::ensureMigrated()
 
 QCoro::Task<bool> BackupScheduler::isDailyEnabled()
 {
-    co_await ensureMigrated();
-    co_return m_container->read(preferencesProvider)->getBool(kDailyEnabled).value_or(false);
+    // The store is taken before any wait: the container may be gone when a wait ends.
+    const auto prefs = m_container->read(preferencesProvider);
+    co_await ensureMigrated(prefs);
+    co_return prefs->getBool(kDailyEnabled).value_or(false);
 }
 
 QCoro::Task<> BackupScheduler::setDailyEnabled(bool enabled)
@@ -75,8 +76,9 @@ QCoro::Task<> BackupScheduler::setDailyEnabled(bool enabled)
 
 QCoro::Task<BackupDestination> BackupScheduler::getCloudChoice()
 {
-    co_await ensureMigrated();
-    const auto choice = m_container->read(preferencesProvider)->getString(kCloudChoice);
+    const auto prefs = m_container->read(preferencesProvider);
+    co_await ensureMigrated(prefs);
+    const auto choice = prefs->getString(kCloudChoice);
     co_return choice == u"php" ? BackupDestination::php : BackupDestination::drive;
 }
 
@@ -89,25 +91,21 @@ QCoro::Task<> BackupScheduler::setCloudChoice(BackupDestination destination)
 
 QCoro::Task<std::optional<QDateTime>> BackupScheduler::getLastAutoTime(BackupDestination destination)
 {
-    co_await ensureMigrated();
-    const auto ms = m_container->read(preferencesProvider)->getInt(lastKey(destination));
+    const auto prefs = m_container->read(preferencesProvider);
+    co_await ensureMigrated(prefs);
+    const auto ms = prefs->getInt(lastKey(destination));
     if (!ms)
         co_return std::nullopt;
     co_return QDateTime::fromMSecsSinceEpoch(*ms);
-}
-
-QCoro::Task<> BackupScheduler::recordTime(BackupDestination destination)
-{
-    const auto prefs = m_container->read(preferencesProvider);
-    co_await prefs->setInt(lastKey(destination), m_clock().toMSecsSinceEpoch());
 }
 
 QCoro::Task<> BackupScheduler::runNow(std::shared_ptr<BackupUi> ui, BackupDestination destination)
 {
     if (!m_backup)
         throw BackupException(u"Cloud backup is not available in this build."_s);
+    const auto prefs = m_container->read(preferencesProvider);
     co_await m_backup(destination, std::move(ui));
-    co_await recordTime(destination);
+    co_await prefs->setInt(lastKey(destination), m_clock().toMSecsSinceEpoch());
 }
 
 QCoro::Task<> BackupScheduler::checkAndRunIfDue()
@@ -122,8 +120,9 @@ QCoro::Task<> BackupScheduler::checkAndRunIfDue()
         const std::optional<QDateTime> last = co_await getLastAutoTime(destination);
         if (!isDue(last, m_clock()) || !m_backup)
             co_return;
+        const auto prefs = m_container->read(preferencesProvider);
         co_await m_backup(destination, nullptr);
-        co_await recordTime(destination);
+        co_await prefs->setInt(lastKey(destination), m_clock().toMSecsSinceEpoch());
     } catch (...) {
         // The automatic run is silent: the next start tries again.
     }

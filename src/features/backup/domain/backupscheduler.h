@@ -11,6 +11,7 @@
 #include "core/providers/providercontainer.h"
 
 class BackupUi;
+class Preferences;
 
 // Where the daily backup goes: the maker's backup server or Google Drive.
 enum class BackupDestination { php, drive };
@@ -51,8 +52,7 @@ public:
     }
 
 private:
-    QCoro::Task<> ensureMigrated();
-    QCoro::Task<> recordTime(BackupDestination destination);
+    QCoro::Task<> ensureMigrated(std::shared_ptr<Preferences> prefs);
 
     ProviderContainer *m_container;
     CloudBackup m_backup;

@@ -225,13 +225,17 @@ QCoro::Task<> BackupSyncContent::loadSchedulerState()
 QCoro::Task<> BackupSyncContent::loadAccount()
 {
     QPointer<BackupSyncContent> self(this);
+    // Both are taken before any wait: the container may be gone when a wait ends.
+    const auto auth = m_container.read(firebaseAuthProvider);
+    const auto prefs = m_container.read(preferencesProvider);
     std::optional<AuthUser> user;
     try {
-        user = co_await m_container.read(firebaseAuthProvider)->currentUser();
+        user = co_await auth->currentUser();
     } catch (...) {
         user.reset();
     }
-    const auto prefs = m_container.read(preferencesProvider);
+    if (!self)
+        co_return;
     co_await prefs->ensureLoaded();
     if (!self)
         co_return;
@@ -253,9 +257,9 @@ QCoro::Task<> BackupSyncContent::selectCloudChoice(BackupDestination destination
         co_return;
     }
     QPointer<BackupSyncContent> self(this);
+    auto scheduler = m_container.read(backupSchedulerProvider);
     m_switchingDestination = true;
     render();
-    auto scheduler = m_container.read(backupSchedulerProvider);
     std::optional<QDateTime> last;
     try {
         co_await scheduler->setCloudChoice(destination);
@@ -274,10 +278,11 @@ QCoro::Task<> BackupSyncContent::selectCloudChoice(BackupDestination destination
 QCoro::Task<> BackupSyncContent::toggleDaily(bool enabled)
 {
     QPointer<BackupSyncContent> self(this);
+    auto scheduler = m_container.read(backupSchedulerProvider);
     m_switchingDaily = true;
     render();
     try {
-        co_await m_container.read(backupSchedulerProvider)->setDailyEnabled(enabled);
+        co_await scheduler->setDailyEnabled(enabled);
     } catch (const std::exception &e) {
         AppLog::w(u"[Backup] Could not store the daily backup switch"_s, AppLog::describe(e));
     }
