@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -5,6 +6,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "features/billing/presentation/manualitemdialog.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billdiscountdialog.h"
 #include "features/billing/presentation/cartview.h"
@@ -405,4 +407,26 @@ TEST(BillDiscount, EntriesInBothModes)
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"discountClear"_s), Qt::LeftButton);
     ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"billDiscountDialog"_s); }));
     EXPECT_DOUBLE_EQ(w.bill()->state().discount, 0.0);
+}
+
+TEST(ScannerSubmits, ManualOpensTheManualItemDialog)
+{
+    ScreenWorld w({{u"billing_mode"_s, u"scanner"_s}});
+    ScannerView *view = nullptr;
+    ASSERT_TRUE(pollUntil([&] {
+        view = w.find<ScannerView>(u"scannerView"_s);
+        return view && view->isLoaded();
+    }));
+    auto *manual = view->findChild<QPushButton *>(u"scanManual"_s);
+    ASSERT_NE(manual, nullptr);
+    manual->click();
+    ManualItemDialog *dialog = nullptr;
+    ASSERT_TRUE(pollUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if ((dialog = qobject_cast<ManualItemDialog *>(top)) || (dialog = top->findChild<ManualItemDialog *>()))
+                return dialog->isVisible();
+        return false;
+    }));
+    dialog->close();
+    processEvents();
 }

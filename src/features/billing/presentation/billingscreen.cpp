@@ -30,6 +30,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/data/billrepository.h"
+#include "features/billing/presentation/manualitemdialog.h"
 #include "features/billing/domain/billdisplay.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingcustomer.h"
@@ -407,6 +408,11 @@ void BillingScreen::buildPanes()
         break;
     case BillingMode::scanner: {
         auto *scanner = new ScannerView(m_container, m_work);
+        QPointer<BillingScreen> self(this);
+        scanner->onManual = [self] {
+            if (self)
+                showManualItemDialog(self->m_container, self);
+        };
         m_entryPane = scanner;
         auto *sidebar = new ScannerSidebar(m_container, m_work);
         m_billPane = sidebar;
