@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "benchutil.h"
+#include "widgetsbenchmain.h"
 #include "core/database/appdatabase.h"
 #include "core/platform/binarymessenger.h"
 #include "core/providers/providercontainer.h"
@@ -186,15 +186,4 @@ BENCHMARK(LongestStoreWaitDuringBackup)->Unit(benchmark::kMillisecond)->Iteratio
 
 } // namespace
 
-// The host's plug-ins need a widget application (offscreen without a display).
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+ZEMBIRA_WIDGETS_BENCH_MAIN()

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "baresqlite.h"
-#include "benchutil.h"
+#include "widgetsbenchmain.h"
 #include "core/database/appdatabase.h"
 #include "core/providers/providercontainer.h"
 #include "features/inventory/data/catalogueproviders.h"
@@ -341,14 +341,4 @@ BENCHMARK(BM_RankOneName)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+ZEMBIRA_WIDGETS_BENCH_MAIN()

@@ -22,7 +22,7 @@
 #include <stdexcept>
 
 #include "benchregister.h"
-#include "benchutil.h"
+#include "widgetsbenchmain.h"
 #include "core/database/appdatabase.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
@@ -263,13 +263,4 @@ BENCHMARK(PickerSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+ZEMBIRA_WIDGETS_BENCH_MAIN()

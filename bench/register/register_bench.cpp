@@ -17,7 +17,7 @@
 
 #include <memory>
 
-#include "benchutil.h"
+#include "widgetsbenchmain.h"
 #include "core/database/appdatabase.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
@@ -273,13 +273,4 @@ BENCHMARK_CAPTURE(BM_OpenRegister, scanner, BillingMode::scanner)->Unit(benchmar
 BENCHMARK(BM_AddLineTo200LineBill)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_GridRefreshAfterSale)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+ZEMBIRA_WIDGETS_BENCH_MAIN()
