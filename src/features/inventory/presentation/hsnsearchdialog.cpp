@@ -97,10 +97,14 @@ void HsnSearchDialog::pickRow(const QModelIndex &index)
 QCoro::Task<std::optional<HsnInfo>> HsnSearchDialog::pick(QWidget *parent)
 {
     QPointer<HsnSearchDialog> dialog = new HsnSearchDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted after its wait resumes, not on close: the wait hears "finished" through a queued
+    // call on the dialog, which a dialog deleted on close never delivers.
     std::optional<HsnInfo> result;
     QObject::connect(dialog, &QDialog::finished, dialog, [&result, d = dialog.data()] { result = d->picked(); });
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    co_await std::move(finished);
+    if (dialog)
+        dialog->deleteLater();
     co_return result;
 }

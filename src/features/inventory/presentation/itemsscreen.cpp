@@ -760,7 +760,8 @@ QCoro::Task<> ItemsScreen::showCategoryDialog()
     QPointer<QDialog> dialog = new QDialog(this);
     dialog->setObjectName(u"categoryDialog"_s);
     dialog->setWindowTitle(u"Add Category"_s);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted after its wait resumes, not on close: the wait hears "finished" through a queued
+    // call on the dialog, which a dialog deleted on close never delivers.
     auto *layout = new QVBoxLayout(dialog);
     auto *label = new QLabel(u"Category Name"_s, dialog);
     auto *name = new QLineEdit(dialog);
@@ -793,5 +794,8 @@ QCoro::Task<> ItemsScreen::showCategoryDialog()
         insert(dialog, db, text);
     });
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    co_await std::move(finished);
+    if (dialog)
+        dialog->deleteLater();
 }

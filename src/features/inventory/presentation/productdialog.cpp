@@ -336,9 +336,13 @@ ProductDialog::~ProductDialog() = default;
 QCoro::Task<> ProductDialog::present(ProviderContainer &container, std::optional<Item> item, QWidget *parent)
 {
     QPointer<ProductDialog> dialog = new ProductDialog(container, std::move(item), parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted after its wait resumes, not on close: the wait hears "finished" through a queued
+    // call on the dialog, which a dialog deleted on close never delivers.
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    co_await std::move(finished);
+    if (dialog)
+        dialog->deleteLater();
 }
 
 void ProductDialog::showMessage(const QString &text, bool error)
