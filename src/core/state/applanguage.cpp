@@ -1,5 +1,6 @@
 #include "core/state/applanguage.h"
 
+#include <QPointer>
 #include <qcoro/qcorosignal.h>
 
 #include "core/logging/applog.h"
@@ -76,8 +77,12 @@ AppLanguageNotifier::AppLanguageNotifier(std::shared_ptr<Preferences> prefs)
 
 QCoro::Task<> AppLanguageNotifier::load()
 {
+    // The holder can be dropped while the store is read.
+    QPointer<AppLanguageNotifier> self(this);
     try {
         co_await m_prefs->ensureLoaded();
+        if (!self)
+            co_return;
         setState(appLanguageFromCode(m_prefs->getString(AppLanguageKeys::appLanguage).value_or(QString())));
     } catch (const std::exception &e) {
         AppLog::w(u"AppLanguageNotifier: could not load the language"_s, AppLog::describe(e));

@@ -1,5 +1,6 @@
 #include "core/state/instantbill.h"
 
+#include <QPointer>
 #include <qcoro/qcorosignal.h>
 
 #include "core/logging/applog.h"
@@ -20,8 +21,12 @@ InstantBillNotifier::InstantBillNotifier(std::shared_ptr<Preferences> prefs)
 
 QCoro::Task<> InstantBillNotifier::load()
 {
+    // The holder can be dropped while the store is read.
+    QPointer<InstantBillNotifier> self(this);
     try {
         co_await m_prefs->ensureLoaded();
+        if (!self)
+            co_return;
         setState(m_prefs->getBool(InstantBillKeys::instantBillEnabled).value_or(true));
     } catch (const std::exception &e) {
         AppLog::w(u"InstantBillNotifier: could not load the setting"_s, AppLog::describe(e));

@@ -1,5 +1,6 @@
 #include "core/state/paymentmethods.h"
 
+#include <QPointer>
 #include <qcoro/qcorosignal.h>
 
 #include <stdexcept>
@@ -41,8 +42,12 @@ PaymentMethodsNotifier::PaymentMethodsNotifier(std::shared_ptr<Preferences> pref
 
 QCoro::Task<> PaymentMethodsNotifier::load()
 {
+    // The holder can be dropped while the store is read.
+    QPointer<PaymentMethodsNotifier> self(this);
     try {
         co_await m_prefs->ensureLoaded();
+        if (!self)
+            co_return;
         const auto stored = m_prefs->getStringList(PaymentMethodKeys::paymentMethods);
         if (!stored && m_prefs->containsKey(PaymentMethodKeys::paymentMethods))
             throw std::runtime_error("The stored payment methods are not a list of texts");

@@ -1,5 +1,6 @@
 #include "core/state/shopprofile.h"
 
+#include <QPointer>
 #include <qcoro/qcorosignal.h>
 
 #include "core/logging/applog.h"
@@ -140,8 +141,12 @@ ShopProfileNotifier::ShopProfileNotifier(std::shared_ptr<Preferences> prefs) : m
 
 QCoro::Task<> ShopProfileNotifier::load()
 {
+    // The holder can be dropped while the store is read.
+    QPointer<ShopProfileNotifier> self(this);
     try {
         co_await m_prefs->ensureLoaded();
+        if (!self)
+            co_return;
         setState(ShopProfile::fromPreferences(*m_prefs));
     } catch (const std::exception &e) {
         AppLog::w(u"ShopProfileNotifier: could not load the shop profile"_s, AppLog::describe(e));
