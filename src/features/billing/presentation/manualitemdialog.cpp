@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "features/billing/presentation/dialogheader.h"
 #include "core/widgets/appsnackbar.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/data/openfoodfactsapi.h"
@@ -29,22 +30,7 @@ ManualItemDialog::ManualItemDialog(ProviderContainer &container, QWidget *parent
     setModal(true);
     auto *column = new QVBoxLayout(this);
 
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(u"Manual Item Entry"_s, this);
-    title->setStyleSheet(u"font-size: 17px; font-weight: 700;"_s);
-    titles->addWidget(title);
-    titles->addWidget(new QLabel(u"Enter product code and quantity"_s, this));
-    header->addLayout(titles, 1);
-    auto *close = new QToolButton(this);
-    close->setObjectName(u"manualItemClose"_s);
-    close->setText(u"✕"_s);
-    close->setToolTip(u"Close"_s);
-    close->setAccessibleName(u"Close"_s);
-    close->setFocusPolicy(Qt::StrongFocus);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    addDialogHeader(this, column, u"Manual Item Entry"_s, u"Enter product code and quantity"_s, u"manualItemClose"_s);
 
     auto *codeLabel = new QLabel(u"Product Code / Barcode"_s, this);
     auto *codeRow = new QHBoxLayout;

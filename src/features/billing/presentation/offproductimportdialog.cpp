@@ -17,6 +17,7 @@
 
 #include <cmath>
 
+#include "features/billing/presentation/dialogheader.h"
 #include "core/logging/applog.h"
 #include "core/state/currency.h"
 #include "core/widgets/providerscope.h"
@@ -40,22 +41,8 @@ OffProductImportDialog::OffProductImportDialog(ProviderContainer &container, qin
     m_nam = new QNetworkAccessManager(this);
 
     auto *column = new QVBoxLayout(this);
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(u"🌐 Product found online"_s, this);
-    title->setStyleSheet(u"font-size: 17px; font-weight: 700;"_s);
-    titles->addWidget(title);
-    titles->addWidget(new QLabel(u"Open Food Facts · saved locally after you confirm"_s, this));
-    header->addLayout(titles, 1);
-    auto *close = new QToolButton(this);
-    close->setObjectName(u"offImportClose"_s);
-    close->setText(u"✕"_s);
-    close->setToolTip(u"Close"_s);
-    close->setAccessibleName(u"Close"_s);
-    close->setFocusPolicy(Qt::StrongFocus);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    addDialogHeader(this, column, u"🌐 Product found online"_s, u"Open Food Facts · saved locally after you confirm"_s,
+                    u"offImportClose"_s);
 
     m_picture = new QLabel(this);
     m_picture->setObjectName(u"offImportPicture"_s);
