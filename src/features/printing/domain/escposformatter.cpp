@@ -235,6 +235,16 @@ QString itemDetailLine(const Columns &cols, const QString &symbol, const BillIte
 
 } // namespace
 
+QString receiptContactLine(const ShopProfile &profile)
+{
+    QStringList parts;
+    if (!profile.phone.isEmpty())
+        parts << u"Tel: "_s + profile.phone;
+    if (!profile.taxId.isEmpty())
+        parts << u"Tax: "_s + profile.taxId;
+    return parts.join(u" | "_s);
+}
+
 QList<int> rawColumnWidthShares(const ReceiptColumnSettings &columns)
 {
     QList<int> shares{kItemWeight};
@@ -316,13 +326,8 @@ QByteArray formatBill(const Bill &bill, const QList<BillItem> &items, const Shop
     s.cmd({0x1B, 0x45, 0x00});
     if (!profile.address.isEmpty())
         s.line(profile.address);
-    QStringList contact;
-    if (!profile.phone.isEmpty())
-        contact << u"Tel: "_s + profile.phone;
-    if (!profile.taxId.isEmpty())
-        contact << u"Tax: "_s + profile.taxId;
-    if (!contact.isEmpty())
-        s.line(contact.join(u" | "_s));
+    if (const QString contact = receiptContactLine(profile); !contact.isEmpty())
+        s.line(contact);
     s.cmd({0x1B, 0x64, 0x01, 0x1B, 0x61, 0x00}).rule(u'=', chars);
 
     const QString dateTime = formatDate(bill.billDateTime) + u' ' + formatTime(bill.billDateTime);

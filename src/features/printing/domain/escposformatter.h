@@ -65,6 +65,9 @@ QString fmtAmt(bool keepDecimals, double x);
 QString fmtMoney(const QString &symbol, bool isTotal, bool keepDecimals, bool symbolOnTotalsOnly, double x);
 } // namespace EscPos
 
+// "Tel: " phone and "Tax: " tax id, those present, joined by " | "; empty when neither is.
+QString receiptContactLine(const ShopProfile &profile);
+
 QList<int> rawColumnWidthShares(const ReceiptColumnSettings &columns);
 QList<int> rawColumnWidths(int charsPerLine, const ReceiptColumnSettings &columns);
 QList<BillItemGroup> groupBillItemsByCategory(const QList<BillItem> &items,

@@ -418,13 +418,8 @@ QByteArray generateReceipt(const Bill &bill, const QList<BillItem> &items, const
     page.center(profile.shopName.isEmpty() ? u"POS Zembira Store"_s : profile.shopName, fonts.bold, 14);
     if (!profile.address.isEmpty())
         page.center(profile.address, fonts.regular, 9);
-    QStringList contact;
-    if (!profile.phone.isEmpty())
-        contact << u"Tel: "_s + profile.phone;
-    if (!profile.taxId.isEmpty())
-        contact << u"Tax: "_s + profile.taxId;
-    if (!contact.isEmpty())
-        page.center(contact.join(u" | "_s), fonts.regular, 9);
+    if (const QString contact = receiptContactLine(profile); !contact.isEmpty())
+        page.center(contact, fonts.regular, 9);
     page.dash();
     page.row2(u"Bill #"_s + QString::number(displayBillNumber(bill)), shortDateTime(bill.billDateTime), fonts.regular,
               9);
