@@ -121,6 +121,17 @@ AnalyticsTabs::Slot makeSlot(QWidget *parent, const QString &objectName)
     return s;
 }
 
+// A titled card on a tab page whose body is one card slot.
+ReportCard *slotCard(QWidget *page, const QString &title, const QString &cardName, AnalyticsTabs::Slot &slot,
+                     const QString &slotName)
+{
+    auto *card = new ReportCard(title, false, page);
+    card->setObjectName(cardName);
+    slot = makeSlot(card, slotName);
+    card->body()->addWidget(slot.host);
+    return card;
+}
+
 QWidget *kpiCard(const QString &title, const QString &value, bool smallValue, bool dark, const QString &objectName,
                  const QColor &accent = QColor())
 {
@@ -179,11 +190,8 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
     m_dailySales = makeSlot(chartCard, u"dailySalesBody"_s);
     chartCard->body()->addWidget(m_dailySales.host);
     overview->addWidget(chartCard);
-    auto *txCard = new ReportCard(u"Recent Transactions"_s, false, page);
-    txCard->setObjectName(u"transactionsCard"_s);
-    m_bills = makeSlot(txCard, u"transactionsBody"_s);
-    txCard->body()->addWidget(m_bills.host);
-    overview->addWidget(txCard);
+    overview->addWidget(
+        slotCard(page, u"Recent Transactions"_s, u"transactionsCard"_s, m_bills, u"transactionsBody"_s));
     overview->addStretch(1);
 
     // Categories.
@@ -199,10 +207,8 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
     m_catLegend = makeSlot(pieCard, u"categoryLegend"_s);
     m_catLegend.host->setFixedHeight(60);
     pieCard->body()->addWidget(m_catLegend.host);
-    auto *tableCard = new ReportCard(u"Category Breakdown"_s, false, page);
-    tableCard->setObjectName(u"categoryTableCard"_s);
-    m_catTable = makeSlot(tableCard, u"categoryTable"_s);
-    tableCard->body()->addWidget(m_catTable.host);
+    ReportCard *tableCard =
+        slotCard(page, u"Category Breakdown"_s, u"categoryTableCard"_s, m_catTable, u"categoryTable"_s);
     pair->addWidget(pieCard, 2, Qt::AlignTop);
     pair->addWidget(tableCard, 3, Qt::AlignTop);
     categories->addLayout(pair);
@@ -211,11 +217,7 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
     // Taxes & HSN.
     QVBoxLayout *taxes = scrollPage(this, u"Taxes & HSN"_s, u"taxesTab"_s);
     page = taxes->parentWidget();
-    auto *hsnCard = new ReportCard(u"HSN & Tax Report"_s, false, page);
-    hsnCard->setObjectName(u"hsnCard"_s);
-    m_hsn = makeSlot(hsnCard, u"hsnBody"_s);
-    hsnCard->body()->addWidget(m_hsn.host);
-    taxes->addWidget(hsnCard);
+    taxes->addWidget(slotCard(page, u"HSN & Tax Report"_s, u"hsnCard"_s, m_hsn, u"hsnBody"_s));
     taxes->addStretch(1);
 
     // Inventory & Stock.
@@ -228,16 +230,8 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
     // Payments & Items.
     QVBoxLayout *payments = scrollPage(this, u"Payments & Items"_s, u"paymentsTab"_s);
     page = payments->parentWidget();
-    auto *payCard = new ReportCard(u"Payment mode breakdown"_s, false, page);
-    payCard->setObjectName(u"paymentsCard"_s);
-    m_payments = makeSlot(payCard, u"paymentsBody"_s);
-    payCard->body()->addWidget(m_payments.host);
-    payments->addWidget(payCard);
-    auto *topCard = new ReportCard(u"Top selling items"_s, false, page);
-    topCard->setObjectName(u"topItemsCard"_s);
-    m_topItems = makeSlot(topCard, u"topItemsBody"_s);
-    topCard->body()->addWidget(m_topItems.host);
-    payments->addWidget(topCard);
+    payments->addWidget(slotCard(page, u"Payment mode breakdown"_s, u"paymentsCard"_s, m_payments, u"paymentsBody"_s));
+    payments->addWidget(slotCard(page, u"Top selling items"_s, u"topItemsCard"_s, m_topItems, u"topItemsBody"_s));
     payments->addStretch(1);
 }
 
