@@ -92,3 +92,9 @@ QString HostPaths::firebaseOptionsFile()
     const QString dir = configDirectory();
     return dir.isEmpty() ? QString() : dir + u"/firebase_options.json"_s;
 }
+
+QString HostPaths::secretsFile()
+{
+    const QString dir = configDirectory();
+    return dir.isEmpty() ? QString() : dir + u"/secrets.json"_s;
+}

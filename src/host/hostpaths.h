@@ -5,8 +5,8 @@
 // Where the host keeps the application's files. By default the user's XDG locations: documents in
 // the data folder (~/.local/share/zembira), a private temporary folder in the cache folder, the
 // user's Downloads folder, and preferences.json and firebase_options.json in the config folder
-// (~/.config/zembira). When ZEMBIRA_DATA_DIR is set, everything lives under it instead: documents/,
-// downloads/, tmp/, preferences.json and firebase_options.json.
+// (~/.config/zembira), with secrets.json beside them. When ZEMBIRA_DATA_DIR is set, everything lives under it instead:
+// documents/, downloads/, tmp/, preferences.json and firebase_options.json.
 //
 // The directory getters create the folder when it is missing and answer an empty string when that
 // fails.
@@ -17,4 +17,6 @@ QString downloadsDirectory();
 QString configDirectory();
 QString preferencesFile();
 QString firebaseOptionsFile();
+// The installation's secrets (readable by the owner only), beside the preference file.
+QString secretsFile();
 } // namespace HostPaths

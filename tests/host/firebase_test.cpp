@@ -164,7 +164,7 @@ TEST_F(FirebaseTest, MalformedEventsAreRefused)
     EXPECT_EQ(plugin->events().size(), 2);
 }
 
-TEST_F(FirebaseTest, AuthenticationHasNoSignedInUser)
+TEST_F(FirebaseTest, AuthenticationWithoutAProvisionedUserHasNone)
 {
     auto auth = world.container.read(firebaseAuthProvider);
     EXPECT_FALSE(await(auth->currentUser()).has_value());

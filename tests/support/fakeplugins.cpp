@@ -103,7 +103,8 @@ FakePlugins::FakePlugins(BinaryMessenger *messenger, const QString &dataDir) : m
     });
     // Everything else records the call and succeeds with null unless a test scripts an answer.
     for (const QString &channel : {Channels::screenRetriever, Channels::filePicker, Channels::bleCentral,
-                                   Channels::googleSignIn, Channels::printing, Channels::share})
+                                   Channels::googleSignIn, Channels::printing, Channels::share,
+                                   Channels::secureStorage})
         registerChannel(channel, [](const MethodCall &, bool &) -> QVariant { return {}; });
 }
 

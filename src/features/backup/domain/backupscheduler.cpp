@@ -2,11 +2,31 @@
 
 #include "core/platform/preferences.h"
 #include "features/backup/data/backupexception.h"
+#include "features/backup/domain/backupservice.h"
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// The scheduled backup is the destination's own backup; without a UI it runs silently.
+QCoro::Task<> runCloudBackup(ProviderContainer *container, BackupDestination destination, std::shared_ptr<BackupUi> ui)
+{
+    const auto service = container->read(backupServiceProvider);
+    const bool silent = !ui;
+    if (destination == BackupDestination::php)
+        co_await service->backupToAccountCloud(std::move(ui), silent);
+    else
+        co_await service->backupToDrive(std::move(ui), silent);
+}
+
+} // namespace
+
 const Provider<BackupScheduler> backupSchedulerProvider(u"backupSchedulerProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<BackupScheduler>(&c);
+    auto scheduler = std::make_shared<BackupScheduler>(&c);
+    scheduler->setCloudBackup([container = &c](BackupDestination destination, std::shared_ptr<BackupUi> ui) {
+        return runCloudBackup(container, destination, std::move(ui));
+    });
+    return scheduler;
 });
 
 namespace {

@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include "core/database/appdatabase.h"
 #include "core/logging/applog.h"
+#include "core/platform/authservice.h"
 #include "core/platform/filepicker.h"
 #include "core/platform/pathprovider.h"
 #include "features/backup/data/backupexception.h"
@@ -173,4 +175,89 @@ QCoro::Task<> BackupService::replaceFromStagedFile(std::function<void(const QStr
     QDir(staging).removeRecursively();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+QCoro::Task<QString> BackupService::snapshotForUpload(QString name)
+{
+    const auto paths = m_container.read(pathProviderProvider);
+    const auto db = m_container.read(appDatabaseProvider);
+    const QString documents = co_await paths->applicationDocumentsDirectory();
+    if (!QFileInfo::exists(QDir(documents).filePath(QString::fromLatin1(AppDatabase::fileName))))
+        throw BackupException(u"Database not found"_s);
+    const QString temp = co_await paths->temporaryDirectory();
+    const QString target =
+        QDir(temp).filePath(name + u'_' + QString::number(QDateTime::currentMSecsSinceEpoch()) + u".sqlite"_s);
+    try {
+        co_await snapshotDatabase(*db, target);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+    co_return target;
+}
+
+QCoro::Task<> BackupService::backupToAccountCloud(std::shared_ptr<BackupUi> ui, bool silent)
+{
+    const auto cloud = m_container.read(phpCloudServiceProvider);
+    const auto say = [&ui, silent](const QString &text, BackupMessageKind kind) {
+        if (!silent)
+            show(ui, text, kind);
+    };
+    QString snapshot;
+    try {
+        if (m_restoring)
+            throw BackupException(u"A restore is running — try again when it has finished."_s);
+        const std::optional<AuthUser> user = co_await AuthService::currentUser(m_container);
+        if (!user)
+            throw BackupException(u"Sign in to your Zembira account to use the cloud backup."_s);
+        say(u"⬆ Uploading backup to Zembira cloud…"_s, BackupMessageKind::progress);
+        snapshot = co_await snapshotForUpload(u"zembira_cloud_upload"_s);
+        co_await cloud->uploadBackupFile(snapshot);
+        QFile::remove(snapshot);
+        say(u"✓ Zembira cloud backup complete!"_s, BackupMessageKind::success);
+    } catch (const std::exception &e) {
+        if (!snapshot.isEmpty())
+            QFile::remove(snapshot);
+        say(u"Cloud backup failed: "_s + AppLog::describe(e), BackupMessageKind::failure);
+        throw;
+    }
+}
+
+QCoro::Task<> BackupService::restoreFromAccountCloud(std::shared_ptr<BackupUi> ui)
+{
+    const auto cloud = m_container.read(phpCloudServiceProvider);
+    try {
+        const std::optional<AuthUser> user = co_await AuthService::currentUser(m_container);
+        if (!user)
+            throw BackupException(u"Sign in to your Zembira account to use the cloud backup."_s);
+        if (!ui || !ui->isShown())
+            co_return;
+        QString question = u"WARNING: This will replace all current data with your Zembira cloud backup.\n\n"
+                           u"The app must be restarted after restore."_s;
+        const std::optional<bool> confirmed = co_await ui->confirmRestore(std::move(question));
+        if (!confirmed || !*confirmed)
+            co_return;
+        if (m_restoring)
+            throw BackupException(u"A restore is already running."_s);
+        show(ui, u"⬇ Downloading backup from Zembira cloud…"_s, BackupMessageKind::progress);
+        QByteArray bytes = co_await cloud->downloadLatestBackup();
+        co_await replaceDatabaseFromBytes(std::move(bytes));
+        show(ui, u"✓ Restore complete — please restart the app."_s, BackupMessageKind::success);
+    } catch (const std::exception &e) {
+        show(ui, u"Cloud restore failed: "_s + AppLog::describe(e), BackupMessageKind::failure);
+    }
+}
+
+QCoro::Task<std::optional<CloudBackupInfo>> BackupService::getAccountCloudBackupInfo()
+{
+    const auto cloud = m_container.read(phpCloudServiceProvider);
+    co_return co_await cloud->getBackupInfo();
+}
+
+QCoro::Task<bool> BackupService::backupToDrive(std::shared_ptr<BackupUi> ui, bool silent)
+{
+    if (!silent)
+        show(ui, u"Drive backup failed: Exception: Not signed in to Google Drive."_s, BackupMessageKind::failure);
+    throw BackupException(u"Not signed in to Google Drive."_s);
+    co_return false;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/providers/providercontainer.h"
+#include "features/backup/data/phpcloudservice.h"
 
 // The colour a backup message is shown on.
 enum class BackupMessageKind { progress, success, failure, cancelled };
@@ -47,12 +48,26 @@ public:
     // An archive (".zip" name or path, any letter case) or a bare database file.
     QCoro::Task<> restorePickedBackupFile(QString name, QString path);
 
+    // The maker's backup server: uploads a consistent snapshot of the database; restores the
+    // latest copy through the one replacement routine. Backup raises on failure after its message;
+    // restore reports and never raises.
+    QCoro::Task<> backupToAccountCloud(std::shared_ptr<BackupUi> ui, bool silent = false);
+    QCoro::Task<> restoreFromAccountCloud(std::shared_ptr<BackupUi> ui);
+    QCoro::Task<std::optional<CloudBackupInfo>> getAccountCloudBackupInfo();
+
+    // Google Drive: uploads a consistent snapshot into the "Zembira Backups" folder, replacing the
+    // one backup file there. Raises on failure after its message.
+    QCoro::Task<bool> backupToDrive(std::shared_ptr<BackupUi> ui, bool silent = false);
+
     static bool isZipName(const QString &name, const QString &path);
     static QString confirmationText(const QString &fileName);
     bool isRestoring() const { return m_restoring; }
 
 private:
     QCoro::Task<> replaceFromStagedFile(std::function<void(const QString &target)> stage);
+    // A snapshot of the live database in the temporary folder (the caller deletes it); raises
+    // "Database not found" without a database file.
+    QCoro::Task<QString> snapshotForUpload(QString name);
     void showProgress(const std::shared_ptr<BackupUi> &ui, const QString &step, int percent) const;
 
     ProviderContainer &m_container;

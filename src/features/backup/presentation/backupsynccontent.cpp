@@ -129,15 +129,14 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
 
     m_panelStatus = wrapped(QString(), u"cloudPanelStatus"_s);
     cloud->addWidget(m_panelStatus);
+    m_panelInfo = wrapped(QString(), u"cloudPanelInfo"_s);
+    cloud->addWidget(m_panelInfo);
     m_panelBackup = actionButton(u"Backup now"_s, u"cloudBackupButton"_s);
     m_panelRestore = actionButton(QString(), u"cloudRestoreButton"_s, true);
     cloud->addWidget(m_panelBackup);
     cloud->addWidget(m_panelRestore);
-    const auto unavailable = [this] {
-        m_ui->showMessage(u"Cloud backup is not available in this build."_s, BackupMessageKind::failure);
-    };
-    connect(m_panelBackup, &QPushButton::clicked, this, unavailable);
-    connect(m_panelRestore, &QPushButton::clicked, this, unavailable);
+    connect(m_panelBackup, &QPushButton::clicked, this, [this] { panelBackup(); });
+    connect(m_panelRestore, &QPushButton::clicked, this, [this] { panelRestore(); });
 
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
@@ -166,6 +165,7 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
     render();
     loadSchedulerState();
     loadAccount();
+    loadAccountCloudInfo();
 }
 
 BackupSyncContent::~BackupSyncContent() = default;
@@ -187,6 +187,19 @@ void BackupSyncContent::render()
         m_panelStatus->setText(m_hasGoogleAccount ? QString() : u"Sign in to Google to use Drive"_s);
     else
         m_panelStatus->setText(m_hasIdentityUser ? QString() : u"Sign in to use Zembira cloud"_s);
+    QString info;
+    if (!drive) {
+        if (m_loadingAccountInfo)
+            info = u"Checking Zembira cloud…"_s;
+        else if (m_accountInfo) {
+            QStringList chips{u"Last: "_s + m_accountInfo->time, m_accountInfo->size};
+            if (!m_accountInfo->device.isEmpty())
+                chips << m_accountInfo->device;
+            info = chips.join(u"  ·  "_s);
+        }
+    }
+    m_panelInfo->setText(info);
+    m_panelInfo->setVisible(!info.isEmpty());
     m_panelRestore->setText(drive ? u"Restore from Google Drive"_s : u"Restore from Zembira cloud"_s);
     m_panelRestore->setAccessibleName(m_panelRestore->text());
     const bool usable = destinationUsable();
@@ -296,13 +309,69 @@ QCoro::Task<> BackupSyncContent::toggleDaily(bool enabled)
 QCoro::Task<> BackupSyncContent::runScheduledNow()
 {
     QPointer<BackupSyncContent> self(this);
+    const auto scheduler = m_container.read(backupSchedulerProvider);
+    const BackupDestination destination = m_destination;
     try {
-        co_await m_container.read(backupSchedulerProvider)->runNow(m_ui, m_destination);
-    } catch (const std::exception &e) {
-        if (self)
-            m_ui->showMessage(u"Backup failed: "_s + AppLog::describe(e), BackupMessageKind::failure);
+        co_await scheduler->runNow(m_ui, destination);
+    } catch (...) {
+        // The backup has shown its failure; the reloads are skipped.
         co_return;
     }
-    if (self)
-        co_await loadSchedulerState();
+    if (!self)
+        co_return;
+    co_await loadSchedulerState();
+    if (self && destination == BackupDestination::php)
+        co_await loadAccountCloudInfo();
+}
+
+QCoro::Task<> BackupSyncContent::loadAccountCloudInfo()
+{
+    QPointer<BackupSyncContent> self(this);
+    const auto service = m_container.read(backupServiceProvider);
+    m_loadingAccountInfo = true;
+    render();
+    std::optional<CloudBackupInfo> info = co_await service->getAccountCloudBackupInfo();
+    if (!self)
+        co_return;
+    m_accountInfo = std::move(info);
+    m_loadingAccountInfo = false;
+    render();
+}
+
+QCoro::Task<> BackupSyncContent::panelBackup()
+{
+    QPointer<BackupSyncContent> self(this);
+    const auto service = m_container.read(backupServiceProvider);
+    const auto scheduler = m_container.read(backupSchedulerProvider);
+    const BackupDestination destination = m_destination;
+    try {
+        if (destination == BackupDestination::php)
+            co_await service->backupToAccountCloud(m_ui);
+        else
+            co_await service->backupToDrive(m_ui);
+    } catch (...) {
+        // The service has shown its failure; the reloads are skipped.
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (destination == BackupDestination::php)
+        co_await loadAccountCloudInfo();
+    if (!self)
+        co_return;
+    std::optional<QDateTime> last = co_await scheduler->getLastAutoTime(destination);
+    if (!self || m_destination != destination)
+        co_return;
+    m_lastScheduled = std::move(last);
+    render();
+}
+
+QCoro::Task<> BackupSyncContent::panelRestore()
+{
+    const auto service = m_container.read(backupServiceProvider);
+    if (m_destination == BackupDestination::php)
+        co_await service->restoreFromAccountCloud(m_ui);
+    else
+        m_ui->showMessage(u"Drive restore failed: Exception: Not signed in to Google Drive."_s,
+                          BackupMessageKind::failure);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "features/backup/data/phpcloudservice.h"
 #include "features/backup/domain/backupscheduler.h"
 
 class ProviderContainer;
@@ -31,6 +32,9 @@ private:
     QCoro::Task<> selectCloudChoice(BackupDestination destination);
     QCoro::Task<> toggleDaily(bool enabled);
     QCoro::Task<> runScheduledNow();
+    QCoro::Task<> loadAccountCloudInfo();
+    QCoro::Task<> panelBackup();
+    QCoro::Task<> panelRestore();
     void render();
     bool destinationUsable() const;
 
@@ -44,6 +48,8 @@ private:
     bool m_switchingDaily = false;
     bool m_hasIdentityUser = false;
     bool m_hasGoogleAccount = false;
+    std::optional<CloudBackupInfo> m_accountInfo;
+    bool m_loadingAccountInfo = false;
 
     QLabel *m_accountLine = nullptr;
     QPushButton *m_companyButton = nullptr;
@@ -52,6 +58,7 @@ private:
     QPushButton *m_driveChoice = nullptr;
     QLabel *m_choiceBusy = nullptr;
     QLabel *m_panelStatus = nullptr;
+    QLabel *m_panelInfo = nullptr;
     QPushButton *m_panelBackup = nullptr;
     QPushButton *m_panelRestore = nullptr;
     QLabel *m_scheduleText = nullptr;

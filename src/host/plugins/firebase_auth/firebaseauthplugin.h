@@ -4,8 +4,10 @@
 
 class PluginRegistrar;
 
-// Firebase Authentication without a sign-in service: there is never a signed-in user, so
-// currentUser answers null and getIdToken the error "no-current-user"; signOut succeeds.
+// Firebase Authentication from the identity provisioned in the installation's secrets
+// ("firebase_user": uid, email, displayName, photoUrl, idToken). currentUser answers the user map
+// (without its token) or null when none is provisioned; getIdToken answers the token (empty when
+// the user has none) or the error "no-current-user"; signOut forgets the provisioned user.
 class FirebaseAuthPlugin : public HostPlugin
 {
 public:

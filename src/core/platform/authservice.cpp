@@ -1,0 +1,27 @@
+#include "core/platform/authservice.h"
+
+#include "core/logging/applog.h"
+#include "core/platform/preferences.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+QCoro::Task<std::optional<QString>> AuthService::getCompanyId(ProviderContainer &container)
+{
+    const auto prefs = container.read(preferencesProvider);
+    co_await prefs->ensureLoaded();
+    const std::optional<QString> id = prefs->getString(u"company_id"_s);
+    if (!id || id->isEmpty())
+        co_return std::nullopt;
+    co_return id;
+}
+
+QCoro::Task<std::optional<AuthUser>> AuthService::currentUser(ProviderContainer &container)
+{
+    const auto auth = container.read(firebaseAuthProvider);
+    try {
+        co_return co_await auth->currentUser();
+    } catch (const std::exception &e) {
+        AppLog::w(u"[Backup] The identity user could not be read"_s, AppLog::describe(e));
+        co_return std::nullopt;
+    }
+}

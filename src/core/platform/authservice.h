@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "core/platform/firebaseauth.h"
+
+class ProviderContainer;
+
+// The account of the maker's backup service on this installation: the company identifier (the
+// preference "company_id") and the identity user provisioned for Firebase Authentication. Both
+// take what they need from the container before they wait, so a caller torn down meanwhile is safe.
+class AuthService
+{
+public:
+    // Nothing when "company_id" is absent or empty.
+    static QCoro::Task<std::optional<QString>> getCompanyId(ProviderContainer &container);
+    // Nothing when no user is signed in or the plug-in cannot tell.
+    static QCoro::Task<std::optional<AuthUser>> currentUser(ProviderContainer &container);
+};
