@@ -1,0 +1,168 @@
+#include "features/settings/presentation/settingssection.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/widgets/appicons.h"
+#include "core/widgets/apptheme.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QLabel *mutedLabel(const QString &text, bool dark, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(AppTheme::font(TextStyle::bodySmall));
+    label->setWordWrap(true);
+    label->setStyleSheet(u"color: %1;"_s.arg(AppTheme::colors(dark).secondaryText.name()));
+    return label;
+}
+
+QLabel *boldLabel(const QString &text, TextStyle style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = AppTheme::font(style);
+    font.setBold(true);
+    label->setFont(font);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+namespace SettingsSection {
+
+QWidget *header(const QString &title, const QString &subtitle, bool dark, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(u"sectionHeader"_s);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *titleLabel = boldLabel(title, TextStyle::titleLarge, box);
+    titleLabel->setObjectName(u"sectionHeaderTitle"_s);
+    column->addWidget(titleLabel);
+    auto *subtitleLabel = mutedLabel(subtitle, dark, box);
+    subtitleLabel->setObjectName(u"sectionHeaderSubtitle"_s);
+    column->addWidget(subtitleLabel);
+    return box;
+}
+
+QPushButton *outlinedButton(const QString &text, const QString &iconName, bool dark, QWidget *parent,
+                            const QColor &accent, const QColor &borderColor)
+{
+    const QColor colour = accent.isValid() ? accent : AppTheme::colors(dark).primary;
+    const QColor border = borderColor.isValid() ? borderColor : colour;
+    auto *button = new QPushButton(text, parent);
+    if (!iconName.isEmpty())
+        button->setIcon(AppIcons::icon(iconName, colour));
+    button->setMinimumHeight(48);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setStyleSheet(
+        u"QPushButton { color: %1; border: 1px solid %2; border-radius: 10px; background: transparent;"
+        " font-weight: 600; padding: 0 16px; }"
+        " QPushButton:focus { border-width: 2px; }"_s.arg(colour.name(), border.name()));
+    return button;
+}
+
+QPushButton *linkRow(const QString &title, const QString &subtitle, bool dark, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setAccessibleName(title);
+    button->setAccessibleDescription(subtitle);
+    button->setFlat(true);
+    button->setMinimumHeight(52);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(button);
+    row->setContentsMargins(8, 4, 8, 4);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto *titleLabel = boldLabel(title, TextStyle::bodyMedium, button);
+    titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(titleLabel);
+    auto *subtitleLabel = mutedLabel(subtitle, dark, button);
+    subtitleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(subtitleLabel);
+    row->addLayout(texts, 1);
+    auto *chevron = new QLabel(u"›"_s, button);
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(chevron);
+    return button;
+}
+
+SwitchRow switchRow(const QString &title, const QString &subtitle, bool dark, QWidget *parent)
+{
+    SwitchRow result;
+    result.row = new QWidget(parent);
+    auto *line = new QHBoxLayout(result.row);
+    line->setContentsMargins(0, 4, 0, 4);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(boldLabel(title, TextStyle::bodyMedium, result.row));
+    result.subtitle = mutedLabel(subtitle, dark, result.row);
+    texts->addWidget(result.subtitle);
+    line->addLayout(texts, 1);
+    result.toggle = new QCheckBox(result.row);
+    result.toggle->setAccessibleName(title);
+    line->addWidget(result.toggle, 0, Qt::AlignVCenter);
+    return result;
+}
+
+} // namespace SettingsSection
+
+SettingsSectionCard::SettingsSectionCard(const QString &iconName, const QString &title, const QString &subtitle,
+                                         bool dark, QWidget *parent)
+    : QFrame(parent), m_dark(dark)
+{
+    const AppColors colours = AppTheme::colors(dark);
+    setObjectName(u"settingsSectionCard"_s);
+    setFrameShape(QFrame::NoFrame);
+    // Scoped to the card itself so the rule does not reach the frames inside it.
+    setStyleSheet(u"SettingsSectionCard { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
+        colours.surface.name(), colours.cardBorder.name()));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+
+    m_firstRow = new QHBoxLayout;
+    m_firstRow->setSpacing(12);
+    auto *tile = new QLabel(this);
+    tile->setObjectName(u"sectionIconTile"_s);
+    tile->setFixedSize(40, 40);
+    tile->setAlignment(Qt::AlignCenter);
+    const QColor tint = AppTheme::primaryTint(dark);
+    tile->setStyleSheet(u"background: rgba(%1,%2,%3,%4); border-radius: 10px;"_s.arg(tint.red())
+                            .arg(tint.green())
+                            .arg(tint.blue())
+                            .arg(tint.alphaF()));
+    if (!iconName.isEmpty())
+        tile->setPixmap(AppIcons::pixmap(iconName, colours.primary, 22, false, Qt::white, devicePixelRatioF()));
+    m_firstRow->addWidget(tile, 0, Qt::AlignTop);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = boldLabel(title, TextStyle::titleMedium, this);
+    m_title->setObjectName(u"sectionCardTitle"_s);
+    texts->addWidget(m_title);
+    m_subtitle = mutedLabel(subtitle, dark, this);
+    m_subtitle->setObjectName(u"sectionCardSubtitle"_s);
+    texts->addWidget(m_subtitle);
+    m_firstRow->addLayout(texts, 1);
+    column->addLayout(m_firstRow);
+
+    m_content = new QVBoxLayout;
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(8);
+    column->addLayout(m_content);
+}
+
+void SettingsSectionCard::setTrailing(QWidget *control)
+{
+    control->setParent(this);
+    m_firstRow->addWidget(control, 0, Qt::AlignVCenter);
+}
