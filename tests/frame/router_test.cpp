@@ -7,6 +7,7 @@
 
 #include "core/router/routematch.h"
 #include "features/billing/presentation/billingscreen.h"
+#include "features/settings/presentation/settingsscreen.h"
 #include "framefixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -71,9 +72,11 @@ TEST(AppRouter, InnerRoutesReadTheirQueryAndReplaceEachOther)
     w.router->go(u"/quotations/create?fromCart=true"_s);
     EXPECT_FALSE(w.router->shellPage()->property("fromCart").toBool());
     w.router->go(u"/settings?category=backup"_s);
-    EXPECT_TRUE(w.router->shellPage()->property("openBackupCategory").toBool());
+    auto *settings = qobject_cast<SettingsScreen *>(w.router->shellPage());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->selectedTab(), SettingsScreen::backupSync);
     w.router->go(u"/settings?category=other"_s);
-    EXPECT_FALSE(w.router->shellPage()->property("openBackupCategory").toBool());
+    EXPECT_EQ(qobject_cast<SettingsScreen *>(w.router->shellPage()), settings); // told, not rebuilt
 }
 
 TEST(AppRouter, Redirects)
@@ -81,7 +84,9 @@ TEST(AppRouter, Redirects)
     FrameWindow w;
     w.router->go(u"/cloud-sync"_s);
     EXPECT_EQ(w.router->location(), u"/settings?category=backup"_s);
-    EXPECT_TRUE(w.router->shellPage()->property("openBackupCategory").toBool());
+    auto *settings = qobject_cast<SettingsScreen *>(w.router->shellPage());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->selectedTab(), SettingsScreen::backupSync);
 
     w.router->go(u"/customers"_s);
     EXPECT_EQ(w.router->location(), u"/customers"_s);

@@ -2,13 +2,17 @@
 
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QFile>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include "core/platform/packageinfo.h"
 #include "core/platform/screenretriever.h"
 #include "core/platform/timezoneinfo.h"
 #include "core/platform/urllauncher.h"
 #include "hostworld.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 // Receives the addresses QDesktopServices hands on, in place of a browser.
@@ -53,9 +57,15 @@ TEST(HostPlugins, PackageInfoAndTimeZone)
     }
 }
 
-TEST(HostPlugins, UrlOpeningTakesOnlyWebMailAndPhoneAddresses)
+TEST(HostPlugins, UrlOpeningTakesOnlyWebMailPhoneAndExistingFolders)
 {
     HostWorld world;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(u"run.sh"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString folderUrl = QUrl::fromLocalFile(dir.path()).toString();
     UrlSink sink;
     for (const char *scheme : {"https", "http", "mailto", "tel", "file", "javascript", "ftp", "zembira"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &sink, "open");
@@ -67,6 +77,11 @@ TEST(HostPlugins, UrlOpeningTakesOnlyWebMailAndPhoneAddresses)
         {"mailto:support@example.com", true},
         {"tel:+911234567890", true},
         {"file:///etc/passwd", false},
+        {folderUrl, true},
+        {QUrl::fromLocalFile(dir.filePath(u"run.sh"_s)).toString(), false},
+        {QUrl::fromLocalFile(dir.filePath(u"gone"_s)).toString(), false},
+        {folderUrl + u"?x=1"_s, false},
+        {u"file://otherhost"_s + dir.path(), false},
         {"javascript:alert(1)", false},
         {"ftp://example.com/a", false},
         {"zembira://open", false},

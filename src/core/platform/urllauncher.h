@@ -9,7 +9,7 @@
 
 // Opens addresses in the user's default handler (browser, mail program) through the URL-opening
 // plug-in (methods launch/canLaunch {url: string} → bool). The plug-in opens only web, mail and
-// telephone addresses; anything else answers false.
+// telephone addresses and existing local folders given as file URLs; anything else answers false.
 class UrlLauncher
 {
 public:

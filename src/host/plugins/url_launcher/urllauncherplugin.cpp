@@ -1,6 +1,7 @@
 #include "host/plugins/url_launcher/urllauncherplugin.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 #include "core/logging/applog.h"
 #include "core/platform/channels.h"
@@ -17,6 +18,16 @@ UrlLauncherPlugin::UrlLauncherPlugin(BinaryMessenger *messenger) : HostPlugin(Ch
 {
 }
 
+bool UrlLauncherPlugin::isExistingFolder(const QUrl &url)
+{
+    // A local folder only: a file could be a program or a document that runs macros, and a bundle
+    // is a program that looks like a folder.
+    if (!url.isLocalFile() || !url.host().isEmpty() || url.hasQuery() || url.hasFragment())
+        return false;
+    const QFileInfo info(url.toLocalFile());
+    return info.isAbsolute() && info.isDir() && !info.isBundle();
+}
+
 bool UrlLauncherPlugin::isAllowed(const QUrl &url)
 {
     if (!url.isValid())
@@ -26,6 +37,8 @@ bool UrlLauncherPlugin::isAllowed(const QUrl &url)
         return !url.host().isEmpty();
     if (scheme == u"mailto" || scheme == u"tel")
         return !url.path().isEmpty();
+    if (scheme == u"file")
+        return isExistingFolder(url);
     return false;
 }
 

@@ -1,0 +1,439 @@
+#include "features/settings/presentation/generalsections.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QVBoxLayout>
+#include <QCheckBox>
+
+#include <chrono>
+
+#include "core/logging/applog.h"
+#include "core/platform/filepicker.h"
+#include "core/platform/pathprovider.h"
+#include "core/router/approuter.h"
+#include "core/state/currency.h"
+#include "core/state/shopprofile.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/providerwatch.h"
+#include "features/billing/data/diningtables.h"
+#include "features/customers/domain/customermodule.h"
+#include "features/settings/presentation/settingsscreen.h"
+#include "features/settings/presentation/settingssection.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QColor kRed(0xFFE53E3E);
+
+void showSaveFailure(const std::exception &e)
+{
+    showAppSnackBar(u"Could not save: "_s + QString::fromUtf8(e.what()), kRed, std::chrono::seconds(4));
+}
+
+QCoro::Task<> saveProfileReporting(std::shared_ptr<ShopProfileNotifier> holder, ShopProfile next)
+{
+    try {
+        co_await holder->saveProfile(std::move(next));
+    } catch (const std::exception &e) {
+        showSaveFailure(e);
+    }
+}
+
+QWidget *labelled(const QString &label, QWidget *field, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *caption = new QLabel(label, box);
+    QFont font = AppTheme::font(TextStyle::labelLarge);
+    font.setBold(true);
+    caption->setFont(font);
+    caption->setBuddy(field);
+    column->addWidget(caption);
+    field->setParent(box);
+    field->show();
+    column->addWidget(field);
+    return box;
+}
+
+// Saves all five branding texts whenever any of the fields loses focus, changed or not.
+class BrandingFocusSaver : public QObject
+{
+public:
+    BrandingFocusSaver(ProviderContainer &c, const BrandingFields &fields, QObject *parent)
+        : QObject(parent), m_container(c), m_fields(fields)
+    {
+        for (QWidget *w : std::initializer_list<QWidget *>{fields.businessName, fields.taxId, fields.storeAddress,
+                                                           fields.footerLine1, fields.footerLine2})
+            w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            GeneralSections::saveBranding(m_container, m_fields.businessName->text(), m_fields.taxId->text(),
+                                          m_fields.storeAddress->toPlainText(), m_fields.footerLine1->text(),
+                                          m_fields.footerLine2->text());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ProviderContainer &m_container;
+    BrandingFields m_fields;
+};
+
+// The closed drop-down shows the chosen symbol alone; the open list shows symbol and label.
+class CurrencyComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText = currentData().toString();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
+void renderLogoTile(QPushButton *tile, const std::optional<QString> &logoPath, bool dark)
+{
+    const GeneralSections::LogoLook look = GeneralSections::logoLookFor(logoPath);
+    const AppColors colours = AppTheme::colors(dark);
+    tile->setProperty("look", look == GeneralSections::LogoLook::image    ? u"image"_s
+                              : look == GeneralSections::LogoLook::broken ? u"broken"_s
+                                                                          : u"placeholder"_s);
+    if (look == GeneralSections::LogoLook::image) {
+        QImageReader reader(*logoPath);
+        reader.setScaledSize(QSize(112, 112));
+        tile->setIcon(QIcon(QPixmap::fromImage(reader.read())));
+        tile->setText({});
+    } else if (look == GeneralSections::LogoLook::broken) {
+        tile->setIcon(AppIcons::icon(u"error_outline"_s, colours.secondaryText));
+        tile->setText(u"Logo unreadable"_s);
+    } else {
+        tile->setIcon(AppIcons::icon(u"point_of_sale"_s, colours.primary));
+        tile->setText(u"Add logo"_s);
+    }
+}
+
+} // namespace
+
+namespace GeneralSections {
+
+LogoLook logoLookFor(const std::optional<QString> &logoPath)
+{
+    if (!logoPath)
+        return LogoLook::placeholder;
+    const QFileInfo info(*logoPath);
+    if (!info.isFile() || info.size() < 1)
+        return LogoLook::placeholder;
+    QImageReader reader(*logoPath);
+    return reader.canRead() ? LogoLook::image : LogoLook::broken;
+}
+
+QString logoTargetPath(const QString &documentsDir, const QString &sourcePath, qint64 msSinceEpoch)
+{
+    const QString name = QFileInfo(sourcePath).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    // A leading dot names a hidden file, not an extension.
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    return documentsDir + u"/branding/logo_"_s + QString::number(msSinceEpoch) + extension;
+}
+
+QCoro::Task<> saveBranding(ProviderContainer &c, QString shopName, QString taxId, QString address, QString footer1,
+                           QString footer2)
+{
+    auto holder = c.read(shopProfileProvider);
+    ShopProfileChanges changes;
+    changes.shopName = shopName;
+    changes.taxId = taxId;
+    changes.address = address;
+    changes.receiptFooterLine1 = footer1.trimmed();
+    changes.receiptFooterLine2 = footer2.trimmed();
+    co_await saveProfileReporting(holder, holder->state().copyWith(changes));
+}
+
+QCoro::Task<> pickLogo(ProviderContainer &c)
+{
+    auto picker = c.read(filePickerProvider);
+    auto paths = c.read(pathProviderProvider);
+    auto holder = c.read(shopProfileProvider);
+    const QString title = QStringLiteral("Choose a logo");
+    const QStringList filters{QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)")};
+    std::optional<QString> source;
+    try {
+        source = co_await picker->pickFile(title, filters);
+    } catch (const std::exception &e) {
+        AppLog::w(u"Logo picker error"_s, AppLog::describe(e));
+        source.reset();
+    }
+    if (!source)
+        co_return;
+    const QString documents = co_await paths->applicationDocumentsDirectory();
+    if (!QDir().mkpath(documents + u"/branding"_s)) {
+        AppLog::w(u"Logo copy failed"_s, u"cannot create the branding folder"_s);
+        co_return;
+    }
+    const QString target = logoTargetPath(documents, *source, QDateTime::currentMSecsSinceEpoch());
+    if (!QFile::copy(*source, target)) {
+        AppLog::w(u"Logo copy failed"_s, *source);
+        co_return;
+    }
+    ShopProfileChanges changes;
+    changes.logoPath = target;
+    co_await saveProfileReporting(holder, holder->state().copyWith(changes));
+}
+
+QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark, QWidget *parent)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(u"brandingSection"_s);
+    const AppColors colours = AppTheme::colors(dark);
+    card->setStyleSheet(u"#brandingSection { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
+        colours.surface.name(), colours.cardBorder.name()));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(16);
+
+    auto *tile = new QPushButton(card);
+    tile->setObjectName(u"logoTile"_s);
+    tile->setAccessibleName(u"Shop logo"_s);
+    tile->setToolTip(u"Choose a logo"_s);
+    tile->setFixedSize(120, 120);
+    tile->setIconSize(QSize(112, 112));
+    tile->setStyleSheet(u"QPushButton { border: 1px solid %1; border-radius: 14px; }"_s.arg(colours.cardBorder.name()));
+    row->addWidget(tile, 0, Qt::AlignTop);
+    QObject::connect(tile, &QPushButton::clicked, card, [&c] { pickLogo(c); });
+    auto render = [&c, tile, dark] { renderLogoTile(tile, c.read(shopProfileProvider)->state().logoPath, dark); };
+    render();
+    watchNotifier(c, shopProfileProvider, card, render);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+    fields.taxId->setPlaceholderText(u"TX-998822-XP"_s);
+    fields.footerLine1->setPlaceholderText(u"Thank you for visiting!"_s);
+    fields.footerLine2->setPlaceholderText(u"Please come again"_s);
+    fields.storeAddress->setFixedHeight(fields.storeAddress->fontMetrics().lineSpacing() * 2 + 16);
+    grid->addWidget(labelled(u"Business Name"_s, fields.businessName, card), 0, 0);
+    grid->addWidget(labelled(u"Tax Registration ID (VAT/GST)"_s, fields.taxId, card), 0, 1);
+    grid->addWidget(labelled(u"Store Address"_s, fields.storeAddress, card), 1, 0, 1, 2);
+    auto *footerTitle = new QLabel(u"Receipt bottom text"_s, card);
+    QFont bold = AppTheme::font(TextStyle::titleMedium);
+    bold.setBold(true);
+    footerTitle->setFont(bold);
+    grid->addWidget(footerTitle, 2, 0, 1, 2);
+    auto *footerNote = new QLabel(u"Printed centered at the bottom of each bill (after payment)."_s, card);
+    footerNote->setStyleSheet(u"color: %1;"_s.arg(colours.secondaryText.name()));
+    grid->addWidget(footerNote, 3, 0, 1, 2);
+    grid->addWidget(labelled(u"Footer line 1"_s, fields.footerLine1, card), 4, 0, 1, 2);
+    grid->addWidget(labelled(u"Footer line 2"_s, fields.footerLine2, card), 5, 0, 1, 2);
+    row->addLayout(grid, 1);
+
+    new BrandingFocusSaver(c, fields, card);
+    return card;
+}
+
+QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent)
+{
+    auto *card = new SettingsSectionCard(u"receipt_long"_s, u"Active Currency"_s, QString(), dark, parent);
+    auto *dropdown = new CurrencyComboBox;
+    dropdown->setObjectName(u"currencyDropdown"_s);
+    dropdown->setAccessibleName(u"Active Currency"_s);
+    dropdown->setFixedSize(168, 40);
+    dropdown->setMaxVisibleItems(8);
+    for (const auto &[symbol, label] : supportedCurrencies())
+        dropdown->addItem(symbol + u"  —  "_s + label, symbol);
+    card->setTrailing(dropdown);
+
+    auto *systemDefault = new QPushButton(u"Use system default"_s);
+    systemDefault->setObjectName(u"useSystemDefaultButton"_s);
+    systemDefault->setFlat(true);
+    systemDefault->setIcon(AppIcons::icon(u"settings"_s, AppTheme::colors(dark).primary));
+    card->contentLayout()->addWidget(systemDefault, 0, Qt::AlignLeft);
+
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    card->contentLayout()->addWidget(divider);
+    SettingsSection::SwitchRow totalOnly =
+        SettingsSection::switchRow(u"Currency symbol on total only"_s, QString(), dark);
+    totalOnly.toggle->setObjectName(u"symbolTotalOnlySwitch"_s);
+    card->contentLayout()->addWidget(totalOnly.row);
+
+    auto render = [&c, card, dropdown, systemDefault, totalOnly] {
+        const QString symbol = c.read(currencyProvider)->state();
+        const bool usesSystem = c.read(currencyUsesSystemDefaultProvider)->state();
+        const bool onTotal = c.read(currencySymbolTotalOnlyProvider)->state();
+        card->subtitleLabel()->setText(usesSystem ? u"Set automatically from your device region and timezone"_s
+                                                  : u"Manual selection — changes apply to all screens"_s);
+        const int index = dropdown->findData(isSupportedCurrencySymbol(symbol) ? symbol : u"$"_s);
+        const QSignalBlocker block(dropdown);
+        dropdown->setCurrentIndex(index);
+        dropdown->update();
+        systemDefault->setVisible(!usesSystem);
+        const QSignalBlocker blockSwitch(totalOnly.toggle);
+        totalOnly.toggle->setChecked(onTotal);
+        totalOnly.subtitle->setText(onTotal
+                                        ? u"Line items, subtotal, and tax show numbers only; symbol on grand total"_s
+                                        : u"Currency symbol appears before every amount on bills and receipts"_s);
+    };
+    render();
+    watchNotifier(c, currencyProvider, card, render);
+    watchNotifier(c, currencyUsesSystemDefaultProvider, card, render);
+    watchNotifier(c, currencySymbolTotalOnlyProvider, card, render);
+
+    QObject::connect(dropdown, &QComboBox::activated, card, [&c, dropdown](int index) {
+        const QString symbol = dropdown->itemData(index).toString();
+        if (!symbol.isEmpty())
+            c.read(currencyProvider)->setCurrency(symbol);
+    });
+    QObject::connect(systemDefault, &QPushButton::clicked, card,
+                     [&c] { c.read(currencyProvider)->resetToSystemDefault(); });
+    QObject::connect(totalOnly.toggle, &QCheckBox::toggled, card, [&c](bool on) {
+        [](std::shared_ptr<CurrencySymbolTotalOnlyNotifier> holder, bool on) -> QCoro::Task<> {
+            try {
+                co_await holder->setEnabled(on);
+            } catch (const std::exception &e) {
+                // The switch already shows the choice; the stored value returns at the next start.
+                AppLog::w(u"Could not store the currency-on-total setting"_s, AppLog::describe(e));
+            }
+        }(c.read(currencySymbolTotalOnlyProvider), on);
+    });
+    return card;
+}
+
+QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent)
+{
+    auto *card = new SettingsSectionCard(u"restaurant"_s, u"Table management"_s,
+                                         u"Assign tables on bills, track occupied/available, and print table on KOT."_s,
+                                         dark, parent);
+    auto *enabled = new QCheckBox;
+    enabled->setObjectName(u"tableManagementSwitch"_s);
+    enabled->setAccessibleName(u"Table management"_s);
+    card->setTrailing(enabled);
+
+    auto *details = new QWidget;
+    auto *detailColumn = new QVBoxLayout(details);
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    SettingsSection::SwitchRow autoStatus = SettingsSection::switchRow(
+        u"Auto-update table status"_s,
+        u"Occupied when selected on a bill; available again after checkout or clearing the cart."_s, dark, details);
+    autoStatus.toggle->setObjectName(u"tableAutoStatusSwitch"_s);
+    detailColumn->addWidget(autoStatus.row);
+    QPushButton *manage = SettingsSection::linkRow(
+        u"Manage tables"_s, u"Add, rename, delete, and set occupied or available"_s, dark, details);
+    manage->setObjectName(u"manageTablesRow"_s);
+    detailColumn->addWidget(manage);
+    card->contentLayout()->addWidget(details);
+
+    auto render = [&c, enabled, details, autoStatus] {
+        const bool on = c.read(tableManagementEnabledProvider)->state();
+        const QSignalBlocker block(enabled);
+        enabled->setChecked(on);
+        details->setVisible(on);
+        const QSignalBlocker blockAuto(autoStatus.toggle);
+        autoStatus.toggle->setChecked(c.read(tableAutoStatusProvider)->state());
+    };
+    render();
+    watchNotifier(c, tableManagementEnabledProvider, card, render);
+    watchNotifier(c, tableAutoStatusProvider, card, render);
+
+    QObject::connect(enabled, &QCheckBox::toggled, card, [&c](bool on) {
+        [](std::shared_ptr<TableManagementEnabledNotifier> tables,
+           std::shared_ptr<SelectedBillingTableNotifier> selected, bool on) -> QCoro::Task<> {
+            co_await tables->setEnabled(on);
+            // Without tables the open bill keeps no table.
+            if (on)
+                co_return;
+            try {
+                co_await selected->select(std::nullopt);
+            } catch (const std::exception &e) {
+                AppLog::w(u"Could not clear the bill's table"_s, AppLog::describe(e));
+            }
+        }(c.read(tableManagementEnabledProvider), c.read(selectedBillingTableIdProvider), on);
+    });
+    QObject::connect(autoStatus.toggle, &QCheckBox::toggled, card,
+                     [&c](bool on) { c.read(tableAutoStatusProvider)->setEnabled(on); });
+    QObject::connect(manage, &QPushButton::clicked, card, [card] {
+        if (AppRouter *router = AppRouter::of(card))
+            router->push(u"/table-management"_s);
+    });
+    return card;
+}
+
+QWidget *customerModule(ProviderContainer &c, bool dark, QWidget *parent)
+{
+    auto *card =
+        new SettingsSectionCard(u"people"_s, u"Customer database"_s,
+                                u"Manage profiles, purchase history, and link customers at checkout."_s, dark, parent);
+    auto *enabled = new QCheckBox;
+    enabled->setObjectName(u"customerModuleSwitch"_s);
+    enabled->setAccessibleName(u"Customer database"_s);
+    card->setTrailing(enabled);
+
+    auto *details = new QWidget;
+    details->setObjectName(u"loyaltyDetails"_s);
+    auto *detailColumn = new QVBoxLayout(details);
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    auto *divider = new QFrame(details);
+    divider->setFrameShape(QFrame::HLine);
+    detailColumn->addWidget(divider);
+    auto *loyaltyTitle = new QLabel(u"Loyalty & visit tracking"_s, details);
+    QFont bold = AppTheme::font(TextStyle::bodyMedium);
+    bold.setBold(true);
+    loyaltyTitle->setFont(bold);
+    detailColumn->addWidget(loyaltyTitle);
+    auto *loyaltyText = new QLabel(
+        u"Lifetime spend and visit counts update automatically when a customer is linked to a bill."_s, details);
+    loyaltyText->setWordWrap(true);
+    loyaltyText->setStyleSheet(u"color: %1;"_s.arg(AppTheme::colors(dark).secondaryText.name()));
+    detailColumn->addWidget(loyaltyText);
+    QPushButton *open = SettingsSection::outlinedButton(u"Open customer database"_s, u"people"_s, dark, details);
+    open->setObjectName(u"openCustomersButton"_s);
+    detailColumn->addWidget(open);
+    card->contentLayout()->addWidget(details);
+
+    auto render = [&c, enabled, details] {
+        const bool on = c.read(customerModuleEnabledProvider)->state();
+        const QSignalBlocker block(enabled);
+        enabled->setChecked(on);
+        details->setVisible(on);
+    };
+    render();
+    watchNotifier(c, customerModuleEnabledProvider, card, render);
+    QObject::connect(enabled, &QCheckBox::toggled, card,
+                     [&c](bool on) { c.read(customerModuleEnabledProvider)->setEnabled(on); });
+    QObject::connect(open, &QPushButton::clicked, card, [card] {
+        // The customer list replaces the settings page inside the shell.
+        if (AppRouter *router = AppRouter::of(card))
+            router->go(u"/customers"_s);
+    });
+    return card;
+}
+
+} // namespace GeneralSections

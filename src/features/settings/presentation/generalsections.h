@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class ProviderContainer;
+class QWidget;
+struct BrandingFields;
+
+// The section bodies of the settings' General tab. Each follows its holders while it lives.
+namespace GeneralSections {
+
+QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark, QWidget *parent = nullptr);
+QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
+QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
+QWidget *customerModule(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
+
+// How the logo tile looks for a stored logo path.
+enum class LogoLook { placeholder, image, broken };
+LogoLook logoLookFor(const std::optional<QString> &logoPath);
+
+// Where a chosen logo is copied: the branding folder, "logo_", the milliseconds and the chosen
+// file's extension as written (none when it has none).
+QString logoTargetPath(const QString &documentsDir, const QString &sourcePath, qint64 msSinceEpoch);
+
+// Saves the five branding texts into the profile (footers trimmed); a failure is shown.
+QCoro::Task<> saveBranding(ProviderContainer &c, QString shopName, QString taxId, QString address, QString footer1,
+                           QString footer2);
+// Asks for a logo file, copies it into the branding folder and points the profile at it.
+QCoro::Task<> pickLogo(ProviderContainer &c);
+
+} // namespace GeneralSections

@@ -1,0 +1,556 @@
+#include "features/settings/presentation/settingsscreen.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/platform/pathprovider.h"
+#include "core/platform/urllauncher.h"
+#include "core/state/shopprofile.h"
+#include "core/state/thememode.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/providerwatch.h"
+#include "core/widgets/responsivelayout.h"
+#include "features/backup/presentation/backupsynccontent.h"
+#include "features/settings/presentation/appupdateinfocard.h"
+#include "features/settings/presentation/devicesections.h"
+#include "features/settings/presentation/generalsections.h"
+#include "features/settings/presentation/settingssection.h"
+#if __has_include("features/settings/presentation/preferencessections.h")
+#include "features/settings/presentation/preferencessections.h"
+#define ZEMBIRA_HAS_PREFERENCES_SECTIONS 1
+#endif
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QColor kMessage(0xFF323232);
+
+struct TabInfo
+{
+    QString title;
+    QString icon;
+};
+
+const std::array<TabInfo, SettingsScreen::tabCount> &tabInfo()
+{
+    static const std::array<TabInfo, SettingsScreen::tabCount> tabs{{
+        {u"General"_s, u"dashboard"_s},
+        {u"Preferences"_s, u"settings"_s},
+        {u"Hardware"_s, u"print"_s},
+        {u"Backup & Sync"_s, u"description"_s},
+        {u"About"_s, u"support_agent"_s},
+    }};
+    return tabs;
+}
+
+QString logsFolderOf(const QString &documents)
+{
+    return QDir(documents).filePath(u"logs"_s);
+}
+
+} // namespace
+
+const QStringList &SettingsScreen::tabTitles()
+{
+    static const QStringList titles = [] {
+        QStringList list;
+        for (const auto &tab : tabInfo())
+            list << tab.title;
+        return list;
+    }();
+    return titles;
+}
+
+std::optional<int> SettingsScreen::categoryIndexFor(const RouteMatch &match)
+{
+    if (RouteArgs::settingsBackupCategory(match))
+        return int(backupSync);
+    return std::nullopt;
+}
+
+LogsReport SettingsScreen::logsReport(const QString &folder)
+{
+    LogsReport report;
+    report.folder = folder;
+    const QFileInfo info(folder);
+    report.folderExists = info.isDir();
+    QFileInfoList files;
+    if (report.folderExists) {
+        files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+        // Newest first; equal times keep the name order so the list is stable.
+        std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+            const QDateTime ta = a.lastModified(), tb = b.lastModified();
+            return ta != tb ? ta > tb : a.fileName() < b.fileName();
+        });
+    }
+    QString text = u"App diagnostics\n"_s;
+    text += u"Logs folder: "_s + folder + u'\n';
+    text += u"Log files found: "_s + QString::number(files.size()) + u'\n';
+    for (qsizetype i = 0; i < std::min<qsizetype>(6, files.size()); ++i)
+        text += u"- "_s + files.at(i).fileName() + u'\n';
+    report.text = text;
+    return report;
+}
+
+SettingsScreen::SettingsScreen(ProviderContainer &container, std::optional<int> initialCategoryIndex, QWidget *parent)
+    : QWidget(parent), m_container(container), m_initialCategoryIndex(initialCategoryIndex)
+{
+    setObjectName(u"settingsScreen"_s);
+    if (initialCategoryIndex && *initialCategoryIndex >= 0 && *initialCategoryIndex < tabCount)
+        m_selected = *initialCategoryIndex;
+    m_dark = m_container.read(themeModeProvider)->state();
+    createBrandingFields();
+
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(12);
+    column->addWidget(buildHeader());
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(14);
+    m_rail = buildRail();
+    row->addWidget(m_rail, 0, Qt::AlignTop);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(u"settingsContentScroll"_s);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scrolled = new QWidget;
+    auto *scrolledColumn = new QVBoxLayout(scrolled);
+    scrolledColumn->setContentsMargins(0, 0, 0, 0);
+    m_chips = buildChips();
+    scrolledColumn->addWidget(m_chips);
+    // The sections form one column, centred, at most 1080 px wide.
+    auto *centre = new QHBoxLayout;
+    m_card = new QWidget(scrolled);
+    m_card->setObjectName(u"settingsSectionsColumn"_s);
+    m_card->setMaximumWidth(1080);
+    m_cardColumn = new QVBoxLayout(m_card);
+    m_cardColumn->setContentsMargins(16, 16, 16, 16);
+    centre->addStretch(0);
+    centre->addWidget(m_card, 1);
+    centre->addStretch(0);
+    scrolledColumn->addLayout(centre);
+    m_bottomSpace = new QWidget(scrolled);
+    m_bottomSpace->setFixedHeight(72);
+    scrolledColumn->addWidget(m_bottomSpace);
+    scrolledColumn->addStretch(1);
+    m_scroll->setWidget(scrolled);
+    row->addWidget(m_scroll, 1);
+    column->addLayout(row, 1);
+
+    watchNotifier(m_container, themeModeProvider, this, [this] {
+        const bool dark = m_container.read(themeModeProvider)->state();
+        if (dark == m_dark)
+            return;
+        m_dark = dark;
+        rebuildTabs();
+    });
+    watchNotifier(m_container, shopProfileProvider, this, [this] { scheduleBrandingSync(); });
+
+    applyLayout();
+    showSelected();
+    // The first sync after the first frame.
+    scheduleBrandingSync();
+}
+
+SettingsScreen::~SettingsScreen() = default;
+
+void SettingsScreen::createBrandingFields()
+{
+    auto line = [this](const QString &name, const QString &label) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setAccessibleName(label);
+        edit->hide();
+        return edit;
+    };
+    m_branding.businessName = line(u"businessNameField"_s, u"Business Name"_s);
+    m_branding.taxId = line(u"taxIdField"_s, u"Tax Registration ID (VAT/GST)"_s);
+    m_branding.storeAddress = new QPlainTextEdit(this);
+    m_branding.storeAddress->setObjectName(u"storeAddressField"_s);
+    m_branding.storeAddress->setAccessibleName(u"Store Address"_s);
+    // Tab leaves the field, as in every other field of the screen.
+    m_branding.storeAddress->setTabChangesFocus(true);
+    m_branding.storeAddress->hide();
+    m_branding.footerLine1 = line(u"footerLine1Field"_s, u"Footer line 1"_s);
+    m_branding.footerLine2 = line(u"footerLine2Field"_s, u"Footer line 2"_s);
+}
+
+QWidget *SettingsScreen::buildHeader()
+{
+    auto *header = new QWidget(this);
+    header->setObjectName(u"settingsHeader"_s);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = new QLabel(u"Settings"_s, header);
+    title->setObjectName(u"pageTitle"_s);
+    QFont titleFont = AppTheme::font(TextStyle::displayMedium);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    texts->addWidget(title);
+    m_headerSubtitle = new QLabel(header);
+    m_headerSubtitle->setObjectName(u"settingsHeaderSubtitle"_s);
+    m_headerSubtitle->setFont(AppTheme::font(TextStyle::bodyMedium));
+    texts->addWidget(m_headerSubtitle);
+    row->addLayout(texts, 1);
+    auto *logs = new QPushButton(u"View Logs"_s, header);
+    logs->setObjectName(u"viewLogsButton"_s);
+    logs->setIcon(AppIcons::icon(u"description"_s, AppTheme::colors(m_dark).primary));
+    connect(logs, &QPushButton::clicked, this, [this] { showLogsDialog(); });
+    row->addWidget(logs, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget *SettingsScreen::buildRail()
+{
+    auto *rail = new QFrame(this);
+    rail->setObjectName(u"settingsRail"_s);
+    rail->setFixedWidth(260);
+    rail->setFrameShape(QFrame::StyledPanel);
+    auto *column = new QVBoxLayout(rail);
+    m_railGroup = new QButtonGroup(rail);
+    const AppColors colours = AppTheme::colors(m_dark);
+    for (int i = 0; i < tabCount; ++i) {
+        auto *button = new QPushButton(AppIcons::icon(tabInfo()[i].icon, colours.primary), tabInfo()[i].title, rail);
+        button->setObjectName(u"settingsTab_%1"_s.arg(i));
+        button->setCheckable(true);
+        button->setFlat(true);
+        button->setMinimumHeight(44);
+        button->setStyleSheet(u"QPushButton { text-align: left; padding: 0 12px; border-radius: 10px; }"
+                              " QPushButton:checked { background: %1; font-weight: 600; }"_s.arg(
+                                  AppTheme::primaryTint(m_dark).name(QColor::HexArgb)));
+        m_railGroup->addButton(button, i);
+        column->addWidget(button);
+    }
+    column->addStretch(1);
+    connect(m_railGroup, &QButtonGroup::idClicked, this, &SettingsScreen::selectTab);
+    return rail;
+}
+
+QWidget *SettingsScreen::buildChips()
+{
+    auto *strip = new QScrollArea(this);
+    strip->setObjectName(u"settingsChips"_s);
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setFixedHeight(64);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    auto *inner = new QWidget;
+    auto *row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 8, 0, 8);
+    m_chipGroup = new QButtonGroup(strip);
+    const AppColors colours = AppTheme::colors(m_dark);
+    for (int i = 0; i < tabCount; ++i) {
+        auto *chip = new QPushButton(AppIcons::icon(tabInfo()[i].icon, colours.primary), tabInfo()[i].title, inner);
+        chip->setObjectName(u"settingsChip_%1"_s.arg(i));
+        chip->setCheckable(true);
+        chip->setStyleSheet(u"QPushButton { border: 1px solid %1; border-radius: 16px; padding: 6px 12px; }"
+                            " QPushButton:checked { background: %2; font-weight: 700; }"_s.arg(
+                                colours.cardBorder.name(), AppTheme::primaryTint(m_dark).name(QColor::HexArgb)));
+        m_chipGroup->addButton(chip, i);
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    strip->setWidget(inner);
+    connect(m_chipGroup, &QButtonGroup::idClicked, this, &SettingsScreen::selectTab);
+    return strip;
+}
+
+void SettingsScreen::addSection(QVBoxLayout *column, const QString &title, const QString &subtitle, QWidget *body,
+                                const QString &name)
+{
+    QWidget *header = SettingsSection::header(title, subtitle, m_dark);
+    header->setObjectName(name + u"Header"_s);
+    column->addWidget(header);
+    if (body) {
+        body->setObjectName(body->objectName().isEmpty() ? name + u"Section"_s : body->objectName());
+        column->addWidget(body);
+    }
+    column->addSpacing(20);
+}
+
+QWidget *SettingsScreen::buildTab(int index)
+{
+    auto *page = new QWidget(m_card);
+    page->setObjectName(u"settingsTabPage_%1"_s.arg(index));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    ProviderContainer &c = m_container;
+    const bool dark = m_dark;
+    switch (index) {
+    case general:
+        addSection(column, u"Business Branding"_s,
+                   u"Logo, store details, and receipt footer text printed at the bottom of every bill."_s,
+                   GeneralSections::branding(c, m_branding, dark), u"branding"_s);
+        addSection(column, u"Currency Settings"_s,
+                   u"Select the currency symbol and where it appears on bills and receipts."_s,
+                   GeneralSections::currency(c, dark), u"currency"_s);
+        addSection(column, u"Table management"_s, u"Configure dining tables for restaurant billing."_s,
+                   GeneralSections::tableManagement(c, dark), u"tables"_s);
+        addSection(column, u"Customers & loyalty"_s, u"Customer database, visit tracking, and lifetime spend."_s,
+                   GeneralSections::customerModule(c, dark), u"customers"_s);
+        break;
+    case preferences: {
+#ifdef ZEMBIRA_HAS_PREFERENCES_SECTIONS
+#define SECTION(name) PreferencesSections::name(c, dark)
+#else
+// Until the preference sections exist, their headers stand alone.
+#define SECTION(name) static_cast<QWidget *>(nullptr)
+#endif
+        addSection(column, u"Receipt output"_s,
+                   u"How bills are rendered on the printer: strict PDF image vs raw text, and paper size."_s,
+                   SECTION(billPrintOutput), u"receiptOutput"_s);
+        addSection(column, u"Receipt layout"_s,
+                   u"Category grouping, customer fields on bills, column names, and optional qty/price/tax."_s,
+                   SECTION(receiptPrintPreferences), u"receiptLayout"_s);
+        addSection(column, u"Billing Preferences"_s, u"Configure billing workflow and payment defaults."_s,
+                   SECTION(billing), u"billing"_s);
+        addSection(column, u"Bill numbering"_s, u"Display bill numbers reset daily or run continuously."_s,
+                   SECTION(billNumber), u"billNumber"_s);
+        addSection(column, u"App language"_s, u"Choose the language for settings and common labels."_s,
+                   SECTION(appLanguage), u"appLanguage"_s);
+        addSection(column, u"Kitchen order (KOT)"_s, u"Print kitchen tickets for the chef."_s, SECTION(kot), u"kot"_s);
+        addSection(column, u"Register role"_s,
+                   u"Who uses this device: the admin who runs the shop, or a cashier at the counter."_s,
+                   SECTION(staffRole), u"registerRole"_s);
+#undef SECTION
+        break;
+    }
+    case hardware:
+        addSection(column, u"Printer connection"_s,
+                   u"Connect a Bluetooth or USB thermal printer and run a test print."_s,
+                   DeviceSections::printer(c, dark), u"printer"_s);
+        break;
+    case backupSync:
+        addSection(column, u"Backup & Sync"_s,
+                   u"Local backup, cloud backup (Zembira or Google Drive), and catalog sync."_s,
+                   new BackupSyncContent(c), u"backupSync"_s);
+        addSection(column, u"Team management"_s, u"Devices and staff access for your workspace."_s,
+                   DeviceSections::teamManagement(c, dark), u"teamManagement"_s);
+        break;
+    case about: {
+        const int before = column->count();
+        addSection(column, u"App tour"_s, u"Replay the first-run guide for each sidebar module."_s,
+                   DeviceSections::onboardingTour(c, dark), u"appTour"_s);
+        m_tourHeader = column->itemAt(before)->widget();
+        m_tourSection = column->itemAt(before + 1)->widget();
+        addSection(column, u"App Info & Updates"_s, u"Check for new versions and manage your installation."_s,
+                   new AppUpdateInfoCard(c, dark), u"appInfo"_s);
+        break;
+    }
+    default:
+        break;
+    }
+    column->addSpacing(12);
+    return page;
+}
+
+void SettingsScreen::rebuildTabs()
+{
+    // The branding fields outlive the section that shows them.
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{m_branding.businessName, m_branding.taxId, m_branding.storeAddress,
+                                          m_branding.footerLine1, m_branding.footerLine2}) {
+        field->hide();
+        field->setParent(this);
+    }
+    for (auto &tab : m_tabs) {
+        if (tab)
+            delete tab.data();
+    }
+    showSelected();
+}
+
+void SettingsScreen::selectTab(int index)
+{
+    if (index < 0 || index >= tabCount)
+        return;
+    m_selected = index;
+    showSelected();
+    scrollToTop();
+}
+
+void SettingsScreen::showSelected()
+{
+    if (!m_tabs[m_selected]) {
+        m_tabs[m_selected] = buildTab(m_selected);
+        m_cardColumn->addWidget(m_tabs[m_selected]);
+    }
+    for (int i = 0; i < tabCount; ++i) {
+        if (m_tabs[i])
+            m_tabs[i]->setVisible(i == m_selected);
+    }
+    if (m_tourHeader && m_tourSection) {
+        m_tourHeader->setVisible(!m_compact);
+        m_tourSection->setVisible(!m_compact);
+    }
+    m_headerSubtitle->setText(tabInfo()[m_selected].title + u" settings"_s);
+    if (auto *b = m_railGroup->button(m_selected))
+        b->setChecked(true);
+    if (auto *b = m_chipGroup->button(m_selected))
+        b->setChecked(true);
+}
+
+void SettingsScreen::applyLayout()
+{
+    const int width = window()->width();
+    m_wide = width >= wideBreakpoint;
+    m_compact = ResponsiveLayout::isCompactWidth(width);
+    m_rail->setVisible(m_wide);
+    m_chips->setVisible(!m_wide);
+    m_bottomSpace->setVisible(!m_wide);
+    layout()->setContentsMargins(ResponsiveLayout::screenPaddingForWidth(width));
+    if (m_tourHeader && m_tourSection) {
+        m_tourHeader->setVisible(!m_compact);
+        m_tourSection->setVisible(!m_compact);
+    }
+}
+
+void SettingsScreen::scrollToTop()
+{
+    if (m_scroll->isVisible())
+        m_scroll->verticalScrollBar()->setValue(0);
+}
+
+bool SettingsScreen::updateRoute(const RouteMatch &match)
+{
+    const std::optional<int> requested = categoryIndexFor(match);
+    const std::optional<int> previous = m_initialCategoryIndex;
+    m_initialCategoryIndex = requested;
+    if (requested && requested != previous && *requested >= 0 && *requested < tabCount)
+        selectTab(*requested);
+    return true;
+}
+
+void SettingsScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void SettingsScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    applyLayout();
+}
+
+void SettingsScreen::scheduleBrandingSync()
+{
+    QPointer<SettingsScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->syncBrandingFromProfile(self->m_container.read(shopProfileProvider)->state());
+    });
+}
+
+void SettingsScreen::syncBrandingFromProfile(const ShopProfile &profile)
+{
+    auto setLine = [](QLineEdit *edit, const QString &value) {
+        // An equal field keeps its caret and selection.
+        if (edit->text() != value)
+            edit->setText(value);
+    };
+    setLine(m_branding.businessName, profile.shopName);
+    setLine(m_branding.taxId, profile.taxId);
+    if (m_branding.storeAddress->toPlainText() != profile.address)
+        m_branding.storeAddress->setPlainText(profile.address);
+    setLine(m_branding.footerLine1, profile.receiptFooterLine1);
+    setLine(m_branding.footerLine2, profile.receiptFooterLine2);
+    m_brandingSynced = true;
+}
+
+QCoro::Task<> SettingsScreen::showLogsDialog()
+{
+    QPointer<SettingsScreen> self(this);
+    auto paths = m_container.read(pathProviderProvider);
+    auto urls = m_container.read(urlLauncherProvider);
+    const QString documents = co_await paths->applicationDocumentsDirectory();
+    if (!self || !isVisible())
+        co_return;
+    const LogsReport report = logsReport(logsFolderOf(documents));
+
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(u"logsDialog"_s);
+    dialog->setWindowTitle(u"Logs & Diagnostics"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *column = new QVBoxLayout(dialog);
+    auto *title = new QLabel(u"Logs & Diagnostics"_s, dialog);
+    QFont titleFont = AppTheme::font(TextStyle::titleLarge);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    column->addWidget(title);
+    auto *text = new QPlainTextEdit(report.text, dialog);
+    text->setObjectName(u"logsText"_s);
+    text->setAccessibleName(u"Diagnostics"_s);
+    text->setReadOnly(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setTabChangesFocus(true);
+    text->setFixedWidth(540);
+    column->addWidget(text);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *copy = new QPushButton(u"Copy"_s, dialog);
+    copy->setObjectName(u"logsCopyButton"_s);
+    auto *open = new QPushButton(u"Open Folder"_s, dialog);
+    open->setObjectName(u"logsOpenFolderButton"_s);
+    open->setEnabled(report.folderExists);
+    auto *close = new QPushButton(u"Close"_s, dialog);
+    close->setObjectName(u"logsCloseButton"_s);
+    close->setDefault(true);
+    buttons->addWidget(copy);
+    buttons->addWidget(open);
+    buttons->addWidget(close);
+    column->addLayout(buttons);
+
+    connect(copy, &QPushButton::clicked, dialog, [dialog, text = report.text] {
+        QApplication::clipboard()->setText(text);
+        dialog->close();
+        showAppSnackBar(u"Diagnostics copied"_s, kMessage, std::chrono::seconds(4));
+    });
+    connect(open, &QPushButton::clicked, dialog, [dialog, urls, folder = report.folder] {
+        [](QPointer<QDialog> dialog, std::shared_ptr<UrlLauncher> urls, QString folder) -> QCoro::Task<> {
+            bool opened = false;
+            try {
+                opened = co_await urls->launch(QUrl::fromLocalFile(folder));
+            } catch (const std::exception &) {
+                opened = false;
+            }
+            if (!dialog)
+                co_return;
+            dialog->close();
+            if (!opened)
+                showAppSnackBar(u"Could not open logs folder"_s, kMessage, std::chrono::seconds(4));
+        }(dialog, urls, folder);
+    });
+    connect(close, &QPushButton::clicked, dialog, &QDialog::close);
+    dialog->open();
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <optional>
+
+#include "core/router/routematch.h"
+
+class ProviderContainer;
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+class QVBoxLayout;
+struct ShopProfile;
+
+// The five branding text fields. The settings screen owns them, so typed text survives tab changes
+// and redraws; the branding section only places and saves them.
+struct BrandingFields
+{
+    QLineEdit *businessName = nullptr;
+    QLineEdit *taxId = nullptr;
+    QPlainTextEdit *storeAddress = nullptr;
+    QLineEdit *footerLine1 = nullptr;
+    QLineEdit *footerLine2 = nullptr;
+};
+
+// What the logs dialog reports about the logs folder.
+struct LogsReport
+{
+    QString folder;
+    bool folderExists = false;
+    QString text;
+};
+
+// The settings page: five tabs of sections, a tab rail in wide windows and a chip row in narrow
+// ones, the header with the logs dialog, and the branding fields kept in step with the profile.
+class SettingsScreen : public QWidget, public RoutedPage
+{
+    Q_OBJECT
+public:
+    enum Tab { general = 0, preferences, hardware, backupSync, about, tabCount };
+    // From this window width on, the tabs stand in a rail beside the content.
+    static constexpr int wideBreakpoint = 1000;
+
+    SettingsScreen(ProviderContainer &container, std::optional<int> initialCategoryIndex, QWidget *parent = nullptr);
+    ~SettingsScreen() override;
+
+    // The tab a settings location asks for: "category=backup" asks for Backup & Sync.
+    static std::optional<int> categoryIndexFor(const RouteMatch &match);
+    static const QStringList &tabTitles();
+    // The diagnostics of a logs folder: its files newest first, the first six named.
+    static LogsReport logsReport(const QString &folder);
+
+    // A new location of "/settings": switches only on a new, different, valid request.
+    bool updateRoute(const RouteMatch &match) override;
+
+    int selectedTab() const { return m_selected; }
+    void selectTab(int index);
+    bool isWide() const { return m_wide; }
+    const BrandingFields &brandingFields() const { return m_branding; }
+
+    QCoro::Task<> showLogsDialog();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildRail();
+    QWidget *buildChips();
+    QWidget *buildTab(int index);
+    void addSection(QVBoxLayout *column, const QString &title, const QString &subtitle, QWidget *body,
+                    const QString &name);
+    void createBrandingFields();
+    void rebuildTabs();
+    void showSelected();
+    void applyLayout();
+    void scrollToTop();
+    // Fills the fields from the profile after the current frame, while the screen lives.
+    void scheduleBrandingSync();
+    void syncBrandingFromProfile(const ShopProfile &profile);
+
+    ProviderContainer &m_container;
+    std::optional<int> m_initialCategoryIndex;
+    int m_selected = general;
+    bool m_dark = false;
+    bool m_wide = true;
+    bool m_compact = false;
+    bool m_brandingSynced = false;
+    BrandingFields m_branding;
+
+    QLabel *m_headerSubtitle = nullptr;
+    QWidget *m_rail = nullptr;
+    QButtonGroup *m_railGroup = nullptr;
+    QWidget *m_chips = nullptr;
+    QButtonGroup *m_chipGroup = nullptr;
+    QWidget *m_bottomSpace = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_card = nullptr;
+    QVBoxLayout *m_cardColumn = nullptr;
+    std::array<QPointer<QWidget>, tabCount> m_tabs{};
+    QPointer<QWidget> m_tourHeader;
+    QPointer<QWidget> m_tourSection;
+};
