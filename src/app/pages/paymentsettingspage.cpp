@@ -1,6 +1,7 @@
 #include "app/routepages.h"
+#include "features/settings/presentation/paymentsettingsscreen.h"
 
-QWidget *RoutePages::paymentSettings(ProviderContainer &)
+QWidget *RoutePages::paymentSettings(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Payment Methods"), true);
+    return new PaymentSettingsScreen(c);
 }

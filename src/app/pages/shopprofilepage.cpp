@@ -1,6 +1,7 @@
 #include "app/routepages.h"
+#include "features/settings/presentation/shopprofilescreen.h"
 
-QWidget *RoutePages::shopProfile(ProviderContainer &)
+QWidget *RoutePages::shopProfile(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Shop Profile"), true);
+    return new ShopProfileScreen(c);
 }

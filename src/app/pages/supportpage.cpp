@@ -1,6 +1,11 @@
 #include "app/routepages.h"
+#include "core/providers/providercontainer.h"
+#include "core/state/thememode.h"
+#include "features/settings/presentation/appupdateinfocard.h"
+#include "features/support/presentation/supportscreen.h"
 
-QWidget *RoutePages::support(ProviderContainer &)
+QWidget *RoutePages::support(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Support"), false);
+    auto *updateCard = new AppUpdateInfoCard(c, c.read(themeModeProvider)->state());
+    return new SupportScreen(c, updateCard);
 }

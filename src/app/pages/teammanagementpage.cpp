@@ -1,6 +1,7 @@
 #include "app/routepages.h"
+#include "features/settings/presentation/teammanagementscreen.h"
 
-QWidget *RoutePages::teamManagement(ProviderContainer &)
+QWidget *RoutePages::teamManagement(ProviderContainer &c)
 {
-    return makePlaceholderPage(QStringLiteral("Roles & Team"), true);
+    return new TeamManagementScreen(c);
 }

@@ -1,0 +1,265 @@
+#include "features/settings/presentation/shopprofilescreen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/state/paymentmethods.h"
+#include "core/state/shopprofile.h"
+#include "core/state/thememode.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/pageoverlay.h"
+#include "core/widgets/providerwatch.h"
+#include "features/settings/presentation/settingspagekit.h"
+
+using namespace Qt::Literals::StringLiterals;
+namespace Kit = SettingsPageKit;
+
+namespace {
+const QString india = u"India"_s;
+
+// A labelled row: a small glyph, the label above the field. The field carries the label as its
+// accessible name.
+QWidget *labelled(const QString &glyph, const QString &label, QWidget *field, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel(glyph, row);
+    icon->setFixedWidth(26);
+    icon->setAlignment(Qt::AlignCenter);
+    line->addWidget(icon, 0, Qt::AlignBottom);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto *caption = new QLabel(label, row);
+    caption->setBuddy(field);
+    caption->setStyleSheet(u"font-size: 12px; background: transparent; border: none;"_s);
+    column->addWidget(caption);
+    field->setParent(row);
+    field->setAccessibleName(label);
+    column->addWidget(field);
+    line->addLayout(column, 1);
+    return row;
+}
+
+QLineEdit *lineField(const QString &name)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(name);
+    field->setMinimumHeight(36);
+    return field;
+}
+
+QCheckBox *switchCard(const QString &glyph, const QString &title, const QString &line, const QString &name,
+                      QVBoxLayout *into, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 4);
+    auto *icon = new QLabel(glyph, row);
+    icon->setFixedWidth(26);
+    icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *heading = new QLabel(title, row);
+    heading->setStyleSheet(u"font-weight: 600; background: transparent; border: none;"_s);
+    texts->addWidget(heading);
+    texts->addWidget(Kit::note(line, row));
+    layout->addLayout(texts, 1);
+    auto *toggle = new QCheckBox(row);
+    toggle->setObjectName(name);
+    toggle->setAccessibleName(title);
+    toggle->setAccessibleDescription(line);
+    layout->addWidget(toggle);
+    into->addWidget(row);
+    return toggle;
+}
+} // namespace
+
+const QStringList &ShopProfileScreen::countries()
+{
+    static const QStringList list{india, u"US"_s, u"UK"_s, u"Brazil"_s, u"Indonesia"_s};
+    return list;
+}
+
+QString ShopProfileScreen::countryShown(const QString &stored)
+{
+    return countries().contains(stored) ? stored : india;
+}
+
+ShopProfileScreen::ShopProfileScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(u"shopProfileScreen"_s);
+    const bool dark = container.read(themeModeProvider)->state();
+    const Kit::PageFrame page = Kit::buildPage(this, u"Shop Profile"_s);
+    m_saveIcon = makeButton(u"💾"_s, u"saveProfileIcon"_s, this, u"Save Profile"_s);
+    m_saveIcon->setAccessibleName(u"Save Profile"_s);
+    m_saveIcon->setFlat(true);
+    page.titleBar->addWidget(m_saveIcon);
+
+    QVBoxLayout *info = nullptr;
+    QFrame *infoCard = Kit::card(dark, this, info);
+    m_cards << infoCard;
+    page.body->addWidget(infoCard);
+    info->addWidget(Kit::heading(u"Store Information"_s, this));
+    info->addWidget(Kit::note(u"Manage your shop details for receipts and invoices"_s, this));
+
+    m_name = lineField(u"shopNameField"_s);
+    info->addWidget(labelled(u"🏪"_s, u"Shop Name"_s, m_name, this));
+    m_address = new QPlainTextEdit;
+    m_address->setObjectName(u"addressField"_s);
+    m_address->setTabChangesFocus(true);
+    m_address->setFixedHeight(QFontMetrics(m_address->font()).lineSpacing() * 3 + 16);
+    info->addWidget(labelled(u"📍"_s, u"Address"_s, m_address, this));
+    m_phone = lineField(u"phoneField"_s);
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    info->addWidget(labelled(u"📞"_s, u"Phone Number"_s, m_phone, this));
+    m_email = lineField(u"emailField"_s);
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    info->addWidget(labelled(u"✉"_s, u"Email"_s, m_email, this));
+    m_taxId = lineField(u"taxIdField"_s);
+    info->addWidget(labelled(u"📄"_s, u"Tax ID / GST Number"_s, m_taxId, this));
+    m_country = new QComboBox;
+    m_country->setObjectName(u"countryField"_s);
+    m_country->addItems(countries());
+    m_country->setMinimumHeight(36);
+    info->addWidget(labelled(u"🌐"_s, u"Country"_s, m_country, this));
+    m_upiId = lineField(u"upiIdField"_s);
+    // Hidden outside India, the field keeps its text and is still saved.
+    m_upiRow = labelled(u"▦"_s, u"UPI ID (VPA) — e.g. myshop@bank"_s, m_upiId, this);
+    m_upiRow->setObjectName(u"upiRow"_s);
+    info->addWidget(m_upiRow);
+    connect(m_country, &QComboBox::currentTextChanged, this, [this] { renderCountry(); });
+
+    QVBoxLayout *switches = nullptr;
+    QFrame *switchesCard = Kit::card(dark, this, switches);
+    m_cards << switchesCard;
+    page.body->addWidget(switchesCard);
+    m_taxEnabled = switchCard(u"🏦"_s, u"Enable Tax Management"_s, u"Show tax and HSN fields for items"_s,
+                              u"taxEnabledSwitch"_s, switches, this);
+    m_stockEnabled =
+        switchCard(u"📦"_s, u"Enable Stock Management"_s, u"Track and show available inventory quantities"_s,
+                   u"stockEnabledSwitch"_s, switches, this);
+
+    m_save = makeButton(u"Save Profile"_s, u"saveProfileButton"_s, this);
+    m_save->setMinimumHeight(44);
+    page.body->addWidget(m_save);
+    for (QPushButton *b : {m_saveIcon, m_save})
+        connect(b, &QPushButton::clicked, this, [this] { saveProfile(); });
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    page.body->addWidget(divider);
+    page.body->addWidget(Kit::heading(u"Data Management"_s, this));
+    page.body->addWidget(Kit::note(u"Online backups and sync are in Settings → Backup & Sync."_s, this));
+    page.body->addStretch(1);
+
+    watchNotifier(container, themeModeProvider, this, [this] { renderLook(); });
+    fillWhenLoaded();
+}
+
+QCoro::Task<> ShopProfileScreen::fillWhenLoaded()
+{
+    const std::shared_ptr<ShopProfileNotifier> holder = m_container.read(shopProfileProvider);
+    if (!holder->isLoaded()) {
+        // Saving the before-load record would overwrite the stored profile with blanks, so the page
+        // stays closed to edits until the stored one is known.
+        setEditable(false);
+        fill(holder->state());
+        QPointer<ShopProfileScreen> self(this);
+        co_await holder->whenLoaded();
+        if (!self)
+            co_return;
+        setEditable(true);
+    }
+    fill(holder->state());
+}
+
+void ShopProfileScreen::fill(const ShopProfile &profile)
+{
+    m_name->setText(profile.shopName);
+    m_address->setPlainText(profile.address);
+    m_phone->setText(profile.phone);
+    m_email->setText(profile.email);
+    m_taxId->setText(profile.taxId);
+    m_upiId->setText(profile.upiId);
+    m_country->setCurrentText(countryShown(profile.country));
+    m_taxEnabled->setChecked(profile.taxEnabled);
+    m_stockEnabled->setChecked(profile.stockEnabled);
+    renderCountry();
+}
+
+void ShopProfileScreen::setEditable(bool editable)
+{
+    // The way back stays usable; only the fields and the save controls wait.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_cards.value(0), m_cards.value(1), m_saveIcon, m_save})
+        w->setEnabled(editable);
+}
+
+void ShopProfileScreen::renderCountry()
+{
+    m_upiRow->setVisible(m_country->currentText() == india);
+}
+
+void ShopProfileScreen::renderLook()
+{
+    const bool dark = m_container.read(themeModeProvider)->state();
+    for (QFrame *card : std::as_const(m_cards))
+        Kit::styleCard(card, dark);
+}
+
+QCoro::Task<> ShopProfileScreen::saveProfile()
+{
+    QPointer<ShopProfileScreen> self(this);
+    // Taken before any wait: the page may close while the save runs.
+    const std::shared_ptr<ShopProfileNotifier> profiles = m_container.read(shopProfileProvider);
+    const std::shared_ptr<PaymentMethodsNotifier> methods = m_container.read(paymentMethodsProvider);
+
+    ShopProfile next = profiles->state();
+    next.shopName = m_name->text().trimmed();
+    next.address = m_address->toPlainText().trimmed();
+    next.phone = m_phone->text().trimmed();
+    next.email = m_email->text().trimmed();
+    next.taxId = m_taxId->text().trimmed();
+    next.upiId = m_upiId->text().trimmed();
+    next.country = m_country->currentText();
+    next.taxEnabled = m_taxEnabled->isChecked();
+    next.stockEnabled = m_stockEnabled->isChecked();
+    const bool isIndia = next.country == india;
+
+    try {
+        co_await profiles->saveProfile(next);
+    } catch (const std::exception &e) {
+        if (self)
+            showAppSnackBar(u"Could not save: "_s + QString::fromUtf8(e.what()), QColor(0xFFD32F2F),
+                            std::chrono::seconds(4));
+        co_return;
+    }
+
+    if (isIndia) {
+        // Only a list that has loaded is looked at: adding to one still loading (or failed) would
+        // replace the stored methods with "UPI" alone.
+        co_await methods->whenLoaded();
+        const AsyncValue<QStringList> current = methods->state();
+        if (current.hasData()) {
+            const QStringList list = current.value.value_or(QStringList());
+            const bool hasUpi = std::any_of(list.cbegin(), list.cend(), [](const QString &m) {
+                return m.compare(u"upi"_s, Qt::CaseInsensitive) == 0;
+            });
+            if (!hasUpi)
+                co_await methods->addMethod(u"UPI"_s);
+        }
+    }
+    if (!self)
+        co_return;
+    showAppSnackBar(u"Shop profile saved successfully!"_s, QColor(0xFF388E3C), std::chrono::seconds(4));
+}

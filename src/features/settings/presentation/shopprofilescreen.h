@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class ProviderContainer;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+struct ShopProfile;
+
+// The shop's identity page: name, address, phone, e-mail, tax id, country, the UPI address (India
+// only) and the tax and stock switches. Edits stay on the page until saved; a save replaces only
+// these fields of the held profile and, for India, makes sure the payment methods offer UPI.
+class ShopProfileScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ShopProfileScreen(ProviderContainer &container, QWidget *parent = nullptr);
+
+    static const QStringList &countries();
+    // The country the page selects for a stored one: the same text when it is one of the list
+    // (exactly), otherwise "India".
+    static QString countryShown(const QString &stored);
+
+private:
+    QCoro::Task<> fillWhenLoaded();
+    void fill(const ShopProfile &profile);
+    void setEditable(bool editable);
+    QCoro::Task<> saveProfile();
+    void renderCountry();
+    void renderLook();
+
+    ProviderContainer &m_container;
+    QList<QFrame *> m_cards;
+    QLineEdit *m_name = nullptr;
+    QPlainTextEdit *m_address = nullptr;
+    QLineEdit *m_phone = nullptr;
+    QLineEdit *m_email = nullptr;
+    QLineEdit *m_taxId = nullptr;
+    QComboBox *m_country = nullptr;
+    QWidget *m_upiRow = nullptr;
+    QLineEdit *m_upiId = nullptr;
+    QCheckBox *m_taxEnabled = nullptr;
+    QCheckBox *m_stockEnabled = nullptr;
+    QPushButton *m_saveIcon = nullptr;
+    QPushButton *m_save = nullptr;
+};

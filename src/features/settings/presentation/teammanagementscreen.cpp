@@ -1,0 +1,236 @@
+#include "features/settings/presentation/teammanagementscreen.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/router/approuter.h"
+#include "core/state/staffrole.h"
+#include "core/state/thememode.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/pageoverlay.h"
+#include "core/widgets/providerwatch.h"
+#include "features/backup/domain/companyidsource.h"
+#include "features/settings/presentation/settingspagekit.h"
+
+using namespace Qt::Literals::StringLiterals;
+namespace Kit = SettingsPageKit;
+
+namespace {
+const QColor teal(0xFF00897B);
+const QColor indigo(0xFF3949AB);
+const QColor orange(0xFFEF6C00);
+
+struct Step
+{
+    QString title;
+    QString glyph;
+    QColor colour;
+    QString body;
+};
+
+// The role is a label: nothing in the application reads it to allow or refuse anything, so no text
+// here may promise a restriction. Data moves between devices only by a backup and its restore.
+const Step steps[] = {
+    {u"Move data with a backup"_s, u"⟳"_s, teal,
+     u"Go to Settings → Backup & Sync. A backup holds this device's whole database; restoring it on another "
+     u"device replaces that device's database."_s},
+    {u"Assign a role to each device"_s, u"🛡"_s, indigo,
+     u"Record this device as Admin or Cashier below. The role is recorded for this device only; every screen "
+     u"and setting stays available in both roles."_s},
+};
+
+QWidget *stepRow(const Step &step, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    auto *tile = new QLabel(step.glyph, row);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setFixedSize(36, 36);
+    QColor tint = step.colour;
+    tint.setAlphaF(0.15);
+    tile->setStyleSheet(u"background: %1; color: %2; border-radius: 8px; font-size: 18px;"_s.arg(
+        tint.name(QColor::HexArgb), step.colour.name()));
+    line->addWidget(tile, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = new QLabel(step.title, row);
+    title->setStyleSheet(u"font-weight: 600; background: transparent; border: none;"_s);
+    texts->addWidget(title);
+    texts->addWidget(Kit::note(step.body, row));
+    line->addLayout(texts, 1);
+    return row;
+}
+} // namespace
+
+TeamManagementScreen::TeamManagementScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(u"teamManagementScreen"_s);
+    const bool dark = container.read(themeModeProvider)->state();
+    const Kit::PageFrame page = Kit::buildPage(this, u"Team & Devices"_s);
+    auto addCard = [&](const QString &name) {
+        QVBoxLayout *content = nullptr;
+        QFrame *card = Kit::card(dark, this, content);
+        card->setObjectName(name);
+        m_cards << card;
+        page.body->addWidget(card);
+        return content;
+    };
+
+    // 1. How to connect devices
+    QVBoxLayout *how = addCard(u"howItWorksCard"_s);
+    how->addWidget(Kit::heading(u"ⓘ  How to connect devices"_s, this));
+    for (const Step &step : steps)
+        how->addWidget(stepRow(step, this));
+
+    // 2. Workspace
+    QVBoxLayout *workspace = addCard(u"companyCard"_s);
+    workspace->addWidget(Kit::heading(u"Workspace"_s, this));
+    workspace->addWidget(Kit::note(u"Company ID"_s, this));
+    m_companyLoading = Kit::note(u"Reading…"_s, this);
+    m_companyLoading->setObjectName(u"companyIdLoading"_s);
+    workspace->addWidget(m_companyLoading);
+    auto *idRow = new QHBoxLayout;
+    m_companyValue = makeButton(QString(), u"companyIdValue"_s, this);
+    m_companyValue->setFlat(true);
+    m_companyValue->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_companyValue->setStyleSheet(u"text-align: left; padding: 4px 0;"_s);
+    m_companyCopy = makeButton(u"Copy"_s, u"companyIdCopy"_s, this, u"Copy Company ID"_s);
+    m_companyCopy->setAccessibleName(u"Copy Company ID"_s);
+    for (QPushButton *b : {m_companyValue, m_companyCopy}) {
+        b->hide();
+        connect(b, &QPushButton::clicked, this, &TeamManagementScreen::copyCompanyId);
+    }
+    idRow->addWidget(m_companyValue, 1);
+    idRow->addWidget(m_companyCopy);
+    workspace->addLayout(idRow);
+    m_companyMissing = new QLabel(u"⚠  No workspace is linked to this device yet."_s, this);
+    m_companyMissing->setObjectName(u"companyIdMissing"_s);
+    m_companyMissing->setWordWrap(true);
+    m_companyMissing->setStyleSheet(u"color: %1; background: transparent; border: none;"_s.arg(orange.name()));
+    m_companyMissing->hide();
+    workspace->addWidget(m_companyMissing);
+
+    // 3. Role on this device
+    QVBoxLayout *role = addCard(u"roleCard"_s);
+    role->addWidget(Kit::heading(u"Role on this device"_s, this));
+    role->addWidget(Kit::note(u"Admin — full access, settings included.\n"
+                              u"Cashier — recorded for this device; every screen stays available."_s,
+                              this));
+    auto *segments = new QHBoxLayout;
+    segments->setSpacing(0);
+    auto *group = new QButtonGroup(this);
+    group->setExclusive(true);
+    m_adminSegment = makeButton(u"Admin"_s, u"roleAdminSegment"_s, this);
+    m_adminSegment->setIcon(AppIcons::icon(u"settings"_s, AppTheme::primaryOf(this)));
+    m_cashierSegment = makeButton(u"Cashier"_s, u"roleCashierSegment"_s, this);
+    m_cashierSegment->setIcon(AppIcons::icon(u"point_of_sale"_s, AppTheme::primaryOf(this)));
+    for (QPushButton *b : {m_adminSegment, m_cashierSegment}) {
+        b->setCheckable(true);
+        b->setMinimumHeight(40);
+        group->addButton(b);
+        segments->addWidget(b, 1);
+    }
+    // Choosing a segment records the role; the screen follows the holder, not the button.
+    connect(m_adminSegment, &QPushButton::clicked, this,
+            [this] { m_container.read(staffRoleProvider)->setRole(StaffRole::admin); });
+    connect(m_cashierSegment, &QPushButton::clicked, this,
+            [this] { m_container.read(staffRoleProvider)->setRole(StaffRole::cashier); });
+    role->addLayout(segments);
+    m_currentRole = new QLabel(this);
+    m_currentRole->setObjectName(u"currentRole"_s);
+    role->addWidget(m_currentRole);
+
+    // 4. Data sharing
+    QVBoxLayout *sharing = addCard(u"syncCard"_s);
+    sharing->addWidget(Kit::heading(u"Data sharing"_s, this));
+    sharing->addWidget(Kit::note(u"Bills, items, categories and customers are stored on each device. A backup holds "
+                                 u"this device's whole database; restoring one replaces the database of the device "
+                                 u"it is restored on."_s,
+                                 this));
+    auto *toBackup = makeButton(u"Go to Backup & Sync"_s, u"goToBackupSync"_s, this);
+    toBackup->setMinimumHeight(44);
+    connect(toBackup, &QPushButton::clicked, this, [this] {
+        if (AppRouter *router = AppRouter::of(this))
+            router->go(u"/settings?category=backup"_s);
+    });
+    sharing->addWidget(toBackup);
+    page.body->addStretch(1);
+
+    watchNotifier(container, staffRoleProvider, this, [this] { renderRole(); });
+    watchNotifier(container, themeModeProvider, this, [this] { renderLook(); });
+    renderRole();
+    loadCompanyId();
+}
+
+QCoro::Task<> TeamManagementScreen::loadCompanyId()
+{
+    QPointer<TeamManagementScreen> self(this);
+    const std::shared_ptr<CompanyIdSource> source = m_container.read(companyIdSourceProvider);
+    std::optional<QString> id;
+    try {
+        id = co_await source->getCompanyId();
+    } catch (...) {
+        id.reset();
+    }
+    if (!self)
+        co_return;
+    showCompanyId(id);
+}
+
+void TeamManagementScreen::showCompanyId(const std::optional<QString> &id)
+{
+    m_companyId = id.value_or(QString());
+    m_companyLoading->hide();
+    m_companyMissing->setVisible(!id);
+    m_companyValue->setVisible(id.has_value());
+    m_companyCopy->setVisible(id.has_value());
+    if (!id)
+        return;
+    // A long id is cut with an ellipsis; the tooltip and the copy keep the whole text.
+    const QFontMetrics metrics(m_companyValue->font());
+    m_companyValue->setText(metrics.elidedText(m_companyId, Qt::ElideRight, 420));
+    m_companyValue->setToolTip(m_companyId);
+    m_companyValue->setAccessibleName(u"Company ID "_s + m_companyId);
+}
+
+void TeamManagementScreen::copyCompanyId()
+{
+    if (m_companyId.isEmpty())
+        return;
+    QApplication::clipboard()->setText(m_companyId);
+    showAppSnackBar(u"Company ID copied"_s, QColor(0xFF323232), std::chrono::seconds(2));
+}
+
+void TeamManagementScreen::renderRole()
+{
+    const StaffRole role = m_container.read(staffRoleProvider)->state();
+    m_adminSegment->setChecked(role == StaffRole::admin);
+    m_cashierSegment->setChecked(role == StaffRole::cashier);
+    if (role == StaffRole::admin) {
+        m_currentRole->setText(u"Current: Admin — all features enabled"_s);
+        m_currentRole->setStyleSheet(u"background: transparent; border: none;"_s);
+    } else {
+        m_currentRole->setText(u"Current: Cashier — role recorded for this device"_s);
+        m_currentRole->setStyleSheet(u"color: %1; background: transparent; border: none;"_s.arg(teal.name()));
+    }
+}
+
+void TeamManagementScreen::renderLook()
+{
+    const bool dark = m_container.read(themeModeProvider)->state();
+    for (QFrame *card : std::as_const(m_cards))
+        Kit::styleCard(card, dark);
+}

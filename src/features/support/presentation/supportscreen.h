@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class ProviderContainer;
+class QFrame;
+
+// The Support page: the installed version with its update card, and the maker's chat and e-mail
+// contacts, each of which can be copied or opened.
+class SupportScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    // `updateCard` is the version and update card, placed under its section label (ownership passes).
+    SupportScreen(ProviderContainer &container, QWidget *updateCard, QWidget *parent = nullptr);
+
+private:
+    QFrame *contactCard(const QString &name, const QColor &accent, const QString &glyph, const QString &label,
+                        const QString &value, const QUrl &link);
+    void copyValue(const QString &value);
+    QCoro::Task<> openUrl(QUrl url);
+    void renderLook();
+
+    ProviderContainer &m_container;
+    QList<QFrame *> m_cards;
+};

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/platform/channels.h"
+#include "features/support/domain/supportcontacts.h"
+#include "features/support/presentation/supportscreen.h"
+#include "pagewindow.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+TEST(SupportContacts, ChatLinkUsesTheDigitsAndMailLinkTheAddress)
+{
+    EXPECT_EQ(SupportContacts::chatLink(u"+91 98765-43210"_s), QUrl(u"https://wa.me/919876543210"_s));
+    EXPECT_EQ(SupportContacts::mailLink(u"help@example.org"_s), QUrl(u"mailto:help@example.org"_s));
+    EXPECT_TRUE(SupportContacts::phoneNumber().startsWith(u'+'));
+}
+
+TEST(SupportPage, CopyTakesTheShownValueAndOpenLaunchesOnlyWhatTheSystemCanOpen)
+{
+    for (bool canOpen : {true, false}) {
+        SCOPED_TRACE(canOpen);
+        PageWindow w;
+        w.env.plugins().urlLaunchSucceeds = canOpen;
+        w.put(new SupportScreen(*w.container, nullptr));
+        const QString phone = SupportContacts::phoneNumber();
+        EXPECT_EQ(w.find<QLabel>(u"whatsAppValue"_s)->text(), phone);
+
+        PageWindow::press(w.find<QPushButton>(u"whatsAppCopy"_s), Qt::Key_Return);
+        EXPECT_EQ(QApplication::clipboard()->text(), phone);
+        ASSERT_TRUE(pollUntil([&] { return w.message() == u"Copied"_s; }));
+        w.messenger->hideCurrentSnackBar();
+
+        PageWindow::press(w.find<QPushButton>(u"whatsAppOpen"_s), Qt::Key_Return);
+        PageWindow::press(w.find<QPushButton>(u"emailOpen"_s), Qt::Key_Return);
+        ASSERT_TRUE(pollUntil([&] { return w.env.plugins().callsOn(Channels::urlLauncher).size() >= 2u; }));
+        processEvents();
+        QStringList asked;
+        for (const RecordedCall &call : w.env.plugins().callsOn(Channels::urlLauncher))
+            asked << call.method + u' ' + call.arguments.toMap().value(u"url"_s).toString();
+        QStringList expected;
+        for (const QUrl &link :
+             {SupportContacts::chatLink(phone), SupportContacts::mailLink(SupportContacts::emailAddress())}) {
+            expected << u"canLaunch "_s + link.toString();
+            if (canOpen)
+                expected << u"launch "_s + link.toString();
+        }
+        asked.sort();
+        expected.sort();
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(w.message(), QString());
+    }
+}
