@@ -32,6 +32,8 @@
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/inventoryrepository.h"
 #include "features/inventory/data/itemorder.h"
+#include "features/inventory/presentation/bulklabelprintdialog.h"
+#include "features/inventory/presentation/labelprintdialog.h"
 #include "features/inventory/presentation/productdialog.h"
 #include "features/inventory/presentation/producttablemodel.h"
 #include "features/inventory/presentation/reorderlistmodel.h"
@@ -138,8 +140,8 @@ ItemsScreen::Dialogs &ItemsScreen::dialogs()
         [](ProviderContainer &c, std::optional<Item> item, QWidget *parent) -> QCoro::Task<> {
             co_await ProductDialog::present(c, std::move(item), parent);
         },
-        nullptr,
-        nullptr,
+        [](ProviderContainer &c, const Item &item, QWidget *parent) { LabelPrintDialog::present(c, item, parent); },
+        [](ProviderContainer &c, QWidget *parent) { BulkLabelPrintDialog::present(c, parent); },
     };
     return d;
 }
@@ -287,6 +289,8 @@ void ItemsScreen::buildUi()
     m_reorderButton = toolbarButton(u"reorderButton"_s, u"Reorder all products"_s, m_topBar);
     connect(m_reorderButton, &QPushButton::clicked, this, [this] { startReorderMode(); });
     m_bulkButton = toolbarButton(u"bulkPrintButton"_s, u"Bulk label print"_s, m_topBar);
+    // Tests may take the label dialogs away; without them the action stays disabled.
+    m_bulkButton->setEnabled(bool(dialogs().bulkLabel));
     connect(m_bulkButton, &QPushButton::clicked, this, [this] {
         if (dialogs().bulkLabel)
             dialogs().bulkLabel(m_container, this);

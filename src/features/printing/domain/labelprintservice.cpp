@@ -345,6 +345,35 @@ QByteArray buildSheet(const QList<LabelContent> &cells, LabelSize size)
 }
 } // namespace
 
+QImage LabelPrintService::barcodeImage(LabelBarcodeType type, const QString &data, QSize size, QColor ink)
+{
+    const Symbol symbol = encodeSymbol(type, data);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    QRectF bars(QPointF(0, 0), QSizeF(size));
+    QFont font(PdfFonts::font(9));
+    font.setPixelSize(std::max(8, size.height() / 6));
+    const double textHeight = symbol.linear && !symbol.text.isEmpty() ? QFontMetricsF(font).height() : 0;
+    bars.setHeight(bars.height() - textHeight);
+    if (!symbol.bounds.isEmpty()) {
+        const double sx = bars.width() / symbol.bounds.width();
+        const double sy = bars.height() / symbol.bounds.height();
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (const QRectF &r : symbol.bars)
+            p.drawRect(QRectF((r.left() - symbol.bounds.left()) * sx, (r.top() - symbol.bounds.top()) * sy,
+                              r.width() * sx, r.height() * sy));
+    }
+    if (textHeight > 0) {
+        p.setPen(ink);
+        p.setFont(font);
+        p.drawText(QRectF(0, bars.bottom(), size.width(), textHeight),
+                   Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, symbol.text);
+    }
+    return image;
+}
+
 QCoro::Task<QByteArray> LabelPrintService::generateLabel(QString name, double price, std::optional<QString> code,
                                                          LabelSize size, LabelBarcodeType type, QString currencySymbol,
                                                          int copies)

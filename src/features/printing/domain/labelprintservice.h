@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -57,6 +59,10 @@ public:
     // With ean: only the digits, cut or left-padded with "0" to the twelve the EAN-13 encoder
     // completes with its check digit. Without: the text unchanged.
     static QString sanitizeBarcodeData(const QString &text, bool ean = false);
+    // The symbol of the data on a transparent image of the given size, drawn in the ink colour, a
+    // linear one with its text under the bars; EAN-13 data is sanitised first as on the label.
+    // Throws with the encoder's sentence when the symbol cannot carry the data.
+    static QImage barcodeImage(LabelBarcodeType type, const QString &data, QSize size, QColor ink);
     // Labels in list order on A4 pages, columns × rows per page; one page with a sentence when
     // there are none.
     static QCoro::Task<QByteArray> generateA4StickerSheet(LabelBarcodeType type, QString currencySymbol,

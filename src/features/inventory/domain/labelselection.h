@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "core/database/records.h"
+
+// What the bulk label dialog holds about its items: the loaded catalogue, the search and category
+// filter over it, the chosen items and how many labels each gets. Built for whole catalogues: the
+// filter narrows the previous matches when the search only grew, and the counts the dialog shows
+// are kept as they change instead of being summed again.
+class LabelSelection
+{
+public:
+    void setCatalogue(QList<Item> items, const QList<Category> &categories);
+
+    const QList<Item> &items() const { return m_items; }
+    // The category's name, "—" when it is not among the loaded ones.
+    QString categoryName(qint64 categoryId) const;
+
+    // The search is matched in lower case against the name and, when there is one, the code.
+    void setSearch(const QString &text);
+    void setCategoryFilter(std::optional<qint64> categoryId);
+    const QString &search() const { return m_search; }
+    std::optional<qint64> categoryFilter() const { return m_category; }
+
+    // Indexes into items() of the matching items, in list order.
+    const std::vector<int> &filtered() const { return m_filtered; }
+    // False when nothing matches, else whether every match is chosen.
+    bool allFilteredSelected() const;
+
+    bool isSelected(qint64 itemId) const { return m_selected.contains(itemId); }
+    void setSelected(int index, bool selected);
+    void toggle(int index) { setSelected(index, !isSelected(m_items.at(index).id)); }
+    // Deselects every match when all are chosen, else chooses every match; others stay as they are.
+    void toggleAllFiltered();
+    int selectedCount() const { return int(m_selected.size()); }
+    qint64 totalLabels() const { return qint64(m_selectedWithoutOverride) * m_defaultQty + m_selectedOverrideSum; }
+    // The chosen items in list order, whatever the filter.
+    QList<Item> selectedItems() const;
+
+    // Labels per item without an override: at least 1, no upper limit.
+    int defaultQuantity() const { return m_defaultQty; }
+    void incrementDefault() { setDefault(m_defaultQty + 1); }
+    void decrementDefault();
+    int quantityFor(qint64 itemId) const { return m_overrides.value(itemId, m_defaultQty); }
+    void incrementItem(qint64 itemId) { setOverride(itemId, quantityFor(itemId) + 1); }
+    void decrementItem(qint64 itemId);
+
+private:
+    void refilter(bool narrowOnly);
+    bool matches(int index) const;
+    void setDefault(int quantity);
+    void setOverride(qint64 itemId, int quantity);
+
+    QList<Item> m_items;
+    std::vector<QString> m_lowerNames;
+    std::vector<QString> m_lowerCodes; // empty when the item has no code
+    QHash<qint64, QString> m_categoryNames;
+    QString m_search;
+    std::optional<qint64> m_category;
+    std::vector<int> m_filtered;
+    int m_filteredSelected = 0;
+    QSet<qint64> m_selected;
+    QHash<qint64, int> m_overrides;
+    int m_defaultQty = 1;
+    // The total labels of the chosen items, kept as selections and quantities change.
+    int m_selectedWithoutOverride = 0;
+    qint64 m_selectedOverrideSum = 0;
+};

@@ -1,0 +1,540 @@
+#include "features/inventory/presentation/bulklabelprintdialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include <exception>
+
+#include "core/database/appdatabase.h"
+#include "core/platform/sharesheet.h"
+#include "core/state/currency.h"
+#include "core/state/thememode.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/progressspinner.h"
+#include "core/widgets/providerwatch.h"
+#include "features/inventory/data/inventoryrepository.h"
+#include "features/inventory/presentation/labelitemmodel.h"
+#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/printerstatus.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+QLabel *heading(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QToolButton *stepButton(const QString &name, const QString &text, const QString &tip, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setMinimumSize(32, 32);
+    return b;
+}
+} // namespace
+
+BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget *parent)
+    : QDialog(parent), m_container(container)
+{
+    setObjectName(u"bulkLabelPrintDialog"_s);
+    setWindowTitle(u"Bulk Label Print"_s);
+    if (parent)
+        resize(parent->window()->size());
+    else
+        resize(1200, 800);
+    m_model = new LabelItemModel(m_selection, this);
+
+    // Top bar.
+    m_close = new QToolButton(this);
+    m_close->setObjectName(u"bulkLabelCloseButton"_s);
+    m_close->setText(u"✕"_s);
+    m_close->setToolTip(u"Close"_s);
+    m_close->setAccessibleName(u"Close"_s);
+    connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
+    auto *title = new QLabel(u"Bulk Label Print"_s, this);
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPointSizeF(tf.pointSizeF() * 1.2);
+    title->setFont(tf);
+    m_pdf = new QPushButton(u"Download PDF Sheet"_s, this);
+    m_pdf->setObjectName(u"bulkLabelPdfButton"_s);
+    m_pdf->setIcon(AppIcons::icon(u"description"_s, palette().buttonText().color()));
+    connect(m_pdf, &QPushButton::clicked, this, [this] { startExportPdf(); });
+    m_print = new QPushButton(this);
+    m_print->setObjectName(u"bulkLabelPrintButton"_s);
+    m_print->setIcon(AppIcons::icon(u"print"_s, palette().buttonText().color()));
+    connect(m_print, &QPushButton::clicked, this, [this] { startPrint(); });
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_close);
+    top->addWidget(title, 1);
+    top->addWidget(m_pdf);
+    top->addWidget(m_print);
+
+    // Body: a progress circle until the catalogue is read, then the list and the options.
+    m_body = new QStackedWidget(this);
+    auto *loadingPage = new QWidget(m_body);
+    auto *loadingLayout = new QVBoxLayout(loadingPage);
+    auto *spinner = new ProgressSpinner(36, 3, AppTheme::lightPrimary, loadingPage);
+    spinner->setObjectName(u"bulkLabelLoading"_s);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_body->addWidget(loadingPage);
+
+    auto *content = new QWidget(m_body);
+    auto *columns = new QHBoxLayout(content);
+    auto *left = new QVBoxLayout;
+    auto *bar = new QHBoxLayout;
+    m_all = new QCheckBox(content);
+    m_all->setObjectName(u"bulkLabelSelectAll"_s);
+    m_all->setAccessibleName(u"Select all shown items"_s);
+    m_all->setToolTip(u"Select all shown items"_s);
+    connect(m_all, &QCheckBox::clicked, this, [this] { toggleAll(); });
+    m_selectedText = new QLabel(content);
+    m_selectedText->setObjectName(u"bulkLabelSelectedCount"_s);
+    m_search = new QLineEdit(content);
+    m_search->setObjectName(u"bulkLabelSearch"_s);
+    m_search->setPlaceholderText(u"Search items…"_s);
+    m_search->setAccessibleName(u"Search items"_s);
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(AppIcons::icon(u"search"_s, palette().placeholderText().color()), QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_selection.setSearch(text);
+        m_model->reload();
+        refresh();
+    });
+    m_category = new QComboBox(content);
+    m_category->setObjectName(u"bulkLabelCategory"_s);
+    m_category->setAccessibleName(u"Category"_s);
+    m_category->addItem(u"All"_s);
+    connect(m_category, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const QVariant id = m_category->itemData(index);
+        m_selection.setCategoryFilter(id.isValid() ? std::optional(id.toLongLong()) : std::nullopt);
+        m_model->reload();
+        refresh();
+    });
+    bar->addWidget(m_all);
+    bar->addWidget(m_selectedText);
+    bar->addWidget(m_search, 1);
+    bar->addWidget(m_category);
+    left->addLayout(bar);
+
+    m_listStack = new QStackedWidget(content);
+    m_list = new QListView(m_listStack);
+    m_list->setObjectName(u"bulkLabelList"_s);
+    m_list->setAccessibleName(u"Items"_s);
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new LabelItemDelegate(m_list));
+    auto *empty = new QLabel(u"No items found"_s, m_listStack);
+    empty->setObjectName(u"bulkLabelEmpty"_s);
+    empty->setAlignment(Qt::AlignCenter);
+    m_listStack->addWidget(m_list);
+    m_listStack->addWidget(empty);
+    left->addWidget(m_listStack, 1);
+    columns->addLayout(left, 1);
+    connect(m_model, &LabelItemModel::selectionEdited, this, [this] { refresh(); });
+
+    // The list from the keyboard: Space chooses the current item, + and − step its quantity.
+    auto currentRow = [this] { return m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1; };
+    auto *space = new QShortcut(QKeySequence(Qt::Key_Space), m_list, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(space, &QShortcut::activated, this, [this, currentRow] { m_model->toggleRow(currentRow()); });
+    for (const auto &[key, delta] :
+         {std::pair{Qt::Key_Plus, 1}, std::pair{Qt::Key_Equal, 1}, std::pair{Qt::Key_Minus, -1}}) {
+        auto *step = new QShortcut(QKeySequence(key), m_list, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(step, &QShortcut::activated, this,
+                [this, currentRow, d = delta] { m_model->stepRow(currentRow(), d); });
+    }
+
+    auto *panel = new QWidget;
+    buildOptions(panel);
+    auto *scroll = new QScrollArea(content);
+    scroll->setObjectName(u"bulkLabelOptions"_s);
+    scroll->setFixedWidth(280);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(panel);
+    columns->addWidget(scroll);
+    m_body->addWidget(content);
+
+    // Bottom bar: run progress or the last error.
+    m_progressStrip = new QFrame(this);
+    m_progressStrip->setObjectName(u"bulkLabelProgress"_s);
+    auto *progressLayout = new QHBoxLayout(m_progressStrip);
+    progressLayout->addWidget(new ProgressSpinner(16, 2, AppTheme::lightPrimary, m_progressStrip));
+    m_progressText = new QLabel(m_progressStrip);
+    m_progressText->setObjectName(u"bulkLabelProgressText"_s);
+    progressLayout->addWidget(m_progressText);
+    m_progressBar = new QProgressBar(m_progressStrip);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setAccessibleName(u"Print progress"_s);
+    progressLayout->addWidget(m_progressBar, 1);
+    m_errorStrip = new QFrame(this);
+    m_errorStrip->setObjectName(u"bulkLabelErrorStrip"_s);
+    auto *errorLayout = new QHBoxLayout(m_errorStrip);
+    auto *errorIcon = new QLabel(m_errorStrip);
+    errorIcon->setPixmap(AppIcons::pixmap(u"error_outline"_s, QColor(0xE5, 0x3E, 0x3E), 20));
+    m_errorLabel = new QLabel(m_errorStrip);
+    m_errorLabel->setObjectName(u"bulkLabelErrorText"_s);
+    m_errorLabel->setStyleSheet(u"color: #E53E3E;"_s);
+    m_errorLabel->setWordWrap(true);
+    auto *dismiss = new QPushButton(u"Dismiss"_s, m_errorStrip);
+    dismiss->setObjectName(u"bulkLabelDismiss"_s);
+    connect(dismiss, &QPushButton::clicked, this, [this] {
+        m_error.reset();
+        refreshBottom();
+    });
+    errorLayout->addWidget(errorIcon);
+    errorLayout->addWidget(m_errorLabel, 1);
+    errorLayout->addWidget(dismiss);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addWidget(m_body, 1);
+    outer->addWidget(m_progressStrip);
+    outer->addWidget(m_errorStrip);
+
+    // Tab in reading order: top bar, the list's bar, the list, then the options.
+    const QList<QWidget *> order{m_close, m_pdf, m_print, m_all, m_search, m_category, m_list};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    QWidget *previous = m_list;
+    for (QAbstractButton *b : m_types->buttons() + m_sizes->buttons()) {
+        setTabOrder(previous, b);
+        previous = b;
+    }
+    setTabOrder(previous, m_defaultMinus);
+    setTabOrder(m_defaultMinus, m_defaultPlus);
+
+    watchNotifier(m_container, currencyProvider, this, [this] { refresh(); });
+    watchNotifier(m_container, themeModeProvider, this, [this] { refresh(); });
+    refresh();
+    loadData();
+}
+
+BulkLabelPrintDialog::~BulkLabelPrintDialog() = default;
+
+void BulkLabelPrintDialog::buildOptions(QWidget *panel)
+{
+    auto *layout = new QVBoxLayout(panel);
+
+    layout->addWidget(heading(u"Barcode Type"_s, panel));
+    m_types = new QButtonGroup(this);
+    for (const LabelBarcodeType type : kLabelBarcodeTypes) {
+        auto *radio = new QRadioButton(labelBarcodeTypeLabel(type), panel);
+        radio->setObjectName(u"bulkLabelType_"_s + QString::number(int(type)));
+        radio->setAccessibleDescription(labelBarcodeTypeDescription(type));
+        radio->setChecked(type == m_type);
+        m_types->addButton(radio, int(type));
+        auto *description = new QLabel(labelBarcodeTypeDescription(type), panel);
+        description->setIndent(24);
+        description->setWordWrap(true);
+        layout->addWidget(radio);
+        layout->addWidget(description);
+    }
+    connect(m_types, &QButtonGroup::idClicked, this, [this](int id) {
+        m_type = LabelBarcodeType(id);
+        refresh();
+    });
+
+    layout->addWidget(heading(u"Label Size"_s, panel));
+    m_sizes = new QButtonGroup(this);
+    for (const LabelSize size : kLabelSizes) {
+        auto *radio = new QRadioButton(labelSizeLabel(size), panel);
+        radio->setObjectName(u"bulkLabelSize_"_s + QString::number(int(size)));
+        radio->setChecked(size == m_size);
+        m_sizes->addButton(radio, int(size));
+        layout->addWidget(radio);
+    }
+    connect(m_sizes, &QButtonGroup::idClicked, this, [this](int id) {
+        m_size = LabelSize(id);
+        refresh();
+    });
+
+    layout->addWidget(heading(u"Default Qty per Item"_s, panel));
+    auto *stepper = new QHBoxLayout;
+    m_defaultMinus = stepButton(u"bulkLabelDefaultMinus"_s, u"−"_s, u"Fewer labels per item"_s, panel);
+    connect(m_defaultMinus, &QToolButton::clicked, this, [this] {
+        m_selection.decrementDefault();
+        m_model->refreshAll();
+        refresh();
+    });
+    m_defaultQty = new QLabel(panel);
+    m_defaultQty->setObjectName(u"bulkLabelDefaultQty"_s);
+    m_defaultQty->setAlignment(Qt::AlignCenter);
+    QFont big = m_defaultQty->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.8);
+    m_defaultQty->setFont(big);
+    m_defaultPlus = stepButton(u"bulkLabelDefaultPlus"_s, u"+"_s, u"More labels per item"_s, panel);
+    connect(m_defaultPlus, &QToolButton::clicked, this, [this] {
+        m_selection.incrementDefault();
+        m_model->refreshAll();
+        refresh();
+    });
+    stepper->addWidget(m_defaultMinus);
+    stepper->addWidget(m_defaultQty, 1);
+    stepper->addWidget(m_defaultPlus);
+    layout->addLayout(stepper);
+    layout->addWidget(new QLabel(u"Override per item using ±"_s, panel));
+
+    layout->addWidget(heading(u"Label Preview"_s, panel));
+    auto *preview = new QFrame(panel);
+    preview->setObjectName(u"bulkLabelPreview"_s);
+    preview->setStyleSheet(u"QFrame#bulkLabelPreview { background: white; border: 1px solid #DDDDDD; "
+                           "border-radius: 8px; } QLabel { color: #111111; background: transparent; }"_s);
+    auto *previewLayout = new QVBoxLayout(preview);
+    auto *sample = new QLabel(u"Sample Item"_s, preview);
+    sample->setAlignment(Qt::AlignCenter);
+    QFont bold = sample->font();
+    bold.setBold(true);
+    sample->setFont(bold);
+    m_previewPrice = new QLabel(preview);
+    m_previewPrice->setAlignment(Qt::AlignCenter);
+    m_previewPrice->setFont(bold);
+    m_previewSymbol = new QLabel(preview);
+    m_previewSymbol->setObjectName(u"bulkLabelPreviewSymbol"_s);
+    m_previewSymbol->setAlignment(Qt::AlignCenter);
+    previewLayout->addWidget(sample);
+    previewLayout->addWidget(m_previewPrice);
+    previewLayout->addWidget(m_previewSymbol);
+    layout->addWidget(preview);
+
+    auto *summary = new QFrame(panel);
+    summary->setObjectName(u"bulkLabelSummary"_s);
+    summary->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(summary);
+    auto row = [&](int r, const QString &label, const QString &name) {
+        grid->addWidget(new QLabel(label, summary), r, 0);
+        auto *value = new QLabel(summary);
+        value->setObjectName(name);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(value, r, 1);
+        return value;
+    };
+    m_summaryItems = row(0, u"Items selected"_s, u"bulkLabelSummaryItems"_s);
+    m_summaryLabels = row(1, u"Total labels"_s, u"bulkLabelSummaryLabels"_s);
+    m_summarySize = row(2, u"Label size"_s, u"bulkLabelSummarySize"_s);
+    m_summaryType = row(3, u"Barcode"_s, u"bulkLabelSummaryType"_s);
+    layout->addWidget(summary);
+    layout->addStretch(1);
+}
+
+QCoro::Task<> BulkLabelPrintDialog::present(ProviderContainer &container, QWidget *parent)
+{
+    QPointer<BulkLabelPrintDialog> dialog = new BulkLabelPrintDialog(container, parent);
+    // Deleted after the wait resumes: a dialog deleted on close never delivers "finished".
+    dialog->open();
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    co_await std::move(finished);
+    if (dialog)
+        dialog->deleteLater();
+}
+
+void BulkLabelPrintDialog::done(int result)
+{
+    // A running print stops before its next item.
+    m_closed = true;
+    QDialog::done(result);
+}
+
+QCoro::Task<> BulkLabelPrintDialog::loadData()
+{
+    QPointer<BulkLabelPrintDialog> self(this);
+    std::shared_ptr<AppDatabase> db = m_container.read(appDatabaseProvider);
+    InventoryRepository::Catalogue catalogue;
+    try {
+        auto load = InventoryRepository::loadCatalogue(*db);
+        catalogue = co_await std::move(load);
+    } catch (const std::exception &) {
+        // The progress circle stays; the close button still closes.
+        co_return;
+    }
+    if (!self || m_closed)
+        co_return;
+    m_selection.setCatalogue(std::move(catalogue.items), catalogue.categories);
+    {
+        const QSignalBlocker block(m_category);
+        for (const Category &c : std::as_const(catalogue.categories))
+            m_category->addItem(c.name, c.id);
+    }
+    m_model->reload();
+    m_loading = false;
+    m_body->setCurrentIndex(1);
+    refresh();
+    m_search->setFocus();
+    emit loaded();
+}
+
+void BulkLabelPrintDialog::toggleAll()
+{
+    m_selection.toggleAllFiltered();
+    m_model->refreshAll();
+    refresh();
+}
+
+void BulkLabelPrintDialog::refresh()
+{
+    const bool dark = m_container.read(themeModeProvider)->state();
+    const QString currency = m_container.read(currencyProvider)->state();
+    m_model->setCurrencySymbol(currency);
+    m_model->setDark(dark);
+
+    const int count = m_selection.selectedCount();
+    const bool actions = count > 0 && !m_busy && !m_loading;
+    m_pdf->setVisible(actions);
+    m_print->setVisible(actions);
+    m_print->setText(u"Print "_s + QString::number(count) + (count == 1 ? u" item"_s : u" items"_s));
+    m_close->setEnabled(!m_busy);
+
+    m_all->setChecked(m_selection.allFilteredSelected());
+    m_selectedText->setText(QString::number(count) + u" selected"_s);
+    m_listStack->setCurrentIndex(m_selection.filtered().empty() ? 1 : 0);
+
+    m_defaultQty->setText(QString::number(m_selection.defaultQuantity()));
+    m_defaultMinus->setEnabled(m_selection.defaultQuantity() > 1);
+    m_previewPrice->setText(currency + u"99.00"_s);
+    m_summaryItems->setText(QString::number(count));
+    m_summaryLabels->setText(QString::number(m_selection.totalLabels()));
+    m_summarySize->setText(labelSizeLabel(m_size));
+    m_summaryType->setText(labelBarcodeTypeLabel(m_type));
+    refreshPreview();
+    refreshBottom();
+}
+
+void BulkLabelPrintDialog::refreshPreview()
+{
+    if (m_previewType == m_type)
+        return;
+    const QSize size = m_type == LabelBarcodeType::qrCode ? QSize(60, 60) : QSize(120, 36);
+    const QString data = m_type == LabelBarcodeType::ean13 ? u"000000000000"_s : u"12345678"_s;
+    m_previewSymbol->setPixmap(
+        QPixmap::fromImage(LabelPrintService::barcodeImage(m_type, data, size, QColor(0x21, 0x21, 0x21))));
+    m_previewType = m_type;
+}
+
+void BulkLabelPrintDialog::refreshBottom()
+{
+    m_progressStrip->setVisible(m_busy);
+    m_errorStrip->setVisible(!m_busy && m_error.has_value());
+    if (m_busy) {
+        m_progressText->setText(u"Printing "_s + QString::number(m_printed) + u" of "_s + QString::number(m_total) +
+                                u"…"_s);
+        m_progressBar->setRange(0, std::max(m_total, 1));
+        m_progressBar->setValue(m_total > 0 ? m_printed : 0);
+    }
+    if (m_error)
+        m_errorLabel->setText(*m_error);
+}
+
+QCoro::Task<> BulkLabelPrintDialog::startPrint()
+{
+    if (m_busy)
+        co_return;
+    const QList<Item> chosen = m_selection.selectedItems();
+    if (chosen.isEmpty())
+        co_return;
+    ProviderContainer &container = m_container;
+    const QString currency = container.read(currencyProvider)->state();
+    const PrinterStatus status = container.read(printerStatusProvider)->state();
+    std::shared_ptr<PrinterService> usb;
+    if (status.type == PrinterConnectionType::usb)
+        usb = container.read(printerServiceProvider);
+    const LabelBarcodeType type = m_type;
+    const LabelSize size = m_size;
+    m_busy = true;
+    m_printed = 0;
+    m_total = int(chosen.size());
+    m_error.reset();
+    refresh();
+
+    QPointer<BulkLabelPrintDialog> self(this);
+    for (const Item &item : chosen) {
+        const int copies = m_selection.quantityFor(item.id);
+        std::optional<QString> failure;
+        try {
+            auto job = LabelPrintService::printLabels(item.name, item.price, item.code, size, type, currency, copies,
+                                                      status, usb, container);
+            co_await std::move(job);
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = u"unknown error"_s;
+        }
+        if (!self || m_closed)
+            co_return;
+        if (failure) {
+            m_error = item.name + u": "_s + *failure;
+            break;
+        }
+        ++m_printed;
+        refreshBottom();
+    }
+    m_busy = false;
+    refresh();
+    emit runFinished();
+    if (!m_error)
+        accept();
+}
+
+QCoro::Task<> BulkLabelPrintDialog::startExportPdf()
+{
+    if (m_busy)
+        co_return;
+    const QList<Item> chosen = m_selection.selectedItems();
+    if (chosen.isEmpty())
+        co_return;
+    const QString currency = m_container.read(currencyProvider)->state();
+    std::shared_ptr<ShareSheet> share = m_container.read(shareSheetProvider);
+    QList<LabelSheetEntry> entries;
+    entries.reserve(chosen.size());
+    for (const Item &item : chosen)
+        entries.append(LabelSheetEntry{item, m_selection.quantityFor(item.id)});
+    m_busy = true;
+    m_error.reset();
+    refresh();
+
+    QPointer<BulkLabelPrintDialog> self(this);
+    std::optional<QString> failure;
+    try {
+        auto job = LabelPrintService::exportA4PdfSheet(m_type, currency, std::move(entries), m_size, *share);
+        co_await std::move(job);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = u"unknown error"_s;
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        m_error = u"PDF Export failed: "_s + *failure;
+    m_busy = false;
+    refresh();
+    emit runFinished();
+}

@@ -1,0 +1,350 @@
+#include "features/inventory/presentation/labelprintdialog.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include <exception>
+
+#include "core/state/currency.h"
+#include "core/state/thememode.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/progressspinner.h"
+#include "core/widgets/providerwatch.h"
+#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/printerstatus.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+QLabel *heading(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    label->setFont(f);
+    return label;
+}
+
+QSize previewSize(LabelBarcodeType type)
+{
+    switch (type) {
+    case LabelBarcodeType::qrCode:
+        return {100, 100};
+    case LabelBarcodeType::ean13:
+        return {160, 60};
+    case LabelBarcodeType::code128:
+        break;
+    }
+    return {180, 60};
+}
+} // namespace
+
+LabelPrintDialog::LabelPrintDialog(ProviderContainer &container, Item item, QWidget *parent)
+    : QDialog(parent), m_container(container), m_item(std::move(item))
+{
+    setObjectName(u"labelPrintDialog"_s);
+    setWindowTitle(u"Print Label"_s);
+    resize(560, 640);
+
+    auto *content = new QWidget;
+    content->setMaximumWidth(520);
+    auto *body = new QVBoxLayout(content);
+
+    // Title bar.
+    auto *icon = new QLabel(content);
+    icon->setPixmap(AppIcons::pixmap(u"label"_s, AppTheme::lightPrimary, 24));
+    auto *title = new QLabel(u"Print Label"_s, content);
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPointSizeF(tf.pointSizeF() * 1.2);
+    title->setFont(tf);
+    auto *itemName = new QLabel(content);
+    itemName->setObjectName(u"labelItemName"_s);
+    itemName->setText(itemName->fontMetrics().elidedText(m_item.name, Qt::ElideRight, 380));
+    auto *close = new QToolButton(content);
+    close->setObjectName(u"labelCloseButton"_s);
+    close->setText(u"✕"_s);
+    close->setToolTip(u"Close"_s);
+    close->setAccessibleName(u"Close"_s);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    auto *titleText = new QVBoxLayout;
+    titleText->addWidget(title);
+    titleText->addWidget(itemName);
+    auto *head = new QHBoxLayout;
+    head->addWidget(icon, 0, Qt::AlignTop);
+    head->addLayout(titleText, 1);
+    head->addWidget(close, 0, Qt::AlignTop);
+    body->addLayout(head);
+
+    // Preview card: dark on white in both looks, like the printed label.
+    auto *card = new QFrame(content);
+    card->setObjectName(u"labelPreviewCard"_s);
+    card->setStyleSheet(u"QFrame#labelPreviewCard { background: white; border: 1px solid #DDDDDD; "
+                        "border-radius: 8px; } QLabel { color: #111111; background: transparent; }"_s);
+    auto *cardLayout = new QVBoxLayout(card);
+    auto *name = new QLabel(m_item.name, card);
+    name->setObjectName(u"labelPreviewName"_s);
+    name->setAlignment(Qt::AlignCenter);
+    QFont nf = name->font();
+    nf.setBold(true);
+    name->setFont(nf);
+    m_price = new QLabel(card);
+    m_price->setObjectName(u"labelPreviewPrice"_s);
+    m_price->setAlignment(Qt::AlignCenter);
+    QFont pf = m_price->font();
+    pf.setWeight(QFont::Black);
+    pf.setPointSizeF(pf.pointSizeF() * 1.8);
+    m_price->setFont(pf);
+    m_symbol = new QLabel(card);
+    m_symbol->setObjectName(u"labelPreviewSymbol"_s);
+    m_symbol->setAlignment(Qt::AlignCenter);
+    m_symbolError = new QFrame(card);
+    m_symbolError->setObjectName(u"labelPreviewError"_s);
+    m_symbolError->setStyleSheet(u"QFrame#labelPreviewError { background: #FDECEC; border-radius: 6px; }"_s);
+    auto *errorLayout = new QHBoxLayout(m_symbolError);
+    auto *errorIcon = new QLabel(m_symbolError);
+    errorIcon->setPixmap(AppIcons::pixmap(u"error_outline"_s, QColor(0xE5, 0x3E, 0x3E), 20));
+    m_symbolErrorText = new QLabel(m_symbolError);
+    m_symbolErrorText->setObjectName(u"labelPreviewErrorText"_s);
+    m_symbolErrorText->setStyleSheet(u"color: #E53E3E;"_s);
+    errorLayout->addWidget(errorIcon);
+    errorLayout->addWidget(m_symbolErrorText, 1);
+    cardLayout->addWidget(name);
+    cardLayout->addWidget(m_price);
+    cardLayout->addWidget(m_symbol);
+    cardLayout->addWidget(m_symbolError);
+    if (m_item.code && !m_item.code->isEmpty()) {
+        auto *code = new QLabel(*m_item.code, card);
+        code->setObjectName(u"labelPreviewCode"_s);
+        code->setAlignment(Qt::AlignCenter);
+        QFont cf(u"monospace"_s);
+        cf.setPointSizeF(name->font().pointSizeF() * 0.8);
+        code->setFont(cf);
+        code->setStyleSheet(u"color: #777777;"_s);
+        cardLayout->addWidget(code);
+    }
+    body->addWidget(card);
+
+    // Symbol type tiles.
+    body->addWidget(heading(u"BARCODE TYPE"_s, content));
+    auto *tiles = new QHBoxLayout;
+    m_types = new QButtonGroup(this);
+    m_types->setExclusive(true);
+    for (const LabelBarcodeType type : kLabelBarcodeTypes) {
+        const QString label = labelBarcodeTypeLabel(type);
+        auto *tile = new QPushButton(content);
+        tile->setObjectName(u"labelType_"_s + QString::number(int(type)));
+        tile->setText((type == LabelBarcodeType::qrCode ? u"▦  "_s : u"▥  "_s) + label);
+        tile->setAccessibleName(label);
+        tile->setCheckable(true);
+        tile->setChecked(type == m_type);
+        tile->setMinimumHeight(56);
+        m_types->addButton(tile, int(type));
+        tiles->addWidget(tile, 1);
+    }
+    connect(m_types, &QButtonGroup::idClicked, this, [this](int id) {
+        m_type = LabelBarcodeType(id);
+        refresh();
+    });
+    body->addLayout(tiles);
+
+    // Size and quantity side by side.
+    auto *options = new QGridLayout;
+    auto *sizeHeading = heading(u"LABEL SIZE"_s, content);
+    options->addWidget(sizeHeading, 0, 0);
+    options->addWidget(heading(u"QUANTITY"_s, content), 0, 1);
+    m_sizeCombo = new QComboBox(content);
+    m_sizeCombo->setObjectName(u"labelSizeCombo"_s);
+    m_sizeCombo->setAccessibleName(u"Label size"_s);
+    for (const LabelSize size : kLabelSizes)
+        m_sizeCombo->addItem(labelSizeLabel(size), int(size));
+    m_sizeCombo->setCurrentIndex(int(m_size));
+    sizeHeading->setBuddy(m_sizeCombo);
+    connect(m_sizeCombo, &QComboBox::activated, this,
+            [this](int index) { m_size = LabelSize(m_sizeCombo->itemData(index).toInt()); });
+    options->addWidget(m_sizeCombo, 1, 0);
+    auto *stepper = new QHBoxLayout;
+    m_minus = new QToolButton(content);
+    m_minus->setObjectName(u"labelQtyMinus"_s);
+    m_minus->setText(u"−"_s);
+    m_minus->setToolTip(u"Fewer labels"_s);
+    m_minus->setAccessibleName(u"Fewer labels"_s);
+    connect(m_minus, &QToolButton::clicked, this, [this] { setCopies(m_copies - 1); });
+    m_copiesLabel = new QLabel(content);
+    m_copiesLabel->setObjectName(u"labelQtyValue"_s);
+    m_copiesLabel->setAlignment(Qt::AlignCenter);
+    m_copiesLabel->setMinimumWidth(40);
+    m_plus = new QToolButton(content);
+    m_plus->setObjectName(u"labelQtyPlus"_s);
+    m_plus->setText(u"+"_s);
+    m_plus->setToolTip(u"More labels"_s);
+    m_plus->setAccessibleName(u"More labels"_s);
+    connect(m_plus, &QToolButton::clicked, this, [this] { setCopies(m_copies + 1); });
+    stepper->addWidget(m_minus);
+    stepper->addWidget(m_copiesLabel);
+    stepper->addWidget(m_plus);
+    stepper->addStretch(1);
+    options->addLayout(stepper, 1, 1);
+    body->addLayout(options);
+
+    // Actions.
+    auto *cancel = new QPushButton(u"Cancel"_s, content);
+    cancel->setObjectName(u"labelCancelButton"_s);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_print = new QPushButton(content);
+    m_print->setObjectName(u"labelPrintButton"_s);
+    m_print->setDefault(true);
+    connect(m_print, &QPushButton::clicked, this, [this] { printLabels(); });
+    m_spinner = new ProgressSpinner(16, 2, Qt::white, m_print);
+    m_spinner->move(10, 10);
+    m_spinner->hide();
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(cancel);
+    actions->addWidget(m_print);
+    body->addLayout(actions);
+    body->addStretch(1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    // Tab in reading order: the close button, the tiles, size, stepper, Cancel, Print.
+    QList<QWidget *> order{close};
+    for (QAbstractButton *b : m_types->buttons())
+        order << b;
+    order << m_sizeCombo << m_minus << m_plus << cancel << m_print;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    watchNotifier(m_container, currencyProvider, this, [this] { refresh(); });
+    watchNotifier(m_container, themeModeProvider, this, [this] { refresh(); });
+    refresh();
+    m_types->button(int(m_type))->setFocus();
+}
+
+LabelPrintDialog::~LabelPrintDialog() = default;
+
+QCoro::Task<> LabelPrintDialog::present(ProviderContainer &container, Item item, QWidget *parent)
+{
+    QPointer<LabelPrintDialog> dialog = new LabelPrintDialog(container, std::move(item), parent);
+    // Deleted after the wait resumes: a dialog deleted on close never delivers "finished".
+    dialog->open();
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    co_await std::move(finished);
+    if (dialog)
+        dialog->deleteLater();
+}
+
+void LabelPrintDialog::setCopies(int copies)
+{
+    m_copies = std::clamp(copies, 1, maxCopies);
+    refresh();
+}
+
+void LabelPrintDialog::refresh()
+{
+    const bool dark = m_container.read(themeModeProvider)->state();
+    const QColor accent = dark ? AppTheme::darkPrimary : AppTheme::lightPrimary;
+    for (QAbstractButton *b : m_types->buttons()) {
+        const bool chosen = m_types->id(b) == int(m_type);
+        b->setChecked(chosen);
+        b->setStyleSheet(
+            chosen ? u"QPushButton { background: %1; border: 2px solid %2; border-radius: 8px; "
+                     "font-weight: bold; }"_s.arg(AppTheme::primaryTint(dark).name(QColor::HexArgb), accent.name())
+                   : u"QPushButton { border: 1px solid %1; border-radius: 8px; }"_s.arg(
+                         AppTheme::colors(dark).cardBorder.name()));
+    }
+    m_price->setText(m_container.read(currencyProvider)->state() + QString::number(m_item.price, 'f', 2));
+    m_copiesLabel->setText(QString::number(m_copies));
+    m_minus->setEnabled(m_copies > 1 && !m_printing);
+    m_plus->setEnabled(m_copies < maxCopies && !m_printing);
+    m_print->setEnabled(!m_printing);
+    m_spinner->setVisible(m_printing);
+    if (m_printing) {
+        m_print->setIcon({});
+        m_print->setText(u"Printing..."_s);
+    } else {
+        m_print->setIcon(AppIcons::icon(u"print"_s, palette().buttonText().color()));
+        m_print->setText(u"Print "_s + QString::number(m_copies) + (m_copies > 1 ? u" Labels"_s : u" Label"_s));
+    }
+    refreshPreview();
+}
+
+void LabelPrintDialog::refreshPreview()
+{
+    // An item with a code, even an empty one, shows its code; otherwise its name.
+    const QString data = m_item.code ? *m_item.code : m_item.name;
+    try {
+        const QImage image =
+            LabelPrintService::barcodeImage(m_type, data, previewSize(m_type), QColor(0x21, 0x21, 0x21));
+        m_symbol->setPixmap(QPixmap::fromImage(image));
+        m_symbol->show();
+        m_symbolError->hide();
+    } catch (const std::exception &) {
+        m_symbol->clear();
+        m_symbol->hide();
+        m_symbolErrorText->setText(u"Invalid data for "_s + labelBarcodeTypeLabel(m_type));
+        m_symbolError->show();
+    }
+}
+
+void LabelPrintDialog::showMessage(const QString &text, bool error)
+{
+    showAppSnackBar(text, error ? QColor(0xE5, 0x3E, 0x3E) : QColor(0x38, 0xA1, 0x69), std::chrono::seconds(3));
+    emit messageShown(text);
+}
+
+QCoro::Task<> LabelPrintDialog::printLabels()
+{
+    if (m_printing)
+        co_return;
+    m_printing = true;
+    refresh();
+    QPointer<LabelPrintDialog> self(this);
+    ProviderContainer &container = m_container;
+    const QString currency = container.read(currencyProvider)->state();
+    const PrinterStatus status = container.read(printerStatusProvider)->state();
+    std::shared_ptr<PrinterService> usb;
+    if (status.type == PrinterConnectionType::usb)
+        usb = container.read(printerServiceProvider);
+    const int copies = m_copies;
+    std::optional<QString> failure;
+    try {
+        auto job = LabelPrintService::printLabels(m_item.name, m_item.price, m_item.code, m_size, m_type, currency,
+                                                  copies, status, usb, container);
+        co_await std::move(job);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = u"unknown error"_s;
+    }
+    if (!self)
+        co_return;
+    m_printing = false;
+    if (failure) {
+        refresh();
+        showMessage(u"Print failed: "_s + *failure, true);
+        co_return;
+    }
+    accept();
+    showMessage(QString::number(copies) + (copies > 1 ? u" labels"_s : u" label"_s) + u" sent to printer"_s, false);
+}
