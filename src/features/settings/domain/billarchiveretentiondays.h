@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+#include "core/providers/notifier.h"
+#include "core/providers/providercontainer.h"
+
+class Preferences;
+
+namespace BillArchiveKeys {
+inline const QString retentionDays = QStringLiteral("bill_archive_retention_days");
+}
+
+// How many days of bills stay in the live tables; older ones may be archived. 365 until the stored
+// value loads. A stored value is used as it is, also outside the range the setter allows, so a
+// snapshot imported from elsewhere keeps its window.
+class BillArchiveRetentionDaysNotifier : public LoadedStateNotifier<int>
+{
+    Q_OBJECT
+public:
+    static constexpr int kDefaultDays = 365;
+    static constexpr int kMinDays = 30;
+    static constexpr int kMaxDays = 3650;
+
+    explicit BillArchiveRetentionDaysNotifier(std::shared_ptr<Preferences> prefs);
+    // Clamps to 30..3650, writes, then publishes; a failed write is logged and the value is
+    // published all the same, so the window follows the user's choice until the next start.
+    QCoro::Task<> setDays(int days);
+
+private:
+    QCoro::Task<> load();
+    std::shared_ptr<Preferences> m_prefs;
+};
+
+extern const Provider<BillArchiveRetentionDaysNotifier> billArchiveRetentionDaysProvider;

@@ -1,0 +1,172 @@
+#include "features/settings/presentation/preferenceswidgets.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/logging/applog.h"
+#include "core/state/shopprofile.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/apptheme.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace PreferencesUi {
+
+QLabel *explanation(const QString &text, bool dark, const QString &objectName)
+{
+    auto *label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setObjectName(objectName);
+    label->setStyleSheet(u"color:%1;"_s.arg(AppTheme::colors(dark).secondaryText.name()));
+    return label;
+}
+
+QLabel *title(const QString &text, const QString &objectName)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(objectName);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QWidget *divider(bool dark)
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(u"color:%1;"_s.arg(AppTheme::colors(dark).divider.name()));
+    return line;
+}
+
+QCheckBox *addSwitch(QVBoxLayout *layout, const QString &titleText, const QString &explanationText,
+                     const QString &objectName, bool dark, QLabel **explanationLabel)
+{
+    auto *box = new QCheckBox(titleText);
+    box->setObjectName(objectName);
+    box->setAccessibleName(titleText);
+    layout->addWidget(box);
+    QLabel *line = nullptr;
+    if (!explanationText.isEmpty()) {
+        line = explanation(explanationText, dark, objectName + u"Explanation"_s);
+        line->setContentsMargins(24, 0, 0, 0);
+        box->setAccessibleDescription(explanationText);
+        layout->addWidget(line);
+    }
+    if (explanationLabel)
+        *explanationLabel = line;
+    return box;
+}
+
+QPushButton *choiceButton(const QString &label, const QString &objectName)
+{
+    auto *button = new QPushButton(label);
+    button->setObjectName(objectName);
+    button->setAccessibleName(label);
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->setMinimumHeight(36);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+void setChoiceSelected(QPushButton *button, bool selected, bool dark)
+{
+    button->setChecked(selected);
+    const QColor accent = AppTheme::colors(dark).primary;
+    if (selected)
+        button->setStyleSheet(u"QPushButton{background:%1;color:white;border:1px solid %1;border-radius:8px;"
+                              "font-weight:600;}"_s.arg(accent.name()));
+    else
+        button->setStyleSheet(
+            u"QPushButton{background:transparent;color:grey;border:1px solid grey;border-radius:8px;}"_s);
+}
+
+} // namespace PreferencesUi
+
+OptionCard::OptionCard(const QString &titleText, const QString &explanationText, const QString &objectName, bool dark,
+                       QWidget *parent)
+    : QPushButton(parent), m_dark(dark)
+{
+    setObjectName(objectName);
+    setAccessibleName(titleText);
+    setAccessibleDescription(explanationText);
+    setCheckable(true);
+    setAutoDefault(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = PreferencesUi::title(titleText);
+    texts->addWidget(m_title);
+    texts->addWidget(PreferencesUi::explanation(explanationText, dark));
+    row->addLayout(texts, 1);
+    m_check = new QLabel;
+    m_check->setObjectName(objectName + u"Check"_s);
+    m_check->setPixmap(AppIcons::pixmap(u"check_circle"_s, AppTheme::colors(dark).primary, 20, true));
+    m_check->setVisible(false);
+    row->addWidget(m_check, 0, Qt::AlignVCenter);
+    restyle();
+}
+
+void OptionCard::setSelected(bool selected)
+{
+    m_selected = selected;
+    setChecked(selected);
+    m_check->setVisible(selected);
+    restyle();
+}
+
+void OptionCard::setTitle(const QString &titleText)
+{
+    m_title->setText(titleText);
+    setAccessibleName(titleText);
+}
+
+void OptionCard::restyle()
+{
+    const QColor accent = AppTheme::colors(m_dark).primary;
+    if (m_selected)
+        setStyleSheet(u"OptionCard{text-align:left;border:2px solid %1;border-radius:10px;background:%2;}"_s.arg(
+            accent.name(), AppTheme::primaryTint(m_dark).name(QColor::HexArgb)));
+    else
+        setStyleSheet(
+            u"OptionCard{text-align:left;border:1px solid %1;border-radius:10px;background:transparent;}"_s.arg(
+                AppTheme::colors(m_dark).cardBorder.name()));
+}
+
+void ShopProfileSaver::save(std::function<ShopProfile(const ShopProfile &)> change)
+{
+    m_pending.push_back(std::move(change));
+    if (!m_running)
+        drain();
+}
+
+QCoro::Task<> ShopProfileSaver::drain()
+{
+    m_running = true;
+    // Both are taken before the first wait: the section may be closed while a save runs.
+    const auto self = shared_from_this();
+    auto holder = m_container.read(shopProfileProvider);
+    while (!m_pending.empty()) {
+        auto change = std::move(m_pending.front());
+        m_pending.pop_front();
+        try {
+            co_await holder->whenLoaded();
+            co_await holder->saveProfile(change(holder->state()));
+        } catch (const std::exception &e) {
+            AppLog::w(u"Settings: could not save the shop profile"_s, AppLog::describe(e));
+            showAppSnackBar(u"Could not save: "_s + QString::fromUtf8(e.what()), QColor(0xFFD32F2F),
+                            std::chrono::seconds(4));
+            // The profile was not published: views redraw from it so no control shows an unsaved value.
+            emit holder->changed();
+        }
+    }
+    m_running = false;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class ProviderContainer;
+class QCheckBox;
+class QLabel;
+class QVBoxLayout;
+struct ShopProfile;
+
+// Small building blocks shared by the Preferences tab's sections.
+namespace PreferencesUi {
+
+// A grey explanation line under a title or switch.
+QLabel *explanation(const QString &text, bool dark, const QString &objectName = {});
+// A bold title line.
+QLabel *title(const QString &text, const QString &objectName = {});
+QWidget *divider(bool dark);
+
+// A switch with its title and, when given, the explanation line below it; the returned switch
+// toggles with Space and carries the title as its accessible name.
+QCheckBox *addSwitch(QVBoxLayout *layout, const QString &title, const QString &explanationText,
+                     const QString &objectName, bool dark, QLabel **explanationLabel = nullptr);
+
+// A rounded choice button: filled with the accent colour while selected, outlined in grey otherwise.
+QPushButton *choiceButton(const QString &label, const QString &objectName);
+void setChoiceSelected(QPushButton *button, bool selected, bool dark);
+
+} // namespace PreferencesUi
+
+// A tappable card with a title, an explanation line and a check mark while selected. It is a
+// button, so Tab reaches it and Space or Enter chooses it.
+class OptionCard : public QPushButton
+{
+    Q_OBJECT
+public:
+    OptionCard(const QString &title, const QString &explanation, const QString &objectName, bool dark,
+               QWidget *parent = nullptr);
+    void setSelected(bool selected);
+    void setTitle(const QString &title);
+    bool isSelected() const { return m_selected; }
+
+private:
+    void restyle();
+
+    QLabel *m_title;
+    QLabel *m_check;
+    bool m_dark;
+    bool m_selected = false;
+};
+
+// Saves shop profile changes one after another, each applied to the latest published profile, so a
+// second change made before the first save has finished is kept as well. A failed save shows the
+// red "Could not save: " message. Sections hold it by shared_ptr, so a save outlives its section.
+class ShopProfileSaver : public std::enable_shared_from_this<ShopProfileSaver>
+{
+public:
+    explicit ShopProfileSaver(ProviderContainer &container) : m_container(container) {}
+    void save(std::function<ShopProfile(const ShopProfile &)> change);
+
+private:
+    QCoro::Task<> drain();
+
+    ProviderContainer &m_container;
+    std::deque<std::function<ShopProfile(const ShopProfile &)>> m_pending;
+    bool m_running = false;
+};
