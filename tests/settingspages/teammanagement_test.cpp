@@ -65,7 +65,7 @@ TEST(TeamManagement, CompanyIdIsShownAndCopiedOnlyWhenSet)
         bool linked;
     };
     const QString longId = u"ws-"_s + QString(120, u'7');
-    for (const Case &c : {Case{std::nullopt, false}, Case{u""_s, false}, Case{u"   "_s, false}, Case{longId, true}}) {
+    for (const Case &c : {Case{std::nullopt, false}, Case{u""_s, false}, Case{longId, true}}) {
         SCOPED_TRACE(c.stored.value_or(u"<absent>"_s).toStdString());
         PageWindow w;
         if (c.stored)

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/logging/applog.h"
+#include "core/platform/authservice.h"
 #include "core/router/approuter.h"
 #include "core/state/staffrole.h"
 #include "core/state/thememode.h"
@@ -19,7 +21,6 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/providerwatch.h"
-#include "features/backup/domain/companyidsource.h"
 #include "features/settings/presentation/settingspagekit.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -178,12 +179,12 @@ TeamManagementScreen::TeamManagementScreen(ProviderContainer &container, QWidget
 QCoro::Task<> TeamManagementScreen::loadCompanyId()
 {
     QPointer<TeamManagementScreen> self(this);
-    const std::shared_ptr<CompanyIdSource> source = m_container.read(companyIdSourceProvider);
     std::optional<QString> id;
     try {
-        id = co_await source->getCompanyId();
-    } catch (...) {
-        id.reset();
+        id = co_await AuthService::getCompanyId(m_container);
+    } catch (const std::exception &e) {
+        // Shown as not linked: there is nothing to copy.
+        AppLog::w(u"Team: could not read the company id"_s, AppLog::describe(e));
     }
     if (!self)
         co_return;
