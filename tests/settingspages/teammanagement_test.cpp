@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/state/staffrole.h"
+#include "features/settings/presentation/settingsscreen.h"
 #include "features/settings/presentation/teammanagementscreen.h"
 #include "framefixture.h"
 #include "pagewindow.h"
@@ -103,6 +104,9 @@ TEST(TeamManagement, GoToBackupShowsTheSettingsBackupCategory)
     processEvents();
     EXPECT_EQ(w.router->pagesAboveShell(), 0);
     EXPECT_EQ(w.router->location(), u"/settings?category=backup"_s);
+    auto *settings = dynamic_cast<SettingsScreen *>(w.router->shellPage());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->selectedTab(), SettingsScreen::backupSync);
 
     // Escape leaves the page the way its back button does.
     w.router->push(u"/team-management"_s);
