@@ -115,7 +115,7 @@ PaymentSettingsScreen::PaymentSettingsScreen(ProviderContainer &container, QWidg
     m_newMethod->setPlaceholderText(u"Enter payment method (e.g., GPay)"_s);
     m_newMethod->setAccessibleName(u"New payment method"_s);
     m_newMethod->setMinimumHeight(40);
-    m_add = makeButton(u"＋ Add"_s, u"addMethodButton"_s, this);
+    m_add = makeButton(u"+ Add"_s, u"addMethodButton"_s, this);
     m_add->setAccessibleName(u"Add"_s);
     m_add->setMinimumHeight(40);
     connect(m_add, &QPushButton::clicked, this, &PaymentSettingsScreen::addMethod);

@@ -76,7 +76,7 @@ void styleCard(QFrame *card, bool dark)
     card->setProperty("settingsPageCard", true);
     card->setStyleSheet(
         u"QFrame[settingsPageCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 16px; }"_s.arg(
-            colors.surface.name(), colors.cardBorder.name()));
+            colors.surface.name(), colors.cardBorder.name(QColor::HexArgb)));
     if (dark) {
         card->setGraphicsEffect(nullptr);
         return;

@@ -161,7 +161,9 @@ TeamManagementScreen::TeamManagementScreen(ProviderContainer &container, QWidget
                                  u"this device's whole database; restoring one replaces the database of the device "
                                  u"it is restored on."_s,
                                  this));
-    auto *toBackup = makeButton(u"Go to Backup & Sync"_s, u"goToBackupSync"_s, this);
+    // "&&": a single ampersand would turn "S" into a shortcut mark.
+    auto *toBackup = makeButton(u"Go to Backup && Sync"_s, u"goToBackupSync"_s, this);
+    toBackup->setAccessibleName(u"Go to Backup & Sync"_s);
     toBackup->setMinimumHeight(44);
     connect(toBackup, &QPushButton::clicked, this, [this] {
         if (AppRouter *router = AppRouter::of(this))
@@ -173,6 +175,7 @@ TeamManagementScreen::TeamManagementScreen(ProviderContainer &container, QWidget
     watchNotifier(container, staffRoleProvider, this, [this] { renderRole(); });
     watchNotifier(container, themeModeProvider, this, [this] { renderLook(); });
     renderRole();
+    renderLook();
     loadCompanyId();
 }
 
@@ -234,4 +237,8 @@ void TeamManagementScreen::renderLook()
     const bool dark = m_container.read(themeModeProvider)->state();
     for (QFrame *card : std::as_const(m_cards))
         Kit::styleCard(card, dark);
+    const QString segment = u"QPushButton:checked { background: %1; color: %2; font-weight: 600; }"_s.arg(
+        AppTheme::primaryTint(dark, 0.35, 0.15).name(QColor::HexArgb), AppTheme::colors(dark).primary.name());
+    m_adminSegment->setStyleSheet(segment);
+    m_cashierSegment->setStyleSheet(segment);
 }

@@ -37,7 +37,7 @@ void styleContactCard(QFrame *card, bool dark)
     const AppColors colors = AppTheme::colors(dark);
     card->setStyleSheet(
         u"QFrame[contactCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-            colors.surface.name(), colors.cardBorder.name()));
+            colors.surface.name(), colors.cardBorder.name(QColor::HexArgb)));
 }
 } // namespace
 
