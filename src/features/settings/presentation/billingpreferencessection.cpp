@@ -28,6 +28,7 @@
 #include "features/dashboard/domain/dashboardstats.h"
 #include "features/settings/domain/billarchiveretentiondays.h"
 #include "features/settings/presentation/preferenceswidgets.h"
+#include "features/settings/presentation/settingssection.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace PreferencesUi;
@@ -342,20 +343,14 @@ BillingPreferencesSection::BillingPreferencesSection(ProviderContainer &containe
     : QWidget(parent), m_container(container), m_saver(std::make_shared<ShopProfileSaver>(container)), m_dark(dark)
 {
     setObjectName(u"billingSection"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-
-    auto *instantRow = new QHBoxLayout;
-    m_instantIcon = new QLabel;
-    m_instantIcon->setObjectName(u"instantBillIcon"_s);
-    instantRow->addWidget(m_instantIcon, 0, Qt::AlignTop);
-    auto *instantTexts = new QVBoxLayout;
-    m_instantBill = addSwitch(instantTexts, u"Instant Bill Mode"_s,
-                              u"Skip the full checkout screen — save and print when you tap Quick pay in the cart."_s,
-                              u"instantBillSwitch"_s, dark);
-    instantRow->addLayout(instantTexts, 1);
-    layout->addLayout(instantRow);
+    auto *card = addCard(this, u"point_of_sale"_s, u"Instant Bill Mode"_s,
+                         u"Skip the full checkout screen — save and print when you tap Quick pay in the cart."_s, dark);
+    auto *layout = card->contentLayout();
+    m_instantIcon = card->findChild<QLabel *>(u"sectionIconTile"_s);
+    m_instantBill = new QCheckBox;
+    m_instantBill->setObjectName(u"instantBillSwitch"_s);
+    m_instantBill->setAccessibleName(u"Instant Bill Mode"_s);
+    card->setTrailing(m_instantBill);
     // The holder inverts its own value; what the switch reports is not used.
     connect(m_instantBill, &QCheckBox::clicked, this, [this] {
         toggleInstantBill(m_container.read(instantBillProvider));
@@ -402,8 +397,10 @@ void BillingPreferencesSection::refresh()
 {
     const bool instant = m_container.read(instantBillProvider)->state();
     m_instantBill->setChecked(instant);
-    m_instantIcon->setPixmap(
-        AppIcons::pixmap(u"point_of_sale"_s, instant ? AppTheme::colors(m_dark).primary : QColor(Qt::gray), 22));
+    // The tile's icon is lit while the mode is on.
+    if (m_instantIcon)
+        m_instantIcon->setPixmap(
+            AppIcons::pixmap(u"point_of_sale"_s, instant ? AppTheme::colors(m_dark).primary : QColor(Qt::gray), 22));
     const QuickCheckoutMode current = m_container.read(shopProfileProvider)->state().quickCheckoutMode;
     for (std::size_t i = 0; i < m_quickCheckoutCards.size(); ++i)
         m_quickCheckoutCards[i]->setSelected(kQuickCheckoutOptions[i].mode == current);

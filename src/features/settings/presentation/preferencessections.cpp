@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "core/l10n/appstrings.h"
+#include "core/logging/applog.h"
 #include "core/providers/providercontainer.h"
 #include "core/state/applanguage.h"
 #include "core/state/shopprofile.h"
@@ -22,6 +23,7 @@
 #include "features/settings/presentation/billingpreferencessection.h"
 #include "features/settings/presentation/preferenceswidgets.h"
 #include "features/settings/presentation/receiptlayoutsection.h"
+#include "features/settings/presentation/settingssection.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace PreferencesUi;
@@ -132,15 +134,14 @@ class BillNumberSection : public QWidget
 public:
     BillNumberSection(ProviderContainer &c, bool dark, QWidget *parent) : QWidget(parent), m_container(c)
     {
-        auto *layout = bodyLayout(this, u"billNumberSection"_s);
-        m_title = title({}, u"billNumberTitle"_s);
-        layout->addWidget(m_title);
+        setObjectName(u"billNumberSection"_s);
+        m_card = addCard(this, u"receipt_long"_s, {}, {}, dark);
         m_daily =
             new OptionCard({}, u"Starts at 1 each calendar day (e.g. #1, #2 … #N)."_s, u"billNumberDaily"_s, dark);
         m_continuous =
             new OptionCard({}, u"Never resets — numbers increase across all days."_s, u"billNumberContinuous"_s, dark);
-        layout->addWidget(m_daily);
-        layout->addWidget(m_continuous);
+        m_card->contentLayout()->addWidget(m_daily);
+        m_card->contentLayout()->addWidget(m_continuous);
         connect(m_daily, &QPushButton::clicked, this, [this] { choose(BillNumberMode::daily); });
         connect(m_continuous, &QPushButton::clicked, this, [this] { choose(BillNumberMode::continuous); });
         const auto refreshThis = [this] { refresh(); };
@@ -156,19 +157,20 @@ private:
         refresh();
     }
 
-    // The holder refuses to publish a mode it could not store; that is logged, the cards stay.
+    // The holder refuses to publish a mode it could not store; the cards stay as they were.
     static QCoro::Task<> chooseMode(std::shared_ptr<BillNumberModeNotifier> holder, BillNumberMode mode)
     {
         try {
             co_await holder->setMode(mode);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            AppLog::w(u"Settings: could not save the numbering mode"_s, AppLog::describe(e));
         }
     }
 
     void refresh()
     {
         const AppLanguage language = m_container.read(appLanguageProvider)->state();
-        m_title->setText(AppStrings::t(language, u"bill_number"_s));
+        m_card->titleLabel()->setText(AppStrings::t(language, u"bill_number"_s));
         m_daily->setTitle(AppStrings::t(language, u"bill_number_daily"_s));
         m_continuous->setTitle(AppStrings::t(language, u"bill_number_continuous"_s));
         const BillNumberMode mode = m_container.read(billNumberModeProvider)->state();
@@ -177,7 +179,7 @@ private:
     }
 
     ProviderContainer &m_container;
-    QLabel *m_title;
+    SettingsSectionCard *m_card;
     OptionCard *m_daily;
     OptionCard *m_continuous;
 };
@@ -188,24 +190,15 @@ class AppLanguageSection : public QWidget
 public:
     AppLanguageSection(ProviderContainer &c, bool dark, QWidget *parent) : QWidget(parent), m_container(c)
     {
-        bodyLayout(this, u"appLanguageSection"_s);
-        auto *row = new QHBoxLayout;
-        static_cast<QVBoxLayout *>(layout())->addLayout(row);
-        auto *icon = new QLabel;
-        icon->setPixmap(AppIcons::pixmap(u"settings"_s, AppTheme::colors(dark).primary, 22));
-        row->addWidget(icon, 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        m_title = title({}, u"appLanguageTitle"_s);
-        texts->addWidget(m_title);
-        texts->addWidget(explanation(u"Applies to settings labels and common UI text"_s, dark));
-        row->addLayout(texts, 1);
+        setObjectName(u"appLanguageSection"_s);
+        m_card = addCard(this, u"settings"_s, {}, u"Applies to settings labels and common UI text"_s, dark);
         m_list = new QComboBox;
         m_list->setObjectName(u"appLanguageList"_s);
         m_list->setFixedSize(200, 40);
         m_list->setMaxVisibleItems(7); // about 280 pixels of menu
         for (const AppLanguage language : allAppLanguages())
             m_list->addItem(appLanguageLabel(language), appLanguageCode(language));
-        row->addWidget(m_list, 0, Qt::AlignVCenter);
+        m_card->setTrailing(m_list);
         connect(m_list, &QComboBox::activated, this,
                 [this](int index) { choose(m_container.read(appLanguageProvider), allAppLanguages().value(index)); });
         watchNotifier(c, appLanguageProvider, this, [this] { refresh(); });
@@ -218,7 +211,8 @@ private:
         // A language that could not be stored is not published; the list shows the old one again.
         try {
             co_await holder->setLanguage(language);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            AppLog::w(u"Settings: could not save the language"_s, AppLog::describe(e));
             emit holder->changed();
         }
     }
@@ -226,13 +220,13 @@ private:
     void refresh()
     {
         const AppLanguage language = m_container.read(appLanguageProvider)->state();
-        m_title->setText(AppStrings::t(language, u"app_language"_s));
-        m_list->setAccessibleName(m_title->text());
+        m_card->titleLabel()->setText(AppStrings::t(language, u"app_language"_s));
+        m_list->setAccessibleName(m_card->titleLabel()->text());
         m_list->setCurrentIndex(int(allAppLanguages().indexOf(language)));
     }
 
     ProviderContainer &m_container;
-    QLabel *m_title;
+    SettingsSectionCard *m_card;
     QComboBox *m_list;
 };
 
@@ -242,15 +236,22 @@ class KotSection : public QWidget
 public:
     KotSection(ProviderContainer &c, bool dark, QWidget *parent) : QWidget(parent), m_container(c)
     {
-        auto *layout = bodyLayout(this, u"kotSection"_s);
-        m_enabled = addSwitch(layout, {}, u"Shows Send KOT in the cart and enables kitchen printing."_s,
-                              u"kotEnabledSwitch"_s, dark);
+        setObjectName(u"kotSection"_s);
+        m_card =
+            addCard(this, u"restaurant"_s, {}, u"Shows Send KOT in the cart and enables kitchen printing."_s, dark);
+        m_enabled = new QCheckBox;
+        m_enabled->setObjectName(u"kotEnabledSwitch"_s);
+        m_card->setTrailing(m_enabled);
         m_autoRow = new QWidget;
         auto *autoLayout = new QVBoxLayout(m_autoRow);
         autoLayout->setContentsMargins(0, 0, 0, 0);
+        autoLayout->addWidget(divider(dark));
         m_onCheckout = addSwitch(autoLayout, {}, u"Automatically print a kitchen ticket when a bill is completed."_s,
                                  u"kotPrintOnCheckoutSwitch"_s, dark);
-        layout->addWidget(m_autoRow);
+        // The row's first label is its title, which follows the language.
+        m_onCheckoutTitle =
+            m_onCheckout->parentWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).value(0);
+        m_card->contentLayout()->addWidget(m_autoRow);
         connect(m_enabled, &QCheckBox::clicked, this, [this](bool on) {
             m_container.read(kotEnabledProvider)->setEnabled(on);
             refresh();
@@ -270,10 +271,12 @@ private:
     void refresh()
     {
         const AppLanguage language = m_container.read(appLanguageProvider)->state();
-        m_enabled->setText(AppStrings::t(language, u"kot_enable"_s));
-        m_enabled->setAccessibleName(m_enabled->text());
-        m_onCheckout->setText(AppStrings::t(language, u"kot_auto"_s));
-        m_onCheckout->setAccessibleName(m_onCheckout->text());
+        m_card->titleLabel()->setText(AppStrings::t(language, u"kot_enable"_s));
+        m_enabled->setAccessibleName(m_card->titleLabel()->text());
+        const QString autoTitle = AppStrings::t(language, u"kot_auto"_s);
+        if (m_onCheckoutTitle)
+            m_onCheckoutTitle->setText(autoTitle);
+        m_onCheckout->setAccessibleName(autoTitle);
         const bool enabled = m_container.read(kotEnabledProvider)->state();
         m_enabled->setChecked(enabled);
         m_onCheckout->setChecked(m_container.read(kotPrintOnCheckoutProvider)->state());
@@ -281,19 +284,21 @@ private:
     }
 
     ProviderContainer &m_container;
+    SettingsSectionCard *m_card;
     QCheckBox *m_enabled;
     QCheckBox *m_onCheckout;
+    QLabel *m_onCheckoutTitle;
     QWidget *m_autoRow;
 };
 
-// The role recorded for this device.
+// The role recorded for this device. It is only recorded and shown; nothing is refused by it.
 class StaffRoleSection : public QWidget
 {
 public:
     StaffRoleSection(ProviderContainer &c, bool dark, QWidget *parent) : QWidget(parent), m_container(c), m_dark(dark)
     {
-        auto *layout = bodyLayout(this, u"staffRoleSection"_s);
-        layout->addWidget(title(u"This device is signed in as"_s));
+        setObjectName(u"staffRoleSection"_s);
+        auto *card = addCard(this, u"people"_s, u"This device is signed in as"_s, {}, dark);
         auto *segments = new QHBoxLayout;
         segments->setSpacing(0);
         m_admin = choiceButton(u"Admin"_s, u"staffRoleAdmin"_s);
@@ -302,7 +307,7 @@ public:
         m_cashier->setIcon(AppIcons::icon(u"point_of_sale"_s, Qt::gray));
         segments->addWidget(m_admin);
         segments->addWidget(m_cashier);
-        layout->addLayout(segments);
+        card->contentLayout()->addLayout(segments);
         connect(m_admin, &QPushButton::clicked, this, [this] { choose(StaffRole::admin); });
         connect(m_cashier, &QPushButton::clicked, this, [this] { choose(StaffRole::cashier); });
         watchNotifier(c, staffRoleProvider, this, [this] { refresh(); });

@@ -11,6 +11,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "features/settings/presentation/settingssection.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,20 +47,27 @@ QWidget *divider(bool dark)
 QCheckBox *addSwitch(QVBoxLayout *layout, const QString &titleText, const QString &explanationText,
                      const QString &objectName, bool dark, QLabel **explanationLabel)
 {
-    auto *box = new QCheckBox(titleText);
-    box->setObjectName(objectName);
-    box->setAccessibleName(titleText);
-    layout->addWidget(box);
-    QLabel *line = nullptr;
-    if (!explanationText.isEmpty()) {
-        line = explanation(explanationText, dark, objectName + u"Explanation"_s);
-        line->setContentsMargins(24, 0, 0, 0);
-        box->setAccessibleDescription(explanationText);
-        layout->addWidget(line);
-    }
+    const auto row = SettingsSection::switchRow(titleText, explanationText, dark);
+    row.row->setObjectName(objectName + u"Row"_s);
+    row.toggle->setObjectName(objectName);
+    row.toggle->setAccessibleDescription(explanationText);
+    row.subtitle->setObjectName(objectName + u"Explanation"_s);
+    row.subtitle->setVisible(!explanationText.isEmpty());
+    layout->addWidget(row.row);
     if (explanationLabel)
-        *explanationLabel = line;
-    return box;
+        *explanationLabel = row.subtitle;
+    return row.toggle;
+}
+
+SettingsSectionCard *addCard(QWidget *body, const QString &iconName, const QString &titleText, const QString &subtitle,
+                             bool dark)
+{
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *card = new SettingsSectionCard(iconName, titleText, subtitle, dark, body);
+    card->subtitleLabel()->setVisible(!subtitle.isEmpty());
+    layout->addWidget(card);
+    return card;
 }
 
 QPushButton *choiceButton(const QString &label, const QString &objectName)

@@ -13,6 +13,7 @@ class ProviderContainer;
 class QCheckBox;
 class QLabel;
 class QVBoxLayout;
+class SettingsSectionCard;
 struct ShopProfile;
 
 // Small building blocks shared by the Preferences tab's sections.
@@ -24,10 +25,14 @@ QLabel *explanation(const QString &text, bool dark, const QString &objectName = 
 QLabel *title(const QString &text, const QString &objectName = {});
 QWidget *divider(bool dark);
 
-// A switch with its title and, when given, the explanation line below it; the returned switch
-// toggles with Space and carries the title as its accessible name.
+// A switch row (the settings screen's) added to the layout: the title over the explanation line,
+// the switch at the right; the switch toggles with Space and carries the title as accessible name.
 QCheckBox *addSwitch(QVBoxLayout *layout, const QString &title, const QString &explanationText,
                      const QString &objectName, bool dark, QLabel **explanationLabel = nullptr);
+
+// The standard section card filling the body; a blank subtitle line is hidden.
+SettingsSectionCard *addCard(QWidget *body, const QString &iconName, const QString &title, const QString &subtitle,
+                             bool dark);
 
 // A rounded choice button: filled with the accent colour while selected, outlined in grey otherwise.
 QPushButton *choiceButton(const QString &label, const QString &objectName);
