@@ -25,17 +25,24 @@ namespace Kit = SettingsPageKit;
 namespace {
 const QString india = u"India"_s;
 
+// A row of its own holding the field's small glyph at the left; the row's layout is returned.
+QHBoxLayout *glyphRow(QWidget *row, const QString &glyph, int verticalMargin, Qt::Alignment glyphAlignment)
+{
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, verticalMargin, 0, verticalMargin);
+    auto *icon = new QLabel(glyph, row);
+    icon->setFixedWidth(26);
+    icon->setAlignment(Qt::AlignCenter);
+    line->addWidget(icon, 0, glyphAlignment);
+    return line;
+}
+
 // A labelled row: a small glyph, the label above the field. The field carries the label as its
 // accessible name.
 QWidget *labelled(const QString &glyph, const QString &label, QWidget *field, QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new QLabel(glyph, row);
-    icon->setFixedWidth(26);
-    icon->setAlignment(Qt::AlignCenter);
-    line->addWidget(icon, 0, Qt::AlignBottom);
+    QHBoxLayout *line = glyphRow(row, glyph, 0, Qt::AlignBottom);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     auto *caption = new QLabel(label, row);
@@ -61,12 +68,7 @@ QCheckBox *switchCard(const QString &glyph, const QString &title, const QString 
                       QVBoxLayout *into, QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 4, 0, 4);
-    auto *icon = new QLabel(glyph, row);
-    icon->setFixedWidth(26);
-    icon->setAlignment(Qt::AlignCenter);
-    layout->addWidget(icon);
+    QHBoxLayout *layout = glyphRow(row, glyph, 4, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *heading = new QLabel(title, row);
