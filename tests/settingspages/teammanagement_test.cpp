@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/state/staffrole.h"
+#include "features/settings/presentation/preferencessections.h"
 #include "features/settings/presentation/settingsscreen.h"
 #include "features/settings/presentation/teammanagementscreen.h"
 #include "framefixture.h"
@@ -56,6 +57,28 @@ TEST(TeamManagement, RoleIsTheStoredSettingAndFollowsOtherScreens)
     for (const QString &claim : {u"restricted to billing"_s, u"inventory view only"_s,
                                  u"without changing team settings"_s, u"Sync now"_s, u"via cloud sync"_s})
         EXPECT_FALSE(text.contains(claim, Qt::CaseInsensitive)) << claim.toStdString();
+}
+
+TEST(TeamManagement, RoleChosenOnEitherScreenShowsOnTheOther)
+{
+    PageWindow w;
+    await(w.container->read(staffRoleProvider)->whenLoaded());
+    w.put(new TeamManagementScreen(*w.container));
+    w.put(PreferencesSections::staffRole(*w.container, false));
+    auto *teamCashier = w.find<QPushButton>(u"roleCashierSegment"_s);
+    auto *teamAdmin = w.find<QPushButton>(u"roleAdminSegment"_s);
+    auto *prefsCashier = w.find<QPushButton>(u"staffRoleCashier"_s);
+    auto *prefsAdmin = w.find<QPushButton>(u"staffRoleAdmin"_s);
+    ASSERT_NE(prefsCashier, nullptr);
+
+    PageWindow::press(teamCashier);
+    ASSERT_TRUE(pollUntil([&] { return prefsCashier->isChecked(); }));
+    EXPECT_FALSE(prefsAdmin->isChecked());
+
+    PageWindow::press(prefsAdmin);
+    ASSERT_TRUE(pollUntil([&] { return teamAdmin->isChecked(); }));
+    EXPECT_FALSE(teamCashier->isChecked());
+    EXPECT_EQ(w.env.plugins().preferences.value(StaffRoleKeys::staffRole), u"admin"_s);
 }
 
 TEST(TeamManagement, CompanyIdIsShownAndCopiedOnlyWhenSet)
