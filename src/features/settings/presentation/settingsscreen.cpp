@@ -36,11 +36,8 @@
 #include "features/settings/presentation/appupdateinfocard.h"
 #include "features/settings/presentation/devicesections.h"
 #include "features/settings/presentation/generalsections.h"
-#include "features/settings/presentation/settingssection.h"
-#if __has_include("features/settings/presentation/preferencessections.h")
 #include "features/settings/presentation/preferencessections.h"
-#define ZEMBIRA_HAS_PREFERENCES_SECTIONS 1
-#endif
+#include "features/settings/presentation/settingssection.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -318,32 +315,25 @@ QWidget *SettingsScreen::buildTab(int index)
         addSection(column, u"Customers & loyalty"_s, u"Customer database, visit tracking, and lifetime spend."_s,
                    GeneralSections::customerModule(c, dark), u"customers"_s);
         break;
-    case preferences: {
-#ifdef ZEMBIRA_HAS_PREFERENCES_SECTIONS
-#define SECTION(name) PreferencesSections::name(c, dark)
-#else
-// Until the preference sections exist, their headers stand alone.
-#define SECTION(name) static_cast<QWidget *>(nullptr)
-#endif
+    case preferences:
         addSection(column, u"Receipt output"_s,
                    u"How bills are rendered on the printer: strict PDF image vs raw text, and paper size."_s,
-                   SECTION(billPrintOutput), u"receiptOutput"_s);
+                   PreferencesSections::billPrintOutput(c, dark), u"receiptOutput"_s);
         addSection(column, u"Receipt layout"_s,
                    u"Category grouping, customer fields on bills, column names, and optional qty/price/tax."_s,
-                   SECTION(receiptPrintPreferences), u"receiptLayout"_s);
+                   PreferencesSections::receiptPrintPreferences(c, dark), u"receiptLayout"_s);
         addSection(column, u"Billing Preferences"_s, u"Configure billing workflow and payment defaults."_s,
-                   SECTION(billing), u"billing"_s);
+                   PreferencesSections::billing(c, dark), u"billing"_s);
         addSection(column, u"Bill numbering"_s, u"Display bill numbers reset daily or run continuously."_s,
-                   SECTION(billNumber), u"billNumber"_s);
+                   PreferencesSections::billNumber(c, dark), u"billNumber"_s);
         addSection(column, u"App language"_s, u"Choose the language for settings and common labels."_s,
-                   SECTION(appLanguage), u"appLanguage"_s);
-        addSection(column, u"Kitchen order (KOT)"_s, u"Print kitchen tickets for the chef."_s, SECTION(kot), u"kot"_s);
+                   PreferencesSections::appLanguage(c, dark), u"appLanguage"_s);
+        addSection(column, u"Kitchen order (KOT)"_s, u"Print kitchen tickets for the chef."_s,
+                   PreferencesSections::kot(c, dark), u"kot"_s);
         addSection(column, u"Register role"_s,
                    u"Who uses this device: the admin who runs the shop, or a cashier at the counter."_s,
-                   SECTION(staffRole), u"registerRole"_s);
-#undef SECTION
+                   PreferencesSections::staffRole(c, dark), u"registerRole"_s);
         break;
-    }
     case hardware:
         addSection(column, u"Printer connection"_s,
                    u"Connect a Bluetooth or USB thermal printer and run a test print."_s,
