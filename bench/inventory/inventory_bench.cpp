@@ -2,7 +2,8 @@
 // in a real database file: the products list and search beside the same SQL through bare SQLite,
 // saving the order of the whole catalogue beside the same updates through bare SQLite, the products
 // screen from creation to a painted table and from a keystroke to the repainted table, a scroll
-// step, the reorder list's load, storing a 4000 × 3000 photo, and ranking one name.
+// step, the reorder list's load, the bulk label dialog's opening and search keystrokes, storing a
+// 4000 × 3000 photo, and ranking one name.
 
 #include <QApplication>
 #include <QBuffer>
@@ -25,6 +26,7 @@
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemorder.h"
 #include "features/inventory/domain/itemimagecatalog.h"
+#include "features/inventory/presentation/bulklabelprintdialog.h"
 #include "features/inventory/presentation/itemsscreen.h"
 #include "features/inventory/presentation/producttablemodel.h"
 #include "features/inventory/presentation/reorderlistmodel.h"
@@ -156,6 +158,38 @@ void BM_ProductsList(benchmark::State &state, bool ours)
 }
 BENCHMARK_CAPTURE(BM_ProductsList, ours, true)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK_CAPTURE(BM_ProductsList, bare, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The whole catalogue as the bulk label dialog reads it.
+void BM_LoadCatalogue(benchmark::State &state, bool ours)
+{
+    const QString file = shopFile();
+    if (ours) {
+        AppDatabase db(file);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(awaitTask(InventoryRepository::loadCatalogue(db)));
+        awaitTask(db.close());
+    } else {
+        BareSqlite bare(file);
+        for (auto _ : state) {
+            QList<Item> rows;
+            sqlite3_stmt *s = bare.stmt("SELECT * FROM \"items\"");
+            while (bare.step(s))
+                rows.append(bareItem(s));
+            QList<Category> categories;
+            sqlite3_stmt *c = bare.stmt("SELECT * FROM \"categories\"");
+            while (bare.step(c)) {
+                Category cat;
+                cat.id = sqlite3_column_int64(c, 0);
+                cat.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(c, 1)));
+                categories.append(cat);
+            }
+            benchmark::DoNotOptimize(rows);
+            benchmark::DoNotOptimize(categories);
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_LoadCatalogue, ours, true)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(BM_LoadCatalogue, bare, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ProductSearch(benchmark::State &state, bool ours)
 {
@@ -301,6 +335,61 @@ void BM_ScreenScrollStep(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ScreenScrollStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bulk label dialog over the whole catalogue: from creation to the painted list.
+void BM_BulkLabelDialogOpen(benchmark::State &state)
+{
+    ScreenWorld w;
+    QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        BulkLabelPrintDialog dialog(w.container);
+        dialog.resize(1280, 800);
+        dialog.show();
+        settle([&] { return !dialog.isLoading(); });
+        QPainter p(&canvas);
+        dialog.render(&p);
+    }
+}
+BENCHMARK(BM_BulkLabelDialogOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One keystroke in the bulk label dialog's search, to the repainted list: typing a code letter by
+// letter and clearing the field again (the clearing brings back every row), all on the UI thread.
+void BM_BulkLabelDialogKeystroke(benchmark::State &state, bool typing)
+{
+    ScreenWorld w;
+    BulkLabelPrintDialog dialog(w.container);
+    dialog.resize(1280, 800);
+    dialog.show();
+    settle([&] { return !dialog.isLoading(); });
+    auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("bulkLabelSearch"));
+    QWidget *list = dialog.findChild<QWidget *>(QStringLiteral("bulkLabelList"));
+    QStringList texts;
+    if (typing) {
+        // "s", "sk", … "sku-001234", then empty.
+        const QString word = QStringLiteral("sku-001234");
+        for (qsizetype n = 1; n <= word.size(); ++n)
+            texts << word.left(n);
+        texts << QString();
+    } else {
+        // Worst case: a search that is no narrowing of the last one scans the whole catalogue.
+        texts << QStringLiteral("7") << QStringLiteral("9");
+    }
+    QImage canvas(list->size(), QImage::Format_ARGB32_Premultiplied);
+    qsizetype i = 0;
+    for (auto _ : state) {
+        search->setText(texts[i++ % texts.size()]);
+        QPainter p(&canvas);
+        list->render(&p);
+    }
+}
+BENCHMARK_CAPTURE(BM_BulkLabelDialogKeystroke, typing, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_BulkLabelDialogKeystroke, fullScan, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_SaveImageBytesOfAPhoto(benchmark::State &state)
 {

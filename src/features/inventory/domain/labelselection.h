@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -12,8 +11,9 @@
 
 // What the bulk label dialog holds about its items: the loaded catalogue, the search and category
 // filter over it, the chosen items and how many labels each gets. Built for whole catalogues: the
-// filter narrows the previous matches when the search only grew, and the counts the dialog shows
-// are kept as they change instead of being summed again.
+// lower-cased names and codes sit in one text each, so a search is one pass over memory; a search
+// that only grew narrows a few previous matches instead; and the counts the dialog shows are kept
+// as they change instead of being summed again. Plain data: it may be prepared on another thread.
 class LabelSelection
 {
 public:
@@ -34,19 +34,20 @@ public:
     // False when nothing matches, else whether every match is chosen.
     bool allFilteredSelected() const;
 
-    bool isSelected(qint64 itemId) const { return m_selected.contains(itemId); }
+    // By index into items().
+    bool isSelectedAt(int index) const { return m_selectedFlags[size_t(index)] != 0; }
     void setSelected(int index, bool selected);
-    void toggle(int index) { setSelected(index, !isSelected(m_items.at(index).id)); }
+    void toggle(int index) { setSelected(index, !isSelectedAt(index)); }
     // Deselects every match when all are chosen, else chooses every match; others stay as they are.
     void toggleAllFiltered();
-    int selectedCount() const { return int(m_selected.size()); }
+    int selectedCount() const { return m_selectedCount; }
     qint64 totalLabels() const { return qint64(m_selectedWithoutOverride) * m_defaultQty + m_selectedOverrideSum; }
     // The chosen items in list order, whatever the filter.
     QList<Item> selectedItems() const;
 
     // Labels per item without an override: at least 1, no upper limit.
     int defaultQuantity() const { return m_defaultQty; }
-    void incrementDefault() { setDefault(m_defaultQty + 1); }
+    void incrementDefault() { ++m_defaultQty; }
     void decrementDefault();
     int quantityFor(qint64 itemId) const { return m_overrides.value(itemId, m_defaultQty); }
     void incrementItem(qint64 itemId) { setOverride(itemId, quantityFor(itemId) + 1); }
@@ -55,18 +56,28 @@ public:
 private:
     void refilter(bool narrowOnly);
     bool matches(int index) const;
-    void setDefault(int quantity);
+    bool isSelectedId(qint64 itemId) const;
+    // Marks the items whose lower-cased text holds the search, in one pass over the joined texts.
+    void scan(const QString &joined, const std::vector<int> &starts, std::vector<char> &hits) const;
+    // Everything but the count of chosen matches.
+    bool setFlag(int index, bool selected);
     void setOverride(qint64 itemId, int quantity);
 
     QList<Item> m_items;
-    std::vector<QString> m_lowerNames;
-    std::vector<QString> m_lowerCodes; // empty when the item has no code
+    QHash<qint64, int> m_indexById;
+    // Lower-cased names (codes) of every item joined without separators; item i's text runs from
+    // starts[i] to starts[i + 1]. An item without a code has an empty one.
+    QString m_names;
+    std::vector<int> m_nameStarts;
+    QString m_codes;
+    std::vector<int> m_codeStarts;
     QHash<qint64, QString> m_categoryNames;
     QString m_search;
     std::optional<qint64> m_category;
     std::vector<int> m_filtered;
     int m_filteredSelected = 0;
-    QSet<qint64> m_selected;
+    std::vector<char> m_selectedFlags;
+    int m_selectedCount = 0;
     QHash<qint64, int> m_overrides;
     int m_defaultQty = 1;
     // The total labels of the chosen items, kept as selections and quantities change.

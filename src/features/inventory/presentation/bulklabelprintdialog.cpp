@@ -18,7 +18,9 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 #include <exception>
@@ -378,7 +380,17 @@ QCoro::Task<> BulkLabelPrintDialog::loadData()
     }
     if (!self || m_closed)
         co_return;
-    m_selection.setCatalogue(std::move(catalogue.items), catalogue.categories);
+    // The search texts of a whole catalogue are built off the UI thread.
+    auto prepare = [items = catalogue.items, categories = catalogue.categories]() mutable {
+        LabelSelection prepared;
+        prepared.setCatalogue(std::move(items), categories);
+        return prepared;
+    };
+    QFuture<LabelSelection> preparing = QtConcurrent::run(std::move(prepare));
+    LabelSelection prepared = co_await std::move(preparing);
+    if (!self || m_closed)
+        co_return;
+    m_selection = std::move(prepared);
     {
         const QSignalBlocker block(m_category);
         for (const Category &c : std::as_const(catalogue.categories))

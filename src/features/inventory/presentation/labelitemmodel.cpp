@@ -40,8 +40,9 @@ QVariant LabelItemModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Item &item = m_selection.items().at(itemIndex(index.row()));
-    const bool chosen = m_selection.isSelected(item.id);
+    const int at = itemIndex(index.row());
+    const Item &item = m_selection.items().at(at);
+    const bool chosen = m_selection.isSelectedAt(at);
     switch (role) {
     case Qt::DisplayRole:
         return item.name;
@@ -93,9 +94,10 @@ void LabelItemModel::stepRow(int row, int delta)
 {
     if (row < 0 || row >= rowCount())
         return;
-    const qint64 id = m_selection.items().at(itemIndex(row)).id;
-    if (!m_selection.isSelected(id))
+    const int at = itemIndex(row);
+    if (!m_selection.isSelectedAt(at))
         return;
+    const qint64 id = m_selection.items().at(at).id;
     if (delta > 0)
         m_selection.incrementItem(id);
     else
@@ -130,8 +132,9 @@ void LabelItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
 {
     const auto *model = static_cast<const LabelItemModel *>(index.model());
     const LabelSelection &sel = model->selection();
-    const Item &item = sel.items().at(model->itemIndex(index.row()));
-    const bool chosen = sel.isSelected(item.id);
+    const int at = model->itemIndex(index.row());
+    const Item &item = sel.items().at(at);
+    const bool chosen = sel.isSelectedAt(at);
     const bool dark = model->isDark();
     const AppColors colors = AppTheme::colors(dark);
     const QColor accent = dark ? AppTheme::darkPrimary : AppTheme::lightPrimary;
@@ -236,7 +239,7 @@ bool LabelItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     auto *m = static_cast<LabelItemModel *>(model);
     const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
-    const bool chosen = m->selection().isSelected(m->selection().items().at(m->itemIndex(index.row())).id);
+    const bool chosen = m->selection().isSelectedAt(m->itemIndex(index.row()));
     if (chosen && minusRect(option.rect).contains(pos))
         m->stepRow(index.row(), -1);
     else if (chosen && plusRect(option.rect).contains(pos))
