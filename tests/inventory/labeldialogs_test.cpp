@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -346,7 +346,7 @@ TEST(BulkLabelPrintDialog, ChoosingByKeyboardAndMouseDrivesTheCounters)
     // The search narrows the list; Space on the current row chooses it, + steps its quantity.
     auto *search = child<QLineEdit>(d.get(), u"bulkLabelSearch"_s);
     QTest::keyClicks(search, u"SOA"_s);
-    auto *list = child<QListView>(d.get(), u"bulkLabelList"_s);
+    auto *list = child<QAbstractItemView>(d.get(), u"bulkLabelList"_s);
     ASSERT_EQ(list->model()->rowCount(), 1);
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));

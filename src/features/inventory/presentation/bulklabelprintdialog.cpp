@@ -8,7 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QHeaderView>
+#include <QTableView>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -147,10 +148,18 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget
     left->addLayout(bar);
 
     m_listStack = new QStackedWidget(content);
-    m_list = new QListView(m_listStack);
+    // A one-column table of fixed-height rows: a reset to the whole catalogue lays out no row.
+    m_list = new QTableView(m_listStack);
     m_list->setObjectName(u"bulkLabelList"_s);
     m_list->setAccessibleName(u"Items"_s);
-    m_list->setUniformItemSizes(true);
+    m_list->horizontalHeader()->hide();
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(LabelItemDelegate::rowHeight);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new LabelItemDelegate(m_list));

@@ -19,7 +19,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListView;
+class QTableView;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -88,7 +88,7 @@ private:
     QLineEdit *m_search;
     QComboBox *m_category;
     QStackedWidget *m_listStack;
-    QListView *m_list;
+    QTableView *m_list;
     QButtonGroup *m_types;
     QButtonGroup *m_sizes;
     QToolButton *m_defaultMinus;
