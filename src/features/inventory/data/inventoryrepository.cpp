@@ -4,6 +4,23 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+// Items without a row limit, sized from their count first: a whole catalogue grown row by row
+// moves every row several times into freshly mapped memory.
+template <class... A>
+QList<Item> readItems(Connection &c, const QString &filter, const QString &order, const A &...args)
+{
+    QList<Item> items;
+    Statement count = c.query(u"SELECT COUNT(*) FROM items"_s + filter, args...);
+    if (count.executeStep())
+        items.reserve(qsizetype(count.getInt64(0)));
+    Statement rows = c.query(u"SELECT * FROM items"_s + filter + order, args...);
+    while (rows.executeStep())
+        items.append(c.items().map(rows));
+    return items;
+}
+} // namespace
+
 namespace InventoryRepository {
 
 QCoro::Task<QList<Item>> searchItems(AppDatabase &db, QString query, std::optional<qint64> categoryId, int limit)
@@ -29,10 +46,9 @@ QCoro::Task<QList<Item>> searchItems(AppDatabase &db, QString query, std::option
 QCoro::Task<QList<Item>> itemsForReorder(AppDatabase &db, std::optional<qint64> categoryId)
 {
     auto job = [categoryId](Connection &c) {
-        auto select = c.items().select();
         if (categoryId)
-            return select.where(Where(u"category_id = ?"_s, *categoryId)).orderBy(u"sort_order, id"_s).get();
-        return select.orderBy(u"category_id, sort_order, id"_s).get();
+            return readItems(c, u" WHERE category_id = ?"_s, u" ORDER BY sort_order, id"_s, *categoryId);
+        return readItems(c, {}, u" ORDER BY category_id, sort_order, id"_s);
     };
     co_return co_await db.run(std::move(job));
 }
@@ -63,7 +79,7 @@ QCoro::Task<> updateItem(AppDatabase &db, qint64 itemId, ItemsCompanion item)
 
 QCoro::Task<Catalogue> loadCatalogue(AppDatabase &db)
 {
-    auto job = [](Connection &c) { return Catalogue{c.items().all(), c.categories().all()}; };
+    auto job = [](Connection &c) { return Catalogue{readItems(c, {}, {}), c.categories().all()}; };
     co_return co_await db.run(std::move(job));
 }
 
