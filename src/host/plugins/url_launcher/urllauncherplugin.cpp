@@ -42,6 +42,15 @@ bool UrlLauncherPlugin::isAllowed(const QUrl &url)
     return false;
 }
 
+bool UrlLauncherPlugin::open(const QUrl &url)
+{
+    if (!isAllowed(url)) {
+        AppLog::w(u"UrlLauncherPlugin: refused an address of scheme "_s + url.scheme());
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
 void UrlLauncherPlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {
     if (call.method != u"launch" && call.method != u"canLaunch") {
@@ -49,14 +58,9 @@ void UrlLauncherPlugin::handle(const MethodCall &call, const std::shared_ptr<Met
         return;
     }
     const QUrl url(PluginArgs::string(call, u"url"_s), QUrl::StrictMode);
-    if (!isAllowed(url)) {
-        AppLog::w(u"UrlLauncherPlugin: refused an address of scheme "_s + url.scheme());
-        result->success(false);
-        return;
-    }
     if (call.method == u"canLaunch") {
-        result->success(true);
+        result->success(isAllowed(url));
         return;
     }
-    result->success(QDesktopServices::openUrl(url));
+    result->success(open(url));
 }

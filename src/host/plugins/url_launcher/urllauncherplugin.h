@@ -19,6 +19,8 @@ public:
     static bool isAllowed(const QUrl &url);
     // A file URL naming an existing local folder (not an application bundle).
     static bool isExistingFolder(const QUrl &url);
+    // Hands an allowed address to the user's default handler; false when refused or not handed on.
+    static bool open(const QUrl &url);
 
 protected:
     void handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result) override;
