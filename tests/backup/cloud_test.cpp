@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include "backupworld.h"
 #include "cloudfakes.h"
@@ -41,23 +38,6 @@ QString failureOf(QCoro::Task<> task)
         return QString::fromUtf8(e.what());
     }
     return {};
-}
-
-qint64 billsIn(const QByteArray &databaseBytes)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("copy.sqlite");
-    BackupWorld::writeFile(path, databaseBytes);
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *st = nullptr;
-    qint64 n = -1;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM bills", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        n = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return n;
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
 #include <optional>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "envvarguard.h"
 #include "fakehttpserver.h"
 #include "features/backup/domain/backupservice.h"
+#include "backupworld.h"
 #include "testenv.h"
 
 // Records what a backup or restore shows and answers its confirmation as scripted.
@@ -108,3 +113,21 @@ private:
     QByteArray m_key;
     std::unique_ptr<EnvVarGuard> m_origin;
 };
+
+// The number of bills in a database given as bytes (-1 when it cannot be read).
+inline qint64 billsIn(const QByteArray &databaseBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copy.sqlite"));
+    BackupWorld::writeFile(path, databaseBytes);
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    qint64 n = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM bills", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}

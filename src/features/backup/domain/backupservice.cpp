@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QNetworkAccessManager>
 #include <QScopeGuard>
 
 #include "core/database/appdatabase.h"
@@ -15,12 +17,20 @@
 #include "features/backup/data/databasesnapshot.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/localbackuparchive.h"
+#include "features/backup/domain/serverorigins.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<BackupService> backupServiceProvider(u"backupServiceProvider"_s, [](ProviderContainer &c) {
     return std::make_shared<BackupService>(c);
 });
+
+BackupService::BackupService(ProviderContainer &container)
+    : m_container(container), m_network(std::make_unique<QNetworkAccessManager>())
+{
+}
+
+BackupService::~BackupService() = default;
 
 namespace {
 
@@ -132,21 +142,24 @@ QCoro::Task<> BackupService::replaceDatabase(QString path)
     file.close();
     if (!isSqliteHeader(header))
         throw BackupException(u"The selected file is not a valid SQLite database backup."_s);
-    co_await replaceFromStagedFile([path](const QString &target) {
+    // A named local: GCC 12 destroys a lambda temporary inside co_await twice.
+    std::function<void(const QString &)> stage = [path](const QString &target) {
         if (!QFile::copy(path, target))
             throw BackupException(u"Could not copy the backup file "_s + path);
-    });
+    };
+    co_await replaceFromStagedFile(std::move(stage));
 }
 
 QCoro::Task<> BackupService::replaceDatabaseFromBytes(QByteArray bytes)
 {
     if (!isSqliteHeader(bytes.left(16)))
         throw BackupException(u"Downloaded data is not a valid SQLite backup file."_s);
-    co_await replaceFromStagedFile([bytes](const QString &target) {
+    std::function<void(const QString &)> stage = [bytes](const QString &target) {
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
             throw BackupException(u"Could not write the downloaded backup: "_s + out.errorString());
-    });
+    };
+    co_await replaceFromStagedFile(std::move(stage));
 }
 
 QCoro::Task<> BackupService::replaceFromStagedFile(std::function<void(const QString &target)> stage)
@@ -254,10 +267,209 @@ QCoro::Task<std::optional<CloudBackupInfo>> BackupService::getAccountCloudBackup
     co_return co_await cloud->getBackupInfo();
 }
 
+const Provider<GoogleAccountNotifier> googleAccountProvider(u"googleAccountProvider"_s, [](ProviderContainer &) {
+    return std::make_shared<GoogleAccountNotifier>();
+});
+
+namespace {
+
+const QString kDriveFolderName = u"Zembira Backups"_s;
+const QString kDriveFolderType = u"application/vnd.google-apps.folder"_s;
+const QString kDriveFileName = u"zembira_backup.sqlite"_s;
+const QString kDriveFileType = u"application/x-sqlite3"_s;
+
+QString driveFileQuery(const QString &folderId)
+{
+    return u"name='"_s + kDriveFileName + u"' and '"_s + folderId + u"' in parents and trashed=false"_s;
+}
+
+QString driveTime(const QDateTime &utc)
+{
+    return QLocale(QLocale::English).toString(utc.toUTC(), u"MMM dd, yyyy · hh:mm AP"_s);
+}
+
+} // namespace
+
+QString BackupService::googleSignInErrorMessage(const std::exception &error)
+{
+    const auto *platform = dynamic_cast<const PlatformException *>(&error);
+    if (!platform)
+        return u"Google sign-in failed: "_s + AppLog::describe(error);
+    const QString &code = platform->code();
+    if (code == u"sign_in_canceled")
+        return u"Google sign-in was cancelled."_s;
+    if (code == u"sign_in_required")
+        return u"Please sign in to your Google account."_s;
+    if (code == u"network_error")
+        return u"Network error during Google sign-in. Check your connection."_s;
+    if (code == u"clientConfigurationError" || code == u"client_configuration_error")
+        return u"Google sign-in client configuration is invalid for this platform. Set GOOGLE_SIGN_IN_CLIENT_ID for "
+               u"desktop builds."_s;
+    QString detail = platform->message();
+    if (detail.isEmpty() && platform->details().isValid() && !platform->details().isNull())
+        detail = platform->details().toString();
+    if (detail.isEmpty())
+        return u"Google sign-in failed ("_s + code + u")."_s;
+    return u"Google sign-in failed: "_s + detail;
+}
+
+std::shared_ptr<GoogleSignIn> BackupService::googleSignIn()
+{
+    auto signIn = m_container.read(googleSignInProvider);
+    // The build's client and endpoints, read afresh so that they never come from preferences.
+    signIn->configure({ServerOrigins::googleClientId(),
+                       {u"openid"_s, u"email"_s, u"profile"_s, u"https://www.googleapis.com/auth/drive.file"_s},
+                       ServerOrigins::googleAuthorizationEndpoint(),
+                       ServerOrigins::googleTokenEndpoint()});
+    return signIn;
+}
+
+QCoro::Task<std::optional<GoogleAccount>> BackupService::signInToGoogle(std::shared_ptr<BackupUi> ui)
+{
+    const auto signIn = googleSignIn();
+    const auto holder = m_container.read(googleAccountProvider);
+    try {
+        std::optional<GoogleAccount> account = co_await signIn->signIn();
+        holder->setState(account);
+        if (!account)
+            show(ui, u"Google sign-in was cancelled."_s, BackupMessageKind::cancelled);
+        co_return account;
+    } catch (const std::exception &e) {
+        AppLog::w(u"Google sign-in failed: "_s + AppLog::describe(e));
+        show(ui, googleSignInErrorMessage(e), BackupMessageKind::failure);
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> BackupService::signOutGoogle()
+{
+    const auto signIn = googleSignIn();
+    const auto holder = m_container.read(googleAccountProvider);
+    co_await signIn->signOut();
+    holder->setState(std::nullopt);
+}
+
+QCoro::Task<std::optional<DriveClient>> BackupService::driveApi()
+{
+    const auto signIn = googleSignIn();
+    std::optional<GoogleAccount> account = signIn->currentUser();
+    if (!account)
+        account = co_await signIn->signInSilently();
+    if (!account)
+        co_return std::nullopt;
+    const QUrl origin = ServerOrigins::googleOrigin();
+    if (origin.isEmpty())
+        throw BackupException(u"No Google server is configured for this build."_s);
+    QMap<QByteArray, QByteArray> headers = co_await signIn->authHeaders();
+    co_return DriveClient(*m_network, origin, std::move(headers));
+}
+
+QCoro::Task<QString> BackupService::getOrCreateFolder(DriveClient &drive)
+{
+    const QList<DriveFile> folders = co_await drive.list(u"name='"_s + kDriveFolderName + u"' and mimeType='"_s +
+                                                             kDriveFolderType + u"' and trashed=false"_s,
+                                                         u"files(id,name)"_s);
+    if (!folders.isEmpty())
+        co_return folders.first().id;
+    co_return co_await drive.createMetadataOnly(kDriveFolderName, kDriveFolderType);
+}
+
 QCoro::Task<bool> BackupService::backupToDrive(std::shared_ptr<BackupUi> ui, bool silent)
 {
-    if (!silent)
-        show(ui, u"Drive backup failed: Exception: Not signed in to Google Drive."_s, BackupMessageKind::failure);
-    throw BackupException(u"Not signed in to Google Drive."_s);
-    co_return false;
+    const auto say = [&ui, silent](const QString &text, BackupMessageKind kind) {
+        if (!silent)
+            show(ui, text, kind);
+    };
+    QString snapshot;
+    try {
+        if (m_restoring)
+            throw BackupException(u"A restore is running — try again when it has finished."_s);
+        std::optional<DriveClient> drive = co_await driveApi();
+        if (!drive)
+            throw BackupException(u"Not signed in to Google Drive."_s);
+        snapshot = co_await snapshotForUpload(u"zembira_drive_upload"_s);
+        say(u"⬆ Uploading to Google Drive…"_s, BackupMessageKind::progress);
+        const QString folder = co_await getOrCreateFolder(*drive);
+        const QList<DriveFile> existing = co_await drive->list(driveFileQuery(folder), u"files(id)"_s);
+        QFile file(snapshot);
+        if (!file.open(QIODevice::ReadOnly))
+            throw BackupException(u"Could not read the database snapshot: "_s + file.errorString());
+        QByteArray content = file.readAll();
+        file.close();
+        QFile::remove(snapshot);
+        snapshot.clear();
+        if (!existing.isEmpty())
+            co_await drive->update(existing.first().id, kDriveFileName, std::move(content), kDriveFileType);
+        else
+            co_await drive->create(kDriveFileName, folder, std::move(content), kDriveFileType);
+        say(u"✓ Backup saved to Google Drive!"_s, BackupMessageKind::success);
+        co_return true;
+    } catch (const std::exception &e) {
+        if (!snapshot.isEmpty())
+            QFile::remove(snapshot);
+        say(u"Drive backup failed: "_s + AppLog::describe(e), BackupMessageKind::failure);
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<DriveBackupInfo>> BackupService::getDriveBackupInfo()
+{
+    try {
+        std::optional<DriveClient> drive = co_await driveApi();
+        if (!drive)
+            co_return std::nullopt;
+        const QString folder = co_await getOrCreateFolder(*drive);
+        const QList<DriveFile> files =
+            co_await drive->list(driveFileQuery(folder), u"files(id,name,modifiedTime,size)"_s, u"modifiedTime desc"_s);
+        if (files.isEmpty())
+            co_return std::nullopt;
+        const DriveFile &newest = files.first();
+        DriveBackupInfo info;
+        info.time = newest.modifiedTime ? driveTime(*newest.modifiedTime) : u"Unknown"_s;
+        info.size = newest.size ? QString::number(*newest.size / 1024) + u" KB"_s : u"—"_s;
+        co_return info;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> BackupService::restoreFromDrive(std::shared_ptr<BackupUi> ui)
+{
+    const auto paths = m_container.read(pathProviderProvider);
+    QString download;
+    try {
+        std::optional<DriveClient> drive = co_await driveApi();
+        if (!drive)
+            throw BackupException(u"Not signed in to Google Drive."_s);
+        const QString folder = co_await getOrCreateFolder(*drive);
+        const QList<DriveFile> files =
+            co_await drive->list(driveFileQuery(folder), u"files(id,name,modifiedTime)"_s, u"modifiedTime desc"_s);
+        if (files.isEmpty())
+            throw BackupException(u"No backup found in Google Drive → Zembira Backups/zembira_backup.sqlite"_s);
+        const DriveFile newest = files.first();
+        if (!ui || !ui->isShown())
+            co_return;
+        QString question =
+            u"Restore from Google Drive backup?\n"_s +
+            (newest.modifiedTime ? u"Saved: "_s + driveTime(*newest.modifiedTime) : QString()) +
+            u"\n\nWARNING: This will replace all current data. The app must be restarted after restore."_s;
+        const std::optional<bool> confirmed = co_await ui->confirmRestore(std::move(question));
+        if (!confirmed || !*confirmed)
+            co_return;
+        if (m_restoring)
+            throw BackupException(u"A restore is already running."_s);
+        show(ui, u"⬇ Downloading from Google Drive…"_s, BackupMessageKind::progress);
+        const QString temp = co_await paths->temporaryDirectory();
+        download = QDir(temp).filePath(u"drive_restore_"_s +
+                                       QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s) + u".sqlite"_s);
+        co_await drive->download(newest.id, download);
+        co_await replaceDatabase(download);
+        QFile::remove(download);
+        show(ui, u"✓ Drive restore complete — please restart the app."_s, BackupMessageKind::success);
+    } catch (const std::exception &e) {
+        // The downloaded copy holds the shop's data: it does not stay behind in the temporary folder.
+        if (!download.isEmpty())
+            QFile::remove(download);
+        show(ui, u"Drive restore failed: "_s + AppLog::describe(e), BackupMessageKind::failure);
+    }
 }

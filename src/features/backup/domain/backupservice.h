@@ -9,7 +9,25 @@
 #include <optional>
 
 #include "core/providers/providercontainer.h"
+#include "core/platform/googlesignin.h"
+#include "core/providers/notifier.h"
+#include "features/backup/data/driveclient.h"
 #include "features/backup/data/phpcloudservice.h"
+
+class QNetworkAccessManager;
+
+// The Google account signed in from the Backup & Sync tab in this process, or nothing. It starts
+// empty at every start, although the automatic backup can reach Drive through a silent sign-in.
+class GoogleAccountNotifier : public StateNotifier<std::optional<GoogleAccount>>
+{
+};
+extern const Provider<GoogleAccountNotifier> googleAccountProvider;
+
+struct DriveBackupInfo
+{
+    QString time;
+    QString size;
+};
 
 // The colour a backup message is shown on.
 enum class BackupMessageKind { progress, success, failure, cancelled };
@@ -34,7 +52,8 @@ public:
 class BackupService
 {
 public:
-    explicit BackupService(ProviderContainer &container) : m_container(container) {}
+    explicit BackupService(ProviderContainer &container);
+    ~BackupService();
 
     // Builds the full backup archive into the downloads folder; true when saved.
     QCoro::Task<bool> createBackup(std::shared_ptr<BackupUi> ui);
@@ -55,9 +74,20 @@ public:
     QCoro::Task<> restoreFromAccountCloud(std::shared_ptr<BackupUi> ui);
     QCoro::Task<std::optional<CloudBackupInfo>> getAccountCloudBackupInfo();
 
+    // Google: the interactive sign-in (the account, or nothing when cancelled or failed, with its
+    // message) and the sign-out; both update googleAccountProvider.
+    QCoro::Task<std::optional<GoogleAccount>> signInToGoogle(std::shared_ptr<BackupUi> ui);
+    QCoro::Task<> signOutGoogle();
     // Google Drive: uploads a consistent snapshot into the "Zembira Backups" folder, replacing the
     // one backup file there. Raises on failure after its message.
     QCoro::Task<bool> backupToDrive(std::shared_ptr<BackupUi> ui, bool silent = false);
+    // Restores the newest backup file of the folder through the one replacement routine; reports
+    // and never raises.
+    QCoro::Task<> restoreFromDrive(std::shared_ptr<BackupUi> ui);
+    // "time" and "size" of the newest backup file; nothing on any failure.
+    QCoro::Task<std::optional<DriveBackupInfo>> getDriveBackupInfo();
+    // The sentence shown for a failed Google sign-in.
+    static QString googleSignInErrorMessage(const std::exception &error);
 
     static bool isZipName(const QString &name, const QString &path);
     static QString confirmationText(const QString &fileName);
@@ -65,12 +95,18 @@ public:
 
 private:
     QCoro::Task<> replaceFromStagedFile(std::function<void(const QString &target)> stage);
+    // Drive through the current Google account, signed in silently when this process has none
+    // yet; nothing without an account.
+    QCoro::Task<std::optional<DriveClient>> driveApi();
+    QCoro::Task<QString> getOrCreateFolder(DriveClient &drive);
+    std::shared_ptr<GoogleSignIn> googleSignIn();
     // A snapshot of the live database in the temporary folder (the caller deletes it); raises
     // "Database not found" without a database file.
     QCoro::Task<QString> snapshotForUpload(QString name);
     void showProgress(const std::shared_ptr<BackupUi> &ui, const QString &step, int percent) const;
 
     ProviderContainer &m_container;
+    std::unique_ptr<QNetworkAccessManager> m_network;
     bool m_restoring = false;
     bool m_backingUp = false;
 };

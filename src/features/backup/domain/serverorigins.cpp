@@ -51,4 +51,26 @@ QString googleClientId()
     return qEnvironmentVariable("ZEMBIRA_GOOGLE_CLIENT_ID", QString::fromUtf8(ZEMBIRA_GOOGLE_CLIENT_ID)).trimmed();
 }
 
+namespace {
+QUrl googleEndpoint(const QString &published, const QString &path)
+{
+    const QUrl origin = googleOrigin();
+    if (origin.isEmpty())
+        return {};
+    if (origin.host() == u"www.googleapis.com")
+        return QUrl(published);
+    return QUrl(origin.toString() + path);
+}
+} // namespace
+
+QUrl googleAuthorizationEndpoint()
+{
+    return googleEndpoint(u"https://accounts.google.com/o/oauth2/v2/auth"_s, u"/o/oauth2/v2/auth"_s);
+}
+
+QUrl googleTokenEndpoint()
+{
+    return googleEndpoint(u"https://oauth2.googleapis.com/token"_s, u"/token"_s);
+}
+
 } // namespace ServerOrigins

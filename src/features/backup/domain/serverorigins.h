@@ -16,6 +16,10 @@ QUrl backupOrigin();
 QUrl googleOrigin();
 // ZEMBIRA_GOOGLE_CLIENT_ID; empty when this build has none.
 QString googleClientId();
+// Google's authorisation and token endpoints: its published ones while the origin is Google's API
+// host, else the same paths on the configured origin.
+QUrl googleAuthorizationEndpoint();
+QUrl googleTokenEndpoint();
 
 // https, or plain http only to a loopback host; anything else is refused.
 bool isAllowed(const QUrl &origin);

@@ -127,8 +127,17 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
     connect(m_zembiraChoice, &QPushButton::clicked, this, [this] { selectCloudChoice(BackupDestination::php); });
     connect(m_driveChoice, &QPushButton::clicked, this, [this] { selectCloudChoice(BackupDestination::drive); });
 
+    auto *status = new QHBoxLayout;
     m_panelStatus = wrapped(QString(), u"cloudPanelStatus"_s);
-    cloud->addWidget(m_panelStatus);
+    status->addWidget(m_panelStatus, 1);
+    m_signInButton = actionButton(u"Sign in"_s, u"googleSignInButton"_s);
+    m_signOutButton = actionButton(u"Sign out"_s, u"googleSignOutButton"_s);
+    m_signOutButton->setFlat(true);
+    status->addWidget(m_signInButton);
+    status->addWidget(m_signOutButton);
+    cloud->addLayout(status);
+    connect(m_signInButton, &QPushButton::clicked, this, [this] { signIn(); });
+    connect(m_signOutButton, &QPushButton::clicked, this, [this] { signOut(); });
     m_panelInfo = wrapped(QString(), u"cloudPanelInfo"_s);
     cloud->addWidget(m_panelInfo);
     m_panelBackup = actionButton(u"Backup now"_s, u"cloudBackupButton"_s);
@@ -162,10 +171,22 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
     cloud->addWidget(m_runNow);
     column->addStretch(1);
 
+    // Signing in or out anywhere rebuilds the Drive panel.
+    const auto google = container.watch(googleAccountProvider, this);
+    const auto followGoogle = [this, google] {
+        m_hasGoogleAccount = google->state().has_value();
+        m_googleEmail = google->state() ? google->state()->email : QString();
+        render();
+    };
+    connect(google.get(), &Notifier::changed, this, followGoogle);
+    followGoogle();
+
     render();
     loadSchedulerState();
     loadAccount();
     loadAccountCloudInfo();
+    if (m_hasGoogleAccount)
+        loadDriveInfo();
 }
 
 BackupSyncContent::~BackupSyncContent() = default;
@@ -184,11 +205,21 @@ void BackupSyncContent::render()
     m_driveChoice->setVisible(!m_switchingDestination);
     m_choiceBusy->setVisible(m_switchingDestination);
     if (drive)
-        m_panelStatus->setText(m_hasGoogleAccount ? QString() : u"Sign in to Google to use Drive"_s);
+        m_panelStatus->setText(m_hasGoogleAccount ? u"✓ "_s + m_googleEmail : u"Sign in to Google to use Drive"_s);
     else
         m_panelStatus->setText(m_hasIdentityUser ? QString() : u"Sign in to use Zembira cloud"_s);
+    m_panelStatus->setVisible(!m_panelStatus->text().isEmpty());
+    m_signInButton->setVisible(drive && !m_hasGoogleAccount);
+    m_signOutButton->setVisible(drive && m_hasGoogleAccount);
     QString info;
-    if (!drive) {
+    if (drive) {
+        if (m_loadingDriveInfo)
+            info = u"Checking Drive…"_s;
+        else if (m_driveInfo)
+            info = u"Last backup: "_s + m_driveInfo->time + u" · "_s + m_driveInfo->size;
+        else if (m_hasGoogleAccount)
+            info = u"No backup file in Drive yet"_s;
+    } else {
         if (m_loadingAccountInfo)
             info = u"Checking Zembira cloud…"_s;
         else if (m_accountInfo) {
@@ -320,8 +351,12 @@ QCoro::Task<> BackupSyncContent::runScheduledNow()
     if (!self)
         co_return;
     co_await loadSchedulerState();
-    if (self && destination == BackupDestination::php)
+    if (!self)
+        co_return;
+    if (destination == BackupDestination::php)
         co_await loadAccountCloudInfo();
+    else
+        co_await loadDriveInfo();
 }
 
 QCoro::Task<> BackupSyncContent::loadAccountCloudInfo()
@@ -357,6 +392,8 @@ QCoro::Task<> BackupSyncContent::panelBackup()
         co_return;
     if (destination == BackupDestination::php)
         co_await loadAccountCloudInfo();
+    else
+        co_await loadDriveInfo();
     if (!self)
         co_return;
     std::optional<QDateTime> last = co_await scheduler->getLastAutoTime(destination);
@@ -372,6 +409,43 @@ QCoro::Task<> BackupSyncContent::panelRestore()
     if (m_destination == BackupDestination::php)
         co_await service->restoreFromAccountCloud(m_ui);
     else
-        m_ui->showMessage(u"Drive restore failed: Exception: Not signed in to Google Drive."_s,
-                          BackupMessageKind::failure);
+        co_await service->restoreFromDrive(m_ui);
+}
+
+QCoro::Task<> BackupSyncContent::loadDriveInfo()
+{
+    QPointer<BackupSyncContent> self(this);
+    const auto service = m_container.read(backupServiceProvider);
+    m_loadingDriveInfo = true;
+    render();
+    std::optional<DriveBackupInfo> info = co_await service->getDriveBackupInfo();
+    if (!self)
+        co_return;
+    m_driveInfo = std::move(info);
+    m_loadingDriveInfo = false;
+    render();
+}
+
+QCoro::Task<> BackupSyncContent::signIn()
+{
+    QPointer<BackupSyncContent> self(this);
+    const auto service = m_container.read(backupServiceProvider);
+    const std::optional<GoogleAccount> account = co_await service->signInToGoogle(m_ui);
+    if (self && account)
+        co_await loadDriveInfo();
+}
+
+QCoro::Task<> BackupSyncContent::signOut()
+{
+    QPointer<BackupSyncContent> self(this);
+    const auto service = m_container.read(backupServiceProvider);
+    try {
+        co_await service->signOutGoogle();
+    } catch (const std::exception &e) {
+        AppLog::w(u"[Backup] Google sign-out failed"_s, AppLog::describe(e));
+    }
+    if (!self)
+        co_return;
+    m_driveInfo.reset();
+    render();
 }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "features/backup/data/phpcloudservice.h"
 #include "features/backup/domain/backupscheduler.h"
+#include "features/backup/domain/backupservice.h"
 
 class ProviderContainer;
 class QLabel;
@@ -33,6 +33,9 @@ private:
     QCoro::Task<> toggleDaily(bool enabled);
     QCoro::Task<> runScheduledNow();
     QCoro::Task<> loadAccountCloudInfo();
+    QCoro::Task<> loadDriveInfo();
+    QCoro::Task<> signIn();
+    QCoro::Task<> signOut();
     QCoro::Task<> panelBackup();
     QCoro::Task<> panelRestore();
     void render();
@@ -49,6 +52,9 @@ private:
     bool m_hasIdentityUser = false;
     bool m_hasGoogleAccount = false;
     std::optional<CloudBackupInfo> m_accountInfo;
+    std::optional<DriveBackupInfo> m_driveInfo;
+    bool m_loadingDriveInfo = false;
+    QString m_googleEmail;
     bool m_loadingAccountInfo = false;
 
     QLabel *m_accountLine = nullptr;
@@ -59,6 +65,8 @@ private:
     QLabel *m_choiceBusy = nullptr;
     QLabel *m_panelStatus = nullptr;
     QLabel *m_panelInfo = nullptr;
+    QPushButton *m_signInButton = nullptr;
+    QPushButton *m_signOutButton = nullptr;
     QPushButton *m_panelBackup = nullptr;
     QPushButton *m_panelRestore = nullptr;
     QLabel *m_scheduleText = nullptr;
