@@ -416,10 +416,11 @@ QCoro::Task<> BackupSyncContent::loadDriveInfo()
 {
     QPointer<BackupSyncContent> self(this);
     const auto service = m_container.read(backupServiceProvider);
+    const int generation = m_driveGeneration;
     m_loadingDriveInfo = true;
     render();
     std::optional<DriveBackupInfo> info = co_await service->getDriveBackupInfo();
-    if (!self)
+    if (!self || generation != m_driveGeneration)
         co_return;
     m_driveInfo = std::move(info);
     m_loadingDriveInfo = false;
@@ -446,6 +447,8 @@ QCoro::Task<> BackupSyncContent::signOut()
     }
     if (!self)
         co_return;
+    ++m_driveGeneration;
     m_driveInfo.reset();
+    m_loadingDriveInfo = false;
     render();
 }

@@ -54,6 +54,8 @@ private:
     std::optional<CloudBackupInfo> m_accountInfo;
     std::optional<DriveBackupInfo> m_driveInfo;
     bool m_loadingDriveInfo = false;
+    // Raised by a sign-out, so that Drive information read before it is dropped.
+    int m_driveGeneration = 0;
     QString m_googleEmail;
     bool m_loadingAccountInfo = false;
 

@@ -117,6 +117,10 @@ void GoogleSignInPlugin::handle(const MethodCall &call, const std::shared_ptr<Me
         result->success();
         return;
     }
+    if (call.method != u"signIn" && call.method != u"signInSilently" && call.method != u"getTokens") {
+        result->notImplemented();
+        return;
+    }
     const auto web = [](const QUrl &url) {
         return url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http");
     };
@@ -137,7 +141,7 @@ void GoogleSignInPlugin::handle(const MethodCall &call, const std::shared_ptr<Me
             else
                 result->success(accept(answer));
         });
-    } else if (call.method == u"getTokens") {
+    } else {
         if (!m_accessToken.isEmpty() && m_accessExpiry > QDateTime::currentDateTimeUtc().addSecs(60)) {
             result->success(QVariantMap{{u"accessToken"_s, m_accessToken}, {u"idToken"_s, m_idToken}});
             return;
@@ -150,8 +154,6 @@ void GoogleSignInPlugin::handle(const MethodCall &call, const std::shared_ptr<Me
             accept(answer);
             result->success(QVariantMap{{u"accessToken"_s, m_accessToken}, {u"idToken"_s, m_idToken}});
         });
-    } else {
-        result->notImplemented();
     }
 }
 

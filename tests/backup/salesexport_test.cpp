@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "backupworld.h"
+#include "cloudfakes.h"
+#include "fakefilepicker.h"
+#include "features/backup/data/salescsv.h"
+#include "features/backup/domain/datamanagementservice.h"
+
+TEST(SalesExport, SavesTheSharedCsvWhereTheUserChoosesAndNothingWhenCancelled)
+{
+    BackupWorld w;
+    w.seedShop();
+    FakeFilePicker picker(w.plugins());
+    auto service = w.container().read(dataManagementServiceProvider);
+    const QString target = w.dataDir() + "/exports/sales.csv";
+    QDir().mkpath(w.dataDir() + "/exports");
+    BackupWorld::writeFile(target, "an older export");
+
+    auto ui = std::make_shared<RecordingBackupUi>();
+    picker.queuePath(target);
+    await(service->exportBills(ui));
+    auto job = [](Connection &c) { return SalesCsv::build(c); };
+    const QByteArray expected = await(w.db()->run(std::move(job)));
+    EXPECT_EQ(BackupWorld::readFile(target), expected);
+    EXPECT_TRUE(expected.startsWith("Bill ID,Date,Amount,Tax,Discount,Payment Mode,Customer\r\n"));
+    EXPECT_TRUE(expected.contains("\"Rao, \"\"Anil\"\"\""));
+    EXPECT_EQ(ui->messages, QStringList({"Sales report saved to " + target}));
+    ASSERT_EQ(picker.calls().size(), 1u);
+    EXPECT_EQ(picker.calls()[0].title, "Export Sales Report CSV");
+    EXPECT_TRUE(
+        QRegularExpression("^sales_report_\\d{8}_\\d{6}\\.csv$").match(picker.calls()[0].suggestedName).hasMatch());
+    EXPECT_EQ(picker.calls()[0].allowedExtensions, QStringList({"csv"}));
+
+    // Cancelled: nothing written, nothing shown.
+    QFile::remove(target);
+    picker.queueCancel();
+    await(service->exportBills(ui));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(ui->messages.size(), 1);
+
+    // A folder that cannot be written, and a failing dialog.
+    picker.queuePath(w.dataDir() + "/missing/folder/sales.csv");
+    await(service->exportBills(ui));
+    EXPECT_TRUE(ui->messages.last().startsWith("Export failed: Exception: Could not write "))
+        << ui->messages.last().toStdString();
+    picker.queueError("panel broke");
+    await(service->exportBills(ui));
+    EXPECT_TRUE(ui->messages.last().startsWith("Export failed: ")) << ui->messages.last().toStdString();
+    EXPECT_EQ(ui->messages.size(), 3);
+}
