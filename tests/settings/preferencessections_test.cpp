@@ -279,6 +279,19 @@ TEST(PreferencesSections, AFailedProfileSaveSaysSoAndShowsTheStoredValue)
     EXPECT_FALSE(w.checked(u"printCategoryWiseSwitch"_s));
 }
 
+TEST(PreferencesSections, InstantBillRowTogglesFromItsTitleToo)
+{
+    PreferencesWindow w;
+    auto *title = w.find<QWidget>(u"billingSection"_s)->findChild<QLabel *>(u"sectionCardTitle"_s);
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title, Qt::LeftButton);
+    EXPECT_TRUE(w.storesAs(u"instant_bill_enabled"_s, u"false"_s));
+    EXPECT_FALSE(w.checked(u"instantBillSwitch"_s));
+    w.find<QCheckBox>(u"instantBillSwitch"_s)->setFocus();
+    QTest::keyClick(w.find<QCheckBox>(u"instantBillSwitch"_s), Qt::Key_Space);
+    EXPECT_TRUE(w.storesAs(u"instant_bill_enabled"_s, u"true"_s));
+}
+
 TEST(PreferencesSections, KitchenSwitchHidesTheCheckoutSwitchButKeepsIt)
 {
     PreferencesWindow w({{u"kot_enabled"_s, true}, {u"kot_print_on_checkout"_s, true}});

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -340,7 +341,7 @@ QCoro::Task<> BillArchiveBlock::archive()
 }
 
 BillingPreferencesSection::BillingPreferencesSection(ProviderContainer &container, bool dark, QWidget *parent)
-    : QWidget(parent), m_container(container), m_saver(std::make_shared<ShopProfileSaver>(container)), m_dark(dark)
+    : QWidget(parent), m_container(container), m_saver(container.read(shopProfileSaverProvider)), m_dark(dark)
 {
     setObjectName(u"billingSection"_s);
     auto *card = addCard(this, u"point_of_sale"_s, u"Instant Bill Mode"_s,
@@ -356,6 +357,12 @@ BillingPreferencesSection::BillingPreferencesSection(ProviderContainer &containe
         toggleInstantBill(m_container.read(instantBillProvider));
         refresh();
     });
+    // A click anywhere on the instant-bill row toggles it too.
+    m_instantRowParts = {card->titleLabel(), card->subtitleLabel()};
+    if (m_instantIcon)
+        m_instantRowParts.append(m_instantIcon);
+    for (QObject *part : m_instantRowParts)
+        part->installEventFilter(this);
 
     layout->addWidget(divider(dark));
     auto *quickHead = new QHBoxLayout;
@@ -392,6 +399,16 @@ BillingPreferencesSection::BillingPreferencesSection(ProviderContainer &containe
 }
 
 BillingPreferencesSection::~BillingPreferencesSection() = default;
+
+bool BillingPreferencesSection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && m_instantRowParts.contains(watched)) {
+        toggleInstantBill(m_container.read(instantBillProvider));
+        refresh();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void BillingPreferencesSection::refresh()
 {

@@ -71,6 +71,9 @@ public:
     BillingPreferencesSection(ProviderContainer &container, bool dark, QWidget *parent = nullptr);
     ~BillingPreferencesSection() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
 
@@ -78,6 +81,7 @@ private:
     std::shared_ptr<ShopProfileSaver> m_saver;
     QCheckBox *m_instantBill;
     QLabel *m_instantIcon;
+    QList<QObject *> m_instantRowParts;
     bool m_dark;
     std::vector<OptionCard *> m_quickCheckoutCards;
 };

@@ -44,7 +44,7 @@ class ReceiptOutputSection : public QWidget
 {
 public:
     ReceiptOutputSection(ProviderContainer &c, bool dark, QWidget *parent)
-        : QWidget(parent), m_container(c), m_dark(dark), m_saver(std::make_shared<ShopProfileSaver>(c))
+        : QWidget(parent), m_container(c), m_dark(dark), m_saver(c.read(shopProfileSaverProvider))
     {
         auto *layout = bodyLayout(this, u"billPrintOutputSection"_s);
         layout->addWidget(title(u"Print mode"_s));
@@ -99,12 +99,8 @@ private:
     {
         m_container.read(paperWidthProvider)->setWidth(mm);
         // A 58 mm roll has no room for a tax column; switching back to a wider roll leaves it off.
-        if (mm == 58)
-            m_saver->save([](const ShopProfile &p) -> ShopProfile {
-                if (!p.receiptShowTaxColumn)
-                    return p;
-                return p.copyWith({.receiptShowTaxColumn = false});
-            });
+        if (mm == 58 && m_container.read(shopProfileProvider)->state().receiptShowTaxColumn)
+            m_saver->save([](const ShopProfile &p) { return p.copyWith({.receiptShowTaxColumn = false}); });
         refresh();
     }
 

@@ -149,6 +149,10 @@ void OptionCard::restyle()
                 AppTheme::colors(m_dark).cardBorder.name()));
 }
 
+const Provider<ShopProfileSaver> shopProfileSaverProvider(u"shopProfileSaverProvider"_s, [](ProviderContainer &c) {
+    return std::make_shared<ShopProfileSaver>(c);
+});
+
 void ShopProfileSaver::save(std::function<ShopProfile(const ShopProfile &)> change)
 {
     m_pending.push_back(std::move(change));

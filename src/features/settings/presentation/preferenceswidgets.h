@@ -9,7 +9,8 @@
 #include <functional>
 #include <memory>
 
-class ProviderContainer;
+#include "core/providers/providercontainer.h"
+
 class QCheckBox;
 class QLabel;
 class QVBoxLayout;
@@ -63,7 +64,8 @@ private:
 
 // Saves shop profile changes one after another, each applied to the latest published profile, so a
 // second change made before the first save has finished is kept as well. A failed save shows the
-// red "Could not save: " message. Sections hold it by shared_ptr, so a save outlives its section.
+// red "Could not save: " message. There is one per container (shopProfileSaverProvider), so the
+// sections' changes queue behind each other, and a save outlives the section that asked for it.
 class ShopProfileSaver : public std::enable_shared_from_this<ShopProfileSaver>
 {
 public:
@@ -77,3 +79,5 @@ private:
     std::deque<std::function<ShopProfile(const ShopProfile &)>> m_pending;
     bool m_running = false;
 };
+
+extern const Provider<ShopProfileSaver> shopProfileSaverProvider;

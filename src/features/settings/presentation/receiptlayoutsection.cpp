@@ -62,7 +62,7 @@ void ReceiptColumnNameField::focusOutEvent(QFocusEvent *event)
 }
 
 ReceiptLayoutSection::ReceiptLayoutSection(ProviderContainer &container, bool dark, QWidget *parent)
-    : QWidget(parent), m_container(container), m_dark(dark), m_saver(std::make_shared<ShopProfileSaver>(container))
+    : QWidget(parent), m_container(container), m_dark(dark), m_saver(container.read(shopProfileSaverProvider))
 {
     setObjectName(u"receiptPrintPreferencesSection"_s);
 
