@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTableView>
 #include <QToolButton>
 
 #include "core/platform/channels.h"
@@ -17,6 +18,7 @@
 #include "fakeshare.h"
 #include "features/inventory/domain/labelselection.h"
 #include "features/inventory/presentation/bulklabelprintdialog.h"
+#include "features/inventory/presentation/itemsscreen.h"
 #include "features/inventory/presentation/labelitemmodel.h"
 #include "features/inventory/presentation/labelprintdialog.h"
 #include "inventoryenv.h"
@@ -426,4 +428,31 @@ TEST(BulkLabelPrintDialog, ExportsOneA4SheetAndStaysOpen)
     const PdfReadback pdf(w.share.shares[0].contents.value(0));
     EXPECT_EQ(pdf.pages, 3) << pdf.error.toStdString(); // 18 medium labels to a page
     EXPECT_TRUE(pdf.text().contains(u"Item 3"_s));
+}
+
+TEST(LabelDialogs, TheProductsScreenOpensThem)
+{
+    LabelWorld w;
+    w.addItem(u"Tea"_s, w.addCategory(u"Drinks"_s), 0, u"T-1"_s);
+    ItemsScreen screen(w.container());
+    screen.resize(1200, 700);
+    screen.show();
+    auto *table = child<QTableView>(&screen, u"productTable"_s);
+    ASSERT_TRUE(pollUntil([&] { return table->model()->rowCount() == 1; }));
+
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(pollUntil([&] { return screen.findChild<LabelPrintDialog *>() != nullptr; }));
+    EXPECT_EQ(screen.findChild<QLabel *>(u"labelItemName"_s)->text(), u"Tea"_s);
+    screen.findChild<LabelPrintDialog *>()->reject();
+
+    auto *bulk = child<QPushButton>(&screen, u"bulkPrintButton"_s);
+    EXPECT_TRUE(bulk->isEnabled());
+    bulk->click();
+    ASSERT_TRUE(pollUntil([&] { return screen.findChild<BulkLabelPrintDialog *>() != nullptr; }));
+    auto *dialog = screen.findChild<BulkLabelPrintDialog *>();
+    ASSERT_TRUE(pollUntil([&] { return !dialog->isLoading(); }));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(pollUntil([&] { return screen.findChild<BulkLabelPrintDialog *>() == nullptr; }));
 }

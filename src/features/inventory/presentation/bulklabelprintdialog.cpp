@@ -22,7 +22,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 #include <exception>
 
@@ -38,19 +37,11 @@
 #include "features/inventory/presentation/labelitemmodel.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
+#include "features/inventory/presentation/dialogparts.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-QLabel *heading(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
 QToolButton *stepButton(const QString &name, const QString &text, const QString &tip, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
@@ -75,17 +66,8 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget
     m_model = new LabelItemModel(m_selection, this);
 
     // Top bar.
-    m_close = new QToolButton(this);
-    m_close->setObjectName(u"bulkLabelCloseButton"_s);
-    m_close->setText(u"✕"_s);
-    m_close->setToolTip(u"Close"_s);
-    m_close->setAccessibleName(u"Close"_s);
-    connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
-    auto *title = new QLabel(u"Bulk Label Print"_s, this);
-    QFont tf = title->font();
-    tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.2);
-    title->setFont(tf);
+    m_close = DialogParts::closeButton(u"bulkLabelCloseButton"_s, this, this);
+    QLabel *title = DialogParts::heading(u"Bulk Label Print"_s, this, 1.2);
     m_pdf = new QPushButton(u"Download PDF Sheet"_s, this);
     m_pdf->setObjectName(u"bulkLabelPdfButton"_s);
     m_pdf->setIcon(AppIcons::icon(u"description"_s, palette().buttonText().color()));
@@ -255,7 +237,7 @@ void BulkLabelPrintDialog::buildOptions(QWidget *panel)
 {
     auto *layout = new QVBoxLayout(panel);
 
-    layout->addWidget(heading(u"Barcode Type"_s, panel));
+    layout->addWidget(DialogParts::heading(u"Barcode Type"_s, panel));
     m_types = new QButtonGroup(this);
     for (const LabelBarcodeType type : kLabelBarcodeTypes) {
         auto *radio = new QRadioButton(labelBarcodeTypeLabel(type), panel);
@@ -274,7 +256,7 @@ void BulkLabelPrintDialog::buildOptions(QWidget *panel)
         refresh();
     });
 
-    layout->addWidget(heading(u"Label Size"_s, panel));
+    layout->addWidget(DialogParts::heading(u"Label Size"_s, panel));
     m_sizes = new QButtonGroup(this);
     for (const LabelSize size : kLabelSizes) {
         auto *radio = new QRadioButton(labelSizeLabel(size), panel);
@@ -288,7 +270,7 @@ void BulkLabelPrintDialog::buildOptions(QWidget *panel)
         refresh();
     });
 
-    layout->addWidget(heading(u"Default Qty per Item"_s, panel));
+    layout->addWidget(DialogParts::heading(u"Default Qty per Item"_s, panel));
     auto *stepper = new QHBoxLayout;
     m_defaultMinus = stepButton(u"bulkLabelDefaultMinus"_s, u"−"_s, u"Fewer labels per item"_s, panel);
     connect(m_defaultMinus, &QToolButton::clicked, this, [this] {
@@ -315,7 +297,7 @@ void BulkLabelPrintDialog::buildOptions(QWidget *panel)
     layout->addLayout(stepper);
     layout->addWidget(new QLabel(u"Override per item using ±"_s, panel));
 
-    layout->addWidget(heading(u"Label Preview"_s, panel));
+    layout->addWidget(DialogParts::heading(u"Label Preview"_s, panel));
     auto *preview = new QFrame(panel);
     preview->setObjectName(u"bulkLabelPreview"_s);
     preview->setStyleSheet(u"QFrame#bulkLabelPreview { background: white; border: 1px solid #DDDDDD; "
@@ -359,13 +341,7 @@ void BulkLabelPrintDialog::buildOptions(QWidget *panel)
 
 QCoro::Task<> BulkLabelPrintDialog::present(ProviderContainer &container, QWidget *parent)
 {
-    QPointer<BulkLabelPrintDialog> dialog = new BulkLabelPrintDialog(container, parent);
-    // Deleted after the wait resumes: a dialog deleted on close never delivers "finished".
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (dialog)
-        dialog->deleteLater();
+    co_await DialogParts::showUntilClosed(new BulkLabelPrintDialog(container, parent));
 }
 
 void BulkLabelPrintDialog::done(int result)

@@ -1,15 +1,13 @@
 #include "features/inventory/presentation/hsnsearchdialog.h"
+#include "features/inventory/presentation/dialogparts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPointer>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,12 +22,7 @@ HsnSearchDialog::HsnSearchDialog(QWidget *parent) : QDialog(parent)
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.2);
     title->setFont(f);
-    auto *close = new QToolButton(this);
-    close->setObjectName(u"hsnCloseButton"_s);
-    close->setText(u"✕"_s);
-    close->setToolTip(u"Close"_s);
-    close->setAccessibleName(u"Close"_s);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    QToolButton *close = DialogParts::closeButton(u"hsnCloseButton"_s, this, this);
     auto *head = new QHBoxLayout;
     head->addWidget(title, 1);
     head->addWidget(close);
@@ -96,15 +89,9 @@ void HsnSearchDialog::pickRow(const QModelIndex &index)
 
 QCoro::Task<std::optional<HsnInfo>> HsnSearchDialog::pick(QWidget *parent)
 {
-    QPointer<HsnSearchDialog> dialog = new HsnSearchDialog(parent);
-    // Deleted after its wait resumes, not on close: the wait hears "finished" through a queued
-    // call on the dialog, which a dialog deleted on close never delivers.
+    auto *dialog = new HsnSearchDialog(parent);
     std::optional<HsnInfo> result;
-    QObject::connect(dialog, &QDialog::finished, dialog, [&result, d = dialog.data()] { result = d->picked(); });
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (dialog)
-        dialog->deleteLater();
+    QObject::connect(dialog, &QDialog::finished, dialog, [&result, dialog] { result = dialog->picked(); });
+    co_await DialogParts::showUntilClosed(dialog);
     co_return result;
 }

@@ -12,8 +12,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include <exception>
 
 #include "core/state/currency.h"
@@ -25,18 +23,14 @@
 #include "core/widgets/providerwatch.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
+#include "features/inventory/presentation/dialogparts.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 QLabel *heading(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    label->setFont(f);
-    return label;
+    return DialogParts::heading(text, parent, 0.85);
 }
 
 QSize previewSize(LabelBarcodeType type)
@@ -67,20 +61,11 @@ LabelPrintDialog::LabelPrintDialog(ProviderContainer &container, Item item, QWid
     // Title bar.
     auto *icon = new QLabel(content);
     icon->setPixmap(AppIcons::pixmap(u"label"_s, AppTheme::lightPrimary, 24));
-    auto *title = new QLabel(u"Print Label"_s, content);
-    QFont tf = title->font();
-    tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.2);
-    title->setFont(tf);
+    QLabel *title = DialogParts::heading(u"Print Label"_s, content, 1.2);
     auto *itemName = new QLabel(content);
     itemName->setObjectName(u"labelItemName"_s);
     itemName->setText(itemName->fontMetrics().elidedText(m_item.name, Qt::ElideRight, 380));
-    auto *close = new QToolButton(content);
-    close->setObjectName(u"labelCloseButton"_s);
-    close->setText(u"✕"_s);
-    close->setToolTip(u"Close"_s);
-    close->setAccessibleName(u"Close"_s);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    QToolButton *close = DialogParts::closeButton(u"labelCloseButton"_s, this, content);
     auto *titleText = new QVBoxLayout;
     titleText->addWidget(title);
     titleText->addWidget(itemName);
@@ -245,13 +230,7 @@ LabelPrintDialog::~LabelPrintDialog() = default;
 
 QCoro::Task<> LabelPrintDialog::present(ProviderContainer &container, Item item, QWidget *parent)
 {
-    QPointer<LabelPrintDialog> dialog = new LabelPrintDialog(container, std::move(item), parent);
-    // Deleted after the wait resumes: a dialog deleted on close never delivers "finished".
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (dialog)
-        dialog->deleteLater();
+    co_await DialogParts::showUntilClosed(new LabelPrintDialog(container, std::move(item), parent));
 }
 
 void LabelPrintDialog::setCopies(int copies)

@@ -16,8 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include <cmath>
 
 #include "core/database/appdatabase.h"
@@ -36,6 +34,7 @@
 #include "features/inventory/presentation/hsnsearchdialog.h"
 #include "features/inventory/presentation/itemimagesuggestionstrip.h"
 #include "features/inventory/presentation/itemthumbnail.h"
+#include "features/inventory/presentation/dialogparts.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -125,12 +124,7 @@ ProductDialog::ProductDialog(ProviderContainer &container, std::optional<Item> i
     tf.setPointSizeF(tf.pointSizeF() * 1.3);
     title->setFont(tf);
     auto *subtitle = new QLabel(u"Manage details, pricing, stock and product image"_s, this);
-    auto *close = new QToolButton(this);
-    close->setObjectName(u"productCloseButton"_s);
-    close->setText(u"✕"_s);
-    close->setToolTip(u"Close"_s);
-    close->setAccessibleName(u"Close"_s);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    QToolButton *close = DialogParts::closeButton(u"productCloseButton"_s, this, this);
     auto *titleText = new QVBoxLayout;
     titleText->addWidget(title);
     titleText->addWidget(subtitle);
@@ -335,14 +329,7 @@ ProductDialog::~ProductDialog() = default;
 
 QCoro::Task<> ProductDialog::present(ProviderContainer &container, std::optional<Item> item, QWidget *parent)
 {
-    QPointer<ProductDialog> dialog = new ProductDialog(container, std::move(item), parent);
-    // Deleted after its wait resumes, not on close: the wait hears "finished" through a queued
-    // call on the dialog, which a dialog deleted on close never delivers.
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (dialog)
-        dialog->deleteLater();
+    co_await DialogParts::showUntilClosed(new ProductDialog(container, std::move(item), parent));
 }
 
 void ProductDialog::showMessage(const QString &text, bool error)

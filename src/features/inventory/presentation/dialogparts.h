@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class QDialog;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+// Pieces the catalogue's dialogs share.
+namespace DialogParts {
+
+// Shows the dialog window-modal and completes when it has closed. The dialog is deleted after the
+// wait resumes, not on close: the wait hears "finished" through a queued call on the dialog, which
+// a dialog deleted on close never delivers.
+QCoro::Task<> showUntilClosed(QDialog *dialog);
+
+// The "✕" in a dialog's title row; it rejects the dialog.
+QToolButton *closeButton(const QString &objectName, QDialog *dialog, QWidget *parent);
+
+// A bold heading, its font scaled from the default.
+QLabel *heading(const QString &text, QWidget *parent, double scale = 1.0);
+
+} // namespace DialogParts
