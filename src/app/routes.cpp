@@ -2,6 +2,7 @@
 
 #include "app/routepages.h"
 #include "app/shell/shelllayout.h"
+#include "app/startupfollowups.h"
 #include "features/customers/domain/customermodule.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -12,7 +13,10 @@ const Provider<AppRouter> appRouterProvider(
         auto router = std::make_shared<AppRouter>(c, appRoutes(), u"/dashboard"_s);
         router->setRedirect(appRedirect);
         router->setShellBuilder([](ProviderContainer &c, AppRouter &r, const QString &path, QWidget *child) {
-            return static_cast<ShellFrame *>(new ShellLayout(c, r, path, child));
+            auto *shell = new ShellLayout(c, r, path, child);
+            auto *followUps = new StartupFollowUps(c, shell);
+            QObject::connect(shell, &ShellLayout::firstFrameShown, followUps, &StartupFollowUps::start);
+            return static_cast<ShellFrame *>(shell);
         });
         return router;
     },

@@ -6,6 +6,7 @@
 #include "app/shell/navitems.h"
 #include "app/shell/navrail.h"
 #include "app/shell/printerstatusbar.h"
+#include "app/startupfollowups.h"
 #include "features/backup/domain/backupscheduler.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/settings/domain/updatenotifier.h"
@@ -217,7 +218,7 @@ TEST(PrinterStatusBar, Text)
 
 TEST(ShellLayout, FollowUpsAfterTheFirstFrameAndTheSettingsBadge)
 {
-    ShellLayout::setFollowUpDelays(30, 60);
+    StartupFollowUps::setDelays(30, 60);
     auto update = std::make_shared<SpyUpdate>();
     update->answer.hasUpdate = true;
     auto backup = std::make_shared<SpyBackup>();
@@ -225,7 +226,7 @@ TEST(ShellLayout, FollowUpsAfterTheFirstFrameAndTheSettingsBadge)
         env.container().overrideWith(updateProvider, std::static_pointer_cast<UpdateNotifier>(update));
         env.container().overrideWith(backupSchedulerProvider, std::static_pointer_cast<BackupScheduler>(backup));
     });
-    ShellLayout::setFollowUpDelays(3000, 8000);
+    StartupFollowUps::setDelays(3000, 8000);
     ASSERT_TRUE(pollUntil([&] { return update->checks == 1 && backup->checks == 1; }));
     auto *settings = navButton(w, u"nav_settings"_s);
     EXPECT_TRUE(settings->hasBadge());

@@ -13,7 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 bool overlayShown(FrameWindow &w)
 {
-    return w.shell()->tourOverlay()->isVisible();
+    return w.shell()->tour()->overlay()->isVisible();
 }
 
 void clickNext(FrameWindow &w)
@@ -77,14 +77,14 @@ TEST(SpotlightTour, FirstWideStartWalksEveryStepAndIsRemembered)
     FrameWindow w(1200, 700, false);
     ShellLayout *shell = w.shell();
     ASSERT_TRUE(pollUntil([&] { return overlayShown(w); }));
-    EXPECT_TRUE(shell->isTourActive());
+    EXPECT_TRUE(shell->tour()->isActive());
     EXPECT_TRUE(shell->isRailExtended());
     EXPECT_EQ(shell->selectedIndex(), 0);
     EXPECT_EQ(cardTitle(w), u"Welcome to Zembira"_s);
-    ASSERT_TRUE(shell->spotlightRect().has_value());
+    ASSERT_TRUE(shell->tour()->spotlightRect().has_value());
     // The hole surrounds the dashboard's navigation icon.
     QWidget *icon = w.find<QWidget>(u"nav_dashboard"_s)->findChild<QWidget *>(u"navIcon"_s);
-    EXPECT_EQ(shell->spotlightRect()->size(), icon->size());
+    EXPECT_EQ(shell->tour()->spotlightRect()->size(), icon->size());
 
     // Navigation is locked during the tour.
     QTest::mouseClick(w.find<QWidget>(u"nav_reports"_s), Qt::LeftButton);
@@ -115,7 +115,7 @@ TEST(SpotlightTour, FirstWideStartWalksEveryStepAndIsRemembered)
     EXPECT_EQ(titles.last(), u"Support"_s);
     EXPECT_EQ(w.find<QPushButton>(u"tourNext"_s)->text(), u"Done"_s);
     clickNext(w);
-    ASSERT_TRUE(pollUntil([&] { return !shell->isTourActive(); }));
+    ASSERT_TRUE(pollUntil([&] { return !shell->tour()->isActive(); }));
     EXPECT_FALSE(overlayShown(w));
     EXPECT_EQ(shell->selectedIndex(), 7);
     EXPECT_TRUE(shell->isRailExtended());
@@ -134,13 +134,13 @@ TEST(SpotlightTour, UnmeasurableTargetStillShowsACentredCard)
     clickNext(w);                                      // the register's header
     ASSERT_TRUE(pollUntil([&] { return overlayShown(w); }));
     EXPECT_EQ(cardTitle(w), u"Billing workspace"_s);
-    EXPECT_FALSE(w.shell()->spotlightRect().has_value());
-    EXPECT_FALSE(w.shell()->tourOverlay()->hole().has_value());
-    QWidget *card = w.shell()->tourOverlay()->card();
-    EXPECT_NEAR(card->geometry().center().x(), w.shell()->tourOverlay()->width() / 2, 2);
+    EXPECT_FALSE(w.shell()->tour()->spotlightRect().has_value());
+    EXPECT_FALSE(w.shell()->tour()->overlay()->hole().has_value());
+    QWidget *card = w.shell()->tour()->overlay()->card();
+    EXPECT_NEAR(card->geometry().center().x(), w.shell()->tour()->overlay()->width() / 2, 2);
     // The user can leave.
     QTest::mouseClick(w.find<QPushButton>(u"tourSkip"_s), Qt::LeftButton);
-    ASSERT_TRUE(pollUntil([&] { return !w.shell()->isTourActive(); }));
+    ASSERT_TRUE(pollUntil([&] { return !w.shell()->tour()->isActive(); }));
 }
 
 TEST(SpotlightTour, SkipIsRememberedAndNoTourOnTheNextStart)
@@ -152,14 +152,14 @@ TEST(SpotlightTour, SkipIsRememberedAndNoTourOnTheNextStart)
         clickNext(w);
         ASSERT_TRUE(pollUntil([&] { return overlayShown(w); }));
         QTest::mouseClick(w.find<QPushButton>(u"tourSkip"_s), Qt::LeftButton);
-        ASSERT_TRUE(pollUntil([&] { return !w.shell()->isTourActive(); }));
+        ASSERT_TRUE(pollUntil([&] { return !w.shell()->tour()->isActive(); }));
         EXPECT_EQ(w.shell()->selectedIndex(), 1); // from the location it was left at
         stored = w.env.plugins().preferences;
     }
     EXPECT_EQ(stored.value(OnboardingKeys::welcomeTourCompleted), QVariant(true));
     FrameWindow again(1200, 700, false, true, [&](TestEnv &env) { env.plugins().preferences = stored; });
     processEvents();
-    EXPECT_FALSE(again.shell()->isTourActive());
+    EXPECT_FALSE(again.shell()->tour()->isActive());
     EXPECT_FALSE(overlayShown(again));
 }
 
@@ -168,7 +168,7 @@ TEST(SpotlightTour, NarrowFirstStartMarksTheTourDone)
     FrameWindow w(600, 700, false);
     ASSERT_TRUE(pollUntil(
         [&] { return w.env.plugins().preferences.value(OnboardingKeys::welcomeTourCompleted) == QVariant(true); }));
-    EXPECT_FALSE(w.shell()->isTourActive());
+    EXPECT_FALSE(w.shell()->tour()->isActive());
     EXPECT_FALSE(overlayShown(w));
 }
 
@@ -177,7 +177,7 @@ TEST(SpotlightTour, NarrowingTheWindowEndsTheTourWithoutMarkingIt)
     FrameWindow w(1200, 700, false);
     ASSERT_TRUE(pollUntil([&] { return overlayShown(w); }));
     w.resize(600, 700);
-    ASSERT_TRUE(pollUntil([&] { return !w.shell()->isTourActive(); }));
+    ASSERT_TRUE(pollUntil([&] { return !w.shell()->tour()->isActive(); }));
     processEvents();
     EXPECT_FALSE(w.env.plugins().preferences.contains(OnboardingKeys::welcomeTourCompleted));
 }
@@ -187,7 +187,7 @@ TEST(SpotlightTour, ReplayStartsAgainAtTheDashboard)
     FrameWindow w(1200, 700, true);
     w.router->go(u"/reports"_s);
     processEvents();
-    EXPECT_FALSE(w.shell()->isTourActive());
+    EXPECT_FALSE(w.shell()->tour()->isActive());
     auto onboarding = w.env.container().read(onboardingProvider);
     await(onboarding->resetForReplay());
     onboarding->requestSpotlightTour();
@@ -199,7 +199,7 @@ TEST(SpotlightTour, ReplayStartsAgainAtTheDashboard)
     // A request while a tour runs is ignored.
     onboarding->requestSpotlightTour();
     processEvents();
-    EXPECT_EQ(w.shell()->tourStepIndex(), 0);
+    EXPECT_EQ(w.shell()->tour()->stepIndex(), 0);
 }
 
 TEST(OnboardingNotifier, LoadAndWriteOrder)

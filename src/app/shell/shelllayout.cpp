@@ -11,18 +11,14 @@
 #include "app/shell/navrail.h"
 #include "app/shell/printerstatusbar.h"
 #include "core/analytics/appanalytics.h"
-#include "core/logging/applog.h"
-#include "core/onboarding/spotlighttouroverlay.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
-#include "features/backup/domain/backupscheduler.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/settings/domain/updatenotifier.h"
-#include "features/settings/presentation/updatedialog.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -113,9 +109,6 @@ protected:
     }
 };
 
-int g_updateCheckDelayMs = 3000;
-int g_backupDelayMs = 8000;
-
 const QStringList kBarLabels = {u"Home"_s, u"Billing"_s, u"Stock"_s, u"Reports"_s, u"More"_s};
 const QStringList kBarIcons = {u"dashboard"_s, u"receipt_long"_s, u"inventory"_s, u"bar_chart"_s, u"menu"_s};
 const QStringList kBarNames = {u"bottom_home"_s, u"bottom_billing"_s, u"bottom_stock"_s, u"bottom_reports"_s,
@@ -124,8 +117,7 @@ const QStringList kBarNames = {u"bottom_home"_s, u"bottom_billing"_s, u"bottom_s
 
 ShellLayout::ShellLayout(ProviderContainer &container, AppRouter &router, const QString &location, QWidget *child,
                          QWidget *parent)
-    : QWidget(parent), m_container(container), m_router(router), m_location(location), m_updateTimer(new QTimer(this)),
-      m_backupTimer(new QTimer(this))
+    : QWidget(parent), m_container(container), m_router(router), m_location(location)
 {
     setObjectName(u"shellLayout"_s);
     auto *column = new QVBoxLayout(this);
@@ -171,11 +163,8 @@ ShellLayout::ShellLayout(ProviderContainer &container, AppRouter &router, const 
     bottom->addWidget(m_bottomBar);
     column->addWidget(m_bottomArea);
 
-    m_overlay = new SpotlightTourOverlay(m_main);
-    m_overlay->hide();
-    connect(m_overlay, &SpotlightTourOverlay::nextClicked, this, &ShellLayout::nextTourStep);
-    connect(m_overlay, &SpotlightTourOverlay::skipClicked, this, [this] { endTour(true); });
-    m_main->installEventFilter(this);
+    m_tour = std::make_unique<SpotlightTourController>(m_container, static_cast<SpotlightTourHost &>(*this), m_navKeys,
+                                                       m_main);
 
     m_lastCustomerVisible = customerModuleVisible();
     m_rail->setItems(navItems(m_lastCustomerVisible), m_navKeys);
@@ -185,17 +174,10 @@ ShellLayout::ShellLayout(ProviderContainer &container, AppRouter &router, const 
     connect(m_printerBar, &PrinterStatusBar::disconnectClicked, this,
             [this] { m_container.read(printerStatusProvider)->disconnect(); });
 
-    m_updateTimer->setSingleShot(true);
-    m_backupTimer->setSingleShot(true);
-    connect(m_updateTimer, &QTimer::timeout, this, [this] { runUpdateCheck(); });
-    connect(m_backupTimer, &QTimer::timeout, this, &ShellLayout::runBackupCheck);
-
     watchNotifier(m_container, themeModeProvider, this, [this] { render(); });
     watchNotifier(m_container, customerModuleVisibleProvider, this, [this] { render(); });
     watchNotifier(m_container, printerStatusProvider, this, [this] { render(); });
     watchNotifier(m_container, updateProvider, this, [this] { render(); });
-    watchNotifier(m_container, onboardingProvider, this, [this] { onOnboardingChanged(); });
-    m_lastOnboarding = m_container.read(onboardingProvider)->state();
 
     m_selectedIndex = navIndexForLocation(m_location, m_lastCustomerVisible);
     AppAnalytics::trackNavigation(m_location);
@@ -204,12 +186,6 @@ ShellLayout::ShellLayout(ProviderContainer &container, AppRouter &router, const 
 }
 
 ShellLayout::~ShellLayout() = default;
-
-void ShellLayout::setFollowUpDelays(int updateCheckMs, int backupMs)
-{
-    g_updateCheckDelayMs = updateCheckMs;
-    g_backupDelayMs = backupMs;
-}
 
 bool ShellLayout::customerModuleVisible() const
 {
@@ -290,7 +266,7 @@ void ShellLayout::setLocation(const QString &path)
 
 void ShellLayout::onDestinationSelected(int index)
 {
-    if (m_tourActive)
+    if (isTourActive())
         return;
     const QList<NavItem> items = navItems(customerModuleVisible());
     if (index < 0 || index >= items.size())
@@ -310,7 +286,7 @@ void ShellLayout::onThemeToggle()
 
 void ShellLayout::openMoreSheet()
 {
-    if (m_tourActive || m_moreSheet)
+    if (isTourActive() || m_moreSheet)
         return;
     const bool dark = isDark();
     const AppColors colors = AppTheme::colors(dark);
@@ -388,13 +364,8 @@ void ShellLayout::updateLayoutMode()
     m_bottomArea->setVisible(compact || printer.isConnected);
     if (!compact)
         closeMoreSheet();
-    if (changed && compact && m_tourActive) {
-        // A tour cannot be followed in a narrow window: it ends without counting as done.
-        QTimer::singleShot(0, this, [this] {
-            if (m_tourActive && m_compact)
-                endTour(false);
-        });
-    }
+    if (changed)
+        m_tour->layoutModeChanged(compact);
 }
 
 void ShellLayout::showEvent(QShowEvent *event)
@@ -420,194 +391,30 @@ void ShellLayout::resizeEvent(QResizeEvent *event)
     }
 }
 
-bool ShellLayout::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_main && event->type() == QEvent::Resize && m_overlay->isVisible()) {
-        m_overlay->setGeometry(m_main->rect());
-        if (m_tourActive)
-            scheduleMeasure();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void ShellLayout::afterFirstFrame()
 {
-    autoStartCheck();
-    m_updateTimer->start(g_updateCheckDelayMs);
-    m_backupTimer->start(g_backupDelayMs);
+    m_tour->hostShown();
+    emit firstFrameShown();
 }
 
-QCoro::Task<> ShellLayout::runUpdateCheck()
+void ShellLayout::prepareForTour()
 {
-    QPointer<ShellLayout> self(this);
-    ProviderContainer &container = m_container;
-    try {
-        auto updates = container.read(updateProvider);
-        co_await updates->checkForUpdate();
-        if (!self)
-            co_return;
-        const UpdateState state = container.read(updateProvider)->state();
-        if (state.hasUpdate && !state.dismissed && self)
-            co_await maybeShowUpdateDialog(this, container);
-    } catch (const std::exception &e) {
-        AppLog::w(u"ShellLayout: update check failed"_s, AppLog::describe(e));
-    }
+    closeMoreSheet();
+    m_rail->setExtended(true);
 }
 
-void ShellLayout::runBackupCheck()
-{
-    auto scheduler = m_container.read(backupSchedulerProvider);
-    scheduler->checkAndRunIfDue();
-}
-
-// ---- Tour ----
-
-void ShellLayout::onOnboardingChanged()
-{
-    const OnboardingState current = m_container.read(onboardingProvider)->state();
-    const OnboardingState previous = m_lastOnboarding;
-    m_lastOnboarding = current;
-    if (!m_firstFrameDone)
-        return; // the first-frame check looks at the state as it is then
-    if (current.spotlightTourRequest > previous.spotlightTourRequest && !m_tourActive) {
-        if (m_compact) {
-            markCompletedForCompactWindow();
-        } else {
-            m_tourScheduled = false;
-            startTour();
-        }
-        return;
-    }
-    if (current.loaded && !current.welcomeTourCompleted && (!previous.loaded || previous.welcomeTourCompleted))
-        autoStartCheck();
-}
-
-void ShellLayout::markCompletedForCompactWindow()
-{
-    auto onboarding = m_container.read(onboardingProvider);
-    const OnboardingState s = onboarding->state();
-    if (s.loaded && !s.welcomeTourCompleted)
-        onboarding->markWelcomeTourCompleted();
-}
-
-void ShellLayout::autoStartCheck()
-{
-    if (m_tourScheduled || m_tourActive)
-        return;
-    if (m_compact) {
-        markCompletedForCompactWindow();
-        return;
-    }
-    const OnboardingState s = m_container.read(onboardingProvider)->state();
-    if (!s.loaded || s.welcomeTourCompleted)
-        return;
-    m_tourScheduled = true;
-    QTimer::singleShot(0, this, &ShellLayout::startTour);
-}
-
-void ShellLayout::selectIndex(int index)
+void ShellLayout::selectNavIndex(int index)
 {
     m_selectedIndex = index;
     renderSelection();
 }
 
-void ShellLayout::startTour()
+void ShellLayout::selectForLocation()
 {
-    if (m_compact || m_tourActive)
-        return;
-    const QList<SpotlightTourStep> steps = buildSpotlightTourSteps(customerModuleVisible());
-    if (steps.isEmpty())
-        return;
-    closeMoreSheet();
-    m_rail->setExtended(true);
-    m_tourActive = true;
-    m_tourStepIndex = 0;
-    m_tourSteps = steps;
-    m_spotlightRect.reset();
-    m_measureAttempts = 0;
-    selectIndex(steps.first().navIndex);
-    if (m_location != steps.first().route)
-        m_router.go(steps.first().route);
-    scheduleMeasure();
+    selectNavIndex(navIndexForLocation(m_location, customerModuleVisible()));
 }
 
-void ShellLayout::scheduleMeasure()
+void ShellLayout::goTo(const QString &route)
 {
-    if (m_measurePending)
-        return;
-    m_measurePending = true;
-    // About one frame later, once the page and the rail have been laid out.
-    QTimer::singleShot(16, this, [this] {
-        m_measurePending = false;
-        measure();
-    });
-}
-
-void ShellLayout::measure()
-{
-    if (!m_tourActive || m_tourSteps.isEmpty())
-        return;
-    const SpotlightTourStep &step = m_tourSteps.at(m_tourStepIndex);
-    const auto rect = spotlightRectForKey(spotlightKeyForTarget(step.targetId, m_navKeys), m_main);
-    if (!rect && m_measureAttempts < 20) {
-        ++m_measureAttempts;
-        scheduleMeasure();
-        return;
-    }
-    m_measureAttempts = 0;
-    // A target that never appeared still gets its card, in the middle, so the tour can go on.
-    m_spotlightRect = rect;
-    showOverlay();
-}
-
-void ShellLayout::showOverlay()
-{
-    if (!m_tourActive || m_tourSteps.isEmpty())
-        return;
-    m_overlay->setGeometry(m_main->rect());
-    m_overlay->showStep(m_spotlightRect, m_tourSteps.at(m_tourStepIndex), m_tourStepIndex, int(m_tourSteps.size()),
-                        isDark());
-    m_overlay->show();
-    m_overlay->raise();
-}
-
-void ShellLayout::hideOverlay()
-{
-    m_overlay->hide();
-}
-
-void ShellLayout::nextTourStep()
-{
-    if (!m_tourActive)
-        return;
-    if (m_tourStepIndex + 1 >= m_tourSteps.size()) {
-        endTour(true);
-        return;
-    }
-    ++m_tourStepIndex;
-    m_spotlightRect.reset();
-    hideOverlay();
-    const SpotlightTourStep &step = m_tourSteps.at(m_tourStepIndex);
-    selectIndex(step.navIndex);
-    if (m_location != step.route)
-        m_router.go(step.route);
-    m_measureAttempts = 0;
-    scheduleMeasure();
-}
-
-QCoro::Task<> ShellLayout::endTour(bool markCompleted)
-{
-    QPointer<ShellLayout> self(this);
-    if (markCompleted) {
-        auto onboarding = m_container.read(onboardingProvider);
-        co_await onboarding->markWelcomeTourCompleted();
-    }
-    if (!self)
-        co_return;
-    m_tourActive = false;
-    m_spotlightRect.reset();
-    m_tourSteps.clear();
-    m_tourStepIndex = 0;
-    hideOverlay();
-    selectIndex(navIndexForLocation(m_location, customerModuleVisible()));
+    m_router.go(route);
 }

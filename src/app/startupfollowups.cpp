@@ -1,0 +1,66 @@
+#include "app/startupfollowups.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "core/logging/applog.h"
+#include "core/providers/providercontainer.h"
+#include "features/backup/domain/backupscheduler.h"
+#include "features/settings/domain/updatenotifier.h"
+#include "features/settings/presentation/updatedialog.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+int g_updateCheckDelayMs = 3000;
+int g_backupDelayMs = 8000;
+} // namespace
+
+StartupFollowUps::StartupFollowUps(ProviderContainer &container, QWidget *view)
+    : QObject(view), m_container(container), m_view(view), m_updateTimer(new QTimer(this)),
+      m_backupTimer(new QTimer(this))
+{
+    m_updateTimer->setSingleShot(true);
+    m_backupTimer->setSingleShot(true);
+    connect(m_updateTimer, &QTimer::timeout, this, [this] { runUpdateCheck(); });
+    connect(m_backupTimer, &QTimer::timeout, this, &StartupFollowUps::runBackupCheck);
+}
+
+void StartupFollowUps::setDelays(int updateCheckMs, int backupMs)
+{
+    g_updateCheckDelayMs = updateCheckMs;
+    g_backupDelayMs = backupMs;
+}
+
+void StartupFollowUps::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_updateTimer->start(g_updateCheckDelayMs);
+    m_backupTimer->start(g_backupDelayMs);
+}
+
+QCoro::Task<> StartupFollowUps::runUpdateCheck()
+{
+    QPointer<QWidget> view(m_view);
+    ProviderContainer &container = m_container;
+    try {
+        auto updates = container.read(updateProvider);
+        co_await updates->checkForUpdate();
+        if (!view)
+            co_return;
+        const UpdateState state = container.read(updateProvider)->state();
+        if (state.hasUpdate && !state.dismissed)
+            co_await maybeShowUpdateDialog(view, container);
+    } catch (const std::exception &e) {
+        AppLog::w(u"ShellLayout: update check failed"_s, AppLog::describe(e));
+    }
+}
+
+void StartupFollowUps::runBackupCheck()
+{
+    auto scheduler = m_container.read(backupSchedulerProvider);
+    scheduler->checkAndRunIfDue();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+class ProviderContainer;
+class QTimer;
+class QWidget;
+
+// The start-up work that waits for a live window: the update check (and its dialog) 3 seconds and
+// the automatic backup 8 seconds after start(). Both are dropped with the view they belong to.
+class StartupFollowUps : public QObject
+{
+    Q_OBJECT
+public:
+    StartupFollowUps(ProviderContainer &container, QWidget *view);
+
+    // Starts both delays; later calls do nothing.
+    void start();
+
+    // The two delays; tests shorten them.
+    static void setDelays(int updateCheckMs, int backupMs);
+
+private:
+    QCoro::Task<> runUpdateCheck();
+    void runBackupCheck();
+
+    ProviderContainer &m_container;
+    QWidget *m_view;
+    QTimer *m_updateTimer;
+    QTimer *m_backupTimer;
+    bool m_started = false;
+};
