@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+
+#include <iterator>
 
 #include "core/database/schema.h"
 #include "core/platform/channels.h"
@@ -17,41 +20,79 @@ QString stored(QString statement)
     statement.chop(1);
     return statement;
 }
+
+// The schema as the file format defines it, written out by hand column by column: a change of the
+// table descriptions that alters what SQLite stores shows here, not only in their own output.
+// "{id}" is the id of a live table and "{now}" the insert-time default of a date-time.
+struct PinnedEntity
+{
+    const char *name;
+    const char *sql;
+};
+const PinnedEntity
+    kPinnedSchema[] =
+        {
+            {"categories",
+             R"(CREATE TABLE "categories" ({id}, "name" TEXT NOT NULL, "image_path" TEXT NULL, "is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)), "created_at" INTEGER NOT NULL {now}))"},
+            {"items",
+             R"(CREATE TABLE "items" ({id}, "name" TEXT NOT NULL, "code" TEXT NULL, "category_id" INTEGER NOT NULL REFERENCES categories (id), "price" REAL NOT NULL, "tax_percent" REAL NOT NULL DEFAULT 0.0, "discount_percent" REAL NOT NULL DEFAULT 0.0, "discount_amount" REAL NOT NULL DEFAULT 0.0, "hsn_code" TEXT NULL, "image_path" TEXT NULL, "stock_qty" INTEGER NOT NULL DEFAULT 0, "unlimited_stock" INTEGER NOT NULL DEFAULT 0 CHECK ("unlimited_stock" IN (0, 1)), "is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)), "sort_order" INTEGER NOT NULL DEFAULT 0, "price_includes_tax" INTEGER NOT NULL DEFAULT 0 CHECK ("price_includes_tax" IN (0, 1))))"},
+            {"customers",
+             R"(CREATE TABLE "customers" ({id}, "name" TEXT NOT NULL, "phone" TEXT NOT NULL, "email" TEXT NULL, "address" TEXT NULL, "notes" TEXT NULL, "total_spend" REAL NOT NULL DEFAULT 0.0, "visit_count" INTEGER NOT NULL DEFAULT 0, "created_at" INTEGER NOT NULL {now}))"},
+            {"bills",
+             R"(CREATE TABLE "bills" ({id}, "bill_date_time" INTEGER NOT NULL {now}, "total_amount" REAL NOT NULL, "tax_amount" REAL NOT NULL DEFAULT 0.0, "discount_amount" REAL NOT NULL DEFAULT 0.0, "payment_mode" TEXT NOT NULL, "customer_name" TEXT NULL, "customer_phone" TEXT NULL, "customer_id" INTEGER NULL REFERENCES customers (id), "original_bill_id" INTEGER NULL REFERENCES bills (id), "is_modified" INTEGER NOT NULL DEFAULT 0 CHECK ("is_modified" IN (0, 1)), "modified_at" INTEGER NULL, "bill_number" INTEGER NULL))"},
+            {"bill_items",
+             R"(CREATE TABLE "bill_items" ({id}, "bill_id" INTEGER NOT NULL REFERENCES bills (id) ON DELETE CASCADE, "item_id" INTEGER NULL REFERENCES items (id), "item_name" TEXT NOT NULL, "item_price" REAL NOT NULL, "tax_percent" REAL NOT NULL, "discount_percent" REAL NOT NULL DEFAULT 0.0, "discount_amount" REAL NOT NULL DEFAULT 0.0, "hsn_code" TEXT NULL, "quantity" INTEGER NOT NULL, "total" REAL NOT NULL))"},
+            {"archived_bills",
+             R"(CREATE TABLE "archived_bills" ("id" INTEGER NOT NULL, "bill_date_time" INTEGER NOT NULL, "total_amount" REAL NOT NULL, "tax_amount" REAL NOT NULL DEFAULT 0.0, "discount_amount" REAL NOT NULL DEFAULT 0.0, "payment_mode" TEXT NOT NULL, "customer_name" TEXT NULL, "customer_phone" TEXT NULL, "customer_id" INTEGER NULL, "original_bill_id" INTEGER NULL, "is_modified" INTEGER NOT NULL DEFAULT 0 CHECK ("is_modified" IN (0, 1)), "modified_at" INTEGER NULL, "bill_number" INTEGER NULL, PRIMARY KEY ("id")))"},
+            {"archived_bill_items",
+             R"(CREATE TABLE "archived_bill_items" ("id" INTEGER NOT NULL, "bill_id" INTEGER NOT NULL, "item_id" INTEGER NULL, "item_name" TEXT NOT NULL, "item_price" REAL NOT NULL, "tax_percent" REAL NOT NULL, "discount_percent" REAL NOT NULL DEFAULT 0.0, "discount_amount" REAL NOT NULL DEFAULT 0.0, "hsn_code" TEXT NULL, "quantity" INTEGER NOT NULL, "total" REAL NOT NULL, PRIMARY KEY ("id")))"},
+            {"quotations",
+             R"(CREATE TABLE "quotations" ({id}, "title" TEXT NOT NULL, "created_at" INTEGER NOT NULL {now}, "valid_until" INTEGER NULL, "total_amount" REAL NOT NULL, "tax_amount" REAL NOT NULL DEFAULT 0.0, "discount_amount" REAL NOT NULL DEFAULT 0.0, "customer_name" TEXT NULL, "customer_phone" TEXT NULL, "customer_id" INTEGER NULL REFERENCES customers (id), "converted_bill_id" INTEGER NULL REFERENCES bills (id)))"},
+            {"quotation_items",
+             R"(CREATE TABLE "quotation_items" ({id}, "quotation_id" INTEGER NOT NULL REFERENCES quotations (id) ON DELETE CASCADE, "item_id" INTEGER NULL REFERENCES items (id), "item_name" TEXT NOT NULL, "item_price" REAL NOT NULL, "tax_percent" REAL NOT NULL DEFAULT 0.0, "discount_percent" REAL NOT NULL DEFAULT 0.0, "discount_amount" REAL NOT NULL DEFAULT 0.0, "hsn_code" TEXT NULL, "quantity" INTEGER NOT NULL, "total" REAL NOT NULL))"},
+            {"sales_returns",
+             R"(CREATE TABLE "sales_returns" ({id}, "return_date_time" INTEGER NOT NULL {now}, "original_bill_id" INTEGER NULL, "refund_total" REAL NOT NULL, "refund_tax" REAL NOT NULL DEFAULT 0.0, "payment_mode" TEXT NOT NULL DEFAULT 'Cash', "notes" TEXT NULL))"},
+            {"sales_return_items",
+             R"(CREATE TABLE "sales_return_items" ({id}, "return_id" INTEGER NOT NULL REFERENCES sales_returns (id) ON DELETE CASCADE, "item_id" INTEGER NOT NULL REFERENCES items (id), "item_name" TEXT NOT NULL, "quantity" INTEGER NOT NULL, "line_total" REAL NOT NULL, "hsn_code" TEXT NULL, "tax_percent" REAL NOT NULL DEFAULT 0.0))"},
+            {"suppliers",
+             R"(CREATE TABLE "suppliers" ({id}, "name" TEXT NOT NULL, "phone" TEXT NULL, "notes" TEXT NULL, "created_at" INTEGER NOT NULL {now}))"},
+            {"purchase_orders",
+             R"(CREATE TABLE "purchase_orders" ({id}, "supplier_id" INTEGER NOT NULL REFERENCES suppliers (id), "created_at" INTEGER NOT NULL {now}, "status" TEXT NOT NULL DEFAULT 'draft', "received_at" INTEGER NULL))"},
+            {"purchase_order_lines",
+             R"(CREATE TABLE "purchase_order_lines" ({id}, "purchase_order_id" INTEGER NOT NULL REFERENCES purchase_orders (id) ON DELETE CASCADE, "item_id" INTEGER NOT NULL REFERENCES items (id), "quantity" INTEGER NOT NULL, "unit_cost" REAL NOT NULL DEFAULT 0.0))"},
+            {"idx_bills_bill_date_time", "CREATE INDEX idx_bills_bill_date_time ON bills (bill_date_time)"},
+            {"idx_archived_bills_bill_date_time",
+             "CREATE INDEX idx_archived_bills_bill_date_time ON archived_bills (bill_date_time)"},
+            {"idx_quotations_created", "CREATE INDEX idx_quotations_created ON quotations (created_at)"},
+};
+
+QString pinnedSql(const PinnedEntity &e)
+{
+    return QString::fromUtf8(e.sql)
+        .replace(u"{id}"_s, u"\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"_s)
+        .replace(u"{now}"_s, u"DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))"_s);
+}
+
 } // namespace
 
-TEST(Schema, CreateStatementsAreWrittenAsDeclared)
+TEST(Schema, StoredCreateTextOfEveryTableAndIndexIsThePinnedOne)
 {
-    const QStringList s = Schema::createStatements();
-    ASSERT_EQ(s.size(), 17);
-    EXPECT_EQ(
-        s[1],
-        u"CREATE TABLE IF NOT EXISTS \"items\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"name\" TEXT "
-        "NOT NULL, \"code\" TEXT NULL, \"category_id\" INTEGER NOT NULL REFERENCES categories (id), \"price\" REAL "
-        "NOT NULL, \"tax_percent\" REAL NOT NULL DEFAULT 0.0, \"discount_percent\" REAL NOT NULL DEFAULT 0.0, "
-        "\"discount_amount\" REAL NOT NULL DEFAULT 0.0, \"hsn_code\" TEXT NULL, \"image_path\" TEXT NULL, "
-        "\"stock_qty\" INTEGER NOT NULL DEFAULT 0, \"unlimited_stock\" INTEGER NOT NULL DEFAULT 0 CHECK "
-        "(\"unlimited_stock\" IN (0, 1)), \"is_active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"is_active\" IN (0, "
-        "1)), \"sort_order\" INTEGER NOT NULL DEFAULT 0, \"price_includes_tax\" INTEGER NOT NULL DEFAULT 0 CHECK "
-        "(\"price_includes_tax\" IN (0, 1)));"_s);
-    EXPECT_EQ(
-        s[5],
-        u"CREATE TABLE IF NOT EXISTS \"archived_bills\" (\"id\" INTEGER NOT NULL, \"bill_date_time\" INTEGER NOT "
-        "NULL, \"total_amount\" REAL NOT NULL, \"tax_amount\" REAL NOT NULL DEFAULT 0.0, \"discount_amount\" REAL "
-        "NOT NULL DEFAULT 0.0, \"payment_mode\" TEXT NOT NULL, \"customer_name\" TEXT NULL, \"customer_phone\" "
-        "TEXT NULL, \"customer_id\" INTEGER NULL, \"original_bill_id\" INTEGER NULL, \"is_modified\" INTEGER NOT "
-        "NULL DEFAULT 0 CHECK (\"is_modified\" IN (0, 1)), \"modified_at\" INTEGER NULL, \"bill_number\" INTEGER "
-        "NULL, PRIMARY KEY (\"id\"));"_s);
-    EXPECT_EQ(s[0],
-              u"CREATE TABLE IF NOT EXISTS \"categories\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"name\" "
-              "TEXT NOT NULL, \"image_path\" TEXT NULL, \"is_active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"is_active\" "
-              "IN (0, 1)), \"created_at\" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS "
-              "INTEGER)));"_s);
-    EXPECT_TRUE(s[9].contains(u"\"payment_mode\" TEXT NOT NULL DEFAULT 'Cash'"_s));
-    EXPECT_TRUE(s[12].contains(u"\"status\" TEXT NOT NULL DEFAULT 'draft'"_s));
-    EXPECT_TRUE(s[4].contains(u"\"bill_id\" INTEGER NOT NULL REFERENCES bills (id) ON DELETE CASCADE"_s));
-    EXPECT_EQ(s[14], u"CREATE INDEX idx_bills_bill_date_time ON bills (bill_date_time);"_s);
-    EXPECT_EQ(s[15], u"CREATE INDEX idx_archived_bills_bill_date_time ON archived_bills (bill_date_time);"_s);
-    EXPECT_EQ(s[16], u"CREATE INDEX idx_quotations_created ON quotations (created_at);"_s);
+    static_assert(std::size(kPinnedSchema) == tableCount + std::size(Schema::indexes));
+    const QStringList statements = Schema::createStatements();
+    ASSERT_EQ(statements.size(), qsizetype(std::size(kPinnedSchema)));
+    DbFixture f;
+    f.open();
+    QHash<QString, QString> storedByName;
+    for (const QString &row : RawDb(f.path).rows(u"SELECT name || '|' || sql FROM sqlite_schema"_s))
+        storedByName.insert(row.section(u'|', 0, 0), row.section(u'|', 1));
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const PinnedEntity &e = kPinnedSchema[i];
+        SCOPED_TRACE(e.name);
+        const QString pinned = pinnedSql(e);
+        // Creation walks the entities in this order; the file keeps each text as written.
+        EXPECT_EQ(stored(statements[i]), pinned);
+        EXPECT_EQ(storedByName.value(QString::fromUtf8(e.name)), pinned);
+    }
 }
 
 TEST(Schema, FreshFileGetsFourteenTablesThreeIndexesAtVersion14)

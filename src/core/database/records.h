@@ -372,6 +372,23 @@ struct PurchaseOrderLinesCompanion
     static PurchaseOrderLinesCompanion insert(qint64 purchaseOrderId, qint64 itemId, qint64 quantity);
 };
 
+// The table list and TableId are one order: the n-th table of ZEMBIRA_TABLES has id n, and there
+// are tableCount of them (a table added to one and not the other would shift every id after it).
+namespace detail {
+constexpr bool tablesInSchemaOrder()
+{
+    int position = 0;
+    bool inOrder = true;
+#define ZEMBIRA_ORDER(Record, Companion, accessor, sql, COLUMNS)                                                       \
+    inOrder = inOrder && int(Record::tableId) == position++;
+    ZEMBIRA_TABLES(ZEMBIRA_ORDER)
+#undef ZEMBIRA_ORDER
+    return inOrder && position == tableCount;
+}
+} // namespace detail
+static_assert(detail::tablesInSchemaOrder(), "ZEMBIRA_TABLES, TableId and tableCount disagree");
+static_assert(tableCount <= 16, "TableSet keeps one bit per table in 16 bits");
+
 // Records and companions hash over their fields / present columns in column order.
 #define ZEMBIRA_HASH_DECL(Record, Companion, accessor, sql, COLUMNS)                                                   \
     size_t qHash(const Record &r, size_t seed = 0);                                                                    \
