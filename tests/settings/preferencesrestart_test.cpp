@@ -43,14 +43,14 @@ TEST(PreferencesRestart, ChangesShowAgainAfterARestart)
     PageWindow::press(w.find<QPushButton>(u"printModeRaw"_s));
     PageWindow::press(w.find<QPushButton>(u"paperWidth104"_s));
     PageWindow::press(w.find<QCheckBox>(u"printCategoryWiseSwitch"_s));
-    PageWindow::press(w.find<QPushButton>(u"quickCheckout_directPrint"_s));
+    PageWindow::press(w.find<QPushButton>(u"quickCheckout_directPrint"_s), Qt::Key_Return);
     auto *item = w.find<QLineEdit>(u"itemColumnField"_s);
     item->setFocus();
     item->selectAll();
     QTest::keyClicks(item, u"Dish"_s);
     QTest::keyClick(item, Qt::Key_Return);
     PageWindow::press(w.find<QSlider>(u"archiveWindowSlider"_s), Qt::Key_Home);
-    PageWindow::press(w.find<QPushButton>(u"billNumberDaily"_s));
+    PageWindow::press(w.find<QPushButton>(u"billNumberDaily"_s), Qt::Key_Enter);
     PageWindow::press(w.find<QComboBox>(u"appLanguageList"_s), Qt::Key_Down);
     PageWindow::press(w.find<QCheckBox>(u"kotEnabledSwitch"_s));
     PageWindow::press(w.find<QPushButton>(u"staffRoleCashier"_s));

@@ -25,6 +25,7 @@
 #include "core/widgets/providerwatch.h"
 #include "features/backup/data/billarchiveservice.h"
 #include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/datamanagementservice.h"
 #include "features/backup/presentation/backupui.h"
 #include "features/dashboard/domain/dashboardstats.h"
 #include "features/settings/domain/billarchiveretentiondays.h"
@@ -144,9 +145,11 @@ BillArchiveBlock::BillArchiveBlock(ProviderContainer &container, bool dark, QWid
     auto *backup = new QPushButton(u"Download backup (ZIP)"_s);
     backup->setObjectName(u"archiveBackupButton"_s);
     backup->setAccessibleName(backup->text());
+    backup->setAutoDefault(true);
     auto *exportCsv = new QPushButton(u"Export sales CSV"_s);
     exportCsv->setObjectName(u"archiveExportCsvButton"_s);
     exportCsv->setAccessibleName(exportCsv->text());
+    exportCsv->setAutoDefault(true);
     boxButtons->addWidget(backup);
     boxButtons->addWidget(exportCsv);
     boxButtons->addStretch(1);
@@ -154,15 +157,12 @@ BillArchiveBlock::BillArchiveBlock(ProviderContainer &container, bool dark, QWid
     m_recommendation->setVisible(false);
     layout->addWidget(m_recommendation);
     connect(backup, &QPushButton::clicked, this, [this] { createBackup(); });
-    connect(exportCsv, &QPushButton::clicked, this, [] {
-        // The sales CSV export is not part of this build yet; say so rather than doing nothing.
-        showAppSnackBar(u"Export sales CSV is not available yet."_s, messageColour(BackupMessageKind::cancelled),
-                        std::chrono::seconds(4));
-    });
+    connect(exportCsv, &QPushButton::clicked, this, [this] { exportSales(); });
 
     m_archiveButton = new QPushButton(u"Archive bills older than window"_s);
     m_archiveButton->setObjectName(u"archiveBillsButton"_s);
     m_archiveButton->setAccessibleName(m_archiveButton->text());
+    m_archiveButton->setAutoDefault(true);
     m_archiveButton->setIcon(AppIcons::icon(u"inventory"_s, AppTheme::colors(dark).primary));
     layout->addWidget(m_archiveButton, 0, Qt::AlignLeft);
     connect(m_archiveButton, &QPushButton::clicked, this, [this] { archive(); });
@@ -266,6 +266,12 @@ std::optional<QString> BillArchiveBlock::backupRecommendation(qint64 active, qin
     return u"You have "_s + QString::number(total) + u" bills ("_s + QString::number(archived) +
            u" archived). That is above the level where we recommend taking a backup so you have bill history "
            "outside this device."_s;
+}
+
+QCoro::Task<> BillArchiveBlock::exportSales()
+{
+    auto service = m_container.read(dataManagementServiceProvider);
+    co_await service->exportBills(std::make_shared<WidgetBackupUi>(this));
 }
 
 QCoro::Task<> BillArchiveBlock::createBackup()

@@ -44,6 +44,7 @@ private:
     QCoro::Task<> loadCounts();
     QCoro::Task<> archive();
     QCoro::Task<> createBackup();
+    QCoro::Task<> exportSales();
     void showCounts(qint64 active, qint64 archived);
 
     ProviderContainer &m_container;

@@ -76,7 +76,8 @@ QPushButton *choiceButton(const QString &label, const QString &objectName)
     button->setObjectName(objectName);
     button->setAccessibleName(label);
     button->setCheckable(true);
-    button->setAutoDefault(false);
+    // Enter chooses a focused button as Space does.
+    button->setAutoDefault(true);
     button->setMinimumHeight(36);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
@@ -104,7 +105,7 @@ OptionCard::OptionCard(const QString &titleText, const QString &explanationText,
     setAccessibleName(titleText);
     setAccessibleDescription(explanationText);
     setCheckable(true);
-    setAutoDefault(false);
+    setAutoDefault(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 
     auto *row = new QHBoxLayout(this);
