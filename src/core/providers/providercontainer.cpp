@@ -11,6 +11,9 @@ ProviderContainer::ProviderContainer(BinaryMessenger *messenger, QObject *parent
 
 ProviderContainer::~ProviderContainer()
 {
+    // The container may watch through itself; its own destroyed() comes from ~QObject, after the
+    // entries are gone, and must not reach removeWatcher.
+    disconnect(this, &QObject::destroyed, this, nullptr);
     // Values may refer to each other; drop them before the container's members go.
     auto entries = std::move(m_entries);
     entries.clear();
