@@ -30,16 +30,6 @@ struct CloudWorld : BackupWorld
     std::shared_ptr<BackupService> service() { return container().read(backupServiceProvider); }
 };
 
-QString failureOf(QCoro::Task<> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
-
 } // namespace
 
 TEST(AccountCloud, EveryRequestIsSignedOverTheExactBytesSent)
@@ -270,14 +260,7 @@ TEST(AccountCloud, RestoreReplacesTheShopOnlyWithADatabase)
                            "The app must be restarted after restore."}));
 
     // A sale after the backup is gone once the backup is restored.
-    auto job = [](Connection &c) {
-        BillsCompanion b;
-        b.billDateTime = QDateTime::currentDateTime();
-        b.totalAmount = 5.0;
-        b.paymentMode = QStringLiteral("Cash");
-        c.bills().insert(b);
-    };
-    await(w.db()->run(std::move(job)));
+    addSale(w);
     server.answers["/api/backup/latest"] = FakeHttpResponse::text(stored);
     auto ui = std::make_shared<RecordingBackupUi>();
     await(w.service()->restoreFromAccountCloud(ui));

@@ -131,3 +131,27 @@ inline qint64 billsIn(const QByteArray &databaseBytes)
     sqlite3_close(db);
     return n;
 }
+
+// A sale saved after a backup was taken.
+inline void addSale(BackupWorld &w)
+{
+    auto job = [](Connection &c) {
+        BillsCompanion b;
+        b.billDateTime = QDateTime::currentDateTime();
+        b.totalAmount = 5.0;
+        b.paymentMode = QStringLiteral("Cash");
+        c.bills().insert(b);
+    };
+    await(w.db()->run(std::move(job)));
+}
+
+// The failure's text form, or empty when the task succeeded.
+template <class T> QString failureOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}

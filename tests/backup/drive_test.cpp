@@ -20,16 +20,6 @@ struct DriveWorld : BackupWorld
     FakeDrive drive;
 };
 
-QString failureOf(QCoro::Task<bool> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
-
 } // namespace
 
 TEST(DriveBackup, TheFirstBackupCreatesFolderAndFileLaterOnesReplaceItsContent)
@@ -53,14 +43,7 @@ TEST(DriveBackup, TheFirstBackupCreatesFolderAndFileLaterOnesReplaceItsContent)
                                "' in parents and trashed=false |  | files(id)"}));
 
     // A sale, then the silent daily backup: the same file, new content, no second copy.
-    auto job = [](Connection &c) {
-        BillsCompanion b;
-        b.billDateTime = QDateTime::currentDateTime();
-        b.totalAmount = 5.0;
-        b.paymentMode = QStringLiteral("Cash");
-        c.bills().insert(b);
-    };
-    await(w.db()->run(std::move(job)));
+    addSale(w);
     auto quiet = std::make_shared<RecordingBackupUi>();
     EXPECT_TRUE(await(w.service()->backupToDrive(quiet, true)));
     EXPECT_TRUE(quiet->messages.isEmpty());
@@ -107,14 +90,7 @@ TEST(DriveBackup, RestoreChecksTheDownloadAndAsksFirst)
     EXPECT_TRUE(await(w.service()->backupToDrive(nullptr, true)));
     FakeDrive::File &file = w.drive.files[1];
     const QByteArray stored = file.content;
-    auto job = [](Connection &c) {
-        BillsCompanion b;
-        b.billDateTime = QDateTime::currentDateTime();
-        b.totalAmount = 5.0;
-        b.paymentMode = QStringLiteral("Cash");
-        c.bills().insert(b);
-    };
-    await(w.db()->run(std::move(job)));
+    addSale(w);
 
     // Not a database: refused, nothing changed, no copy left in the temporary folder.
     file.content = "<html>not a database</html>";

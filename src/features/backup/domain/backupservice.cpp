@@ -190,6 +190,12 @@ QCoro::Task<> BackupService::replaceFromStagedFile(std::function<void(const QStr
         std::rethrow_exception(failure);
 }
 
+void BackupService::refuseWhileRestoring() const
+{
+    if (m_restoring)
+        throw BackupException(u"A restore is running — try again when it has finished."_s);
+}
+
 QCoro::Task<QString> BackupService::snapshotForUpload(QString name)
 {
     const auto paths = m_container.read(pathProviderProvider);
@@ -218,8 +224,7 @@ QCoro::Task<> BackupService::backupToAccountCloud(std::shared_ptr<BackupUi> ui, 
     };
     QString snapshot;
     try {
-        if (m_restoring)
-            throw BackupException(u"A restore is running — try again when it has finished."_s);
+        refuseWhileRestoring();
         const std::optional<AuthUser> user = co_await AuthService::currentUser(m_container);
         if (!user)
             throw BackupException(u"Sign in to your Zembira account to use the cloud backup."_s);
@@ -382,8 +387,7 @@ QCoro::Task<bool> BackupService::backupToDrive(std::shared_ptr<BackupUi> ui, boo
     };
     QString snapshot;
     try {
-        if (m_restoring)
-            throw BackupException(u"A restore is running — try again when it has finished."_s);
+        refuseWhileRestoring();
         std::optional<DriveClient> drive = co_await driveApi();
         if (!drive)
             throw BackupException(u"Not signed in to Google Drive."_s);

@@ -100,6 +100,8 @@ private:
     QCoro::Task<std::optional<DriveClient>> driveApi();
     QCoro::Task<QString> getOrCreateFolder(DriveClient &drive);
     std::shared_ptr<GoogleSignIn> googleSignIn();
+    // A cloud backup started while a restore runs is refused.
+    void refuseWhileRestoring() const;
     // A snapshot of the live database in the temporary folder (the caller deletes it); raises
     // "Database not found" without a database file.
     QCoro::Task<QString> snapshotForUpload(QString name);
