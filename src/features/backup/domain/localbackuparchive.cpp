@@ -348,11 +348,15 @@ QCoro::Task<> LocalBackupArchive::restoreFromZipFile(QString path)
         Progress progress = m_progress;
         auto extract = [path, root, progress, app]() -> QString {
             return runCatching([&] {
-                ZipFolder::extract(path, root, [&](double done) {
-                    if (progress && app)
-                        QMetaObject::invokeMethod(
-                            app, [progress, done] { progress(u"Extracting"_s, int(done * 60)); }, Qt::QueuedConnection);
-                });
+                // The sales CSV is for the user's spreadsheet; a restore has no use for it.
+                ZipFolder::extract(path, root,
+                                   [&](double done) {
+                                       if (progress && app)
+                                           QMetaObject::invokeMethod(
+                                               app, [progress, done] { progress(u"Extracting"_s, int(done * 60)); },
+                                               Qt::QueuedConnection);
+                                   },
+                                   {QString::fromLatin1(kSalesMember)});
             });
         };
         const QString extractError = co_await QtConcurrent::run(std::move(extract));

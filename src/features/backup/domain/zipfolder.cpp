@@ -110,7 +110,8 @@ void write(const QString &folder, const QString &target, const std::function<voi
     }
 }
 
-void extract(const QString &zipPath, const QString &rootPath, const std::function<void(double)> &progress)
+void extract(const QString &zipPath, const QString &rootPath, const std::function<void(double)> &progress,
+             const QStringList &leaveOut)
 {
     int errorCode = 0;
     zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &errorCode);
@@ -140,7 +141,7 @@ void extract(const QString &zipPath, const QString &rootPath, const std::functio
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             throw BackupException(u"The backup archive is damaged: "_s + zipError(archive));
         const QString name = QString::fromUtf8(st.name);
-        if (name.endsWith(u'/'))
+        if (name.endsWith(u'/') || leaveOut.contains(name))
             continue;
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;

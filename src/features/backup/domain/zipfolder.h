@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,7 +18,8 @@ void write(const QString &folder, const QString &target, const std::function<voi
 // Extracts the archive's files under `root`. Names that are absolute or lead outside the root,
 // and link entries, are written nowhere. A damaged archive, a member that inflates past its
 // declared size or fails its CRC, or members larger in total than the free space refuse the
-// whole extraction.
-void extract(const QString &zipPath, const QString &root, const std::function<void(double)> &progress = {});
+// whole extraction. Members named in `leaveOut` (the archive's own names) are not extracted.
+void extract(const QString &zipPath, const QString &root, const std::function<void(double)> &progress = {},
+             const QStringList &leaveOut = {});
 
 } // namespace ZipFolder
