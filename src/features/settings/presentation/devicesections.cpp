@@ -34,7 +34,7 @@ QFrame *plainCard(const QString &name, const QColor &background, const QColor &b
     auto *card = new QFrame(parent);
     card->setObjectName(name);
     card->setStyleSheet(u"#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }"_s.arg(
-        name, background.name(), border.name()));
+        name, background.name(), border.name(QColor::HexArgb)));
     return card;
 }
 
@@ -175,11 +175,11 @@ QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
 
 QWidget *onboardingTour(ProviderContainer &c, bool dark, QWidget *parent)
 {
-    auto *card = new SettingsSectionCard(u"dashboard"_s, u"Show app tour"_s,
+    auto *card = new SettingsSectionCard(u"explore"_s, u"Show app tour"_s,
                                          u"Highlights each sidebar button with a short tooltip."_s, dark, parent);
     auto *replay = new QPushButton(u"Replay tour"_s);
     replay->setObjectName(u"replayTourButton"_s);
-    replay->setIcon(AppIcons::icon(u"stop"_s, Qt::white, true));
+    replay->setIcon(AppIcons::icon(u"play_arrow"_s, Qt::white, true));
     const QColor primary = AppTheme::colors(dark).primary;
     replay->setStyleSheet(u"QPushButton { background: %1; color: %2; border-radius: 10px; padding: 8px 16px; }"_s.arg(
         primary.name(), AppTheme::colors(dark).onPrimary.name()));

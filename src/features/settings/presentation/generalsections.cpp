@@ -131,13 +131,10 @@ void renderLogoTile(QPushButton *tile, const std::optional<QString> &logoPath, b
         QImageReader reader(*logoPath);
         reader.setScaledSize(QSize(112, 112));
         tile->setIcon(QIcon(QPixmap::fromImage(reader.read())));
-        tile->setText({});
     } else if (look == GeneralSections::LogoLook::broken) {
-        tile->setIcon(AppIcons::icon(u"error_outline"_s, colours.secondaryText));
-        tile->setText(u"Logo unreadable"_s);
+        tile->setIcon(AppIcons::icon(u"broken_image"_s, colours.secondaryText));
     } else {
-        tile->setIcon(AppIcons::icon(u"point_of_sale"_s, colours.primary));
-        tile->setText(u"Add logo"_s);
+        tile->setIcon(AppIcons::icon(u"storefront"_s, colours.primary));
     }
 }
 
@@ -215,7 +212,7 @@ QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark,
     card->setObjectName(u"brandingSection"_s);
     const AppColors colours = AppTheme::colors(dark);
     card->setStyleSheet(u"#brandingSection { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-        colours.surface.name(), colours.cardBorder.name()));
+        colours.surface.name(), colours.cardBorder.name(QColor::HexArgb)));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(16);
@@ -226,7 +223,16 @@ QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark,
     tile->setToolTip(u"Choose a logo"_s);
     tile->setFixedSize(120, 120);
     tile->setIconSize(QSize(112, 112));
-    tile->setStyleSheet(u"QPushButton { border: 1px solid %1; border-radius: 14px; }"_s.arg(colours.cardBorder.name()));
+    // The edit badge says the tile can be tapped.
+    auto *badge = new QLabel(tile);
+    badge->setFixedSize(28, 28);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(AppIcons::pixmap(u"edit"_s, colours.onPrimary, 16));
+    badge->setStyleSheet(u"background: %1; border-radius: 14px;"_s.arg(colours.primary.name()));
+    badge->move(120 - 28 - 4, 120 - 28 - 4);
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tile->setStyleSheet(
+        u"QPushButton { border: 1px solid %1; border-radius: 14px; }"_s.arg(colours.cardBorder.name(QColor::HexArgb)));
     row->addWidget(tile, 0, Qt::AlignTop);
     QObject::connect(tile, &QPushButton::clicked, card, [&c] { pickLogo(c); });
     auto render = [&c, tile, dark] { renderLogoTile(tile, c.read(shopProfileProvider)->state().logoPath, dark); };
@@ -244,7 +250,7 @@ QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark,
     grid->addWidget(labelled(u"Tax Registration ID (VAT/GST)"_s, fields.taxId, card), 0, 1);
     grid->addWidget(labelled(u"Store Address"_s, fields.storeAddress, card), 1, 0, 1, 2);
     auto *footerTitle = new QLabel(u"Receipt bottom text"_s, card);
-    QFont bold = AppTheme::font(TextStyle::titleMedium);
+    QFont bold = AppTheme::font(TextStyle::bodyLarge);
     bold.setBold(true);
     footerTitle->setFont(bold);
     grid->addWidget(footerTitle, 2, 0, 1, 2);
@@ -279,6 +285,7 @@ QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent)
 
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(u"color: %1;"_s.arg(AppTheme::colors(dark).divider.name(QColor::HexArgb)));
     card->contentLayout()->addWidget(divider);
     SettingsSection::SwitchRow totalOnly =
         SettingsSection::switchRow(u"Currency symbol on total only"_s, QString(), dark);
@@ -402,6 +409,7 @@ QWidget *customerModule(ProviderContainer &c, bool dark, QWidget *parent)
     detailColumn->setContentsMargins(0, 0, 0, 0);
     auto *divider = new QFrame(details);
     divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(u"color: %1;"_s.arg(AppTheme::colors(dark).divider.name(QColor::HexArgb)));
     detailColumn->addWidget(divider);
     auto *loyaltyTitle = new QLabel(u"Loyalty & visit tracking"_s, details);
     QFont bold = AppTheme::font(TextStyle::bodyMedium);

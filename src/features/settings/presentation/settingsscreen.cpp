@@ -54,13 +54,19 @@ struct TabInfo
 const std::array<TabInfo, SettingsScreen::tabCount> &tabInfo()
 {
     static const std::array<TabInfo, SettingsScreen::tabCount> tabs{{
-        {u"General"_s, u"dashboard"_s},
-        {u"Preferences"_s, u"settings"_s},
+        {u"General"_s, u"storefront"_s},
+        {u"Preferences"_s, u"tune"_s},
         {u"Hardware"_s, u"print"_s},
-        {u"Backup & Sync"_s, u"description"_s},
-        {u"About"_s, u"support_agent"_s},
+        {u"Backup & Sync"_s, u"cloud_upload"_s},
+        {u"About"_s, u"info"_s},
     }};
     return tabs;
+}
+
+// A button shows "&" literally only when it is doubled; a single one marks a shortcut letter.
+QString buttonText(QString title)
+{
+    return title.replace(u'&', u"&&"_s);
 }
 
 QString logsFolderOf(const QString &documents)
@@ -235,7 +241,9 @@ QWidget *SettingsScreen::buildRail()
     m_railGroup = new QButtonGroup(rail);
     const AppColors colours = AppTheme::colors(m_dark);
     for (int i = 0; i < tabCount; ++i) {
-        auto *button = new QPushButton(AppIcons::icon(tabInfo()[i].icon, colours.primary), tabInfo()[i].title, rail);
+        auto *button =
+            new QPushButton(AppIcons::icon(tabInfo()[i].icon, colours.primary), buttonText(tabInfo()[i].title), rail);
+        button->setAccessibleName(tabInfo()[i].title);
         button->setObjectName(u"settingsTab_%1"_s.arg(i));
         button->setCheckable(true);
         button->setFlat(true);
@@ -265,12 +273,15 @@ QWidget *SettingsScreen::buildChips()
     m_chipGroup = new QButtonGroup(strip);
     const AppColors colours = AppTheme::colors(m_dark);
     for (int i = 0; i < tabCount; ++i) {
-        auto *chip = new QPushButton(AppIcons::icon(tabInfo()[i].icon, colours.primary), tabInfo()[i].title, inner);
+        auto *chip =
+            new QPushButton(AppIcons::icon(tabInfo()[i].icon, colours.primary), buttonText(tabInfo()[i].title), inner);
+        chip->setAccessibleName(tabInfo()[i].title);
         chip->setObjectName(u"settingsChip_%1"_s.arg(i));
         chip->setCheckable(true);
-        chip->setStyleSheet(u"QPushButton { border: 1px solid %1; border-radius: 16px; padding: 6px 12px; }"
-                            " QPushButton:checked { background: %2; font-weight: 700; }"_s.arg(
-                                colours.cardBorder.name(), AppTheme::primaryTint(m_dark).name(QColor::HexArgb)));
+        chip->setStyleSheet(
+            u"QPushButton { border: 1px solid %1; border-radius: 14px; padding: 6px 12px; }"
+            " QPushButton:checked { background: %2; font-weight: 700; }"_s.arg(
+                colours.cardBorder.name(QColor::HexArgb), AppTheme::primaryTint(m_dark).name(QColor::HexArgb)));
         m_chipGroup->addButton(chip, i);
         row->addWidget(chip);
     }

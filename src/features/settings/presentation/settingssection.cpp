@@ -123,7 +123,7 @@ SettingsSectionCard::SettingsSectionCard(const QString &iconName, const QString 
     setFrameShape(QFrame::NoFrame);
     // Scoped to the card itself so the rule does not reach the frames inside it.
     setStyleSheet(u"SettingsSectionCard { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-        colours.surface.name(), colours.cardBorder.name()));
+        colours.surface.name(), colours.cardBorder.name(QColor::HexArgb)));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
