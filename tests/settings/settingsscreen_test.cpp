@@ -24,61 +24,11 @@
 #include "features/settings/presentation/generalsections.h"
 #include "features/settings/presentation/settingsscreen.h"
 #include "fakefilepicker.h"
-#include "framefixture.h"
+#include "settingswindow.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The app's router window on "/settings…", with bottom messages and a printer status holder
-// without timers, so that only the screen acts.
-struct SettingsWindow : FrameWindow
-{
-    explicit SettingsWindow(const QString &location = u"/settings"_s, int width = 1200)
-        : FrameWindow(width, 800, true, true, [](TestEnv &env) {
-              env.container().overrideWith(printerStatusProvider, [](ProviderContainer &c) {
-                  return std::make_shared<PrinterStatusNotifier>(&c, PrinterStatusTiming{3600000, 3600000, 4000});
-              });
-          })
-    {
-        messages = new AppMessenger(window.get());
-        messages->makeAppWide();
-        await(env.container().read(shopProfileProvider)->whenLoaded());
-        router->go(location);
-        processEvents();
-    }
-    ~SettingsWindow()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog *>(w))
-                delete w;
-    }
-
-    SettingsScreen *screen() const { return qobject_cast<SettingsScreen *>(router->shellPage()); }
-    template <class W> W *visible(const QString &name) const
-    {
-        for (W *w : window->findChildren<W *>(name))
-            if (w->isVisibleTo(window.get()))
-                return w;
-        return nullptr;
-    }
-    bool messageIs(const QString &text) const
-    {
-        return pollUntil([&] { return messages->currentMessage() == text; });
-    }
-    QVariantMap &prefs() { return env.plugins().preferences; }
-    bool stored(const QString &key, const QVariant &value)
-    {
-        return pollUntil([&] { return prefs().contains(key) && prefs().value(key) == value; });
-    }
-    void openTab(int index)
-    {
-        screen()->selectTab(index);
-        processEvents();
-    }
-
-    AppMessenger *messages = nullptr;
-};
 
 void setModified(const QString &path, const QDateTime &when)
 {

@@ -28,68 +28,12 @@
 #include "envvarguard.h"
 #include "fakeblecentral.h"
 #include "fakefilepicker.h"
-#include "framefixture.h"
 #include "privatecupsd.h"
+#include "settingswindow.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The settings page in the app's router window, with bottom messages and a printer status holder
-// without timers, so that only the screen acts.
-struct SectionsWindow : FrameWindow
-{
-    explicit SectionsWindow(int tab = SettingsScreen::general)
-        : FrameWindow(1200, 800, true, true, [](TestEnv &env) {
-              env.container().overrideWith(printerStatusProvider, [](ProviderContainer &c) {
-                  return std::make_shared<PrinterStatusNotifier>(&c, PrinterStatusTiming{3600000, 3600000, 4000});
-              });
-          })
-    {
-        messages = new AppMessenger(window.get());
-        messages->makeAppWide();
-        await(env.container().read(shopProfileProvider)->whenLoaded());
-        await(env.container().read(tableManagementEnabledProvider)->whenLoaded());
-        await(env.container().read(tableAutoStatusProvider)->whenLoaded());
-        await(env.container().read(currencySymbolTotalOnlyProvider)->whenLoaded());
-        router->go(u"/settings"_s);
-        processEvents();
-        screen()->selectTab(tab);
-        processEvents();
-    }
-
-    SettingsScreen *screen() const { return qobject_cast<SettingsScreen *>(router->shellPage()); }
-    template <class W> W *visible(const QString &name) const
-    {
-        for (W *w : window->findChildren<W *>(name))
-            if (w->isVisibleTo(window.get()))
-                return w;
-        return nullptr;
-    }
-    bool messageIs(const QString &text) const
-    {
-        return pollUntil([&] { return messages->currentMessage() == text; });
-    }
-    QVariantMap &prefs() { return env.plugins().preferences; }
-    bool stored(const QString &key, const QVariant &value)
-    {
-        return pollUntil([&] { return prefs().contains(key) && prefs().value(key) == value; });
-    }
-    ShopProfile profile() { return env.container().read(shopProfileProvider)->state(); }
-    void leave(QWidget *field)
-    {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(field, &out);
-    }
-    void press(QAbstractButton *button)
-    {
-        ASSERT_TRUE(button);
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key_Space);
-    }
-
-    AppMessenger *messages = nullptr;
-};
 
 QString writePng(const QString &path)
 {
@@ -103,7 +47,7 @@ QString writePng(const QString &path)
 
 TEST(GeneralTab, BrandingSavesAllFiveOnAnyFocusLossAndKeepsTheCaret)
 {
-    SectionsWindow w;
+    SettingsWindow w;
     const BrandingFields &f = w.screen()->brandingFields();
     ASSERT_TRUE(f.businessName->isVisibleTo(w.window.get()));
     EXPECT_EQ(f.footerLine1->text(), u"Thank you for visiting!"_s);
@@ -157,7 +101,7 @@ TEST(GeneralTab, LogoCopyKeepsTheExtensionAsWritten)
                   QString::fromUtf8(n.target))
             << n.source;
 
-    SectionsWindow w;
+    SettingsWindow w;
     FakeFilePicker picker(w.env.plugins());
     const QString source = writePng(QDir(w.env.dataDir()).filePath(u"Shop.PNG"_s));
     auto *tile = w.visible<QPushButton>(u"logoTile"_s);
@@ -208,7 +152,7 @@ TEST(GeneralTab, LogoCopyKeepsTheExtensionAsWritten)
 
 TEST(GeneralTab, ControlsWriteTheirKeys)
 {
-    SectionsWindow w;
+    SettingsWindow w;
     auto *dropdown = w.visible<QComboBox>(u"currencyDropdown"_s);
     ASSERT_TRUE(dropdown);
     ASSERT_EQ(dropdown->count(), 8);
@@ -261,7 +205,8 @@ TEST(GeneralTab, ControlsWriteTheirKeys)
 
 TEST(HardwareTab, StatusPanelFollowsThePrinter)
 {
-    SectionsWindow w(SettingsScreen::hardware);
+    SettingsWindow w;
+    w.openTab(SettingsScreen::hardware);
     auto status = w.env.container().read(printerStatusProvider);
     auto *button = w.visible<QPushButton>(u"printTestReceiptButton"_s);
     ASSERT_TRUE(button);
@@ -286,7 +231,8 @@ TEST(HardwareTab, StatusPanelFollowsThePrinter)
 
 TEST(HardwareTab, TestPrintOutcomes)
 {
-    SectionsWindow w(SettingsScreen::hardware);
+    SettingsWindow w;
+    w.openTab(SettingsScreen::hardware);
     FakeBleCentral ble(&w.env.messenger());
     ble.connected = true;
     auto status = w.env.container().read(printerStatusProvider);
@@ -298,7 +244,11 @@ TEST(HardwareTab, TestPrintOutcomes)
     };
 
     // USB without an open print queue.
-    status->connectUSB(u"Counter"_s, u"Counter"_s);
+    PrinterStatus usb;
+    usb.type = PrinterConnectionType::usb;
+    usb.savedName = u"Counter"_s;
+    usb.isConnected = true;
+    status->setState(usb);
     processEvents();
     EXPECT_TRUE(pressAndExpect(u"Error printing: Exception: No printer connected"_s));
 
@@ -334,7 +284,8 @@ TEST(HardwareTab, TestPrintReachesACupsQueue)
     if (!cupsd.start(&why))
         GTEST_SKIP() << "a private cupsd cannot run here: " << why.toStdString();
     PrintSink &sink = cupsd.addSocketQueue(u"Counter"_s);
-    SectionsWindow w(SettingsScreen::hardware);
+    SettingsWindow w;
+    w.openTab(SettingsScreen::hardware);
     EnvVarGuard tmp("TMPDIR", w.env.dataDir().toUtf8());
     w.env.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>());
     auto prefs = w.env.container().read(preferencesProvider);
@@ -351,7 +302,8 @@ TEST(HardwareTab, TestPrintReachesACupsQueue)
 
 TEST(AboutTab, ReplayTourResetsTheFlagAndAsksTheShell)
 {
-    SectionsWindow w(SettingsScreen::about);
+    SettingsWindow w;
+    w.openTab(SettingsScreen::about);
     auto onboarding = w.env.container().read(onboardingProvider);
     const int before = onboarding->state().spotlightTourRequest;
     w.press(w.visible<QPushButton>(u"replayTourButton"_s));
@@ -362,7 +314,8 @@ TEST(AboutTab, ReplayTourResetsTheFlagAndAsksTheShell)
 
 TEST(BackupTab, TeamManagementOpensTheTeamPage)
 {
-    SectionsWindow w(SettingsScreen::backupSync);
+    SettingsWindow w;
+    w.openTab(SettingsScreen::backupSync);
     w.press(w.visible<QPushButton>(u"openTeamManagementButton"_s));
     EXPECT_TRUE(pollUntil([&] { return w.router->location() == u"/team-management"_s; }));
 }

@@ -38,16 +38,6 @@ QFrame *plainCard(const QString &name, const QColor &background, const QColor &b
     return card;
 }
 
-QLabel *boldLabel(const QString &text, TextStyle style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = AppTheme::font(style);
-    font.setBold(true);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 namespace DeviceSections {
@@ -96,7 +86,7 @@ QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
     auto *printerIcon = new QLabel(left);
     printerIcon->setPixmap(AppIcons::pixmap(u"print"_s, colours.primary, 22));
     leftTitle->addWidget(printerIcon);
-    leftTitle->addWidget(boldLabel(u"Receipt Printer"_s, TextStyle::titleMedium, left), 1);
+    leftTitle->addWidget(SettingsSection::boldLabel(u"Receipt Printer"_s, TextStyle::titleMedium, left), 1);
     leftColumn->addLayout(leftTitle);
 
     auto *panel = new QFrame(left);
@@ -106,7 +96,7 @@ QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
     statusIcon->setObjectName(u"printerStatusIcon"_s);
     panelRow->addWidget(statusIcon);
     auto *statusTexts = new QVBoxLayout;
-    auto *statusName = boldLabel(QString(), TextStyle::bodyLarge, panel);
+    auto *statusName = SettingsSection::boldLabel(QString(), TextStyle::bodyLarge, panel);
     statusName->setObjectName(u"printerStatusName"_s);
     statusTexts->addWidget(statusName);
     auto *statusVia = new QLabel(panel);
@@ -117,10 +107,8 @@ QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
     configure->setObjectName(u"configurePrinterButton"_s);
     panelRow->addWidget(configure);
     leftColumn->addWidget(panel);
-    auto *note = new QLabel(u"Receipt output, layout, and bill options are under Settings → Preferences."_s, left);
-    note->setWordWrap(true);
-    note->setStyleSheet(u"color: %1;"_s.arg(colours.secondaryText.name()));
-    leftColumn->addWidget(note);
+    leftColumn->addWidget(SettingsSection::mutedLabel(
+        u"Receipt output, layout, and bill options are under Settings → Preferences."_s, dark, left));
     leftColumn->addStretch(1);
     row->addWidget(left, 2, Qt::AlignTop);
 
@@ -128,7 +116,7 @@ QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
     QFrame *right = plainCard(u"systemHealthCard"_s, colours.primary, colours.primary, body);
     auto *rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(16, 16, 16, 16);
-    auto *healthTitle = boldLabel(u"System Health"_s, TextStyle::titleMedium, right);
+    auto *healthTitle = SettingsSection::boldLabel(u"System Health"_s, TextStyle::titleMedium, right);
     healthTitle->setStyleSheet(u"color: white;"_s);
     rightColumn->addWidget(healthTitle);
     auto *healthText = new QLabel(right);

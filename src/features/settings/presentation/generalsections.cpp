@@ -249,14 +249,10 @@ QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark,
     grid->addWidget(labelled(u"Business Name"_s, fields.businessName, card), 0, 0);
     grid->addWidget(labelled(u"Tax Registration ID (VAT/GST)"_s, fields.taxId, card), 0, 1);
     grid->addWidget(labelled(u"Store Address"_s, fields.storeAddress, card), 1, 0, 1, 2);
-    auto *footerTitle = new QLabel(u"Receipt bottom text"_s, card);
-    QFont bold = AppTheme::font(TextStyle::bodyLarge);
-    bold.setBold(true);
-    footerTitle->setFont(bold);
-    grid->addWidget(footerTitle, 2, 0, 1, 2);
-    auto *footerNote = new QLabel(u"Printed centered at the bottom of each bill (after payment)."_s, card);
-    footerNote->setStyleSheet(u"color: %1;"_s.arg(colours.secondaryText.name()));
-    grid->addWidget(footerNote, 3, 0, 1, 2);
+    grid->addWidget(SettingsSection::boldLabel(u"Receipt bottom text"_s, TextStyle::bodyLarge, card), 2, 0, 1, 2);
+    grid->addWidget(
+        SettingsSection::mutedLabel(u"Printed centered at the bottom of each bill (after payment)."_s, dark, card), 3,
+        0, 1, 2);
     grid->addWidget(labelled(u"Footer line 1"_s, fields.footerLine1, card), 4, 0, 1, 2);
     grid->addWidget(labelled(u"Footer line 2"_s, fields.footerLine2, card), 5, 0, 1, 2);
     row->addLayout(grid, 1);
@@ -411,16 +407,9 @@ QWidget *customerModule(ProviderContainer &c, bool dark, QWidget *parent)
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(u"color: %1;"_s.arg(AppTheme::colors(dark).divider.name(QColor::HexArgb)));
     detailColumn->addWidget(divider);
-    auto *loyaltyTitle = new QLabel(u"Loyalty & visit tracking"_s, details);
-    QFont bold = AppTheme::font(TextStyle::bodyMedium);
-    bold.setBold(true);
-    loyaltyTitle->setFont(bold);
-    detailColumn->addWidget(loyaltyTitle);
-    auto *loyaltyText = new QLabel(
-        u"Lifetime spend and visit counts update automatically when a customer is linked to a bill."_s, details);
-    loyaltyText->setWordWrap(true);
-    loyaltyText->setStyleSheet(u"color: %1;"_s.arg(AppTheme::colors(dark).secondaryText.name()));
-    detailColumn->addWidget(loyaltyText);
+    detailColumn->addWidget(SettingsSection::boldLabel(u"Loyalty & visit tracking"_s, TextStyle::bodyMedium, details));
+    detailColumn->addWidget(SettingsSection::mutedLabel(
+        u"Lifetime spend and visit counts update automatically when a customer is linked to a bill."_s, dark, details));
     QPushButton *open = SettingsSection::outlinedButton(u"Open customer database"_s, u"people"_s, dark, details);
     open->setObjectName(u"openCustomersButton"_s);
     detailColumn->addWidget(open);

@@ -231,6 +231,26 @@ QWidget *SettingsScreen::buildHeader()
     return header;
 }
 
+QButtonGroup *SettingsScreen::addTabButtons(QBoxLayout *layout, QWidget *parent, const QString &namePrefix,
+                                            const QString &styleSheet)
+{
+    auto *group = new QButtonGroup(parent);
+    const QColor iconColour = AppTheme::colors(m_dark).primary;
+    for (int i = 0; i < tabCount; ++i) {
+        auto *button =
+            new QPushButton(AppIcons::icon(tabInfo()[i].icon, iconColour), buttonText(tabInfo()[i].title), parent);
+        button->setAccessibleName(tabInfo()[i].title);
+        button->setObjectName(namePrefix + QString::number(i));
+        button->setCheckable(true);
+        button->setStyleSheet(styleSheet);
+        group->addButton(button, i);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    connect(group, &QButtonGroup::idClicked, this, &SettingsScreen::selectTab);
+    return group;
+}
+
 QWidget *SettingsScreen::buildRail()
 {
     auto *rail = new QFrame(this);
@@ -238,24 +258,11 @@ QWidget *SettingsScreen::buildRail()
     rail->setFixedWidth(260);
     rail->setFrameShape(QFrame::StyledPanel);
     auto *column = new QVBoxLayout(rail);
-    m_railGroup = new QButtonGroup(rail);
-    const AppColors colours = AppTheme::colors(m_dark);
-    for (int i = 0; i < tabCount; ++i) {
-        auto *button =
-            new QPushButton(AppIcons::icon(tabInfo()[i].icon, colours.primary), buttonText(tabInfo()[i].title), rail);
-        button->setAccessibleName(tabInfo()[i].title);
-        button->setObjectName(u"settingsTab_%1"_s.arg(i));
-        button->setCheckable(true);
-        button->setFlat(true);
-        button->setMinimumHeight(44);
-        button->setStyleSheet(u"QPushButton { text-align: left; padding: 0 12px; border-radius: 10px; }"
-                              " QPushButton:checked { background: %1; font-weight: 600; }"_s.arg(
-                                  AppTheme::primaryTint(m_dark).name(QColor::HexArgb)));
-        m_railGroup->addButton(button, i);
-        column->addWidget(button);
-    }
-    column->addStretch(1);
-    connect(m_railGroup, &QButtonGroup::idClicked, this, &SettingsScreen::selectTab);
+    m_railGroup = addTabButtons(column, rail, u"settingsTab_"_s,
+                                u"QPushButton { text-align: left; padding: 0 12px; border: none; border-radius: 10px;"
+                                " min-height: 44px; }"
+                                " QPushButton:checked { background: %1; font-weight: 600; }"_s.arg(
+                                    AppTheme::primaryTint(m_dark).name(QColor::HexArgb)));
     return rail;
 }
 
@@ -270,24 +277,13 @@ QWidget *SettingsScreen::buildChips()
     auto *inner = new QWidget;
     auto *row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 8, 0, 8);
-    m_chipGroup = new QButtonGroup(strip);
     const AppColors colours = AppTheme::colors(m_dark);
-    for (int i = 0; i < tabCount; ++i) {
-        auto *chip =
-            new QPushButton(AppIcons::icon(tabInfo()[i].icon, colours.primary), buttonText(tabInfo()[i].title), inner);
-        chip->setAccessibleName(tabInfo()[i].title);
-        chip->setObjectName(u"settingsChip_%1"_s.arg(i));
-        chip->setCheckable(true);
-        chip->setStyleSheet(
-            u"QPushButton { border: 1px solid %1; border-radius: 14px; padding: 6px 12px; }"
-            " QPushButton:checked { background: %2; font-weight: 700; }"_s.arg(
-                colours.cardBorder.name(QColor::HexArgb), AppTheme::primaryTint(m_dark).name(QColor::HexArgb)));
-        m_chipGroup->addButton(chip, i);
-        row->addWidget(chip);
-    }
-    row->addStretch(1);
+    m_chipGroup = addTabButtons(
+        row, inner, u"settingsChip_"_s,
+        u"QPushButton { border: 1px solid %1; border-radius: 14px; padding: 6px 12px; }"
+        " QPushButton:checked { background: %2; font-weight: 700; }"_s.arg(
+            colours.cardBorder.name(QColor::HexArgb), AppTheme::primaryTint(m_dark).name(QColor::HexArgb)));
     strip->setWidget(inner);
-    connect(m_chipGroup, &QButtonGroup::idClicked, this, &SettingsScreen::selectTab);
     return strip;
 }
 

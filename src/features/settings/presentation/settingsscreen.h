@@ -14,6 +14,7 @@
 
 class ProviderContainer;
 class QAbstractButton;
+class QBoxLayout;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -76,6 +77,9 @@ protected:
 
 private:
     QWidget *buildHeader();
+    // One checkable button per tab, in tab order, named namePrefix + index; a click selects the tab.
+    QButtonGroup *addTabButtons(QBoxLayout *layout, QWidget *parent, const QString &namePrefix,
+                                const QString &styleSheet);
     QWidget *buildRail();
     QWidget *buildChips();
     QWidget *buildTab(int index);

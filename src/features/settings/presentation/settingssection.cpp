@@ -11,7 +11,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace SettingsSection {
 
 QLabel *mutedLabel(const QString &text, bool dark, QWidget *parent)
 {
@@ -31,10 +31,6 @@ QLabel *boldLabel(const QString &text, TextStyle style, QWidget *parent)
     label->setWordWrap(true);
     return label;
 }
-
-} // namespace
-
-namespace SettingsSection {
 
 QWidget *header(const QString &title, const QString &subtitle, bool dark, QWidget *parent)
 {
@@ -146,10 +142,10 @@ SettingsSectionCard::SettingsSectionCard(const QString &iconName, const QString 
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = boldLabel(title, TextStyle::titleMedium, this);
+    m_title = SettingsSection::boldLabel(title, TextStyle::titleMedium, this);
     m_title->setObjectName(u"sectionCardTitle"_s);
     texts->addWidget(m_title);
-    m_subtitle = mutedLabel(subtitle, dark, this);
+    m_subtitle = SettingsSection::mutedLabel(subtitle, dark, this);
     m_subtitle->setObjectName(u"sectionCardSubtitle"_s);
     texts->addWidget(m_subtitle);
     m_firstRow->addLayout(texts, 1);

@@ -9,10 +9,15 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+enum class TextStyle;
 
 // The shared look of the settings screen: the two-line header above each section and the standard
 // card every section body is drawn in.
 namespace SettingsSection {
+
+// A wrapping label in bold of a type style, and a small muted one: the two text looks of the cards.
+QLabel *boldLabel(const QString &text, TextStyle style, QWidget *parent = nullptr);
+QLabel *mutedLabel(const QString &text, bool dark, QWidget *parent = nullptr);
 
 // The header that introduces a section: the title (large, bold) over a small muted subtitle.
 QWidget *header(const QString &title, const QString &subtitle, bool dark, QWidget *parent = nullptr);
