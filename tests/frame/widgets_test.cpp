@@ -113,6 +113,16 @@ TEST(CopyableAppScope, CopiesTheTextUnderThePointer)
     EXPECT_EQ(scope.textAt(QPoint(399, 199)), QString());
 }
 
+// The look's fonts are sized in pixels: scaling by points would leave them unchanged.
+TEST(AppTheme, ScaledFontKeepsTheUnitItsSizeIsSetIn)
+{
+    const QFont pixels = AppTheme::scaledFont(AppTheme::font(TextStyle::bodyMedium), 1.5);
+    EXPECT_EQ(pixels.pixelSize(), qRound(AppTheme::font(TextStyle::bodyMedium).pixelSize() * 1.5));
+    QFont points;
+    points.setPointSizeF(10);
+    EXPECT_DOUBLE_EQ(AppTheme::scaledFont(points, 1.2).pointSizeF(), 12.0);
+}
+
 TEST(AppTheme, ColoursAndPadding)
 {
     QColor tint = AppTheme::primaryTint(true);

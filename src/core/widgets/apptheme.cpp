@@ -116,6 +116,15 @@ QString AppTheme::styleSheet(bool dark)
     return s;
 }
 
+QFont AppTheme::scaledFont(QFont font, double factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(font.pixelSize() * factor)));
+    else if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
 QFont AppTheme::font(TextStyle style)
 {
     QFont f(u"Inter"_s);

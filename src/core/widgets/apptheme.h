@@ -49,6 +49,9 @@ public:
     static QPalette palette(bool dark);
     static QString styleSheet(bool dark);
     static QFont font(TextStyle style);
+    // The font grown or shrunk by the factor, in the unit its size is set in: the look's fonts are
+    // sized in pixels, where a point size reads as -1 and cannot be scaled.
+    static QFont scaledFont(QFont font, double factor);
     // Whether the style uses the secondary text colour (otherwise the main one).
     static bool isSecondaryStyle(TextStyle style);
 

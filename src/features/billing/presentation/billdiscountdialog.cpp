@@ -13,6 +13,7 @@
 
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/registerdialogs.h"
 
@@ -60,9 +61,8 @@ BillDiscountDialog::BillDiscountDialog(ProviderContainer &container, QWidget *pa
 
     m_field->setObjectName(u"discountField"_s);
     m_field->setAccessibleName(u"Discount"_s);
-    QFont big = m_field->font();
+    QFont big = AppTheme::scaledFont(m_field->font(), 1.5);
     big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.5);
     m_field->setFont(big);
     if (bill.discount > 0)
         m_field->setText(QString::number(bill.discount, 'f', 2));

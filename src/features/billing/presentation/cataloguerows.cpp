@@ -74,7 +74,7 @@ void CatalogueRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     if (hasCode) {
         QFont mono(u"monospace"_s);
         mono.setStyleHint(QFont::Monospace);
-        mono.setPointSizeF(AppTheme::font(TextStyle::labelSmall).pointSizeF());
+        mono.setPixelSize(AppTheme::font(TextStyle::labelSmall).pixelSize());
         p->setFont(mono);
         p->setPen(colors.secondaryText);
         p->drawText(QRect(textLeft, r.top() + 24, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter, *item.code);

@@ -137,9 +137,9 @@ QuickEntryView::QuickEntryView(ProviderContainer &container, QWidget *parent)
     auto *entryRow = new QHBoxLayout;
     m_entry->setObjectName(u"quickEntryField"_s);
     m_entry->setAccessibleName(u"Item code or quantity"_s);
-    QFont mono(u"monospace"_s);
+    QFont mono = AppTheme::scaledFont(m_entry->font(), 1.3);
+    mono.setFamilies({u"monospace"_s});
     mono.setStyleHint(QFont::Monospace);
-    mono.setPointSizeF(m_entry->font().pointSizeF() * 1.3);
     m_entry->setFont(mono);
     m_entry->installEventFilter(this);
     entryRow->addWidget(m_entry, 1);

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+#include "core/widgets/apptheme.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 RegisterEntryDialog::RegisterEntryDialog(const QString &title, const QString &confirmText, QWidget *parent)
@@ -22,18 +24,16 @@ RegisterEntryDialog::RegisterEntryDialog(const QString &title, const QString &co
     auto *column = new QVBoxLayout(this);
     auto *heading = new QLabel(title, this);
     heading->setObjectName(u"dialogTitle"_s);
-    QFont bold = heading->font();
+    QFont bold = AppTheme::scaledFont(heading->font(), 1.2);
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
     heading->setFont(bold);
     column->addWidget(heading);
     column->addLayout(m_body);
     m_field->setObjectName(u"dialogField"_s);
     m_field->setAccessibleName(title);
     m_field->setAlignment(Qt::AlignCenter);
-    QFont big = m_field->font();
+    QFont big = AppTheme::scaledFont(m_field->font(), 1.5);
     big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.5);
     m_field->setFont(big);
     column->addWidget(m_field);
     auto *buttons = new QDialogButtonBox(this);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/state/currency.h"
+#include "core/widgets/apptheme.h"
 #include "features/reports/domain/zreportdata.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,8 +24,7 @@ void showZReportDialog(QWidget *parent, const ZReportData &data, const QString &
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *outer = new QVBoxLayout(dialog);
     auto *title = new QLabel(u"Z-report (summary)"_s, dialog);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
+    QFont big = AppTheme::scaledFont(title->font(), 1.3);
     big.setBold(true);
     title->setFont(big);
     outer->addWidget(title);

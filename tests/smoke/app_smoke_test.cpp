@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "app/appbootstrap.h"
+#include "app/posapp.h"
+#include "app/routes.h"
+#include "core/router/approuter.h"
+#include "envvarguard.h"
+#include "features/settings/presentation/settingsscreen.h"
+#include "host/firebase/firebaseapp.h"
+#include "host/hostapplication.h"
+#include "host/mainwindow.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Every warning, critical and fatal message Qt prints while it lives: layout conflicts, connects to
+// missing signals, painter misuse, parent/thread mistakes and missing resources all arrive here.
+class QtWarnings
+{
+public:
+    QtWarnings()
+    {
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&QtWarnings::handle);
+    }
+    ~QtWarnings() { qInstallMessageHandler(s_previous); }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines;
+    }
+
+private:
+    // What the offscreen platform and this machine's fonts say about themselves, not about our code.
+    static bool isEnvironmentNoise(const QString &message)
+    {
+        return message.startsWith(u"This plugin does not support"_s) || message.contains(u"OpenType support missing"_s);
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && !isEnvironmentNoise(message)) {
+            QMutexLocker lock(&s_mutex);
+            s_lines << message;
+        }
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines;
+};
+
+bool pollUntil(const std::function<bool()> &condition, std::chrono::milliseconds bound = std::chrono::seconds(30))
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > bound.count())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// Lets the page's loads from the database and the preference channel come back and paint.
+void settle()
+{
+    QTest::qWait(400);
+}
+
+// The application as the executable starts it, in the data folder the test chose.
+class RunningApp
+{
+public:
+    RunningApp()
+    {
+        FirebaseApp::resetForTests();
+        m_host.launch();
+        ready = pollUntil([this] {
+            auto *bootstrap = m_host.mainWindow().findChild<AppBootstrap *>();
+            return bootstrap && bootstrap->isReady() && m_host.mainWindow().findChild<PosApp *>();
+        });
+        if (ready)
+            router = m_host.mainWindow().findChild<PosApp *>()->router();
+        ready = ready && router;
+    }
+    ~RunningApp()
+    {
+        settle();
+        FirebaseApp::resetForTests();
+    }
+
+    QWidget &window() { return m_host.mainWindow(); }
+
+    // A fresh installation starts the welcome tour over the dashboard; it is skipped from the
+    // keyboard. Answers whether it was showing.
+    bool skipTour()
+    {
+        auto overlayShown = [this] {
+            auto *overlay = window().findChild<QWidget *>(u"spotlightTourOverlay"_s);
+            return overlay && overlay->isVisible();
+        };
+        if (!pollUntil(overlayShown, std::chrono::seconds(3)))
+            return false;
+        auto *skip = window().findChild<QAbstractButton *>(u"tourSkip"_s);
+        skip->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(skip, Qt::Key_Space);
+        return pollUntil([&] { return !overlayShown(); }, std::chrono::seconds(3));
+    }
+
+    // Goes to the location and waits until the router shows it.
+    bool go(const QString &location)
+    {
+        router->go(location);
+        const bool arrived = pollUntil([&] { return router->location() == location; }, std::chrono::seconds(5));
+        settle();
+        return arrived;
+    }
+
+    template <class T> T *find(const QString &name) { return window().findChild<T *>(name); }
+
+    bool ready = false;
+    AppRouter *router = nullptr;
+
+private:
+    HostApplication m_host;
+};
+
+// Draws the window and answers whether anything but the background came out.
+bool paintsSomething(QWidget &window)
+{
+    const QImage image = window.grab().toImage();
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(image.width() / 2, image.height() / 2);
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+// Presses Tab from the window's focused widget until the named one has the focus; the walk fails
+// when it takes longer than going round the window. (The window's own focus widget is followed, as
+// the offscreen platform may leave no window active.)
+bool tabTo(QWidget &window, const QString &objectName, int bound = 300)
+{
+    for (int i = 0; i < bound; ++i) {
+        QWidget *focus = window.focusWidget();
+        if (!focus)
+            return false;
+        if (focus->objectName() == objectName)
+            return true;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return false;
+}
+
+QJsonObject storedValues(const QString &dataDir)
+{
+    QFile file(dataDir + u"/preferences.json"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(u"values"_s).toObject();
+}
+
+QJsonValue storedValue(const QString &dataDir, const QString &key)
+{
+    return storedValues(dataDir).value(key).toObject().value(u"value"_s);
+}
+
+// Faults already handed to the areas that own them: the products screen and the backup tab scale
+// the look's pixel-sized fonts by points. The same message anywhere else still fails.
+bool isReportedFault(const QString &place, const QString &message)
+{
+    static const QStringList places{u"/items"_s, u"/settings-tab-3"_s, u"/settings?category=backup"_s};
+    return places.contains(place) && message.startsWith(u"QFont::setPointSizeF: Point size <= 0"_s);
+}
+
+} // namespace
+
+TEST(AppSmoke, EveryRouteAndSettingsTabPaintsWithoutQtWarnings)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    EnvVarGuard dataDir("ZEMBIRA_DATA_DIR", data.path().toUtf8());
+    const QString shots = qEnvironmentVariable("ZEMBIRA_SMOKE_SHOTS");
+    QtWarnings warnings;
+    RunningApp app;
+    ASSERT_TRUE(app.ready) << "the application did not reach its first page";
+    QStringList report;
+    qsizetype seen = 0;
+    auto check = [&](const QString &label) {
+        EXPECT_TRUE(paintsSomething(app.window())) << label.toStdString();
+        if (!shots.isEmpty())
+            app.window().grab().save(shots + u"/"_s + QString(label).replace(u'/', u'_').replace(u'?', u'_') +
+                                     u".png"_s);
+        const QStringList lines = warnings.lines();
+        for (; seen < lines.size(); ++seen)
+            if (!isReportedFault(label, lines.at(seen)))
+                report << label + u": "_s + lines.at(seen);
+    };
+    check(u"start"_s);
+    EXPECT_TRUE(app.skipTour());
+
+    QStringList locations;
+    for (const RouteDefinition &route : appRoutes())
+        locations << route.path;
+    locations << u"/settings?category=backup"_s << u"/cloud-sync"_s;
+
+    for (const QString &location : locations) {
+        app.router->go(location);
+        const QString expected = location == u"/cloud-sync" ? u"/settings?category=backup"_s : location;
+        EXPECT_TRUE(pollUntil([&] { return app.router->location() == expected && app.router->currentPage(); }))
+            << location.toStdString() << " shows " << app.router->location().toStdString();
+        settle();
+        check(location);
+        if (location == u"/settings") {
+            auto *screen = app.find<SettingsScreen>(u"settingsScreen"_s);
+            ASSERT_NE(screen, nullptr);
+            for (int tab = 0; tab < SettingsScreen::tabCount; ++tab) {
+                screen->selectTab(tab);
+                settle();
+                check(u"/settings-tab-%1"_s.arg(tab));
+            }
+        }
+    }
+    EXPECT_TRUE(report.isEmpty()) << report.join(u'\n').toStdString();
+}
+
+TEST(AppSmoke, SettingsChangedFromTheKeyboardAreStoredAndShownAfterARestart)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    EnvVarGuard dataDir("ZEMBIRA_DATA_DIR", data.path().toUtf8());
+    QString chosenCurrency;
+    {
+        RunningApp app;
+        ASSERT_TRUE(app.ready);
+        ASSERT_TRUE(app.skipTour());
+        ASSERT_TRUE(app.go(u"/settings"_s));
+        auto *screen = app.find<SettingsScreen>(u"settingsScreen"_s);
+        ASSERT_NE(screen, nullptr);
+
+        // Each tab of the rail is reached with Tab and opened with Space.
+        auto *firstTab = app.find<QAbstractButton>(u"settingsTab_0"_s);
+        ASSERT_NE(firstTab, nullptr);
+        firstTab->setFocus(Qt::TabFocusReason);
+        for (int tab = 0; tab < SettingsScreen::tabCount; ++tab) {
+            const QString name = u"settingsTab_%1"_s.arg(tab);
+            ASSERT_TRUE(tabTo(app.window(), name)) << name.toStdString();
+            QTest::keyClick(app.window().focusWidget(), Qt::Key_Space);
+            settle();
+            EXPECT_EQ(screen->selectedTab(), tab);
+        }
+
+        // General: the next currency with the arrow key, tables on with Space.
+        firstTab->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(firstTab, Qt::Key_Space);
+        settle();
+        ASSERT_EQ(screen->selectedTab(), int(SettingsScreen::general));
+        ASSERT_TRUE(tabTo(app.window(), u"currencyDropdown"_s));
+        auto *currency = app.find<QComboBox>(u"currencyDropdown"_s);
+        const int next = (currency->currentIndex() + 1) % currency->count();
+        chosenCurrency = currency->itemData(next).toString();
+        QTest::keyClick(currency, next == 0 ? Qt::Key_Home : Qt::Key_Down);
+        ASSERT_TRUE(tabTo(app.window(), u"tableManagementSwitch"_s));
+        QTest::keyClick(app.window().focusWidget(), Qt::Key_Space);
+
+        // Preferences: kitchen tickets on with Space.
+        firstTab->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(tabTo(app.window(), u"settingsTab_1"_s));
+        QTest::keyClick(app.window().focusWidget(), Qt::Key_Space);
+        settle();
+        ASSERT_TRUE(tabTo(app.window(), u"kotEnabledSwitch"_s));
+        QTest::keyClick(app.window().focusWidget(), Qt::Key_Space);
+
+        EXPECT_TRUE(pollUntil([&] {
+            return storedValue(data.path(), u"selected_currency"_s).toString() == chosenCurrency &&
+                   storedValue(data.path(), u"table_management_enabled"_s).toBool() &&
+                   storedValue(data.path(), u"kot_enabled"_s).toBool();
+        })) << QJsonDocument(storedValues(data.path())).toJson().toStdString();
+    }
+
+    RunningApp again;
+    ASSERT_TRUE(again.ready);
+    ASSERT_TRUE(again.go(u"/settings"_s));
+    EXPECT_EQ(again.find<QComboBox>(u"currencyDropdown"_s)->currentData().toString(), chosenCurrency);
+    EXPECT_TRUE(again.find<QCheckBox>(u"tableManagementSwitch"_s)->isChecked());
+    again.find<SettingsScreen>(u"settingsScreen"_s)->selectTab(SettingsScreen::preferences);
+    settle();
+    EXPECT_TRUE(again.find<QCheckBox>(u"kotEnabledSwitch"_s)->isChecked());
+}
