@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/appbootstrap.h"
+#include "app/appmain.h"
 #include "app/posapp.h"
 #include "app/routes.h"
 #include "core/router/approuter.h"
@@ -146,11 +147,14 @@ private:
     HostApplication m_host;
 };
 
-// Draws the window and answers whether anything but the background came out.
+// Draws the window and answers whether the page drew itself: something besides one colour, and its
+// own background in the corner rather than the window's colour showing through.
 bool paintsSomething(QWidget &window)
 {
     const QImage image = window.grab().toImage();
     if (image.isNull())
+        return false;
+    if (QColor(image.pixel(image.width() - 20, image.height() - 20)) == QColor::fromRgba(AppMain::backgroundColor))
         return false;
     const QRgb first = image.pixel(image.width() / 2, image.height() / 2);
     for (int y = 0; y < image.height(); y += 7)

@@ -33,6 +33,16 @@ void trackNavigation(const QString &location)
     // Fire and forget: analytics never throws and never holds up navigation.
     AppAnalytics::trackNavigation(location);
 }
+
+// A page above the shell covers the whole window: it paints the look's background itself, or the
+// window's own dark colour would show through a page that leaves its background to its parent.
+QWidget *wrapAboveShell(QWidget *page)
+{
+    auto *wrapper = new CopyableAppScope(page);
+    wrapper->setAutoFillBackground(true);
+    wrapper->setBackgroundRole(QPalette::Window);
+    return wrapper;
+}
 } // namespace
 
 struct AppRouter::PageEntry
@@ -176,7 +186,7 @@ void AppRouter::pushPage(QWidget *page, const QString &location)
     auto entry = std::make_shared<PageEntry>();
     entry->match = RouteMatch::parse(location);
     entry->page = page;
-    entry->wrapper = new CopyableAppScope(page);
+    entry->wrapper = wrapAboveShell(page);
     entry->result = new PageResult(this);
     entry->focusBack = QApplication::focusWidget();
     m_view->addWidget(entry->wrapper);
@@ -319,7 +329,7 @@ void AppRouter::showOuter(const Resolved &r)
     auto entry = std::make_shared<PageEntry>();
     entry->match = r.match;
     entry->page = r.route->build(m_container, r.match);
-    entry->wrapper = new CopyableAppScope(entry->page);
+    entry->wrapper = wrapAboveShell(entry->page);
     entry->result = new PageResult(this);
     m_view->addWidget(entry->wrapper);
     m_view->setCurrentWidget(entry->wrapper);
@@ -357,7 +367,7 @@ void AppRouter::showError(const QString &location)
     auto entry = std::make_shared<PageEntry>();
     entry->match = RouteMatch::parse(location);
     entry->page = page;
-    entry->wrapper = new CopyableAppScope(page);
+    entry->wrapper = wrapAboveShell(page);
     entry->result = new PageResult(this);
     m_view->addWidget(entry->wrapper);
     m_view->setCurrentWidget(entry->wrapper);

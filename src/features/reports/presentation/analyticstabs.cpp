@@ -107,7 +107,8 @@ QVBoxLayout *scrollPage(QTabWidget *tabs, const QString &title, const QString &o
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(24);
     scroll->setWidget(content);
-    tabs->addTab(scroll, title);
+    // A tab's text takes '&' as the mark of a shortcut letter; the titles mean the character itself.
+    tabs->addTab(scroll, QString(title).replace(u'&', u"&&"_s));
     return col;
 }
 
