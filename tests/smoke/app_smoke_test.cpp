@@ -224,8 +224,8 @@ TEST(AppSmoke, EveryRouteAndSettingsTabPaintsWithoutQtWarnings)
             if (!isReportedFault(label, lines.at(seen)))
                 report << label + u": "_s + lines.at(seen);
     };
-    check(u"start"_s);
     EXPECT_TRUE(app.skipTour());
+    check(u"start"_s);
 
     QStringList locations;
     for (const RouteDefinition &route : appRoutes())
