@@ -193,14 +193,6 @@ QJsonValue storedValue(const QString &dataDir, const QString &key)
     return storedValues(dataDir).value(key).toObject().value(u"value"_s);
 }
 
-// Faults already handed to the areas that own them: the products screen and the backup tab scale
-// the look's pixel-sized fonts by points. The same message anywhere else still fails.
-bool isReportedFault(const QString &place, const QString &message)
-{
-    static const QStringList places{u"/items"_s, u"/settings-tab-3"_s, u"/settings?category=backup"_s};
-    return places.contains(place) && message.startsWith(u"QFont::setPointSizeF: Point size <= 0"_s);
-}
-
 } // namespace
 
 TEST(AppSmoke, EveryRouteAndSettingsTabPaintsWithoutQtWarnings)
@@ -221,8 +213,7 @@ TEST(AppSmoke, EveryRouteAndSettingsTabPaintsWithoutQtWarnings)
                                      u".png"_s);
         const QStringList lines = warnings.lines();
         for (; seen < lines.size(); ++seen)
-            if (!isReportedFault(label, lines.at(seen)))
-                report << label + u": "_s + lines.at(seen);
+            report << label + u": "_s + lines.at(seen);
     };
     EXPECT_TRUE(app.skipTour());
     check(u"start"_s);

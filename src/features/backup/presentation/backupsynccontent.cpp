@@ -18,6 +18,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "features/backup/domain/backupservice.h"
 #include "features/backup/presentation/backupui.h"
+#include "core/widgets/apptheme.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,7 +29,7 @@ QLabel *sectionTitle(const QString &text)
     auto *label = new QLabel(text);
     QFont f = label->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
+    f = AppTheme::scaledFont(f, 1.15);
     label->setFont(f);
     return label;
 }

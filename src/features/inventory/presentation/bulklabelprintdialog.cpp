@@ -283,7 +283,7 @@ void BulkLabelPrintDialog::buildOptions(QWidget *panel)
     m_defaultQty->setAlignment(Qt::AlignCenter);
     QFont big = m_defaultQty->font();
     big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.8);
+    big = AppTheme::scaledFont(big, 1.8);
     m_defaultQty->setFont(big);
     m_defaultPlus = stepButton(u"bulkLabelDefaultPlus"_s, u"+"_s, u"More labels per item"_s, panel);
     connect(m_defaultPlus, &QToolButton::clicked, this, [this] {

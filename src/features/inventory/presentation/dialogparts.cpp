@@ -1,5 +1,7 @@
 #include "features/inventory/presentation/dialogparts.h"
 
+#include "core/widgets/apptheme.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
@@ -38,7 +40,7 @@ QLabel *heading(const QString &text, QWidget *parent, double scale)
     QFont f = label->font();
     f.setBold(true);
     if (scale != 1.0)
-        f.setPointSizeF(f.pointSizeF() * scale);
+        f = AppTheme::scaledFont(f, scale);
     label->setFont(f);
     return label;
 }

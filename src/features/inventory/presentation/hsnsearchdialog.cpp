@@ -1,5 +1,6 @@
 #include "features/inventory/presentation/hsnsearchdialog.h"
 #include "features/inventory/presentation/dialogparts.h"
+#include "core/widgets/apptheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,7 @@ HsnSearchDialog::HsnSearchDialog(QWidget *parent) : QDialog(parent)
     auto *title = new QLabel(u"Search India HSN Codes"_s, this);
     QFont f = title->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
+    f = AppTheme::scaledFont(f, 1.2);
     title->setFont(f);
     QToolButton *close = DialogParts::closeButton(u"hsnCloseButton"_s, this, this);
     auto *head = new QHBoxLayout;

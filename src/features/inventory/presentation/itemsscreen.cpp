@@ -268,7 +268,7 @@ void ItemsScreen::buildUi()
     m_title->setObjectName(u"itemsTitle"_s);
     QFont tf = m_title->font();
     tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.3);
+    tf = AppTheme::scaledFont(tf, 1.3);
     m_title->setFont(tf);
     m_search = new QLineEdit(m_topBar);
     m_search->setObjectName(u"itemsSearchField"_s);

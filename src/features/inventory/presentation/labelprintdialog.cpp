@@ -92,7 +92,7 @@ LabelPrintDialog::LabelPrintDialog(ProviderContainer &container, Item item, QWid
     m_price->setAlignment(Qt::AlignCenter);
     QFont pf = m_price->font();
     pf.setWeight(QFont::Black);
-    pf.setPointSizeF(pf.pointSizeF() * 1.8);
+    pf = AppTheme::scaledFont(pf, 1.8);
     m_price->setFont(pf);
     m_symbol = new QLabel(card);
     m_symbol->setObjectName(u"labelPreviewSymbol"_s);
@@ -116,8 +116,8 @@ LabelPrintDialog::LabelPrintDialog(ProviderContainer &container, Item item, QWid
         auto *code = new QLabel(*m_item.code, card);
         code->setObjectName(u"labelPreviewCode"_s);
         code->setAlignment(Qt::AlignCenter);
-        QFont cf(u"monospace"_s);
-        cf.setPointSizeF(name->font().pointSizeF() * 0.8);
+        QFont cf = AppTheme::scaledFont(name->font(), 0.8);
+        cf.setFamily(u"monospace"_s);
         code->setFont(cf);
         code->setStyleSheet(u"color: #777777;"_s);
         cardLayout->addWidget(code);

@@ -35,6 +35,7 @@
 #include "features/inventory/presentation/itemimagesuggestionstrip.h"
 #include "features/inventory/presentation/itemthumbnail.h"
 #include "features/inventory/presentation/dialogparts.h"
+#include "core/widgets/apptheme.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -121,7 +122,7 @@ ProductDialog::ProductDialog(ProviderContainer &container, std::optional<Item> i
     title->setObjectName(u"productDialogTitle"_s);
     QFont tf = title->font();
     tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.3);
+    tf = AppTheme::scaledFont(tf, 1.3);
     title->setFont(tf);
     auto *subtitle = new QLabel(u"Manage details, pricing, stock and product image"_s, this);
     QToolButton *close = DialogParts::closeButton(u"productCloseButton"_s, this, this);

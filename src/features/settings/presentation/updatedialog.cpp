@@ -14,6 +14,7 @@
 #include "core/platform/packageinfo.h"
 #include "core/widgets/appsnackbar.h"
 #include "features/settings/domain/updatenotifier.h"
+#include "core/widgets/apptheme.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -79,7 +80,7 @@ QCoro::Task<> showUpdateDialog(QWidget *context, ProviderContainer &container)
     auto *title = new QLabel(u"Update Available"_s);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    bold = AppTheme::scaledFont(bold, 1.2);
     title->setFont(bold);
     titles->addWidget(title);
     titles->addWidget(new QLabel(u"v"_s + state.currentVersion + u" → v"_s + state.version));
