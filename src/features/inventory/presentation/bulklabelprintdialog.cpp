@@ -190,12 +190,7 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget
     progressLayout->addWidget(m_progressBar, 1);
     m_errorStrip = new QFrame(this);
     m_errorStrip->setObjectName(u"bulkLabelErrorStrip"_s);
-    auto *errorLayout = new QHBoxLayout(m_errorStrip);
-    auto *errorIcon = new QLabel(m_errorStrip);
-    errorIcon->setPixmap(AppIcons::pixmap(u"error_outline"_s, QColor(0xE5, 0x3E, 0x3E), 20));
-    m_errorLabel = new QLabel(m_errorStrip);
-    m_errorLabel->setObjectName(u"bulkLabelErrorText"_s);
-    m_errorLabel->setStyleSheet(u"color: #E53E3E;"_s);
+    m_errorLabel = DialogParts::errorRow(m_errorStrip, u"bulkLabelErrorText"_s);
     m_errorLabel->setWordWrap(true);
     auto *dismiss = new QPushButton(u"Dismiss"_s, m_errorStrip);
     dismiss->setObjectName(u"bulkLabelDismiss"_s);
@@ -203,9 +198,7 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget
         m_error.reset();
         refreshBottom();
     });
-    errorLayout->addWidget(errorIcon);
-    errorLayout->addWidget(m_errorLabel, 1);
-    errorLayout->addWidget(dismiss);
+    m_errorStrip->layout()->addWidget(dismiss);
 
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(top);

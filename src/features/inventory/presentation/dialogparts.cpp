@@ -3,11 +3,15 @@
 #include "core/widgets/apptheme.h"
 
 #include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 
 #include <qcoro/qcorosignal.h>
+
+#include "core/widgets/appicons.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,6 +36,19 @@ QToolButton *closeButton(const QString &objectName, QDialog *dialog, QWidget *pa
     close->setAccessibleName(u"Close"_s);
     QObject::connect(close, &QToolButton::clicked, dialog, &QDialog::reject);
     return close;
+}
+
+QLabel *errorRow(QFrame *frame, const QString &textObjectName)
+{
+    auto *layout = new QHBoxLayout(frame);
+    auto *icon = new QLabel(frame);
+    icon->setPixmap(AppIcons::pixmap(u"error_outline"_s, QColor(0xE5, 0x3E, 0x3E), 20));
+    auto *text = new QLabel(frame);
+    text->setObjectName(textObjectName);
+    text->setStyleSheet(u"color: #E53E3E;"_s);
+    layout->addWidget(icon);
+    layout->addWidget(text, 1);
+    return text;
 }
 
 QLabel *heading(const QString &text, QWidget *parent, double scale)

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 class QDialog;
+class QFrame;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -19,6 +20,9 @@ QCoro::Task<> showUntilClosed(QDialog *dialog);
 
 // The "✕" in a dialog's title row; it rejects the dialog.
 QToolButton *closeButton(const QString &objectName, QDialog *dialog, QWidget *parent);
+
+// Fills the frame with a row of the error icon and a red text, and answers the text.
+QLabel *errorRow(QFrame *frame, const QString &textObjectName);
 
 // A bold heading, its font scaled from the default.
 QLabel *heading(const QString &text, QWidget *parent, double scale = 1.0);

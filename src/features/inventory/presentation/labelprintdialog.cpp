@@ -100,14 +100,7 @@ LabelPrintDialog::LabelPrintDialog(ProviderContainer &container, Item item, QWid
     m_symbolError = new QFrame(card);
     m_symbolError->setObjectName(u"labelPreviewError"_s);
     m_symbolError->setStyleSheet(u"QFrame#labelPreviewError { background: #FDECEC; border-radius: 6px; }"_s);
-    auto *errorLayout = new QHBoxLayout(m_symbolError);
-    auto *errorIcon = new QLabel(m_symbolError);
-    errorIcon->setPixmap(AppIcons::pixmap(u"error_outline"_s, QColor(0xE5, 0x3E, 0x3E), 20));
-    m_symbolErrorText = new QLabel(m_symbolError);
-    m_symbolErrorText->setObjectName(u"labelPreviewErrorText"_s);
-    m_symbolErrorText->setStyleSheet(u"color: #E53E3E;"_s);
-    errorLayout->addWidget(errorIcon);
-    errorLayout->addWidget(m_symbolErrorText, 1);
+    m_symbolErrorText = DialogParts::errorRow(m_symbolError, u"labelPreviewErrorText"_s);
     cardLayout->addWidget(name);
     cardLayout->addWidget(m_price);
     cardLayout->addWidget(m_symbol);
