@@ -63,7 +63,7 @@ struct ReceiptCase
 
 } // namespace
 
-// Every stream is compared whole against its expected file in tests/printing/data.
+// Every stream is compared whole against its expected file in tests/features/printing/data.
 TEST(RawReceipt, GoldenStreams)
 {
     const std::vector<ReceiptCase> cases = {
