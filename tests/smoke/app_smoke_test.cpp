@@ -23,6 +23,7 @@
 #include "app/appmain.h"
 #include "app/posapp.h"
 #include "app/routes.h"
+#include "clippedtexts.h"
 #include "core/router/approuter.h"
 #include "envvarguard.h"
 #include "features/settings/presentation/settingsscreen.h"
@@ -305,4 +306,40 @@ TEST(AppSmoke, SettingsChangedFromTheKeyboardAreStoredAndShownAfterARestart)
     again.find<SettingsScreen>(u"settingsScreen"_s)->selectTab(SettingsScreen::preferences);
     settle();
     EXPECT_TRUE(again.find<QCheckBox>(u"kotEnabledSwitch"_s)->isChecked());
+}
+
+TEST(AppSmoke, RegisterReportsDashboardCatalogueAndCustomersShowWholeTextsInTheFirstWindowSize)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    EnvVarGuard dataDir("ZEMBIRA_DATA_DIR", data.path().toUtf8());
+    RunningApp app;
+    ASSERT_TRUE(app.ready);
+    app.skipTour();
+    ASSERT_EQ(app.window().size(), QSize(AppMain::windowWidth, AppMain::windowHeight));
+    QStringList clipped;
+    auto look = [&](const QString &label) {
+        for (const QString &line : clippedTexts(app.window()))
+            clipped << label + u": "_s + line;
+    };
+    for (const bool dark : {false, true}) {
+        if (dark) {
+            QTest::keyClick(app.find<QAbstractButton>(u"themeToggle"_s), Qt::Key_Space);
+            settle();
+        }
+        const QString theme = dark ? u"dark "_s : u"light "_s;
+        for (const QString &location : {u"/billing"_s, u"/reports"_s, u"/dashboard"_s, u"/items"_s, u"/customers"_s}) {
+            ASSERT_TRUE(app.go(location));
+            look(theme + location);
+            if (location != u"/billing")
+                continue;
+            // Every layout of the register, the scanner's with its sidebar included.
+            for (const QString &mode : {u"modeQuick"_s, u"modeScan"_s, u"modeGrid"_s}) {
+                QTest::mouseClick(app.find<QAbstractButton>(mode), Qt::LeftButton);
+                settle();
+                look(theme + location + u" "_s + mode);
+            }
+        }
+    }
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'\n').toStdString();
 }

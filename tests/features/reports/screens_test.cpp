@@ -138,6 +138,39 @@ TEST(ReportsScreenTest, OnlyTheLatestLoadIsShown)
     EXPECT_EQ(labelText(screen, u"kpiTopItemValue"_s), u"Tea"_s);
 }
 
+// A drawn mark: more than one colour in the picture (an icon missing from the set, or drawn in the
+// tile's own colour, leaves it one colour).
+bool drawsAMark(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return true;
+    return false;
+}
+
+TEST(ReportsScreenTest, FigureCardsShowTheirIconsInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        ScreenShop shop;
+        await(shop.container().read(themeModeProvider)->whenLoaded());
+        if (shop.container().read(themeModeProvider)->state() != dark)
+            await(shop.container().read(themeModeProvider)->toggleTheme());
+        auto *screen = shop.mount(new ReportsScreen(shop.container()));
+        QStringList loaded;
+        QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &key) { loaded << key; });
+        ASSERT_TRUE(pollUntil([&] { return loaded.size() >= 10; }));
+        processEvents();
+        for (const char *card : {"kpiTotalSales", "kpiTransactions", "kpiAvgOrder", "kpiTopItem", "invTotalItems",
+                                 "invLowStock", "invOutOfStock", "invValuation"}) {
+            auto *tile = screen->findChild<QLabel *>(QLatin1String(card) + u"Icon"_s);
+            ASSERT_NE(tile, nullptr) << card;
+            EXPECT_TRUE(drawsAMark(tile->pixmap())) << card << (dark ? " dark" : " light");
+        }
+    }
+}
+
 TEST(ReportsScreenTest, PresetsRefreshAndViews)
 {
     ScreenShop shop;

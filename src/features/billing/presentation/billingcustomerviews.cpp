@@ -107,7 +107,8 @@ void BillingCustomerBar::render()
     if (!shown)
         return;
     const auto customer = m_container.read(selectedBillingCustomerProvider)->state();
-    const QString padding = m_compact ? u"4px 8px"_s : u"6px 12px"_s;
+    // The compact chip is at most 160 wide: a smaller text keeps "Select contact" whole in it.
+    const QString padding = m_compact ? u"4px 8px; font-size: 15px"_s : u"6px 12px"_s;
     if (customer) {
         const QString elided = m_chip->fontMetrics().elidedText(customer->name, Qt::ElideRight, m_compact ? 110 : 170);
         m_chip->setText(u"👤 "_s + elided);

@@ -8,6 +8,7 @@
 
 class ProviderContainer;
 class QComboBox;
+class QGridLayout;
 class QPushButton;
 
 // The shown payment methods: the shop's (or the default list while they load or failed), with
@@ -15,7 +16,8 @@ class QPushButton;
 QStringList quickPayMethodChoices(ProviderContainer &container);
 
 // The pay actions under the bill's totals: the quick-pay method, "Quick pay" (F9) and "Checkout"
-// (F12). Both buttons work while the bill has lines; the register says what they do.
+// (F12). Both buttons work while the bill has lines; the register says what they do. Where the
+// row is too narrow for the buttons' whole texts beside the method, the method goes above them.
 class BillingPayActionsRow : public QWidget
 {
     Q_OBJECT
@@ -28,13 +30,21 @@ public:
     QComboBox *methods() const { return m_methods; }
     QPushButton *quickPayButton() const { return m_quickPay; }
     QPushButton *checkoutButton() const { return m_checkout; }
+    // Whether the method stands above the two buttons rather than beside them.
+    bool isStacked() const { return m_stacked; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
+    void arrange(bool stacked);
 
     ProviderContainer &m_container;
     QComboBox *m_methods;
     QPushButton *m_quickPay;
     QPushButton *m_checkout;
+    QGridLayout *m_grid;
+    bool m_stacked = false;
     bool m_rematchScheduled = false;
 };

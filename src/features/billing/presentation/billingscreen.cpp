@@ -26,6 +26,7 @@
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
+#include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/providerwatch.h"
@@ -104,6 +105,16 @@ QLabel *chip(QWidget *parent, const QString &name)
 void setChipColour(QWidget *w, const QColor &colour)
 {
     w->setStyleSheet(u"color: %1;"_s.arg(colour.name()));
+}
+
+// The status bar's printer chip is a button drawn like the bar's other chips: no box, the chips'
+// text size, so it fits the bar's height.
+void setStatusButtonColour(QPushButton *button, const QColor &colour)
+{
+    const QFont font = AppTheme::font(TextStyle::labelSmall);
+    button->setStyleSheet(u"QPushButton { color: %1; background: transparent; border: none; padding: 0px 2px;"
+                          u" font-size: %2px; font-weight: 600; }"_s.arg(colour.name())
+                              .arg(font.pixelSize()));
 }
 
 QFrame *divider(QWidget *parent)
@@ -299,9 +310,10 @@ QWidget *BillingScreen::buildHeader()
     recent->setAutoDefault(false);
     connect(recent, &QPushButton::clicked, this, [this] { showRecentBills(); });
     row->addWidget(recent);
-    m_printerButton = new QPushButton(u"🖨"_s, header);
+    m_printerButton = new QPushButton(header);
     m_printerButton->setObjectName(u"printerButton"_s);
     m_printerButton->setFixedSize(34, 34);
+    m_printerButton->setIconSize(QSize(20, 20));
     m_printerButton->setAutoDefault(false);
     connect(m_printerButton, &QPushButton::clicked, this,
             [this] { m_container.read(registerPrintingProvider)->showPrinterConnectSheet(this); });
@@ -811,7 +823,12 @@ void BillingScreen::renderHeader()
                                 : u"No printer — tap to connect"_s;
     m_printerButton->setToolTip(tooltip);
     m_printerButton->setAccessibleName(tooltip);
-    setChipColour(m_printerButton, printer.isConnected ? successGreen : QColor(Qt::gray));
+    const QColor ink = printer.isConnected ? successGreen : QColor(Qt::gray);
+    QColor tile = ink;
+    tile.setAlphaF(0.12);
+    m_printerButton->setIcon(AppIcons::icon(u"print"_s, ink));
+    m_printerButton->setStyleSheet(
+        u"QPushButton { background: %1; border-radius: 8px; padding: 0px; }"_s.arg(tile.name(QColor::HexArgb)));
 }
 
 void BillingScreen::renderStatus()
@@ -824,8 +841,9 @@ void BillingScreen::renderStatus()
         printerText = m_compact ? u"No printer"_s : u"No Printer — tap to connect"_s;
     m_printerChip->setText(printerText);
     m_printerChip->setAccessibleName(printerText);
-    m_printerChip->setMaximumWidth(m_compact ? 72 : 160);
-    setChipColour(m_printerChip, printer.isConnected ? successGreen : dangerRed);
+    // The wide bar has room for the whole text; the compact one cuts it.
+    m_printerChip->setMaximumWidth(m_compact ? 72 : QWIDGETSIZE_MAX);
+    setStatusButtonColour(m_printerChip, printer.isConnected ? successGreen : dangerRed);
     const qint64 prints = m_container.read(printCountProvider)->state();
     m_printsChip->setText(m_compact ? QString::number(prints) : u"Prints: "_s + QString::number(prints));
     m_scannerChip->setVisible(!m_compact);

@@ -352,11 +352,17 @@ void ItemsScreen::buildUi()
     m_tableView->setModel(m_table);
     auto *delegate = new ProductTableDelegate(m_tableView);
     m_tableView->setItemDelegate(delegate);
+    // The columns share the width the rows are shown in, known only once the layout placed the table.
+    m_tableView->viewport()->installEventFilter(this);
     m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setShowGrid(false);
     m_tableView->verticalHeader()->hide();
+    // Small captions, so that "AVAILABLE STOCK" stays whole in its fixed 130 pixels (a style
+    // sheet, as the look's own sheet would replace a set font).
+    m_tableView->setStyleSheet(u"QHeaderView { font-size: %1px; font-weight: 600; }"_s.arg(
+        AppTheme::font(TextStyle::labelMedium).pixelSize()));
     m_tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_tableView->verticalHeader()->setDefaultSectionSize(64);
     m_tableView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -407,8 +413,9 @@ void ItemsScreen::buildUi()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     // The screen follows any width it is given; narrow widths drop the title and the button texts.
+    // The title keeps its whole text while shown; the search field takes what is left.
     outer->setSizeConstraint(QLayout::SetNoConstraint);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     outer->addWidget(m_chipBar);
     outer->addLayout(body, 1);
 
@@ -431,6 +438,13 @@ void ItemsScreen::resizeEvent(QResizeEvent *event)
     applyWidth();
 }
 
+bool ItemsScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tableView->viewport() && event->type() == QEvent::Resize)
+        applyWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
 void ItemsScreen::applyWidth()
 {
     m_compact = width() < 900;
@@ -451,7 +465,7 @@ void ItemsScreen::applyWidth()
     QHeaderView *header = m_tableView->horizontalHeader();
     const int cols = m_table->columnCount();
     const int fixed = 64 + 112 + (m_table->columnOf(ProductTableModel::Column::Stock) >= 0 ? 130 : 0);
-    const int available = (fixedWidth ? 760 : std::max(760, m_stack->width() - 2)) - fixed;
+    const int available = (fixedWidth ? 760 : std::max(760, m_tableView->viewport()->width())) - fixed;
     const double weights = 2.5 + 1 + 1 + 1;
     const int unit = int(available / weights);
     for (int c = 0; c < cols; ++c) {

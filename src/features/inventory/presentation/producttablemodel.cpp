@@ -171,8 +171,9 @@ void ProductTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
         f.setPixelSize(12);
         p->setFont(f);
         const QFontMetrics fm(f);
-        const QString shown = fm.elidedText(text, Qt::ElideRight, r.width() - 28);
-        const QRect box(r.left() + 6, r.center().y() - 11, fm.horizontalAdvance(shown) + 16, 22);
+        // A pill keeps 6 on each side of its text and 4 off the cell's edges.
+        const QString shown = fm.elidedText(text, Qt::ElideRight, r.width() - 20);
+        const QRect box(r.left() + 4, r.center().y() - 11, fm.horizontalAdvance(shown) + 12, 22);
         QPainterPath path;
         path.addRoundedRect(box, 11, 11);
         p->fillPath(path, AppTheme::primaryTint(dark));

@@ -19,6 +19,7 @@
 #include "core/database/billstoragequeries.h"
 #include "core/logging/applog.h"
 #include "core/state/currency.h"
+#include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/stockutils.h"
 #include "features/reports/domain/dailysales.h"
@@ -133,8 +134,8 @@ ReportCard *slotCard(QWidget *page, const QString &title, const QString &cardNam
     return card;
 }
 
-QWidget *kpiCard(const QString &title, const QString &value, bool smallValue, bool dark, const QString &objectName,
-                 const QColor &accent = QColor())
+QWidget *kpiCard(const QString &title, const QString &icon, const QString &value, bool smallValue, bool dark,
+                 const QString &objectName, const QColor &accent = QColor())
 {
     const AppColors c = AppTheme::colors(dark);
     auto *card = new QFrame;
@@ -144,10 +145,14 @@ QWidget *kpiCard(const QString &title, const QString &value, bool smallValue, bo
     card->setMinimumHeight(96);
     auto *col = new QVBoxLayout(card);
     auto *mark = new QLabel(card);
+    mark->setObjectName(objectName + u"Icon"_s);
     mark->setFixedSize(28, 28);
-    QColor tint = accent.isValid() ? accent : c.primary;
+    mark->setAlignment(Qt::AlignCenter);
+    const QColor ink = accent.isValid() ? accent : c.primary;
+    QColor tint = ink;
     tint.setAlphaF(0.15);
     mark->setStyleSheet(u"background: %1; border-radius: 6px;"_s.arg(tint.name(QColor::HexArgb)));
+    mark->setPixmap(AppIcons::pixmap(icon, ink, 18, false, Qt::white, card->devicePixelRatioF()));
     col->addWidget(mark);
     col->addStretch(1);
     auto *t = new QLabel(title, card);
@@ -272,12 +277,13 @@ void AnalyticsTabs::startOverview()
         auto *grid = new QGridLayout;
         grid->setSpacing(l.compact ? 12 : 24);
         const QList<QWidget *> cards{
-            kpiCard(u"Total Sales"_s, formatCurrencyAmount(l.currencySymbol, s.totalRevenue), false, l.dark,
-                    u"kpiTotalSales"_s),
-            kpiCard(u"Transactions"_s, QString::number(s.billCount), false, l.dark, u"kpiTransactions"_s),
-            kpiCard(u"Avg Order Value"_s, formatCurrencyAmount(l.currencySymbol, s.avgOrderValue), false, l.dark,
-                    u"kpiAvgOrder"_s),
-            kpiCard(u"Top Selling Item"_s, s.topItem, true, l.dark, u"kpiTopItem"_s)};
+            kpiCard(u"Total Sales"_s, u"payments"_s, formatCurrencyAmount(l.currencySymbol, s.totalRevenue), false,
+                    l.dark, u"kpiTotalSales"_s),
+            kpiCard(u"Transactions"_s, u"receipt_long"_s, QString::number(s.billCount), false, l.dark,
+                    u"kpiTransactions"_s),
+            kpiCard(u"Avg Order Value"_s, u"analytics"_s, formatCurrencyAmount(l.currencySymbol, s.avgOrderValue),
+                    false, l.dark, u"kpiAvgOrder"_s),
+            kpiCard(u"Top Selling Item"_s, u"star"_s, s.topItem, true, l.dark, u"kpiTopItem"_s)};
         const int columns = l.compact ? 2 : 4;
         for (int i = 0; i < cards.size(); ++i)
             grid->addWidget(cards[i], i / columns, i % columns);
@@ -447,13 +453,14 @@ void AnalyticsTabs::startInventory()
         auto *grid = new QGridLayout;
         grid->setSpacing(l.compact ? 12 : 16);
         const AppColors c = AppTheme::colors(l.dark);
-        const QList<QWidget *> cards{kpiCard(u"Total Items"_s, QString::number(s.totals.totalItems), false, l.dark,
-                                             u"invTotalItems"_s, c.primary),
-                                     kpiCard(u"Low Stock"_s, QString::number(s.totals.lowStockCount), false, l.dark,
-                                             u"invLowStock"_s, ReportWidgets::warnOrange),
-                                     kpiCard(u"Out of Stock"_s, QString::number(s.totals.outOfStockCount), false,
-                                             l.dark, u"invOutOfStock"_s, ReportWidgets::errorRed),
-                                     kpiCard(u"Total Valuation"_s,
+        const QList<QWidget *> cards{kpiCard(u"Total Items"_s, u"inventory"_s, QString::number(s.totals.totalItems),
+                                             false, l.dark, u"invTotalItems"_s, c.primary),
+                                     kpiCard(u"Low Stock"_s, u"error_outline"_s,
+                                             QString::number(s.totals.lowStockCount), false, l.dark, u"invLowStock"_s,
+                                             ReportWidgets::warnOrange),
+                                     kpiCard(u"Out of Stock"_s, u"close"_s, QString::number(s.totals.outOfStockCount),
+                                             false, l.dark, u"invOutOfStock"_s, ReportWidgets::errorRed),
+                                     kpiCard(u"Total Valuation"_s, u"payments"_s,
                                              formatCurrencyAmount(l.currencySymbol, s.totals.totalValuation), false,
                                              l.dark, u"invValuation"_s, ReportWidgets::okGreen)};
         const int columns = l.compact ? 2 : 4;
