@@ -103,14 +103,14 @@ QCoro::Task<> AppBootstrap::init()
         co_await DbSeeder::seed(*db);
         const bool inTime = co_await backfillWithin(db, g_backfillTimeout);
         if (!inTime)
-            AppLog::w(u"[Bootstrap] Sample image backfill timed out"_s);
+            AppLog::w(LogTag::bootstrap, u"Sample image backfill timed out"_s);
     } catch (const std::exception &e) {
-        AppLog::e(u"[Bootstrap] Fatal init error"_s, AppLog::describe(e));
+        AppLog::e(LogTag::bootstrap, u"Fatal init error"_s, AppLog::describe(e));
         if (self)
             self->showError(AppLog::describe(e));
         co_return;
     } catch (...) {
-        AppLog::e(u"[Bootstrap] Fatal init error"_s, u"unknown error"_s);
+        AppLog::e(LogTag::bootstrap, u"Fatal init error"_s, u"unknown error"_s);
         if (self)
             self->showError(u"unknown error"_s);
         co_return;

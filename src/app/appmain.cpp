@@ -80,7 +80,7 @@ QCoro::Task<> prepareWindow(std::shared_ptr<WindowControl> window, QPointer<QWid
         co_await window->show();
         co_await window->focus();
     } catch (const std::exception &e) {
-        AppLog::w(u"Window preparation failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::bootstrap, u"Window preparation failed"_s, AppLog::describe(e));
     }
 }
 
@@ -115,7 +115,7 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
         co_await firebase->initializeApp();
         co_await AppAnalytics::init(*container);
     } catch (const std::exception &e) {
-        AppLog::w(u"[Firebase] Init skipped"_s, AppLog::describe(e));
+        AppLog::w(LogTag::firebase, u"Init skipped"_s, AppLog::describe(e));
     }
     if (!area)
         co_return;
@@ -141,7 +141,7 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
         failure = u"unknown error"_s;
     }
 
-    AppLog::e(u"Fatal startup crash"_s, failure);
+    AppLog::e(LogTag::bootstrap, u"Fatal startup crash"_s, failure);
     if (usesWindowManager) {
         if (!window)
             window = std::make_shared<WindowControl>(messenger);

@@ -55,7 +55,7 @@ QCoro::Task<> StartupFollowUps::runUpdateCheck()
         if (state.hasUpdate && !state.dismissed)
             co_await maybeShowUpdateDialog(view, container);
     } catch (const std::exception &e) {
-        AppLog::w(u"ShellLayout: update check failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::bootstrap, u"StartupFollowUps: update check failed"_s, AppLog::describe(e));
     }
 }
 

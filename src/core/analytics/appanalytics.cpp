@@ -90,13 +90,14 @@ QCoro::Task<> AppAnalytics::init(ProviderContainer &container)
             co_return;
         appId = co_await core->appId();
         if (appId.isEmpty()) {
-            AppLog::w(u"[AppAnalytics] GOOGLE_APP_ID missing — add the app in the Firebase console and set appId in "
+            AppLog::w(LogTag::appAnalytics,
+                      u"GOOGLE_APP_ID missing — add the app in the Firebase console and set appId in "
                       "firebase_options.json."_s);
             co_return;
         }
         analytics = std::make_shared<FirebaseAnalytics>(messenger);
     } catch (const std::exception &e) {
-        AppLog::w(u"[Analytics] init"_s, AppLog::describe(e));
+        AppLog::w(LogTag::analytics, u"init"_s, AppLog::describe(e));
         co_return;
     }
     state().messenger = messenger;
@@ -108,10 +109,11 @@ QCoro::Task<> AppAnalytics::init(ProviderContainer &container)
         co_await analytics->setDefaultEventParameters(defaultParameters(info));
         co_await analytics->setUserProperty(u"apple_os"_s, QString::fromLatin1(kPlatform).toLower());
         co_await analytics->logAppOpen();
-        AppLog::i(u"[Analytics] Firebase ready ("_s + QString::fromLatin1(kPlatform) + u", appId="_s + appId + u")"_s);
+        AppLog::i(LogTag::analytics,
+                  u"Firebase ready ("_s + QString::fromLatin1(kPlatform) + u", appId="_s + appId + u")"_s);
     } catch (const std::exception &e) {
         // The steps already done stay done; events are still sent.
-        AppLog::w(u"[Analytics] init"_s, AppLog::describe(e));
+        AppLog::w(LogTag::analytics, u"init"_s, AppLog::describe(e));
     }
 }
 
@@ -125,7 +127,7 @@ QCoro::Task<> AppAnalytics::logBillCompleted(bool fromQuotation, int lineCount, 
     try {
         co_await analytics->logEvent(u"bill_completed"_s, parameters);
     } catch (const std::exception &e) {
-        AppLog::w(u"[Analytics] bill_completed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::analytics, u"bill_completed"_s, AppLog::describe(e));
     }
 }
 
@@ -138,7 +140,7 @@ QCoro::Task<> AppAnalytics::logQuotationSaved(int lineCount, double value)
     try {
         co_await analytics->logEvent(u"quotation_saved"_s, parameters);
     } catch (const std::exception &e) {
-        AppLog::w(u"[Analytics] quotation_saved"_s, AppLog::describe(e));
+        AppLog::w(LogTag::analytics, u"quotation_saved"_s, AppLog::describe(e));
     }
 }
 
@@ -161,7 +163,7 @@ QCoro::Task<> AppAnalytics::logScreenView(QString path)
     try {
         co_await analytics->logScreenView(path, u"Zembira"_s);
     } catch (const std::exception &e) {
-        AppLog::w(u"[Analytics] screen_view"_s, AppLog::describe(e));
+        AppLog::w(LogTag::analytics, u"screen_view"_s, AppLog::describe(e));
     }
 }
 

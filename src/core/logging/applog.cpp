@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -40,7 +41,8 @@ void printLine(const QString &line)
     std::fputc('\n', stdout);
 }
 
-void emitEvent(AppLog::Level level, const QString &message, const QString &error, const QString &stack)
+void emitEvent(AppLog::Level level, std::optional<LogTag> tag, const QString &message, const QString &error,
+               const QString &stack)
 {
     if (!AppLog::passes(level))
         return;
@@ -50,7 +52,8 @@ void emitEvent(AppLog::Level level, const QString &message, const QString &error
         lines << QStringLiteral("┌") + rule;
         lines << QStringLiteral("│ %1 %2  %3")
                      .arg(QString::fromLatin1(marker(level)),
-                          QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")), message);
+                          QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")),
+                          tag ? QString(u'[' + logTagName(*tag) + QStringLiteral("] ") + message) : message);
         if (!error.isEmpty()) {
             lines << QStringLiteral("├") + rule;
             for (const QString &part : error.split(u'\n'))
@@ -77,21 +80,91 @@ void emitEvent(AppLog::Level level, const QString &message, const QString &error
 
 } // namespace
 
+QString logTagName(LogTag tag)
+{
+    switch (tag) {
+    case LogTag::bootstrap:
+        return QStringLiteral("Bootstrap");
+    case LogTag::firebase:
+        return QStringLiteral("Firebase");
+    case LogTag::analytics:
+        return QStringLiteral("Analytics");
+    case LogTag::appAnalytics:
+        return QStringLiteral("AppAnalytics");
+    case LogTag::host:
+        return QStringLiteral("Host");
+    case LogTag::plugins:
+        return QStringLiteral("Plugins");
+    case LogTag::platform:
+        return QStringLiteral("Platform");
+    case LogTag::router:
+        return QStringLiteral("Router");
+    case LogTag::ui:
+        return QStringLiteral("UI");
+    case LogTag::onboarding:
+        return QStringLiteral("Onboarding");
+    case LogTag::settings:
+        return QStringLiteral("Settings");
+    case LogTag::database:
+        return QStringLiteral("Database");
+    case LogTag::billing:
+        return QStringLiteral("Billing");
+    case LogTag::printing:
+        return QStringLiteral("Printing");
+    case LogTag::inventory:
+        return QStringLiteral("Inventory");
+    case LogTag::customers:
+        return QStringLiteral("Customers");
+    case LogTag::estimates:
+        return QStringLiteral("Estimates");
+    case LogTag::purchases:
+        return QStringLiteral("Purchases");
+    case LogTag::returns:
+        return QStringLiteral("Returns");
+    case LogTag::reports:
+        return QStringLiteral("Reports");
+    case LogTag::dashboard:
+        return QStringLiteral("Dashboard");
+    case LogTag::backup:
+        return QStringLiteral("Backup");
+    case LogTag::support:
+        return QStringLiteral("Support");
+    }
+    return QStringLiteral("App");
+}
+
+void AppLog::d(LogTag tag, const QString &message, const QString &error)
+{
+    emitEvent(Level::Debug, tag, message, error, {});
+}
+void AppLog::i(LogTag tag, const QString &message)
+{
+    emitEvent(Level::Info, tag, message, {}, {});
+}
+void AppLog::w(LogTag tag, const QString &message, const QString &error, const QString &stackTrace)
+{
+    emitEvent(Level::Warning, tag, message, error, stackTrace);
+}
+void AppLog::e(LogTag tag, const QString &message, const QString &error, const QString &stackTrace)
+{
+    emitEvent(Level::Error, tag, message, error, stackTrace);
+}
+
 void AppLog::d(const QString &message, const QString &error)
 {
-    emitEvent(Level::Debug, message, error, {});
+    emitEvent(Level::Debug, std::nullopt, message, error, {});
 }
 void AppLog::i(const QString &message)
 {
-    emitEvent(Level::Info, message, {}, {});
+    emitEvent(Level::Info, std::nullopt, message, {}, {});
 }
 void AppLog::w(const QString &message, const QString &error, const QString &stackTrace)
 {
-    emitEvent(Level::Warning, message, error, stackTrace);
+    emitEvent(Level::Warning, std::nullopt, message, error, stackTrace);
 }
 void AppLog::e(const QString &message, const QString &error, const QString &stackTrace)
 {
-    emitEvent(Level::Error, message, error, stackTrace);
+    emitEvent(Level::Error, std::nullopt, message, error, stackTrace);
 }
 
 QString AppLog::describe(const std::exception &ex)

@@ -21,7 +21,7 @@ QCoro::Task<std::optional<AuthUser>> AuthService::currentUser(ProviderContainer 
     try {
         co_return co_await auth->currentUser();
     } catch (const std::exception &e) {
-        AppLog::w(u"[Backup] The identity user could not be read"_s, AppLog::describe(e));
+        AppLog::w(LogTag::backup, u"The identity user could not be read"_s, AppLog::describe(e));
         co_return std::nullopt;
     }
 }

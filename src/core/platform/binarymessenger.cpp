@@ -55,9 +55,10 @@ void BinaryMessenger::send(const QString &channel, const QByteArray &message, Re
                 handler(message, [pending](std::optional<QByteArray> answer) { pending->deliver(std::move(answer)); });
             } catch (const std::exception &e) {
                 // No exception may leave an event handler; the sender gets the no-answer reply.
-                AppLog::w(QStringLiteral("BinaryMessenger: handler failed on ") + channel, AppLog::describe(e));
+                AppLog::w(LogTag::platform, QStringLiteral("BinaryMessenger: handler failed on ") + channel,
+                          AppLog::describe(e));
             } catch (...) {
-                AppLog::w(QStringLiteral("BinaryMessenger: handler failed on ") + channel);
+                AppLog::w(LogTag::platform, QStringLiteral("BinaryMessenger: handler failed on ") + channel);
             }
         },
         Qt::QueuedConnection);

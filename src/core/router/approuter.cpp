@@ -338,7 +338,7 @@ void AppRouter::showOuter(const Resolved &r)
 
 void AppRouter::showError(const QString &location)
 {
-    AppLog::w(u"AppRouter: no route for "_s + location);
+    AppLog::w(LogTag::router, u"AppRouter: no route for "_s + location);
     if (m_inner.isEmpty()) {
         if (const auto home = resolve(u"/dashboard"_s); home && home->route->insideShell)
             showInner(*home, true);

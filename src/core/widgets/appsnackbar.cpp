@@ -126,7 +126,7 @@ void showAppSnackBar(const QString &message, const QColor &background, std::chro
         try {
             messenger->showSnackBar(message, background, duration);
         } catch (const std::exception &e) {
-            AppLog::w(u"Could not show snackbar"_s, AppLog::describe(e));
+            AppLog::w(LogTag::ui, u"Could not show snackbar"_s, AppLog::describe(e));
         }
     });
 }

@@ -61,13 +61,13 @@ bool FirebaseApp::configure()
 {
     const QString path = HostPaths::firebaseOptionsFile();
     if (path.isEmpty() || !QFile::exists(path)) {
-        AppLog::i(u"[Firebase] No configuration file; Firebase stays off"_s);
+        AppLog::i(LogTag::firebase, u"No configuration file; Firebase stays off"_s);
         return false;
     }
     try {
         return configure(FirebaseOptions::fromFile(path));
     } catch (const FirebaseConfigError &e) {
-        AppLog::w(u"[Firebase] Configuration unusable"_s, AppLog::describe(e));
+        AppLog::w(LogTag::firebase, u"Configuration unusable"_s, AppLog::describe(e));
         return false;
     }
 }
@@ -75,11 +75,11 @@ bool FirebaseApp::configure()
 bool FirebaseApp::configure(const FirebaseOptions &options)
 {
     if (defaultSlot()) {
-        AppLog::w(u"[Firebase] Default app already configured"_s);
+        AppLog::w(LogTag::firebase, u"Default app already configured"_s);
         return false;
     }
     defaultSlot().reset(new FirebaseApp(QString::fromLatin1(kDefaultName), options));
-    AppLog::d(u"[Firebase] Default app configured for project "_s + options.projectId);
+    AppLog::d(LogTag::firebase, u"Default app configured for project "_s + options.projectId);
     return true;
 }
 

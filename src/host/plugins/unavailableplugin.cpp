@@ -11,7 +11,7 @@ UnavailablePlugin::UnavailablePlugin(const QString &channel, BinaryMessenger *me
 
 void UnavailablePlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {
-    AppLog::d(u"[Plugins] "_s + channelName() + u" asked for "_s + call.method + u", which this build lacks"_s);
+    AppLog::d(LogTag::plugins, channelName() + u" asked for "_s + call.method + u", which this build lacks"_s);
     if (m_answer == Answer::Unavailable)
         result->error(u"unavailable"_s, u"This service is not available in this build."_s);
     else

@@ -340,7 +340,7 @@ QCoro::Task<std::optional<GoogleAccount>> BackupService::signInToGoogle(std::sha
             show(ui, u"Google sign-in was cancelled."_s, BackupMessageKind::cancelled);
         co_return account;
     } catch (const std::exception &e) {
-        AppLog::w(u"Google sign-in failed: "_s + AppLog::describe(e));
+        AppLog::w(LogTag::backup, u"Google sign-in failed: "_s + AppLog::describe(e));
         show(ui, googleSignInErrorMessage(e), BackupMessageKind::failure);
         co_return std::nullopt;
     }

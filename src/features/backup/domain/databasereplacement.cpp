@@ -26,8 +26,6 @@ struct SimulatedCrash
 {
 };
 
-const QString kTag = u"[Backup] "_s;
-
 // One live file or folder and what takes its place.
 struct SwapItem
 {
@@ -148,7 +146,7 @@ void undoItems(const QList<SwapItem> &items)
                         removePath(item.live);
                 }
                 if (!renamePath(item.aside, item.live))
-                    AppLog::e(kTag + u"Could not put back "_s + item.live, u"rename failed"_s);
+                    AppLog::e(LogTag::backup, u"Could not put back "_s + item.live, u"rename failed"_s);
             }
         } else if (newCameIn) {
             if (!renamePath(item.live, item.staged))
@@ -334,14 +332,14 @@ QCoro::Task<> DatabaseReplacement::recoverInterruptedSwap(QString documentsDirec
     if (!file.exists())
         co_return;
     if (!file.open(QIODevice::ReadOnly)) {
-        AppLog::e(kTag + u"Could not read the restore marker"_s, file.errorString());
+        AppLog::e(LogTag::backup, u"Could not read the restore marker"_s, file.errorString());
         co_return;
     }
     const QJsonObject marker = QJsonDocument::fromJson(file.readAll()).object();
     file.close();
     const QList<SwapItem> items = itemsFromJson(marker.value(u"items"_s).toArray());
     if (marker.value(u"phase"_s).toString() != u"done") {
-        AppLog::w(kTag + u"A restore was interrupted; the data before it is put back"_s);
+        AppLog::w(LogTag::backup, u"A restore was interrupted; the data before it is put back"_s);
         undoItems(items);
         co_await preferences.ensureLoaded();
         co_await restorePreferences(preferences, marker.value(u"preferences"_s).toObject());

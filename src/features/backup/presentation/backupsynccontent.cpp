@@ -263,7 +263,7 @@ QCoro::Task<> BackupSyncContent::loadSchedulerState()
         m_lastScheduled = last;
         render();
     } catch (const std::exception &e) {
-        AppLog::w(u"[Backup] Could not read the scheduled backup settings"_s, AppLog::describe(e));
+        AppLog::w(LogTag::backup, u"Could not read the scheduled backup settings"_s, AppLog::describe(e));
     }
 }
 
@@ -310,7 +310,7 @@ QCoro::Task<> BackupSyncContent::selectCloudChoice(BackupDestination destination
         co_await scheduler->setCloudChoice(destination);
         last = co_await scheduler->getLastAutoTime(destination);
     } catch (const std::exception &e) {
-        AppLog::w(u"[Backup] Could not store the backup destination"_s, AppLog::describe(e));
+        AppLog::w(LogTag::backup, u"Could not store the backup destination"_s, AppLog::describe(e));
     }
     if (!self)
         co_return;
@@ -329,7 +329,7 @@ QCoro::Task<> BackupSyncContent::toggleDaily(bool enabled)
     try {
         co_await scheduler->setDailyEnabled(enabled);
     } catch (const std::exception &e) {
-        AppLog::w(u"[Backup] Could not store the daily backup switch"_s, AppLog::describe(e));
+        AppLog::w(LogTag::backup, u"Could not store the daily backup switch"_s, AppLog::describe(e));
     }
     if (!self)
         co_return;
@@ -444,7 +444,7 @@ QCoro::Task<> BackupSyncContent::signOut()
     try {
         co_await service->signOutGoogle();
     } catch (const std::exception &e) {
-        AppLog::w(u"[Backup] Google sign-out failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::backup, u"Google sign-out failed"_s, AppLog::describe(e));
     }
     if (!self)
         co_return;

@@ -110,7 +110,7 @@ QCoro::Task<std::optional<BillWithItems>> BillRepository::getBillWithItems(qint6
         };
         co_return co_await m_db->run(std::move(job));
     } catch (const std::exception &e) {
-        AppLog::w(u"Error fetching bill with items"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"Error fetching bill with items"_s, AppLog::describe(e));
         co_return std::nullopt;
     }
 }
@@ -120,7 +120,7 @@ QCoro::Task<QList<Bill>> BillRepository::getAllBills(qint64 limit, qint64 offset
     try {
         co_return co_await BillStorageQueries::mergedBillsRecentPaged(*m_db, limit, std::max<qint64>(offset, 0));
     } catch (const std::exception &e) {
-        AppLog::w(u"Error fetching all bills"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"Error fetching all bills"_s, AppLog::describe(e));
         co_return QList<Bill>();
     }
 }
@@ -131,7 +131,7 @@ QCoro::Task<QList<Bill>> BillRepository::getRecentBills(int limit)
         auto job = [limit](Connection &c) { return c.bills().select().orderBy(u"id DESC"_s).limit(limit).get(); };
         co_return co_await m_db->run(std::move(job));
     } catch (const std::exception &e) {
-        AppLog::w(u"Error fetching recent bills"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"Error fetching recent bills"_s, AppLog::describe(e));
         co_return QList<Bill>{};
     }
 }
@@ -141,7 +141,7 @@ QCoro::Task<qint64> BillRepository::getTotalBillCount()
     try {
         co_return co_await BillStorageQueries::mergedBillsTotalCount(*m_db);
     } catch (const std::exception &e) {
-        AppLog::w(u"Error fetching bill count"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"Error fetching bill count"_s, AppLog::describe(e));
         co_return 0;
     }
 }
@@ -163,7 +163,7 @@ QCoro::Task<bool> BillRepository::updateBillCustomerInfo(qint64 billId, std::opt
         auto job = [change, billId](Connection &c) { return c.bills().update(change, Where::byId(billId)) > 0; };
         co_return co_await m_db->run(std::move(job));
     } catch (const std::exception &e) {
-        AppLog::w(u"Error updating bill customer info"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"Error updating bill customer info"_s, AppLog::describe(e));
         co_return false;
     }
 }

@@ -21,7 +21,7 @@ QCoro::Task<> printReceipt(std::shared_ptr<ReceiptPrinter> printer, std::shared_
         co_await printer->printBill(std::move(sale.bill), std::move(sale.items));
         host->showMessage(u"Printed successfully"_s, QuickPayMessageKind::success);
     } catch (const std::exception &e) {
-        AppLog::w(u"Quick pay print failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"Quick pay print failed"_s, AppLog::describe(e));
         host->showMessage(u"Print failed: "_s + AppLog::describe(e), QuickPayMessageKind::printFailure);
     }
 }
@@ -59,7 +59,7 @@ QCoro::Task<> performBillingQuickPay(ProviderContainer &container, std::shared_p
         }
         printReceipt(container.read(receiptPrinterProvider), host, std::move(*sale));
     } catch (const std::exception &e) {
-        AppLog::w(u"Quick pay checkout failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"Quick pay checkout failed"_s, AppLog::describe(e));
         host->showMessage(u"Error: "_s + AppLog::describe(e), QuickPayMessageKind::failure);
     }
 }

@@ -513,7 +513,7 @@ void BillingScreen::setMode(BillingMode mode)
             co_await prefs->ensureLoaded();
             co_await prefs->setString(BillingModeKeys::billingMode, name);
         } catch (const std::exception &e) {
-            AppLog::w(u"BillingScreen: could not save the register layout"_s, AppLog::describe(e));
+            AppLog::w(LogTag::billing, u"BillingScreen: could not save the register layout"_s, AppLog::describe(e));
         }
     };
     write(prefs, billingModeName(mode));
@@ -571,7 +571,7 @@ QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
     try {
         loaded = co_await controller->loadQuotationIntoCart(id);
     } catch (const std::exception &e) {
-        AppLog::w(u"BillingScreen: could not load the estimate"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"BillingScreen: could not load the estimate"_s, AppLog::describe(e));
     }
     if (!self)
         co_return;
@@ -640,7 +640,7 @@ QCoro::Task<> BillingScreen::showPaymentDialog(double total, std::optional<QStri
     try {
         co_await CheckoutScreen::open(m_container, this, total, initialMethod);
     } catch (const std::exception &e) {
-        AppLog::w(u"BillingScreen: the checkout page failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"BillingScreen: the checkout page failed"_s, AppLog::describe(e));
     }
     if (self)
         m_checkoutRunning = false;
@@ -729,7 +729,7 @@ QCoro::Task<> BillingScreen::instantPrintCheckout()
         if (self)
             showAppSnackBar(u"✓ Bill saved & printed"_s, successGreen, 2s);
     } catch (const std::exception &e) {
-        AppLog::w(u"Quick pay print failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"Quick pay print failed"_s, AppLog::describe(e));
         showAppSnackBar(u"Print failed: "_s + AppLog::describe(e), warningOrange, 2s);
     }
 }
@@ -745,7 +745,7 @@ QCoro::Task<> BillingScreen::handleScan(QString code)
     try {
         local = co_await resolver->findLocalItem(code);
     } catch (const std::exception &e) {
-        AppLog::w(u"BillingScreen: scan lookup failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"BillingScreen: scan lookup failed"_s, AppLog::describe(e));
         co_return;
     }
     if (!self)
@@ -761,7 +761,7 @@ QCoro::Task<> BillingScreen::handleScan(QString code)
     try {
         result = co_await resolver->resolve(code, QPointer<QObject>(this));
     } catch (const std::exception &e) {
-        AppLog::w(u"BillingScreen: scan lookup failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"BillingScreen: scan lookup failed"_s, AppLog::describe(e));
         co_return;
     }
     if (!self)

@@ -26,7 +26,7 @@ QCoro::Task<> logFailure(QCoro::Task<> task, QString what)
     try {
         co_await std::move(task);
     } catch (const std::exception &e) {
-        AppLog::w(what + u": "_s + QString::fromUtf8(e.what()));
+        AppLog::w(LogTag::billing, what + u": "_s + QString::fromUtf8(e.what()));
     }
 }
 } // namespace

@@ -86,7 +86,7 @@ QCoro::Task<> printReceiptInBackground(std::shared_ptr<ReceiptPrinter> printer, 
     try {
         co_await printer->printBill(std::move(bill), std::move(lines));
     } catch (const std::exception &e) {
-        AppLog::w(u"Print failed during checkout"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"Print failed during checkout"_s, AppLog::describe(e));
     }
 }
 } // namespace

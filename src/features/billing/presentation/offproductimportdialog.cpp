@@ -191,7 +191,7 @@ QCoro::Task<std::optional<OffImportResult>> showOffProductImportDialog(QWidget *
 {
     ProviderContainer *container = ProviderScope::of(parent);
     if (!container) {
-        AppLog::w(u"Product import dialog: no provider scope over its parent"_s);
+        AppLog::w(LogTag::billing, u"Product import dialog: no provider scope over its parent"_s);
         co_return std::nullopt;
     }
     QPointer<OffProductImportDialog> dialog =

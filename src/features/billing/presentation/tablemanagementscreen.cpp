@@ -31,7 +31,7 @@ QCoro::Task<> logFailure(QCoro::Task<> task, QString what)
     try {
         co_await std::move(task);
     } catch (const std::exception &e) {
-        AppLog::w(what, AppLog::describe(e));
+        AppLog::w(LogTag::billing, what, AppLog::describe(e));
     }
 }
 } // namespace
@@ -238,7 +238,7 @@ QCoro::Task<> TableManagementScreen::showAddDialog()
     try {
         co_await tables->addTable(*name);
     } catch (const std::exception &e) {
-        AppLog::w(u"Adding the table failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"Adding the table failed"_s, AppLog::describe(e));
     }
 }
 
@@ -254,7 +254,7 @@ QCoro::Task<> TableManagementScreen::showRenameDialog(DiningTable table)
     try {
         co_await tables->renameTable(table.id, *name);
     } catch (const std::exception &e) {
-        AppLog::w(u"Renaming the table failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"Renaming the table failed"_s, AppLog::describe(e));
     }
 }
 

@@ -14,30 +14,30 @@ const Provider<DashboardStatsNotifier> dashboardStatsProvider(
 
 QCoro::Task<DashboardStats> dashboardStats(AppDatabase &db, QDateTime now)
 {
-    AppLog::d(QStringLiteral("Dashboard: Loading stats..."));
+    AppLog::d(LogTag::dashboard, QStringLiteral("Dashboard: Loading stats..."));
     const QDate today = now.toLocalTime().date();
     const QDateTime start = today.startOfDay();
     const QDateTime end = today.addDays(1).startOfDay();
-    AppLog::d(QStringLiteral("Dashboard: Date range - %1 to %2")
-                  .arg(start.toString(Qt::ISODateWithMs), end.toString(Qt::ISODateWithMs)));
+    AppLog::d(LogTag::dashboard, QStringLiteral("Dashboard: Date range - %1 to %2")
+                                     .arg(start.toString(Qt::ISODateWithMs), end.toString(Qt::ISODateWithMs)));
 
     DashboardStats s;
     const QList<Bill> todays = co_await DashboardQueries::liveBillsBetween(db, start, end);
-    AppLog::d(QStringLiteral("Dashboard: Found %1 bills today").arg(todays.size()));
+    AppLog::d(LogTag::dashboard, QStringLiteral("Dashboard: Found %1 bills today").arg(todays.size()));
     for (const Bill &b : todays)
         s.todaySales += b.totalAmount;
     s.todayBillCount = todays.size();
     s.averageOrderValue = s.todayBillCount > 0 ? s.todaySales / double(s.todayBillCount) : 0.0;
 
     s.lowStockCount = co_await DashboardQueries::lowStockCount(db);
-    AppLog::d(QStringLiteral("Dashboard: Found %1 low stock items").arg(s.lowStockCount));
+    AppLog::d(LogTag::dashboard, QStringLiteral("Dashboard: Found %1 low stock items").arg(s.lowStockCount));
 
     s.recentBills = co_await DashboardQueries::newestLiveBills(db, 5);
-    AppLog::d(QStringLiteral("Dashboard: Found %1 recent bills").arg(s.recentBills.size()));
-    AppLog::d(QStringLiteral("Dashboard: Stats - Sales: $%1, Bills: %2, Avg: $%3")
-                  .arg(s.todaySales)
-                  .arg(s.todayBillCount)
-                  .arg(s.averageOrderValue));
+    AppLog::d(LogTag::dashboard, QStringLiteral("Dashboard: Found %1 recent bills").arg(s.recentBills.size()));
+    AppLog::d(LogTag::dashboard, QStringLiteral("Dashboard: Stats - Sales: $%1, Bills: %2, Avg: $%3")
+                                     .arg(s.todaySales)
+                                     .arg(s.todayBillCount)
+                                     .arg(s.averageOrderValue));
 
     // Six calendar days back, so a daylight-saving change cannot shift the week by an hour.
     const QDateTime seriesStart = today.addDays(-6).startOfDay();

@@ -103,20 +103,21 @@ void DashboardScreen::render()
 {
     const auto stats = m_container.watch(dashboardStatsProvider, this);
     const AsyncValue<DashboardStats> &state = stats->state();
-    AppLog::d(u"=== DASHBOARD BUILD ==="_s);
-    AppLog::d(u"Dashboard async state: "_s + (state.isLoading()  ? u"loading"_s
-                                              : state.hasError() ? u"error"_s
-                                                                 : u"data"_s));
+    AppLog::d(LogTag::dashboard, u"=== DASHBOARD BUILD ==="_s);
+    AppLog::d(LogTag::dashboard, u"Dashboard async state: "_s + (state.isLoading()  ? u"loading"_s
+                                                                 : state.hasError() ? u"error"_s
+                                                                                    : u"data"_s));
     ReportWidgets::clearLayout(m_root);
     QWidget *body = nullptr;
     if (state.isLoading()) {
-        AppLog::d(u"Dashboard: Rendering LOADING state"_s);
+        AppLog::d(LogTag::dashboard, u"Dashboard: Rendering LOADING state"_s);
         body = buildLoading();
     } else if (state.hasError()) {
-        AppLog::w(u"Dashboard: Rendering ERROR state"_s, state.error);
+        AppLog::w(LogTag::dashboard, u"Dashboard: Rendering ERROR state"_s, state.error);
         body = buildError(state.error);
     } else {
-        AppLog::d(u"Dashboard: Rendering DATA state with %1 bills"_s.arg(state.value->recentBills.size()));
+        AppLog::d(LogTag::dashboard,
+                  u"Dashboard: Rendering DATA state with %1 bills"_s.arg(state.value->recentBills.size()));
         body = buildData();
     }
     m_root->addWidget(body);

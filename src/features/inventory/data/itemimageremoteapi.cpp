@@ -182,7 +182,7 @@ QCoro::Task<QList<ItemImageSuggestion>> ItemImageRemoteApi::fetchSuggestions(std
             co_return {};
         co_return suggestionsFromAnswer(*o);
     } catch (const std::exception &e) {
-        AppLog::w(u"ItemImageRemoteApi.fetchSuggestions"_s, QString::fromUtf8(e.what()));
+        AppLog::w(LogTag::inventory, u"ItemImageRemoteApi.fetchSuggestions"_s, QString::fromUtf8(e.what()));
         co_return {};
     }
 }
@@ -208,7 +208,7 @@ QCoro::Task<std::optional<QString>> ItemImageRemoteApi::resolveCatalogId(QString
             co_return std::nullopt;
         co_return *id;
     } catch (const std::exception &e) {
-        AppLog::w(u"ItemImageRemoteApi.resolveCatalogId"_s, QString::fromUtf8(e.what()));
+        AppLog::w(LogTag::inventory, u"ItemImageRemoteApi.resolveCatalogId"_s, QString::fromUtf8(e.what()));
         co_return std::nullopt;
     }
 }

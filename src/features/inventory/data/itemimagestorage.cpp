@@ -188,7 +188,7 @@ QCoro::Task<std::optional<QString>> ItemImageStorage::saveImageBytes(QByteArray 
         QString path = co_await QtConcurrent::run(std::move(write));
         co_return path;
     } catch (const std::exception &e) {
-        AppLog::w(u"saveImageBytes failed"_s, QString::fromUtf8(e.what()));
+        AppLog::w(LogTag::inventory, u"saveImageBytes failed"_s, QString::fromUtf8(e.what()));
         co_return std::nullopt;
     }
 }
@@ -205,7 +205,7 @@ QCoro::Task<std::optional<QString>> ItemImageStorage::saveImageFile(QString path
         };
         bytes = co_await QtConcurrent::run(std::move(read));
     } catch (const std::exception &e) {
-        AppLog::w(u"saveImageFile failed"_s, QString::fromUtf8(e.what()));
+        AppLog::w(LogTag::inventory, u"saveImageFile failed"_s, QString::fromUtf8(e.what()));
         co_return std::nullopt;
     }
     co_return co_await saveImageBytes(std::move(*bytes), std::move(code));
@@ -222,7 +222,7 @@ QCoro::Task<std::optional<QString>> ItemImageStorage::installFromUrl(QString url
         if (!answer.error.isEmpty())
             throw std::runtime_error(answer.error.toStdString());
     } catch (const std::exception &e) {
-        AppLog::w(u"installFromUrl failed: "_s + url, QString::fromUtf8(e.what()));
+        AppLog::w(LogTag::inventory, u"installFromUrl failed: "_s + url, QString::fromUtf8(e.what()));
         co_return std::nullopt;
     }
     if (answer.status != 200)
@@ -235,7 +235,7 @@ QCoro::Task<std::optional<QString>> ItemImageStorage::installFromAsset(QString a
     ensureItemSampleAssets();
     QFile asset(u":/"_s + assetPath);
     if (!asset.open(QIODevice::ReadOnly)) {
-        AppLog::w(u"installFromAsset failed: "_s + assetPath, asset.errorString());
+        AppLog::w(LogTag::inventory, u"installFromAsset failed: "_s + assetPath, asset.errorString());
         co_return std::nullopt;
     }
     QByteArray bytes = asset.readAll();

@@ -81,7 +81,7 @@ QCoro::Task<> ItemSampleImages::backfillSampleItems(AppDatabase &db, ItemImageRe
             };
             co_await db.run(std::move(write));
         } catch (const std::exception &e) {
-            AppLog::w(u"backfill sample image "_s + code, QString::fromUtf8(e.what()));
+            AppLog::w(LogTag::inventory, u"backfill sample image "_s + code, QString::fromUtf8(e.what()));
         }
     }
 }

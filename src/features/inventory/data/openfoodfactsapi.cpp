@@ -149,7 +149,7 @@ QCoro::Task<std::optional<OffProduct>> OpenFoodFactsApi::fetchByBarcode(QString 
             throw std::runtime_error("answer is not a JSON object");
         co_return productFromAnswer(code, doc.object());
     } catch (const std::exception &e) {
-        AppLog::w(u"OpenFoodFactsApi.fetchByBarcode"_s, QString::fromUtf8(e.what()));
+        AppLog::w(LogTag::inventory, u"OpenFoodFactsApi.fetchByBarcode"_s, QString::fromUtf8(e.what()));
         co_return std::nullopt;
     }
 }

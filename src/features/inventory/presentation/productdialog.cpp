@@ -474,7 +474,7 @@ QCoro::Task<> ProductDialog::choosePicture()
         const QStringList filters{u"Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"_s};
         path = co_await picker->pickFile(u"Choose product image"_s, filters);
     } catch (const std::exception &e) {
-        AppLog::w(u"Error picking image"_s, QString::fromUtf8(e.what()));
+        AppLog::w(LogTag::inventory, u"Error picking image"_s, QString::fromUtf8(e.what()));
     }
     if (!self || !path)
         co_return;

@@ -144,11 +144,12 @@ QCoro::Task<std::optional<QString>> PlatformPrinterService::lpinfoListing(int lp
             listing = r.out;
         else if (r.started && !r.timedOut)
             // Listing devices needs CUPS admin rights; a refusal is no device at all.
-            AppLog::w(u"PlatformPrinterService: lpinfo refused (exit %1)"_s.arg(r.exitCode), r.err);
+            AppLog::w(LogTag::printing, u"PlatformPrinterService: lpinfo refused (exit %1)"_s.arg(r.exitCode), r.err);
         else
-            AppLog::d(u"PlatformPrinterService: lpinfo listing failed"_s, r.timedOut ? u"timed out"_s : r.err);
+            AppLog::d(LogTag::printing, u"PlatformPrinterService: lpinfo listing failed"_s,
+                      r.timedOut ? u"timed out"_s : r.err);
     } catch (const std::exception &e) {
-        AppLog::d(u"PlatformPrinterService: lpinfo listing failed"_s, AppLog::describe(e));
+        AppLog::d(LogTag::printing, u"PlatformPrinterService: lpinfo listing failed"_s, AppLog::describe(e));
     }
     m_sharedListing = listing;
     m_listingRunning = false;
@@ -186,15 +187,15 @@ QCoro::Task<bool> PlatformPrinterService::autoAddCupsPrinter(QString queue, QStr
     const auto created = co_await m_runner->run(u"lpadmin"_s, args);
     if (!created.ok()) {
         // Creating queues needs CUPS admin rights (root or the lpadmin group).
-        AppLog::w(u"PlatformPrinterService: lpadmin failed for "_s + quoted(queue),
+        AppLog::w(LogTag::printing, u"PlatformPrinterService: lpadmin failed for "_s + quoted(queue),
                   created.timedOut ? u"timed out"_s : created.err);
         co_return false;
     }
     const QStringList bannerArgs{u"-p"_s, queue, u"-o"_s, u"job-sheets-default=none,none"_s};
     const auto banner = co_await m_runner->run(u"lpadmin"_s, bannerArgs);
     if (!banner.ok())
-        AppLog::w(u"PlatformPrinterService: lpadmin failed for "_s + quoted(queue), banner.err);
-    AppLog::d(u"PlatformPrinterService: Added "_s + quoted(queue) + u" to CUPS ("_s + uri + u')');
+        AppLog::w(LogTag::printing, u"PlatformPrinterService: lpadmin failed for "_s + quoted(queue), banner.err);
+    AppLog::d(LogTag::printing, u"PlatformPrinterService: Added "_s + quoted(queue) + u" to CUPS ("_s + uri + u')');
     co_return true;
 }
 
@@ -225,7 +226,7 @@ QCoro::Task<QList<UsbPrinterInfo>> PlatformPrinterService::discoverUsbPrinters()
             }
         }
     } catch (const std::exception &e) {
-        AppLog::d(u"PlatformPrinterService: queue listing stopped"_s, AppLog::describe(e));
+        AppLog::d(LogTag::printing, u"PlatformPrinterService: queue listing stopped"_s, AppLog::describe(e));
     }
 
     try {
@@ -253,7 +254,7 @@ QCoro::Task<QList<UsbPrinterInfo>> PlatformPrinterService::discoverUsbPrinters()
             }
         }
     } catch (const std::exception &e) {
-        AppLog::w(u"PlatformPrinterService: lpinfo USB scan error"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"PlatformPrinterService: lpinfo USB scan error"_s, AppLog::describe(e));
     }
     m_cachedPrinters = result;
     co_return result;
@@ -404,7 +405,7 @@ QCoro::Task<> PlatformPrinterService::printCupsRawStreamed(QString queue, QByteA
             throw PrintError("Streamed print failed (lpr exit " + QString::number(code) + ")");
     } catch (const std::exception &e) {
         p.closeWriteChannel();
-        AppLog::w(u"PlatformPrinterService: streamed CUPS print error"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"PlatformPrinterService: streamed CUPS print error"_s, AppLog::describe(e));
         throw;
     }
 }

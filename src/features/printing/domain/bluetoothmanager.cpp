@@ -71,17 +71,17 @@ QCoro::Task<> BluetoothManager::startScan(bool forUi)
     try {
         co_await m_central->startScan(m_timing.scanTimeoutMs, m_timing.removeIfGoneMs);
     } catch (const std::exception &e) {
-        AppLog::w(u"Error starting scan"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error starting scan"_s, AppLog::describe(e));
         if (self)
             endScreenScan();
         throw;
     }
     if (!self)
         co_return;
-    AppLog::d(u"Scan started successfully (forUi: %1)"_s.arg(forUi ? u"true"_s : u"false"_s));
+    AppLog::d(LogTag::printing, u"Scan started successfully (forUi: %1)"_s.arg(forUi ? u"true"_s : u"false"_s));
     m_scanSubscription =
         connect(m_central.get(), &BleCentral::scanResults, this, [this](const QList<BleScanResult> &r) {
-            AppLog::d(u"Scan results: %1 devices found"_s.arg(r.size()));
+            AppLog::d(LogTag::printing, u"Scan results: %1 devices found"_s.arg(r.size()));
             QList<BleScanResult> unique;
             for (const BleScanResult &result : r) {
                 auto it = std::find_if(unique.begin(), unique.end(), [&](const BleScanResult &u) {
@@ -97,13 +97,13 @@ QCoro::Task<> BluetoothManager::startScan(bool forUi)
                 m_container.read(scannedDevicesProvider)->setState(unique);
         });
     m_scanErrorSubscription = connect(m_central.get(), &BleCentral::scanError, this, [this](const QString &error) {
-        AppLog::w(u"Scan stream error"_s, error);
+        AppLog::w(LogTag::printing, u"Scan stream error"_s, error);
         endScreenScan();
     });
     // Not cancelled by a later scan: it also stops a scan started again in the meantime.
     QTimer::singleShot(m_timing.scanTimeoutMs, this, [this] {
         stopScan();
-        AppLog::d(u"Scan timed out"_s);
+        AppLog::d(LogTag::printing, u"Scan timed out"_s);
     });
 }
 
@@ -115,14 +115,14 @@ QCoro::Task<> BluetoothManager::stopScan()
     try {
         co_await m_central->stopScan();
     } catch (const std::exception &e) {
-        AppLog::w(u"Error stopping scan"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error stopping scan"_s, AppLog::describe(e));
     }
 }
 
 QCoro::Task<> BluetoothManager::connectToDevice(BleDevice device)
 {
     QPointer<BluetoothManager> self(this);
-    AppLog::d(u"Attempting to connect to "_s + displayName(device) + u"..."_s);
+    AppLog::d(LogTag::printing, u"Attempting to connect to "_s + displayName(device) + u"..."_s);
     m_userDisconnected = false;
     co_await disconnectDevice(false);
     try {
@@ -146,9 +146,9 @@ QCoro::Task<> BluetoothManager::connectToDevice(BleDevice device)
                         scheduleReconnect();
                     }
                 } catch (const std::exception &e) {
-                    AppLog::d(u"Error updating connection state (provider likely "
-                              u"disposed): "_s +
-                              AppLog::describe(e));
+                    AppLog::d(LogTag::printing, u"Error updating connection state (provider likely "
+                                                u"disposed): "_s +
+                                                    AppLog::describe(e));
                 }
             });
         const bool connectedNow = co_await m_central->isConnected(device);
@@ -161,17 +161,17 @@ QCoro::Task<> BluetoothManager::connectToDevice(BleDevice device)
             co_await prefs->ensureLoaded();
             const bool saved = co_await prefs->setString(kSavedBluetoothDeviceKey, id);
             if (!saved)
-                AppLog::w(u"Error saving device"_s);
+                AppLog::w(LogTag::printing, u"Error saving device"_s);
         } catch (const std::exception &e) {
-            AppLog::w(u"Error saving device"_s, AppLog::describe(e));
+            AppLog::w(LogTag::printing, u"Error saving device"_s, AppLog::describe(e));
         }
         if (!self)
             co_return;
-        AppLog::d(u"Connected to "_s + displayName(device));
+        AppLog::d(LogTag::printing, u"Connected to "_s + displayName(device));
         m_container.read(bluetoothPrinterProvider)->prewarmForPrint(device);
         PdfReceiptGenerator::prewarmFonts();
     } catch (const std::exception &e) {
-        AppLog::w(u"Error connecting to device"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error connecting to device"_s, AppLog::describe(e));
         if (self)
             m_container.read(connectedDeviceProvider)->setState(std::nullopt);
         throw;
@@ -193,7 +193,7 @@ void BluetoothManager::scheduleReconnect()
                     co_return;
                 co_await autoReconnect();
             } catch (const std::exception &e) {
-                AppLog::w(u"Scheduled Bluetooth reconnect failed"_s, AppLog::describe(e));
+                AppLog::w(LogTag::printing, u"Scheduled Bluetooth reconnect failed"_s, AppLog::describe(e));
             }
         });
     }
@@ -214,7 +214,7 @@ QCoro::Task<> BluetoothManager::disconnectDevice(bool userInitiated)
             co_await m_central->disconnect(*device);
         }
     } catch (const std::exception &e) {
-        AppLog::w(u"Error disconnecting device"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error disconnecting device"_s, AppLog::describe(e));
     }
     m_container.read(connectedDeviceProvider)->setState(std::nullopt);
     m_container.read(connectionStateProvider)->setState(BleConnectionState::disconnected);
@@ -235,11 +235,11 @@ QCoro::Task<> BluetoothManager::autoReconnect()
                 m_container.read(connectedDeviceProvider)->setState(d);
                 m_container.read(connectionStateProvider)->setState(BleConnectionState::connected);
                 m_container.read(printerStatusProvider)->connectBluetooth(d, displayName(d));
-                AppLog::i(u"Auto-reconnected to "_s + d.platformName);
+                AppLog::i(LogTag::printing, u"Auto-reconnected to "_s + d.platformName);
                 co_return;
             }
         }
-        AppLog::d(u"Scanning for saved device..."_s);
+        AppLog::d(LogTag::printing, u"Scanning for saved device..."_s);
         co_await startScan(false);
         co_await QCoro::sleepFor(std::chrono::milliseconds(m_timing.autoReconnectScanWaitMs));
         if (!self)
@@ -250,9 +250,9 @@ QCoro::Task<> BluetoothManager::autoReconnect()
                 co_return;
             }
         }
-        AppLog::d(u"Saved device not found"_s);
+        AppLog::d(LogTag::printing, u"Saved device not found"_s);
     } catch (const std::exception &e) {
-        AppLog::w(u"Error auto-reconnecting"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error auto-reconnecting"_s, AppLog::describe(e));
     }
 }
 
@@ -293,7 +293,7 @@ void BluetoothManager::initAdapterStateMonitoring()
     m_adapterSubscription =
         connect(m_central.get(), &BleCentral::adapterStateChanged, this, [this](BleAdapterState state) {
             m_container.read(adapterStateProvider)->setState(state);
-            AppLog::d(u"Bluetooth adapter state changed: "_s + bleAdapterStateName(state));
+            AppLog::d(LogTag::printing, u"Bluetooth adapter state changed: "_s + bleAdapterStateName(state));
         });
 }
 

@@ -101,12 +101,12 @@ QCoro::Task<int> BluetoothPrinter::resolveChunkSize(BleDevice device)
             mtu = co_await m_central->mtu(device);
             if (mtu <= 23) {
                 mtu = 185;
-                AppLog::d(u"Using Darwin fallback MTU 185"_s);
+                AppLog::d(LogTag::printing, u"Using Darwin fallback MTU 185"_s);
             }
         }
     }
     const int size = std::clamp(mtu - 3, 20, 509);
-    AppLog::d(u"BLE MTU %1 → chunk size %2 bytes"_s.arg(mtu).arg(size));
+    AppLog::d(LogTag::printing, u"BLE MTU %1 → chunk size %2 bytes"_s.arg(mtu).arg(size));
     co_return size;
 }
 
@@ -135,9 +135,10 @@ QCoro::Task<> BluetoothPrinter::sendBytesToDevice(BleDevice device, QByteArray b
     const Cached target = co_await resolveWritableCharacteristic(device);
     const int size = co_await resolveChunkSize(device);
     const qsizetype chunks = (bytes.size() + size - 1) / size;
-    AppLog::d(u"Sending %1 bytes in %2 chunks of %3 bytes..."_s.arg(bytes.size()).arg(chunks).arg(size));
+    AppLog::d(LogTag::printing,
+              u"Sending %1 bytes in %2 chunks of %3 bytes..."_s.arg(bytes.size()).arg(chunks).arg(size));
     co_await transferBytes(device, target.service, target.characteristic, bytes, size, target.withoutResponse);
-    AppLog::d(u"Transfer complete — %1 chunks sent"_s.arg(chunks));
+    AppLog::d(LogTag::printing, u"Transfer complete — %1 chunks sent"_s.arg(chunks));
 }
 
 QCoro::Task<> BluetoothPrinter::sendRawBytes(BleDevice device, QByteArray bytes)
@@ -148,14 +149,14 @@ QCoro::Task<> BluetoothPrinter::sendRawBytes(BleDevice device, QByteArray bytes)
 QCoro::Task<> BluetoothPrinter::prewarmForPrint(BleDevice device)
 {
     try {
-        AppLog::d(u"Prewarming: discovering services..."_s);
+        AppLog::d(LogTag::printing, u"Prewarming: discovering services..."_s);
         m_cache.reset();
         const Cached c = co_await resolveWritableCharacteristic(device);
-        AppLog::d(u"Prewarm done — cached char "_s + c.characteristic);
+        AppLog::d(LogTag::printing, u"Prewarm done — cached char "_s + c.characteristic);
     } catch (const PrintError &) {
-        AppLog::d(u"Prewarm: no writable characteristic found"_s);
+        AppLog::d(LogTag::printing, u"Prewarm: no writable characteristic found"_s);
     } catch (const std::exception &e) {
-        AppLog::d(u"Prewarm error (ignored): "_s + AppLog::describe(e));
+        AppLog::d(LogTag::printing, u"Prewarm error (ignored): "_s + AppLog::describe(e));
     }
 }
 
@@ -165,22 +166,22 @@ QCoro::Task<> BluetoothPrinter::printBill(BleDevice device, Bill bill, QList<Bil
                                           QStringList footerLines)
 {
     try {
-        AppLog::d(u"Starting Bluetooth print..."_s);
+        AppLog::d(LogTag::printing, u"Starting Bluetooth print..."_s);
         const QList<BleDevice> connected = co_await m_central->connectedDevices();
         const bool isConnected = std::any_of(connected.begin(), connected.end(),
                                              [&](const BleDevice &d) { return d.remoteId == device.remoteId; });
         if (!isConnected) {
-            AppLog::d(u"Device not in connectedDevices, attempting to connect..."_s);
+            AppLog::d(LogTag::printing, u"Device not in connectedDevices, attempting to connect..."_s);
             co_await m_central->connect(device, 10000);
         }
         const QByteArray bytes = co_await buildReceiptBytes(
             *m_prefs, *m_printing, std::move(bill), std::move(items), std::move(profile),
             std::move(categoryNameByItemId), std::move(currencySymbol), std::move(format), std::move(footerLines));
-        AppLog::d(u"Formatted %1 bytes for printing"_s.arg(bytes.size()));
+        AppLog::d(LogTag::printing, u"Formatted %1 bytes for printing"_s.arg(bytes.size()));
         co_await sendBytesToDevice(device, bytes);
-        AppLog::d(u"Bill printed successfully"_s);
+        AppLog::d(LogTag::printing, u"Bill printed successfully"_s);
     } catch (const std::exception &e) {
-        AppLog::e(u"Error printing bill"_s, AppLog::describe(e));
+        AppLog::e(LogTag::printing, u"Error printing bill"_s, AppLog::describe(e));
         throw;
     }
 }
@@ -204,9 +205,9 @@ QCoro::Task<> BluetoothPrinter::sendData(BleDevice device, QByteArray bytes)
         // One GATT write cannot carry a raster test page: the buffer goes in link-sized chunks.
         const int size = co_await resolveChunkSize(device);
         co_await transferBytes(device, target->first, target->second, bytes, size, false);
-        AppLog::d(u"Data sent successfully"_s);
+        AppLog::d(LogTag::printing, u"Data sent successfully"_s);
     } catch (const std::exception &e) {
-        AppLog::w(u"Error sending data"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error sending data"_s, AppLog::describe(e));
         throw;
     }
 }

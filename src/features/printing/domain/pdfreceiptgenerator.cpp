@@ -370,7 +370,7 @@ QImage loadLogo(const std::optional<QString> &path)
         return {};
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly)) {
-        AppLog::w(u"Unable to load receipt logo"_s, file.errorString());
+        AppLog::w(LogTag::printing, u"Unable to load receipt logo"_s, file.errorString());
         return {};
     }
     const QByteArray bytes = file.readAll();
@@ -378,7 +378,7 @@ QImage loadLogo(const std::optional<QString> &path)
         return {};
     QImage image = QImage::fromData(bytes);
     if (image.isNull())
-        AppLog::w(u"Unable to load receipt logo"_s, u"unrecognised image format"_s);
+        AppLog::w(LogTag::printing, u"Unable to load receipt logo"_s, u"unrecognised image format"_s);
     return image;
 }
 
@@ -398,9 +398,9 @@ void prewarmFonts()
 {
     try {
         loadFonts();
-        AppLog::d(u"NotoSans fonts pre-warmed and cached."_s);
+        AppLog::d(LogTag::printing, u"NotoSans fonts pre-warmed and cached."_s);
     } catch (const std::exception &e) {
-        AppLog::w(u"Font prewarm failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Font prewarm failed"_s, AppLog::describe(e));
     }
 }
 

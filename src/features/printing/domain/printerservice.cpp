@@ -88,7 +88,7 @@ QCoro::Task<bool> PrinterService::connectUsbPrinter(QString name)
             throw PrintError(u"could not save usb_printer_name"_s);
         co_return true;
     } catch (const std::exception &e) {
-        AppLog::w(u"Error connecting to USB printer"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error connecting to USB printer"_s, AppLog::describe(e));
         co_return false;
     }
 }
@@ -104,13 +104,13 @@ QCoro::Task<QStringList> PrinterService::getUsbPrinters()
 {
     try {
         const auto printers = co_await m_platform->discoverUsbPrinters();
-        AppLog::d(u"Found %1 CUPS printers"_s.arg(printers.size()));
+        AppLog::d(LogTag::printing, u"Found %1 CUPS printers"_s.arg(printers.size()));
         QStringList names;
         for (const auto &p : printers)
             names << p.displayName;
         co_return names;
     } catch (const std::exception &e) {
-        AppLog::w(u"Error getting CUPS printers"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error getting CUPS printers"_s, AppLog::describe(e));
         co_return QStringList();
     }
 }
@@ -127,16 +127,16 @@ QCoro::Task<> PrinterService::printReceipt(Bill bill, QHash<qint64, QString> cat
                                            std::move(categoryNameByItemId), std::nullopt, std::move(format),
                                            std::move(footerLines));
     } catch (const std::exception &e) {
-        AppLog::w(u"Error printing receipt"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error printing receipt"_s, AppLog::describe(e));
         throw;
     }
     try {
         co_await m_platform->printRawBytes(bytes);
-        AppLog::d(u"Receipt sent to printer"_s);
+        AppLog::d(LogTag::printing, u"Receipt sent to printer"_s);
     } catch (const std::exception &e) {
-        AppLog::w(u"printReceipt failed — auto-disconnecting USB printer"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"printReceipt failed — auto-disconnecting USB printer"_s, AppLog::describe(e));
         m_connectedQueue.reset();
-        AppLog::w(u"Error printing receipt"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error printing receipt"_s, AppLog::describe(e));
         throw;
     }
 }
@@ -148,7 +148,7 @@ QCoro::Task<> PrinterService::printRawBytes(QByteArray bytes)
     try {
         co_await m_platform->printRawBytes(bytes);
     } catch (const std::exception &e) {
-        AppLog::w(u"printRawBytes failed — auto-disconnecting USB printer"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"printRawBytes failed — auto-disconnecting USB printer"_s, AppLog::describe(e));
         m_connectedQueue.reset();
         throw;
     }
@@ -174,9 +174,9 @@ QCoro::Task<> PrinterService::printDemoReceipt()
     try {
         const QByteArray bytes = co_await getDemoReceiptBytes();
         co_await m_platform->printRawBytes(bytes);
-        AppLog::d(u"Demo receipt sent to printer"_s);
+        AppLog::d(LogTag::printing, u"Demo receipt sent to printer"_s);
     } catch (const std::exception &e) {
-        AppLog::w(u"printDemoReceipt failed — auto-disconnecting"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"printDemoReceipt failed — auto-disconnecting"_s, AppLog::describe(e));
         m_connectedQueue.reset();
         throw;
     }

@@ -133,7 +133,7 @@ QCoro::Task<> reprintBill(QWidget *contextWidget, ProviderContainer &c, qint64 b
         co_await status->trackPrintJob(job);
         tell(context, u"Bill printed successfully!"_s, kGreen, 2s);
     } catch (const std::exception &e) {
-        AppLog::w(u"Error printing bill"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error printing bill"_s, AppLog::describe(e));
         tell(context, u"Print failed: "_s + AppLog::describe(e), kRed, 3s);
     }
 }
@@ -164,7 +164,7 @@ QCoro::Task<> openCashDrawer(QWidget *contextWidget, ProviderContainer &c)
         co_await status->trackPrintJob(job, u"Opening cash drawer…"_s);
         tell(context, u"Cash drawer opened"_s, kGreen, 2s);
     } catch (const std::exception &e) {
-        AppLog::w(u"Cash drawer kick failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Cash drawer kick failed"_s, AppLog::describe(e));
         tell(context, u"Could not open cash drawer: "_s + AppLog::describe(e), kRed, 3s);
     }
 }

@@ -69,7 +69,7 @@ QCoro::Task<> toggleInstantBill(std::shared_ptr<InstantBillNotifier> holder)
     try {
         co_await holder->toggle();
     } catch (const std::exception &e) {
-        AppLog::w(u"Settings: could not save instant bill mode"_s, AppLog::describe(e));
+        AppLog::w(LogTag::settings, u"Could not save instant bill mode"_s, AppLog::describe(e));
     }
 }
 
@@ -240,7 +240,7 @@ QCoro::Task<> BillArchiveBlock::loadCounts()
             co_return;
         showCounts(counts.active, counts.archived);
     } catch (const std::exception &e) {
-        AppLog::w(u"Settings: could not count bills"_s, AppLog::describe(e));
+        AppLog::w(LogTag::settings, u"Could not count bills"_s, AppLog::describe(e));
         if (!self || request != m_countsRequest)
             co_return;
         m_countsFailed = true;
@@ -317,7 +317,7 @@ QCoro::Task<> BillArchiveBlock::archive()
     try {
         moved = co_await service->archiveBillsBefore(cutoff);
     } catch (const std::exception &e) {
-        AppLog::e(u"Settings: archiving bills failed"_s, AppLog::describe(e));
+        AppLog::e(LogTag::settings, u"Archiving bills failed"_s, AppLog::describe(e));
         failure = QString::fromUtf8(e.what());
         if (failure.isEmpty())
             failure = u"Unknown error"_s;

@@ -159,7 +159,7 @@ private:
         try {
             co_await holder->setMode(mode);
         } catch (const std::exception &e) {
-            AppLog::w(u"Settings: could not save the numbering mode"_s, AppLog::describe(e));
+            AppLog::w(LogTag::settings, u"Could not save the numbering mode"_s, AppLog::describe(e));
         }
     }
 
@@ -208,7 +208,7 @@ private:
         try {
             co_await holder->setLanguage(language);
         } catch (const std::exception &e) {
-            AppLog::w(u"Settings: could not save the language"_s, AppLog::describe(e));
+            AppLog::w(LogTag::settings, u"Could not save the language"_s, AppLog::describe(e));
             emit holder->changed();
         }
     }

@@ -187,7 +187,7 @@ QCoro::Task<> TeamManagementScreen::loadCompanyId()
         id = co_await AuthService::getCompanyId(m_container);
     } catch (const std::exception &e) {
         // Shown as not linked: there is nothing to copy.
-        AppLog::w(u"Team: could not read the company id"_s, AppLog::describe(e));
+        AppLog::w(LogTag::settings, u"Team: could not read the company id"_s, AppLog::describe(e));
     }
     if (!self)
         co_return;

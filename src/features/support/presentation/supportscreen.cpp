@@ -145,7 +145,7 @@ QCoro::Task<> SupportScreen::openUrl(QUrl url)
             co_await launcher->launch(url);
     } catch (const std::exception &e) {
         // A link the system cannot open is ignored, as when it answers that it cannot.
-        AppLog::w(u"Support: could not open a contact link"_s, AppLog::describe(e));
+        AppLog::w(LogTag::support, u"Could not open a contact link"_s, AppLog::describe(e));
     }
 }
 

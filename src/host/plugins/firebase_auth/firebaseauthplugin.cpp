@@ -52,7 +52,7 @@ void FirebaseAuthPlugin::handle(const MethodCall &call, const std::shared_ptr<Me
         else
             result->error(u"write-failed"_s, u"The signed-in user could not be forgotten."_s);
     } else {
-        AppLog::d(u"[Plugins] "_s + channelName() + u" asked for "_s + call.method + u", which this build lacks"_s);
+        AppLog::d(LogTag::plugins, channelName() + u" asked for "_s + call.method + u", which this build lacks"_s);
         result->notImplemented();
     }
 }

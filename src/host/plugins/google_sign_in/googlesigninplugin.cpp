@@ -329,6 +329,6 @@ QVariantMap GoogleSignInPlugin::accept(const TokenAnswer &answer)
             m_account = account;
     }
     if (!answer.refreshToken.isEmpty() && !SecretStore::installation().set(kRefreshTokenKey, answer.refreshToken))
-        AppLog::w(u"[Google] The sign-in could not be kept for the next start"_s);
+        AppLog::w(LogTag::plugins, u"Google: The sign-in could not be kept for the next start"_s);
     return m_account;
 }

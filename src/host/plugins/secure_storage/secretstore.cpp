@@ -25,19 +25,19 @@ QJsonObject SecretStore::all() const
         return {};
     // A hand-provisioned file may have been created with the usual umask: others must not read it.
     if ((QFile::permissions(m_path) & ~(kPrivate | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0) {
-        AppLog::w(u"[Secrets] secrets.json was readable by others; it is private again"_s);
+        AppLog::w(LogTag::plugins, u"Secrets: secrets.json was readable by others; it is private again"_s);
         QFile::setPermissions(m_path, kPrivate);
     }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        AppLog::w(u"[Secrets] cannot read secrets.json: "_s + file.errorString());
+        AppLog::w(LogTag::plugins, u"Secrets: cannot read secrets.json: "_s + file.errorString());
         return {};
     }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         // Never the content: it holds secrets.
-        AppLog::w(u"[Secrets] secrets.json is not a JSON object; no secret is available"_s);
+        AppLog::w(LogTag::plugins, u"Secrets: secrets.json is not a JSON object; no secret is available"_s);
         return {};
     }
     return doc.object();
@@ -73,18 +73,18 @@ bool SecretStore::save(const QJsonObject &secrets) const
         return false;
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
-        AppLog::w(u"[Secrets] cannot write secrets.json: "_s + file.errorString());
+        AppLog::w(LogTag::plugins, u"Secrets: cannot write secrets.json: "_s + file.errorString());
         return false;
     }
     // Private before the first byte is written; the rename keeps the mode.
     if (!file.setPermissions(kPrivate)) {
         file.cancelWriting();
-        AppLog::w(u"[Secrets] cannot make the new secrets.json private"_s);
+        AppLog::w(LogTag::plugins, u"Secrets: cannot make the new secrets.json private"_s);
         return false;
     }
     file.write(QJsonDocument(secrets).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
-        AppLog::w(u"[Secrets] cannot write secrets.json: "_s + file.errorString());
+        AppLog::w(LogTag::plugins, u"Secrets: cannot write secrets.json: "_s + file.errorString());
         return false;
     }
     return true;

@@ -114,7 +114,7 @@ void ShareDialog::onSaveTargetChosen(const QString &target)
         return;
     }
     if (!QFile::copy(source, target)) {
-        AppLog::w(u"[Share] copy failed to "_s + target);
+        AppLog::w(LogTag::plugins, u"Share: copy failed to "_s + target);
         showError(u"Could not save a copy to "_s + target);
         return;
     }

@@ -45,7 +45,7 @@ bool UrlLauncherPlugin::isAllowed(const QUrl &url)
 bool UrlLauncherPlugin::open(const QUrl &url)
 {
     if (!isAllowed(url)) {
-        AppLog::w(u"UrlLauncherPlugin: refused an address of scheme "_s + url.scheme());
+        AppLog::w(LogTag::plugins, u"UrlLauncherPlugin: refused an address of scheme "_s + url.scheme());
         return false;
     }
     return QDesktopServices::openUrl(url);
