@@ -8,6 +8,7 @@
 
 #include "core/platform/packageinfo.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
 #include "features/backup/domain/serverorigins.h"
 #include "features/settings/domain/updatenotifier.h"
@@ -46,8 +47,10 @@ AppUpdateInfoCard::AppUpdateInfoCard(ProviderContainer &container, bool dark, QW
     : QFrame(parent), m_container(container), m_dark(dark)
 {
     setObjectName(u"appUpdateInfoCard"_s);
-    setFrameShape(QFrame::StyledPanel);
+    // The app's card look, like the other sections.
+    setProperty("card", true);
     auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
 
     auto *versionRow = new QHBoxLayout;
     auto *versionTexts = new QVBoxLayout;
@@ -64,7 +67,12 @@ AppUpdateInfoCard::AppUpdateInfoCard(ProviderContainer &container, bool dark, QW
     m_updateRow = new QPushButton;
     m_updateRow->setObjectName(u"softwareUpdatesRow"_s);
     m_updateRow->setFlat(true);
-    m_updateRow->setStyleSheet(u"text-align:left;"_s);
+    // Rows of the card, not filled buttons: the app's button look is overridden.
+    const QString row = u"QPushButton { background: transparent; border: none; border-radius: 8px; text-align: left;"
+                        " padding: 6px 0; font-size: 16px; font-weight: 600; color: %1; }"
+                        " QPushButton:focus { border: 2px solid %2; }"_s;
+    const AppColors colours = AppTheme::colors(dark);
+    m_updateRow->setStyleSheet(row.arg(colours.onSurface.name(), colours.primary.name()));
     updateLine->addWidget(m_updateRow, 1);
     m_badge = new QLabel;
     m_badge->setObjectName(u"updateBadge"_s);
@@ -86,7 +94,7 @@ AppUpdateInfoCard::AppUpdateInfoCard(ProviderContainer &container, bool dark, QW
     m_downloadRow = new QPushButton;
     m_downloadRow->setObjectName(u"downloadRow"_s);
     m_downloadRow->setFlat(true);
-    m_downloadRow->setStyleSheet(u"text-align:left;color:#2E7D32;"_s);
+    m_downloadRow->setStyleSheet(row.arg(u"#2E7D32"_s, colours.primary.name()));
     column->addWidget(m_downloadRow);
     connect(m_downloadRow, &QPushButton::clicked, this, [this] {
         openUpdateDownloadUrl(this, m_container, m_container.read(updateProvider)->state().downloadUrl);

@@ -126,8 +126,20 @@ QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
     rightColumn->addWidget(healthText);
     auto *testPrint = new QPushButton(u"Print Test Receipt"_s, right);
     testPrint->setObjectName(u"printTestReceiptButton"_s);
-    testPrint->setIcon(AppIcons::icon(u"receipt_long"_s, colours.primary));
+    testPrint->setIcon(AppIcons::icon(u"receipt_long"_s, AppTheme::lightPrimary));
     testPrint->setMinimumHeight(40);
+    // A white button on the accent card; disabled, it keeps readable ink (white on the light look's
+    // deep accent, the deep accent on the dark look's pale one) instead of the app's grey.
+    QColor disabledInk = dark ? AppTheme::lightPrimary : QColor(Qt::white);
+    disabledInk.setAlphaF(0.8);
+    QColor disabledEdge = disabledInk;
+    disabledEdge.setAlphaF(0.5);
+    testPrint->setStyleSheet(
+        u"QPushButton { background: white; color: %1; border-radius: 10px; font-size: 16px; }"
+        " QPushButton:focus { border: 2px solid %2; }"
+        " QPushButton:disabled { background: transparent; color: %3; border: 1px solid %4; }"_s.arg(
+            AppTheme::lightPrimary.name(), colours.tertiary.name(), disabledInk.name(QColor::HexArgb),
+            disabledEdge.name(QColor::HexArgb)));
     rightColumn->addWidget(testPrint);
     row->addWidget(right, 1, Qt::AlignTop);
 

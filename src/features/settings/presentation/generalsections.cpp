@@ -63,6 +63,8 @@ QWidget *labelled(const QString &label, QWidget *field, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto *caption = new QLabel(label, box);
+    // Long captions wrap, so the two fields of a row can share a narrow card.
+    caption->setWordWrap(true);
     QFont font = AppTheme::font(TextStyle::labelLarge);
     font.setBold(true);
     caption->setFont(font);
@@ -130,12 +132,16 @@ void renderLogoTile(QPushButton *tile, const std::optional<QString> &logoPath, b
     if (look == GeneralSections::LogoLook::image) {
         QImageReader reader(*logoPath);
         reader.setScaledSize(QSize(112, 112));
+        tile->setIconSize(QSize(112, 112));
         tile->setIcon(QIcon(QPixmap::fromImage(reader.read())));
-    } else if (look == GeneralSections::LogoLook::broken) {
-        tile->setIcon(AppIcons::icon(u"broken_image"_s, colours.secondaryText));
-    } else {
-        tile->setIcon(AppIcons::icon(u"storefront"_s, colours.primary));
+        return;
     }
+    // The two icon looks stand centred on the tinted tile at a readable size.
+    tile->setIconSize(QSize(48, 48));
+    if (look == GeneralSections::LogoLook::broken)
+        tile->setIcon(AppIcons::icon(u"broken_image"_s, colours.secondaryText));
+    else
+        tile->setIcon(AppIcons::icon(u"storefront"_s, colours.primary));
 }
 
 } // namespace
@@ -222,7 +228,6 @@ QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark,
     tile->setAccessibleName(u"Shop logo"_s);
     tile->setToolTip(u"Choose a logo"_s);
     tile->setFixedSize(120, 120);
-    tile->setIconSize(QSize(112, 112));
     // The edit badge says the tile can be tapped.
     auto *badge = new QLabel(tile);
     badge->setFixedSize(28, 28);
@@ -231,8 +236,11 @@ QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark,
     badge->setStyleSheet(u"background: %1; border-radius: 14px;"_s.arg(colours.primary.name()));
     badge->move(120 - 28 - 4, 120 - 28 - 4);
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-    tile->setStyleSheet(
-        u"QPushButton { border: 1px solid %1; border-radius: 14px; }"_s.arg(colours.cardBorder.name(QColor::HexArgb)));
+    // A tinted tile, not the app's filled button, so the store icon and the logo show on it.
+    tile->setStyleSheet(u"QPushButton { background: %1; border: 1px solid %2; border-radius: 14px; padding: 0; }"
+                        " QPushButton:hover, QPushButton:focus { border: 2px solid %3; }"_s.arg(
+                            AppTheme::primaryTint(dark, 0.12, 0.06).name(QColor::HexArgb),
+                            colours.cardBorder.name(QColor::HexArgb), colours.primary.name()));
     row->addWidget(tile, 0, Qt::AlignTop);
     QObject::connect(tile, &QPushButton::clicked, card, [&c] { pickLogo(c); });
     auto render = [&c, tile, dark] { renderLogoTile(tile, c.read(shopProfileProvider)->state().logoPath, dark); };
@@ -275,7 +283,8 @@ QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent)
 
     auto *systemDefault = new QPushButton(u"Use system default"_s);
     systemDefault->setObjectName(u"useSystemDefaultButton"_s);
-    systemDefault->setFlat(true);
+    // The app's unfilled button look; setFlat means nothing under the app's style sheet.
+    systemDefault->setProperty("textButton", true);
     systemDefault->setIcon(AppIcons::icon(u"settings"_s, AppTheme::colors(dark).primary));
     card->contentLayout()->addWidget(systemDefault, 0, Qt::AlignLeft);
 

@@ -33,7 +33,10 @@ PageFrame buildPage(QWidget *page, const QString &title, bool scrolls)
     frame.titleBar = new QHBoxLayout;
     auto *back = makeButton(QString(), u"pageBack"_s, page, u"Back"_s);
     back->setIcon(AppIcons::icon(u"arrow_back"_s, AppTheme::primaryOf(page)));
-    back->setFlat(true);
+    back->setIconSize(QSize(24, 24));
+    // The app's text-button look: an arrow in the accent colour on no fill, not on a filled pill of
+    // the same colour.
+    back->setProperty("textButton", true);
     auto goBack = [page] {
         if (AppRouter *router = AppRouter::of(page))
             router->pop();

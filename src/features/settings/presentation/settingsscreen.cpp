@@ -69,6 +69,23 @@ QString buttonText(QString title)
     return title.replace(u'&', u"&&"_s);
 }
 
+// The rail's tabs are navigation, not actions: they override the app's filled button look with a
+// plain one, and the selected tab is tinted and written in the accent colour, so it reads in both
+// looks. The chips take the settings' choice look.
+QString tabButtonStyle(bool dark, bool chip)
+{
+    if (chip)
+        return SettingsSection::choiceStyle(dark);
+    const AppColors colours = AppTheme::colors(dark);
+    return u"QPushButton { background: transparent; color: %1; border: none; border-radius: 10px; padding: 0 12px;"
+           " min-height: 44px; text-align: left; font-size: 18px; font-weight: 500; }"
+           " QPushButton:hover { background: %2; }"
+           " QPushButton:checked { background: %3; color: %4; font-weight: 700; }"
+           " QPushButton:focus { border: 2px solid %4; }"_s.arg(
+               colours.onSurface.name(), AppTheme::primaryTint(dark, 0.12, 0.05).name(QColor::HexArgb),
+               AppTheme::primaryTint(dark).name(QColor::HexArgb), colours.primary.name());
+}
+
 QString logsFolderOf(const QString &documents)
 {
     return QDir(documents).filePath(u"logs"_s);
@@ -171,10 +188,12 @@ SettingsScreen::SettingsScreen(ProviderContainer &container, std::optional<int> 
         if (dark == m_dark)
             return;
         m_dark = dark;
+        styleTabButtons();
         rebuildTabs();
     });
     watchNotifier(m_container, shopProfileProvider, this, [this] { scheduleBrandingSync(); });
 
+    styleTabButtons();
     applyLayout();
     showSelected();
     // The first sync after the first frame.
@@ -225,24 +244,23 @@ QWidget *SettingsScreen::buildHeader()
     row->addLayout(texts, 1);
     auto *logs = new QPushButton(u"View Logs"_s, header);
     logs->setObjectName(u"viewLogsButton"_s);
-    logs->setIcon(AppIcons::icon(u"description"_s, AppTheme::colors(m_dark).primary));
+    // Drawn on the filled button, so in the colour of its text.
+    logs->setIcon(AppIcons::icon(u"description"_s, AppTheme::colors(m_dark).onPrimary));
     connect(logs, &QPushButton::clicked, this, [this] { showLogsDialog(); });
     row->addWidget(logs, 0, Qt::AlignVCenter);
     return header;
 }
 
-QButtonGroup *SettingsScreen::addTabButtons(QBoxLayout *layout, QWidget *parent, const QString &namePrefix,
-                                            const QString &styleSheet)
+QButtonGroup *SettingsScreen::addTabButtons(QBoxLayout *layout, QWidget *parent, const QString &namePrefix)
 {
     auto *group = new QButtonGroup(parent);
-    const QColor iconColour = AppTheme::colors(m_dark).primary;
     for (int i = 0; i < tabCount; ++i) {
-        auto *button =
-            new QPushButton(AppIcons::icon(tabInfo()[i].icon, iconColour), buttonText(tabInfo()[i].title), parent);
+        auto *button = new QPushButton(buttonText(tabInfo()[i].title), parent);
         button->setAccessibleName(tabInfo()[i].title);
         button->setObjectName(namePrefix + QString::number(i));
         button->setCheckable(true);
-        button->setStyleSheet(styleSheet);
+        // A click keeps the focus where it was; Tab still reaches every tab.
+        button->setFocusPolicy(Qt::TabFocus);
         group->addButton(button, i);
         layout->addWidget(button);
     }
@@ -256,13 +274,11 @@ QWidget *SettingsScreen::buildRail()
     auto *rail = new QFrame(this);
     rail->setObjectName(u"settingsRail"_s);
     rail->setFixedWidth(260);
-    rail->setFrameShape(QFrame::StyledPanel);
+    rail->setProperty("card", true);
     auto *column = new QVBoxLayout(rail);
-    m_railGroup = addTabButtons(column, rail, u"settingsTab_"_s,
-                                u"QPushButton { text-align: left; padding: 0 12px; border: none; border-radius: 10px;"
-                                " min-height: 44px; }"
-                                " QPushButton:checked { background: %1; font-weight: 600; }"_s.arg(
-                                    AppTheme::primaryTint(m_dark).name(QColor::HexArgb)));
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(4);
+    m_railGroup = addTabButtons(column, rail, u"settingsTab_"_s);
     return rail;
 }
 
@@ -277,14 +293,21 @@ QWidget *SettingsScreen::buildChips()
     auto *inner = new QWidget;
     auto *row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 8, 0, 8);
-    const AppColors colours = AppTheme::colors(m_dark);
-    m_chipGroup = addTabButtons(
-        row, inner, u"settingsChip_"_s,
-        u"QPushButton { border: 1px solid %1; border-radius: 14px; padding: 6px 12px; }"
-        " QPushButton:checked { background: %2; font-weight: 700; }"_s.arg(
-            colours.cardBorder.name(QColor::HexArgb), AppTheme::primaryTint(m_dark).name(QColor::HexArgb)));
+    m_chipGroup = addTabButtons(row, inner, u"settingsChip_"_s);
     strip->setWidget(inner);
     return strip;
+}
+
+void SettingsScreen::styleTabButtons()
+{
+    const QColor iconColour = AppTheme::colors(m_dark).primary;
+    for (QButtonGroup *group : {m_railGroup, m_chipGroup}) {
+        const bool chips = group == m_chipGroup;
+        // One sheet for the row, parsed once rather than once per button.
+        group->buttons().constFirst()->parentWidget()->setStyleSheet(tabButtonStyle(m_dark, chips));
+        for (int i = 0; i < tabCount; ++i)
+            group->button(i)->setIcon(AppIcons::icon(tabInfo()[i].icon, iconColour));
+    }
 }
 
 void SettingsScreen::addSection(QVBoxLayout *column, const QString &title, const QString &subtitle, QWidget *body,

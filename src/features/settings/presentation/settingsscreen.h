@@ -78,8 +78,9 @@ protected:
 private:
     QWidget *buildHeader();
     // One checkable button per tab, in tab order, named namePrefix + index; a click selects the tab.
-    QButtonGroup *addTabButtons(QBoxLayout *layout, QWidget *parent, const QString &namePrefix,
-                                const QString &styleSheet);
+    QButtonGroup *addTabButtons(QBoxLayout *layout, QWidget *parent, const QString &namePrefix);
+    // The rail's and the chips' look and icons in the current look.
+    void styleTabButtons();
     QWidget *buildRail();
     QWidget *buildChips();
     QWidget *buildTab(int index);

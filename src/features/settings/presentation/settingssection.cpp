@@ -65,12 +65,28 @@ QPushButton *outlinedButton(const QString &text, const QString &iconName, bool d
     return button;
 }
 
+QString choiceStyle(bool dark)
+{
+    const AppColors colours = AppTheme::colors(dark);
+    QColor outline = colours.secondaryText;
+    outline.setAlphaF(0.45);
+    return u"QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: 16px;"
+           " padding: 6px 14px; font-size: 16px; font-weight: 500; }"
+           " QPushButton:hover { background: %3; }"
+           " QPushButton:checked { background: %4; color: %5; border-color: %5; font-weight: 700; }"
+           " QPushButton:focus { border: 2px solid %5; }"_s.arg(
+               colours.onSurface.name(), outline.name(QColor::HexArgb),
+               AppTheme::primaryTint(dark, 0.12, 0.05).name(QColor::HexArgb),
+               AppTheme::primaryTint(dark).name(QColor::HexArgb), colours.primary.name());
+}
+
 QPushButton *linkRow(const QString &title, const QString &subtitle, bool dark, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setAccessibleName(title);
     button->setAccessibleDescription(subtitle);
-    button->setFlat(true);
+    // The app's unfilled button look; setFlat means nothing under the app's style sheet.
+    button->setProperty("textButton", true);
     button->setMinimumHeight(52);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(button);

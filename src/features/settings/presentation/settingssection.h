@@ -27,6 +27,11 @@ QWidget *header(const QString &title, const QString &subtitle, bool dark, QWidge
 QPushButton *outlinedButton(const QString &text, const QString &iconName, bool dark, QWidget *parent = nullptr,
                             const QColor &accent = {}, const QColor &borderColor = {});
 
+// The style sheet of checkable choices (the tab chips, the role segments): plain and outlined while
+// off, tinted and written in the accent colour while checked, with a ring while focused. It replaces
+// the app's filled button look, which would make the unchosen ones look chosen.
+QString choiceStyle(bool dark);
+
 // A tappable row with a title, a muted subtitle and a chevron, drawn flat inside a card.
 QPushButton *linkRow(const QString &title, const QString &subtitle, bool dark, QWidget *parent = nullptr);
 

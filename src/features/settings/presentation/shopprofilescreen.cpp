@@ -105,7 +105,8 @@ ShopProfileScreen::ShopProfileScreen(ProviderContainer &container, QWidget *pare
     const Kit::PageFrame page = Kit::buildPage(this, u"Shop Profile"_s);
     m_saveIcon = makeButton(u"💾"_s, u"saveProfileIcon"_s, this, u"Save Profile"_s);
     m_saveIcon->setAccessibleName(u"Save Profile"_s);
-    m_saveIcon->setFlat(true);
+    // The app's unfilled button look; setFlat means nothing under the app's style sheet.
+    m_saveIcon->setProperty("textButton", true);
     page.titleBar->addWidget(m_saveIcon);
 
     QVBoxLayout *info = nullptr;

@@ -22,6 +22,7 @@
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/providerwatch.h"
 #include "features/settings/presentation/settingspagekit.h"
+#include "features/settings/presentation/settingssection.h"
 
 using namespace Qt::Literals::StringLiterals;
 namespace Kit = SettingsPageKit;
@@ -105,7 +106,8 @@ TeamManagementScreen::TeamManagementScreen(ProviderContainer &container, QWidget
     workspace->addWidget(m_companyLoading);
     auto *idRow = new QHBoxLayout;
     m_companyValue = makeButton(QString(), u"companyIdValue"_s, this);
-    m_companyValue->setFlat(true);
+    // The app's unfilled button look; setFlat means nothing under the app's style sheet.
+    m_companyValue->setProperty("textButton", true);
     m_companyValue->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_companyValue->setStyleSheet(u"text-align: left; padding: 4px 0;"_s);
     m_companyCopy = makeButton(u"Copy"_s, u"companyIdCopy"_s, this, u"Copy Company ID"_s);
@@ -131,7 +133,7 @@ TeamManagementScreen::TeamManagementScreen(ProviderContainer &container, QWidget
                               u"Cashier — recorded for this device; every screen stays available."_s,
                               this));
     auto *segments = new QHBoxLayout;
-    segments->setSpacing(0);
+    segments->setSpacing(8);
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
     m_adminSegment = makeButton(u"Admin"_s, u"roleAdminSegment"_s, this);
@@ -237,8 +239,7 @@ void TeamManagementScreen::renderLook()
     const bool dark = m_container.read(themeModeProvider)->state();
     for (QFrame *card : std::as_const(m_cards))
         Kit::styleCard(card, dark);
-    const QString segment = u"QPushButton:checked { background: %1; color: %2; font-weight: 600; }"_s.arg(
-        AppTheme::primaryTint(dark, 0.35, 0.15).name(QColor::HexArgb), AppTheme::colors(dark).primary.name());
+    const QString segment = SettingsSection::choiceStyle(dark);
     m_adminSegment->setStyleSheet(segment);
     m_cashierSegment->setStyleSheet(segment);
 }
