@@ -13,7 +13,7 @@
 #include "core/l10n/appstrings.h"
 #include "core/logging/applog.h"
 #include "core/platform/firebaseauth.h"
-#include "core/platform/preferences.h"
+#include "core/platform/authservice.h"
 #include "core/state/applanguage.h"
 #include "core/widgets/appsnackbar.h"
 #include "features/backup/domain/backupservice.h"
@@ -270,9 +270,8 @@ QCoro::Task<> BackupSyncContent::loadSchedulerState()
 QCoro::Task<> BackupSyncContent::loadAccount()
 {
     QPointer<BackupSyncContent> self(this);
-    // Both are taken before any wait: the container may be gone when a wait ends.
+    // Taken before any wait: the container may be gone when a wait ends.
     const auto auth = m_container.read(firebaseAuthProvider);
-    const auto prefs = m_container.read(preferencesProvider);
     std::optional<AuthUser> user;
     try {
         user = co_await auth->currentUser();
@@ -281,13 +280,19 @@ QCoro::Task<> BackupSyncContent::loadAccount()
     }
     if (!self)
         co_return;
-    co_await prefs->ensureLoaded();
+    std::optional<QString> companyId;
+    try {
+        companyId = co_await AuthService::getCompanyId(m_container);
+    } catch (const std::exception &e) {
+        // Shown as not linked.
+        AppLog::w(u"Backup: could not read the company id"_s, AppLog::describe(e));
+    }
     if (!self)
         co_return;
     m_hasIdentityUser = user.has_value();
     if (user)
         m_accountLine->setText(!user->email.isEmpty() ? user->email : user->displayName);
-    m_companyId = prefs->getString(u"company_id"_s).value_or(QString());
+    m_companyId = companyId.value_or(QString());
     m_companyButton->setVisible(!m_companyId.isEmpty());
     m_companyButton->setText(u"Company: "_s + m_companyId);
     m_companyButton->setAccessibleName(m_companyButton->text());

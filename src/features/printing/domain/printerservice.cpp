@@ -19,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 
 const Provider<PrinterService> printerServiceProvider(u"printerServiceProvider"_s, [](ProviderContainer &c) {
     return std::make_shared<PrinterService>(c.read(platformPrinterServiceProvider), c.read(preferencesProvider),
-                                            c.read(printingPlatformProvider));
+                                            c.read(printingPlatformProvider), std::function<QDateTime()>(), &c);
 });
 
 QCoro::Task<QByteArray> buildReceiptBytes(Preferences &prefs, PrintingPlatform &printing, Bill bill,
@@ -70,19 +70,31 @@ QCoro::Task<QByteArray> buildDemoReceiptBytes(Preferences &prefs, PrintingPlatfo
 }
 
 PrinterService::PrinterService(std::shared_ptr<PlatformPrinterService> platform, std::shared_ptr<Preferences> prefs,
-                               std::shared_ptr<PrintingPlatform> printing, std::function<QDateTime()> clock)
+                               std::shared_ptr<PrintingPlatform> printing, std::function<QDateTime()> clock,
+                               QObject *world)
     : m_platform(std::move(platform)), m_prefs(std::move(prefs)), m_printing(std::move(printing)),
-      m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
+      m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); }), m_world(world),
+      m_hasWorld(world != nullptr)
 {
+}
+
+bool PrinterService::worldGone() const
+{
+    return m_hasWorld && !m_world;
 }
 
 QCoro::Task<bool> PrinterService::connectUsbPrinter(QString name)
 {
     try {
         const UsbPrinterInfo info = co_await m_platform->resolveUsbPrinter(name);
+        // The CUPS tools may answer after the app (or a test's world) has shut down.
+        if (worldGone())
+            co_return false;
         m_platform->connectUsb(info);
         m_connectedQueue = info.name;
         co_await m_prefs->ensureLoaded();
+        if (worldGone())
+            co_return false;
         const bool written = co_await m_prefs->setString(u"usb_printer_name"_s, info.name);
         if (!written)
             throw PrintError(u"could not save usb_printer_name"_s);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPointer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,8 +28,12 @@ struct ShopProfile;
 class PrinterService
 {
 public:
+    // `world` is what the service works for (its provider container): a connect that resumes after
+    // it is gone stops there, for the preferences it would write talk through channels that went
+    // with it.
     PrinterService(std::shared_ptr<PlatformPrinterService> platform, std::shared_ptr<Preferences> prefs,
-                   std::shared_ptr<PrintingPlatform> printing, std::function<QDateTime()> clock = {});
+                   std::shared_ptr<PrintingPlatform> printing, std::function<QDateTime()> clock = {},
+                   QObject *world = nullptr);
 
     const std::optional<QString> &connectedQueue() const { return m_connectedQueue; }
 
@@ -45,11 +50,15 @@ public:
     QCoro::Task<QByteArray> getDemoReceiptBytes();
 
 private:
+    bool worldGone() const;
+
     std::shared_ptr<PlatformPrinterService> m_platform;
     std::shared_ptr<Preferences> m_prefs;
     std::shared_ptr<PrintingPlatform> m_printing;
     std::function<QDateTime()> m_clock;
     std::optional<QString> m_connectedQueue;
+    QPointer<QObject> m_world;
+    bool m_hasWorld = false;
 };
 
 // Builds the receipt bytes of a saved bill in the stored print mode (what USB and Bluetooth LE

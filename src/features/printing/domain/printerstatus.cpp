@@ -90,11 +90,19 @@ QCoro::Task<> PrinterStatusNotifier::savePrinter(PrinterConnectionType type, QSt
 {
     if (!m_container)
         co_return;
+    // The holder goes with its container, and the preference channel with it: no write after that.
+    QPointer<PrinterStatusNotifier> self(this);
     try {
         auto prefs = m_container->read(preferencesProvider);
         co_await prefs->ensureLoaded();
+        if (!self)
+            co_return;
         const bool typeWritten = co_await prefs->setInt(PrinterStatusKeys::type, int(type));
+        if (!self)
+            co_return;
         const bool nameWritten = co_await prefs->setString(PrinterStatusKeys::name, name);
+        if (!self)
+            co_return;
         const bool idWritten = co_await prefs->setString(PrinterStatusKeys::id, id);
         if (!typeWritten || !nameWritten || !idWritten)
             AppLog::w(u"Error saving printer"_s);

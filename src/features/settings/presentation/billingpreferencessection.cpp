@@ -370,7 +370,7 @@ BillingPreferencesSection::BillingPreferencesSection(ProviderContainer &containe
     for (QObject *part : m_instantRowParts)
         part->installEventFilter(this);
 
-    layout->addWidget(divider(dark));
+    layout->addWidget(SettingsSection::divider(dark));
     auto *quickHead = new QHBoxLayout;
     quickHead->addWidget(title(u"Quick Checkout Mode"_s));
     auto *badge = new QLabel(u"F9 shortcut"_s);
@@ -395,7 +395,7 @@ BillingPreferencesSection::BillingPreferencesSection(ProviderContainer &containe
         });
     }
 
-    layout->addWidget(divider(dark));
+    layout->addWidget(SettingsSection::divider(dark));
     layout->addWidget(new BillArchiveBlock(container, dark, this));
 
     const auto refreshThis = [this] { refresh(); };

@@ -288,13 +288,10 @@ QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent)
     systemDefault->setIcon(AppIcons::icon(u"settings"_s, AppTheme::colors(dark).primary));
     card->contentLayout()->addWidget(systemDefault, 0, Qt::AlignLeft);
 
-    auto *divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(u"color: %1;"_s.arg(AppTheme::colors(dark).divider.name(QColor::HexArgb)));
-    card->contentLayout()->addWidget(divider);
-    SettingsSection::SwitchRow totalOnly =
-        SettingsSection::switchRow(u"Currency symbol on total only"_s, QString(), dark);
-    totalOnly.toggle->setObjectName(u"symbolTotalOnlySwitch"_s);
+    card->contentLayout()->addWidget(SettingsSection::divider(dark));
+    // The subtitle follows the switch (render below).
+    const SettingsSection::SwitchRow totalOnly =
+        SettingsSection::switchRow(u"Currency symbol on total only"_s, u" "_s, dark, u"symbolTotalOnlySwitch"_s);
     card->contentLayout()->addWidget(totalOnly.row);
 
     auto render = [&c, card, dropdown, systemDefault, totalOnly] {
@@ -352,10 +349,10 @@ QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent)
     auto *details = new QWidget;
     auto *detailColumn = new QVBoxLayout(details);
     detailColumn->setContentsMargins(0, 0, 0, 0);
-    SettingsSection::SwitchRow autoStatus = SettingsSection::switchRow(
+    const SettingsSection::SwitchRow autoStatus = SettingsSection::switchRow(
         u"Auto-update table status"_s,
-        u"Occupied when selected on a bill; available again after checkout or clearing the cart."_s, dark, details);
-    autoStatus.toggle->setObjectName(u"tableAutoStatusSwitch"_s);
+        u"Occupied when selected on a bill; available again after checkout or clearing the cart."_s, dark,
+        u"tableAutoStatusSwitch"_s, details);
     detailColumn->addWidget(autoStatus.row);
     QPushButton *manage = SettingsSection::linkRow(
         u"Manage tables"_s, u"Add, rename, delete, and set occupied or available"_s, dark, details);

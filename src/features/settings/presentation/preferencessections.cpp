@@ -59,7 +59,7 @@ public:
         connect(m_strict, &QPushButton::clicked, this, [this] { chooseMode(PrintMode::strict); });
         connect(m_raw, &QPushButton::clicked, this, [this] { chooseMode(PrintMode::raw); });
 
-        layout->addWidget(divider(dark));
+        layout->addWidget(SettingsSection::divider(dark));
         layout->addWidget(title(u"Paper width"_s));
         layout->addWidget(explanation(u"Match your thermal roll (58 mm, 80 mm, or 4-inch)."_s, dark));
         auto *widths = new QHBoxLayout;
@@ -72,10 +72,13 @@ public:
         }
         layout->addLayout(widths);
 
-        layout->addWidget(divider(dark));
-        m_autoCut = addSwitch(layout, u"Auto-cut after print"_s,
-                              u"Send a paper cut command when the receipt finishes (if your printer supports it)."_s,
-                              u"autoCutSwitch"_s, dark);
+        layout->addWidget(SettingsSection::divider(dark));
+        const SettingsSection::SwitchRow autoCut = SettingsSection::switchRow(
+            u"Auto-cut after print"_s,
+            u"Send a paper cut command when the receipt finishes (if your printer supports it)."_s, dark,
+            u"autoCutSwitch"_s);
+        layout->addWidget(autoCut.row);
+        m_autoCut = autoCut.toggle;
         connect(m_autoCut, &QCheckBox::clicked, this, [this](bool on) {
             m_container.read(autoCutProvider)->setEnabled(on);
             refresh();
@@ -241,12 +244,14 @@ public:
         m_autoRow = new QWidget;
         auto *autoLayout = new QVBoxLayout(m_autoRow);
         autoLayout->setContentsMargins(0, 0, 0, 0);
-        autoLayout->addWidget(divider(dark));
-        m_onCheckout = addSwitch(autoLayout, {}, u"Automatically print a kitchen ticket when a bill is completed."_s,
-                                 u"kotPrintOnCheckoutSwitch"_s, dark);
-        // The row's first label is its title, which follows the language.
-        m_onCheckoutTitle =
-            m_onCheckout->parentWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).value(0);
+        autoLayout->addWidget(SettingsSection::divider(dark));
+        // The row's title follows the language.
+        const SettingsSection::SwitchRow onCheckout =
+            SettingsSection::switchRow({}, u"Automatically print a kitchen ticket when a bill is completed."_s, dark,
+                                       u"kotPrintOnCheckoutSwitch"_s);
+        autoLayout->addWidget(onCheckout.row);
+        m_onCheckout = onCheckout.toggle;
+        m_onCheckoutTitle = onCheckout.title;
         m_card->contentLayout()->addWidget(m_autoRow);
         connect(m_enabled, &QCheckBox::clicked, this, [this](bool on) {
             m_container.read(kotEnabledProvider)->setEnabled(on);

@@ -36,29 +36,6 @@ QLabel *title(const QString &text, const QString &objectName)
     return label;
 }
 
-QWidget *divider(bool dark)
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(u"color:%1;"_s.arg(AppTheme::colors(dark).divider.name()));
-    return line;
-}
-
-QCheckBox *addSwitch(QVBoxLayout *layout, const QString &titleText, const QString &explanationText,
-                     const QString &objectName, bool dark, QLabel **explanationLabel)
-{
-    const auto row = SettingsSection::switchRow(titleText, explanationText, dark);
-    row.row->setObjectName(objectName + u"Row"_s);
-    row.toggle->setObjectName(objectName);
-    row.toggle->setAccessibleDescription(explanationText);
-    row.subtitle->setObjectName(objectName + u"Explanation"_s);
-    row.subtitle->setVisible(!explanationText.isEmpty());
-    layout->addWidget(row.row);
-    if (explanationLabel)
-        *explanationLabel = row.subtitle;
-    return row.toggle;
-}
-
 SettingsSectionCard *addCard(QWidget *body, const QString &iconName, const QString &titleText, const QString &subtitle,
                              bool dark)
 {

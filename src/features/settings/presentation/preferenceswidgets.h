@@ -24,13 +24,6 @@ namespace PreferencesUi {
 QLabel *explanation(const QString &text, bool dark, const QString &objectName = {});
 // A bold title line.
 QLabel *title(const QString &text, const QString &objectName = {});
-QWidget *divider(bool dark);
-
-// A switch row (the settings screen's) added to the layout: the title over the explanation line,
-// the switch at the right; the switch toggles with Space and carries the title as accessible name.
-QCheckBox *addSwitch(QVBoxLayout *layout, const QString &title, const QString &explanationText,
-                     const QString &objectName, bool dark, QLabel **explanationLabel = nullptr);
-
 // The standard section card filling the body; a blank subtitle line is hidden.
 SettingsSectionCard *addCard(QWidget *body, const QString &iconName, const QString &title, const QString &subtitle,
                              bool dark);

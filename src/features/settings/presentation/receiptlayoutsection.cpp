@@ -12,6 +12,7 @@
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/presentation/receiptlayoutpreview.h"
 #include "features/settings/presentation/preferenceswidgets.h"
+#include "features/settings/presentation/settingssection.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace PreferencesUi;
@@ -75,11 +76,11 @@ ReceiptLayoutSection::ReceiptLayoutSection(ProviderContainer &container, bool da
     m_categoryWise =
         addProfileSwitch(rows, u"Print category-wise"_s, u"Group items under category headings on printed bills."_s,
                          u"printCategoryWiseSwitch"_s, &ShopProfile::printCategoryWise);
-    rows->addWidget(divider(dark));
+    rows->addWidget(SettingsSection::divider(dark));
     m_billModification = addProfileSwitch(rows, u"Bill information modification"_s,
                                           u"Show customer name and phone on checkout; edit before reprinting a bill."_s,
                                           u"billModificationSwitch"_s, &ShopProfile::allowBillModification);
-    rows->addWidget(divider(dark));
+    rows->addWidget(SettingsSection::divider(dark));
 
     rows->addWidget(title(u"Receipt columns"_s));
     rows->addWidget(explanation(
@@ -160,8 +161,11 @@ QCheckBox *ReceiptLayoutSection::addProfileSwitch(QBoxLayout *layout, const QStr
                                                   const QString &explanationText, const QString &objectName,
                                                   bool ShopProfile::*field, QLabel **explanationLabel)
 {
-    auto *box =
-        addSwitch(static_cast<QVBoxLayout *>(layout), titleText, explanationText, objectName, m_dark, explanationLabel);
+    const SettingsSection::SwitchRow row = SettingsSection::switchRow(titleText, explanationText, m_dark, objectName);
+    layout->addWidget(row.row);
+    if (explanationLabel)
+        *explanationLabel = row.subtitle;
+    QCheckBox *box = row.toggle;
     connect(box, &QCheckBox::clicked, this, [this, field](bool on) {
         m_saver->save([field, on](const ShopProfile &p) {
             ShopProfile next = p;

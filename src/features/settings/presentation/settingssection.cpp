@@ -106,7 +106,7 @@ QPushButton *linkRow(const QString &title, const QString &subtitle, bool dark, Q
     return button;
 }
 
-SwitchRow switchRow(const QString &title, const QString &subtitle, bool dark, QWidget *parent)
+SwitchRow switchRow(const QString &title, const QString &subtitle, bool dark, const QString &name, QWidget *parent)
 {
     SwitchRow result;
     result.row = new QWidget(parent);
@@ -114,14 +114,30 @@ SwitchRow switchRow(const QString &title, const QString &subtitle, bool dark, QW
     line->setContentsMargins(0, 4, 0, 4);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(boldLabel(title, TextStyle::bodyMedium, result.row));
+    result.title = boldLabel(title, TextStyle::bodyMedium, result.row);
+    texts->addWidget(result.title);
     result.subtitle = mutedLabel(subtitle, dark, result.row);
+    result.subtitle->setVisible(!subtitle.isEmpty());
     texts->addWidget(result.subtitle);
     line->addLayout(texts, 1);
     result.toggle = new QCheckBox(result.row);
     result.toggle->setAccessibleName(title);
+    result.toggle->setAccessibleDescription(subtitle);
     line->addWidget(result.toggle, 0, Qt::AlignVCenter);
+    if (!name.isEmpty()) {
+        result.row->setObjectName(name + u"Row"_s);
+        result.toggle->setObjectName(name);
+        result.subtitle->setObjectName(name + u"Explanation"_s);
+    }
     return result;
+}
+
+QWidget *divider(bool dark, QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(u"color: %1;"_s.arg(AppTheme::colors(dark).divider.name(QColor::HexArgb)));
+    return line;
 }
 
 } // namespace SettingsSection

@@ -35,15 +35,22 @@ QString choiceStyle(bool dark);
 // A tappable row with a title, a muted subtitle and a chevron, drawn flat inside a card.
 QPushButton *linkRow(const QString &title, const QString &subtitle, bool dark, QWidget *parent = nullptr);
 
-// A row inside a card: a title over a muted subtitle and a switch at the right end. The switch
-// toggles with Space and carries the title as its accessible name.
+// A row inside a card: a bold title over a muted subtitle and a switch at the right end. The switch
+// toggles with Space and carries the title as its accessible name and the subtitle as its
+// description. With a name, the switch is called so, the row name + "Row" and the subtitle
+// name + "Explanation". A blank subtitle is hidden.
 struct SwitchRow
 {
     QWidget *row = nullptr;
     QCheckBox *toggle = nullptr;
+    QLabel *title = nullptr;
     QLabel *subtitle = nullptr;
 };
-SwitchRow switchRow(const QString &title, const QString &subtitle, bool dark, QWidget *parent = nullptr);
+SwitchRow switchRow(const QString &title, const QString &subtitle, bool dark, const QString &name = {},
+                    QWidget *parent = nullptr);
+
+// A thin line between the rows of a card.
+QWidget *divider(bool dark, QWidget *parent = nullptr);
 
 } // namespace SettingsSection
 

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/platform/binarymessenger.h"
+#include "core/providers/providercontainer.h"
+#include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/printerservice.h"
+#include "fakeplugins.h"
+#include "testenv.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// CUPS tools that know the queue "Counter" and answer only once the gate's timer fires, as tools
+// still running when the app shuts down.
+class GatedCupsTools : public CupsCommandRunner
+{
+public:
+    explicit GatedCupsTools(QTimer *gate) : m_gate(gate) {}
+    QCoro::Task<CupsCommandResult> run(QString, QStringList, int) override
+    {
+        co_await qCoro(m_gate, &QTimer::timeout);
+        co_return CupsCommandResult{true, false, 0, u"printer Counter is idle."_s, {}};
+    }
+
+private:
+    QTimer *m_gate;
+};
+
+QCoro::Task<> connectInto(std::shared_ptr<PrinterService> service, std::optional<bool> *connected)
+{
+    *connected = co_await service->connectUsbPrinter(u"Counter"_s);
+}
+
+} // namespace
+
+TEST(PrinterServiceLifetime, AConnectAnsweredAfterItsContainerIsGoneStopsThere)
+{
+    for (const bool containerGone : {false, true}) {
+        SCOPED_TRACE(containerGone ? "container gone" : "container kept");
+        QTemporaryDir dir;
+        BinaryMessenger messenger;
+        FakePlugins plugins(&messenger, dir.path());
+        QTimer gate;
+        gate.setSingleShot(true);
+        auto container = std::make_unique<ProviderContainer>(&messenger);
+        container->overrideWith(platformPrinterServiceProvider,
+                                std::make_shared<PlatformPrinterService>(std::make_shared<GatedCupsTools>(&gate)));
+        // Held as the caller that started the connect holds it.
+        auto service = container->read(printerServiceProvider);
+        std::optional<bool> connected;
+        auto connecting = connectInto(service, &connected);
+        processEvents();
+        ASSERT_FALSE(connected.has_value());
+
+        if (containerGone)
+            container.reset();
+        gate.start(0);
+        ASSERT_TRUE(pollUntil([&] { return connected.has_value(); }));
+        EXPECT_EQ(*connected, !containerGone);
+        EXPECT_EQ(service->connectedQueue().has_value(), !containerGone);
+        EXPECT_EQ(plugins.preferences.contains(u"usb_printer_name"_s), !containerGone);
+    }
+}
