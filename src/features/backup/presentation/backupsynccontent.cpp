@@ -285,7 +285,7 @@ QCoro::Task<> BackupSyncContent::loadAccount()
         companyId = co_await AuthService::getCompanyId(m_container);
     } catch (const std::exception &e) {
         // Shown as not linked.
-        AppLog::w(u"Backup: could not read the company id"_s, AppLog::describe(e));
+        AppLog::w(LogTag::backup, u"Could not read the company id"_s, AppLog::describe(e));
     }
     if (!self)
         co_return;

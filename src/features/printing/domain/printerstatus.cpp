@@ -105,9 +105,9 @@ QCoro::Task<> PrinterStatusNotifier::savePrinter(PrinterConnectionType type, QSt
             co_return;
         const bool idWritten = co_await prefs->setString(PrinterStatusKeys::id, id);
         if (!typeWritten || !nameWritten || !idWritten)
-            AppLog::w(u"Error saving printer"_s);
+            AppLog::w(LogTag::printing, u"Error saving printer"_s);
     } catch (const std::exception &e) {
-        AppLog::w(u"Error saving printer"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error saving printer"_s, AppLog::describe(e));
     }
 }
 
@@ -122,14 +122,14 @@ QCoro::Task<> PrinterStatusNotifier::disconnect()
             auto manager = m_container->read(bluetoothManagerProvider);
             co_await manager->disconnectDevice(true);
         } catch (const std::exception &e) {
-            AppLog::w(u"Bluetooth disconnect on printer bar close"_s, AppLog::describe(e));
+            AppLog::w(LogTag::printing, u"Bluetooth disconnect on printer bar close"_s, AppLog::describe(e));
         }
     } else if (m_container && current.type == PrinterConnectionType::usb) {
         try {
             auto service = m_container->read(printerServiceProvider);
             co_await service->disconnectUsbPrinter();
         } catch (const std::exception &e) {
-            AppLog::w(u"USB disconnect on printer bar close"_s, AppLog::describe(e));
+            AppLog::w(LogTag::printing, u"USB disconnect on printer bar close"_s, AppLog::describe(e));
         }
     }
     if (self)
@@ -170,9 +170,9 @@ QCoro::Task<> PrinterStatusNotifier::ensureUsbSessionActive()
             co_return;
         const bool connected = co_await service->connectUsbPrinter(name);
         if (connected)
-            AppLog::d(u"PrinterStatusNotifier: restored USB print session for "_s + quoted(name));
+            AppLog::d(LogTag::printing, u"PrinterStatusNotifier: restored USB print session for "_s + quoted(name));
     } catch (const std::exception &e) {
-        AppLog::w(u"PrinterStatusNotifier: USB session restore failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"PrinterStatusNotifier: USB session restore failed"_s, AppLog::describe(e));
     }
 }
 
@@ -199,7 +199,8 @@ QCoro::Task<> PrinterStatusNotifier::tryAutoConnectUsb(std::optional<QString> sa
         if (!self)
             co_return;
         if (!reachable) {
-            AppLog::d(u"PrinterStatusNotifier: USB printer "_s + quoted(*name) + u" ("_s + *id + u") not plugged in"_s);
+            AppLog::d(LogTag::printing,
+                      u"PrinterStatusNotifier: USB printer "_s + quoted(*name) + u" ("_s + *id + u") not plugged in"_s);
             co_return;
         }
         const bool connected = co_await service->connectUsbPrinter(*name);
@@ -213,9 +214,9 @@ QCoro::Task<> PrinterStatusNotifier::tryAutoConnectUsb(std::optional<QString> sa
         next.savedId = *id;
         setState(next);
         startUsbHealthMonitor();
-        AppLog::i(u"PrinterStatusNotifier: auto-connected USB printer "_s + quoted(*name));
+        AppLog::i(LogTag::printing, u"PrinterStatusNotifier: auto-connected USB printer "_s + quoted(*name));
     } catch (const std::exception &e) {
-        AppLog::w(u"PrinterStatusNotifier: USB auto-connect failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"PrinterStatusNotifier: USB auto-connect failed"_s, AppLog::describe(e));
     }
 }
 
@@ -264,11 +265,12 @@ QCoro::Task<> PrinterStatusNotifier::probeUsbOnce()
         }
         ++m_usbAbsentStreak;
         if (m_usbAbsentStreak < 2) {
-            AppLog::d(u"PrinterStatusNotifier: USB unplug suspected for "_s + quoted(queue) +
-                      u" (%1/2)"_s.arg(m_usbAbsentStreak));
+            AppLog::d(LogTag::printing, u"PrinterStatusNotifier: USB unplug suspected for "_s + quoted(queue) +
+                                            u" (%1/2)"_s.arg(m_usbAbsentStreak));
             co_return;
         }
-        AppLog::w(u"PrinterStatusNotifier: USB printer unplugged — session ended; will auto-reconnect when plugged "
+        AppLog::w(LogTag::printing,
+                  u"PrinterStatusNotifier: USB printer unplugged — session ended; will auto-reconnect when plugged "
                   u"in if enabled."_s);
         m_usbAbsentStreak = 0;
         m_usbHealthTimer->stop();
@@ -276,7 +278,7 @@ QCoro::Task<> PrinterStatusNotifier::probeUsbOnce()
         if (self)
             setState(PrinterStatus{});
     } catch (const std::exception &e) {
-        AppLog::d(u"PrinterStatusNotifier: USB health probe skipped: "_s + AppLog::describe(e));
+        AppLog::d(LogTag::printing, u"PrinterStatusNotifier: USB health probe skipped: "_s + AppLog::describe(e));
     }
 }
 
@@ -300,7 +302,7 @@ QCoro::Task<> PrinterStatusNotifier::loadSavedPrinter()
         const auto kind = PrinterConnectionType(*type);
         if (kind == PrinterConnectionType::usb) {
             if (!usbAutoConnectFromPrefs(*prefs)) {
-                AppLog::d(u"PrinterStatusNotifier: USB auto-connect disabled, skipping restore"_s);
+                AppLog::d(LogTag::printing, u"PrinterStatusNotifier: USB auto-connect disabled, skipping restore"_s);
                 co_return;
             }
             co_await tryAutoConnectUsb(name, id);
@@ -308,7 +310,7 @@ QCoro::Task<> PrinterStatusNotifier::loadSavedPrinter()
             co_await restoreBluetooth(*name, *id);
         }
     } catch (const std::exception &e) {
-        AppLog::w(u"Error loading saved printer"_s, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Error loading saved printer"_s, AppLog::describe(e));
     }
 }
 
@@ -336,7 +338,7 @@ QCoro::Task<> PrinterStatusNotifier::restoreBluetooth(QString name, QString id)
             }
         }
     } catch (const std::exception &e) {
-        AppLog::d(u"PrinterStatusNotifier: connected devices unavailable"_s, AppLog::describe(e));
+        AppLog::d(LogTag::printing, u"PrinterStatusNotifier: connected devices unavailable"_s, AppLog::describe(e));
     }
     if (!self)
         co_return;
@@ -348,7 +350,8 @@ QCoro::Task<> PrinterStatusNotifier::restoreBluetooth(QString name, QString id)
         next.device = found;
         setState(next);
         m_container->read(connectedDeviceProvider)->setState(found);
-        AppLog::i(u"PrinterStatusNotifier: BT "_s + quoted(name) + u" found in connectedDevices, restored"_s);
+        AppLog::i(LogTag::printing,
+                  u"PrinterStatusNotifier: BT "_s + quoted(name) + u" found in connectedDevices, restored"_s);
     } else {
         setState(next);
         m_container->read(bluetoothManagerProvider)->autoReconnect();
