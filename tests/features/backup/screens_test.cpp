@@ -173,5 +173,7 @@ TEST(UpdateCard, CheckingFromTheCardSaysUpToDateOrOpensTheDialog)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(card->findChild<QWidget *>("downloadRow")->isHidden());
     dialog->done(QDialog::Accepted);
+    // The card's wait hears "finished" through a queued call: let it run before the window goes.
+    processEvents();
     qunsetenv("ZEMBIRA_UPDATE_ORIGIN");
 }

@@ -13,8 +13,8 @@
 
 namespace CloudHttp {
 
-QCoro::Task<HttpAnswer> send(QNetworkAccessManager &network, QNetworkRequest request, QByteArray verb, QByteArray body,
-                             std::chrono::milliseconds timeout, Deadline deadline, QString timeoutText)
+QCoro::Task<CloudAnswer> send(QNetworkAccessManager &network, QNetworkRequest request, QByteArray verb, QByteArray body,
+                              std::chrono::milliseconds timeout, Deadline deadline, QString timeoutText)
 {
     QNetworkReply *raw =
         body.isNull() ? network.sendCustomRequest(request, verb) : network.sendCustomRequest(request, verb, body);
@@ -38,7 +38,7 @@ QCoro::Task<HttpAnswer> send(QNetworkAccessManager &network, QNetworkRequest req
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(raw, [](QNetworkReply *r) { r->deleteLater(); });
     if (timedOut)
         throw BackupException(timeoutText);
-    HttpAnswer answer;
+    CloudAnswer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (answer.status == 0)
         throw BackupException(reply->errorString());

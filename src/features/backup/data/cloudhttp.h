@@ -11,8 +11,9 @@
 class QNetworkAccessManager;
 
 // One HTTP exchange of the cloud backups: the status (0 when the server never answered) and the
-// whole body.
-struct HttpAnswer
+// whole body. Its own name: the catalogue's HttpAnswer has another layout, and two classes of one
+// name share one copy of every coroutine template made for them.
+struct CloudAnswer
 {
     int status = 0;
     QByteArray body;
@@ -30,7 +31,7 @@ enum class Deadline {
 // Sends the request and waits for the answer. Raises BackupException with `timeoutText` when the
 // deadline passes, or with the network's sentence when no answer came at all; an answer with any
 // HTTP status is returned.
-QCoro::Task<HttpAnswer> send(QNetworkAccessManager &network, QNetworkRequest request, QByteArray verb, QByteArray body,
-                             std::chrono::milliseconds timeout, Deadline deadline, QString timeoutText);
+QCoro::Task<CloudAnswer> send(QNetworkAccessManager &network, QNetworkRequest request, QByteArray verb, QByteArray body,
+                              std::chrono::milliseconds timeout, Deadline deadline, QString timeoutText);
 
 } // namespace CloudHttp

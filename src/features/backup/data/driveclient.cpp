@@ -19,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString driveError(const HttpAnswer &answer)
+QString driveError(const CloudAnswer &answer)
 {
     const QJsonObject error = QJsonDocument::fromJson(answer.body).object().value(u"error"_s).toObject();
     const QString message = error.value(u"message"_s).toString();
@@ -27,7 +27,7 @@ QString driveError(const HttpAnswer &answer)
            (message.isEmpty() ? QString() : u": "_s + message);
 }
 
-QJsonObject checkedObject(const HttpAnswer &answer)
+QJsonObject checkedObject(const CloudAnswer &answer)
 {
     if (!answer.ok())
         throw BackupException(driveError(answer));
@@ -62,8 +62,9 @@ QNetworkRequest DriveClient::request(const QString &path, const QList<std::pair<
 
 QCoro::Task<QByteArray> DriveClient::call(QNetworkRequest request, QByteArray verb, QByteArray body)
 {
-    const HttpAnswer answer = co_await CloudHttp::send(*m_network, std::move(request), std::move(verb), std::move(body),
-                                                       std::chrono::milliseconds(0), CloudHttp::Deadline::none, {});
+    const CloudAnswer answer =
+        co_await CloudHttp::send(*m_network, std::move(request), std::move(verb), std::move(body),
+                                 std::chrono::milliseconds(0), CloudHttp::Deadline::none, {});
     if (!answer.ok())
         throw BackupException(driveError(answer));
     co_return answer.body;
@@ -74,7 +75,7 @@ QCoro::Task<QList<DriveFile>> DriveClient::list(QString query, QString fields, Q
     QList<std::pair<QString, QString>> items{{u"q"_s, query}, {u"fields"_s, fields}};
     if (!orderBy.isEmpty())
         items.append({u"orderBy"_s, orderBy});
-    const HttpAnswer answer =
+    const CloudAnswer answer =
         co_await CloudHttp::send(*m_network, request(u"/drive/v3/files"_s, items), "GET", QByteArray(),
                                  std::chrono::milliseconds(0), CloudHttp::Deadline::none, {});
     QList<DriveFile> files;
@@ -102,8 +103,8 @@ QCoro::Task<QString> DriveClient::createMetadataOnly(QString name, QString mimeT
     r.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json; charset=UTF-8"_s);
     const QByteArray metadata =
         QJsonDocument(QJsonObject{{u"name"_s, name}, {u"mimeType"_s, mimeType}}).toJson(QJsonDocument::Compact);
-    const HttpAnswer answer = co_await CloudHttp::send(*m_network, std::move(r), "POST", metadata,
-                                                       std::chrono::milliseconds(0), CloudHttp::Deadline::none, {});
+    const CloudAnswer answer = co_await CloudHttp::send(*m_network, std::move(r), "POST", metadata,
+                                                        std::chrono::milliseconds(0), CloudHttp::Deadline::none, {});
     const QString id = checkedObject(answer).value(u"id"_s).toString();
     if (id.isEmpty())
         throw BackupException(u"Drive did not give the new folder an id."_s);
@@ -130,7 +131,7 @@ QCoro::Task<QString> DriveClient::create(QString name, QString parentId, QByteAr
     r.setRawHeader("Content-Type", "multipart/related; boundary=" + boundary);
     const QByteArray metadata = QJsonDocument(QJsonObject{{u"name"_s, name}, {u"parents"_s, QJsonArray{parentId}}})
                                     .toJson(QJsonDocument::Compact);
-    const HttpAnswer answer =
+    const CloudAnswer answer =
         co_await CloudHttp::send(*m_network, std::move(r), "POST", multipart(boundary, metadata, content, mimeType),
                                  std::chrono::milliseconds(0), CloudHttp::Deadline::none, {});
     co_return checkedObject(answer).value(u"id"_s).toString();

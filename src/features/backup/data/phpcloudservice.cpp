@@ -130,7 +130,7 @@ QCoro::Task<PhpCloudService::Headers> PhpCloudService::signedHeaders(QByteArray 
     co_return headers;
 }
 
-QCoro::Task<HttpAnswer> PhpCloudService::request(QString path, std::chrono::milliseconds timeout)
+QCoro::Task<CloudAnswer> PhpCloudService::request(QString path, std::chrono::milliseconds timeout)
 {
     QNetworkRequest request(urlFor(path));
     const Headers headers = co_await signedHeaders(QByteArray(""), u"GET"_s, path);
@@ -141,7 +141,7 @@ QCoro::Task<HttpAnswer> PhpCloudService::request(QString path, std::chrono::mill
         u"The backup server did not answer within "_s + seconds(timeout) + u" seconds."_s);
 }
 
-std::optional<QString> PhpCloudService::parseApiErrorMessage(const HttpAnswer &answer)
+std::optional<QString> PhpCloudService::parseApiErrorMessage(const CloudAnswer &answer)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(answer.body);
     if (!doc.isObject())
@@ -158,7 +158,7 @@ std::optional<QString> PhpCloudService::parseApiErrorMessage(const HttpAnswer &a
     return error.toVariant().toString();
 }
 
-QJsonObject PhpCloudService::ensureJsonOk(const HttpAnswer &answer, const QString &context)
+QJsonObject PhpCloudService::ensureJsonOk(const CloudAnswer &answer, const QString &context)
 {
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(answer.body, &parseError);
@@ -195,7 +195,7 @@ QString PhpCloudService::formatBackupTime(const QString &iso)
 QCoro::Task<std::optional<CloudBackupInfo>> PhpCloudService::getBackupInfo()
 {
     try {
-        const HttpAnswer answer = co_await request(u"/api/backup/info"_s, m_timeouts.info);
+        const CloudAnswer answer = co_await request(u"/api/backup/info"_s, m_timeouts.info);
         const QJsonObject object = ensureJsonOk(answer, u"Failed to read cloud backup info"_s);
         const QJsonValue last = object.value(u"lastBackupAt"_s);
         if (last.isUndefined() || last.isNull())
@@ -220,7 +220,7 @@ QCoro::Task<std::optional<CloudBackupInfo>> PhpCloudService::getBackupInfo()
 
 QCoro::Task<QByteArray> PhpCloudService::downloadLatestBackup()
 {
-    const HttpAnswer answer = co_await request(u"/api/backup/latest"_s, m_timeouts.latest);
+    const CloudAnswer answer = co_await request(u"/api/backup/latest"_s, m_timeouts.latest);
     if (!answer.ok())
         throw BackupException(parseApiErrorMessage(answer).value_or(u"Cloud backup download failed: HTTP "_s +
                                                                     QString::number(answer.status)));
@@ -253,7 +253,7 @@ QCoro::Task<> PhpCloudService::uploadBackupFile(QString path)
     body += "\r\n";
     body += bytes;
     body += "\r\n--" + boundary + "--\r\n";
-    const HttpAnswer answer = co_await CloudHttp::send(
+    const CloudAnswer answer = co_await CloudHttp::send(
         *m_network, std::move(request), "POST", std::move(body), m_timeouts.uploadHeaders, CloudHttp::Deadline::headers,
         u"The backup server did not answer within "_s + seconds(m_timeouts.uploadHeaders) + u" seconds."_s);
     ensureJsonOk(answer, u"Cloud backup upload failed"_s);

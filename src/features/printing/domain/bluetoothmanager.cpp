@@ -61,8 +61,8 @@ void BluetoothManager::endScreenScan()
 
 QCoro::Task<> BluetoothManager::startScan(bool forUi)
 {
+    const Alive self = alive();
     co_await stopScan();
-    QPointer<BluetoothManager> self(this);
     if (!self)
         co_return;
     m_scanForUi = forUi;
@@ -121,10 +121,12 @@ QCoro::Task<> BluetoothManager::stopScan()
 
 QCoro::Task<> BluetoothManager::connectToDevice(BleDevice device)
 {
-    QPointer<BluetoothManager> self(this);
+    const Alive self = alive();
     AppLog::d(LogTag::printing, u"Attempting to connect to "_s + displayName(device) + u"..."_s);
     m_userDisconnected = false;
     co_await disconnectDevice(false);
+    if (!self)
+        co_return;
     try {
         co_await m_central->connect(device, m_timing.connectTimeoutMs);
         if (!self)
@@ -186,7 +188,7 @@ void BluetoothManager::scheduleReconnect()
         m_reconnectTimer = new QTimer(this);
         m_reconnectTimer->setSingleShot(true);
         connect(m_reconnectTimer, &QTimer::timeout, this, [this]() -> QCoro::Task<> {
-            QPointer<BluetoothManager> self(this);
+            const Alive self = alive();
             try {
                 const auto saved = co_await getSavedDeviceId();
                 if (!self || !saved || m_container.read(connectedDeviceProvider)->state())
@@ -206,6 +208,7 @@ QCoro::Task<> BluetoothManager::disconnectDevice(bool userInitiated)
         m_reconnectTimer->stop();
     if (userInitiated)
         m_userDisconnected = true;
+    const Alive self = alive();
     try {
         auto connected = m_container.read(connectedDeviceProvider);
         if (const auto device = connected->state()) {
@@ -216,13 +219,15 @@ QCoro::Task<> BluetoothManager::disconnectDevice(bool userInitiated)
     } catch (const std::exception &e) {
         AppLog::w(LogTag::printing, u"Error disconnecting device"_s, AppLog::describe(e));
     }
+    if (!self)
+        co_return;
     m_container.read(connectedDeviceProvider)->setState(std::nullopt);
     m_container.read(connectionStateProvider)->setState(BleConnectionState::disconnected);
 }
 
 QCoro::Task<> BluetoothManager::autoReconnect()
 {
-    QPointer<BluetoothManager> self(this);
+    const Alive self = alive();
     try {
         const auto saved = co_await getSavedDeviceId();
         if (!saved || !self)

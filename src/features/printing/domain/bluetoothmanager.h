@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -65,6 +66,17 @@ public:
     const QList<BleScanResult> &lastScanResults() const { return m_lastScanResults; }
 
 private:
+    // True while the manager and its container both live. A caller's wait can keep the manager
+    // after its container went (a page's start-up waiting on a reconnect scan); from then on
+    // nothing may read the container.
+    struct Alive
+    {
+        QPointer<BluetoothManager> manager;
+        QPointer<ProviderContainer> container;
+        explicit operator bool() const { return manager && container; }
+    };
+    Alive alive() { return {this, &m_container}; }
+
     void scheduleReconnect();
     void endScreenScan();
 

@@ -258,15 +258,33 @@ void AnalyticsTabs::reload(std::shared_ptr<AppDatabase> db, const AnalyticsLoad 
     m_load = load;
     m_chartRangeLabel->setText(kEnglish.toString(load.range.start, u"MMM d"_s) + u" – "_s +
                                kEnglish.toString(load.range.end, u"MMM d"_s));
-    void (AnalyticsTabs::*starts[])() = {&AnalyticsTabs::startOverview, &AnalyticsTabs::startCategories,
-                                         &AnalyticsTabs::startTaxes, &AnalyticsTabs::startInventory,
-                                         &AnalyticsTabs::startPayments};
+    // A switch rather than a table of member pointers: GCC's bounds check misreads calls through
+    // such a table and stops the sanitized build here.
+    const auto startTab = [this](int tab) {
+        switch (tab) {
+        case 0:
+            startOverview();
+            break;
+        case 1:
+            startCategories();
+            break;
+        case 2:
+            startTaxes();
+            break;
+        case 3:
+            startInventory();
+            break;
+        default:
+            startPayments();
+            break;
+        }
+    };
     // The database runs jobs in arrival order: the tab in view gets its figures first.
     const int shown = std::clamp(currentIndex(), 0, 4);
-    (this->*starts[shown])();
+    startTab(shown);
     for (int i = 0; i < 5; ++i)
         if (i != shown)
-            (this->*starts[i])();
+            startTab(i);
 }
 
 void AnalyticsTabs::startOverview()

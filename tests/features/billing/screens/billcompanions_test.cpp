@@ -245,7 +245,9 @@ TEST(TableViewsTests, LabelsAndVisibility)
 
     // No tables: "Add tables" opens the management page.
     await(w.container().read(diningTablesProvider)->whenLoaded());
-    for (const DiningTable &t : w.container().read(diningTablesProvider)->state())
+    // A copy: each removal replaces the list the loop would otherwise be walking.
+    const QList<DiningTable> existing = w.container().read(diningTablesProvider)->state();
+    for (const DiningTable &t : existing)
         await(w.container().read(diningTablesProvider)->removeTable(t.id));
     auto *add = controls.findChild<QPushButton *>(u"addTablesButton"_s);
     ASSERT_TRUE(add->isVisible());
