@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -304,17 +305,58 @@ void BM_ScreenKeystrokeToRepaintedTable(benchmark::State &state)
     QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
     const QString texts[] = {QStringLiteral("p"), QStringLiteral("pr"), QStringLiteral("product 1"), QString()};
     int i = 0;
+    // Where the time goes: from the keystroke to the table holding the answer, then the paint.
+    QElapsedTimer clock;
+    double answerMs = 0;
+    double paintMs = 0;
     for (auto _ : state) {
+        clock.start();
         const int before = screen.searchesFinished();
         const QString t = texts[i++ % 4];
         search->setText(t);
         if (!t.isEmpty())
             settle([&] { return screen.searchesFinished() > before; });
+        answerMs += clock.nsecsElapsed() / 1e6;
+        clock.start();
         QPainter p(&canvas);
         screen.render(&p);
+        paintMs += clock.nsecsElapsed() / 1e6;
     }
+    state.counters["answer_ms"] = benchmark::Counter(answerMs / double(state.iterations()));
+    state.counters["paint_ms"] = benchmark::Counter(paintMs / double(state.iterations()));
 }
 BENCHMARK(BM_ScreenKeystrokeToRepaintedTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A word typed faster than each answer comes: one keystroke per prefix of "product 1" with no wait
+// between them, then the time until the table shows the whole word's answer, painted. Answers to
+// the earlier prefixes must not hold the last one up.
+void BM_ScreenTypedWordToRepaintedTable(benchmark::State &state)
+{
+    ScreenWorld w;
+    ItemsScreen screen(w.container);
+    screen.resize(1280, 800);
+    screen.show();
+    settle([&] { return screen.tableModel().rowCount() > 0; });
+    auto *search = screen.findChild<QLineEdit *>(QStringLiteral("itemsSearchField"));
+    QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    const QString word = QStringLiteral("product 1");
+    for (auto _ : state) {
+        for (qsizetype n = 1; n <= word.size(); ++n)
+            search->setText(word.left(n));
+        settle([&] {
+            const QList<Item> &shown = screen.tableModel().items();
+            return screen.isSearchSettled() && !shown.isEmpty() &&
+                   shown.first().name.contains(word, Qt::CaseInsensitive);
+        });
+        QPainter p(&canvas);
+        screen.render(&p);
+        state.PauseTiming();
+        search->clear();
+        settle([&] { return screen.isSearchSettled(); });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ScreenTypedWordToRepaintedTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ScreenScrollStep(benchmark::State &state)
 {

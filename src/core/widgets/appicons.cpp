@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,6 +32,21 @@ QString AppIcons::appIconPath()
 
 QPixmap AppIcons::pixmap(const QString &name, const QColor &color, int size, bool filled, const QColor &knockOut,
                          qreal dpr)
+{
+    // Lists and tables draw the same few icons in every row on every paint: each look of an icon
+    // is drawn from its vector image once.
+    const QString key =
+        u"appicon|%1|%2|%3|%4|%5|%6"_s.arg(name).arg(color.rgba()).arg(size).arg(filled).arg(knockOut.rgba()).arg(dpr);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    const QPixmap drawn = draw(name, color, size, filled, knockOut, dpr);
+    QPixmapCache::insert(key, drawn);
+    return drawn;
+}
+
+QPixmap AppIcons::draw(const QString &name, const QColor &color, int size, bool filled, const QColor &knockOut,
+                       qreal dpr)
 {
     ensureResources();
     static QHash<QString, QByteArray> sources;

@@ -16,4 +16,8 @@ public:
                       const QColor &knockOut = Qt::white);
     // The application icon's vector image path.
     static QString appIconPath();
+
+private:
+    static QPixmap draw(const QString &name, const QColor &color, int size, bool filled, const QColor &knockOut,
+                        qreal devicePixelRatio);
 };

@@ -114,4 +114,7 @@ TEST(InventoryRepository, SearchReachesTheWholeCatalogueAndTakesWildcardsLiteral
         EXPECT_EQ(names(await(InventoryRepository::searchItems(env.db(), c.query, c.category, 2000))), c.expected)
             << c.query.toStdString();
     EXPECT_EQ(await(InventoryRepository::searchItems(env.db(), u"p"_s, {}, 2000)).size(), 2000);
+    // A search typed over before the worker reached it does not run.
+    EXPECT_TRUE(await(InventoryRepository::searchItems(env.db(), u"p"_s, {}, 2000, [] { return false; })).isEmpty());
+    EXPECT_EQ(await(InventoryRepository::searchItems(env.db(), u"p2499"_s, {}, 2000, [] { return true; })).size(), 1);
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -57,6 +58,17 @@ TEST(ItemsScreen, WideAndCompactLayouts)
     EXPECT_EQ(ScreenWorld::table(*s)->model()->columnCount(), 7);
     ASSERT_TRUE(
         pollUntil([&] { return s->findChild<QLabel *>(u"itemsSubtitle"_s)->text().contains(u"(1 products)"_s); }));
+    // Wide, the columns fill the width the rows are shown in (beside the scroll bar of a longer
+    // list), the last one whole in view, after every change of width.
+    for (int n = 0; n < 30; ++n)
+        w.addItem(u"More %1"_s.arg(n), c);
+    QTableView *table = ScreenWorld::table(*s);
+    ASSERT_TRUE(pollUntil([&] { return table->verticalScrollBar()->isVisible(); }));
+    for (const int width : {1200, 1400, 1100}) {
+        s->resize(width, 700);
+        EXPECT_TRUE(pollUntil([&] { return table->horizontalHeader()->length() == table->viewport()->width(); }))
+            << width << ": " << table->horizontalHeader()->length() << " in " << table->viewport()->width();
+    }
 
     s->resize(800, 700);
     EXPECT_TRUE(s->isCompact());

@@ -98,8 +98,8 @@ ScannerView::ScannerView(ProviderContainer &container, QWidget *parent)
     m_table->verticalHeader()->setDefaultSectionSize(44);
     m_table->setWordWrap(false);
     m_table->setShowGrid(false);
-    auto *header = m_table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Stretch);
+    // The columns share the width 3, 1, 1, 1, 1, 1 (item details first); set as the rows' width changes.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->installEventFilter(this);
     m_table->viewport()->installEventFilter(this);
     m_body->addWidget(empty);
@@ -296,6 +296,19 @@ void ScannerView::tableClicked(const QModelIndex &index, const QPoint &pos)
 
 bool ScannerView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize) {
+        const int width = m_table->viewport()->width();
+        const int shares[] = {3, 1, 1, 1, 1, 1};
+        const int columns = std::min(m_lines->columnCount(), int(std::size(shares)));
+        int rest = width;
+        for (int c = columns - 1; c > 0; --c) {
+            const int w = width * shares[c] / 8;
+            m_table->horizontalHeader()->resizeSection(c, w);
+            rest -= w;
+        }
+        if (columns > 0)
+            m_table->horizontalHeader()->resizeSection(0, rest);
+    }
     if (watched == m_table->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton)

@@ -23,9 +23,12 @@ QList<Item> readItems(Connection &c, const QString &filter, const QString &order
 
 namespace InventoryRepository {
 
-QCoro::Task<QList<Item>> searchItems(AppDatabase &db, QString query, std::optional<qint64> categoryId, int limit)
+QCoro::Task<QList<Item>> searchItems(AppDatabase &db, QString query, std::optional<qint64> categoryId, int limit,
+                                     std::function<bool()> wanted)
 {
-    auto job = [q = query.toLower(), categoryId, limit](Connection &c) {
+    auto job = [q = query.toLower(), categoryId, limit, wanted = std::move(wanted)](Connection &c) {
+        if (wanted && !wanted())
+            return QList<Item>();
         // instr() takes the text literally, so "%" and "_" match only themselves.
         QString where = u"(instr(lower(name), ?1) > 0 OR instr(lower(IFNULL(code, '')), ?1) > 0)"_s;
         Statement s =

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 #include "core/database/records.h"
@@ -16,7 +17,10 @@ namespace InventoryRepository {
 
 // Items whose name or code, lower-cased, contains the query lower-cased ("%" and "_" are plain
 // characters), optionally of one category; by category, position, id; at most `limit` rows.
-QCoro::Task<QList<Item>> searchItems(AppDatabase &db, QString query, std::optional<qint64> categoryId, int limit);
+// `wanted`, asked on the database worker just before the query runs, lets a search that nobody
+// waits for any more answer an empty list at once instead of running.
+QCoro::Task<QList<Item>> searchItems(AppDatabase &db, QString query, std::optional<qint64> categoryId, int limit,
+                                     std::function<bool()> wanted = {});
 
 // The products to reorder, without a row limit: one category by position then id, or every item
 // by category, position, id.

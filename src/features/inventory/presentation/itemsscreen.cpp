@@ -280,7 +280,7 @@ void ItemsScreen::buildUi()
         m_searchQuery = t;
         m_searchResult.reset();
         if (t.isEmpty()) {
-            ++m_searchRequest; // answers still under way are dropped
+            m_newestSearch->store(++m_searchRequest); // answers still under way are dropped
             refreshTable();
         } else {
             runSearch();
@@ -590,12 +590,17 @@ QCoro::Task<> ItemsScreen::runSearch()
 {
     QPointer<ItemsScreen> self(this);
     const int request = ++m_searchRequest;
+    m_newestSearch->store(request);
+    ++m_searchesStarted;
     auto db = m_container.read(appDatabaseProvider);
+    auto wanted = [newest = m_newestSearch, request] { return newest->load() == request; };
     QList<Item> found;
     try {
         found = co_await InventoryRepository::searchItems(*db, m_searchQuery, m_selectedCategory,
-                                                          CatalogueLists::itemLimit);
+                                                          CatalogueLists::itemLimit, std::move(wanted));
     } catch (const std::exception &e) {
+        if (self)
+            ++self->m_searchesFinished;
         if (self && request == self->m_searchRequest) {
             self->m_error->setText(u"Error: "_s + QString::fromUtf8(e.what()));
             self->m_stack->setCurrentWidget(self->m_error);

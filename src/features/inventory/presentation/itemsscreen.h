@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,8 @@ public:
     const ReorderListModel &reorderModel() const { return *m_reorder; }
     // How many search requests have finished (tests wait on it).
     int searchesFinished() const { return m_searchesFinished; }
+    // Whether every search asked for has answered.
+    bool isSearchSettled() const { return m_searchesStarted == m_searchesFinished; }
 
     void selectCategory(std::optional<qint64> categoryId);
 
@@ -85,6 +88,10 @@ private:
     bool m_reorderMode = false;
     bool m_compact = false;
     int m_searchRequest = 0;
+    // The newest search, read on the database worker: a search typed over before its turn there
+    // does not run.
+    std::shared_ptr<std::atomic<int>> m_newestSearch = std::make_shared<std::atomic<int>>(0);
+    int m_searchesStarted = 0;
     int m_searchesFinished = 0;
     std::optional<QList<Item>> m_searchResult;
 

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 
+#include "clippedtexts.h"
+#include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/billingpayactionsrow.h"
 #include "features/billing/presentation/cartview.h"
 #include "features/billing/presentation/checkoutscreen.h"
 #include "features/billing/presentation/itemgrid.h"
@@ -138,6 +142,54 @@ TEST(RegisterLayout, WidthDecidesCompactAndSegmentsKeepBothPanes)
         QTest::mouseClick(w.find<QPushButton>(u"modeGrid"_s), Qt::LeftButton);
         EXPECT_EQ(w.find<QPushButton>(u"compactSegment0"_s)->text(), u"Products"_s);
         EXPECT_EQ(screen->compactTab(), 0);
+    }
+}
+
+// The application's look (its style sheet sizes buttons and text) for one test.
+struct AppLook
+{
+    explicit AppLook(bool dark) { AppTheme::apply(dark); }
+    ~AppLook()
+    {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+        QApplication::setFont(QFont());
+    }
+};
+
+TEST(RegisterLayout, EveryTextShowsWholeInEachModeAtTheFirstWindowWidth)
+{
+    for (const bool dark : {false, true}) {
+        AppLook look(dark);
+        // The register's width in the first window: 1200 less the navigation rail.
+        ScreenWorld w({}, true, 1000);
+        w.add(u"IND001"_s);
+        for (const QString &mode : {u"modeGrid"_s, u"modeQuick"_s, u"modeScan"_s}) {
+            QTest::mouseClick(w.find<QPushButton>(mode), Qt::LeftButton);
+            processEvents();
+            const QStringList clipped = clippedTexts(*w.window);
+            EXPECT_TRUE(clipped.isEmpty())
+                << mode.toStdString() << (dark ? " dark: " : " light: ") << clipped.join(u"; "_s).toStdString();
+        }
+    }
+}
+
+TEST(RegisterLayout, PayButtonsStandUnderTheMethodWhenBesideItTheyWouldBeCut)
+{
+    AppLook look(false);
+    RegisterEnv env;
+    // Narrower still, the buttons stay under the method and their content shrinks to fit.
+    for (const auto &[width, stacked] : {std::pair{700, false}, std::pair{400, true}, std::pair{200, true}}) {
+        BillingPayActionsRow row(env.container());
+        row.resize(width, 100);
+        row.show();
+        processEvents();
+        EXPECT_EQ(row.isStacked(), stacked) << width;
+        for (QPushButton *b : {row.quickPayButton(), row.checkoutButton()}) {
+            if (width >= 400) {
+                EXPECT_LE(b->sizeHint().width(), b->width()) << width << " " << b->objectName().toStdString();
+            }
+        }
     }
 }
 
