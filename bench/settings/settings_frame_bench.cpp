@@ -3,6 +3,7 @@
 // from choosing each tab to its painted frame (the first visit builds the tab).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -95,28 +96,59 @@ void SettingsOpen(benchmark::State &state)
     }
 }
 
-// Arg: the tab chosen, starting from the General tab of a freshly opened screen.
+// Notes the first paint of the chosen tab's page, as the window system's event loop delivers it.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(SettingsWorld &w) : m_w(w) { qApp->installEventFilter(this); }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            const int tab = m_w.screen() ? m_w.screen()->selectedTab() : -1;
+            auto *page = m_w.screen() ? m_w.screen()->findChild<QWidget *>(
+                                            QStringLiteral("settingsTabPage_%1").arg(tab))
+                                      : nullptr;
+            auto *widget = qobject_cast<QWidget *>(watched);
+            painted = page && widget && (widget == page || page->isAncestorOf(widget));
+        }
+        return false;
+    }
+
+private:
+    SettingsWorld &m_w;
+};
+
+// Arg: the tab chosen, starting from the General tab of a freshly opened screen. The time runs
+// from the choice to the tab's first painted frame, with the event loop running as in the app;
+// the tab's sections below its first screen may be built after that frame (all_sections_ms).
 void SettingsTabSwitch(benchmark::State &state)
 {
     SettingsWorld w;
     const int tab = int(state.range(0));
-    double built = 0, laidOut = 0;
+    double built = 0, complete = 0;
     for (auto _ : state) {
         w.router->go(QStringLiteral("/settings"));
         SettingsWorld::settle();
+        FirstPaint frame(w);
         QElapsedTimer clock;
         clock.start();
         w.screen()->selectTab(tab);
         built += double(clock.nsecsElapsed()) / 1e6;
-        QCoreApplication::processEvents();
-        laidOut += double(clock.nsecsElapsed()) / 1e6;
-        w.window.grab();
+        while (!frame.painted)
+            QCoreApplication::processEvents();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        while (!w.screen()->isTabComplete())
+            QCoreApplication::processEvents();
+        complete += double(clock.nsecsElapsed()) / 1e6;
         w.router->go(QStringLiteral("/support"));
         SettingsWorld::settle();
     }
     state.counters["built_ms"] = built / double(state.iterations());
-    state.counters["events_ms"] = laidOut / double(state.iterations());
+    state.counters["all_sections_ms"] = complete / double(state.iterations());
 }
 
 } // namespace

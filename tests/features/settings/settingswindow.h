@@ -44,6 +44,7 @@ struct SettingsWindow : FrameWindow
         await(env.container().read(currencySymbolTotalOnlyProvider)->whenLoaded());
         router->go(location);
         processEvents();
+        waitForTab();
     }
     ~SettingsWindow()
     {
@@ -57,6 +58,13 @@ struct SettingsWindow : FrameWindow
     {
         screen()->selectTab(index);
         processEvents();
+        waitForTab();
+    }
+    // The sections below the first screen are built just after the tab shows.
+    void waitForTab() const
+    {
+        if (SettingsScreen *s = screen())
+            pollUntil([s] { return s->isTabComplete(); });
     }
     template <class W> W *visible(const QString &name) const
     {

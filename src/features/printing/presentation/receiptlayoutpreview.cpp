@@ -1,6 +1,5 @@
 #include "features/printing/presentation/receiptlayoutpreview.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -167,13 +166,10 @@ ReceiptLayoutPreview::ReceiptLayoutPreview(ProviderContainer &container, QWidget
     m_paper->setObjectName(u"receiptPreviewPaper"_s);
     m_paper->setAccessibleName(u"Receipt preview"_s);
     m_paper->setAttribute(Qt::WA_StyledBackground);
+    // Outlined rather than shadowed: a shadow effect draws the whole paper off screen and blurs it on
+    // every repaint, which was the larger part of showing the preview.
     m_paper->setStyleSheet(
-        u"#receiptPreviewPaper { background: #FFFDF7; border: 1px solid #E5E0D5; border-radius: 6px; }"_s);
-    auto *shadow = new QGraphicsDropShadowEffect(m_paper);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 40));
-    m_paper->setGraphicsEffect(shadow);
+        u"#receiptPreviewPaper { background: #FFFDF7; border: 1px solid #D9D3C5; border-radius: 6px; }"_s);
     m_lines = new QVBoxLayout(m_paper);
     m_lines->setContentsMargins(12, 12, 12, 12);
     auto *paperRow = new QHBoxLayout;

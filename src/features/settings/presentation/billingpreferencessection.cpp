@@ -88,10 +88,11 @@ BillArchiveBlock::BillArchiveBlock(ProviderContainer &container, bool dark, QWid
     icon->setPixmap(AppIcons::pixmap(u"inventory"_s, AppTheme::colors(dark).primary, 22));
     head->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
-    texts->addWidget(title(u"Bill archive (time partition)"_s));
-    texts->addWidget(explanation(u"Bills older than the window below are moved to an archive table on this device. "
-                                 "Recent billing stays fast; reports and reprints still include archived bills."_s,
-                                 dark));
+    texts->addWidget(SettingsSection::boldLabel(u"Bill archive (time partition)"_s, TextStyle::bodyMedium));
+    texts->addWidget(
+        SettingsSection::mutedLabel(u"Bills older than the window below are moved to an archive table on this device. "
+                                    "Recent billing stays fast; reports and reprints still include archived bills."_s,
+                                    dark));
     head->addLayout(texts, 1);
     layout->addLayout(head);
 
@@ -120,10 +121,10 @@ BillArchiveBlock::BillArchiveBlock(ProviderContainer &container, bool dark, QWid
     m_counts = new QLabel(u"Loading bill counts…"_s);
     m_counts->setObjectName(u"billCountsLabel"_s);
     layout->addWidget(m_counts);
-    m_countsNote = explanation(
+    m_countsNote = SettingsSection::mutedLabel(
         u"Bill data (active and archived) lives in one database on this device. Use Backup & Sync above for a "
         "local ZIP, export sales to CSV, or cloud uploads and daily scheduled backups."_s,
-        dark, u"billCountsNote"_s);
+        dark, nullptr, u"billCountsNote"_s);
     m_countsNote->setVisible(false);
     layout->addWidget(m_countsNote);
 
@@ -372,7 +373,7 @@ BillingPreferencesSection::BillingPreferencesSection(ProviderContainer &containe
 
     layout->addWidget(SettingsSection::divider(dark));
     auto *quickHead = new QHBoxLayout;
-    quickHead->addWidget(title(u"Quick Checkout Mode"_s));
+    quickHead->addWidget(SettingsSection::boldLabel(u"Quick Checkout Mode"_s, TextStyle::bodyMedium));
     auto *badge = new QLabel(u"F9 shortcut"_s);
     badge->setObjectName(u"quickCheckoutBadge"_s);
     badge->setStyleSheet(u"QLabel{border:1px solid %1;border-radius:6px;padding:1px 6px;font-size:11px;}"_s.arg(
@@ -380,8 +381,8 @@ BillingPreferencesSection::BillingPreferencesSection(ProviderContainer &containe
     quickHead->addWidget(badge);
     quickHead->addStretch(1);
     layout->addLayout(quickHead);
-    layout->addWidget(
-        explanation(u"Controls what the big checkout button (and F9 shortcut) does in the billing screen."_s, dark));
+    layout->addWidget(SettingsSection::mutedLabel(
+        u"Controls what the big checkout button (and F9 shortcut) does in the billing screen."_s, dark));
     for (const auto &option : kQuickCheckoutOptions) {
         const QString name = quickCheckoutModeName(option.mode);
         auto *card = new OptionCard(QString::fromUtf16(option.title), QString::fromUtf16(option.explanation),

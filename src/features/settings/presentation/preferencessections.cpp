@@ -44,15 +44,15 @@ class ReceiptOutputSection : public QWidget
 {
 public:
     ReceiptOutputSection(ProviderContainer &c, bool dark, QWidget *parent)
-        : QWidget(parent), m_container(c), m_dark(dark), m_saver(c.read(shopProfileSaverProvider))
+        : QWidget(parent), m_container(c), m_saver(c.read(shopProfileSaverProvider))
     {
         auto *layout = bodyLayout(this, u"billPrintOutputSection"_s);
-        layout->addWidget(title(u"Print mode"_s));
-        layout->addWidget(
-            explanation(u"Strict uses PDF layout (Unicode, logos). Raw sends plain ESC/POS text."_s, dark));
+        layout->addWidget(SettingsSection::boldLabel(u"Print mode"_s, TextStyle::bodyMedium));
+        layout->addWidget(SettingsSection::mutedLabel(
+            u"Strict uses PDF layout (Unicode, logos). Raw sends plain ESC/POS text."_s, dark));
         auto *modes = new QHBoxLayout;
-        m_strict = choiceButton(u"Strict"_s, u"printModeStrict"_s);
-        m_raw = choiceButton(u"Raw"_s, u"printModeRaw"_s);
+        m_strict = choiceButton(u"Strict"_s, u"printModeStrict"_s, dark);
+        m_raw = choiceButton(u"Raw"_s, u"printModeRaw"_s, dark);
         modes->addWidget(m_strict);
         modes->addWidget(m_raw);
         layout->addLayout(modes);
@@ -60,12 +60,12 @@ public:
         connect(m_raw, &QPushButton::clicked, this, [this] { chooseMode(PrintMode::raw); });
 
         layout->addWidget(SettingsSection::divider(dark));
-        layout->addWidget(title(u"Paper width"_s));
-        layout->addWidget(explanation(u"Match your thermal roll (58 mm, 80 mm, or 4-inch)."_s, dark));
+        layout->addWidget(SettingsSection::boldLabel(u"Paper width"_s, TextStyle::bodyMedium));
+        layout->addWidget(SettingsSection::mutedLabel(u"Match your thermal roll (58 mm, 80 mm, or 4-inch)."_s, dark));
         auto *widths = new QHBoxLayout;
         const std::pair<const char16_t *, int> choices[] = {{u"80mm", 80}, {u"4-inch", 104}, {u"58mm", 58}};
         for (const auto &[label, mm] : choices) {
-            auto *button = choiceButton(QString::fromUtf16(label), u"paperWidth%1"_s.arg(mm));
+            auto *button = choiceButton(QString::fromUtf16(label), u"paperWidth%1"_s.arg(mm), dark);
             widths->addWidget(button);
             m_widths.push_back({button, mm});
             connect(button, &QPushButton::clicked, this, [this, mm] { chooseWidth(mm); });
@@ -110,16 +110,15 @@ private:
     void refresh()
     {
         const PrintMode mode = m_container.read(printModeProvider)->state();
-        setChoiceSelected(m_strict, mode == PrintMode::strict, m_dark);
-        setChoiceSelected(m_raw, mode == PrintMode::raw, m_dark);
+        m_strict->setChecked(mode == PrintMode::strict);
+        m_raw->setChecked(mode == PrintMode::raw);
         const int width = m_container.read(paperWidthProvider)->state();
         for (const auto &[button, mm] : m_widths)
-            setChoiceSelected(button, width == mm, m_dark);
+            button->setChecked(width == mm);
         m_autoCut->setChecked(m_container.read(autoCutProvider)->state());
     }
 
     ProviderContainer &m_container;
-    bool m_dark;
     std::shared_ptr<ShopProfileSaver> m_saver;
     QPushButton *m_strict;
     QPushButton *m_raw;
@@ -296,14 +295,14 @@ private:
 class StaffRoleSection : public QWidget
 {
 public:
-    StaffRoleSection(ProviderContainer &c, bool dark, QWidget *parent) : QWidget(parent), m_container(c), m_dark(dark)
+    StaffRoleSection(ProviderContainer &c, bool dark, QWidget *parent) : QWidget(parent), m_container(c)
     {
         setObjectName(u"staffRoleSection"_s);
         auto *card = addCard(this, u"people"_s, u"This device is signed in as"_s, {}, dark);
         auto *segments = new QHBoxLayout;
         segments->setSpacing(0);
-        m_admin = choiceButton(u"Admin"_s, u"staffRoleAdmin"_s);
-        m_cashier = choiceButton(u"Cashier"_s, u"staffRoleCashier"_s);
+        m_admin = choiceButton(u"Admin"_s, u"staffRoleAdmin"_s, dark);
+        m_cashier = choiceButton(u"Cashier"_s, u"staffRoleCashier"_s, dark);
         m_admin->setIcon(AppIcons::icon(u"people"_s, Qt::gray));
         m_cashier->setIcon(AppIcons::icon(u"point_of_sale"_s, Qt::gray));
         segments->addWidget(m_admin);
@@ -325,12 +324,11 @@ private:
     void refresh()
     {
         const StaffRole role = m_container.read(staffRoleProvider)->state();
-        setChoiceSelected(m_admin, role == StaffRole::admin, m_dark);
-        setChoiceSelected(m_cashier, role == StaffRole::cashier, m_dark);
+        m_admin->setChecked(role == StaffRole::admin);
+        m_cashier->setChecked(role == StaffRole::cashier);
     }
 
     ProviderContainer &m_container;
-    bool m_dark;
     QPushButton *m_admin;
     QPushButton *m_cashier;
 };

@@ -17,25 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace PreferencesUi {
 
-QLabel *explanation(const QString &text, bool dark, const QString &objectName)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setObjectName(objectName);
-    label->setStyleSheet(u"color:%1;"_s.arg(AppTheme::colors(dark).secondaryText.name()));
-    return label;
-}
-
-QLabel *title(const QString &text, const QString &objectName)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(objectName);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
 SettingsSectionCard *addCard(QWidget *body, const QString &iconName, const QString &titleText, const QString &subtitle,
                              bool dark)
 {
@@ -47,7 +28,7 @@ SettingsSectionCard *addCard(QWidget *body, const QString &iconName, const QStri
     return card;
 }
 
-QPushButton *choiceButton(const QString &label, const QString &objectName)
+QPushButton *choiceButton(const QString &label, const QString &objectName, bool dark)
 {
     auto *button = new QPushButton(label);
     button->setObjectName(objectName);
@@ -57,26 +38,18 @@ QPushButton *choiceButton(const QString &label, const QString &objectName)
     button->setAutoDefault(true);
     button->setMinimumHeight(36);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Both looks in one sheet, set once: choosing only checks the button.
+    button->setStyleSheet(u"QPushButton{background:transparent;color:grey;border:1px solid grey;border-radius:8px;}"
+                          "QPushButton:checked{background:%1;color:white;border:1px solid %1;font-weight:600;}"_s.arg(
+                              AppTheme::colors(dark).primary.name()));
     return button;
-}
-
-void setChoiceSelected(QPushButton *button, bool selected, bool dark)
-{
-    button->setChecked(selected);
-    const QColor accent = AppTheme::colors(dark).primary;
-    if (selected)
-        button->setStyleSheet(u"QPushButton{background:%1;color:white;border:1px solid %1;border-radius:8px;"
-                              "font-weight:600;}"_s.arg(accent.name()));
-    else
-        button->setStyleSheet(
-            u"QPushButton{background:transparent;color:grey;border:1px solid grey;border-radius:8px;}"_s);
 }
 
 } // namespace PreferencesUi
 
 OptionCard::OptionCard(const QString &titleText, const QString &explanationText, const QString &objectName, bool dark,
                        QWidget *parent)
-    : QPushButton(parent), m_dark(dark)
+    : QPushButton(parent)
 {
     setObjectName(objectName);
     setAccessibleName(titleText);
@@ -89,16 +62,21 @@ OptionCard::OptionCard(const QString &titleText, const QString &explanationText,
     row->setContentsMargins(12, 10, 12, 10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = PreferencesUi::title(titleText);
+    m_title = SettingsSection::boldLabel(titleText, TextStyle::bodyMedium);
     texts->addWidget(m_title);
-    texts->addWidget(PreferencesUi::explanation(explanationText, dark));
+    texts->addWidget(SettingsSection::mutedLabel(explanationText, dark));
     row->addLayout(texts, 1);
     m_check = new QLabel;
     m_check->setObjectName(objectName + u"Check"_s);
     m_check->setPixmap(AppIcons::pixmap(u"check_circle"_s, AppTheme::colors(dark).primary, 20, true));
     m_check->setVisible(false);
     row->addWidget(m_check, 0, Qt::AlignVCenter);
-    restyle();
+    // Both looks in one sheet, set once: selecting only checks the card.
+    const AppColors colours = AppTheme::colors(dark);
+    setStyleSheet(u"OptionCard{text-align:left;border:1px solid %1;border-radius:10px;background:transparent;}"
+                  "OptionCard:checked{border:2px solid %2;background:%3;}"_s.arg(
+                      colours.cardBorder.name(QColor::HexArgb), colours.primary.name(),
+                      AppTheme::primaryTint(dark).name(QColor::HexArgb)));
 }
 
 void OptionCard::setSelected(bool selected)
@@ -106,25 +84,12 @@ void OptionCard::setSelected(bool selected)
     m_selected = selected;
     setChecked(selected);
     m_check->setVisible(selected);
-    restyle();
 }
 
 void OptionCard::setTitle(const QString &titleText)
 {
     m_title->setText(titleText);
     setAccessibleName(titleText);
-}
-
-void OptionCard::restyle()
-{
-    const QColor accent = AppTheme::colors(m_dark).primary;
-    if (m_selected)
-        setStyleSheet(u"OptionCard{text-align:left;border:2px solid %1;border-radius:10px;background:%2;}"_s.arg(
-            accent.name(), AppTheme::primaryTint(m_dark).name(QColor::HexArgb)));
-    else
-        setStyleSheet(
-            u"OptionCard{text-align:left;border:1px solid %1;border-radius:10px;background:transparent;}"_s.arg(
-                AppTheme::colors(m_dark).cardBorder.name()));
 }
 
 const Provider<ShopProfileSaver> shopProfileSaverProvider(u"shopProfileSaverProvider"_s, [](ProviderContainer &c) {

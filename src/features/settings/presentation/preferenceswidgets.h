@@ -20,17 +20,12 @@ struct ShopProfile;
 // Small building blocks shared by the Preferences tab's sections.
 namespace PreferencesUi {
 
-// A grey explanation line under a title or switch.
-QLabel *explanation(const QString &text, bool dark, const QString &objectName = {});
-// A bold title line.
-QLabel *title(const QString &text, const QString &objectName = {});
 // The standard section card filling the body; a blank subtitle line is hidden.
 SettingsSectionCard *addCard(QWidget *body, const QString &iconName, const QString &title, const QString &subtitle,
                              bool dark);
 
-// A rounded choice button: filled with the accent colour while selected, outlined in grey otherwise.
-QPushButton *choiceButton(const QString &label, const QString &objectName);
-void setChoiceSelected(QPushButton *button, bool selected, bool dark);
+// A rounded choice button: filled with the accent colour while checked, outlined in grey otherwise.
+QPushButton *choiceButton(const QString &label, const QString &objectName, bool dark);
 
 } // namespace PreferencesUi
 
@@ -47,11 +42,8 @@ public:
     bool isSelected() const { return m_selected; }
 
 private:
-    void restyle();
-
     QLabel *m_title;
     QLabel *m_check;
-    bool m_dark;
     bool m_selected = false;
 };
 

@@ -12,6 +12,7 @@
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/presentation/receiptlayoutpreview.h"
 #include "features/settings/presentation/preferenceswidgets.h"
+#include "core/widgets/apptheme.h"
 #include "features/settings/presentation/settingssection.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,8 +83,8 @@ ReceiptLayoutSection::ReceiptLayoutSection(ProviderContainer &container, bool da
                                           u"billModificationSwitch"_s, &ShopProfile::allowBillModification);
     rows->addWidget(SettingsSection::divider(dark));
 
-    rows->addWidget(title(u"Receipt columns"_s));
-    rows->addWidget(explanation(
+    rows->addWidget(SettingsSection::boldLabel(u"Receipt columns"_s, TextStyle::bodyMedium));
+    rows->addWidget(SettingsSection::mutedLabel(
         u"Rename column headers. Total is always printed; quantity, unit price, and tax lines are optional."_s, dark));
     auto *names = new QGridLayout;
     names->setColumnStretch(0, 1);

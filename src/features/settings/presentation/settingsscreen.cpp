@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "core/platform/pathprovider.h"
 #include "core/platform/urllauncher.h"
@@ -310,17 +311,84 @@ void SettingsScreen::styleTabButtons()
     }
 }
 
-void SettingsScreen::addSection(QVBoxLayout *column, const QString &title, const QString &subtitle, QWidget *body,
-                                const QString &name)
+QWidget *SettingsScreen::addSection(QVBoxLayout *column, const Section &section, bool withBody)
 {
-    QWidget *header = SettingsSection::header(title, subtitle, m_dark);
-    header->setObjectName(name + u"Header"_s);
+    QWidget *header = SettingsSection::header(section.title, section.subtitle, m_dark);
+    header->setObjectName(section.name + u"Header"_s);
     column->addWidget(header);
-    if (body) {
-        body->setObjectName(body->objectName().isEmpty() ? name + u"Section"_s : body->objectName());
-        column->addWidget(body);
-    }
+    if (withBody)
+        addBody(column, header, section);
     column->addSpacing(20);
+    return header;
+}
+
+void SettingsScreen::addBody(QVBoxLayout *column, QWidget *header, const Section &section)
+{
+    QWidget *body = section.build();
+    if (!body)
+        return;
+    body->setObjectName(body->objectName().isEmpty() ? section.name + u"Section"_s : body->objectName());
+    column->insertWidget(column->indexOf(header) + 1, body);
+}
+
+std::vector<SettingsScreen::Section> SettingsScreen::sectionsOf(int index)
+{
+    const bool dark = m_dark;
+    switch (index) {
+    case general:
+        return {
+            {u"Business Branding"_s,
+             u"Logo, store details, and receipt footer text printed at the bottom of every bill."_s, u"branding"_s,
+             [this, &c = m_container, dark] { return GeneralSections::branding(c, m_branding, dark); }},
+            {u"Currency Settings"_s, u"Select the currency symbol and where it appears on bills and receipts."_s,
+             u"currency"_s, [&c = m_container, dark] { return GeneralSections::currency(c, dark); }},
+            {u"Table management"_s, u"Configure dining tables for restaurant billing."_s, u"tables"_s,
+             [&c = m_container, dark] { return GeneralSections::tableManagement(c, dark); }},
+            {u"Customers & loyalty"_s, u"Customer database, visit tracking, and lifetime spend."_s, u"customers"_s,
+             [&c = m_container, dark] { return GeneralSections::customerModule(c, dark); }},
+        };
+    case preferences:
+        return {
+            {u"Receipt output"_s,
+             u"How bills are rendered on the printer: strict PDF image vs raw text, and paper size."_s,
+             u"receiptOutput"_s, [&c = m_container, dark] { return PreferencesSections::billPrintOutput(c, dark); }},
+            {u"Receipt layout"_s,
+             u"Category grouping, customer fields on bills, column names, and optional qty/price/tax."_s,
+             u"receiptLayout"_s,
+             [&c = m_container, dark] { return PreferencesSections::receiptPrintPreferences(c, dark); }},
+            {u"Billing Preferences"_s, u"Configure billing workflow and payment defaults."_s, u"billing"_s,
+             [&c = m_container, dark] { return PreferencesSections::billing(c, dark); }},
+            {u"Bill numbering"_s, u"Display bill numbers reset daily or run continuously."_s, u"billNumber"_s,
+             [&c = m_container, dark] { return PreferencesSections::billNumber(c, dark); }},
+            {u"App language"_s, u"Choose the language for settings and common labels."_s, u"appLanguage"_s,
+             [&c = m_container, dark] { return PreferencesSections::appLanguage(c, dark); }},
+            {u"Kitchen order (KOT)"_s, u"Print kitchen tickets for the chef."_s, u"kot"_s,
+             [&c = m_container, dark] { return PreferencesSections::kot(c, dark); }},
+            {u"Register role"_s, u"Who uses this device: the admin who runs the shop, or a cashier at the counter."_s,
+             u"registerRole"_s, [&c = m_container, dark] { return PreferencesSections::staffRole(c, dark); }},
+        };
+    case hardware:
+        return {
+            {u"Printer connection"_s, u"Connect a Bluetooth or USB thermal printer and run a test print."_s,
+             u"printer"_s, [&c = m_container, dark] { return DeviceSections::printer(c, dark); }},
+        };
+    case backupSync:
+        return {
+            {u"Backup & Sync"_s, u"Local backup, cloud backup (Zembira or Google Drive), and catalog sync."_s,
+             u"backupSync"_s, [&c = m_container] { return static_cast<QWidget *>(new BackupSyncContent(c)); }},
+            {u"Team management"_s, u"Devices and staff access for your workspace."_s, u"teamManagement"_s,
+             [&c = m_container, dark] { return DeviceSections::teamManagement(c, dark); }},
+        };
+    case about:
+        return {
+            {u"App tour"_s, u"Replay the first-run guide for each sidebar module."_s, u"appTour"_s,
+             [&c = m_container, dark] { return DeviceSections::onboardingTour(c, dark); }},
+            {u"App Info & Updates"_s, u"Check for new versions and manage your installation."_s, u"appInfo"_s,
+             [&c = m_container, dark] { return static_cast<QWidget *>(new AppUpdateInfoCard(c, dark)); }},
+        };
+    default:
+        return {};
+    }
 }
 
 QWidget *SettingsScreen::buildTab(int index)
@@ -330,67 +398,52 @@ QWidget *SettingsScreen::buildTab(int index)
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    ProviderContainer &c = m_container;
-    const bool dark = m_dark;
-    switch (index) {
-    case general:
-        addSection(column, u"Business Branding"_s,
-                   u"Logo, store details, and receipt footer text printed at the bottom of every bill."_s,
-                   GeneralSections::branding(c, m_branding, dark), u"branding"_s);
-        addSection(column, u"Currency Settings"_s,
-                   u"Select the currency symbol and where it appears on bills and receipts."_s,
-                   GeneralSections::currency(c, dark), u"currency"_s);
-        addSection(column, u"Table management"_s, u"Configure dining tables for restaurant billing."_s,
-                   GeneralSections::tableManagement(c, dark), u"tables"_s);
-        addSection(column, u"Customers & loyalty"_s, u"Customer database, visit tracking, and lifetime spend."_s,
-                   GeneralSections::customerModule(c, dark), u"customers"_s);
-        break;
-    case preferences:
-        addSection(column, u"Receipt output"_s,
-                   u"How bills are rendered on the printer: strict PDF image vs raw text, and paper size."_s,
-                   PreferencesSections::billPrintOutput(c, dark), u"receiptOutput"_s);
-        addSection(column, u"Receipt layout"_s,
-                   u"Category grouping, customer fields on bills, column names, and optional qty/price/tax."_s,
-                   PreferencesSections::receiptPrintPreferences(c, dark), u"receiptLayout"_s);
-        addSection(column, u"Billing Preferences"_s, u"Configure billing workflow and payment defaults."_s,
-                   PreferencesSections::billing(c, dark), u"billing"_s);
-        addSection(column, u"Bill numbering"_s, u"Display bill numbers reset daily or run continuously."_s,
-                   PreferencesSections::billNumber(c, dark), u"billNumber"_s);
-        addSection(column, u"App language"_s, u"Choose the language for settings and common labels."_s,
-                   PreferencesSections::appLanguage(c, dark), u"appLanguage"_s);
-        addSection(column, u"Kitchen order (KOT)"_s, u"Print kitchen tickets for the chef."_s,
-                   PreferencesSections::kot(c, dark), u"kot"_s);
-        addSection(column, u"Register role"_s,
-                   u"Who uses this device: the admin who runs the shop, or a cashier at the counter."_s,
-                   PreferencesSections::staffRole(c, dark), u"registerRole"_s);
-        break;
-    case hardware:
-        addSection(column, u"Printer connection"_s,
-                   u"Connect a Bluetooth or USB thermal printer and run a test print."_s,
-                   DeviceSections::printer(c, dark), u"printer"_s);
-        break;
-    case backupSync:
-        addSection(column, u"Backup & Sync"_s,
-                   u"Local backup, cloud backup (Zembira or Google Drive), and catalog sync."_s,
-                   new BackupSyncContent(c), u"backupSync"_s);
-        addSection(column, u"Team management"_s, u"Devices and staff access for your workspace."_s,
-                   DeviceSections::teamManagement(c, dark), u"teamManagement"_s);
-        break;
-    case about: {
-        const int before = column->count();
-        addSection(column, u"App tour"_s, u"Replay the first-run guide for each sidebar module."_s,
-                   DeviceSections::onboardingTour(c, dark), u"appTour"_s);
-        m_tourHeader = column->itemAt(before)->widget();
-        m_tourSection = column->itemAt(before + 1)->widget();
-        addSection(column, u"App Info & Updates"_s, u"Check for new versions and manage your installation."_s,
-                   new AppUpdateInfoCard(c, dark), u"appInfo"_s);
-        break;
-    }
-    default:
-        break;
+    // The Preferences tab is long. Built in one go, its wrapped lines are measured at a provisional
+    // width and again at the real one; so its first section and all headers are built now and the
+    // other bodies on the next turn of the event loop, into a page that has its width by then (about
+    // half the time to the tab's first frame, see bench/settings).
+    const std::size_t upFront = index == preferences ? 1 : std::numeric_limits<std::size_t>::max();
+    std::vector<Section> sections = sectionsOf(index);
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        QWidget *header = addSection(column, sections[i], i < upFront);
+        if (i >= upFront)
+            m_pending[index].push_back({header, std::move(sections[i])});
     }
     column->addSpacing(12);
+    if (index == about) {
+        m_tourHeader = column->itemAt(0)->widget();
+        m_tourSection = column->itemAt(1)->widget();
+    }
+    if (!m_pending[index].empty())
+        buildWaitingBodies(index, page);
     return page;
+}
+
+void SettingsScreen::buildWaitingBodies(int index, QWidget *page)
+{
+    // A zero timer fires once the events already queued (the page's layout) are handled. It is the
+    // page's, so a page deleted meanwhile (a redraw in the other look) builds nothing more. All
+    // bodies come in one turn, so the page is laid out once more, not once each.
+    auto *timer = new QTimer(page);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    connect(timer, &QTimer::timeout, page, [this, index, page, timer] {
+        auto *column = static_cast<QVBoxLayout *>(page->layout());
+        auto &pending = m_pending[index];
+        while (!pending.empty()) {
+            const auto [header, section] = std::move(pending.front());
+            pending.pop_front();
+            if (header)
+                addBody(column, header, section);
+        }
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+bool SettingsScreen::isTabComplete() const
+{
+    return m_tabs[m_selected] && m_pending[m_selected].empty();
 }
 
 void SettingsScreen::rebuildTabs()
@@ -406,6 +459,8 @@ void SettingsScreen::rebuildTabs()
         if (tab)
             delete tab.data();
     }
+    for (auto &pending : m_pending)
+        pending.clear();
     showSelected();
 }
 

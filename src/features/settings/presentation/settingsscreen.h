@@ -8,7 +8,10 @@
 #include <qcoro/qcorotask.h>
 
 #include <array>
+#include <deque>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/router/routematch.h"
 
@@ -68,6 +71,9 @@ public:
     void selectTab(int index);
     bool isWide() const { return m_wide; }
     const BrandingFields &brandingFields() const { return m_branding; }
+    // Whether every section of the selected tab is built (those below the first screen come a little
+    // after the tab is shown).
+    bool isTabComplete() const;
 
     QCoro::Task<> showLogsDialog();
 
@@ -83,9 +89,21 @@ private:
     void styleTabButtons();
     QWidget *buildRail();
     QWidget *buildChips();
+    // One section of a tab: its header texts, the name its widgets are called by, and its body.
+    struct Section
+    {
+        QString title;
+        QString subtitle;
+        QString name;
+        std::function<QWidget *()> build;
+    };
+    std::vector<Section> sectionsOf(int index);
     QWidget *buildTab(int index);
-    void addSection(QVBoxLayout *column, const QString &title, const QString &subtitle, QWidget *body,
-                    const QString &name);
+    // Adds the section's header and, unless it waits, its body; answers the header.
+    QWidget *addSection(QVBoxLayout *column, const Section &section, bool withBody);
+    void addBody(QVBoxLayout *column, QWidget *header, const Section &section);
+    // Builds the bodies that wait, after the tab's first frame.
+    void buildWaitingBodies(int index, QWidget *page);
     void createBrandingFields();
     void rebuildTabs();
     void showSelected();
@@ -114,6 +132,12 @@ private:
     QWidget *m_card = nullptr;
     QVBoxLayout *m_cardColumn = nullptr;
     std::array<QPointer<QWidget>, tabCount> m_tabs{};
+    struct WaitingBody
+    {
+        QPointer<QWidget> header;
+        Section section;
+    };
+    std::array<std::deque<WaitingBody>, tabCount> m_pending{};
     QPointer<QWidget> m_tourHeader;
     QPointer<QWidget> m_tourSection;
 };

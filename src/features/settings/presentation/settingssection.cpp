@@ -13,9 +13,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace SettingsSection {
 
-QLabel *mutedLabel(const QString &text, bool dark, QWidget *parent)
+QLabel *mutedLabel(const QString &text, bool dark, QWidget *parent, const QString &objectName)
 {
     auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
     label->setFont(AppTheme::font(TextStyle::bodySmall));
     label->setWordWrap(true);
     label->setStyleSheet(u"color: %1;"_s.arg(AppTheme::colors(dark).secondaryText.name()));

@@ -17,7 +17,7 @@ namespace SettingsSection {
 
 // A wrapping label in bold of a type style, and a small muted one: the two text looks of the cards.
 QLabel *boldLabel(const QString &text, TextStyle style, QWidget *parent = nullptr);
-QLabel *mutedLabel(const QString &text, bool dark, QWidget *parent = nullptr);
+QLabel *mutedLabel(const QString &text, bool dark, QWidget *parent = nullptr, const QString &objectName = {});
 
 // The header that introduces a section: the title (large, bold) over a small muted subtitle.
 QWidget *header(const QString &title, const QString &subtitle, bool dark, QWidget *parent = nullptr);
