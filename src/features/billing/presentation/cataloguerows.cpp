@@ -35,9 +35,11 @@ void CatalogueRowsModel::setRows(std::shared_ptr<const CatalogueIndex> index, st
     endResetModel();
 }
 
-QSize CatalogueRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize CatalogueRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), 48};
+    // No width of its own: a row spans the list's shown width, so a vertical scroll bar never
+    // pushes the row's right end (price and add mark) out of view.
+    return {1, 48};
 }
 
 void CatalogueRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const

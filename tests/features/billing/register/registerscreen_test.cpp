@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 
@@ -171,6 +172,12 @@ TEST(RegisterLayout, EveryTextShowsWholeInEachModeAtTheFirstWindowWidth)
             EXPECT_TRUE(clipped.isEmpty())
                 << mode.toStdString() << (dark ? " dark: " : " light: ") << clipped.join(u"; "_s).toStdString();
         }
+        // Quick entry's rows span the list beside its scroll bar: nothing to scroll sideways to.
+        QTest::mouseClick(w.find<QPushButton>(u"modeQuick"_s), Qt::LeftButton);
+        processEvents();
+        auto *list = w.find<QListView>(u"quickEntryList"_s);
+        ASSERT_TRUE(list && list->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     }
 }
 
