@@ -355,10 +355,7 @@ BillingPreferencesSection::BillingPreferencesSection(ProviderContainer &containe
                          u"Skip the full checkout screen — save and print when you tap Quick pay in the cart."_s, dark);
     auto *layout = card->contentLayout();
     m_instantIcon = card->findChild<QLabel *>(u"sectionIconTile"_s);
-    m_instantBill = new QCheckBox;
-    m_instantBill->setObjectName(u"instantBillSwitch"_s);
-    m_instantBill->setAccessibleName(u"Instant Bill Mode"_s);
-    card->setTrailing(m_instantBill);
+    m_instantBill = card->addTrailingSwitch(u"instantBillSwitch"_s);
     // The holder inverts its own value; what the switch reports is not used.
     connect(m_instantBill, &QCheckBox::clicked, this, [this] {
         toggleInstantBill(m_container.read(instantBillProvider));

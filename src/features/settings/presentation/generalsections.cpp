@@ -341,10 +341,7 @@ QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent)
     auto *card = new SettingsSectionCard(u"restaurant"_s, u"Table management"_s,
                                          u"Assign tables on bills, track occupied/available, and print table on KOT."_s,
                                          dark, parent);
-    auto *enabled = new QCheckBox;
-    enabled->setObjectName(u"tableManagementSwitch"_s);
-    enabled->setAccessibleName(u"Table management"_s);
-    card->setTrailing(enabled);
+    QCheckBox *enabled = card->addTrailingSwitch(u"tableManagementSwitch"_s);
 
     auto *details = new QWidget;
     auto *detailColumn = new QVBoxLayout(details);
@@ -400,10 +397,7 @@ QWidget *customerModule(ProviderContainer &c, bool dark, QWidget *parent)
     auto *card =
         new SettingsSectionCard(u"people"_s, u"Customer database"_s,
                                 u"Manage profiles, purchase history, and link customers at checkout."_s, dark, parent);
-    auto *enabled = new QCheckBox;
-    enabled->setObjectName(u"customerModuleSwitch"_s);
-    enabled->setAccessibleName(u"Customer database"_s);
-    card->setTrailing(enabled);
+    QCheckBox *enabled = card->addTrailingSwitch(u"customerModuleSwitch"_s);
 
     auto *details = new QWidget;
     details->setObjectName(u"loyaltyDetails"_s);

@@ -237,9 +237,7 @@ public:
         setObjectName(u"kotSection"_s);
         m_card =
             addCard(this, u"restaurant"_s, {}, u"Shows Send KOT in the cart and enables kitchen printing."_s, dark);
-        m_enabled = new QCheckBox;
-        m_enabled->setObjectName(u"kotEnabledSwitch"_s);
-        m_card->setTrailing(m_enabled);
+        m_enabled = m_card->addTrailingSwitch(u"kotEnabledSwitch"_s);
         m_autoRow = new QWidget;
         auto *autoLayout = new QVBoxLayout(m_autoRow);
         autoLayout->setContentsMargins(0, 0, 0, 0);

@@ -195,3 +195,12 @@ void SettingsSectionCard::setTrailing(QWidget *control)
     control->setParent(this);
     m_firstRow->addWidget(control, 0, Qt::AlignVCenter);
 }
+
+QCheckBox *SettingsSectionCard::addTrailingSwitch(const QString &objectName)
+{
+    auto *toggle = new QCheckBox(this);
+    toggle->setObjectName(objectName);
+    toggle->setAccessibleName(m_title->text());
+    setTrailing(toggle);
+    return toggle;
+}

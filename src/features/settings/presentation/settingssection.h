@@ -67,6 +67,9 @@ public:
 
     // Places the section's main control at the right end of the first row (ownership passes).
     void setTrailing(QWidget *control);
+    // The section's main switch, placed so: named `objectName`, it carries the card's title as its
+    // accessible name (a card whose title changes renames it too).
+    QCheckBox *addTrailingSwitch(const QString &objectName);
     // The column under the first row.
     QVBoxLayout *contentLayout() const { return m_content; }
     QLabel *titleLabel() const { return m_title; }
