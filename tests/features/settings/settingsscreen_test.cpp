@@ -126,6 +126,19 @@ TEST(SettingsFrame, TabsChipsAndSectionsOrderFromTheKeyboard)
     EXPECT_EQ(headers,
               (QStringList{u"receiptOutputHeader"_s, u"receiptLayoutHeader"_s, u"billingHeader"_s,
                            u"billNumberHeader"_s, u"appLanguageHeader"_s, u"kotHeader"_s, u"registerRoleHeader"_s}));
+    // Bodies built after the tab's first frame stand under their own headers.
+    w.waitForTab();
+    auto *page = w.screen()->findChild<QWidget *>(u"settingsTabPage_1"_s);
+    ASSERT_TRUE(page && page->layout());
+    QStringList order;
+    for (int i = 0; i < page->layout()->count(); ++i)
+        if (QWidget *item = page->layout()->itemAt(i)->widget())
+            order << item->objectName();
+    ASSERT_EQ(order.size(), 14) << order.join(u", "_s).toStdString();
+    for (qsizetype i = 0; i < order.size(); i += 2) {
+        EXPECT_EQ(order[i], headers.value(i / 2));
+        EXPECT_FALSE(order[i + 1].endsWith(u"Header"_s)) << order[i + 1].toStdString();
+    }
 
     w.resize(800, 800);
     auto *chip = w.visible<QPushButton>(u"settingsChip_3"_s);

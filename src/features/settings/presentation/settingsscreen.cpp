@@ -398,10 +398,9 @@ QWidget *SettingsScreen::buildTab(int index)
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    // The Preferences tab is long. Built in one go, its wrapped lines are measured at a provisional
-    // width and again at the real one; so its first section and all headers are built now and the
-    // other bodies on the next turn of the event loop, into a page that has its width by then (about
-    // half the time to the tab's first frame, see bench/settings).
+    // The Preferences tab is long: its first frame holds the first section and every header, and the
+    // other bodies, below the first screen, are built after that frame. Built after it, they are
+    // also measured once, at the page's real width, rather than at a provisional one and again.
     const std::size_t upFront = index == preferences ? 1 : std::numeric_limits<std::size_t>::max();
     std::vector<Section> sections = sectionsOf(index);
     for (std::size_t i = 0; i < sections.size(); ++i) {
@@ -421,24 +420,42 @@ QWidget *SettingsScreen::buildTab(int index)
 
 void SettingsScreen::buildWaitingBodies(int index, QWidget *page)
 {
-    // A zero timer fires once the events already queued (the page's layout) are handled. It is the
-    // page's, so a page deleted meanwhile (a redraw in the other look) builds nothing more. All
-    // bodies come in one turn, so the page is laid out once more, not once each.
-    auto *timer = new QTimer(page);
-    timer->setSingleShot(true);
-    timer->setInterval(0);
-    connect(timer, &QTimer::timeout, page, [this, index, page, timer] {
-        auto *column = static_cast<QVBoxLayout *>(page->layout());
-        auto &pending = m_pending[index];
-        while (!pending.empty()) {
-            const auto [header, section] = std::move(pending.front());
-            pending.pop_front();
-            if (header)
-                addBody(column, header, section);
+    // After the page's first paint, so that frame comes quickly; and at the latest after a short
+    // wait, should no frame come (a window not on screen). Both are the page's: a page deleted
+    // meanwhile (a redraw in the other look) builds nothing more.
+    page->installEventFilter(this);
+    QTimer::singleShot(std::chrono::milliseconds(250), page, [this, index] { buildBodiesNow(index); });
+}
+
+void SettingsScreen::buildBodiesNow(int index)
+{
+    QWidget *page = m_tabs[index];
+    if (!page)
+        return;
+    page->removeEventFilter(this);
+    auto *column = static_cast<QVBoxLayout *>(page->layout());
+    auto &pending = m_pending[index];
+    // All in one turn, so the page is laid out once more, not once per body.
+    while (!pending.empty()) {
+        const auto [header, section] = std::move(pending.front());
+        pending.pop_front();
+        if (header)
+            addBody(column, header, section);
+    }
+}
+
+bool SettingsScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint) {
+        for (int i = 0; i < tabCount; ++i) {
+            if (m_tabs[i] == watched) {
+                watched->removeEventFilter(this);
+                // Queued: the paint under way ends first.
+                QTimer::singleShot(0, m_tabs[i], [this, i] { buildBodiesNow(i); });
+            }
         }
-        timer->deleteLater();
-    });
-    timer->start();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool SettingsScreen::isTabComplete() const

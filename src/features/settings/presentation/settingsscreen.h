@@ -78,6 +78,7 @@ public:
     QCoro::Task<> showLogsDialog();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -104,6 +105,7 @@ private:
     void addBody(QVBoxLayout *column, QWidget *header, const Section &section);
     // Builds the bodies that wait, after the tab's first frame.
     void buildWaitingBodies(int index, QWidget *page);
+    void buildBodiesNow(int index);
     void createBrandingFields();
     void rebuildTabs();
     void showSelected();
