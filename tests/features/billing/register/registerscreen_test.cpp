@@ -168,6 +168,9 @@ TEST(RegisterLayout, EveryTextShowsWholeInEachModeAtTheFirstWindowWidth)
         for (const QString &mode : {u"modeGrid"_s, u"modeQuick"_s, u"modeScan"_s}) {
             QTest::mouseClick(w.find<QPushButton>(mode), Qt::LeftButton);
             processEvents();
+            // A scan, so that its banner is looked at too.
+            w.screen()->handleScan(u"IND002"_s);
+            ASSERT_TRUE(pollUntil([&] { return w.screen()->isScanBannerVisible(); }));
             const QStringList clipped = clippedTexts(*w.window);
             EXPECT_TRUE(clipped.isEmpty())
                 << mode.toStdString() << (dark ? " dark: " : " light: ") << clipped.join(u"; "_s).toStdString();
