@@ -279,6 +279,21 @@ void settle(const std::function<bool()> &done)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 
+// The products screen shown at 1280 × 800 with its first rows loaded, its search field and a canvas
+// to paint it on.
+struct ShownScreen : ScreenWorld
+{
+    ShownScreen()
+    {
+        screen.resize(1280, 800);
+        screen.show();
+        settle([&] { return screen.tableModel().rowCount() > 0; });
+    }
+    ItemsScreen screen{container};
+    QLineEdit *search = screen.findChild<QLineEdit *>(QStringLiteral("itemsSearchField"));
+    QImage canvas{1280, 800, QImage::Format_ARGB32_Premultiplied};
+};
+
 void BM_ScreenRouteToPaintedTable(benchmark::State &state)
 {
     ScreenWorld w;
@@ -296,13 +311,8 @@ BENCHMARK(BM_ScreenRouteToPaintedTable)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_ScreenKeystrokeToRepaintedTable(benchmark::State &state)
 {
-    ScreenWorld w;
-    ItemsScreen screen(w.container);
-    screen.resize(1280, 800);
-    screen.show();
-    settle([&] { return screen.tableModel().rowCount() > 0; });
-    auto *search = screen.findChild<QLineEdit *>(QStringLiteral("itemsSearchField"));
-    QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    ShownScreen w;
+    ItemsScreen &screen = w.screen;
     const QString texts[] = {QStringLiteral("p"), QStringLiteral("pr"), QStringLiteral("product 1"), QString()};
     int i = 0;
     // Where the time goes: from the keystroke to the table holding the answer, then the paint.
@@ -313,12 +323,12 @@ void BM_ScreenKeystrokeToRepaintedTable(benchmark::State &state)
         clock.start();
         const int before = screen.searchesFinished();
         const QString t = texts[i++ % 4];
-        search->setText(t);
+        w.search->setText(t);
         if (!t.isEmpty())
             settle([&] { return screen.searchesFinished() > before; });
         answerMs += clock.nsecsElapsed() / 1e6;
         clock.start();
-        QPainter p(&canvas);
+        QPainter p(&w.canvas);
         screen.render(&p);
         paintMs += clock.nsecsElapsed() / 1e6;
     }
@@ -332,26 +342,21 @@ BENCHMARK(BM_ScreenKeystrokeToRepaintedTable)->Unit(benchmark::kMillisecond)->Me
 // the earlier prefixes must not hold the last one up.
 void BM_ScreenTypedWordToRepaintedTable(benchmark::State &state)
 {
-    ScreenWorld w;
-    ItemsScreen screen(w.container);
-    screen.resize(1280, 800);
-    screen.show();
-    settle([&] { return screen.tableModel().rowCount() > 0; });
-    auto *search = screen.findChild<QLineEdit *>(QStringLiteral("itemsSearchField"));
-    QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    ShownScreen w;
+    ItemsScreen &screen = w.screen;
     const QString word = QStringLiteral("product 1");
     for (auto _ : state) {
         for (qsizetype n = 1; n <= word.size(); ++n)
-            search->setText(word.left(n));
+            w.search->setText(word.left(n));
         settle([&] {
             const QList<Item> &shown = screen.tableModel().items();
             return screen.isSearchSettled() && !shown.isEmpty() &&
                    shown.first().name.contains(word, Qt::CaseInsensitive);
         });
-        QPainter p(&canvas);
+        QPainter p(&w.canvas);
         screen.render(&p);
         state.PauseTiming();
-        search->clear();
+        w.search->clear();
         settle([&] { return screen.isSearchSettled(); });
         state.ResumeTiming();
     }
@@ -360,12 +365,8 @@ BENCHMARK(BM_ScreenTypedWordToRepaintedTable)->Unit(benchmark::kMillisecond)->Me
 
 void BM_ScreenScrollStep(benchmark::State &state)
 {
-    ScreenWorld w;
-    ItemsScreen screen(w.container);
-    screen.resize(1280, 800);
-    screen.show();
-    settle([&] { return screen.tableModel().rowCount() > 0; });
-    auto *table = screen.findChild<QTableView *>(QStringLiteral("productTable"));
+    ShownScreen w;
+    auto *table = w.screen.findChild<QTableView *>(QStringLiteral("productTable"));
     QScrollBar *bar = table->verticalScrollBar();
     QImage canvas(table->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
