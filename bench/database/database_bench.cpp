@@ -85,19 +85,18 @@ Item bareItem(sqlite3_stmt *s)
 
 struct ReadOnlyShop
 {
-    explicit ReadOnlyShop(bool lineIndexes) : path(shop().file(lineIndexes)), db(path), bare(path) {}
+    ReadOnlyShop() : path(shop().file()), db(path), bare(path) {}
     QString path;
     AppDatabase db;
     BareSqlite bare;
 };
 
-ReadOnlyShop &readShop(bool lineIndexes)
+ReadOnlyShop &readShop()
 {
-    static std::unique_ptr<ReadOnlyShop> plain, indexed;
-    auto &slot = lineIndexes ? indexed : plain;
-    if (!slot)
-        slot = std::make_unique<ReadOnlyShop>(lineIndexes);
-    return *slot;
+    static std::unique_ptr<ReadOnlyShop> shop;
+    if (!shop)
+        shop = std::make_unique<ReadOnlyShop>();
+    return *shop;
 }
 
 // Writes go to a copy, so the cached shop stays as generated.
@@ -228,7 +227,7 @@ void SaveBillBare(benchmark::State &state)
 
 template <class F> void runOurs(benchmark::State &state, F query)
 {
-    ReadOnlyShop &s = readShop(state.range(1) == 1);
+    ReadOnlyShop &s = readShop();
     const auto [start, end] = range(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(awaitTask(query(s.db, start, end)));
@@ -276,7 +275,7 @@ void bareRange(BareSqlite &b, const Statements &statements, qint64 start, qint64
 
 template <class F> void runBare(benchmark::State &state, F work)
 {
-    ReadOnlyShop &s = readShop(state.range(1) == 1);
+    ReadOnlyShop &s = readShop();
     const auto [start, end] = range(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(work(s.bare, start.toSecsSinceEpoch(), end.toSecsSinceEpoch()));
@@ -372,13 +371,13 @@ void DateWiseBare(benchmark::State &state)
 
 void RecentPageOurs(benchmark::State &state)
 {
-    ReadOnlyShop &s = readShop(false);
+    ReadOnlyShop &s = readShop();
     for (auto _ : state)
         benchmark::DoNotOptimize(awaitTask(BillStorageQueries::mergedBillsRecentPaged(s.db, 40, state.range(0))));
 }
 void RecentPageBare(benchmark::State &state)
 {
-    ReadOnlyShop &s = readShop(false);
+    ReadOnlyShop &s = readShop();
     for (auto _ : state) {
         sqlite3_stmt *q = s.bare.stmt(BillStorageSql::mergedRecentPaged);
         sqlite3_bind_int64(q, 1, 40);
@@ -441,14 +440,14 @@ void CatalogueWatchBare(benchmark::State &state)
 // The catalogue list alone, without a write before it.
 void CatalogueQueryOurs(benchmark::State &state)
 {
-    ReadOnlyShop &s = readShop(false);
+    ReadOnlyShop &s = readShop();
     for (auto _ : state)
         benchmark::DoNotOptimize(awaitTask(s.db.run(catalogue)));
 }
 
 void CatalogueQueryBare(benchmark::State &state)
 {
-    ReadOnlyShop &s = readShop(false);
+    ReadOnlyShop &s = readShop();
     for (auto _ : state) {
         sqlite3_stmt *q = s.bare.stmt("SELECT * FROM \"items\" ORDER BY sort_order ASC, id ASC LIMIT ? OFFSET ?");
         sqlite3_bind_int64(q, 1, 2000);
@@ -463,17 +462,14 @@ void CatalogueQueryBare(benchmark::State &state)
 // What one job costs by itself: the trip to the worker and back through the event loop.
 void EmptyJob(benchmark::State &state)
 {
-    ReadOnlyShop &s = readShop(false);
+    ReadOnlyShop &s = readShop();
     for (auto _ : state)
         awaitTask(s.db.run([](Connection &) {}));
 }
 
 void reportArgs(benchmark::internal::Benchmark *b)
 {
-    b->ArgNames({"year", "lineidx"});
-    b->Args({0, 0})->Args({1, 0});
-    if (qEnvironmentVariableIntValue("ZEMBIRA_BENCH_LINE_INDEX") == 1)
-        b->Args({0, 1})->Args({1, 1});
+    b->ArgName("year")->Arg(0)->Arg(1);
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 

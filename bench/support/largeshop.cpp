@@ -374,7 +374,7 @@ LargeShop LargeShop::fromEnvironment()
     return shop;
 }
 
-QString LargeShop::file(bool lineIndexes) const
+QString LargeShop::file() const
 {
     const QString base = QStringLiteral("%1/largeshop-v%2-%3items-%4cats-%5bills-%6y.sqlite")
                              .arg(benchDir())
@@ -388,20 +388,10 @@ QString LargeShop::file(bool lineIndexes) const
         generate(*this, partial);
         QFile::rename(partial, base);
     }
-    if (!lineIndexes)
-        return base;
-    QString indexed = base;
-    indexed.replace(QStringLiteral(".sqlite"), QStringLiteral("-lineidx.sqlite"));
-    if (!QFile::exists(indexed)) {
-        const QString partial = indexed + QStringLiteral(".partial");
-        QFile::remove(partial);
-        QFile::copy(base, partial);
-        Raw db(partial);
-        db.exec(QStringLiteral("CREATE INDEX bench_bill_items_bill_id ON bill_items (bill_id);"
-                               "CREATE INDEX bench_archived_bill_items_bill_id ON archived_bill_items (bill_id);"));
-        QFile::rename(partial, indexed);
-    }
-    return indexed;
+    // Opened as the application opens it, so the file has the schema the application gives it
+    // (the line indexes included), for our side and the bare side alike.
+    Schema::open(base);
+    return base;
 }
 
 QString scratchCopy(const QString &file, const QString &name)

@@ -27,9 +27,8 @@ struct LargeShop
 
     static LargeShop fromEnvironment();
 
-    // The cached file, generated first when missing. With lineIndexes the copy also has indexes
-    // on the lines' bill ids (not part of the schema; for comparing figures only).
-    QString file(bool lineIndexes = false) const;
+    // The cached file, generated first when missing, with the schema the application opens it with.
+    QString file() const;
 
     // The last bill's day ends the data; ranges are half-open [start, end) in local time.
     static QDate lastDay() { return QDate(2025, 6, 30); }

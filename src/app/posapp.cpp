@@ -9,6 +9,7 @@
 #include "app/routes.h"
 #include "app/startupprobe.h"
 #include "core/state/applanguage.h"
+#include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appscrollbehavior.h"
 #include "core/widgets/appsnackbar.h"
@@ -37,6 +38,9 @@ PosApp::PosApp(ProviderContainer &container, QWidget *parent) : QWidget(parent),
     watchNotifier(m_container, appRouterProvider, this, [this] { attachRouter(); });
     applyTheme(false);
     applyLanguage();
+    // Following the computer's currency means deriving it at every start, and storing it, before
+    // any screen asks for an amount.
+    m_container.read(currencyProvider);
     attachRouter();
 }
 

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "core/logging/applog.h"
+#include "core/platform/fileprivacy.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,6 +24,16 @@ QString dataRoot()
     return QDir::cleanPath(QDir::current().absoluteFilePath(root));
 }
 
+// The application's own folders hold the shop's data: they are private to the user.
+QString ensuredPrivate(const QString &path)
+{
+    if (!FilePrivacy::ensurePrivateFolder(path)) {
+        AppLog::w(u"HostPaths: cannot create folder "_s + path);
+        return {};
+    }
+    return path;
+}
+
 QString ensured(const QString &path)
 {
     if (path.isEmpty() || !QDir().mkpath(path)) {
@@ -34,22 +45,39 @@ QString ensured(const QString &path)
 
 } // namespace
 
-QString HostPaths::documentsDirectory()
+QString HostPaths::documentsLocation()
 {
     const QString root = dataRoot();
     if (!root.isEmpty())
-        return ensured(root + u"/documents"_s);
-    return ensured(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + kFolder);
+        return root + u"/documents"_s;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + kFolder;
+}
+
+QString HostPaths::temporaryLocation()
+{
+    const QString root = dataRoot();
+    if (!root.isEmpty())
+        return root + u"/tmp"_s;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u'/' + kFolder + u"/tmp"_s;
+}
+
+QString HostPaths::downloadsLocation()
+{
+    const QString root = dataRoot();
+    if (!root.isEmpty())
+        return root + u"/downloads"_s;
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
+QString HostPaths::documentsDirectory()
+{
+    return ensuredPrivate(documentsLocation());
 }
 
 QString HostPaths::temporaryDirectory()
 {
-    const QString root = dataRoot();
-    const QString path = !root.isEmpty()
-                             ? QString(root + u"/tmp"_s)
-                             : QString(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u'/' +
-                                       kFolder + u"/tmp"_s);
-    if (ensured(path).isEmpty())
+    const QString path = temporaryLocation();
+    if (ensuredPrivate(path).isEmpty())
         return {};
     // Exports of the shop's data pass through here: nobody but this user may read them, and a
     // folder someone else planted (or a link to one) is not used.
@@ -67,18 +95,15 @@ QString HostPaths::temporaryDirectory()
 
 QString HostPaths::downloadsDirectory()
 {
-    const QString root = dataRoot();
-    if (!root.isEmpty())
-        return ensured(root + u"/downloads"_s);
-    return ensured(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    return ensured(downloadsLocation());
 }
 
 QString HostPaths::configDirectory()
 {
     const QString root = dataRoot();
     if (!root.isEmpty())
-        return ensured(root);
-    return ensured(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + kFolder);
+        return ensuredPrivate(root);
+    return ensuredPrivate(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + kFolder);
 }
 
 QString HostPaths::preferencesFile()

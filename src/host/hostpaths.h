@@ -9,8 +9,12 @@
 // documents/, downloads/, tmp/, preferences.json and firebase_options.json.
 //
 // The directory getters create the folder when it is missing and answer an empty string when that
-// fails.
+// fails; the application's own folders (documents, temporary, configuration) are private to the
+// user. The location getters only say where a folder belongs.
 namespace HostPaths {
+QString documentsLocation();
+QString temporaryLocation();
+QString downloadsLocation();
 QString documentsDirectory();
 QString temporaryDirectory();
 QString downloadsDirectory();

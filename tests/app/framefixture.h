@@ -28,7 +28,7 @@ public:
         if (tourDone)
             env.plugins().preferences.insert(OnboardingKeys::welcomeTourCompleted, true);
         if (!customers)
-            env.plugins().preferences.insert(CustomerModuleKeys::enabled, false);
+            env.plugins().preferences.insert(CustomerModuleKeys::enabled.name, false);
         // The holders have loaded before the first frame, as after the start-up's database work.
         await(env.container().read(onboardingProvider)->whenLoaded());
         await(env.container().read(customerModuleVisibleProvider)->whenLoaded());

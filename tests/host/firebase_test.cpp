@@ -82,6 +82,21 @@ TEST_F(FirebaseTest, AnUnusableConfigurationIsTheSameAsNone)
     }
 }
 
+TEST_F(FirebaseTest, ALongShiftKeepsOnlyTheRecentEvents)
+{
+    writeOptions(world.env.dataDir(), validOptions());
+    await(startAnalytics(world.container));
+    ASSERT_TRUE(AppAnalytics::isActive());
+    const qsizetype limit = FirebaseAnalyticsPlugin::recentEventLimit;
+    for (qsizetype i = 0; i < limit + 10; ++i)
+        await(AppAnalytics::trackNavigation(QStringLiteral("/page%1").arg(i)));
+    const auto &events = world.plugin<FirebaseAnalyticsPlugin>("FirebaseAnalyticsPlugin")->events();
+    ASSERT_EQ(events.size(), limit);
+    // The app_open event and the ten oldest pages are gone.
+    EXPECT_EQ(events.first().parameters.value("screen_name"), "/page10");
+    EXPECT_EQ(events.last().parameters.value("screen_name"), QStringLiteral("/page%1").arg(limit + 9));
+}
+
 TEST_F(FirebaseTest, WithConfigurationEventsAreCheckedRecordedAndLoggedButTheKeyNeverShows)
 {
     writeOptions(world.env.dataDir(), validOptions());

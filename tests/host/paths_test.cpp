@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "core/platform/pathprovider.h"
 #include "host/hostpaths.h"
+#include "host/plugins/preferences/preferencestore.h"
 #include "hostworld.h"
 
 namespace {
@@ -76,4 +79,50 @@ TEST(PathProviderPlugin, ATemporaryFolderThatIsALinkIsRefused)
     LogCapture log;
     EXPECT_EQ(HostPaths::temporaryDirectory(), QString());
     EXPECT_TRUE(log.text().contains("temporary folder is not the user's own"));
+}
+
+namespace {
+mode_t modeOf(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+} // namespace
+
+TEST(PathProviderPlugin, TheShopsFoldersAndFilesArePrivate)
+{
+    QTemporaryDir home;
+    QDir(home.path()).mkdir("existing");
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path() + "/existing").constData(), 0755), 0);
+    struct Case
+    {
+        const char *what;
+        QString root;
+        mode_t before; // 0: the folder does not exist yet
+        mode_t after;
+    };
+    const std::vector<Case> cases{
+        {"fresh data folder", home.path() + "/fresh", 0, 0700},
+        {"existing open folder is tightened", home.path() + "/existing", 0755, 0700},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv dataDir("ZEMBIRA_DATA_DIR", c.root.toUtf8());
+        EXPECT_EQ(modeOf(c.root), c.before);
+        const QString documents = HostPaths::documentsDirectory();
+        ASSERT_FALSE(documents.isEmpty());
+        EXPECT_EQ(modeOf(c.root), c.after);
+        EXPECT_EQ(modeOf(documents), 0700u);
+        EXPECT_EQ(modeOf(HostPaths::temporaryDirectory()), 0700u);
+        PreferenceStore store(HostPaths::preferencesFile());
+        ASSERT_EQ(store.set("shop_name", PreferenceStore::Type::String, QStringLiteral("Tea Stall")), QString());
+        EXPECT_EQ(modeOf(HostPaths::preferencesFile()), 0600u);
+    }
+    // A stricter mode than private is never loosened.
+    const QString strict = home.path() + "/strict";
+    QDir().mkpath(strict + "/documents");
+    ASSERT_EQ(::chmod(QFile::encodeName(strict + "/documents").constData(), 0500), 0);
+    ScopedEnv dataDir("ZEMBIRA_DATA_DIR", strict.toUtf8());
+    EXPECT_EQ(HostPaths::documentsDirectory(), strict + "/documents");
+    EXPECT_EQ(modeOf(strict + "/documents"), 0500u);
 }

@@ -108,13 +108,12 @@ TEST(PreferenceStore, AnInterruptedWriteLeavesThePreviousStore)
     EXPECT_EQ(PreferenceStore(path).values().value("shop_name"), "New");
 }
 
-TEST(PreferenceStore, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
+TEST(PreferenceStore, AFileWithNoEntriesToReadIsSetAsideAndTheStoreStartsEmpty)
 {
     const QList<QByteArray> bad{
-        "{\"version\":1,\"values\":{\"a\":{\"type\":\"bool\",\"value\":tr",      // truncated
-        "[1,2,3]",                                                               // not an object
-        "{\"version\":1,\"values\":{\"a\":{\"type\":\"int\",\"value\":\"x\"}}}", // not a number
-        "{\"version\":9,\"values\":{}}",                                         // unknown format
+        "{\"version\":1,\"values\":{\"a\":{\"type\":\"bool\",\"value\":tr", // truncated
+        "[1,2,3]",                                                          // not an object
+        "{\"version\":1}",                                                  // no values
         QByteArray("\xff\xfe\x00garbage", 10),
     };
     for (const QByteArray &content : bad) {
@@ -133,6 +132,82 @@ TEST(PreferenceStore, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
         EXPECT_EQ(store.set("k", PreferenceStore::Type::Bool, true), QString());
         EXPECT_EQ(PreferenceStore(path).values().value("k"), true);
     }
+}
+
+TEST(PreferenceStore, OnlyTheEntriesThatDoNotReadAreSetAside)
+{
+    const QByteArray good = "\"isDarkMode\":{\"type\":\"bool\",\"value\":true},"
+                            "\"bill_number_counter\":{\"type\":\"int\",\"value\":\"57\"}";
+    struct Case
+    {
+        const char *what;
+        QByteArray badEntry;
+        int version;
+    };
+    const std::vector<Case> cases{
+        {"unknown type", "\"future\":{\"type\":\"colour\",\"value\":\"#fff\"}", 1},
+        {"int that is not a number", "\"future\":{\"type\":\"int\",\"value\":\"x\"}", 1},
+        {"bool holding text", "\"future\":{\"type\":\"bool\",\"value\":\"yes\"}", 1},
+        {"not an entry", "\"future\":3", 1},
+        {"a newer build's file", "\"future\":{\"type\":\"decimal\",\"value\":\"1.5\"}", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv env;
+        LogCapture log;
+        const QString path = env.dataDir() + "/preferences.json";
+        const QByteArray original =
+            "{\"version\":" + QByteArray::number(c.version) + ",\"values\":{" + good + "," + c.badEntry + "}}";
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(original);
+        }
+        PreferenceStore store(path);
+        EXPECT_EQ(store.values().value("isDarkMode"), true);
+        EXPECT_EQ(store.values().value("bill_number_counter"), qint64(57));
+        EXPECT_FALSE(store.values().contains("future"));
+        EXPECT_EQ(store.unreadableKeys(), QStringList{"future"});
+        EXPECT_TRUE(log.text().contains("unreadable preference entries set aside: future"));
+        EXPECT_EQ(readFile(path + ".original"), original);
+        const auto aside = PreferenceStore::parse(readFile(path + ".bad"));
+        ASSERT_TRUE(aside);
+        EXPECT_EQ(aside->unreadable.keys(), QStringList{"future"});
+
+        // A rewrite keeps the unreadable entry as it was, so the next start sees it unreadable
+        // again instead of missing; setting the key replaces it.
+        EXPECT_EQ(store.set("shop_name", PreferenceStore::Type::String, QStringLiteral("Tea Stall")), QString());
+        EXPECT_EQ(PreferenceStore(path).unreadableKeys(), QStringList{"future"});
+        EXPECT_EQ(store.set("future", PreferenceStore::Type::Bool, false), QString());
+        const PreferenceStore again(path);
+        EXPECT_TRUE(again.unreadableKeys().isEmpty());
+        EXPECT_EQ(again.values().value("future"), false);
+        EXPECT_EQ(again.values().value("bill_number_counter"), qint64(57));
+    }
+}
+
+TEST(PreferencesPlugin, AnUnreadableEntryKeepsTheRestAndTheStoreSaysWhichKeyItWas)
+{
+    HostWorld world;
+    const QString path = HostPaths::preferencesFile();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"version\":1,\"values\":{\"isDarkMode\":{\"type\":\"bool\",\"value\":true},"
+                "\"onboarding_welcome_tour_completed\":{\"type\":\"bool\",\"value\":true},"
+                "\"bill_number_counter\":{\"type\":\"int\",\"value\":\"57\"},"
+                "\"printer_profile\":{\"type\":\"blob\",\"value\":\"AAEC\"}}}");
+    }
+    world.restart();
+    auto prefs = world.container.read(preferencesProvider);
+    await(prefs->ensureLoaded());
+    EXPECT_FALSE(prefs->readFailed());
+    EXPECT_EQ(prefs->getBool("isDarkMode"), true);
+    EXPECT_EQ(prefs->getBool("onboarding_welcome_tour_completed"), true);
+    EXPECT_EQ(prefs->getInt("bill_number_counter"), 57);
+    EXPECT_TRUE(prefs->isUnreadable("printer_profile"));
+    EXPECT_FALSE(prefs->isUnreadable("isDarkMode"));
+    EXPECT_TRUE(readFile(path + ".bad").contains("printer_profile"));
 }
 
 TEST(PreferencesPlugin, AFailedWriteIsReportedAndChangesNothing)

@@ -49,6 +49,9 @@ TEST(WindowManagerPlugin, PreparesTheWindowFromAnyEarlierState)
         EXPECT_EQ(w.palette().color(QPalette::Window), QColor(14, 17, 32));
         EXPECT_TRUE(w.isVisible());
         EXPECT_FALSE(w.windowFlags() & Qt::FramelessWindowHint);
+        for (const Qt::WindowType button :
+             {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+            EXPECT_TRUE(w.windowFlags() & button) << int(button);
 
         // It cannot be made smaller than its minimum.
         await(control->setSize(QSizeF(400, 300)));

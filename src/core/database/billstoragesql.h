@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "core/database/billstoragequeries.h"
+#include "core/database/linediscount.h"
 
 // The statements and result folds of the reporting queries, shared by BillStorageQueries and the
 // benchmarks that run the same work on bare SQLite. Ranges bind as Unix seconds, ?1 = start and
@@ -168,9 +169,7 @@ public:
     void add(std::string_view hsnCode, qint64 quantity, double taxPercent, double total, double price,
              double discountAmount, double discountPercent)
     {
-        const double q = double(quantity);
-        const double discount = discountAmount > 0 ? discountAmount * q : (price * q) * (discountPercent / 100.0);
-        const double gross = price * q - discount;
+        const double gross = price * double(quantity) - lineDiscount(price, quantity, discountPercent, discountAmount);
         const bool inclusive = taxPercent > 0 && std::abs(total - gross) <= 1e-9 * std::max(1.0, std::abs(total));
         const double taxable = inclusive ? total * 100.0 / (100.0 + taxPercent) : gross;
         const double tax = inclusive ? total - taxable : taxable * taxPercent / 100.0;

@@ -183,6 +183,21 @@ template <class C> size_t companionHash(const C &c, size_t seed)
 ZEMBIRA_TABLES(ZEMBIRA_DEFINE_COMMON)
 #undef ZEMBIRA_DEFINE_COMMON
 
+namespace {
+// Names and table objects are looked up by TableId: the table list must run in the enum's order,
+// and tableCount must count both.
+constexpr bool tableListMatchesTableIds()
+{
+    int i = 0;
+    bool ordered = true;
+#define ZEMBIRA_CHECK_ORDER(Record, Companion, accessor, sql, COLUMNS) ordered = ordered && int(Record::tableId) == i++;
+    ZEMBIRA_TABLES(ZEMBIRA_CHECK_ORDER)
+#undef ZEMBIRA_CHECK_ORDER
+    return ordered && i == tableCount && int(TableId::PurchaseOrderLines) + 1 == tableCount;
+}
+static_assert(tableListMatchesTableIds(), "ZEMBIRA_TABLES, TableId and tableCount disagree");
+} // namespace
+
 const char *tableName(TableId table)
 {
     static const char *const names[] = {

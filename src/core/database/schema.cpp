@@ -5,12 +5,20 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/logging/applog.h"
+#include "core/platform/fileprivacy.h"
+
 namespace Schema {
 
 const Index indexes[3] = {
     {"idx_bills_bill_date_time", "bills", "bill_date_time"},
     {"idx_archived_bills_bill_date_time", "archived_bills", "bill_date_time"},
     {"idx_quotations_created", "quotations", "created_at"},
+};
+
+const Index lineIndexes[2] = {
+    {"idx_bill_items_bill_id", "bill_items", "bill_id"},
+    {"idx_archived_bill_items_bill_id", "archived_bill_items", "bill_id"},
 };
 
 QString Index::createStatement(bool ifNotExists) const
@@ -185,9 +193,36 @@ void upgrade(Connection &c, int from)
     });
 }
 
+void ensureLineIndexes(Connection &c)
+{
+    QStringList missing;
+    for (const Index &index : lineIndexes) {
+        Statement s = c.query(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?;"),
+                              QString::fromLatin1(index.name));
+        if (!s.executeStep())
+            missing << index.createStatement(true);
+    }
+    if (missing.isEmpty())
+        return;
+    // Only speed is lost without them: the file opens either way.
+    try {
+        c.transaction([&] {
+            for (const QString &statement : missing)
+                c.execute(statement);
+        });
+    } catch (const std::exception &e) {
+        AppLog::w(QStringLiteral("Database: could not create the bill line indexes"), AppLog::describe(e));
+    }
+}
+
 std::unique_ptr<Connection> open(const QString &path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The file holds the shop's customers: private from the moment it exists. SQLite gives its
+    // journal and WAL files the database file's mode.
+    FilePrivacy::ensurePrivateFolder(QFileInfo(path).absolutePath());
+    FilePrivacy::ensurePrivateFile(path);
+    for (const char *companion : {"-journal", "-wal", "-shm"})
+        FilePrivacy::tighten(path + QLatin1String(companion));
     sqlite3 *db = nullptr;
     const QByteArray utf8 = QFile::encodeName(path);
     // Only the worker thread ever touches this connection, so SQLite need not lock it per call.
@@ -220,6 +255,7 @@ std::unique_ptr<Connection> open(const QString &path)
         if (rebuildsLines)
             c->execute(QStringLiteral("PRAGMA foreign_keys=ON;"));
     }
+    ensureLineIndexes(*c);
     return c;
 }
 

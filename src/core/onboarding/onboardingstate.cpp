@@ -4,6 +4,7 @@
 
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
+#include "core/state/preferencesetting.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,20 +14,12 @@ const Provider<OnboardingNotifier> onboardingProvider(u"onboardingProvider"_s, [
 
 OnboardingNotifier::OnboardingNotifier(std::shared_ptr<Preferences> prefs) : m_prefs(std::move(prefs))
 {
-    load();
-}
-
-QCoro::Task<> OnboardingNotifier::load()
-{
-    bool completed = false;
-    try {
-        co_await m_prefs->ensureLoaded();
-        completed = m_prefs->getBool(OnboardingKeys::welcomeTourCompleted).value_or(false);
-    } catch (const std::exception &e) {
-        AppLog::w(u"OnboardingNotifier: could not read the tour state"_s, AppLog::describe(e));
-    }
-    setState(OnboardingState{true, completed, 0});
-    markLoaded();
+    PreferenceLoad::start<OnboardingState>(
+        this, m_prefs,
+        [](const Preferences &p) {
+            return OnboardingState{true, p.getBool(OnboardingKeys::welcomeTourCompleted).value_or(false), 0};
+        },
+        OnboardingState{true, false, 0}, u"OnboardingNotifier"_s);
 }
 
 QCoro::Task<> OnboardingNotifier::markWelcomeTourCompleted()

@@ -46,7 +46,6 @@ public:
     void requestSpotlightTour();
 
 private:
-    QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
 };
 

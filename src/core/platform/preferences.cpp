@@ -41,8 +41,12 @@ QCoro::Task<> Preferences::ensureLoaded()
     co_await reload();
 }
 
-void Preferences::apply(QVariantMap &values, const Change &c)
+void Preferences::apply(QVariantMap &values, QSet<QString> &unreadable, const Change &c)
 {
+    if (c.clear)
+        unreadable.clear();
+    else
+        unreadable.remove(c.key);
     if (c.clear)
         values.clear();
     else if (c.value)
@@ -53,7 +57,7 @@ void Preferences::apply(QVariantMap &values, const Change &c)
 
 void Preferences::change(Change c)
 {
-    apply(m_values, c);
+    apply(m_values, m_unreadable, c);
     if (m_loading)
         m_changesWhileLoading.push_back(std::move(c));
 }
@@ -68,10 +72,21 @@ QCoro::Task<> Preferences::reload()
         const QVariant all = co_await m_channel.invokeMethod(u"getAll"_s);
         if (!self)
             co_return;
+        QVariant unreadable;
+        try {
+            unreadable = co_await m_channel.invokeMethod(u"getUnreadableKeys"_s);
+        } catch (const MissingPluginException &) {
+            // A store that sets nothing aside.
+        }
+        if (!self)
+            co_return;
         m_values = all.toMap();
+        m_unreadable.clear();
+        for (const QVariant &key : unreadable.toList())
+            m_unreadable.insert(key.toString());
         // The store answered before it saw the writes made meanwhile.
         for (const Change &c : m_changesWhileLoading)
-            apply(m_values, c);
+            apply(m_values, m_unreadable, c);
     } catch (const std::exception &e) {
         if (!self)
             co_return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -35,6 +36,9 @@ public:
     std::optional<QString> getString(const QString &key) const;
     std::optional<QStringList> getStringList(const QString &key) const;
     bool containsKey(const QString &key) const { return m_values.contains(key); }
+    // The store holds an entry for the key that it could not read and set aside: the value is not
+    // missing, only unknown, until the key is set again.
+    bool isUnreadable(const QString &key) const { return m_unreadable.contains(key); }
     QStringList keys() const { return m_values.keys(); }
     QVariantMap all() const { return m_values; }
 
@@ -65,10 +69,11 @@ private:
     void changeValue(const QString &key, const QVariant &value) { change(Change{key, value}); }
     void changeRemove(const QString &key) { change(Change{key, std::nullopt}); }
     void changeClear() { change(Change{QString(), std::nullopt, true}); }
-    static void apply(QVariantMap &values, const Change &c);
+    static void apply(QVariantMap &values, QSet<QString> &unreadable, const Change &c);
 
     MethodChannel m_channel;
     QVariantMap m_values;
+    QSet<QString> m_unreadable;
     bool m_loaded = false;
     bool m_loading = false;
     bool m_readFailed = false;

@@ -61,9 +61,13 @@ private:
     bool m_loaded = false;
 };
 
+class PreferenceLoad;
+
 template <class S>
 class LoadedStateNotifier : public LoadableNotifier
 {
+    friend class PreferenceLoad;
+
 public:
     explicit LoadedStateNotifier(S initial = S{}) : m_state(std::move(initial)) {}
     const S &state() const { return m_state; }

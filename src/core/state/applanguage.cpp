@@ -6,6 +6,7 @@
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
 #include "core/state/prefwrite.h"
+#include "core/state/preferencesetting.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -72,22 +73,12 @@ QStringList supportedLocaleCodes()
 AppLanguageNotifier::AppLanguageNotifier(std::shared_ptr<Preferences> prefs)
     : LoadedStateNotifier(AppLanguage::en), m_prefs(std::move(prefs))
 {
-    load();
-}
-
-QCoro::Task<> AppLanguageNotifier::load()
-{
-    // The holder can be dropped while the store is read.
-    QPointer<AppLanguageNotifier> self(this);
-    try {
-        co_await m_prefs->ensureLoaded();
-        if (!self)
-            co_return;
-        setState(appLanguageFromCode(m_prefs->getString(AppLanguageKeys::appLanguage).value_or(QString())));
-    } catch (const std::exception &e) {
-        AppLog::w(u"AppLanguageNotifier: could not load the language"_s, AppLog::describe(e));
-    }
-    markLoaded();
+    PreferenceLoad::start<AppLanguage>(
+        this, m_prefs,
+        [](const Preferences &p) {
+            return appLanguageFromCode(p.getString(AppLanguageKeys::appLanguage).value_or(QString()));
+        },
+        AppLanguage::en, u"AppLanguageNotifier"_s);
 }
 
 QCoro::Task<> AppLanguageNotifier::setLanguage(AppLanguage language)

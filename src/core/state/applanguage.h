@@ -41,7 +41,6 @@ public:
     QCoro::Task<> setLanguage(AppLanguage language);
 
 private:
-    QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
 };
 

@@ -8,6 +8,7 @@
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
 #include "core/state/currencylocale.h"
+#include "core/state/preferencesetting.h"
 #include "core/state/prefwrite.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -180,24 +181,9 @@ QCoro::Task<> CurrencyNotifier::onResumed()
 CurrencySymbolTotalOnlyNotifier::CurrencySymbolTotalOnlyNotifier(std::shared_ptr<Preferences> prefs)
     : LoadedStateNotifier(false), m_prefs(std::move(prefs))
 {
-    load();
-}
-
-QCoro::Task<> CurrencySymbolTotalOnlyNotifier::load()
-{
-    // The holder may be dropped (its container closes) while the store is still being read.
-    QPointer<CurrencySymbolTotalOnlyNotifier> self(this);
-    std::shared_ptr<Preferences> prefs = m_prefs;
-    try {
-        co_await prefs->ensureLoaded();
-        if (!self)
-            co_return;
-        setState(currencySymbolTotalOnlyFromPrefs(*m_prefs));
-    } catch (const std::exception &e) {
-        AppLog::w(u"CurrencySymbolTotalOnlyNotifier: could not load the setting"_s, AppLog::describe(e));
-    }
-    if (self)
-        markLoaded();
+    PreferenceLoad::start<bool>(
+        this, m_prefs, [](const Preferences &p) { return currencySymbolTotalOnlyFromPrefs(p); }, false,
+        u"CurrencySymbolTotalOnlyNotifier"_s);
 }
 
 QCoro::Task<> CurrencySymbolTotalOnlyNotifier::setEnabled(bool enabled)

@@ -97,7 +97,6 @@ public:
     QCoro::Task<> setEnabled(bool enabled);
 
 private:
-    QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
 };
 extern const Provider<CurrencySymbolTotalOnlyNotifier> currencySymbolTotalOnlyProvider;

@@ -7,6 +7,7 @@
 
 #include "core/platform/preferences.h"
 #include "core/state/prefwrite.h"
+#include "core/state/preferencesetting.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,25 +38,15 @@ QStringList appended(QStringList list, const QString &name)
 PaymentMethodsNotifier::PaymentMethodsNotifier(std::shared_ptr<Preferences> prefs)
     : LoadedStateNotifier(AsyncValue<QStringList>::loading()), m_prefs(std::move(prefs))
 {
-    load();
-}
-
-QCoro::Task<> PaymentMethodsNotifier::load()
-{
-    // The holder can be dropped while the store is read.
-    QPointer<PaymentMethodsNotifier> self(this);
-    try {
-        co_await m_prefs->ensureLoaded();
-        if (!self)
-            co_return;
-        const auto stored = m_prefs->getStringList(PaymentMethodKeys::paymentMethods);
-        if (!stored && m_prefs->containsKey(PaymentMethodKeys::paymentMethods))
-            throw std::runtime_error("The stored payment methods are not a list of texts");
-        setState(AsyncValue<QStringList>::data(stored.value_or(defaultPaymentMethods())));
-    } catch (const std::exception &e) {
-        setState(AsyncValue<QStringList>::failure(QString::fromUtf8(e.what())));
-    }
-    markLoaded();
+    PreferenceLoad::start<AsyncValue<QStringList>>(
+        this, m_prefs,
+        [](const Preferences &p) {
+            const auto stored = p.getStringList(PaymentMethodKeys::paymentMethods);
+            if (!stored && p.containsKey(PaymentMethodKeys::paymentMethods))
+                return AsyncValue<QStringList>::failure(u"The stored payment methods are not a list of texts"_s);
+            return AsyncValue<QStringList>::data(stored.value_or(defaultPaymentMethods()));
+        },
+        AsyncValue<QStringList>::failure(u"The preference store could not be read"_s), u"PaymentMethodsNotifier"_s);
 }
 
 QCoro::Task<> PaymentMethodsNotifier::addMethod(QString name)

@@ -39,7 +39,6 @@ public:
     QCoro::Task<> removeMethod(QString name);
 
 private:
-    QCoro::Task<> load();
     QCoro::Task<> change(QString name, bool add);
 
     std::shared_ptr<Preferences> m_prefs;

@@ -6,6 +6,7 @@
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
 #include "core/state/prefwrite.h"
+#include "core/state/preferencesetting.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -136,22 +137,9 @@ ShopProfile ShopProfile::fromPreferences(const Preferences &prefs)
 
 ShopProfileNotifier::ShopProfileNotifier(std::shared_ptr<Preferences> prefs) : m_prefs(std::move(prefs))
 {
-    load();
-}
-
-QCoro::Task<> ShopProfileNotifier::load()
-{
-    // The holder can be dropped while the store is read.
-    QPointer<ShopProfileNotifier> self(this);
-    try {
-        co_await m_prefs->ensureLoaded();
-        if (!self)
-            co_return;
-        setState(ShopProfile::fromPreferences(*m_prefs));
-    } catch (const std::exception &e) {
-        AppLog::w(u"ShopProfileNotifier: could not load the shop profile"_s, AppLog::describe(e));
-    }
-    markLoaded();
+    PreferenceLoad::start<ShopProfile>(
+        this, m_prefs, [](const Preferences &p) { return ShopProfile::fromPreferences(p); }, ShopProfile{},
+        u"ShopProfileNotifier"_s);
 }
 
 QCoro::Task<> ShopProfileNotifier::saveProfile(ShopProfile p)

@@ -139,8 +139,6 @@ public:
     QCoro::Task<> saveProfile(ShopProfile profile);
 
 private:
-    QCoro::Task<> load();
-
     std::shared_ptr<Preferences> m_prefs;
 };
 

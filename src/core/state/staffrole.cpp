@@ -4,6 +4,7 @@
 
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
+#include "core/state/preferencesetting.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,20 +25,10 @@ StaffRole staffRoleFromName(const QString &name)
 StaffRoleNotifier::StaffRoleNotifier(std::shared_ptr<Preferences> prefs)
     : LoadedStateNotifier(StaffRole::admin), m_prefs(std::move(prefs))
 {
-    load();
-}
-
-QCoro::Task<> StaffRoleNotifier::load()
-{
-    StaffRole role = StaffRole::admin;
-    try {
-        co_await m_prefs->ensureLoaded();
-        role = staffRoleFromName(m_prefs->getString(StaffRoleKeys::staffRole).value_or(QString()));
-    } catch (const std::exception &e) {
-        AppLog::w(u"StaffRoleNotifier: could not load the role"_s, AppLog::describe(e));
-    }
-    setState(role);
-    markLoaded();
+    PreferenceLoad::start<StaffRole>(
+        this, m_prefs,
+        [](const Preferences &p) { return staffRoleFromName(p.getString(StaffRoleKeys::staffRole).value_or(QString())); },
+        StaffRole::admin, u"StaffRoleNotifier"_s);
 }
 
 QCoro::Task<> StaffRoleNotifier::setRole(StaffRole role)

@@ -31,7 +31,6 @@ public:
     QCoro::Task<> setRole(StaffRole role);
 
 private:
-    QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
 };
 

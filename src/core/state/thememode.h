@@ -6,28 +6,22 @@
 
 #include <memory>
 
-#include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
-
-class Preferences;
+#include "core/state/preferencesetting.h"
 
 namespace ThemeModeKeys {
-inline const QString isDarkMode = QStringLiteral("isDarkMode");
+inline const PreferenceKey<bool> isDarkMode{QStringLiteral("isDarkMode"), false};
 }
 
 // Holds the dark-mode flag: false (light) until the stored one loads.
-class ThemeModeNotifier : public LoadedStateNotifier<bool>
+class ThemeModeNotifier : public PreferenceSetting<bool>
 {
     Q_OBJECT
 public:
     explicit ThemeModeNotifier(std::shared_ptr<Preferences> prefs);
     // Publishes the opposite flag, then stores the flag held at the moment of writing. A failing
     // write leaves the new look shown but not stored.
-    QCoro::Task<> toggleTheme();
-
-private:
-    QCoro::Task<> load();
-    std::shared_ptr<Preferences> m_prefs;
+    QCoro::Task<> toggleTheme() { return set(!state()); }
 };
 
 extern const Provider<ThemeModeNotifier> themeModeProvider;

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 
 #include <iterator>
+
+#include <sys/stat.h>
 
 #include "core/database/schema.h"
 #include "core/platform/channels.h"
@@ -104,6 +107,8 @@ TEST(Schema, FreshFileGetsFourteenTablesThreeIndexesAtVersion14)
     QStringList expected;
     for (const QString &s : Schema::createStatements())
         expected << stored(s);
+    for (const Schema::Index &index : Schema::lineIndexes)
+        expected << stored(index.createStatement(true));
     EXPECT_EQ(raw.rows(u"SELECT sql FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid"_s), expected);
     EXPECT_EQ(raw.value(u"PRAGMA user_version"_s), u"14"_s);
     EXPECT_EQ(await(f.db->run([](Connection &c) {
@@ -132,6 +137,56 @@ TEST(Schema, SecondOpenRunsNoSchemaStatement)
     RawDb raw(f.path);
     EXPECT_EQ(raw.value(u"SELECT COUNT(*) FROM sqlite_schema WHERE name IN ('idx_quotations_created', 'suppliers')"_s),
               u"0"_s);
+}
+
+TEST(Schema, AVersion14FileWithoutLineIndexesGainsThemAndKeepsVersionAndRows)
+{
+    DbFixture f;
+    f.open();
+    f.db.reset();
+    const QString lineIndexes =
+        u"SELECT COUNT(*) FROM sqlite_schema WHERE name IN ('idx_bill_items_bill_id', 'idx_archived_bill_items_bill_id')"_s;
+    const QString rows = u"SELECT (SELECT COUNT(*) FROM bills) || '/' || (SELECT COUNT(*) FROM bill_items)"_s;
+    {
+        // A file as earlier builds wrote it: version 14, no line indexes, one bill with a line.
+        RawDb raw(f.path);
+        raw.exec(u"DROP INDEX idx_bill_items_bill_id; DROP INDEX idx_archived_bill_items_bill_id;"
+                 "INSERT INTO bills (id, bill_date_time, total_amount, payment_mode) VALUES (1, 0, 10, 'Cash');"
+                 "INSERT INTO bill_items (bill_id, item_name, item_price, tax_percent, quantity, total) VALUES (1, 'Tea', 10, 0, 1, 10);"_s);
+        ASSERT_EQ(raw.value(lineIndexes), u"0"_s);
+        ASSERT_EQ(raw.value(rows), u"1/1"_s);
+    }
+    f.reopen();
+    f.open();
+    f.db.reset();
+    RawDb raw(f.path);
+    EXPECT_EQ(raw.value(lineIndexes), u"2"_s);
+    EXPECT_EQ(raw.value(u"PRAGMA user_version"_s), u"14"_s);
+    EXPECT_EQ(raw.value(rows), u"1/1"_s);
+}
+
+TEST(Schema, TheDatabaseFileIsPrivate)
+{
+    const auto modeOf = [](const QString &path) {
+        struct stat st{};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
+    };
+    // A fresh file, in a folder that does not exist yet.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"shop/pos_zembira.sqlite"_s);
+    {
+        AppDatabase db(path);
+        await(db.run([](Connection &) {}));
+    }
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(modeOf(dir.filePath(u"shop"_s)), 0700u);
+    // A file an earlier build left readable by everyone is tightened at open.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    {
+        AppDatabase db(path);
+        await(db.run([](Connection &) {}));
+    }
+    EXPECT_EQ(modeOf(path), 0600u);
 }
 
 TEST(Schema, NewerFileIsRefusedAndLeftAlone)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "core/state/currency.h"
 #include "core/state/currencylocale.h"
 #include "testenv.h"
@@ -221,4 +223,62 @@ TEST_F(CurrencyHolder, TotalOnlyPublishesFirstAndTheFormatterFollows)
     env.plugins().failPreferenceWrites = true;
     EXPECT_ANY_THROW(await(totalOnly->setEnabled(false)));
     EXPECT_FALSE(totalOnly->state()); // shown, not stored
+}
+
+namespace {
+// Sets (or with a null value unsets) an environment variable for one scope, then re-reads the zone.
+class ScopedVar
+{
+public:
+    ScopedVar(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
+    {
+        m_old = qgetenv(name);
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        ::tzset();
+    }
+    ~ScopedVar()
+    {
+        m_had ? qputenv(m_name, m_old) : qunsetenv(m_name);
+        ::tzset();
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+} // namespace
+
+TEST(SystemLocaleSource, ReadsTheProcessLocaleAndTheOffsetOfTheRealEnvironment)
+{
+    struct Case
+    {
+        const char *lcAll;
+        const char *lang;
+        const char *tz;
+        std::optional<QString> processName;
+        int offsetMinutes;
+    };
+    const std::vector<Case> cases{
+        {"hi_IN.UTF-8", "de_DE.UTF-8", "IST-5:30", u"hi_IN"_s, 330}, // LC_ALL wins; east of UTC
+        {nullptr, "de_DE.UTF-8@euro", "CET-1", u"de_DE"_s, 60},
+        {"", "en_US.UTF-8", "EST5", u"en_US"_s, -300}, // an empty LC_ALL counts as unset; west of UTC
+        {nullptr, nullptr, "JST-9", std::nullopt, 540},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tz);
+        ScopedVar lcAll("LC_ALL", c.lcAll ? QByteArray(c.lcAll) : QByteArray());
+        ScopedVar lang("LANG", c.lang ? QByteArray(c.lang) : QByteArray());
+        ScopedVar tz("TZ", c.tz);
+        SystemLocaleSource source; // no time-zone plug-in: the zone is unknown
+        const SystemLocaleSnapshot s = await(source.snapshot());
+        EXPECT_EQ(s.timeZone, std::nullopt);
+        EXPECT_EQ(s.processLocaleName, c.processName);
+        EXPECT_EQ(s.utcOffsetMinutes, c.offsetMinutes);
+        // A process locale with a region decides the symbol before the offset does.
+        if (c.processName == u"hi_IN"_s)
+            EXPECT_EQ(currencySymbolFromSnapshot(s), u"₹"_s);
+        if (c.processName == u"de_DE"_s)
+            EXPECT_EQ(currencySymbolFromSnapshot(s), u"€"_s);
+    }
 }

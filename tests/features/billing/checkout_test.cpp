@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/database/billstoragequeries.h"
+#include "core/database/dbseeder.h"
 #include "core/platform/preferences.h"
+#include "core/state/shopprofile.h"
+#include "core/state/thememode.h"
 #include "features/billing/data/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
@@ -291,4 +295,109 @@ TEST(Checkout, FinishesWhenTheRegisterStopsWatchingMidway)
     EXPECT_TRUE(await(std::move(running)));
     EXPECT_EQ(env.bills().size(), 1);
     EXPECT_EQ(env.stockOf(tea.id), 2);
+}
+
+TEST(Checkout, RefusesAndStoresNothingWhileTheBillCounterCannotBeRead)
+{
+    struct Case
+    {
+        const char *what;
+        QVariantMap stored;
+        QStringList setAside;
+    };
+    const std::vector<Case> cases{
+        {"counter of the wrong type", {{u"bill_number_counter"_s, u"57"_s}}, {}},
+        {"day of the wrong type",
+         {{u"bill_number_counter"_s, qint64(57)}, {u"bill_number_last_date"_s, qint64(20260306)}},
+         {}},
+        {"counter set aside as unreadable", {}, {u"bill_number_counter"_s}},
+        {"day set aside as unreadable", {{u"bill_number_counter"_s, qint64(57)}}, {u"bill_number_last_date"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckoutEnv env;
+        for (auto it = c.stored.cbegin(); it != c.stored.cend(); ++it)
+            env.plugins().preferences.insert(it.key(), it.value());
+        QVariantList setAside;
+        for (const QString &key : c.setAside)
+            setAside << key;
+        env.plugins().answer(u"zembira/preferences"_s, u"getUnreadableKeys"_s,
+                             [setAside](const QVariant &) -> QVariant { return setAside; });
+        await(env.container().read(preferencesProvider)->reload());
+        const BillingState before = env.bill->state();
+        try {
+            env.checkout();
+            ADD_FAILURE() << "checkout went ahead";
+        } catch (const CheckoutRefusedError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"bill counter could not be read"_s)) << e.what();
+        }
+        EXPECT_TRUE(env.bills().isEmpty());
+        EXPECT_EQ(env.bill->state(), before);
+        EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s), c.stored.value(u"bill_number_counter"_s));
+    }
+}
+
+TEST(Checkout, AnUnreadableEntryElsewhereLeavesThemeAndNumberingAsTheyWere)
+{
+    CheckoutEnv env;
+    env.plugins().preferences.insert(u"isDarkMode"_s, true);
+    env.plugins().preferences.insert(u"bill_number_counter"_s, qint64(57));
+    env.plugins().answer(u"zembira/preferences"_s, u"getUnreadableKeys"_s,
+                         [](const QVariant &) -> QVariant { return QVariantList{u"printer_profile"_s}; });
+    await(env.container().read(preferencesProvider)->reload());
+    auto theme = env.container().read(themeModeProvider);
+    await(theme->whenLoaded());
+    EXPECT_TRUE(theme->state());
+    const auto sale = env.checkout();
+    ASSERT_TRUE(sale);
+    EXPECT_EQ(sale->bill.billNumber, 58);
+}
+
+TEST(Checkout, TheSampleCatalogueAddsUpAndTheMonthsTaxSummaryAgrees)
+{
+    struct Case
+    {
+        const char *what;
+        bool pricesIncludeTax;
+        double discountPercent;
+        double total;
+        double tax;
+    };
+    const std::vector<Case> cases{
+        {"prices without tax", false, 0, 315.0, 15.0},
+        {"10 % off the bill", false, 10, 285.0, 15.0},
+        {"prices including tax", true, 0, 300.0, 300.0 - 300.0 / 1.05},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopEnv env;
+        await(DbSeeder::seed(*env.db));
+        env.plugins().preferences.insert(u"shop_prices_include_tax"_s, c.pricesIncludeTax);
+        auto profile = env.container().read(shopProfileProvider);
+        await(profile->whenLoaded());
+        const auto byName = [&env](const QString &name) {
+            return *await(env.db->run([name](Connection &conn) {
+                return conn.items().select().where(Where(u"name = ?"_s, name)).getSingleOrNull();
+            }));
+        };
+        auto bill = env.controller();
+        const Item dosa = byName(u"Masala Dosa"_s);
+        const Item biryani = byName(u"Chicken Biryani"_s);
+        bill->addItem(dosa);
+        env.advanceMs(BillingController::repeatGuardMs);
+        bill->addItem(dosa);
+        bill->addItem(biryani);
+        bill->setDiscount(bill->state().subtotal() * c.discountPercent / 100);
+
+        const auto sale = await(bill->checkoutAndPrint(u"cash"_s));
+        ASSERT_TRUE(sale);
+        EXPECT_NEAR(sale->bill.totalAmount, c.total, 1e-9);
+        EXPECT_NEAR(sale->bill.taxAmount, c.tax, 1e-9);
+        const auto month = await(BillStorageQueries::hsnSummaryInRange(
+            *env.db, QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 4, 1), QTime(0, 0))));
+        double summaryTax = 0;
+        for (const HsnSummaryRow &row : month)
+            summaryTax += row.totalTaxAmount;
+        EXPECT_NEAR(summaryTax, sale->bill.taxAmount, 1e-9);
+    }
 }

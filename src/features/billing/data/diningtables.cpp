@@ -189,48 +189,13 @@ QCoro::Task<> DiningTablesNotifier::setOccupied(QString id, bool occupied)
     co_await replaceAndPersist(std::move(next));
 }
 
-TableSettingNotifier::TableSettingNotifier(std::shared_ptr<Preferences> prefs, QString key, bool defaultValue)
-    : LoadedStateNotifier<bool>(defaultValue), m_prefs(std::move(prefs)), m_key(std::move(key)), m_default(defaultValue)
-{
-    load();
-}
-
-QCoro::Task<> TableSettingNotifier::load()
-{
-    QPointer<TableSettingNotifier> self(this);
-    auto prefs = m_prefs;
-    const QString key = m_key;
-    const bool fallback = m_default;
-    bool value = fallback;
-    try {
-        co_await prefs->ensureLoaded();
-        value = prefs->getBool(key).value_or(fallback);
-    } catch (const std::exception &) {
-        value = fallback;
-    }
-    if (self)
-        finishLoad(value);
-}
-
-QCoro::Task<> TableSettingNotifier::setEnabled(bool enabled)
-{
-    QPointer<TableSettingNotifier> self(this);
-    auto prefs = m_prefs;
-    const QString key = m_key;
-    const bool stored = co_await prefs->setBool(key, enabled);
-    if (!stored)
-        AppLog::w(u"TableSettingNotifier: could not store "_s + key);
-    if (self)
-        setState(enabled);
-}
-
 TableManagementEnabledNotifier::TableManagementEnabledNotifier(std::shared_ptr<Preferences> prefs)
-    : TableSettingNotifier(std::move(prefs), DiningTableKeys::managementEnabled, false)
+    : PreferenceSetting(std::move(prefs), DiningTableKeys::managementEnabled, WriteOrder::writeThenPublish)
 {
 }
 
 TableAutoStatusNotifier::TableAutoStatusNotifier(std::shared_ptr<Preferences> prefs)
-    : TableSettingNotifier(std::move(prefs), DiningTableKeys::autoStatus, true)
+    : PreferenceSetting(std::move(prefs), DiningTableKeys::autoStatus, WriteOrder::writeThenPublish)
 {
 }
 

@@ -9,8 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/providers/providercontainer.h"
 #include "core/providers/notifier.h"
+#include "core/providers/providercontainer.h"
+#include "core/state/preferencesetting.h"
 
 class Preferences;
 struct BillingClock;
@@ -18,8 +19,8 @@ struct BillingClock;
 namespace DiningTableKeys {
 inline const QString tables = QStringLiteral("dining_tables_v1");
 inline const QString selectedTableId = QStringLiteral("billing_selected_table_id");
-inline const QString managementEnabled = QStringLiteral("table_management_enabled");
-inline const QString autoStatus = QStringLiteral("table_auto_status");
+inline const PreferenceKey<bool> managementEnabled{QStringLiteral("table_management_enabled"), false};
+inline const PreferenceKey<bool> autoStatus{QStringLiteral("table_auto_status"), true};
 } // namespace DiningTableKeys
 
 // One dining table of a restaurant; the open bill may name one.
@@ -62,38 +63,25 @@ private:
     std::shared_ptr<BillingClock> m_clock;
 };
 
-// A bool switch in the preference store: the default until loaded (or when missing or unreadable);
-// setEnabled writes and then publishes, also when the write failed.
-class TableSettingNotifier : public LoadedStateNotifier<bool>
-{
-    Q_OBJECT
-public:
-    TableSettingNotifier(std::shared_ptr<Preferences> prefs, QString key, bool defaultValue);
-    QCoro::Task<> setEnabled(bool enabled);
-
-private:
-    QCoro::Task<> load();
-
-    std::shared_ptr<Preferences> m_prefs;
-    QString m_key;
-    bool m_default;
-};
-
 // Dining tables on the register ("table_management_enabled", default off).
-class TableManagementEnabledNotifier : public TableSettingNotifier
+class TableManagementEnabledNotifier : public PreferenceSetting<bool>
 {
     Q_OBJECT
 public:
     explicit TableManagementEnabledNotifier(std::shared_ptr<Preferences> prefs);
+    // Writes, then shows the switch, also when the write failed.
+    QCoro::Task<> setEnabled(bool enabled) { return set(enabled); }
 };
 
 // Selecting a table for the bill marks it occupied and frees the previous one
 // ("table_auto_status", default on).
-class TableAutoStatusNotifier : public TableSettingNotifier
+class TableAutoStatusNotifier : public PreferenceSetting<bool>
 {
     Q_OBJECT
 public:
     explicit TableAutoStatusNotifier(std::shared_ptr<Preferences> prefs);
+    // Writes, then shows the switch, also when the write failed.
+    QCoro::Task<> setEnabled(bool enabled) { return set(enabled); }
 };
 
 // The id of the open bill's table, or none. The stored id is taken up only while table management is

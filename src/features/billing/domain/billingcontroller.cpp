@@ -10,6 +10,7 @@
 #include "features/billing/domain/billingcustomer.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/billnumberservice.h"
+#include "features/billing/domain/estimatecart.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/printing/domain/kotprinting.h"
@@ -18,7 +19,28 @@
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<BillingController> billingControllerProvider(
-    u"billingControllerProvider"_s, [](ProviderContainer &c) { return std::make_shared<BillingController>(c); }, true);
+    u"billingControllerProvider"_s,
+    [](ProviderContainer &c) { return std::make_shared<BillingController>(BillingCollaborators::fromContainer(c)); },
+    true);
+
+BillingCollaborators BillingCollaborators::fromContainer(ProviderContainer &c)
+{
+    return BillingCollaborators{
+        c.read(billingClockProvider),
+        c.read(shopProfileProvider),
+        c.read(selectedBillingCustomerProvider),
+        c.read(selectedBillingTableIdProvider),
+        c.read(selectedBillingTableProvider),
+        c.read(heldBillsProvider),
+        c.read(billNumberServiceProvider),
+        c.read(billRepositoryProvider),
+        c.read(quotationRepositoryProvider),
+        c.read(catalogueReaderProvider),
+        c.read(customerRepositoryProvider),
+        c.read(preferencesProvider),
+        c.read(kotPrinterProvider),
+    };
+}
 
 namespace {
 
@@ -60,17 +82,9 @@ QCoro::Task<> printKitchenTicket(std::shared_ptr<Preferences> prefs, std::shared
 // Floating-point noise of a bill discounted to exactly nothing is not a negative bill.
 constexpr double negativeTotalTolerance = 1e-9;
 
-double estimateLineDiscount(const QuotationItem &line)
-{
-    const double q = double(line.quantity);
-    if (line.discountAmount > 0)
-        return line.discountAmount * q;
-    return line.itemPrice * q * line.discountPercent / 100;
-}
-
 } // namespace
 
-BillingController::BillingController(ProviderContainer &container) : m_container(container)
+BillingController::BillingController(BillingCollaborators collaborators) : m_deps(std::move(collaborators))
 {
 }
 
@@ -88,7 +102,7 @@ bool BillingController::addItemUnits(const Item &item, qint64 units)
 {
     if (state().isProcessing || units < 1)
         return false;
-    const QDateTime now = m_container.read(billingClockProvider)->now();
+    const QDateTime now = m_deps.clock->now();
     if (m_lastAddedId == item.id && m_lastAddedAt && m_lastAddedAt->msecsTo(now) < repeatGuardMs)
         return false;
     m_lastAddedId = item.id;
@@ -104,7 +118,7 @@ bool BillingController::addItemUnits(const Item &item, qint64 units)
             }
         }
     }
-    const bool inclusive = item.priceIncludesTax || m_container.read(shopProfileProvider)->state().pricesIncludeTax;
+    const bool inclusive = item.priceIncludesTax || m_deps.shopProfile->state().pricesIncludeTax;
     lines.append(CartItem{item, units, inclusive});
     setState(state().copyWith(std::move(lines)));
     return true;
@@ -172,8 +186,8 @@ bool BillingController::clearCart()
 
 void BillingController::resetOpenBill()
 {
-    m_container.read(selectedBillingCustomerProvider)->setState(std::nullopt);
-    releaseTable(m_container.read(selectedBillingTableIdProvider));
+    m_deps.selectedCustomer->setState(std::nullopt);
+    releaseTable(m_deps.selectedTableId);
     setState(BillingState{});
 }
 
@@ -195,16 +209,15 @@ std::optional<HeldBill> BillingController::holdCurrentBill(const QString &label)
     const BillingState &open = state();
     if (open.isProcessing || open.items.isEmpty())
         return std::nullopt;
-    HeldBill held{label.isEmpty() ? u"Held Bill"_s : label, open.items, open.discount,
-                  m_container.read(billingClockProvider)->now()};
-    m_container.read(heldBillsProvider)->add(held);
+    HeldBill held{label.isEmpty() ? u"Held Bill"_s : label, open.items, open.discount, m_deps.clock->now()};
+    m_deps.heldBills->add(held);
     resetOpenBill();
     return held;
 }
 
 bool BillingController::recallHeldBill(qsizetype index)
 {
-    auto held = m_container.read(heldBillsProvider);
+    auto held = m_deps.heldBills;
     if (state().isProcessing || index < 0 || index >= held->state().size())
         return false;
     const HeldBill bill = held->state().at(index);
@@ -215,14 +228,10 @@ bool BillingController::recallHeldBill(qsizetype index)
 
 QCoro::Task<bool> BillingController::loadQuotationIntoCart(qint64 quotationId)
 {
-    // The holder may be dropped while this waits; keep it (and its container reads) alive.
+    // The holder may be dropped while this waits; keep it alive.
     auto self = weak_from_this().lock();
-    ProviderContainer &c = m_container;
     try {
-        auto quotations = c.read(quotationRepositoryProvider);
-        auto catalogue = c.read(catalogueReaderProvider);
-        auto customers = c.read(customerRepositoryProvider);
-        const auto loaded = co_await quotations->getQuotationWithItems(quotationId);
+        const auto loaded = co_await m_deps.quotations->getQuotationWithItems(quotationId);
         if (!loaded || loaded->quotation.convertedBillId)
             co_return false;
 
@@ -230,58 +239,25 @@ QCoro::Task<bool> BillingController::loadQuotationIntoCart(qint64 quotationId)
         for (const QuotationItem &line : loaded->items)
             if (line.itemId)
                 itemIds.append(*line.itemId);
-        const QList<Item> rows = co_await catalogue->itemsByIds(itemIds);
-        const qint64 customCategory = (co_await catalogue->firstCategoryId()).value_or(1);
-        const bool shopInclusive = c.read(shopProfileProvider)->state().pricesIncludeTax;
-
-        QList<CartItem> lines;
-        double lineDiscounts = 0.0;
-        qint64 nextCustomId = -1;
-        for (const QuotationItem &line : loaded->items) {
-            lineDiscounts += estimateLineDiscount(line);
-            if (!line.itemId) {
-                CartItem custom;
-                custom.item =
-                    customCartItem(customCategory, nextCustomId--, line.itemName, line.itemPrice, line.taxPercent);
-                custom.quantity = line.quantity;
-                custom.taxInclusive = shopInclusive;
-                lines.append(custom);
-                continue;
-            }
-            const auto row =
-                std::find_if(rows.begin(), rows.end(), [&](const Item &i) { return i.id == *line.itemId; });
-            if (row == rows.end())
-                continue;
-            CartItem fromCatalogue;
-            fromCatalogue.item = *row;
-            fromCatalogue.item.name = line.itemName;
-            fromCatalogue.item.price = line.itemPrice;
-            fromCatalogue.item.taxPercent = line.taxPercent;
-            fromCatalogue.item.discountPercent = line.discountPercent;
-            fromCatalogue.item.discountAmount = line.discountAmount;
-            fromCatalogue.item.hsnCode = line.hsnCode;
-            fromCatalogue.quantity = line.quantity;
-            fromCatalogue.taxInclusive = row->priceIncludesTax || shopInclusive;
-            lines.append(fromCatalogue);
-        }
-        if (lines.isEmpty() || state().isProcessing)
+        const QList<Item> rows = co_await m_deps.catalogue->itemsByIds(itemIds);
+        const qint64 customCategory = (co_await m_deps.catalogue->firstCategoryId()).value_or(1);
+        const EstimateCart cart = estimateToCart(loaded->quotation, loaded->items, rows, customCategory,
+                                                 m_deps.shopProfile->state().pricesIncludeTax);
+        if (cart.lines.isEmpty() || state().isProcessing)
             co_return false;
-        // The stored discount holds the line discounts too; the lines bring their own, so the
-        // bill takes only the estimate's own discount.
-        replaceCartContents(lines, loaded->quotation.discountAmount - lineDiscounts, quotationId);
+        replaceCartContents(cart.lines, cart.discount, quotationId);
 
-        auto selected = c.read(selectedBillingCustomerProvider);
         const Quotation &q = loaded->quotation;
         if (q.customerId) {
-            const auto customer = co_await customers->getById(*q.customerId);
+            const auto customer = co_await m_deps.customers->getById(*q.customerId);
             if (customer)
-                selected->setState(customer);
+                m_deps.selectedCustomer->setState(customer);
         } else if (q.customerPhone && !q.customerPhone->trimmed().isEmpty()) {
-            const auto customer = co_await customers->findByPhone(*q.customerPhone);
+            const auto customer = co_await m_deps.customers->findByPhone(*q.customerPhone);
             if (customer)
-                selected->setState(customer);
+                m_deps.selectedCustomer->setState(customer);
             else if (q.customerName && !q.customerName->trimmed().isEmpty())
-                selected->setState(std::nullopt);
+                m_deps.selectedCustomer->setState(std::nullopt);
         }
         co_return true;
     } catch (const std::exception &e) {
@@ -304,60 +280,70 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
 
     // Held for the whole checkout: the register may stop watching the bill meanwhile.
     auto self = weak_from_this().lock();
-    ProviderContainer &c = m_container;
     const QString mode = normalizePaymentModeForDatabase(paymentMode);
     setState(sold.copyWith(std::nullopt, std::nullopt, true));
 
+    // A named local: GCC 12 destroys a temporary inside a co_await expression twice.
+    const SaleCustomer customer{customerId, customerName, customerPhone};
     std::optional<BillWithItems> stored;
     try {
-        auto numbers = c.read(billNumberServiceProvider);
-        auto bills = c.read(billRepositoryProvider);
-        const qint64 billNumber = co_await numbers->nextNumber();
-        NewBill draft;
-        draft.billDateTime = c.read(billingClockProvider)->now();
-        draft.totalAmount = sold.total();
-        draft.taxAmount = sold.taxAmount();
-        draft.discountAmount = sold.totalDiscount();
-        draft.paymentMode = mode;
-        draft.customerName = customerName;
-        draft.customerPhone = customerPhone;
-        draft.customerId = customerId;
-        draft.billNumber = billNumber;
-        draft.lines = sold.items;
-        stored = co_await bills->insertCheckedOutBill(std::move(draft));
-    } catch (const std::exception &e) {
-        AppLog::e(u"Checkout error (print path)"_s, AppLog::describe(e));
+        stored = co_await storeSale(sold, mode, customer);
+    } catch (const CheckoutRefusedError &) {
+        setState(state().copyWith(std::nullopt, std::nullopt, false));
+        throw;
     }
     if (!stored) {
         setState(state().copyWith(std::nullopt, std::nullopt, false));
         co_return std::nullopt;
     }
+    co_await afterSale(sold, *stored, mode);
+    co_return stored;
+}
 
-    // The sale is stored from here on: each later step logs its own failure and the sale is
-    // returned, so that a retry never stores it twice.
+QCoro::Task<std::optional<BillWithItems>> BillingController::storeSale(const BillingState &sold, QString paymentMode,
+                                                                       const SaleCustomer &customer)
+{
+    try {
+        NewBill draft;
+        draft.billNumber = co_await m_deps.billNumbers->nextNumber();
+        draft.billDateTime = m_deps.clock->now();
+        draft.totalAmount = sold.total();
+        draft.taxAmount = sold.taxAmount();
+        draft.discountAmount = sold.totalDiscount();
+        draft.paymentMode = paymentMode;
+        draft.customerName = customer.name;
+        draft.customerPhone = customer.phone;
+        draft.customerId = customer.id;
+        draft.lines = sold.items;
+        co_return co_await m_deps.bills->insertCheckedOutBill(std::move(draft));
+    } catch (const BillCounterUnreadableError &e) {
+        AppLog::w(u"Checkout refused: the bill counter cannot be read"_s, QString::fromUtf8(e.what()));
+        throw CheckoutRefusedError(e.what());
+    } catch (const std::exception &e) {
+        AppLog::e(u"Checkout error (print path)"_s, AppLog::describe(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> BillingController::afterSale(const BillingState &sold, const BillWithItems &stored, QString paymentMode)
+{
     if (sold.activeQuotationId) {
         try {
-            auto quotations = c.read(quotationRepositoryProvider);
-            co_await quotations->markConverted(*sold.activeQuotationId, stored->bill.id);
+            co_await m_deps.quotations->markConverted(*sold.activeQuotationId, stored.bill.id);
         } catch (const std::exception &e) {
             AppLog::w(u"Checkout: could not mark the estimate converted"_s, AppLog::describe(e));
         }
     }
     try {
-        auto customers = c.read(customerRepositoryProvider);
-        co_await recordBillForCustomer(*customers, stored->bill);
+        co_await recordBillForCustomer(*m_deps.customers, stored.bill);
     } catch (const std::exception &e) {
         AppLog::w(u"Checkout: could not add the bill to the customer"_s, AppLog::describe(e));
     }
     std::optional<QString> tableName;
-    try {
-        if (const auto &table = c.read(selectedBillingTableProvider)->state())
-            tableName = table->name;
-    } catch (const std::exception &e) {
-        AppLog::w(u"Checkout: could not read the bill's table"_s, AppLog::describe(e));
-    }
+    if (const auto &table = m_deps.selectedTable->state())
+        tableName = table->name;
     resetOpenBill();
-    logSale(sold.activeQuotationId.has_value(), int(sold.items.size()), mode, int(sold.totalQuantity()), sold.total());
-    printKitchenTicket(c.read(preferencesProvider), c.read(kotPrinterProvider), ticketLines(sold.items), tableName);
-    co_return stored;
+    logSale(sold.activeQuotationId.has_value(), int(sold.items.size()), paymentMode, int(sold.totalQuantity()),
+            sold.total());
+    printKitchenTicket(m_deps.preferences, m_deps.kotPrinter, ticketLines(sold.items), tableName);
 }

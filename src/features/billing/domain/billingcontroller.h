@@ -15,6 +15,40 @@
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/billingstate.h"
 
+class BillNumberService;
+class CatalogueReader;
+class CustomerRepository;
+class HeldBillsNotifier;
+class KotPrinter;
+class Preferences;
+class QuotationRepository;
+class SelectedBillingTable;
+class SelectedBillingTableNotifier;
+class ShopProfileNotifier;
+struct BillingClock;
+struct Customer;
+
+// Everything the open bill works with. The provider fills it from the container; tests may hand
+// in their own parts.
+struct BillingCollaborators
+{
+    std::shared_ptr<BillingClock> clock;
+    std::shared_ptr<ShopProfileNotifier> shopProfile;
+    std::shared_ptr<StateNotifier<std::optional<Customer>>> selectedCustomer;
+    std::shared_ptr<SelectedBillingTableNotifier> selectedTableId;
+    std::shared_ptr<SelectedBillingTable> selectedTable;
+    std::shared_ptr<HeldBillsNotifier> heldBills;
+    std::shared_ptr<BillNumberService> billNumbers;
+    std::shared_ptr<BillRepository> bills;
+    std::shared_ptr<QuotationRepository> quotations;
+    std::shared_ptr<CatalogueReader> catalogue;
+    std::shared_ptr<CustomerRepository> customers;
+    std::shared_ptr<Preferences> preferences;
+    std::shared_ptr<KotPrinter> kotPrinter;
+
+    static BillingCollaborators fromContainer(ProviderContainer &container);
+};
+
 // A sale that checkout will not store; the text is a sentence for the cashier.
 class CheckoutRefusedError : public std::runtime_error
 {
@@ -30,7 +64,7 @@ class BillingController : public StateNotifier<BillingState>, public std::enable
 public:
     static constexpr qint64 repeatGuardMs = 250;
 
-    explicit BillingController(ProviderContainer &container);
+    explicit BillingController(BillingCollaborators collaborators);
 
     // One more unit of the item: its line grows, or a new line is appended (always for an item id
     // below 1). The same item again within 250 ms is dropped. True when the item was taken.
@@ -68,7 +102,7 @@ public:
     // the sale logged and the kitchen ticket sent. Those follow-up steps only log their failures:
     // once committed, the sale is returned. None when the bill is empty, another checkout runs,
     // or nothing could be stored. Throws CheckoutRefusedError, storing nothing, for a total
-    // below zero.
+    // below zero and while the bill counter cannot be read.
     QCoro::Task<std::optional<BillWithItems>> checkoutAndPrint(QString paymentMode,
                                                                std::optional<qint64> customerId = std::nullopt,
                                                                std::optional<QString> customerName = std::nullopt,
@@ -77,9 +111,21 @@ public:
     static QString negativeTotalMessage();
 
 private:
-    void resetOpenBill();
+    struct SaleCustomer
+    {
+        std::optional<qint64> id;
+        std::optional<QString> name;
+        std::optional<QString> phone;
+    };
 
-    ProviderContainer &m_container;
+    void resetOpenBill();
+    // Numbers the bill and stores it with its lines and stock in one transaction; none when that failed.
+    QCoro::Task<std::optional<BillWithItems>> storeSale(const BillingState &sold, QString paymentMode,
+                                                        const SaleCustomer &customer);
+    // What follows a stored sale; each step logs its own failure and never undoes the sale.
+    QCoro::Task<> afterSale(const BillingState &sold, const BillWithItems &stored, QString paymentMode);
+
+    BillingCollaborators m_deps;
     std::optional<qint64> m_lastAddedId;
     std::optional<QDateTime> m_lastAddedAt;
 };

@@ -5,6 +5,7 @@
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
 #include "core/state/prefwrite.h"
+#include "core/state/preferencesetting.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,22 +16,9 @@ const Provider<BillNumberModeNotifier> billNumberModeProvider(u"billNumberModePr
 BillNumberModeNotifier::BillNumberModeNotifier(std::shared_ptr<Preferences> prefs)
     : LoadedStateNotifier<BillNumberMode>(BillNumberMode::continuous), m_prefs(std::move(prefs))
 {
-    load();
-}
-
-QCoro::Task<> BillNumberModeNotifier::load()
-{
-    QPointer<BillNumberModeNotifier> self(this);
-    auto prefs = m_prefs;
-    BillNumberMode mode = BillNumberMode::continuous;
-    try {
-        co_await prefs->ensureLoaded();
-        mode = billNumberModeFromPref(prefs->getString(BillNumberKeys::mode));
-    } catch (const std::exception &e) {
-        AppLog::w(u"BillNumberModeNotifier: could not read the numbering mode"_s, AppLog::describe(e));
-    }
-    if (self)
-        finishLoad(mode);
+    PreferenceLoad::start<BillNumberMode>(
+        this, m_prefs, [](const Preferences &p) { return billNumberModeFromPref(p.getString(BillNumberKeys::mode)); },
+        BillNumberMode::continuous, u"BillNumberModeNotifier"_s);
 }
 
 QCoro::Task<> BillNumberModeNotifier::setMode(BillNumberMode mode)

@@ -22,7 +22,6 @@ public:
     QCoro::Task<> setMode(BillNumberMode mode);
 
 private:
-    QCoro::Task<> load();
 
     std::shared_ptr<Preferences> m_prefs;
 };

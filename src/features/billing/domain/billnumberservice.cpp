@@ -39,13 +39,20 @@ QCoro::Task<qint64> BillNumberService::nextNumber()
 {
     Preferences &prefs = *m_prefs;
     co_await prefs.ensureLoaded();
-    // Counting on from an empty copy would hand out numbers the shop has already used.
-    if (prefs.readFailed())
-        throw std::runtime_error("The bill counter could not be read; the bill was not saved.");
+    // Counting on from an empty copy, or from a counter or day that is there but cannot be read,
+    // would hand out numbers the shop has already used.
+    const auto unreadable = [&prefs](const QString &key, bool readsAsItsType) {
+        return prefs.isUnreadable(key) || (prefs.containsKey(key) && !readsAsItsType);
+    };
+    const std::optional<qint64> stored = prefs.getInt(BillNumberKeys::counter);
+    const std::optional<QString> lastDate = prefs.getString(BillNumberKeys::lastDate);
+    if (prefs.readFailed() || unreadable(BillNumberKeys::counter, stored.has_value()) ||
+        unreadable(BillNumberKeys::lastDate, lastDate.has_value()))
+        throw BillCounterUnreadableError();
     const BillNumberMode mode = billNumberModeFromPref(prefs.getString(BillNumberKeys::mode));
     const QString today = dateKey(m_clock->now().date());
-    qint64 counter = prefs.getInt(BillNumberKeys::counter).value_or(0);
-    if (mode == BillNumberMode::daily && prefs.getString(BillNumberKeys::lastDate) != today)
+    qint64 counter = stored.value_or(0);
+    if (mode == BillNumberMode::daily && lastDate != today)
         counter = 0;
     const qint64 next = counter + 1;
     requireWritten(co_await prefs.setInt(BillNumberKeys::counter, next), BillNumberKeys::counter);

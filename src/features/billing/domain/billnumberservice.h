@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "core/providers/providercontainer.h"
 
@@ -26,6 +27,18 @@ QString billNumberModeName(BillNumberMode mode);
 // The member whose name equals the text exactly; continuous for any other text or none.
 BillNumberMode billNumberModeFromPref(const std::optional<QString> &text);
 
+// The bill counter or its day is in the store but cannot be read: numbering from nothing would
+// reissue numbers, so no bill is numbered until it reads again.
+class BillCounterUnreadableError : public std::runtime_error
+{
+public:
+    BillCounterUnreadableError()
+        : std::runtime_error("The bill counter could not be read, so the bill was not saved. Check the "
+                             "preference file, then try again.")
+    {
+    }
+};
+
 // Hands out bill numbers from a counter in the preference store. Not atomic across calls: the
 // checkout runs one at a time, which is what keeps two bills from sharing a number.
 class BillNumberService
@@ -33,8 +46,9 @@ class BillNumberService
 public:
     BillNumberService(std::shared_ptr<Preferences> prefs, std::shared_ptr<BillingClock> clock);
 
-    // The next number (1 or more), recorded before it is returned. A failed read or write of the
-    // store throws; the number may then already be used up.
+    // The next number (1 or more), recorded before it is returned. A store, counter or day that
+    // cannot be read throws BillCounterUnreadableError and records nothing; a failed write throws
+    // and the number may then already be used up.
     QCoro::Task<qint64> nextNumber();
 
     // The local calendar day as the store keeps it: unpadded year, two-digit month and day.

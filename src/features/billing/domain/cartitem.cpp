@@ -1,18 +1,15 @@
 #include "features/billing/domain/cartitem.h"
 
+#include "core/database/linediscount.h"
+
 CartItem CartItem::copyWith(std::optional<Item> newItem, std::optional<qint64> newQuantity) const
 {
     return CartItem{newItem ? std::move(*newItem) : item, newQuantity.value_or(quantity), taxInclusive};
 }
 
-// The operations are grouped as the shop's tax practice writes them; regrouping changes the last
-// digits of some totals.
 double CartItem::itemDiscount() const
 {
-    const double q = double(quantity);
-    if (item.discountAmount > 0)
-        return item.discountAmount * q;
-    return (item.price * q) * (item.discountPercent / 100);
+    return lineDiscount(item.price, quantity, item.discountPercent, item.discountAmount);
 }
 
 double CartItem::grossAfterItemDiscount() const

@@ -1,8 +1,5 @@
 #include "features/customers/domain/customermodule.h"
 
-#include <qcoro/qcorosignal.h>
-
-#include "core/logging/applog.h"
 #include "core/platform/preferences.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,32 +15,6 @@ const Provider<CustomerModuleNotifier> customerModuleVisibleProvider(u"customerM
                                                                      });
 
 CustomerModuleNotifier::CustomerModuleNotifier(std::shared_ptr<Preferences> prefs)
-    : LoadedStateNotifier(true), m_prefs(std::move(prefs))
+    : PreferenceSetting(std::move(prefs), CustomerModuleKeys::enabled, WriteOrder::writeThenPublish)
 {
-    load();
-}
-
-QCoro::Task<> CustomerModuleNotifier::load()
-{
-    bool enabled = true;
-    try {
-        co_await m_prefs->ensureLoaded();
-        enabled = m_prefs->getBool(CustomerModuleKeys::enabled).value_or(true);
-    } catch (const std::exception &) {
-        // An unreadable store shows the customer features, as a fresh installation does.
-    }
-    finishLoad(enabled);
-}
-
-QCoro::Task<> CustomerModuleNotifier::setEnabled(bool enabled)
-{
-    try {
-        co_await m_prefs->ensureLoaded();
-        const bool written = co_await m_prefs->setBool(CustomerModuleKeys::enabled, enabled);
-        if (!written)
-            AppLog::w(u"CustomerModuleNotifier: the switch was not stored"_s);
-    } catch (const std::exception &e) {
-        AppLog::w(u"CustomerModuleNotifier: the switch was not stored"_s, AppLog::describe(e));
-    }
-    setState(enabled);
 }

@@ -6,29 +6,23 @@
 
 #include <memory>
 
-#include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
-
-class Preferences;
+#include "core/state/preferencesetting.h"
 
 namespace CustomerModuleKeys {
-inline const QString enabled = QStringLiteral("customer_module_enabled");
+inline const PreferenceKey<bool> enabled{QStringLiteral("customer_module_enabled"), true};
 }
 
 // The customer module switch, "customer_module_enabled": true when the key is missing or cannot be
 // read, and until it has loaded.
-class CustomerModuleNotifier : public LoadedStateNotifier<bool>
+class CustomerModuleNotifier : public PreferenceSetting<bool>
 {
     Q_OBJECT
 public:
     explicit CustomerModuleNotifier(std::shared_ptr<Preferences> prefs);
     // Writes the switch, then shows it even when the write failed: the screen follows the choice
     // for this run and the stored value returns at the next start.
-    QCoro::Task<> setEnabled(bool enabled);
-
-private:
-    QCoro::Task<> load();
-    std::shared_ptr<Preferences> m_prefs;
+    QCoro::Task<> setEnabled(bool enabled) { return set(enabled); }
 };
 
 // The switch, for the settings screen.

@@ -75,6 +75,8 @@ void FirebaseAnalyticsPlugin::record(const QString &name, const QVariantMap &par
     QVariantMap all = m_defaults;
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
         all.insert(it.key(), it.value());
+    if (m_events.size() >= recentEventLimit)
+        m_events.removeFirst();
     m_events.append({name, all});
     const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(all)).toJson(QJsonDocument::Compact);
     AppLog::d(u"[Analytics] event "_s + name + u' ' + QString::fromUtf8(json));

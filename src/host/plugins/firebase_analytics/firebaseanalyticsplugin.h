@@ -26,6 +26,9 @@ public:
     // Letters, digits and underscores, starting with a letter, at most maxLength characters.
     static bool isValidName(const QString &name, int maxLength = 40);
 
+    // The most recent events, oldest first: at most recentEventLimit, so a long shift does not
+    // grow the process without bound.
+    static constexpr qsizetype recentEventLimit = 500;
     const QList<Event> &events() const { return m_events; }
     bool collectionEnabled() const { return m_collectionEnabled; }
     const QVariantMap &defaultParameters() const { return m_defaults; }

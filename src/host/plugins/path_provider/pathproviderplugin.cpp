@@ -18,18 +18,26 @@ PathProviderPlugin::PathProviderPlugin(BinaryMessenger *messenger) : HostPlugin(
 void PathProviderPlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {
     QString path;
-    if (call.method == u"getApplicationDocumentsDirectory")
+    QString folder;
+    QString location;
+    if (call.method == u"getApplicationDocumentsDirectory") {
         path = HostPaths::documentsDirectory();
-    else if (call.method == u"getTemporaryDirectory")
+        folder = u"documents"_s;
+        location = HostPaths::documentsLocation();
+    } else if (call.method == u"getTemporaryDirectory") {
         path = HostPaths::temporaryDirectory();
-    else if (call.method == u"getDownloadsDirectory")
+        folder = u"temporary"_s;
+        location = HostPaths::temporaryLocation();
+    } else if (call.method == u"getDownloadsDirectory") {
         path = HostPaths::downloadsDirectory();
-    else {
+        folder = u"downloads"_s;
+        location = HostPaths::downloadsLocation();
+    } else {
         result->notImplemented();
         return;
     }
     if (path.isEmpty())
-        result->error(u"unavailable"_s, u"The folder cannot be created: "_s + call.method);
+        result->error(u"unavailable"_s, u"The "_s + folder + u" folder cannot be created: "_s + location);
     else
         result->success(path);
 }

@@ -50,6 +50,11 @@ void PreferencesPlugin::handle(const MethodCall &call, const std::shared_ptr<Met
 
     if (call.method == u"getAll") {
         result->success(m_store->values());
+    } else if (call.method == u"getUnreadableKeys") {
+        QVariantList keys;
+        for (const QString &key : m_store->unreadableKeys())
+            keys << key;
+        result->success(keys);
     } else if (const auto type = typeOfSetter(call.method)) {
         const QString key = PluginArgs::string(call, u"key"_s);
         if (key.isEmpty())

@@ -8,7 +8,8 @@ class PluginRegistrar;
 class PreferenceStore;
 
 // The key-value preference store of the application, kept in preferences.json in the
-// configuration folder (HostPaths). Methods: getAll → map; setBool, setInt, setDouble, setString,
+// configuration folder (HostPaths). Methods: getAll → map; getUnreadableKeys → the keys whose
+// entries could not be read (list of text); setBool, setInt, setDouble, setString,
 // setStringList {key, value} → true; remove {key} → true; clear → true. A value of the wrong type
 // answers "invalid-argument"; a failed write answers "write_failed" and changes nothing.
 class PreferencesPlugin : public HostPlugin

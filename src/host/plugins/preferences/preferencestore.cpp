@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/logging/applog.h"
+#include "core/platform/fileprivacy.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -111,6 +112,7 @@ std::optional<QVariant> valueFrom(const QJsonValue &entry)
 
 PreferenceStore::PreferenceStore(QString path) : m_path(std::move(path))
 {
+    FilePrivacy::tighten(m_path);
     load();
 }
 
@@ -151,25 +153,50 @@ void PreferenceStore::load()
     QFile file(m_path);
     if (!file.exists())
         return;
-    std::optional<QVariantMap> values;
-    if (file.open(QIODevice::ReadOnly))
-        values = parse(file.readAll());
+    QByteArray bytes;
+    std::optional<Contents> contents;
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+        contents = parse(bytes);
+    }
     file.close();
-    if (values) {
-        m_values = *values;
+    if (contents) {
+        m_values = std::move(contents->values);
+        m_unreadable = std::move(contents->unreadable);
+        if (!m_unreadable.isEmpty())
+            setAsideEntries(bytes);
         return;
     }
     // Keep what was there for a person to look at; the application goes on with defaults.
     const QString aside = m_path + u".bad"_s;
     QFile::remove(aside);
     const bool moved = QFile::rename(m_path, aside);
+    FilePrivacy::tighten(aside);
     AppLog::w(u"PreferenceStore: unreadable preference file set aside, starting empty"_s,
               moved ? aside : u"could not move it aside: "_s + m_path);
 }
 
-QByteArray PreferenceStore::serialize(const QVariantMap &values)
+void PreferenceStore::setAsideEntries(const QByteArray &original)
 {
-    QJsonObject entries;
+    QJsonObject root;
+    root.insert(u"version"_s, kFormatVersion);
+    root.insert(u"values"_s, m_unreadable);
+    const QString aside = m_path + u".bad"_s;
+    const QString copy = m_path + u".original"_s;
+    QSaveFile bad(aside);
+    QSaveFile whole(copy);
+    const bool kept = bad.open(QIODevice::WriteOnly) && bad.write(QJsonDocument(root).toJson()) >= 0 &&
+                      bad.commit() && whole.open(QIODevice::WriteOnly) && whole.write(original) == original.size() &&
+                      whole.commit();
+    FilePrivacy::tighten(aside);
+    FilePrivacy::tighten(copy);
+    AppLog::w(u"PreferenceStore: unreadable preference entries set aside: "_s + unreadableKeys().join(u", "_s),
+              kept ? aside : u"could not copy them to "_s + aside);
+}
+
+QByteArray PreferenceStore::serialize(const QVariantMap &values, const QJsonObject &unreadable)
+{
+    QJsonObject entries = unreadable;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         entries.insert(it.key(), entryFor(it.value()));
     QJsonObject root;
@@ -178,29 +205,30 @@ QByteArray PreferenceStore::serialize(const QVariantMap &values)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-std::optional<QVariantMap> PreferenceStore::parse(const QByteArray &bytes)
+std::optional<PreferenceStore::Contents> PreferenceStore::parse(const QByteArray &bytes)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     const QJsonObject root = doc.object();
-    if (root.value(u"version"_s).toInt() != kFormatVersion || !root.value(u"values"_s).isObject())
+    if (!root.value(u"values"_s).isObject())
         return std::nullopt;
+    // A file of another format version still gives every entry this build can read.
     const QJsonObject entries = root.value(u"values"_s).toObject();
-    QVariantMap values;
+    Contents contents;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-        const auto v = valueFrom(it.value());
-        if (!v)
-            return std::nullopt;
-        values.insert(it.key(), *v);
+        if (const auto v = valueFrom(it.value()))
+            contents.values.insert(it.key(), *v);
+        else
+            contents.unreadable.insert(it.key(), it.value());
     }
-    return values;
+    return contents;
 }
 
-QString PreferenceStore::persist(const QVariantMap &next)
+QString PreferenceStore::persist(const QVariantMap &next, const QJsonObject &unreadable)
 {
-    const QByteArray bytes = serialize(next);
+    const QByteArray bytes = serialize(next, unreadable);
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return u"cannot open the preference file for writing: "_s + file.errorString();
@@ -213,7 +241,18 @@ QString PreferenceStore::persist(const QVariantMap &next)
         return u"cannot write the preference file: "_s + file.errorString();
     if (!file.commit())
         return u"cannot replace the preference file: "_s + file.errorString();
+    FilePrivacy::tighten(m_path);
     return {};
+}
+
+QString PreferenceStore::commit(QVariantMap next, QJsonObject unreadable)
+{
+    const QString failure = persist(next, unreadable);
+    if (failure.isEmpty()) {
+        m_values = std::move(next);
+        m_unreadable = std::move(unreadable);
+    }
+    return failure;
 }
 
 QString PreferenceStore::set(const QString &key, Type type, const QVariant &value)
@@ -225,30 +264,25 @@ QString PreferenceStore::set(const QString &key, Type type, const QVariant &valu
         return u"value of the wrong type for "_s + key;
     QVariantMap next = m_values;
     next.insert(key, *stored);
-    const QString failure = persist(next);
-    if (failure.isEmpty())
-        m_values = std::move(next);
-    return failure;
+    QJsonObject unreadable = m_unreadable;
+    unreadable.remove(key);
+    return commit(std::move(next), std::move(unreadable));
 }
 
 QString PreferenceStore::remove(const QString &key)
 {
-    if (!m_values.contains(key))
+    if (!m_values.contains(key) && !m_unreadable.contains(key))
         return {};
     QVariantMap next = m_values;
     next.remove(key);
-    const QString failure = persist(next);
-    if (failure.isEmpty())
-        m_values = std::move(next);
-    return failure;
+    QJsonObject unreadable = m_unreadable;
+    unreadable.remove(key);
+    return commit(std::move(next), std::move(unreadable));
 }
 
 QString PreferenceStore::clear()
 {
-    const QString failure = persist({});
-    if (failure.isEmpty())
-        m_values.clear();
-    return failure;
+    return commit({}, {});
 }
 
 void PreferenceStore::setInterruptHookForTests(std::function<void()> hook)

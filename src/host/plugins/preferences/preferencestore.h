@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -9,8 +11,12 @@
 // The preference store kept as one JSON file. Each value is written with its type (bool, int64,
 // double, string, string list) so that it reads back as the same type, even a whole double. Every
 // change rewrites the file through a temporary file that replaces it only when complete, so an
-// interrupted write leaves the previous file as it was. A file that cannot be read is set aside as
-// "<name>.bad" and the store starts empty.
+// interrupted write leaves the previous file as it was. An entry that cannot be read (an unknown
+// type, a hand edit, a newer build's value) is left out of the values, copied to "<name>.bad" with
+// a copy of the whole file beside it ("<name>.original"), and carried through every rewrite as it
+// was, so that a later start still sees it as unreadable rather than missing; setting or removing
+// its key replaces it. Only a file that holds no entries at all (not JSON, or not the store's
+// shape) is set aside whole as "<name>.bad", and the store starts empty.
 class PreferenceStore
 {
 public:
@@ -21,6 +27,8 @@ public:
     const QString &path() const { return m_path; }
     // Values as bool, qint64, double, QString or a QVariantList of QString.
     const QVariantMap &values() const { return m_values; }
+    // The keys whose entries could not be read, in key order.
+    QStringList unreadableKeys() const { return m_unreadable.keys(); }
 
     // The value as the store keeps it for that type (an integer given for a double becomes a
     // double), or nullopt when it does not fit the type.
@@ -32,17 +40,27 @@ public:
     QString remove(const QString &key);
     QString clear();
 
-    static QByteArray serialize(const QVariantMap &values);
-    // Nullopt when the bytes are not a store this class wrote.
-    static std::optional<QVariantMap> parse(const QByteArray &bytes);
+    // The readable values, and the entries that did not read as they were in the file.
+    struct Contents
+    {
+        QVariantMap values;
+        QJsonObject unreadable;
+    };
+    static QByteArray serialize(const QVariantMap &values, const QJsonObject &unreadable = {});
+    // Nullopt when the bytes hold no entries at all: not JSON, or not an object with "values".
+    static std::optional<Contents> parse(const QByteArray &bytes);
 
     // Tests only: runs after half of the new file is written, before it replaces the old one.
     static void setInterruptHookForTests(std::function<void()> hook);
 
 private:
     void load();
-    QString persist(const QVariantMap &next);
+    void setAsideEntries(const QByteArray &original);
+    QString persist(const QVariantMap &next, const QJsonObject &unreadable);
+    // Runs persist and takes the new contents only when it succeeded.
+    QString commit(QVariantMap next, QJsonObject unreadable);
 
     QString m_path;
     QVariantMap m_values;
+    QJsonObject m_unreadable;
 };

@@ -72,9 +72,10 @@ void WindowManagerPlugin::handle(const MethodCall &call, const std::shared_ptr<M
         Qt::WindowFlags flags = m_window->windowFlags();
         flags.setFlag(Qt::FramelessWindowHint, style == u"hidden");
         if (buttons) {
-            // Without the customize hint the window system shows its usual buttons.
-            flags &= ~Qt::WindowFlags(Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                                      Qt::WindowCloseButtonHint);
+            // Said outright: window managers that honour the hints drop any button not asked for.
+            flags &= ~Qt::WindowFlags(Qt::CustomizeWindowHint);
+            flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                     Qt::WindowCloseButtonHint;
         } else {
             flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
             flags &=

@@ -1,0 +1,36 @@
+#include "features/billing/domain/estimatecart.h"
+
+#include <algorithm>
+
+#include "core/database/linediscount.h"
+
+EstimateCart estimateToCart(const Quotation &estimate, const QList<QuotationItem> &estimateLines,
+                            const QList<Item> &catalogueRows, qint64 customCategoryId, bool shopPricesIncludeTax)
+{
+    EstimateCart cart;
+    double lineDiscounts = 0.0;
+    qint64 nextCustomId = -1;
+    for (const QuotationItem &line : estimateLines) {
+        lineDiscounts += lineDiscount(line.itemPrice, line.quantity, line.discountPercent, line.discountAmount);
+        if (!line.itemId) {
+            cart.lines.append(CartItem{
+                customCartItem(customCategoryId, nextCustomId--, line.itemName, line.itemPrice, line.taxPercent),
+                line.quantity, shopPricesIncludeTax});
+            continue;
+        }
+        const auto row = std::find_if(catalogueRows.begin(), catalogueRows.end(),
+                                      [&](const Item &i) { return i.id == *line.itemId; });
+        if (row == catalogueRows.end())
+            continue;
+        Item item = *row;
+        item.name = line.itemName;
+        item.price = line.itemPrice;
+        item.taxPercent = line.taxPercent;
+        item.discountPercent = line.discountPercent;
+        item.discountAmount = line.discountAmount;
+        item.hsnCode = line.hsnCode;
+        cart.lines.append(CartItem{std::move(item), line.quantity, row->priceIncludesTax || shopPricesIncludeTax});
+    }
+    cart.discount = estimate.discountAmount - lineDiscounts;
+    return cart;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+
+#include "core/database/records.h"
+#include "features/billing/domain/cartitem.h"
+
+// The open bill an estimate becomes: its lines and the bill's own discount.
+struct EstimateCart
+{
+    QList<CartItem> lines;
+    double discount = 0.0;
+};
+
+// Maps an estimate onto the register. A line without an item becomes an ad-hoc line (ids -1, -2, …
+// in customCategoryId, inclusive when the shop's prices are); a line whose item is among
+// catalogueRows takes that item with the estimate's name, price, tax, discounts and HSN code; a
+// line whose item is gone is left out. The stored discount holds the line discounts too and the
+// lines bring their own, so the bill keeps only the estimate's own discount.
+EstimateCart estimateToCart(const Quotation &estimate, const QList<QuotationItem> &estimateLines,
+                            const QList<Item> &catalogueRows, qint64 customCategoryId, bool shopPricesIncludeTax);
