@@ -23,7 +23,7 @@ namespace {
 struct Shop
 {
     Shop()
-        : path(LargeShop::fromEnvironment().file(true)), db(std::make_shared<AppDatabase>(path)), bare(path),
+        : path(LargeShop::fromEnvironment().file()), db(std::make_shared<AppDatabase>(path)), bare(path),
           customers(db), quotations(db), orders(db)
     {
     }

@@ -43,7 +43,7 @@ const LargeShop &shop()
 
 struct Shop
 {
-    Shop() : path(shop().file(true)), db(std::make_shared<AppDatabase>(path)), bare(path) {}
+    Shop() : path(shop().file()), db(std::make_shared<AppDatabase>(path)), bare(path) {}
     QString path;
     std::shared_ptr<AppDatabase> db;
     BareSqlite bare;

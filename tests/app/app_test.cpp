@@ -307,8 +307,6 @@ TEST(AppMain, StartsWithoutFirebaseAndPreparesTheWindow)
                                   u"focus"_s};
     EXPECT_EQ(methods, expected);
     EXPECT_TRUE(env.plugins().analyticsEvents.empty());
-    // Holders started at start-up finish their first loads before the world they read goes away.
-    QTest::qWait(200);
 }
 
 TEST(AppMain, WindowControlFailureShowsTheErrorScreen)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "core/platform/channels.h"
 #include "core/platform/methodchannel.h"
 #include "core/platform/preferences.h"
+#include "core/state/shopprofile.h"
 #include "host/hostpaths.h"
 #include "host/plugins/preferences/preferencesplugin.h"
 #include "host/plugins/preferences/preferencestore.h"
@@ -238,6 +240,91 @@ TEST(PreferencesPlugin, AFailedWriteIsReportedAndChangesNothing)
         EXPECT_EQ(e.code(), "write_failed");
     }
     EXPECT_EQ(world.plugin<PreferencesPlugin>("PreferencesPlugin")->store().values().value("kept"), "yes");
+    QFile::remove(dir);
+    QDir().rename(dir + ".away", dir);
+    QFile::rename(dir + "/moved.json", path);
+    EXPECT_EQ(readFile(path), before);
+}
+
+namespace {
+// Counts the rewrites of the preference file while it lives.
+struct RewriteCounter
+{
+    RewriteCounter()
+    {
+        PreferenceStore::setInterruptHookForTests([this] { ++rewrites; });
+    }
+    ~RewriteCounter() { PreferenceStore::setInterruptHookForTests(nullptr); }
+    int rewrites = 0;
+};
+} // namespace
+
+TEST(PreferencesPlugin, AShopProfileSaveReachesTheFileInOneRewrite)
+{
+    HostWorld world;
+    auto profile = std::make_shared<ShopProfileNotifier>(world.container.read(preferencesProvider));
+    await(profile->whenLoaded());
+    ShopProfile p;
+    p.shopName = QStringLiteral("Annapurna Tiffins");
+    p.phone = QStringLiteral("+91 98450 12345");
+    p.receiptFooterLine1 = QStringLiteral("Thank you, visit again");
+    p.pricesIncludeTax = true;
+    p.logoPath = QStringLiteral("/logos/annapurna.png");
+
+    RewriteCounter counter;
+    await(profile->saveProfile(p));
+    EXPECT_EQ(counter.rewrites, 1);
+    EXPECT_EQ(profile->state().shopName, p.shopName);
+
+    const PreferenceStore file(HostPaths::preferencesFile());
+    EXPECT_EQ(file.values().value(ShopProfileKeys::shopName), p.shopName);
+    EXPECT_EQ(file.values().value(ShopProfileKeys::receiptFooterLine1), p.receiptFooterLine1);
+    EXPECT_EQ(file.values().value(ShopProfileKeys::pricesIncludeTax), true);
+    EXPECT_EQ(file.values().value(ShopProfileKeys::logoPath), *p.logoPath);
+}
+
+TEST(PreferencesPlugin, ChangesSentTogetherAreAnsweredEachAndFailTogether)
+{
+    HostWorld world;
+    auto prefs = world.container.read(preferencesProvider);
+    await(prefs->ensureLoaded());
+    ASSERT_TRUE(await(prefs->setString("kept", "yes")));
+    MethodChannel channel(Channels::preferences, &world.messenger);
+
+    // A read sent behind writes sees them; a no-op remove in the batch is answered too.
+    {
+        RewriteCounter counter;
+        auto first = prefs->setString("a", "1");
+        auto second = prefs->setInt("b", 2);
+        auto gone = prefs->remove("never_there");
+        auto all = channel.invokeMethod("getAll");
+        EXPECT_EQ(await(std::move(all)).toMap().value("b"), qint64(2));
+        EXPECT_TRUE(await(std::move(first)));
+        EXPECT_TRUE(await(std::move(second)));
+        EXPECT_TRUE(await(std::move(gone)));
+        EXPECT_EQ(counter.rewrites, 1);
+    }
+
+    // The folder turns into a file: the whole batch fails, every caller hears it, nothing changes.
+    const QString path = HostPaths::preferencesFile();
+    const QByteArray before = readFile(path);
+    const QString dir = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QFile::rename(path, dir + "/moved.json"));
+    ASSERT_TRUE(QDir(dir).rename(dir, dir + ".away"));
+    {
+        QFile blocker(dir);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    auto a = prefs->setString("kept", "no");
+    auto b = prefs->setBool("flag", true);
+    auto c = prefs->remove("a");
+    EXPECT_FALSE(await(std::move(a)));
+    EXPECT_FALSE(await(std::move(b)));
+    EXPECT_FALSE(await(std::move(c)));
+    const auto &store = world.plugin<PreferencesPlugin>("PreferencesPlugin")->store();
+    EXPECT_EQ(store.values().value("kept"), "yes");
+    EXPECT_FALSE(store.values().contains("flag"));
+    EXPECT_EQ(store.values().value("a"), "1");
     QFile::remove(dir);
     QDir().rename(dir + ".away", dir);
     QFile::rename(dir + "/moved.json", path);

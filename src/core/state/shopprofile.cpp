@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <qcoro/qcorosignal.h>
 
+#include <vector>
+
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
 #include "core/state/prefwrite.h"
@@ -142,44 +144,76 @@ ShopProfileNotifier::ShopProfileNotifier(std::shared_ptr<Preferences> prefs) : m
         u"ShopProfileNotifier"_s);
 }
 
-QCoro::Task<> ShopProfileNotifier::saveProfile(ShopProfile p)
+namespace {
+
+struct ProfileWrite
+{
+    QString key;
+    QCoro::Task<bool> done;
+};
+
+// Starts every write of a profile at once, so that the store receives them together and writes its
+// file once for all of them.
+std::vector<ProfileWrite> startProfileWrites(Preferences &s, const ShopProfile &p)
 {
     namespace K = ShopProfileKeys;
-    Preferences &s = *m_prefs;
-    co_await s.ensureLoaded();
-    requireWritten(co_await s.setString(K::shopName, p.shopName), K::shopName);
-    requireWritten(co_await s.setString(K::address, p.address), K::address);
-    requireWritten(co_await s.setString(K::phone, p.phone), K::phone);
-    requireWritten(co_await s.setString(K::email, p.email), K::email);
-    requireWritten(co_await s.setString(K::taxId, p.taxId), K::taxId);
-    requireWritten(co_await s.setString(K::country, p.country), K::country);
-    requireWritten(co_await s.setBool(K::taxEnabled, p.taxEnabled), K::taxEnabled);
-    requireWritten(co_await s.setBool(K::stockEnabled, p.stockEnabled), K::stockEnabled);
-    requireWritten(co_await s.setString(K::quickCheckoutMode, quickCheckoutModeName(p.quickCheckoutMode)),
-                   K::quickCheckoutMode);
+    std::vector<ProfileWrite> w;
+    w.reserve(29);
+    const auto text = [&](const QString &key, const QString &value) { w.push_back({key, s.setString(key, value)}); };
+    const auto flag = [&](const QString &key, bool value) { w.push_back({key, s.setBool(key, value)}); };
+    text(K::shopName, p.shopName);
+    text(K::address, p.address);
+    text(K::phone, p.phone);
+    text(K::email, p.email);
+    text(K::taxId, p.taxId);
+    text(K::country, p.country);
+    flag(K::taxEnabled, p.taxEnabled);
+    flag(K::stockEnabled, p.stockEnabled);
+    text(K::quickCheckoutMode, quickCheckoutModeName(p.quickCheckoutMode));
     if (p.logoPath)
-        requireWritten(co_await s.setString(K::logoPath, *p.logoPath), K::logoPath);
+        text(K::logoPath, *p.logoPath);
     else
-        requireWritten(co_await s.remove(K::logoPath), K::logoPath);
-    requireWritten(co_await s.setString(K::upiId, p.upiId), K::upiId);
-    requireWritten(co_await s.setString(K::receiptFooterLine1, p.receiptFooterLine1), K::receiptFooterLine1);
-    requireWritten(co_await s.setString(K::receiptFooterLine2, p.receiptFooterLine2), K::receiptFooterLine2);
-    requireWritten(co_await s.setBool(K::printCategoryWise, p.printCategoryWise), K::printCategoryWise);
-    requireWritten(co_await s.setBool(K::allowBillModification, p.allowBillModification), K::allowBillModification);
-    requireWritten(co_await s.setString(K::receiptLayout, receiptLayoutName(p.receiptLayout)), K::receiptLayout);
-    requireWritten(co_await s.setString(K::receiptColItem, p.receiptColItem), K::receiptColItem);
-    requireWritten(co_await s.setString(K::receiptColQty, p.receiptColQty), K::receiptColQty);
-    requireWritten(co_await s.setString(K::receiptColPrice, p.receiptColPrice), K::receiptColPrice);
-    requireWritten(co_await s.setString(K::receiptColTax, p.receiptColTax), K::receiptColTax);
-    requireWritten(co_await s.setString(K::receiptColTotal, p.receiptColTotal), K::receiptColTotal);
-    requireWritten(co_await s.setBool(K::receiptShowQtyColumn, p.receiptShowQtyColumn), K::receiptShowQtyColumn);
-    requireWritten(co_await s.setBool(K::receiptShowPriceColumn, p.receiptShowPriceColumn), K::receiptShowPriceColumn);
-    requireWritten(co_await s.setBool(K::receiptShowTaxColumn, p.receiptShowTaxColumn), K::receiptShowTaxColumn);
-    requireWritten(co_await s.setBool(K::receiptShowTaxLine, p.receiptShowTaxLine), K::receiptShowTaxLine);
-    requireWritten(co_await s.setBool(K::pricesIncludeTax, p.pricesIncludeTax), K::pricesIncludeTax);
-    requireWritten(co_await s.setBool(K::receiptShowItemDecimals, p.receiptShowItemDecimals),
-                   K::receiptShowItemDecimals);
-    requireWritten(co_await s.setBool(K::receiptShowItemCount, p.receiptShowItemCount), K::receiptShowItemCount);
-    requireWritten(co_await s.setString(K::receiptItemCountLabel, p.receiptItemCountLabel), K::receiptItemCountLabel);
-    setState(std::move(p));
+        w.push_back({K::logoPath, s.remove(K::logoPath)});
+    text(K::upiId, p.upiId);
+    text(K::receiptFooterLine1, p.receiptFooterLine1);
+    text(K::receiptFooterLine2, p.receiptFooterLine2);
+    flag(K::printCategoryWise, p.printCategoryWise);
+    flag(K::allowBillModification, p.allowBillModification);
+    text(K::receiptLayout, receiptLayoutName(p.receiptLayout));
+    text(K::receiptColItem, p.receiptColItem);
+    text(K::receiptColQty, p.receiptColQty);
+    text(K::receiptColPrice, p.receiptColPrice);
+    text(K::receiptColTax, p.receiptColTax);
+    text(K::receiptColTotal, p.receiptColTotal);
+    flag(K::receiptShowQtyColumn, p.receiptShowQtyColumn);
+    flag(K::receiptShowPriceColumn, p.receiptShowPriceColumn);
+    flag(K::receiptShowTaxColumn, p.receiptShowTaxColumn);
+    flag(K::receiptShowTaxLine, p.receiptShowTaxLine);
+    flag(K::pricesIncludeTax, p.pricesIncludeTax);
+    flag(K::receiptShowItemDecimals, p.receiptShowItemDecimals);
+    flag(K::receiptShowItemCount, p.receiptShowItemCount);
+    text(K::receiptItemCountLabel, p.receiptItemCountLabel);
+    return w;
+}
+
+} // namespace
+
+QCoro::Task<> ShopProfileNotifier::saveProfile(ShopProfile p)
+{
+    // The holder may be dropped while the store writes.
+    QPointer<ShopProfileNotifier> self(this);
+    const std::shared_ptr<Preferences> prefs = m_prefs;
+    co_await prefs->ensureLoaded();
+    std::vector<ProfileWrite> writes = startProfileWrites(*prefs, p);
+    // Every write is waited for before a refusal is raised: none is left running unwatched.
+    QString refused;
+    for (ProfileWrite &w : writes) {
+        const bool written = co_await std::move(w.done);
+        if (!written && refused.isEmpty())
+            refused = w.key;
+    }
+    if (!refused.isEmpty())
+        throw PreferenceWriteError(refused);
+    if (self)
+        setState(std::move(p));
 }

@@ -134,8 +134,9 @@ public:
 
     // Completes once the first load has published (or failed).
 
-    // Writes every field in field order, each write awaited, then publishes the profile. A failing
-    // write throws and leaves the state unchanged (the keys before it are already written).
+    // Sends every field's write at once (the store writes them to its file together), waits for all,
+    // then publishes the profile. A refused write throws PreferenceWriteError naming the first
+    // refused key and leaves the state unchanged.
     QCoro::Task<> saveProfile(ShopProfile profile);
 
 private:

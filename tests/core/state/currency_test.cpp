@@ -276,9 +276,11 @@ TEST(SystemLocaleSource, ReadsTheProcessLocaleAndTheOffsetOfTheRealEnvironment)
         EXPECT_EQ(s.processLocaleName, c.processName);
         EXPECT_EQ(s.utcOffsetMinutes, c.offsetMinutes);
         // A process locale with a region decides the symbol before the offset does.
-        if (c.processName == u"hi_IN"_s)
+        if (c.processName == u"hi_IN"_s) {
             EXPECT_EQ(currencySymbolFromSnapshot(s), u"₹"_s);
-        if (c.processName == u"de_DE"_s)
+        }
+        if (c.processName == u"de_DE"_s) {
             EXPECT_EQ(currencySymbolFromSnapshot(s), u"€"_s);
+        }
     }
 }

@@ -1,9 +1,12 @@
 #include "features/printing/domain/printsettings.h"
 
+#include <QPointer>
+
 #include <cmath>
 
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
+#include "core/state/preferencesetting.h"
 #include "core/state/shopprofile.h"
 #include "features/printing/domain/kotprinting.h"
 #include "features/printing/domain/printerstatus.h"
@@ -156,16 +159,13 @@ template <class T> QCoro::Task<> PrintPreferenceNotifier<T>::store(T value)
     this->setState(value);
 }
 
-template <class T> QCoro::Task<> PrintPreferenceNotifier<T>::loadStored()
+template <class T> void PrintPreferenceNotifier<T>::loadStored()
 {
-    T value = this->state();
-    try {
-        co_await m_prefs->ensureLoaded();
-        value = readValue<T>(*m_prefs, m_key).value_or(value);
-    } catch (const std::exception &e) {
-        AppLog::w(u"Printing: could not load "_s + m_key, AppLog::describe(e));
-    }
-    this->finishLoad(value);
+    const QString key = m_key;
+    const T initial = this->state();
+    PreferenceLoad::start<T>(
+        this, m_prefs, [key, initial](const Preferences &p) { return readValue<T>(p, key).value_or(initial); },
+        initial, u"Printing: "_s + key);
 }
 
 template class PrintPreferenceNotifier<int>;
@@ -180,20 +180,25 @@ PaperWidthNotifier::PaperWidthNotifier(std::shared_ptr<Preferences> prefs)
 
 QCoro::Task<> PaperWidthNotifier::load()
 {
+    // The holder may be dropped while the store loads: only copies are used until the end.
+    QPointer<PaperWidthNotifier> self(this);
+    const std::shared_ptr<Preferences> prefs = m_prefs;
+    const QString key = m_key;
     int width = 80;
     try {
-        co_await m_prefs->ensureLoaded();
-        if (const auto stored = m_prefs->getInt(m_key)) {
+        co_await prefs->ensureLoaded();
+        if (const auto stored = prefs->getInt(key)) {
             width = int(*stored);
         } else {
-            const bool written = co_await m_prefs->setInt(m_key, 80);
+            const bool written = co_await prefs->setInt(key, 80);
             if (!written)
-                AppLog::w(u"Printing: could not save "_s + m_key);
+                AppLog::w(u"Printing: could not save "_s + key);
         }
     } catch (const std::exception &e) {
-        AppLog::w(u"Printing: could not load "_s + m_key, AppLog::describe(e));
+        AppLog::w(u"Printing: could not load "_s + key, AppLog::describe(e));
     }
-    finishLoad(width);
+    if (self)
+        self->finishLoad(width);
 }
 
 AutoCutNotifier::AutoCutNotifier(std::shared_ptr<Preferences> prefs)
@@ -222,21 +227,26 @@ PrintModeNotifier::PrintModeNotifier(std::shared_ptr<Preferences> prefs)
 
 QCoro::Task<> PrintModeNotifier::load()
 {
+    // The holder may be dropped while the store loads: only copies are used until the end.
+    QPointer<PrintModeNotifier> self(this);
+    const std::shared_ptr<Preferences> prefs = m_prefs;
+    const QString key = m_key;
     PrintMode mode = PrintMode::strict;
     try {
-        co_await m_prefs->ensureLoaded();
-        const auto stored = m_prefs->getString(m_key);
+        co_await prefs->ensureLoaded();
+        const auto stored = prefs->getString(key);
         if (stored == u"raw"_s) {
             mode = PrintMode::raw;
-        } else if (!m_prefs->containsKey(m_key)) {
-            const bool written = co_await m_prefs->setString(m_key, printModeName(PrintMode::strict));
+        } else if (!prefs->containsKey(key)) {
+            const bool written = co_await prefs->setString(key, printModeName(PrintMode::strict));
             if (!written)
-                AppLog::w(u"Printing: could not save "_s + m_key);
+                AppLog::w(u"Printing: could not save "_s + key);
         }
     } catch (const std::exception &e) {
-        AppLog::w(u"Printing: could not load "_s + m_key, AppLog::describe(e));
+        AppLog::w(u"Printing: could not load "_s + key, AppLog::describe(e));
     }
-    finishLoad(mode);
+    if (self)
+        self->finishLoad(mode);
 }
 
 UsbAutoConnectNotifier::UsbAutoConnectNotifier(std::shared_ptr<Preferences> prefs, ProviderContainer &container)

@@ -83,8 +83,8 @@ public:
 
 protected:
     QCoro::Task<> store(T value);
-    // Absent key: the start value stays.
-    QCoro::Task<> loadStored();
+    // Absent key: the start value stays. Guarded: the holder may be dropped while the store loads.
+    void loadStored();
     std::shared_ptr<Preferences> m_prefs;
     QString m_key;
 };

@@ -35,22 +35,49 @@ PreferencesPlugin::PreferencesPlugin(BinaryMessenger *messenger, const QString &
 {
 }
 
-PreferencesPlugin::~PreferencesPlugin() = default;
+PreferencesPlugin::~PreferencesPlugin()
+{
+    // Changes already answered as coming are not dropped with the plug-in.
+    flush();
+}
+
+void PreferencesPlugin::enqueue(PreferenceStore::Change change, const std::shared_ptr<MethodResult> &result)
+{
+    m_pending.push_back(PendingChange{std::move(change), result});
+    // Queued behind the messages already waiting, so those join this rewrite.
+    if (m_pending.size() == 1)
+        QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+}
+
+void PreferencesPlugin::flush()
+{
+    if (m_pending.empty())
+        return;
+    std::vector<PendingChange> batch;
+    batch.swap(m_pending);
+    std::vector<PreferenceStore::Change> changes;
+    changes.reserve(batch.size());
+    for (const PendingChange &p : batch)
+        changes.push_back(p.change);
+    const QString failure = m_store->apply(changes);
+    if (!failure.isEmpty())
+        AppLog::w(u"PreferencesPlugin: "_s + QString::number(batch.size()) + u" change(s) not written"_s, failure);
+    for (const PendingChange &p : batch) {
+        if (failure.isEmpty())
+            p.result->success(true);
+        else
+            p.result->error(u"write_failed"_s, failure);
+    }
+}
 
 void PreferencesPlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {
-    auto answer = [&](const QString &failure) {
-        if (failure.isEmpty()) {
-            result->success(true);
-            return;
-        }
-        AppLog::w(u"PreferencesPlugin: "_s + call.method + u" failed"_s, failure);
-        result->error(u"write_failed"_s, failure);
-    };
-
+    using Change = PreferenceStore::Change;
     if (call.method == u"getAll") {
+        flush();
         result->success(m_store->values());
     } else if (call.method == u"getUnreadableKeys") {
+        flush();
         QVariantList keys;
         for (const QString &key : m_store->unreadableKeys())
             keys << key;
@@ -62,11 +89,12 @@ void PreferencesPlugin::handle(const MethodCall &call, const std::shared_ptr<Met
         const QVariant value = call.args().value(u"value"_s);
         if (!PreferenceStore::normalized(*type, value))
             throw ArgumentError("value of the wrong type for " + call.method.toStdString());
-        answer(m_store->set(key, *type, value));
+        enqueue(Change{Change::Kind::set, key, *type, value}, result);
     } else if (call.method == u"remove") {
-        answer(m_store->remove(PluginArgs::string(call, u"key"_s)));
+        enqueue(Change{Change::Kind::remove, PluginArgs::string(call, u"key"_s), PreferenceStore::Type::String, {}},
+                result);
     } else if (call.method == u"clear") {
-        answer(m_store->clear());
+        enqueue(Change{Change::Kind::clear, QString(), PreferenceStore::Type::String, {}}, result);
     } else {
         result->notImplemented();
     }

@@ -245,8 +245,36 @@ QString PreferenceStore::persist(const QVariantMap &next, const QJsonObject &unr
     return {};
 }
 
-QString PreferenceStore::commit(QVariantMap next, QJsonObject unreadable)
+QString PreferenceStore::apply(const std::vector<Change> &changes)
 {
+    QVariantMap next = m_values;
+    QJsonObject unreadable = m_unreadable;
+    // Removing a key that is not there is the only change that writes nothing.
+    bool rewrite = false;
+    for (const Change &c : changes) {
+        if (c.kind == Change::Kind::clear) {
+            next.clear();
+            unreadable = QJsonObject();
+            rewrite = true;
+            continue;
+        }
+        if (c.kind == Change::Kind::remove) {
+            rewrite = rewrite || next.contains(c.key) || unreadable.contains(c.key);
+            next.remove(c.key);
+            unreadable.remove(c.key);
+            continue;
+        }
+        if (c.key.isEmpty())
+            return u"empty key"_s;
+        rewrite = true;
+        unreadable.remove(c.key);
+        const auto stored = normalized(c.type, c.value);
+        if (!stored)
+            return u"value of the wrong type for "_s + c.key;
+        next.insert(c.key, *stored);
+    }
+    if (!rewrite)
+        return {};
     const QString failure = persist(next, unreadable);
     if (failure.isEmpty()) {
         m_values = std::move(next);
@@ -257,32 +285,17 @@ QString PreferenceStore::commit(QVariantMap next, QJsonObject unreadable)
 
 QString PreferenceStore::set(const QString &key, Type type, const QVariant &value)
 {
-    if (key.isEmpty())
-        return u"empty key"_s;
-    const auto stored = normalized(type, value);
-    if (!stored)
-        return u"value of the wrong type for "_s + key;
-    QVariantMap next = m_values;
-    next.insert(key, *stored);
-    QJsonObject unreadable = m_unreadable;
-    unreadable.remove(key);
-    return commit(std::move(next), std::move(unreadable));
+    return apply({Change{Change::Kind::set, key, type, value}});
 }
 
 QString PreferenceStore::remove(const QString &key)
 {
-    if (!m_values.contains(key) && !m_unreadable.contains(key))
-        return {};
-    QVariantMap next = m_values;
-    next.remove(key);
-    QJsonObject unreadable = m_unreadable;
-    unreadable.remove(key);
-    return commit(std::move(next), std::move(unreadable));
+    return apply({Change{Change::Kind::remove, key, Type::String, QVariant()}});
 }
 
 QString PreferenceStore::clear()
 {
-    return commit({}, {});
+    return apply({Change{Change::Kind::clear, QString(), Type::String, QVariant()}});
 }
 
 void PreferenceStore::setInterruptHookForTests(std::function<void()> hook)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The preference store kept as one JSON file. Each value is written with its type (bool, int64,
 // double, string, string list) so that it reads back as the same type, even a whole double. Every
@@ -34,11 +35,24 @@ public:
     // double), or nullopt when it does not fit the type.
     static std::optional<QVariant> normalized(Type type, const QVariant &value);
 
+    // One change of the store: a key set to a value of a type, a key removed, or everything cleared.
+    struct Change
+    {
+        enum class Kind { set, remove, clear };
+        Kind kind = Kind::set;
+        QString key;
+        Type type = Type::String;
+        QVariant value;
+    };
+
     // Each returns an empty text on success, or the reason it failed; a failed change leaves both
     // the file and the values as they were.
     QString set(const QString &key, Type type, const QVariant &value);
     QString remove(const QString &key);
     QString clear();
+    // The changes in order, written in one rewrite of the file (none when nothing changes): all of
+    // them are stored, or none.
+    QString apply(const std::vector<Change> &changes);
 
     // The readable values, and the entries that did not read as they were in the file.
     struct Contents
@@ -57,8 +71,6 @@ private:
     void load();
     void setAsideEntries(const QByteArray &original);
     QString persist(const QVariantMap &next, const QJsonObject &unreadable);
-    // Runs persist and takes the new contents only when it succeeded.
-    QString commit(QVariantMap next, QJsonObject unreadable);
 
     QString m_path;
     QVariantMap m_values;
