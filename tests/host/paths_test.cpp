@@ -111,11 +111,12 @@ TEST(PathProviderPlugin, TheShopsFoldersAndFilesArePrivate)
         EXPECT_EQ(modeOf(c.root), c.before);
         const QString documents = HostPaths::documentsDirectory();
         ASSERT_FALSE(documents.isEmpty());
-        EXPECT_EQ(modeOf(c.root), c.after);
         EXPECT_EQ(modeOf(documents), 0700u);
         EXPECT_EQ(modeOf(HostPaths::temporaryDirectory()), 0700u);
+        // The data folder itself holds the preference file.
         PreferenceStore store(HostPaths::preferencesFile());
         ASSERT_EQ(store.set("shop_name", PreferenceStore::Type::String, QStringLiteral("Tea Stall")), QString());
+        EXPECT_EQ(modeOf(c.root), c.after);
         EXPECT_EQ(modeOf(HostPaths::preferencesFile()), 0600u);
     }
     // A stricter mode than private is never loosened.

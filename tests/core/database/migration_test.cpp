@@ -191,7 +191,8 @@ TEST_P(Upgrade, ReachesTheFreshSchemaAndKeepsTheRows)
     await(db.run([](Connection &) {}));
 
     const auto freshShape = shapeOf(fresh.path);
-    ASSERT_EQ(freshShape.size(), 17);
+    // 14 tables, 3 indexes, and the two line indexes added at open.
+    ASSERT_EQ(freshShape.size(), 19);
     ASSERT_EQ(freshShape.value(u"items"_s).size(), 15);
     EXPECT_EQ(shapeOf(dir.filePath(u"old.sqlite"_s)), freshShape);
     RawDb raw(dir.filePath(u"old.sqlite"_s));

@@ -34,7 +34,7 @@ size_t writes(TestEnv &env)
 {
     size_t count = 0;
     for (const auto &c : env.plugins().callsOn(u"zembira/preferences"_s))
-        if (c.method != u"getAll")
+        if (c.method != u"getAll" && c.method != u"getUnreadableKeys")
             ++count;
     return count;
 }

@@ -146,8 +146,8 @@ TEST(ShopProfile, FailedWriteThrowsAndKeepsState)
     env.plugins().failPreferenceWrites = true;
     EXPECT_ANY_THROW(await(n->saveProfile(before.copyWith({.shopName = u"Other"_s}))));
     EXPECT_EQ(n->state(), before);
-    // The sequence stopped at the first key.
-    EXPECT_EQ(env.plugins().callsOn(u"zembira/preferences"_s).size(), 2u); // getAll + first write
+    // Every field's write went out together and each was answered before the refusal was raised.
+    EXPECT_EQ(env.plugins().callsOn(u"zembira/preferences"_s).size(), 31u); // two reads + 29 writes
 }
 
 TEST(ShopProfile, CopyWithReplacesOnlyGivenFields)
