@@ -323,6 +323,8 @@ TEST(Checkout, RefusesAndStoresNothingWhileTheBillCounterCannotBeRead)
             setAside << key;
         env.plugins().answer(u"zembira/preferences"_s, u"getUnreadableKeys"_s,
                              [setAside](const QVariant &) -> QVariant { return setAside; });
+        // The first load, started by the holders, ends before the store is read again.
+        await(env.container().read(preferencesProvider)->ensureLoaded());
         await(env.container().read(preferencesProvider)->reload());
         const BillingState before = env.bill->state();
         try {
@@ -344,6 +346,7 @@ TEST(Checkout, AnUnreadableEntryElsewhereLeavesThemeAndNumberingAsTheyWere)
     env.plugins().preferences.insert(u"bill_number_counter"_s, qint64(57));
     env.plugins().answer(u"zembira/preferences"_s, u"getUnreadableKeys"_s,
                          [](const QVariant &) -> QVariant { return QVariantList{u"printer_profile"_s}; });
+    await(env.container().read(preferencesProvider)->ensureLoaded());
     await(env.container().read(preferencesProvider)->reload());
     auto theme = env.container().read(themeModeProvider);
     await(theme->whenLoaded());
@@ -391,13 +394,16 @@ TEST(Checkout, TheSampleCatalogueAddsUpAndTheMonthsTaxSummaryAgrees)
 
         const auto sale = await(bill->checkoutAndPrint(u"cash"_s));
         ASSERT_TRUE(sale);
-        EXPECT_NEAR(sale->bill.totalAmount, c.total, 1e-9);
-        EXPECT_NEAR(sale->bill.taxAmount, c.tax, 1e-9);
+        // The figures as stored.
+        const QList<Bill> stored = env.bills();
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_NEAR(stored.first().totalAmount, c.total, 1e-9);
+        EXPECT_NEAR(stored.first().taxAmount, c.tax, 1e-9);
         const auto month = await(BillStorageQueries::hsnSummaryInRange(
             *env.db, QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 4, 1), QTime(0, 0))));
         double summaryTax = 0;
         for (const HsnSummaryRow &row : month)
             summaryTax += row.totalTaxAmount;
-        EXPECT_NEAR(summaryTax, sale->bill.taxAmount, 1e-9);
+        EXPECT_NEAR(summaryTax, stored.first().taxAmount, 1e-9);
     }
 }

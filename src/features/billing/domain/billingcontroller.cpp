@@ -315,7 +315,9 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::storeSale(const Bil
         draft.customerPhone = customer.phone;
         draft.customerId = customer.id;
         draft.lines = sold.items;
-        co_return co_await m_deps.bills->insertCheckedOutBill(std::move(draft));
+        // A named local: GCC 12 mishandles converting an awaited value inside co_return.
+        BillWithItems saved = co_await m_deps.bills->insertCheckedOutBill(std::move(draft));
+        co_return saved;
     } catch (const BillCounterUnreadableError &e) {
         AppLog::w(u"Checkout refused: the bill counter cannot be read"_s, QString::fromUtf8(e.what()));
         throw CheckoutRefusedError(e.what());
