@@ -65,9 +65,15 @@ void Preferences::change(Change c)
 QCoro::Task<> Preferences::reload()
 {
     QPointer<Preferences> self(this);
+    const quint64 read = ++m_reads;
+    // A read already under way keeps the changes made since it began: the newer answer may not
+    // have seen them either.
+    if (!m_loading)
+        m_changesWhileLoading.clear();
     m_loading = true;
-    m_changesWhileLoading.clear();
     bool failed = false;
+    QVariantMap values;
+    QSet<QString> unreadableKeys;
     try {
         const QVariant all = co_await m_channel.invokeMethod(u"getAll"_s);
         if (!self)
@@ -80,18 +86,28 @@ QCoro::Task<> Preferences::reload()
         }
         if (!self)
             co_return;
-        m_values = all.toMap();
-        m_unreadable.clear();
+        values = all.toMap();
         for (const QVariant &key : unreadable.toList())
-            m_unreadable.insert(key.toString());
-        // The store answered before it saw the writes made meanwhile.
-        for (const Change &c : m_changesWhileLoading)
-            apply(m_values, m_unreadable, c);
+            unreadableKeys.insert(key.toString());
     } catch (const std::exception &e) {
         if (!self)
             co_return;
         failed = true;
         AppLog::w(u"Preferences: could not read the store"_s, AppLog::describe(e));
+    }
+    if (read != m_reads) {
+        // A later read was asked for while this one ran: its answer is the one kept, and "loaded"
+        // is sent once, when it arrives.
+        if (m_loading)
+            co_await qCoro(this, &Preferences::loaded);
+        co_return;
+    }
+    if (!failed) {
+        m_values = std::move(values);
+        m_unreadable = std::move(unreadableKeys);
+        // The store answered before it saw the writes made meanwhile.
+        for (const Change &c : m_changesWhileLoading)
+            apply(m_values, m_unreadable, c);
     }
     m_changesWhileLoading.clear();
     m_loading = false;

@@ -77,6 +77,8 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     bool m_readFailed = false;
+    // Counts the reads asked for; only the latest one's answer is kept.
+    quint64 m_reads = 0;
     std::vector<Change> m_changesWhileLoading;
 };
 

@@ -165,3 +165,25 @@ TEST(Preferences, WritesMadeWhileLoadingSurviveTheLoad)
     EXPECT_EQ(prefs->getString(QStringLiteral("old")), QStringLiteral("stored"));
     EXPECT_FALSE(prefs->containsKey(QStringLiteral("dropped")));
 }
+
+TEST(Preferences, AReloadDuringTheFirstLoadAnswersOnceAndKeepsLaterWrites)
+{
+    TestEnv env;
+    env.plugins().preferences.insert(QStringLiteral("n"), qint64(1));
+    auto prefs = env.container().read(preferencesProvider);
+    int loadedSignals = 0;
+    QObject::connect(prefs.get(), &Preferences::loaded, prefs.get(), [&] { ++loadedSignals; });
+    // The first load, a read waiting for it, then a reload (as a restore asks) before either answered,
+    // and a write made while both reads run.
+    auto first = prefs->ensureLoaded();
+    auto waiting = prefs->ensureLoaded();
+    auto again = prefs->reload();
+    auto writing = prefs->setString(QStringLiteral("new"), QStringLiteral("value"));
+    await(std::move(first));
+    await(std::move(waiting));
+    await(std::move(again));
+    EXPECT_TRUE(await(std::move(writing)));
+    EXPECT_EQ(loadedSignals, 1);
+    EXPECT_EQ(prefs->getInt(QStringLiteral("n")), 1);
+    EXPECT_EQ(prefs->getString(QStringLiteral("new")), QStringLiteral("value"));
+}

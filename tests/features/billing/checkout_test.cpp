@@ -374,13 +374,16 @@ TEST(Checkout, TheSampleCatalogueAddsUpAndTheMonthsTaxSummaryAgrees)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ShopEnv env;
+        // The fixture's own category would keep the sample catalogue out.
+        const qint64 fixtureCategory = env.category;
+        await(env.db->run([fixtureCategory](Connection &conn) { conn.categories().deleteById(fixtureCategory); }));
         await(DbSeeder::seed(*env.db));
         env.plugins().preferences.insert(u"shop_prices_include_tax"_s, c.pricesIncludeTax);
         auto profile = env.container().read(shopProfileProvider);
         await(profile->whenLoaded());
-        const auto byName = [&env](const QString &name) {
-            return *await(env.db->run([name](Connection &conn) {
-                return conn.items().select().where(Where(u"name = ?"_s, name)).getSingleOrNull();
+        const auto byName = [&env](const QString &name) -> Item {
+            return await(env.db->run([name](Connection &conn) {
+                return conn.items().select().where(Where(u"name = ?"_s, name)).getSingle();
             }));
         };
         auto bill = env.controller();

@@ -25,6 +25,7 @@
 #include "features/printing/domain/printsettings.h"
 #include "features/settings/presentation/generalsections.h"
 #include "features/settings/presentation/settingsscreen.h"
+#include "features/settings/presentation/shopprofilescreen.h"
 #include "envvarguard.h"
 #include "fakeblecentral.h"
 #include "fakefilepicker.h"
@@ -84,6 +85,26 @@ TEST(GeneralTab, BrandingSavesAllFiveOnAnyFocusLossAndKeepsTheCaret)
     w.leave(f.footerLine2);
     ASSERT_TRUE(pollUntil([&] { return w.messages->currentMessage().startsWith(u"Could not save: "_s); }));
     EXPECT_EQ(w.profile().receiptFooterLine2, u"Please come again"_s);
+}
+
+TEST(GeneralTab, BrandingAndShopProfilePageSavedTogetherKeepBothChanges)
+{
+    SettingsWindow w;
+    const BrandingFields &f = w.screen()->brandingFields();
+    auto page = std::make_unique<ShopProfileScreen>(w.env.container());
+    page->show();
+    processEvents();
+    page->findChild<QLineEdit *>(u"phoneField"_s)->setText(u"98765 43210"_s);
+
+    // Both saves start in the same turn: the footer from the General tab, the phone from the page.
+    f.footerLine1->setText(u"See you soon"_s);
+    w.leave(f.footerLine1);
+    page->findChild<QPushButton *>(u"saveProfileButton"_s)->click();
+    ASSERT_TRUE(w.messageIs(u"Shop profile saved successfully!"_s));
+    EXPECT_EQ(w.profile().receiptFooterLine1, u"See you soon"_s);
+    EXPECT_EQ(w.profile().phone, u"98765 43210"_s);
+    EXPECT_EQ(w.prefs().value(ShopProfileKeys::receiptFooterLine1), u"See you soon"_s);
+    EXPECT_EQ(w.prefs().value(ShopProfileKeys::phone), u"98765 43210"_s);
 }
 
 TEST(GeneralTab, LogoCopyKeepsTheExtensionAsWritten)

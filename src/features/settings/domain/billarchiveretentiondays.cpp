@@ -17,38 +17,28 @@ const Provider<BillArchiveRetentionDaysNotifier>
 BillArchiveRetentionDaysNotifier::BillArchiveRetentionDaysNotifier(std::shared_ptr<Preferences> prefs)
     : LoadedStateNotifier(kDefaultDays), m_prefs(std::move(prefs))
 {
-    load();
-}
-
-QCoro::Task<> BillArchiveRetentionDaysNotifier::load()
-{
-    // The holder can be dropped while the store is read.
-    QPointer<BillArchiveRetentionDaysNotifier> self(this);
-    int days = kDefaultDays;
-    try {
-        co_await m_prefs->ensureLoaded();
-        if (!self)
-            co_return;
-        if (const auto stored = m_prefs->getInt(BillArchiveKeys::retentionDays))
-            days = int(std::clamp<qint64>(*stored, INT_MIN, INT_MAX));
-    } catch (const std::exception &e) {
-        AppLog::w(u"BillArchiveRetentionDaysNotifier: could not load the setting"_s, AppLog::describe(e));
-    }
-    if (self)
-        finishLoad(days);
+    PreferenceLoad::start<int>(
+        this, m_prefs,
+        [](const Preferences &p) {
+            const auto stored = p.getInt(BillArchiveKeys::retentionDays.name);
+            return stored ? int(std::clamp<qint64>(*stored, INT_MIN, INT_MAX)) : kDefaultDays;
+        },
+        kDefaultDays, u"BillArchiveRetentionDaysNotifier"_s);
 }
 
 QCoro::Task<> BillArchiveRetentionDaysNotifier::setDays(int days)
 {
     const int clamped = std::clamp(days, kMinDays, kMaxDays);
+    // The store is taken first: the holder may be dropped while the write waits.
     QPointer<BillArchiveRetentionDaysNotifier> self(this);
+    auto prefs = m_prefs;
     try {
-        co_await m_prefs->ensureLoaded();
-        const bool written = co_await m_prefs->setInt(BillArchiveKeys::retentionDays, clamped);
+        co_await prefs->ensureLoaded();
+        const bool written = co_await prefs->setInt(BillArchiveKeys::retentionDays.name, clamped);
         if (!written)
-            AppLog::w(u"BillArchiveRetentionDaysNotifier: could not save "_s + BillArchiveKeys::retentionDays);
+            AppLog::w(u"BillArchiveRetentionDaysNotifier: could not save "_s + BillArchiveKeys::retentionDays.name);
     } catch (const std::exception &e) {
-        AppLog::w(u"BillArchiveRetentionDaysNotifier: could not save "_s + BillArchiveKeys::retentionDays,
+        AppLog::w(u"BillArchiveRetentionDaysNotifier: could not save "_s + BillArchiveKeys::retentionDays.name,
                   AppLog::describe(e));
     }
     if (self)

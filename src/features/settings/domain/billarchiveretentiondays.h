@@ -8,12 +8,9 @@
 
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
+#include "core/state/preferencesetting.h"
 
 class Preferences;
-
-namespace BillArchiveKeys {
-inline const QString retentionDays = QStringLiteral("bill_archive_retention_days");
-}
 
 // How many days of bills stay in the live tables; older ones may be archived. 365 until the stored
 // value loads. A stored value is used as it is, also outside the range the setter allows, so a
@@ -32,8 +29,12 @@ public:
     QCoro::Task<> setDays(int days);
 
 private:
-    QCoro::Task<> load();
     std::shared_ptr<Preferences> m_prefs;
 };
+
+namespace BillArchiveKeys {
+inline const PreferenceKey<qint64> retentionDays{QStringLiteral("bill_archive_retention_days"),
+                                                 BillArchiveRetentionDaysNotifier::kDefaultDays};
+}
 
 extern const Provider<BillArchiveRetentionDaysNotifier> billArchiveRetentionDaysProvider;

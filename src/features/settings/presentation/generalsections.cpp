@@ -28,11 +28,11 @@
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/data/diningtables.h"
 #include "features/customers/domain/customermodule.h"
+#include "features/settings/presentation/preferenceswidgets.h"
 #include "features/settings/presentation/settingsscreen.h"
 #include "features/settings/presentation/settingssection.h"
 
@@ -40,20 +40,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QColor kRed(0xFFE53E3E);
-
-void showSaveFailure(const std::exception &e)
+// Through the one save queue, applied to the profile as it is when the change's turn comes: a
+// branding save and a Shop Profile page save made together keep each other's fields.
+QCoro::Task<> queueProfileChange(std::shared_ptr<ShopProfileSaver> saver, ShopProfileChanges changes)
 {
-    showAppSnackBar(u"Could not save: "_s + QString::fromUtf8(e.what()), kRed, std::chrono::seconds(4));
-}
-
-QCoro::Task<> saveProfileReporting(std::shared_ptr<ShopProfileNotifier> holder, ShopProfile next)
-{
-    try {
-        co_await holder->saveProfile(std::move(next));
-    } catch (const std::exception &e) {
-        showSaveFailure(e);
-    }
+    ShopProfileSaver::Change change = [changes](const ShopProfile &p) { return p.copyWith(changes); };
+    co_await saver->save(std::move(change));
 }
 
 QWidget *labelled(const QString &label, QWidget *field, QWidget *parent)
@@ -171,21 +163,21 @@ QString logoTargetPath(const QString &documentsDir, const QString &sourcePath, q
 QCoro::Task<> saveBranding(ProviderContainer &c, QString shopName, QString taxId, QString address, QString footer1,
                            QString footer2)
 {
-    auto holder = c.read(shopProfileProvider);
     ShopProfileChanges changes;
     changes.shopName = shopName;
     changes.taxId = taxId;
     changes.address = address;
     changes.receiptFooterLine1 = footer1.trimmed();
     changes.receiptFooterLine2 = footer2.trimmed();
-    co_await saveProfileReporting(holder, holder->state().copyWith(changes));
+    auto saver = c.read(shopProfileSaverProvider);
+    co_await queueProfileChange(std::move(saver), std::move(changes));
 }
 
 QCoro::Task<> pickLogo(ProviderContainer &c)
 {
     auto picker = c.read(filePickerProvider);
     auto paths = c.read(pathProviderProvider);
-    auto holder = c.read(shopProfileProvider);
+    auto saver = c.read(shopProfileSaverProvider);
     const QString title = QStringLiteral("Choose a logo");
     const QStringList filters{QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)")};
     std::optional<QString> source;
@@ -209,7 +201,7 @@ QCoro::Task<> pickLogo(ProviderContainer &c)
     }
     ShopProfileChanges changes;
     changes.logoPath = target;
-    co_await saveProfileReporting(holder, holder->state().copyWith(changes));
+    co_await queueProfileChange(std::move(saver), std::move(changes));
 }
 
 QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark, QWidget *parent)

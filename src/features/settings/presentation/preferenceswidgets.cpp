@@ -1,10 +1,13 @@
 #include "features/settings/presentation/preferenceswidgets.h"
 
 #include <QCheckBox>
+#include <QFuture>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorofuture.h>
 
 #include "core/logging/applog.h"
 #include "core/state/shopprofile.h"
@@ -96,25 +99,33 @@ const Provider<ShopProfileSaver> shopProfileSaverProvider(u"shopProfileSaverProv
     return std::make_shared<ShopProfileSaver>(c);
 });
 
-void ShopProfileSaver::save(std::function<ShopProfile(const ShopProfile &)> change)
+QCoro::Task<bool> ShopProfileSaver::save(Change change)
 {
-    m_pending.push_back(std::move(change));
+    auto done = std::make_shared<QPromise<bool>>();
+    done->start();
+    QFuture<bool> outcome = done->future();
+    m_pending.push_back(Pending{std::move(change), std::move(done)});
     if (!m_running)
         drain();
+    // Only the future is used after this wait: the saver may be gone by then.
+    const bool saved = co_await outcome;
+    co_return saved;
 }
 
 QCoro::Task<> ShopProfileSaver::drain()
 {
     m_running = true;
-    // Both are taken before the first wait: the section may be closed while a save runs.
+    // Both are taken before the first wait: the screen may be closed while a save runs.
     const auto self = shared_from_this();
     auto holder = m_container.read(shopProfileProvider);
     while (!m_pending.empty()) {
-        auto change = std::move(m_pending.front());
+        Pending next = std::move(m_pending.front());
         m_pending.pop_front();
+        bool saved = false;
         try {
             co_await holder->whenLoaded();
-            co_await holder->saveProfile(change(holder->state()));
+            co_await holder->saveProfile(next.change(holder->state()));
+            saved = true;
         } catch (const std::exception &e) {
             AppLog::w(u"Settings: could not save the shop profile"_s, AppLog::describe(e));
             showAppSnackBar(u"Could not save: "_s + QString::fromUtf8(e.what()), QColor(0xFFD32F2F),
@@ -122,6 +133,8 @@ QCoro::Task<> ShopProfileSaver::drain()
             // The profile was not published: views redraw from it so no control shows an unsaved value.
             emit holder->changed();
         }
+        next.done->addResult(saved);
+        next.done->finish();
     }
     m_running = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPromise>
 #include <QPushButton>
 #include <QString>
 
@@ -49,19 +50,27 @@ private:
 
 // Saves shop profile changes one after another, each applied to the latest published profile, so a
 // second change made before the first save has finished is kept as well. A failed save shows the
-// red "Could not save: " message. There is one per container (shopProfileSaverProvider), so the
-// sections' changes queue behind each other, and a save outlives the section that asked for it.
+// red "Could not save: " message. There is one per container (shopProfileSaverProvider): every
+// screen that edits the profile queues behind the others, and a save outlives the screen that asked.
 class ShopProfileSaver : public std::enable_shared_from_this<ShopProfileSaver>
 {
 public:
+    using Change = std::function<ShopProfile(const ShopProfile &)>;
+
     explicit ShopProfileSaver(ProviderContainer &container) : m_container(container) {}
-    void save(std::function<ShopProfile(const ShopProfile &)> change);
+    // Ends once this change is stored and published (true) or refused (false, the message shown).
+    QCoro::Task<bool> save(Change change);
 
 private:
+    struct Pending
+    {
+        Change change;
+        std::shared_ptr<QPromise<bool>> done;
+    };
     QCoro::Task<> drain();
 
     ProviderContainer &m_container;
-    std::deque<std::function<ShopProfile(const ShopProfile &)>> m_pending;
+    std::deque<Pending> m_pending;
     bool m_running = false;
 };
 

@@ -17,6 +17,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/providerwatch.h"
+#include "features/settings/presentation/preferenceswidgets.h"
 #include "features/settings/presentation/settingspagekit.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -224,29 +225,38 @@ QCoro::Task<> ShopProfileScreen::saveProfile()
 {
     QPointer<ShopProfileScreen> self(this);
     // Taken before any wait: the page may close while the save runs.
-    const std::shared_ptr<ShopProfileNotifier> profiles = m_container.read(shopProfileProvider);
+    const std::shared_ptr<ShopProfileSaver> saver = m_container.read(shopProfileSaverProvider);
     const std::shared_ptr<PaymentMethodsNotifier> methods = m_container.read(paymentMethodsProvider);
 
-    ShopProfile next = profiles->state();
-    next.shopName = m_name->text().trimmed();
-    next.address = m_address->toPlainText().trimmed();
-    next.phone = m_phone->text().trimmed();
-    next.email = m_email->text().trimmed();
-    next.taxId = m_taxId->text().trimmed();
-    next.upiId = m_upiId->text().trimmed();
-    next.country = m_country->currentText();
-    next.taxEnabled = m_taxEnabled->isChecked();
-    next.stockEnabled = m_stockEnabled->isChecked();
-    const bool isIndia = next.country == india;
+    ShopProfile form;
+    form.shopName = m_name->text().trimmed();
+    form.address = m_address->toPlainText().trimmed();
+    form.phone = m_phone->text().trimmed();
+    form.email = m_email->text().trimmed();
+    form.taxId = m_taxId->text().trimmed();
+    form.upiId = m_upiId->text().trimmed();
+    form.country = m_country->currentText();
+    form.taxEnabled = m_taxEnabled->isChecked();
+    form.stockEnabled = m_stockEnabled->isChecked();
+    const bool isIndia = form.country == india;
 
-    try {
-        co_await profiles->saveProfile(next);
-    } catch (const std::exception &e) {
-        if (self)
-            showAppSnackBar(u"Could not save: "_s + QString::fromUtf8(e.what()), QColor(0xFFD32F2F),
-                            std::chrono::seconds(4));
+    // The page's fields go onto the profile as it is when the save's turn comes, so a branding or
+    // receipt change saved just before is kept; a refusal is shown by the queue.
+    ShopProfileSaver::Change change = [form](ShopProfile next) {
+        next.shopName = form.shopName;
+        next.address = form.address;
+        next.phone = form.phone;
+        next.email = form.email;
+        next.taxId = form.taxId;
+        next.upiId = form.upiId;
+        next.country = form.country;
+        next.taxEnabled = form.taxEnabled;
+        next.stockEnabled = form.stockEnabled;
+        return next;
+    };
+    const bool saved = co_await saver->save(std::move(change));
+    if (!saved)
         co_return;
-    }
 
     if (isIndia) {
         // Only a list that has loaded is looked at: adding to one still loading (or failed) would
