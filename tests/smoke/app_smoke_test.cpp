@@ -258,13 +258,16 @@ TEST(AppSmoke, SettingsChangedFromTheKeyboardAreStoredAndShownAfterARestart)
         auto *screen = app.find<SettingsScreen>(u"settingsScreen"_s);
         ASSERT_NE(screen, nullptr);
 
-        // Each tab of the rail is reached with Tab and opened with Space.
+        // The rail's tabs are one exclusive group, so in an active window the rail is one stop of
+        // the Tab order: the arrow keys move along it and Space opens the tab.
         auto *firstTab = app.find<QAbstractButton>(u"settingsTab_0"_s);
         ASSERT_NE(firstTab, nullptr);
         firstTab->setFocus(Qt::TabFocusReason);
         for (int tab = 0; tab < SettingsScreen::tabCount; ++tab) {
             const QString name = u"settingsTab_%1"_s.arg(tab);
-            ASSERT_TRUE(tabTo(app.window(), name)) << name.toStdString();
+            if (tab > 0)
+                QTest::keyClick(app.window().focusWidget(), Qt::Key_Down);
+            ASSERT_EQ(app.window().focusWidget()->objectName(), name);
             QTest::keyClick(app.window().focusWidget(), Qt::Key_Space);
             settle();
             EXPECT_EQ(screen->selectedTab(), tab);
@@ -285,7 +288,8 @@ TEST(AppSmoke, SettingsChangedFromTheKeyboardAreStoredAndShownAfterARestart)
 
         // Preferences: kitchen tickets on with Space.
         firstTab->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(tabTo(app.window(), u"settingsTab_1"_s));
+        QTest::keyClick(firstTab, Qt::Key_Down);
+        ASSERT_EQ(app.window().focusWidget()->objectName(), u"settingsTab_1"_s);
         QTest::keyClick(app.window().focusWidget(), Qt::Key_Space);
         settle();
         ASSERT_TRUE(tabTo(app.window(), u"kotEnabledSwitch"_s));
