@@ -28,7 +28,7 @@ QString dataRoot()
 QString ensuredPrivate(const QString &path)
 {
     if (!FilePrivacy::ensurePrivateFolder(path)) {
-        AppLog::w(u"HostPaths: cannot create folder "_s + path);
+        AppLog::w(LogTag::host, u"HostPaths: cannot create folder "_s + path);
         return {};
     }
     return path;
@@ -37,7 +37,7 @@ QString ensuredPrivate(const QString &path)
 QString ensured(const QString &path)
 {
     if (path.isEmpty() || !QDir().mkpath(path)) {
-        AppLog::w(u"HostPaths: cannot create folder "_s + path);
+        AppLog::w(LogTag::host, u"HostPaths: cannot create folder "_s + path);
         return {};
     }
     return path;
@@ -83,11 +83,11 @@ QString HostPaths::temporaryDirectory()
     // folder someone else planted (or a link to one) is not used.
     const QFileInfo info(path);
     if (info.isSymLink() || info.ownerId() != ::geteuid()) {
-        AppLog::w(u"HostPaths: temporary folder is not the user's own: "_s + path);
+        AppLog::w(LogTag::host, u"HostPaths: temporary folder is not the user's own: "_s + path);
         return {};
     }
     if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        AppLog::w(u"HostPaths: cannot make the temporary folder private: "_s + path);
+        AppLog::w(LogTag::host, u"HostPaths: cannot make the temporary folder private: "_s + path);
         return {};
     }
     return path;

@@ -211,7 +211,7 @@ void ensureLineIndexes(Connection &c)
                 c.execute(statement);
         });
     } catch (const std::exception &e) {
-        AppLog::w(QStringLiteral("Database: could not create the bill line indexes"), AppLog::describe(e));
+        AppLog::w(LogTag::database, QStringLiteral("Could not create the bill line indexes"), AppLog::describe(e));
     }
 }
 

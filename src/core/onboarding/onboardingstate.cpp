@@ -28,7 +28,7 @@ QCoro::Task<> OnboardingNotifier::markWelcomeTourCompleted()
         co_await m_prefs->ensureLoaded();
         co_await m_prefs->setBool(OnboardingKeys::welcomeTourCompleted, true);
     } catch (const std::exception &e) {
-        AppLog::w(u"OnboardingNotifier: could not store the tour state"_s, AppLog::describe(e));
+        AppLog::w(LogTag::onboarding, u"OnboardingNotifier: could not store the tour state"_s, AppLog::describe(e));
     }
     setState(state().copyWith(true));
 }
@@ -39,7 +39,7 @@ QCoro::Task<> OnboardingNotifier::resetForReplay()
         co_await m_prefs->ensureLoaded();
         co_await m_prefs->setBool(OnboardingKeys::welcomeTourCompleted, false);
     } catch (const std::exception &e) {
-        AppLog::w(u"OnboardingNotifier: could not store the tour state"_s, AppLog::describe(e));
+        AppLog::w(LogTag::onboarding, u"OnboardingNotifier: could not store the tour state"_s, AppLog::describe(e));
     }
     setState(OnboardingState{true, false, 0});
 }

@@ -15,7 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 bool FilePrivacy::tighten(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(name.constData(), &st) != 0)
         return true;
     // A link is not followed: its target may be someone else's.
@@ -26,7 +28,7 @@ bool FilePrivacy::tighten(const QString &path)
     if (tightened == current)
         return true;
     if (::chmod(name.constData(), tightened) != 0) {
-        AppLog::w(u"FilePrivacy: cannot make private: "_s + path);
+        AppLog::w(LogTag::platform, u"FilePrivacy: cannot make private: "_s + path);
         return false;
     }
     return true;

@@ -93,7 +93,7 @@ QCoro::Task<> Preferences::reload()
         if (!self)
             co_return;
         failed = true;
-        AppLog::w(u"Preferences: could not read the store"_s, AppLog::describe(e));
+        AppLog::w(LogTag::settings, u"Preferences: could not read the store"_s, AppLog::describe(e));
     }
     if (read != m_reads) {
         // A later read was asked for while this one ran: its answer is the one kept, and "loaded"
@@ -168,7 +168,7 @@ QCoro::Task<bool> Preferences::write(const QString &method, const QString &key, 
         const QVariant ok = co_await m_channel.invokeMethod(method, keyValue(key, value));
         co_return ok.toBool();
     } catch (const std::exception &e) {
-        AppLog::w(u"Preferences: write failed for "_s + key, AppLog::describe(e));
+        AppLog::w(LogTag::settings, u"Preferences: write failed for "_s + key, AppLog::describe(e));
         co_return false;
     }
 }
@@ -213,7 +213,7 @@ QCoro::Task<bool> Preferences::remove(const QString &key)
         const QVariant ok = co_await m_channel.invokeMethod(u"remove"_s, keyValue(key));
         co_return ok.toBool();
     } catch (const std::exception &e) {
-        AppLog::w(u"Preferences: remove failed for "_s + key, AppLog::describe(e));
+        AppLog::w(LogTag::settings, u"Preferences: remove failed for "_s + key, AppLog::describe(e));
         co_return false;
     }
 }
@@ -225,7 +225,7 @@ QCoro::Task<bool> Preferences::clear()
         const QVariant ok = co_await m_channel.invokeMethod(u"clear"_s);
         co_return ok.toBool();
     } catch (const std::exception &e) {
-        AppLog::w(u"Preferences: clear failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::settings, u"Preferences: clear failed"_s, AppLog::describe(e));
         co_return false;
     }
 }

@@ -103,7 +103,7 @@ void CurrencyNotifier::onApplicationStateChanged(Qt::ApplicationState state)
         try {
             co_await self->onResumed();
         } catch (const std::exception &e) {
-            AppLog::w(u"CurrencyNotifier: foreground check failed"_s, AppLog::describe(e));
+            AppLog::w(LogTag::settings, u"CurrencyNotifier: foreground check failed"_s, AppLog::describe(e));
         }
     }(this);
 }
@@ -125,7 +125,7 @@ QCoro::Task<> CurrencyNotifier::load()
         else
             setState(currencySymbolFromSaved(prefs->getString(CurrencyKeys::selected)));
     } catch (const std::exception &e) {
-        AppLog::w(u"CurrencyNotifier: could not load the currency"_s, AppLog::describe(e));
+        AppLog::w(LogTag::settings, u"CurrencyNotifier: could not load the currency"_s, AppLog::describe(e));
     }
     if (self)
         markLoaded();

@@ -49,7 +49,7 @@ QCoro::Task<bool> PreferenceLoad::ensureLoaded(std::shared_ptr<Preferences> pref
 
 void PreferenceLoad::logReadFailure(const QString &what, const std::exception &e)
 {
-    AppLog::w(what + u": could not load the setting"_s, AppLog::describe(e));
+    AppLog::w(LogTag::settings, what + u": could not load the setting"_s, AppLog::describe(e));
 }
 
 template <class T>
@@ -85,12 +85,12 @@ template <class T> QCoro::Task<> PreferenceSetting<T>::set(T value)
         const T toStore = (order == WriteOrder::publishThenWrite && self) ? self->state() : value;
         written = co_await writeValue(*prefs, name, toStore);
     } catch (const std::exception &e) {
-        AppLog::w(u"Could not store the setting "_s + name, AppLog::describe(e));
+        AppLog::w(LogTag::settings, u"Could not store the setting "_s + name, AppLog::describe(e));
     }
     if (!written && onFailure == OnWriteFailure::raise)
         throw PreferenceWriteError(name);
     if (!written)
-        AppLog::w(u"The setting "_s + name + u" was not stored"_s);
+        AppLog::w(LogTag::settings, u"The setting "_s + name + u" was not stored"_s);
     if (order == WriteOrder::writeThenPublish && self)
         self->setState(std::move(value));
 }

@@ -27,7 +27,9 @@ StaffRoleNotifier::StaffRoleNotifier(std::shared_ptr<Preferences> prefs)
 {
     PreferenceLoad::start<StaffRole>(
         this, m_prefs,
-        [](const Preferences &p) { return staffRoleFromName(p.getString(StaffRoleKeys::staffRole).value_or(QString())); },
+        [](const Preferences &p) {
+            return staffRoleFromName(p.getString(StaffRoleKeys::staffRole).value_or(QString()));
+        },
         StaffRole::admin, u"StaffRoleNotifier"_s);
 }
 
@@ -38,7 +40,7 @@ QCoro::Task<> StaffRoleNotifier::setRole(StaffRole role)
         // A refused write is already logged by the store; the role is shown all the same.
         co_await m_prefs->setString(StaffRoleKeys::staffRole, staffRoleName(role));
     } catch (const std::exception &e) {
-        AppLog::w(u"StaffRoleNotifier: could not store the role"_s, AppLog::describe(e));
+        AppLog::w(LogTag::settings, u"StaffRoleNotifier: could not store the role"_s, AppLog::describe(e));
     }
     setState(role);
 }

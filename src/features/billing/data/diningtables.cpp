@@ -119,7 +119,7 @@ QCoro::Task<> DiningTablesNotifier::load()
         co_await prefs->ensureLoaded();
         stored = prefs->getString(DiningTableKeys::tables);
     } catch (const std::exception &e) {
-        AppLog::w(u"DiningTablesNotifier: could not read the tables"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"DiningTablesNotifier: could not read the tables"_s, AppLog::describe(e));
     }
     if (!self)
         co_return;
@@ -128,7 +128,7 @@ QCoro::Task<> DiningTablesNotifier::load()
         finishLoad(defaults);
         const bool stored = co_await prefs->setString(DiningTableKeys::tables, encode(defaults));
         if (!stored)
-            AppLog::w(u"DiningTablesNotifier: could not store the default tables"_s);
+            AppLog::w(LogTag::billing, u"DiningTablesNotifier: could not store the default tables"_s);
         co_return;
     }
     // An unreadable or empty stored list shows the defaults and keeps its text until the next change.
@@ -223,7 +223,8 @@ QCoro::Task<> SelectedBillingTableNotifier::loadStoredSelection()
         if (self && !m_selectedByUser)
             setState(prefs->getString(DiningTableKeys::selectedTableId));
     } catch (const std::exception &e) {
-        AppLog::w(u"SelectedBillingTableNotifier: could not read the selected table"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"SelectedBillingTableNotifier: could not read the selected table"_s,
+                  AppLog::describe(e));
     }
 }
 

@@ -50,7 +50,7 @@ QCoro::Task<> releaseTable(std::shared_ptr<SelectedBillingTableNotifier> selecti
     try {
         co_await selection->select(std::nullopt);
     } catch (const std::exception &e) {
-        AppLog::w(u"BillingController: could not clear the bill's table"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"BillingController: could not clear the bill's table"_s, AppLog::describe(e));
     }
 }
 
@@ -59,7 +59,7 @@ QCoro::Task<> logSale(bool fromQuotation, int lineCount, QString paymentMode, in
     try {
         co_await AppAnalytics::logBillCompleted(fromQuotation, lineCount, paymentMode, totalUnits, value);
     } catch (const std::exception &e) {
-        AppLog::w(u"BillingController: could not log the sale"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"BillingController: could not log the sale"_s, AppLog::describe(e));
     }
 }
 
@@ -75,7 +75,7 @@ QCoro::Task<> printKitchenTicket(std::shared_ptr<Preferences> prefs, std::shared
             co_return;
         co_await printer->printCart(std::move(lines), std::move(tableName));
     } catch (const std::exception &e) {
-        AppLog::w(u"KOT print on checkout failed"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"KOT print on checkout failed"_s, AppLog::describe(e));
     }
 }
 
@@ -261,7 +261,7 @@ QCoro::Task<bool> BillingController::loadQuotationIntoCart(qint64 quotationId)
         }
         co_return true;
     } catch (const std::exception &e) {
-        AppLog::w(u"BillingController: could not load the estimate"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"BillingController: could not load the estimate"_s, AppLog::describe(e));
         co_return false;
     }
 }
@@ -319,10 +319,10 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::storeSale(const Bil
         BillWithItems saved = co_await m_deps.bills->insertCheckedOutBill(std::move(draft));
         co_return saved;
     } catch (const BillCounterUnreadableError &e) {
-        AppLog::w(u"Checkout refused: the bill counter cannot be read"_s, QString::fromUtf8(e.what()));
+        AppLog::w(LogTag::billing, u"Checkout refused: the bill counter cannot be read"_s, QString::fromUtf8(e.what()));
         throw CheckoutRefusedError(e.what());
     } catch (const std::exception &e) {
-        AppLog::e(u"Checkout error (print path)"_s, AppLog::describe(e));
+        AppLog::e(LogTag::billing, u"Checkout error (print path)"_s, AppLog::describe(e));
     }
     co_return std::nullopt;
 }
@@ -333,13 +333,13 @@ QCoro::Task<> BillingController::afterSale(const BillingState &sold, const BillW
         try {
             co_await m_deps.quotations->markConverted(*sold.activeQuotationId, stored.bill.id);
         } catch (const std::exception &e) {
-            AppLog::w(u"Checkout: could not mark the estimate converted"_s, AppLog::describe(e));
+            AppLog::w(LogTag::billing, u"Checkout: could not mark the estimate converted"_s, AppLog::describe(e));
         }
     }
     try {
         co_await recordBillForCustomer(*m_deps.customers, stored.bill);
     } catch (const std::exception &e) {
-        AppLog::w(u"Checkout: could not add the bill to the customer"_s, AppLog::describe(e));
+        AppLog::w(LogTag::billing, u"Checkout: could not add the bill to the customer"_s, AppLog::describe(e));
     }
     std::optional<QString> tableName;
     if (const auto &table = m_deps.selectedTable->state())

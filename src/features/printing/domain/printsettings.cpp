@@ -152,9 +152,9 @@ template <class T> QCoro::Task<> PrintPreferenceNotifier<T>::store(T value)
         co_await m_prefs->ensureLoaded();
         const bool written = co_await writeValue(*m_prefs, m_key, value);
         if (!written)
-            AppLog::w(u"Printing: could not save "_s + m_key);
+            AppLog::w(LogTag::printing, u"Could not save "_s + m_key);
     } catch (const std::exception &e) {
-        AppLog::w(u"Printing: could not save "_s + m_key, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Could not save "_s + m_key, AppLog::describe(e));
     }
     this->setState(value);
 }
@@ -164,8 +164,8 @@ template <class T> void PrintPreferenceNotifier<T>::loadStored()
     const QString key = m_key;
     const T initial = this->state();
     PreferenceLoad::start<T>(
-        this, m_prefs, [key, initial](const Preferences &p) { return readValue<T>(p, key).value_or(initial); },
-        initial, u"Printing: "_s + key);
+        this, m_prefs, [key, initial](const Preferences &p) { return readValue<T>(p, key).value_or(initial); }, initial,
+        u"Printing: "_s + key);
 }
 
 template class PrintPreferenceNotifier<int>;
@@ -192,10 +192,10 @@ QCoro::Task<> PaperWidthNotifier::load()
         } else {
             const bool written = co_await prefs->setInt(key, 80);
             if (!written)
-                AppLog::w(u"Printing: could not save "_s + key);
+                AppLog::w(LogTag::printing, u"Could not save "_s + key);
         }
     } catch (const std::exception &e) {
-        AppLog::w(u"Printing: could not load "_s + key, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Could not load "_s + key, AppLog::describe(e));
     }
     if (self)
         self->finishLoad(width);
@@ -240,10 +240,10 @@ QCoro::Task<> PrintModeNotifier::load()
         } else if (!prefs->containsKey(key)) {
             const bool written = co_await prefs->setString(key, printModeName(PrintMode::strict));
             if (!written)
-                AppLog::w(u"Printing: could not save "_s + key);
+                AppLog::w(LogTag::printing, u"Could not save "_s + key);
         }
     } catch (const std::exception &e) {
-        AppLog::w(u"Printing: could not load "_s + key, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Could not load "_s + key, AppLog::describe(e));
     }
     if (self)
         self->finishLoad(mode);
@@ -261,14 +261,14 @@ QCoro::Task<> UsbAutoConnectNotifier::setEnabled(bool enabled)
         co_await m_prefs->ensureLoaded();
         const bool written = co_await m_prefs->setBool(m_key, enabled);
         if (!written)
-            AppLog::w(u"Printing: could not save "_s + m_key);
+            AppLog::w(LogTag::printing, u"Could not save "_s + m_key);
         setState(enabled);
         if (enabled) {
             auto status = m_container.read(printerStatusProvider);
             co_await status->tryAutoConnectUsb();
         }
     } catch (const std::exception &e) {
-        AppLog::w(u"Printing: could not apply "_s + m_key, AppLog::describe(e));
+        AppLog::w(LogTag::printing, u"Could not apply "_s + m_key, AppLog::describe(e));
         setState(enabled);
     }
 }

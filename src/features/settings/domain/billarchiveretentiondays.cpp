@@ -36,9 +36,11 @@ QCoro::Task<> BillArchiveRetentionDaysNotifier::setDays(int days)
         co_await prefs->ensureLoaded();
         const bool written = co_await prefs->setInt(BillArchiveKeys::retentionDays.name, clamped);
         if (!written)
-            AppLog::w(u"BillArchiveRetentionDaysNotifier: could not save "_s + BillArchiveKeys::retentionDays.name);
+            AppLog::w(LogTag::settings,
+                      u"BillArchiveRetentionDaysNotifier: could not save "_s + BillArchiveKeys::retentionDays.name);
     } catch (const std::exception &e) {
-        AppLog::w(u"BillArchiveRetentionDaysNotifier: could not save "_s + BillArchiveKeys::retentionDays.name,
+        AppLog::w(LogTag::settings,
+                  u"BillArchiveRetentionDaysNotifier: could not save "_s + BillArchiveKeys::retentionDays.name,
                   AppLog::describe(e));
     }
     if (self)

@@ -184,19 +184,19 @@ QCoro::Task<> pickLogo(ProviderContainer &c)
     try {
         source = co_await picker->pickFile(title, filters);
     } catch (const std::exception &e) {
-        AppLog::w(u"Logo picker error"_s, AppLog::describe(e));
+        AppLog::w(LogTag::settings, u"Logo picker error"_s, AppLog::describe(e));
         source.reset();
     }
     if (!source)
         co_return;
     const QString documents = co_await paths->applicationDocumentsDirectory();
     if (!QDir().mkpath(documents + u"/branding"_s)) {
-        AppLog::w(u"Logo copy failed"_s, u"cannot create the branding folder"_s);
+        AppLog::w(LogTag::settings, u"Logo copy failed"_s, u"cannot create the branding folder"_s);
         co_return;
     }
     const QString target = logoTargetPath(documents, *source, QDateTime::currentMSecsSinceEpoch());
     if (!QFile::copy(*source, target)) {
-        AppLog::w(u"Logo copy failed"_s, *source);
+        AppLog::w(LogTag::settings, u"Logo copy failed"_s, *source);
         co_return;
     }
     ShopProfileChanges changes;
@@ -321,7 +321,7 @@ QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent)
                 co_await holder->setEnabled(on);
             } catch (const std::exception &e) {
                 // The switch already shows the choice; the stored value returns at the next start.
-                AppLog::w(u"Could not store the currency-on-total setting"_s, AppLog::describe(e));
+                AppLog::w(LogTag::settings, u"Could not store the currency-on-total setting"_s, AppLog::describe(e));
             }
         }(c.read(currencySymbolTotalOnlyProvider), on);
     });
@@ -371,7 +371,7 @@ QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent)
             try {
                 co_await selected->select(std::nullopt);
             } catch (const std::exception &e) {
-                AppLog::w(u"Could not clear the bill's table"_s, AppLog::describe(e));
+                AppLog::w(LogTag::settings, u"Could not clear the bill's table"_s, AppLog::describe(e));
             }
         }(c.read(tableManagementEnabledProvider), c.read(selectedBillingTableIdProvider), on);
     });

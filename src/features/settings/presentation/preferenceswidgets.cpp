@@ -127,7 +127,7 @@ QCoro::Task<> ShopProfileSaver::drain()
             co_await holder->saveProfile(next.change(holder->state()));
             saved = true;
         } catch (const std::exception &e) {
-            AppLog::w(u"Settings: could not save the shop profile"_s, AppLog::describe(e));
+            AppLog::w(LogTag::settings, u"Could not save the shop profile"_s, AppLog::describe(e));
             showAppSnackBar(u"Could not save: "_s + QString::fromUtf8(e.what()), QColor(0xFFD32F2F),
                             std::chrono::seconds(4));
             // The profile was not published: views redraw from it so no control shows an unsaved value.

@@ -69,7 +69,7 @@ bool FirebaseAnalyticsPlugin::isValidName(const QString &name, int maxLength)
 void FirebaseAnalyticsPlugin::record(const QString &name, const QVariantMap &parameters)
 {
     if (!m_collectionEnabled) {
-        AppLog::d(u"[Analytics] collection off, not recorded: "_s + name);
+        AppLog::d(LogTag::analytics, u"collection off, not recorded: "_s + name);
         return;
     }
     QVariantMap all = m_defaults;
@@ -79,7 +79,7 @@ void FirebaseAnalyticsPlugin::record(const QString &name, const QVariantMap &par
         m_events.removeFirst();
     m_events.append({name, all});
     const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(all)).toJson(QJsonDocument::Compact);
-    AppLog::d(u"[Analytics] event "_s + name + u' ' + QString::fromUtf8(json));
+    AppLog::d(LogTag::analytics, u"event "_s + name + u' ' + QString::fromUtf8(json));
 }
 
 void FirebaseAnalyticsPlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
@@ -114,7 +114,7 @@ void FirebaseAnalyticsPlugin::handle(const MethodCall &call, const std::shared_p
             m_userProperties.insert(name, value);
         else
             throw ArgumentError("a user property value must be a string");
-        AppLog::d(u"[Analytics] user property "_s + name + u" = "_s + value.toString());
+        AppLog::d(LogTag::analytics, u"user property "_s + name + u" = "_s + value.toString());
     } else {
         result->notImplemented();
         return;

@@ -46,7 +46,8 @@ void PreferencesPlugin::enqueue(PreferenceStore::Change change, const std::share
     m_pending.push_back(PendingChange{std::move(change), result});
     // Queued behind the messages already waiting, so those join this rewrite.
     if (m_pending.size() == 1)
-        QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { flush(); }, Qt::QueuedConnection);
 }
 
 void PreferencesPlugin::flush()
@@ -61,7 +62,8 @@ void PreferencesPlugin::flush()
         changes.push_back(p.change);
     const QString failure = m_store->apply(changes);
     if (!failure.isEmpty())
-        AppLog::w(u"PreferencesPlugin: "_s + QString::number(batch.size()) + u" change(s) not written"_s, failure);
+        AppLog::w(LogTag::plugins,
+                  u"PreferencesPlugin: "_s + QString::number(batch.size()) + u" change(s) not written"_s, failure);
     for (const PendingChange &p : batch) {
         if (failure.isEmpty())
             p.result->success(true);

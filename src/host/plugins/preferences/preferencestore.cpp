@@ -172,7 +172,7 @@ void PreferenceStore::load()
     QFile::remove(aside);
     const bool moved = QFile::rename(m_path, aside);
     FilePrivacy::tighten(aside);
-    AppLog::w(u"PreferenceStore: unreadable preference file set aside, starting empty"_s,
+    AppLog::w(LogTag::plugins, u"PreferenceStore: unreadable preference file set aside, starting empty"_s,
               moved ? aside : u"could not move it aside: "_s + m_path);
 }
 
@@ -185,12 +185,12 @@ void PreferenceStore::setAsideEntries(const QByteArray &original)
     const QString copy = m_path + u".original"_s;
     QSaveFile bad(aside);
     QSaveFile whole(copy);
-    const bool kept = bad.open(QIODevice::WriteOnly) && bad.write(QJsonDocument(root).toJson()) >= 0 &&
-                      bad.commit() && whole.open(QIODevice::WriteOnly) && whole.write(original) == original.size() &&
-                      whole.commit();
+    const bool kept = bad.open(QIODevice::WriteOnly) && bad.write(QJsonDocument(root).toJson()) >= 0 && bad.commit() &&
+                      whole.open(QIODevice::WriteOnly) && whole.write(original) == original.size() && whole.commit();
     FilePrivacy::tighten(aside);
     FilePrivacy::tighten(copy);
-    AppLog::w(u"PreferenceStore: unreadable preference entries set aside: "_s + unreadableKeys().join(u", "_s),
+    AppLog::w(LogTag::plugins,
+              u"PreferenceStore: unreadable preference entries set aside: "_s + unreadableKeys().join(u", "_s),
               kept ? aside : u"could not copy them to "_s + aside);
 }
 
