@@ -19,20 +19,29 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// CUPS tools that know the queue "Counter" and answer only once the gate's timer fires, as tools
-// still running when the app shuts down.
+// Holds the tools' answers until it opens. A signal of its own: waiting on QTimer::timeout binds
+// its private-signal tag through a null pointer, which the sanitized build stops on.
+class Gate : public QObject
+{
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+// CUPS tools that know the queue "Counter" and answer only once the gate opens, as tools still
+// running when the app shuts down.
 class GatedCupsTools : public CupsCommandRunner
 {
 public:
-    explicit GatedCupsTools(QTimer *gate) : m_gate(gate) {}
+    explicit GatedCupsTools(Gate *gate) : m_gate(gate) {}
     QCoro::Task<CupsCommandResult> run(QString, QStringList, int) override
     {
-        co_await qCoro(m_gate, &QTimer::timeout);
+        co_await qCoro(m_gate, &Gate::opened);
         co_return CupsCommandResult{true, false, 0, u"printer Counter is idle."_s, {}};
     }
 
 private:
-    QTimer *m_gate;
+    Gate *m_gate;
 };
 
 QCoro::Task<> connectInto(std::shared_ptr<PrinterService> service, std::optional<bool> *connected)
@@ -49,8 +58,7 @@ TEST(PrinterServiceLifetime, AConnectAnsweredAfterItsContainerIsGoneStopsThere)
         QTemporaryDir dir;
         BinaryMessenger messenger;
         FakePlugins plugins(&messenger, dir.path());
-        QTimer gate;
-        gate.setSingleShot(true);
+        Gate gate;
         auto container = std::make_unique<ProviderContainer>(&messenger);
         container->overrideWith(platformPrinterServiceProvider,
                                 std::make_shared<PlatformPrinterService>(std::make_shared<GatedCupsTools>(&gate)));
@@ -63,10 +71,12 @@ TEST(PrinterServiceLifetime, AConnectAnsweredAfterItsContainerIsGoneStopsThere)
 
         if (containerGone)
             container.reset();
-        gate.start(0);
+        QTimer::singleShot(0, &gate, &Gate::opened);
         ASSERT_TRUE(pollUntil([&] { return connected.has_value(); }));
         EXPECT_EQ(*connected, !containerGone);
         EXPECT_EQ(service->connectedQueue().has_value(), !containerGone);
         EXPECT_EQ(plugins.preferences.contains(u"usb_printer_name"_s), !containerGone);
     }
 }
+
+#include "printerservicelifetime_test.moc"

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -91,8 +92,19 @@ struct ScreenWorld : RegisterEnv
         processEvents();
     }
 
+    // Dialogs still open are answered, and the waits on them finish, while the register lives: a
+    // wait whose dialog goes down with the window never resumes and keeps its frame for good.
     ~ScreenWorld()
     {
+        processEvents();
+        QList<QPointer<QDialog>> open;
+        for (QDialog *d : window->findChildren<QDialog *>())
+            if (d->isVisible())
+                open.append(d);
+        for (const QPointer<QDialog> &d : open)
+            if (d)
+                d->reject();
+        processEvents();
         window.reset();
         processEvents();
     }
