@@ -42,22 +42,33 @@ ShopProfile profileNumber(int n)
     return p;
 }
 
+// The host's preference plug-in on a real file holding the other settings, and a loaded profile.
+struct ProfileWorld
+{
+    explicit ProfileWorld(const QString &path)
+        : plugin(&messenger, path), prefs(std::make_shared<Preferences>(&messenger))
+    {
+        awaitTask(prefs->ensureLoaded());
+        fillWithOtherSettings(*prefs);
+        profile = std::make_unique<ShopProfileNotifier>(prefs);
+        awaitTask(profile->whenLoaded());
+    }
+    BinaryMessenger messenger;
+    PreferencesPlugin plugin;
+    std::shared_ptr<Preferences> prefs;
+    std::unique_ptr<ShopProfileNotifier> profile;
+};
+
 void ProfileSaveOurs(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"preferences.json"_s);
-    BinaryMessenger messenger;
-    PreferencesPlugin plugin(&messenger, path);
-    auto prefs = std::make_shared<Preferences>(&messenger);
-    awaitTask(prefs->ensureLoaded());
-    fillWithOtherSettings(*prefs);
-    ShopProfileNotifier profile(prefs);
-    awaitTask(profile.whenLoaded());
+    ProfileWorld world(path);
     int n = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        awaitTask(profile.saveProfile(profileNumber(++n)));
+        awaitTask(world.profile->saveProfile(profileNumber(++n)));
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
     state.counters["file_bytes"] = double(QFileInfo(path).size());
@@ -70,14 +81,8 @@ void ProfileSaveBare(benchmark::State &state)
     QByteArray bytes;
     {
         // The same file as the other run ends with.
-        BinaryMessenger messenger;
-        PreferencesPlugin plugin(&messenger, path);
-        auto prefs = std::make_shared<Preferences>(&messenger);
-        awaitTask(prefs->ensureLoaded());
-        fillWithOtherSettings(*prefs);
-        ShopProfileNotifier profile(prefs);
-        awaitTask(profile.whenLoaded());
-        awaitTask(profile.saveProfile(profileNumber(1)));
+        ProfileWorld world(path);
+        awaitTask(world.profile->saveProfile(profileNumber(1)));
         QFile f(path);
         f.open(QIODevice::ReadOnly);
         bytes = f.readAll();
