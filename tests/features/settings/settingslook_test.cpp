@@ -108,3 +108,28 @@ TEST(SettingsLook, BackButtonsShowTheirArrow)
         }
     }
 }
+
+TEST(SettingsLook, BackupTabActionsAndProfileSaveReadInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const AppColors colours = AppTheme::colors(dark);
+        {
+            LookWindow l(dark, u"/settings"_s);
+            l.w.openTab(SettingsScreen::backupSync);
+            // The warning-coloured restore and a plain action, each on the card behind it.
+            for (const QString &name : {u"restoreBackupButton"_s, u"downloadBackupButton"_s}) {
+                auto *button = l.w.visible<QPushButton>(name);
+                ASSERT_TRUE(button) << name.toStdString();
+                EXPECT_GE(inkContrast(button, colours.surface), readable) << name.toStdString();
+            }
+        }
+        LookWindow l(dark, u"/shop-profile"_s);
+        auto *save = l.w.visible<QPushButton>(u"saveProfileIcon"_s);
+        ASSERT_TRUE(save);
+        EXPECT_TRUE(save->text().isEmpty());
+        EXPECT_FALSE(save->icon().isNull());
+        EXPECT_EQ(save->accessibleName(), u"Save Profile"_s);
+        EXPECT_GE(inkContrast(save, colours.background), readable);
+    }
+}

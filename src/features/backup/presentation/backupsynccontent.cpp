@@ -50,8 +50,11 @@ QPushButton *actionButton(const QString &text, const QString &objectName, bool w
     button->setObjectName(objectName);
     button->setAccessibleName(text);
     button->setAutoDefault(true);
+    // Outlined like the other settings tabs' actions. A restore overwrites the shop's data, so it is
+    // drawn in the warning colour; that colour on the filled look's navy could barely be read.
+    button->setProperty("outlined", true);
     if (warning)
-        button->setStyleSheet(u"color:#E65100;"_s);
+        button->setStyleSheet(u"QPushButton { color: #E65100; border-color: #E65100; }"_s);
     return button;
 }
 
@@ -96,7 +99,9 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
     m_accountLine = wrapped(u"No account user is signed in on this device."_s, u"accountLine"_s);
     account->addWidget(m_accountLine);
     m_companyButton = actionButton(QString(), u"companyIdButton"_s);
-    m_companyButton->setFlat(true);
+    // The app's unfilled button look; setFlat means nothing under the app's style sheet.
+    m_companyButton->setProperty("outlined", false);
+    m_companyButton->setProperty("textButton", true);
     m_companyButton->setToolTip(u"Copy the company ID"_s);
     m_companyButton->hide();
     connect(m_companyButton, &QPushButton::clicked, this, [this] {
@@ -119,6 +124,9 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
     m_driveChoice = actionButton(u"Google Drive"_s, u"driveChoice"_s);
     for (QPushButton *b : {m_zembiraChoice, m_driveChoice}) {
         b->setCheckable(true);
+        // Both choices are outlined; only the chosen one is tinted, so the other does not look chosen.
+        b->setStyleSheet(u"QPushButton:checked { background: %1; }"_s.arg(
+            AppTheme::primaryTint(AppTheme::appliedDark(), 0.22, 0.14).name(QColor::HexArgb)));
         choices->addWidget(b, 1);
     }
     m_choiceBusy = new QLabel(u"Saving…"_s);
@@ -133,7 +141,8 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
     status->addWidget(m_panelStatus, 1);
     m_signInButton = actionButton(u"Sign in"_s, u"googleSignInButton"_s);
     m_signOutButton = actionButton(u"Sign out"_s, u"googleSignOutButton"_s);
-    m_signOutButton->setFlat(true);
+    m_signOutButton->setProperty("outlined", false);
+    m_signOutButton->setProperty("textButton", true);
     status->addWidget(m_signInButton);
     status->addWidget(m_signOutButton);
     cloud->addLayout(status);

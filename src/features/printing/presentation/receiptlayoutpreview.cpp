@@ -160,6 +160,8 @@ ReceiptLayoutPreview::ReceiptLayoutPreview(ProviderContainer &container, QWidget
     headingRow->addWidget(m_heading, 1);
     outer->addLayout(headingRow);
     m_subtitle = new QLabel(u"Updates as you change columns and options."_s, this);
+    // The preview column is narrow; a one-line label would be cut off rather than grow.
+    m_subtitle->setWordWrap(true);
     outer->addWidget(m_subtitle);
 
     m_paper = new QWidget(this);

@@ -23,6 +23,7 @@
 #include "core/database/appdatabase.h"
 #include "core/l10n/numbertext.h"
 #include "core/router/approuter.h"
+#include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/lazycardview.h"
 #include "core/widgets/pageoverlay.h"
@@ -118,6 +119,9 @@ PurchaseOrdersScreen::PurchaseOrdersScreen(ProviderContainer &container, QWidget
     title->setObjectName(u"pageTitle"_s);
     title->setStyleSheet(u"font-size: 22px; font-weight: 600;"_s);
     auto *addSupplierButton = makeButton(u"Add supplier"_s, u"addSupplier"_s, this, u"Add supplier"_s);
+    // The empty page points people at this truck, so the button has to show one.
+    addSupplierButton->setIcon(AppIcons::icon(u"local_shipping"_s, Qt::white));
+    addSupplierButton->setIconSize(QSize(22, 22));
     bar->addWidget(back);
     bar->addWidget(title, 1);
     bar->addWidget(addSupplierButton);

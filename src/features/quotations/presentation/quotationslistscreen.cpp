@@ -12,6 +12,7 @@
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/apptheme.h"
 #include "core/widgets/confirmdialog.h"
 #include "core/widgets/lazycardview.h"
 #include "core/widgets/pageoverlay.h"
@@ -65,7 +66,10 @@ QuotationsListScreen::QuotationsListScreen(ProviderContainer &container, QWidget
     title->setStyleSheet(u"font-size: 24px; font-weight: 600;"_s);
     auto *createButton = makeButton(u"Create"_s, u"estimateCreate"_s, this);
     auto *customers = makeButton(QString(), u"estimateCustomers"_s, this, u"Customer management"_s);
-    customers->setIcon(AppIcons::icon(u"people"_s, QColor(0xFF424242)));
+    // An icon in the accent colour on no fill: a dark icon on the filled button look vanishes.
+    customers->setProperty("textButton", true);
+    customers->setIcon(AppIcons::icon(u"people"_s, AppTheme::primaryOf(this)));
+    customers->setIconSize(QSize(24, 24));
     auto *refresh = makeButton(u"Refresh"_s, u"estimateRefresh"_s, this, u"Refresh"_s);
     bar->addWidget(title, 1);
     bar->addWidget(createButton);

@@ -14,6 +14,8 @@
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/providerwatch.h"
@@ -104,8 +106,10 @@ ShopProfileScreen::ShopProfileScreen(ProviderContainer &container, QWidget *pare
     setObjectName(u"shopProfileScreen"_s);
     const bool dark = container.read(themeModeProvider)->state();
     const Kit::PageFrame page = Kit::buildPage(this, u"Shop Profile"_s);
-    m_saveIcon = makeButton(u"💾"_s, u"saveProfileIcon"_s, this, u"Save Profile"_s);
+    m_saveIcon = makeButton(QString(), u"saveProfileIcon"_s, this, u"Save Profile"_s);
     m_saveIcon->setAccessibleName(u"Save Profile"_s);
+    m_saveIcon->setIcon(AppIcons::icon(u"save"_s, AppTheme::primaryOf(this)));
+    m_saveIcon->setIconSize(QSize(24, 24));
     // The app's unfilled button look; setFlat means nothing under the app's style sheet.
     m_saveIcon->setProperty("textButton", true);
     page.titleBar->addWidget(m_saveIcon);
