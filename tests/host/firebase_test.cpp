@@ -41,7 +41,7 @@ QCoro::Task<> startAnalytics(ProviderContainer &container)
         co_await container.read(firebaseCoreProvider)->initializeApp();
         co_await AppAnalytics::init(container);
     } catch (const std::exception &e) {
-        AppLog::w(QStringLiteral("[Firebase] Init skipped"), AppLog::describe(e));
+        AppLog::w(LogTag::firebase, QStringLiteral("Init skipped"), AppLog::describe(e));
     }
 }
 

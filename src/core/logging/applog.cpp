@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -41,7 +40,7 @@ void printLine(const QString &line)
     std::fputc('\n', stdout);
 }
 
-void emitEvent(AppLog::Level level, std::optional<LogTag> tag, const QString &message, const QString &error,
+void emitEvent(AppLog::Level level, LogTag tag, const QString &message, const QString &error,
                const QString &stack)
 {
     if (!AppLog::passes(level))
@@ -53,7 +52,7 @@ void emitEvent(AppLog::Level level, std::optional<LogTag> tag, const QString &me
         lines << QStringLiteral("│ %1 %2  %3")
                      .arg(QString::fromLatin1(marker(level)),
                           QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")),
-                          tag ? QString(u'[' + logTagName(*tag) + QStringLiteral("] ") + message) : message);
+                          u'[' + logTagName(tag) + QStringLiteral("] ") + message);
         if (!error.isEmpty()) {
             lines << QStringLiteral("├") + rule;
             for (const QString &part : error.split(u'\n'))
@@ -148,23 +147,6 @@ void AppLog::w(LogTag tag, const QString &message, const QString &error, const Q
 void AppLog::e(LogTag tag, const QString &message, const QString &error, const QString &stackTrace)
 {
     emitEvent(Level::Error, tag, message, error, stackTrace);
-}
-
-void AppLog::d(const QString &message, const QString &error)
-{
-    emitEvent(Level::Debug, std::nullopt, message, error, {});
-}
-void AppLog::i(const QString &message)
-{
-    emitEvent(Level::Info, std::nullopt, message, {}, {});
-}
-void AppLog::w(const QString &message, const QString &error, const QString &stackTrace)
-{
-    emitEvent(Level::Warning, std::nullopt, message, error, stackTrace);
-}
-void AppLog::e(const QString &message, const QString &error, const QString &stackTrace)
-{
-    emitEvent(Level::Error, std::nullopt, message, error, stackTrace);
 }
 
 QString AppLog::describe(const std::exception &ex)

@@ -46,11 +46,6 @@ public:
     static void i(LogTag tag, const QString &message);
     static void w(LogTag tag, const QString &message, const QString &error = {}, const QString &stackTrace = {});
     static void e(LogTag tag, const QString &message, const QString &error, const QString &stackTrace = {});
-    // Untagged: only for the callers that have not taken their area's tag yet.
-    static void d(const QString &message, const QString &error = {});
-    static void i(const QString &message);
-    static void w(const QString &message, const QString &error = {}, const QString &stackTrace = {});
-    static void e(const QString &message, const QString &error, const QString &stackTrace = {});
 
     // The text of a caught exception, for the error argument.
     static QString describe(const std::exception &ex);

@@ -171,7 +171,12 @@ TEST(RegisterLayout, EveryTextShowsWholeInEachModeAtTheFirstWindowWidth)
             // A scan, so that its banner is looked at too.
             w.screen()->handleScan(u"IND002"_s);
             ASSERT_TRUE(pollUntil([&] { return w.screen()->isScanBannerVisible(); }));
-            const QStringList clipped = clippedTexts(*w.window);
+            // The cart's figures can be laid out on a later turn of the event loop than the banner.
+            QStringList clipped;
+            pollUntil([&] {
+                clipped = clippedTexts(*w.window);
+                return clipped.isEmpty();
+            }, std::chrono::seconds(2));
             EXPECT_TRUE(clipped.isEmpty())
                 << mode.toStdString() << (dark ? " dark: " : " light: ") << clipped.join(u"; "_s).toStdString();
         }
