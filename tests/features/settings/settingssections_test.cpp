@@ -212,8 +212,11 @@ TEST(GeneralTab, ControlsWriteTheirKeys)
         w.press(toggle);
         EXPECT_TRUE(w.stored(s.key, s.value));
     }
-    EXPECT_EQ(w.visible<QWidget>(u"loyaltyDetails"_s), nullptr);
-    EXPECT_EQ(w.visible<QPushButton>(u"openCustomersButton"_s), nullptr);
+    // The customer module is written first and published after, so its details go a turn later.
+    EXPECT_TRUE(pollUntil([&] {
+        return w.visible<QWidget>(u"loyaltyDetails"_s) == nullptr &&
+               w.visible<QPushButton>(u"openCustomersButton"_s) == nullptr;
+    }));
 
     await(selected->select(u"t1"_s));
     ASSERT_TRUE(w.stored(DiningTableKeys::selectedTableId, u"t1"_s));
