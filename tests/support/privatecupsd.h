@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
@@ -56,3 +58,8 @@ private:
     QByteArray m_oldPath;
     std::vector<std::unique_ptr<PrintSink>> m_sinks;
 };
+
+// Starts the test's private daemon, or skips the test with the reason when it cannot run here.
+#define START_PRIVATE_CUPSD_OR_SKIP(cupsd)                                                               \
+    if (QString why_; !(cupsd).start(&why_))                                                              \
+        GTEST_SKIP() << "a private cupsd cannot run here: " << why_.toStdString()

@@ -40,9 +40,7 @@ protected:
         hadTmp = qEnvironmentVariableIsSet("TMPDIR");
         oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", jobDir.path().toUtf8());
-        QString why;
-        if (!cupsd.start(&why))
-            GTEST_SKIP() << "a private cupsd cannot run here: " << why.toStdString();
+        START_PRIVATE_CUPSD_OR_SKIP(cupsd);
         platform = std::make_shared<PlatformPrinterService>();
         env.container().overrideWith(platformPrinterServiceProvider, platform);
         service = env.container().read(printerServiceProvider);

@@ -50,9 +50,7 @@ TEST(LabelPrinting, WithoutAThermalPrinterTheLabelGoesToThePrintDialog)
 TEST(LabelPrinting, ThreeCopiesReachAUsbPrinterAsOneRasterStreamWithOneCut)
 {
     PrivateCupsd cupsd;
-    QString why;
-    if (!cupsd.start(&why))
-        GTEST_SKIP() << "a private cupsd cannot run here: " << why.toStdString();
+    START_PRIVATE_CUPSD_OR_SKIP(cupsd);
     PrintSink &sink = cupsd.addSocketQueue(u"Labels"_s);
     TestEnv env;
     EnvVarGuard tmp("TMPDIR", env.dataDir().toUtf8());

@@ -103,9 +103,7 @@ void raiseBleEvent(TestEnv &env, const QString &method, const QVariantMap &args)
 TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
 {
     PrivateCupsd cupsd;
-    QString why;
-    if (!cupsd.start(&why))
-        GTEST_SKIP() << "a private cupsd cannot run here: " << why.toStdString();
+    START_PRIVATE_CUPSD_OR_SKIP(cupsd);
     PrintSink &sink = cupsd.addSocketQueue(u"Counter"_s);
     cupsd.fakeLpinfo({u"direct usb://Maker%20One/Model-80?serial=9"_s});
     ScreenWorld w;
@@ -165,9 +163,7 @@ TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
 TEST(PrinterScreens, UsbScanEndsASessionWhoseQueueIsGone)
 {
     PrivateCupsd cupsd;
-    QString why;
-    if (!cupsd.start(&why))
-        GTEST_SKIP() << "a private cupsd cannot run here: " << why.toStdString();
+    START_PRIVATE_CUPSD_OR_SKIP(cupsd);
     cupsd.addSocketQueue(u"Counter"_s);
     ScreenWorld w;
     w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>());

@@ -39,9 +39,7 @@ class UsbPrinterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QString why;
-        if (!cupsd.start(&why))
-            GTEST_SKIP() << "a private cupsd cannot run here: " << why.toStdString();
+        START_PRIVATE_CUPSD_OR_SKIP(cupsd);
         db = std::make_shared<AppDatabase>(env.dataDir() + u"/shop.sqlite"_s);
         env.container().overrideWith(appDatabaseProvider, db);
         env.plugins().unregister(Channels::printing);

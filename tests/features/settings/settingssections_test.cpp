@@ -304,9 +304,7 @@ TEST(HardwareTab, TestPrintOutcomes)
 TEST(HardwareTab, TestPrintReachesACupsQueue)
 {
     PrivateCupsd cupsd;
-    QString why;
-    if (!cupsd.start(&why))
-        GTEST_SKIP() << "a private cupsd cannot run here: " << why.toStdString();
+    START_PRIVATE_CUPSD_OR_SKIP(cupsd);
     PrintSink &sink = cupsd.addSocketQueue(u"Counter"_s);
     SettingsWindow w;
     w.openTab(SettingsScreen::hardware);
