@@ -19,7 +19,12 @@ EmbeddingView::EmbeddingView(QWidget *parent)
 
 EmbeddingView::~EmbeddingView()
 {
-    // The plug-ins stop listening while the messenger is still there.
+    // Whatever holds a channel lets go of it while the messenger is still there: first the
+    // application (its views and its provider container, which holds the Bluetooth central and
+    // the other channel users), then the plug-ins. The messenger, a member, goes last; the
+    // content area would otherwise be deleted with the other children after it.
+    delete m_contentArea;
+    m_contentArea = nullptr;
     delete m_registry;
     m_registry = nullptr;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPixmap>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -242,6 +244,33 @@ TEST(AppSmoke, EveryRouteAndSettingsTabPaintsWithoutQtWarnings)
         }
     }
     EXPECT_TRUE(report.isEmpty()) << report.join(u'\n').toStdString();
+}
+
+// Quitting tears the application down after the host's messenger would otherwise be gone: every
+// holder of a channel (the Bluetooth central among them) must let go of it first. The sanitized
+// build reports a late one as a use after free.
+TEST(AppSmoke, QuitsCleanlyAfterEveryScreenWasOpened)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    EnvVarGuard dataDir("ZEMBIRA_DATA_DIR", data.path().toUtf8());
+    RunningApp app;
+    ASSERT_TRUE(app.ready);
+    app.skipTour();
+    for (const RouteDefinition &route : appRoutes()) {
+        ASSERT_TRUE(app.go(route.path)) << route.path.toStdString();
+        if (route.path == u"/printer-settings") {
+            auto *tabs = app.find<QTabBar>(u"printerConnectTabs"_s);
+            ASSERT_NE(tabs, nullptr);
+            tabs->setCurrentIndex(1);
+            settle();
+        }
+    }
+    auto *quit = app.window().findChild<QAction *>(u"quitAction"_s);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->trigger();
+    EXPECT_FALSE(app.window().isVisible());
 }
 
 TEST(AppSmoke, SettingsChangedFromTheKeyboardAreStoredAndShownAfterARestart)

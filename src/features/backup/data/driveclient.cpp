@@ -64,7 +64,7 @@ QCoro::Task<QByteArray> DriveClient::call(QNetworkRequest request, QByteArray ve
 {
     const CloudAnswer answer =
         co_await CloudHttp::send(*m_network, std::move(request), std::move(verb), std::move(body),
-                                 std::chrono::milliseconds(0), CloudHttp::Deadline::none, {});
+                                 std::chrono::milliseconds(0), CloudHttp::Deadline::none, QString());
     if (!answer.ok())
         throw BackupException(driveError(answer));
     co_return answer.body;
@@ -77,7 +77,7 @@ QCoro::Task<QList<DriveFile>> DriveClient::list(QString query, QString fields, Q
         items.append({u"orderBy"_s, orderBy});
     const CloudAnswer answer =
         co_await CloudHttp::send(*m_network, request(u"/drive/v3/files"_s, items), "GET", QByteArray(),
-                                 std::chrono::milliseconds(0), CloudHttp::Deadline::none, {});
+                                 std::chrono::milliseconds(0), CloudHttp::Deadline::none, QString());
     QList<DriveFile> files;
     for (const QJsonValue v : checkedObject(answer).value(u"files"_s).toArray()) {
         const QJsonObject o = v.toObject();
@@ -104,7 +104,7 @@ QCoro::Task<QString> DriveClient::createMetadataOnly(QString name, QString mimeT
     const QByteArray metadata =
         QJsonDocument(QJsonObject{{u"name"_s, name}, {u"mimeType"_s, mimeType}}).toJson(QJsonDocument::Compact);
     const CloudAnswer answer = co_await CloudHttp::send(*m_network, std::move(r), "POST", metadata,
-                                                        std::chrono::milliseconds(0), CloudHttp::Deadline::none, {});
+                                                        std::chrono::milliseconds(0), CloudHttp::Deadline::none, QString());
     const QString id = checkedObject(answer).value(u"id"_s).toString();
     if (id.isEmpty())
         throw BackupException(u"Drive did not give the new folder an id."_s);
@@ -133,7 +133,7 @@ QCoro::Task<QString> DriveClient::create(QString name, QString parentId, QByteAr
                                     .toJson(QJsonDocument::Compact);
     const CloudAnswer answer =
         co_await CloudHttp::send(*m_network, std::move(r), "POST", multipart(boundary, metadata, content, mimeType),
-                                 std::chrono::milliseconds(0), CloudHttp::Deadline::none, {});
+                                 std::chrono::milliseconds(0), CloudHttp::Deadline::none, QString());
     co_return checkedObject(answer).value(u"id"_s).toString();
 }
 

@@ -67,14 +67,17 @@ QCoro::Task<> BackupScheduler::ensureMigrated(std::shared_ptr<Preferences> prefs
         const bool drive = prefs->getBool(u"backup_drive_auto_enabled"_s).value_or(false);
         if (zembira || drive) {
             co_await prefs->setBool(kDailyEnabled, true);
-            co_await prefs->setString(kCloudChoice, zembira ? u"php"_s : u"drive"_s);
+            const QString choice = zembira ? u"php"_s : u"drive"_s;
+            co_await prefs->setString(kCloudChoice, choice);
         }
     } else {
         co_await prefs->setBool(kDailyEnabled, prefs->getBool(kDailyEnabled).value_or(false));
         const QString destination = prefs->getString(u"backup_daily_destination"_s).value_or(u"drive"_s);
         co_await prefs->setString(kCloudChoice, destination);
-        if (const auto last = prefs->getInt(u"backup_last_auto_epoch"_s))
-            co_await prefs->setInt(destination == u"php" ? kLastZembira : kLastDrive, *last);
+        if (const auto last = prefs->getInt(u"backup_last_auto_epoch"_s)) {
+            const QString lastKey = destination == u"php" ? kLastZembira : kLastDrive;
+            co_await prefs->setInt(lastKey, *last);
+        }
     }
     co_await prefs->setBool(kMigrated, true);
 }

@@ -74,7 +74,8 @@ QCoro::Task<CupsCommandResult> CupsCommandRunner::run(QString program, QStringLi
         co_return result;
     }
     result.started = true;
-    const bool finished = co_await qCoro(p).waitForFinished(timeoutMs < 0 ? -1 : timeoutMs);
+    const int waitMs = timeoutMs < 0 ? -1 : timeoutMs;
+    const bool finished = co_await qCoro(p).waitForFinished(waitMs);
     if (!finished && p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(1000);

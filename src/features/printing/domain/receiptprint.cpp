@@ -117,8 +117,8 @@ QCoro::Task<> PrintingReceiptPrinter::printBill(Bill bill, QList<BillItem> lines
 {
     ProviderContainer &c = m_container;
     auto job = [&c, bill, lines]() -> QCoro::Task<> {
-        co_await printSavedBill(
-            c, bill, lines, SavedBillPrintTexts{u"Bluetooth printer not available. Reconnect in Settings."_s, true});
+        const SavedBillPrintTexts texts{u"Bluetooth printer not available. Reconnect in Settings."_s, true};
+        co_await printSavedBill(c, bill, lines, texts);
     };
     auto status = c.read(printerStatusProvider);
     co_await status->trackPrintJob(job);

@@ -128,7 +128,8 @@ QCoro::Task<> reprintBill(QWidget *contextWidget, ProviderContainer &c, qint64 b
             }
         }
         auto job = [&c, bill, lines]() -> QCoro::Task<> {
-            co_await printSavedBill(c, bill, lines, SavedBillPrintTexts{u"Bluetooth device not available"_s, false});
+            const SavedBillPrintTexts texts{u"Bluetooth device not available"_s, false};
+            co_await printSavedBill(c, bill, lines, texts);
         };
         co_await status->trackPrintJob(job);
         tell(context, u"Bill printed successfully!"_s, kGreen, 2s);

@@ -261,8 +261,10 @@ QCoro::Task<> PurchaseOrdersScreen::addSupplier()
     dialog->deleteLater();
     if (!self || !saved || trimmedName.isEmpty())
         co_return;
+    const std::optional<QString> phoneOrNone =
+        trimmedPhone.isEmpty() ? std::nullopt : std::optional<QString>(trimmedPhone);
     try {
-        co_await m_repo->addSupplier(trimmedName, trimmedPhone.isEmpty() ? std::nullopt : std::optional(trimmedPhone));
+        co_await m_repo->addSupplier(trimmedName, phoneOrNone);
     } catch (const std::exception &e) {
         if (self)
             failed(e);

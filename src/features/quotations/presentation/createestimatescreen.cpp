@@ -520,6 +520,8 @@ QCoro::Task<> CreateEstimateScreen::save()
     const EstimateDraftTotals totals(m_lines, m_discount);
     const QString name = m_customerName->text().trimmed();
     const QString phone = m_customerPhone->text().trimmed();
+    const std::optional<QString> nameOrNone = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    const std::optional<QString> phoneOrNone = phone.isEmpty() ? std::nullopt : std::optional<QString>(phone);
     try {
         QList<QuotationItemRow> rows;
         for (const CartItem &line : m_lines) {
@@ -529,8 +531,7 @@ QCoro::Task<> CreateEstimateScreen::save()
         }
         auto repo = m_container.read(quotationRepositoryProvider);
         const qint64 id =
-            co_await repo->insertQuotation(title, m_validUntil, name.isEmpty() ? std::nullopt : std::optional(name),
-                                           phone.isEmpty() ? std::nullopt : std::optional(phone), totals.total(),
+            co_await repo->insertQuotation(title, m_validUntil, nameOrNone, phoneOrNone, totals.total(),
                                            totals.taxAmount(), totals.totalDiscount(), rows);
         co_await AppAnalytics::logQuotationSaved(int(rows.size()), totals.total());
         if (!self)

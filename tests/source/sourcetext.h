@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+// The project's C++ files below one folder of the source tree, and their text with comments and
+// the insides of string and character literals blanked (lengths and line breaks kept), so that a
+// check can look at code alone.
+namespace SourceText {
+
+inline QString root()
+{
+    return QStringLiteral(ZEMBIRA_SOURCE_ROOT);
+}
+
+inline QStringList files(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(root() + u'/' + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    out.sort();
+    return out;
+}
+
+inline QString read(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+inline QString codeOnly(const QString &s)
+{
+    QString out = s;
+    const qsizetype n = s.size();
+    auto blank = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to && k < n; ++k)
+            if (out[k] != u'\n')
+                out[k] = u' ';
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (s.mid(i, 2) == u"//") {
+            qsizetype j = s.indexOf(u'\n', i);
+            j = j < 0 ? n : j;
+            blank(i, j);
+            i = j;
+        } else if (s.mid(i, 2) == u"/*") {
+            qsizetype j = s.indexOf(u"*/", i + 2);
+            j = j < 0 ? n : j + 2;
+            blank(i, j);
+            i = j;
+        } else if (s.mid(i, 2) == u"R\"" && (i == 0 || !(s[i - 1].isLetterOrNumber() || s[i - 1] == u'_'))) {
+            const qsizetype open = s.indexOf(u'(', i);
+            const QString closing = u')' + s.mid(i + 2, open - i - 2) + u'"';
+            qsizetype j = s.indexOf(closing, open);
+            j = j < 0 ? n : j + closing.size();
+            blank(i + 2, j - 1);
+            i = j;
+        } else if (s[i] == u'"' || (s[i] == u'\'' && (i == 0 || !s[i - 1].isLetterOrNumber()))) {
+            const QChar quote = s[i];
+            qsizetype j = i + 1;
+            while (j < n && s[j] != quote && s[j] != u'\n')
+                j += s[j] == u'\\' ? 2 : 1;
+            blank(i + 1, j);
+            i = j + 1;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+inline int lineOf(const QString &s, qsizetype at)
+{
+    return int(s.left(at).count(u'\n')) + 1;
+}
+
+} // namespace SourceText
