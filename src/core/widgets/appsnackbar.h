@@ -10,6 +10,7 @@
 class QFrame;
 class QLabel;
 class QTimer;
+class QToolButton;
 class QWidget;
 
 // The app-wide messenger of transient bottom messages: one floating snack bar at a time, at the
@@ -31,6 +32,8 @@ public:
     // The text shown now; empty when nothing is.
     QString currentMessage() const;
     QFrame *currentSnackBar() const;
+    // The close button laid over the shown snack bar, or null.
+    QToolButton *currentCloseButton() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,6 +43,7 @@ private:
 
     QPointer<QWidget> m_host;
     QPointer<QFrame> m_bar;
+    QPointer<QToolButton> m_close;
     QTimer *m_timer;
 };
 

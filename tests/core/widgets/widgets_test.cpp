@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -62,6 +64,34 @@ TEST(AppSnackBar, ShowsAfterTheFrameAndTheSecondReplacesTheFirst)
     showAppSnackBar(u"Nobody hears this"_s, Qt::black);
     processEvents();
     EXPECT_EQ(AppMessenger::appMessenger(), nullptr);
+}
+
+// A message laid over a footer button leaves the button's clicks to it; its close button still works.
+TEST(AppSnackBar, ClicksReachTheControlUnderTheMessage)
+{
+    QWidget host;
+    host.resize(800, 600);
+    auto *recall = new QPushButton(u"Recall"_s, &host);
+    recall->setGeometry(300, 560, 200, 36);
+    int recalls = 0;
+    QObject::connect(recall, &QPushButton::clicked, [&] { ++recalls; });
+    auto *messenger = new AppMessenger(&host);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    messenger->showSnackBar(u"Bill held"_s, QColor(0xFF38A169), std::chrono::seconds(30));
+    processEvents();
+    ASSERT_TRUE(messenger->currentSnackBar()->geometry().contains(recall->geometry().center()));
+
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, recall->geometry().center());
+    EXPECT_EQ(recalls, 1);
+    EXPECT_EQ(messenger->currentMessage(), u"Bill held"_s);
+
+    QToolButton *close = messenger->currentCloseButton();
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(messenger->currentSnackBar()->geometry().contains(close->geometry()));
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, close->geometry().center());
+    EXPECT_EQ(messenger->currentMessage(), QString());
+    EXPECT_EQ(recalls, 1);
 }
 
 TEST(DampedScrollView, OneStepPerSignalAndNothingWhenTheContentFits)
