@@ -24,6 +24,7 @@
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
+#include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
@@ -45,6 +46,19 @@ constexpr std::chrono::seconds kMessageTime(4);
 QString twoDecimals(double amount)
 {
     return QString::number(amount, 'f', 2);
+}
+
+// A method's icon by its trimmed, lower-cased text.
+QString methodIcon(const QString &method)
+{
+    const QString key = method.trimmed().toLower();
+    if (key == u"cash")
+        return u"payments"_s;
+    if (key == u"card")
+        return u"credit_card"_s;
+    if (key == u"upi")
+        return u"qr_code"_s;
+    return u"payments"_s;
 }
 
 QStringList fixedMethods()
@@ -84,7 +98,7 @@ QWidget *summaryRow(const QString &label, QLabel **labelOut, QLabel **valueOut, 
 QCoro::Task<> printReceiptInBackground(std::shared_ptr<ReceiptPrinter> printer, Bill bill, QList<BillItem> lines)
 {
     try {
-        co_await printer->printBill(std::move(bill), std::move(lines));
+        co_await printer->printBillKeepingPrinter(std::move(bill), std::move(lines));
     } catch (const std::exception &e) {
         AppLog::w(LogTag::billing, u"Print failed during checkout"_s, AppLog::describe(e));
     }
@@ -189,26 +203,43 @@ void CheckoutScreen::buildUi()
     columns->setSpacing(20);
     root->addLayout(columns, 1);
 
-    // Left column: summary, payment details, bill information, switches, completion.
-    auto *leftScroll = new QScrollArea(this);
+    // Left column: the summary with the total due on top and "Complete Transaction" at the foot
+    // stay in view at any window height; payment details, bill information and the switches scroll
+    // between them.
+    auto *left = new QWidget(this);
+    left->setObjectName(u"checkoutSummaryColumn"_s);
+    auto *leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    auto *summary = new QWidget(left);
+    summary->setObjectName(u"checkoutSummary"_s);
+    auto *l = new QVBoxLayout(summary);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    l->addWidget(heading(u"TRANSACTION SUMMARY"_s, summary));
+    l->addWidget(summaryRow(u"Subtotal"_s, nullptr, &m_subtotal, u"subtotal"_s, summary));
+    l->addWidget(summaryRow(u"Tax"_s, &m_taxLabel, &m_tax, u"tax"_s, summary));
+    m_discountRow = summaryRow(u"Discount"_s, nullptr, &m_discount, u"discount"_s, summary);
+    l->addWidget(m_discountRow);
+    m_itemsRow = summaryRow(u"Items"_s, &m_itemsLabel, &m_items, u"items"_s, summary);
+    l->addWidget(m_itemsRow);
+    auto *divider = new QFrame(summary);
+    divider->setFrameShape(QFrame::HLine);
+    l->addWidget(divider);
+    auto *dueRow = summaryRow(u"TOTAL DUE"_s, nullptr, &m_totalDue, u"totalDue"_s, summary);
+    m_totalDue->setStyleSheet(u"font-size: 24px; font-weight: 700; color: palette(highlight);"_s);
+    l->addWidget(dueRow);
+    leftColumn->addWidget(summary);
+
+    auto *leftScroll = new QScrollArea(left);
     leftScroll->setObjectName(u"checkoutSummaryPanel"_s);
     leftScroll->setWidgetResizable(true);
     leftScroll->setFrameShape(QFrame::NoFrame);
-    auto *left = new QWidget(leftScroll);
-    auto *l = new QVBoxLayout(left);
-    l->addWidget(heading(u"TRANSACTION SUMMARY"_s, left));
-    l->addWidget(summaryRow(u"Subtotal"_s, nullptr, &m_subtotal, u"subtotal"_s, left));
-    l->addWidget(summaryRow(u"Tax"_s, &m_taxLabel, &m_tax, u"tax"_s, left));
-    m_itemsRow = summaryRow(u"Items"_s, &m_itemsLabel, &m_items, u"items"_s, left);
-    l->addWidget(m_itemsRow);
-    auto *divider = new QFrame(left);
-    divider->setFrameShape(QFrame::HLine);
-    l->addWidget(divider);
-    auto *dueRow = summaryRow(u"TOTAL DUE"_s, nullptr, &m_totalDue, u"totalDue"_s, left);
-    m_totalDue->setStyleSheet(u"font-size: 24px; font-weight: 700; color: palette(highlight);"_s);
-    l->addWidget(dueRow);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *middle = new QWidget(leftScroll);
+    auto *m = new QVBoxLayout(middle);
+    m->setContentsMargins(0, 4, 0, 4);
 
-    auto *details = new QFrame(left);
+    auto *details = new QFrame(middle);
     details->setObjectName(u"paymentDetails"_s);
     details->setStyleSheet(u"#paymentDetails { background: rgba(26, 34, 127, 0.06); border-radius: 8px; }"_s);
     auto *d = new QVBoxLayout(details);
@@ -216,9 +247,9 @@ void CheckoutScreen::buildUi()
     d->addWidget(summaryRow(u"AMOUNT TENDERED"_s, nullptr, &m_tenderedLabel, u"amountTendered"_s, details));
     d->addWidget(summaryRow(u"CHANGE TO RETURN"_s, nullptr, &m_change, u"changeToReturn"_s, details));
     m_change->setStyleSheet(u"color: #38A169; font-weight: 700;"_s);
-    l->addWidget(details);
+    m->addWidget(details);
 
-    m_billInfo = new QWidget(left);
+    m_billInfo = new QWidget(middle);
     m_billInfo->setObjectName(u"billInformation"_s);
     auto *b = new QVBoxLayout(m_billInfo);
     b->setContentsMargins(0, 0, 0, 0);
@@ -237,20 +268,24 @@ void CheckoutScreen::buildUi()
     m_phoneField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     b->addWidget(m_nameField);
     b->addWidget(m_phoneField);
-    l->addWidget(m_billInfo);
+    m->addWidget(m_billInfo);
 
-    m_printSwitch = new QCheckBox(u"Print Receipt"_s, left);
+    m_printSwitch = new QCheckBox(u"Print Receipt"_s, middle);
     m_printSwitch->setObjectName(u"printReceiptSwitch"_s);
     m_printSwitch->setChecked(m_printReceipt);
     connect(m_printSwitch, &QCheckBox::toggled, this, [this](bool on) { m_printReceipt = on; });
-    m_emailSwitch = new QCheckBox(u"Email Receipt"_s, left);
+    m_emailSwitch = new QCheckBox(u"Email Receipt"_s, middle);
     m_emailSwitch->setObjectName(u"emailReceiptSwitch"_s);
     m_emailSwitch->setChecked(m_emailReceipt);
     connect(m_emailSwitch, &QCheckBox::toggled, this, [this](bool on) { m_emailReceipt = on; });
     for (QCheckBox *sw : {m_printSwitch, m_emailSwitch}) {
         sw->setStyleSheet(u"QCheckBox { border: 1px solid palette(mid); border-radius: 8px; padding: 8px; }"_s);
-        l->addWidget(sw);
+        m->addWidget(sw);
     }
+    m->addStretch(1);
+    leftScroll->setWidget(middle);
+    leftColumn->addWidget(leftScroll, 1);
+
     m_completeButton = new QPushButton(u"✔  Complete Transaction"_s, left);
     m_completeButton->setObjectName(u"completeTransactionButton"_s);
     m_completeButton->setAccessibleName(u"Complete Transaction"_s);
@@ -259,10 +294,8 @@ void CheckoutScreen::buildUi()
         u"QPushButton { background: palette(highlight); color: palette(highlighted-text); border-radius: 8px; font-weight: 700; }"_s
         u" QPushButton:disabled { background: palette(mid); }"_s);
     connect(m_completeButton, &QPushButton::clicked, this, [this] { completeTransaction(); });
-    l->addWidget(m_completeButton);
-    l->addStretch(1);
-    leftScroll->setWidget(left);
-    columns->addWidget(leftScroll, 35);
+    leftColumn->addWidget(m_completeButton);
+    columns->addWidget(left, 35);
 
     // Right column: methods, UPI panel, keypad with quick cash, clear.
     auto *right = new QWidget(this);
@@ -365,6 +398,9 @@ void CheckoutScreen::render()
     m_subtotal->setText(money(bill.subtotal()));
     m_taxLabel->setText(shop.pricesIncludeTax ? u"Tax (included)"_s : u"Tax"_s);
     m_tax->setText(money(bill.taxAmount()));
+    // The bill-level discount is what lies between the summed lines and the total due.
+    m_discountRow->setVisible(bill.discount != 0.0);
+    m_discount->setText(u"−"_s + money(bill.discount));
     const QString countLabel = shop.receiptItemCountLabel.trimmed();
     m_itemsLabel->setText(countLabel.isEmpty() ? u"Items"_s : countLabel);
     m_items->setText(QString::number(bill.totalQuantity()));
@@ -382,8 +418,15 @@ void CheckoutScreen::render()
     const QStringList methods = shownPaymentMethods();
     if (methods != m_tileMethods)
         rebuildMethodTiles(methods);
-    for (QPushButton *tile : m_methodBox->findChildren<QPushButton *>())
-        tile->setChecked(tile->property("method").toString() == m_selectedPaymentMethod);
+    const bool dark = m_container.read(themeModeProvider)->state();
+    if (m_tileLookDark != dark)
+        styleMethodTiles(dark);
+    for (QPushButton *tile : m_methodBox->findChildren<QPushButton *>()) {
+        const bool chosen = tile->property("method").toString() == m_selectedPaymentMethod;
+        tile->setChecked(chosen);
+        tile->setIcon(AppIcons::icon(chosen ? u"check_circle"_s : methodIcon(tile->property("method").toString()),
+                                     chosen ? Qt::white : AppTheme::colors(dark).primary));
+    }
 
     const bool upi = isIndianRegion(shop.country) && isUpiPaymentMode(m_selectedPaymentMethod);
     m_upiPanel->setVisible(upi);
@@ -420,12 +463,12 @@ void CheckoutScreen::rebuildMethodTiles(const QStringList &methods)
         tile->setProperty("method", method);
         tile->setCheckable(true);
         tile->setFixedSize(118, 44);
-        tile->setStyleSheet(
-            u"QPushButton { border: 1px solid palette(mid); border-radius: 8px; text-align: center; }"_s
-            u" QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); }"_s);
+        tile->setIconSize(QSize(18, 18));
+        tile->setToolTip(method);
         connect(tile, &QPushButton::clicked, this, [this, method] { selectPaymentMethod(method); });
         m_methodGrid->addWidget(tile, i / perRow, i % perRow);
     }
+    m_tileLookDark.reset();
     // Tiles are created after the left column: put them back in reading order, before the keypad.
     QWidget *previous = m_completeButton;
     for (QPushButton *tile : m_methodBox->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)) {
@@ -434,6 +477,24 @@ void CheckoutScreen::rebuildMethodTiles(const QStringList &methods)
     }
     if (auto *first = findChild<QPushButton *>(u"keypad_1"_s))
         setTabOrder(previous, first);
+}
+
+void CheckoutScreen::styleMethodTiles(bool dark)
+{
+    m_tileLookDark = dark;
+    const AppColors c = AppTheme::colors(dark);
+    // The chosen tile is filled in the accent with a check mark; the others are outlined on the
+    // page, so the choice reads at a glance in either look. The focus ring stays its own colour.
+    const QString sheet =
+        u"QPushButton { background: transparent; color: %1; border: 2px solid %2; border-radius: 8px;"
+        " font-size: 15px; font-weight: 600; padding: 4px 8px; }"
+        " QPushButton:hover { background: %3; }"
+        " QPushButton:checked { background: %4; color: white; border: 2px solid %4; font-weight: 800; }"
+        " QPushButton:focus { border: 3px solid %5; }"_s.arg(c.primary.name(), c.primary.name(),
+                                                             AppTheme::primaryTint(dark).name(QColor::HexArgb),
+                                                             c.tertiary.name(), c.onSurface.name());
+    for (QPushButton *tile : m_methodBox->findChildren<QPushButton *>())
+        tile->setStyleSheet(sheet);
 }
 
 void CheckoutScreen::scheduleRematchIfNeeded(const QStringList &methods)

@@ -67,6 +67,7 @@ private:
     void buildUi();
     void render();
     void rebuildMethodTiles(const QStringList &methods);
+    void styleMethodTiles(bool dark);
     void scheduleRematchIfNeeded(const QStringList &methods);
     void setTendered(QString text);
     void closePage(bool completed);
@@ -85,10 +86,13 @@ private:
     bool m_rematchScheduled = false;
     bool m_closed = false;
     QStringList m_tileMethods;
+    std::optional<bool> m_tileLookDark;
 
     QLabel *m_subtotal = nullptr;
     QLabel *m_taxLabel = nullptr;
     QLabel *m_tax = nullptr;
+    QWidget *m_discountRow = nullptr;
+    QLabel *m_discount = nullptr;
     QWidget *m_itemsRow = nullptr;
     QLabel *m_itemsLabel = nullptr;
     QLabel *m_items = nullptr;

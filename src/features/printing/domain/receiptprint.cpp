@@ -104,7 +104,8 @@ QCoro::Task<> printSavedBill(ProviderContainer &c, Bill bill, QList<BillItem> li
         throw PrintError(texts.noDevice);
     const bool up = co_await isLinkUp(*c.read(bleCentralProvider), *device);
     if (!up) {
-        co_await status->disconnect();
+        if (texts.disconnectWhenOffline)
+            co_await status->disconnect();
         throw PrintError(u"Printer is offline. Please reconnect your Bluetooth printer."_s);
     }
     auto currency = c.read(currencyProvider);
@@ -115,9 +116,20 @@ QCoro::Task<> printSavedBill(ProviderContainer &c, Bill bill, QList<BillItem> li
 
 QCoro::Task<> PrintingReceiptPrinter::printBill(Bill bill, QList<BillItem> lines)
 {
+    co_await print(std::move(bill), std::move(lines), true);
+}
+
+QCoro::Task<> PrintingReceiptPrinter::printBillKeepingPrinter(Bill bill, QList<BillItem> lines)
+{
+    co_await print(std::move(bill), std::move(lines), false);
+}
+
+QCoro::Task<> PrintingReceiptPrinter::print(Bill bill, QList<BillItem> lines, bool disconnectWhenOffline)
+{
     ProviderContainer &c = m_container;
-    auto job = [&c, bill, lines]() -> QCoro::Task<> {
-        const SavedBillPrintTexts texts{u"Bluetooth printer not available. Reconnect in Settings."_s, true};
+    auto job = [&c, bill, lines, disconnectWhenOffline]() -> QCoro::Task<> {
+        const SavedBillPrintTexts texts{u"Bluetooth printer not available. Reconnect in Settings."_s, true,
+                                        disconnectWhenOffline};
         co_await printSavedBill(c, bill, lines, texts);
     };
     auto status = c.read(printerStatusProvider);

@@ -36,11 +36,14 @@ struct SavedBillPrintTexts
     QString noDevice;
     // Quick pay falls back to the manager's connected device; a reprint uses the status's only.
     bool useConnectedDevice = false;
+    // Whether a Bluetooth printer found offline is disconnected before the job fails.
+    bool disconnectWhenOffline = true;
 };
 
 // Prints a saved bill over the transport of the printer status (inside the caller's job
 // tracking): USB through the printer service, Bluetooth LE after checking the link (a dropped link
-// ends the printer connection and fails with the offline sentence); no printer prints nothing.
+// fails with the offline sentence, ending the printer connection unless the texts say to keep it);
+// no printer prints nothing.
 QCoro::Task<> printSavedBill(ProviderContainer &container, Bill bill, QList<BillItem> lines, SavedBillPrintTexts texts);
 
 // The receipt of a sale on the connected printer, shown in the printer bar while it prints.
@@ -49,8 +52,10 @@ class PrintingReceiptPrinter : public ReceiptPrinter
 public:
     explicit PrintingReceiptPrinter(ProviderContainer &container) : m_container(container) {}
     QCoro::Task<> printBill(Bill bill, QList<BillItem> lines) override;
+    QCoro::Task<> printBillKeepingPrinter(Bill bill, QList<BillItem> lines) override;
 
 private:
+    QCoro::Task<> print(Bill bill, QList<BillItem> lines, bool disconnectWhenOffline);
     ProviderContainer &m_container;
 };
 

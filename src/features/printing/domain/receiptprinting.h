@@ -15,8 +15,16 @@ class ReceiptPrinter
 {
 public:
     virtual ~ReceiptPrinter() = default;
-    // Fails with a sentence for the user (no printer, printer offline, send failed).
+    // Fails with a sentence for the user (no printer, printer offline, send failed). A Bluetooth
+    // printer found offline is disconnected, so the printer bar says so at once.
     virtual QCoro::Task<> printBill(Bill bill, QList<BillItem> lines) = 0;
+    // The same, but a Bluetooth printer found offline stays connected as it was: the payment page
+    // prints in the background after it closed, and a printer that only dropped for a moment (or
+    // reconnects by itself) should not be switched off behind the cashier's back.
+    virtual QCoro::Task<> printBillKeepingPrinter(Bill bill, QList<BillItem> lines)
+    {
+        return printBill(std::move(bill), std::move(lines));
+    }
 };
 
 // Until a printer can be reached: every receipt fails with "No printer connected".

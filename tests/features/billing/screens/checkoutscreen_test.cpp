@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "core/state/thememode.h"
+#include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/checkoutscreen.h"
+#include "features/printing/domain/receiptprint.h"
+#include "fakeblecentral.h"
+#include "inkcontrast.h"
 #include "registerworld.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,6 +43,45 @@ struct OpenPage
 bool finished(const RegisterWorld &w)
 {
     return pollUntil([&] { return w.router->pagesAboveShell() == 0; });
+}
+
+// The application's look (its style sheet sizes and colours the controls) for one test.
+struct AppLook
+{
+    explicit AppLook(bool dark) { AppTheme::apply(dark); }
+    ~AppLook()
+    {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+        QApplication::setFont(QFont());
+    }
+};
+
+// The colour most of the widget is painted in, as drawn over the page.
+QColor fillOf(QWidget *widget, const QColor &page)
+{
+    QImage drawn(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(page);
+    widget->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            ++counts[drawn.pixel(x, y)];
+    QRgb most = 0;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > best) {
+            best = it.value();
+            most = it.key();
+        }
+    return QColor(most);
+}
+
+double money(const QString &shown)
+{
+    QString digits = shown;
+    digits.remove(u"₹"_s).remove(u"−"_s);
+    return digits.toDouble();
 }
 } // namespace
 
@@ -324,4 +370,84 @@ TEST(CheckoutScreenTests, TypedCustomerCountsOnlyWhenModificationIsAllowed)
         EXPECT_EQ(saved.customerName, allowed ? std::optional(u"Asha"_s) : std::nullopt);
         EXPECT_EQ(saved.customerPhone, allowed ? std::optional(u"98450 12345"_s) : std::nullopt);
     }
+}
+
+// Subtotal + tax − the bill discount is the total due, on screen; the stored bill is unchanged.
+TEST(CheckoutScreenTests, SummaryShowsTheBillDiscountOnItsOwnRow)
+{
+    RegisterWorld w;
+    w.add(u"IND001"_s, 2);
+    w.add(u"IND006"_s);
+    {
+        OpenPage open(w);
+        EXPECT_FALSE(open.page->findChild<QWidget *>(u"discountValue"_s)->isVisible());
+        open.key(Qt::Key_Escape);
+        ASSERT_TRUE(finished(w));
+    }
+    w.bill->setDiscount(30); // 10 % of the bill
+    OpenPage open(w, u"card"_s);
+    EXPECT_EQ(open.text(u"subtotalValue"_s), u"₹300.00"_s);
+    EXPECT_EQ(open.text(u"taxValue"_s), u"₹15.00"_s);
+    EXPECT_TRUE(open.page->findChild<QWidget *>(u"discountValue"_s)->isVisible());
+    EXPECT_EQ(open.text(u"discountLabel"_s), u"Discount"_s);
+    EXPECT_EQ(open.text(u"discountValue"_s), u"−₹30.00"_s);
+    EXPECT_EQ(open.text(u"totalDueValue"_s), u"₹285.00"_s);
+    EXPECT_DOUBLE_EQ(money(open.text(u"subtotalValue"_s)) + money(open.text(u"taxValue"_s)) -
+                         money(open.text(u"discountValue"_s)),
+                     money(open.text(u"totalDueValue"_s)));
+    open.key(Qt::Key_Return);
+    ASSERT_TRUE(finished(w));
+    const Bill saved = w.bills().at(0);
+    EXPECT_DOUBLE_EQ(saved.totalAmount, 285.0);
+    EXPECT_DOUBLE_EQ(saved.taxAmount, 15.0);
+    EXPECT_DOUBLE_EQ(saved.discountAmount, 30.0);
+}
+
+// The chosen method's tile is filled in a colour of its own, whatever the look.
+TEST(CheckoutScreenTests, ChosenMethodStandsOutInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        AppLook look(dark);
+        RegisterWorld w({{ThemeModeKeys::isDarkMode.name, dark}});
+        await(w.container().read(themeModeProvider)->whenLoaded());
+        w.add(u"IND001"_s);
+        OpenPage open(w, u"card"_s);
+        const QColor page = AppTheme::colors(dark).background;
+        auto *card = open.page->findChild<QPushButton *>(u"paymentMethod_Card"_s);
+        ASSERT_TRUE(card->isChecked());
+        const QColor chosen = fillOf(card, page);
+        for (const QString &other : {u"Cash"_s, u"UPI"_s}) {
+            const QColor fill = fillOf(open.page->findChild<QPushButton *>(u"paymentMethod_"_s + other), page);
+            EXPECT_GE(contrastRatio(chosen, fill), 2.0)
+                << other.toStdString() << " " << chosen.name().toStdString() << " vs " << fill.name().toStdString();
+        }
+        open.key(Qt::Key_Escape);
+        ASSERT_TRUE(finished(w));
+    }
+}
+
+// The page prints after it closed; a Bluetooth printer that has dropped fails that receipt but is
+// left connected as it was (quick pay disconnects it instead).
+TEST(CheckoutScreenTests, AFailedReceiptLeavesTheBluetoothPrinterConnected)
+{
+    RegisterWorld w;
+    w.container().overrideWith(receiptPrinterProvider, std::static_pointer_cast<ReceiptPrinter>(
+                                                           std::make_shared<PrintingReceiptPrinter>(w.container())));
+    FakeBleCentral ble(&w.TestEnv::messenger());
+    ble.connected = false; // the system no longer reports the link
+    auto status = w.container().read(printerStatusProvider);
+    status->connectBluetooth(ble.device, u"Thermal58"_s);
+    w.add(u"IND006"_s);
+    OpenPage open(w, u"card"_s);
+    open.key(Qt::Key_Return);
+    ASSERT_TRUE(finished(w));
+    ASSERT_TRUE(pollUntil([&] { return w.logged(u"Print failed during checkout"_s); }));
+    EXPECT_TRUE(w.logged(u"Printer is offline. Please reconnect your Bluetooth printer."_s));
+    processEvents();
+    EXPECT_EQ(w.bills().size(), 1);
+    EXPECT_TRUE(status->state().isConnected);
+    EXPECT_EQ(status->state().type, PrinterConnectionType::bluetooth);
+    EXPECT_EQ(status->state().device, ble.device);
+    EXPECT_TRUE(ble.received.isEmpty());
 }
