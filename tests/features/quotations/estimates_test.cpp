@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -10,6 +14,7 @@
 
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/dampedscrollview.h"
 #include "core/widgets/lazycardview.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/quotations/data/quotationrepository.h"
@@ -188,4 +193,93 @@ TEST(Estimates, ListDeletesAndAConvertedEstimateLeavesTheList)
     EXPECT_TRUE(await(repo->getById(keep))->convertedBillId);
     w.press(w.find<QPushButton>(u"estimateRefresh"_s));
     ASSERT_TRUE(pollUntil([&] { return w.find<QWidget>(u"estimatesEmpty"_s)->isVisible(); }));
+}
+
+// A free-text line keeps its own discount in the register, so the bill charges the stored total.
+TEST(Estimates, ADiscountedCustomLineLoadsAtTheEstimatesTotal)
+{
+    EstimateWindow w;
+    Item tea = w.addItem(u"Tea"_s, 20, 0, 5);
+    auto repo = w.container().read(quotationRepositoryProvider);
+    // Gift box: 2 × 100 less 5 a unit; tea: 2 × 20; the estimate's own discount: 15.
+    const QuotationItemRow box{std::nullopt, u"Gift box"_s, 100, 0, 0, 5, std::nullopt, 2, 190};
+    const QuotationItemRow teaLine{tea.id, u"Tea"_s, 20, 0, 0, 0, std::nullopt, 2, 40};
+    const qint64 id =
+        await(repo->insertQuotation(u"Hamper"_s, std::nullopt, std::nullopt, std::nullopt, 215, 0, 25, {box, teaLine}));
+    auto bill = w.controller();
+    ASSERT_TRUE(await(bill->loadQuotationIntoCart(id)));
+    EXPECT_DOUBLE_EQ(bill->state().total(), 215);
+    EXPECT_DOUBLE_EQ(bill->state().discount, 15);
+    EXPECT_DOUBLE_EQ(bill->state().totalDiscount(), 25);
+    const auto sale = await(bill->checkoutAndPrint(u"Cash"_s));
+    ASSERT_TRUE(sale);
+    EXPECT_DOUBLE_EQ(sale->bill.totalAmount, 215);
+    EXPECT_DOUBLE_EQ(sale->bill.discountAmount, 25);
+    EXPECT_DOUBLE_EQ(sale->items[0].discountAmount, 5);
+}
+
+// The picker shows each product's picture and adds a product on one click, or on Enter.
+TEST(CreateEstimate, PickerShowsPicturesAndAddsOnOneClick)
+{
+    EstimateWindow w;
+    QImage red(64, 64, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = w.dataDir() + u"/tea.png"_s;
+    ASSERT_TRUE(red.save(picture));
+    Item tea = w.addItem(u"Tea"_s, 20);
+    await(w.db->run([id = tea.id, picture](Connection &c) {
+        c.execute(u"UPDATE items SET image_path = ? WHERE id = ?"_s, picture, id);
+    }));
+    auto *screen = new CreateEstimateScreen(w.container(), false);
+    w.layout->addWidget(screen);
+    ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));
+    auto *picker = w.find<QListView>(u"estimatePicker"_s);
+    processEvents();
+    const QRect row = picker->visualRect(picker->model()->index(0, 0));
+    // The thumbnail square at the row's start shows the picture once it is decoded.
+    EXPECT_TRUE(pollUntil([&] {
+        const QImage shown = picker->viewport()->grab().toImage();
+        return QColor(shown.pixel(row.left() + 24, row.center().y())) == QColor(Qt::red);
+    }));
+
+    QTest::mouseClick(picker->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_EQ(screen->lines().size(), 1);
+    EXPECT_EQ(screen->lines()[0].quantity, 1);
+    picker->setFocus();
+    picker->setCurrentIndex(picker->model()->index(0, 0));
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(screen->lines()[0].quantity, 2);
+}
+
+// The open estimates scroll as one page through the damped view, a fixed step per wheel notch, and
+// the cards further down are built when they come into sight.
+TEST(Estimates, ListScrollsAStepPerNotchAndBuildsCardsAsTheyShow)
+{
+    EstimateWindow w;
+    auto repo = w.container().read(quotationRepositoryProvider);
+    const QuotationItemRow line{std::nullopt, u"Tea"_s, 20, 0, 0, 0, std::nullopt, 1, 20};
+    for (int i = 0; i < 30; ++i)
+        await(
+            repo->insertQuotation(u"Estimate %1"_s.arg(i), std::nullopt, std::nullopt, std::nullopt, 20, 0, 0, {line}));
+    auto *screen = new QuotationsListScreen(w.container());
+    w.layout->addWidget(screen);
+    ASSERT_TRUE(pollUntil([&] { return screen->quotations().rowCount() == 30; }));
+    DampedScrollView *scroll = screen->scrollView();
+    ASSERT_TRUE(scroll && scroll->isAncestorOf(screen->list()));
+    EXPECT_EQ(scroll->wheelStep(), 80);
+    ASSERT_TRUE(pollUntil([&] { return screen->list()->card(0); }));
+    EXPECT_FALSE(screen->list()->card(29));
+
+    QWidget *over = screen->list()->viewport();
+    const QPointF at(over->width() / 2.0, 40);
+    QWheelEvent notch(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &notch);
+    EXPECT_EQ(scroll->targetOffset(), 80);
+    ASSERT_TRUE(pollUntil([&] { return scroll->verticalScrollBar()->value() == 80; }));
+
+    scroll->scrollBy(100000);
+    ASSERT_TRUE(
+        pollUntil([&] { return scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->maximum(); }));
+    EXPECT_TRUE(pollUntil([&] { return screen->list()->card(29); }));
 }

@@ -13,9 +13,13 @@ EstimateCart estimateToCart(const Quotation &estimate, const QList<QuotationItem
     for (const QuotationItem &line : estimateLines) {
         lineDiscounts += lineDiscount(line.itemPrice, line.quantity, line.discountPercent, line.discountAmount);
         if (!line.itemId) {
-            cart.lines.append(CartItem{
-                customCartItem(customCategoryId, nextCustomId--, line.itemName, line.itemPrice, line.taxPercent),
-                line.quantity, shopPricesIncludeTax});
+            // A free-text line keeps the discount the estimate gave it, so the bill charges what the
+            // estimate promised.
+            Item custom =
+                customCartItem(customCategoryId, nextCustomId--, line.itemName, line.itemPrice, line.taxPercent);
+            custom.discountPercent = line.discountPercent;
+            custom.discountAmount = line.discountAmount;
+            cart.lines.append(CartItem{std::move(custom), line.quantity, shopPricesIncludeTax});
             continue;
         }
         const auto row = std::find_if(catalogueRows.begin(), catalogueRows.end(),
