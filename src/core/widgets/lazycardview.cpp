@@ -1,5 +1,6 @@
 #include "core/widgets/lazycardview.h"
 
+#include <QCoreApplication>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -39,13 +40,48 @@ void LazyCardView::setCards(CardHeight height, CardFactory factory)
     setItemDelegate(new CardRowDelegate(std::move(height), this));
 }
 
+void LazyCardView::setGrowsWithContent(bool grows)
+{
+    m_grows = grows;
+    setVerticalScrollBarPolicy(grows ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    fitHeight();
+}
+
 void LazyCardView::setModel(QAbstractItemModel *model)
 {
     QListView::setModel(model);
     if (!model)
         return;
-    connect(model, &QAbstractItemModel::modelReset, this, &LazyCardView::scheduleBuild);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &LazyCardView::scheduleBuild);
+    const auto changed = [this] {
+        fitHeight();
+        scheduleBuild();
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    fitHeight();
+}
+
+void LazyCardView::fitHeight()
+{
+    if (!m_grows)
+        return;
+    int rows = 0;
+    if (model())
+        for (int row = 0; row < model()->rowCount(); ++row)
+            rows += m_height ? m_height(row) : 60;
+    setFixedHeight(rows + 2 * frameWidth());
+}
+
+QRect LazyCardView::shownPart() const
+{
+    QRect shown = viewport()->rect();
+    for (const QWidget *around = viewport()->parentWidget(); around; around = around->parentWidget()) {
+        shown &= QRect(viewport()->mapFrom(around, QPoint(0, 0)), around->size());
+        if (around->isWindow())
+            break;
+    }
+    return shown;
 }
 
 QWidget *LazyCardView::card(int row) const
@@ -58,7 +94,9 @@ void LazyCardView::buildVisibleCards()
     m_scheduled = false;
     if (!model() || !m_factory)
         return;
-    const QRect view = viewport()->rect();
+    const QRect view = m_grows ? shownPart() : viewport()->rect();
+    if (m_grows && view.isEmpty())
+        return;
     for (int row = 0; row < model()->rowCount(); ++row) {
         const QModelIndex index = model()->index(row, 0);
         const QRect r = visualRect(index);
@@ -84,6 +122,20 @@ void LazyCardView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
     scheduleBuild();
+}
+
+bool LazyCardView::viewportEvent(QEvent *event)
+{
+    // Grown to its rows the list has nothing to scroll: the wheel scrolls the page around it.
+    if (m_grows && event->type() == QEvent::Wheel) {
+        for (QWidget *around = parentWidget(); around; around = around->parentWidget()) {
+            if (auto *outer = qobject_cast<QAbstractScrollArea *>(around)) {
+                QCoreApplication::sendEvent(outer->viewport(), event);
+                return true;
+            }
+        }
+    }
+    return QListView::viewportEvent(event);
 }
 
 void LazyCardView::scrollContentsBy(int dx, int dy)

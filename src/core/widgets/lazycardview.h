@@ -15,6 +15,10 @@ public:
 
     explicit LazyCardView(QWidget *parent = nullptr);
     void setCards(CardHeight height, CardFactory factory);
+    // For a list inside an outer scroll view: the view takes the height of all its rows and
+    // scrolls with the page, building the cards of the rows the views around it leave in sight
+    // (call buildVisibleCards when the outer view scrolls).
+    void setGrowsWithContent(bool grows);
     // Builds the cards of the rows in view that have none yet.
     void buildVisibleCards();
     // The card of a row, when it was built.
@@ -24,11 +28,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     void scheduleBuild();
+    void fitHeight();
+    // The part of the viewport that no view around it cuts off.
+    QRect shownPart() const;
     CardHeight m_height;
+    bool m_grows = false;
     CardFactory m_factory;
     bool m_scheduled = false;
 };

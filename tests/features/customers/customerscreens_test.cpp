@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -36,6 +38,16 @@ struct CustomersWindow : ScreenWindow
         QTest::keyClick(button, key);
     }
 };
+
+// As a mouse sends it: a click, then the second press as a double click, then its release.
+void doubleClick(QWidget *target, QPoint at)
+{
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(target, &second);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+}
 
 QStringList names(const CustomerListModel &m)
 {
@@ -256,4 +268,32 @@ TEST(CustomerDetail, EditShowsNewFieldsAndDeleteKeepsBillCustomerFields)
     const Bill stored = *await(w.db->run([bill](Connection &c) { return c.bills().findById(bill); }));
     EXPECT_EQ(stored.customerId, id);
     EXPECT_EQ(stored.customerPhone, u"111"_s);
+}
+
+// A double click on a customer opens one detail page; one click on a bill there opens its lines.
+TEST(CustomerDetail, ClicksOpenTheCustomerOnceAndABillsLines)
+{
+    CustomersWindow w;
+    const qint64 id = w.customer(u"Asha"_s, u"111"_s);
+    w.addBill({{std::nullopt, u"Tip"_s, 1, 5, 0, {}}}, {}, false, id);
+    auto *list = w.put(new CustomerListScreen(w.container()));
+    ASSERT_TRUE(pollUntil([&] { return list->model().rowCount() == 1; }));
+    processEvents();
+    auto *view = w.find<QListView>(u"customerList"_s);
+    doubleClick(view->viewport(), view->visualRect(list->model().index(0)).center());
+    ASSERT_TRUE(pollUntil([&] { return w.find<CustomerDetailScreen>(u"customerDetailScreen"_s); }));
+    processEvents();
+    EXPECT_EQ(w.window->findChildren<CustomerDetailScreen *>().size(), 1);
+
+    auto *screen = w.find<CustomerDetailScreen>(u"customerDetailScreen"_s);
+    ASSERT_TRUE(pollUntil([&] { return screen->history().totalCount() == 1; }));
+    processEvents();
+    auto *bills = w.find<QListView>(u"customerBills"_s);
+    QTest::mouseClick(bills->viewport(), Qt::LeftButton, {}, bills->visualRect(screen->history().index(0)).center());
+    ASSERT_TRUE(pollUntil([&] { return w.find<QDialog>(u"billLinesDialog"_s); }));
+    processEvents();
+    EXPECT_EQ(w.window->findChildren<QDialog *>(u"billLinesDialog"_s).size(), 1);
+    QTest::keyClick(w.find<QDialog>(u"billLinesDialog"_s), Qt::Key_Escape);
+    QTest::keyClick(w.overlay(), Qt::Key_Escape);
+    ASSERT_TRUE(pollUntil([&] { return !w.overlay(); }));
 }

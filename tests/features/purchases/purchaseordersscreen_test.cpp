@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,4 +127,46 @@ TEST(PurchaseOrdersScreen, SaysWhatAReceiptCouldNotDoAndShowsFailedInserts)
     ASSERT_TRUE(pollUntil([&] { return w.message().contains(u"name"_s); })) << w.message().toStdString();
     EXPECT_EQ(w.messenger->currentSnackBar()->palette().color(QPalette::Window), QColor(0xFFD32F2F));
     EXPECT_EQ(w.count(u"suppliers"_s), 1);
+}
+
+namespace {
+// As a mouse sends it: a click, then the second press as a double click, then its release.
+void doubleClick(QWidget *target, QPoint at)
+{
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(target, &second);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+}
+} // namespace
+
+// Enter in the new-supplier form saves it (Esc cancels), and one click on a supplier's chip starts
+// one order for it, a double click too.
+TEST(PurchaseOrdersScreen, EnterSavesTheSupplierAndAClickOnItsChipStartsAnOrder)
+{
+    PoWindow w;
+    ASSERT_TRUE(pollUntil([&] { return w.screen->isLoaded(); }));
+    w.press(w.find<QPushButton>(u"addSupplier"_s));
+    auto *d = w.dialog(u"newSupplierDialog"_s);
+    QTest::keyClicks(d->findChild<QLineEdit *>(u"supplierName"_s), u"Acme"_s);
+    auto *phone = d->findChild<QLineEdit *>(u"supplierPhone"_s);
+    phone->setFocus();
+    QTest::keyClicks(phone, u" 98450 12345 "_s);
+    QTest::keyClick(phone, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return w.count(u"suppliers"_s) == 1; }));
+    const auto suppliers = await(w.db->run([](Connection &c) { return c.suppliers().all(); }));
+    EXPECT_EQ(suppliers[0].name, u"Acme"_s);
+    EXPECT_EQ(suppliers[0].phone, u"98450 12345"_s);
+
+    auto *chips = w.find<QListView>(u"supplierChips"_s);
+    ASSERT_TRUE(pollUntil([&] { return chips->model()->rowCount() == 1; }));
+    processEvents();
+    const QPoint chip = chips->visualRect(chips->model()->index(0, 0)).center();
+    QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chip);
+    w.reloaded(1);
+    doubleClick(chips->viewport(), chip);
+    w.reloaded(2);
+    processEvents();
+    EXPECT_EQ(w.count(u"purchase_orders"_s), 2);
 }

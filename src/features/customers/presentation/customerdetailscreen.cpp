@@ -24,6 +24,7 @@
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/providerwatch.h"
+#include "core/widgets/rowtap.h"
 #include "features/billing/data/billrepository.h"
 #include "features/customers/domain/customerformat.h"
 #include "features/customers/domain/customerproviders.h"
@@ -289,8 +290,8 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer &container, qint64 
     });
     connect(m_edit, &QPushButton::clicked, this, [this] { edit(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { confirmDelete(); });
-    connect(m_billsList, &QListView::activated, this,
-            [this](const QModelIndex &i) { openBillLineItems(i.data(BillHistoryModel::IdRole).toLongLong()); });
+    onRowTapped(m_billsList,
+                [this](const QModelIndex &i) { openBillLineItems(i.data(BillHistoryModel::IdRole).toLongLong()); });
     watchNotifier(m_container, currencyProvider, this, [this] {
         renderProfile();
         renderTopItems();

@@ -17,6 +17,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/providerwatch.h"
+#include "core/widgets/rowtap.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customerformat.h"
 #include "features/customers/domain/customerproviders.h"
@@ -221,10 +222,8 @@ CustomerListScreen::CustomerListScreen(ProviderContainer &container, QWidget *pa
     connect(retry, &QPushButton::clicked, this, [this] { refresh(); });
     connect(add, &QPushButton::clicked, this, [this] { addCustomer(); });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
-    connect(m_list, &QListView::activated, this,
-            [this](const QModelIndex &i) { openCustomer(i.data(CustomerListModel::IdRole).toLongLong()); });
-    connect(m_list, &QListView::clicked, this,
-            [this](const QModelIndex &i) { openCustomer(i.data(CustomerListModel::IdRole).toLongLong()); });
+    // A tap, a double click or Enter opens the customer once.
+    onRowTapped(m_list, [this](const QModelIndex &i) { openCustomer(i.data(CustomerListModel::IdRole).toLongLong()); });
 
     render();
     refresh();

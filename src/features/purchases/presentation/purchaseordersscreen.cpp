@@ -28,6 +28,7 @@
 #include "core/widgets/lazycardview.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
+#include "core/widgets/rowtap.h"
 #include "features/purchases/data/purchaseorderservice.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,6 +68,8 @@ QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString
     row->addStretch(1);
     row->addWidget(cancel);
     row->addWidget(ok);
+    // Enter in a field takes the dialog's main action (not the first button, Cancel); Esc cancels.
+    ok->setDefault(true);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     return row;
@@ -166,8 +169,7 @@ PurchaseOrdersScreen::PurchaseOrdersScreen(ProviderContainer &container, QWidget
             router->pop();
     });
     connect(addSupplierButton, &QPushButton::clicked, this, [this] { addSupplier(); });
-    connect(m_supplierList, &QListView::activated, this,
-            [this](const QModelIndex &i) { startOrder(i.data(Qt::UserRole).toLongLong()); });
+    onRowTapped(m_supplierList, [this](const QModelIndex &i) { startOrder(i.data(Qt::UserRole).toLongLong()); });
     reload();
 }
 

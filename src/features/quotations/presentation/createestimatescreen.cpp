@@ -25,10 +25,14 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
+#include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
+#include "core/widgets/rowtap.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/inventory/data/itemlookuprepository.h"
+#include "features/inventory/presentation/itemthumbnail.h"
+#include "features/inventory/presentation/thumbnailcache.h"
 #include "features/quotations/data/quotationrepository.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -76,10 +80,10 @@ public:
         QStyledItemDelegate::paint(p, option, QModelIndex());
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        const QRect thumb(option.rect.left() + 6, option.rect.center().y() - 18, 36, 36);
-        p->setPen(Qt::NoPen);
-        p->setBrush(QColor(0xFFEEEEEE));
-        p->drawRoundedRect(thumb, 8, 8);
+        const QRectF thumb(option.rect.left() + 6, option.rect.center().y() - 18, 36, 36);
+        const QVariant path = index.data(EstimatePickerModel::ImagePathRole);
+        ItemThumbnail::paint(*p, thumb, path.isNull() ? std::nullopt : std::optional(path.toString()), 8,
+                             AppTheme::appliedDark());
         const QRect text = option.rect.adjusted(50, 4, -90, -4);
         p->setPen(option.palette.text().color());
         const QString code = index.data(Qt::UserRole + 1).toString();
@@ -121,6 +125,8 @@ QVariant EstimatePickerModel::data(const QModelIndex &index, int role) const
         return item.code.value_or(QString());
     case Qt::UserRole + 2:
         return formatCurrencyAmount(m_symbol, item.price);
+    case ImagePathRole:
+        return item.imagePath ? QVariant(*item.imagePath) : QVariant();
     default:
         return {};
     }
@@ -164,6 +170,7 @@ QCoro::Task<std::optional<CustomEstimateLine>> showAddCustomEstimateLineDialog(Q
     auto *buttons = new QHBoxLayout;
     auto *cancel = makeButton(u"Cancel"_s, u"customLineCancel"_s, dialog);
     auto *add = makeButton(u"Add"_s, u"customLineAdd"_s, dialog);
+    add->setDefault(true); // Enter in a field adds the line
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(add);
@@ -319,8 +326,10 @@ CreateEstimateScreen::CreateEstimateScreen(ProviderContainer &container, bool fr
     connect(m_date, &QPushButton::clicked, this, [this] { pickDate(); });
     connect(m_clearDate, &QPushButton::clicked, this, [this] { setValidUntil(std::nullopt); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { refreshPicker(); });
-    connect(m_pickerView, &QListView::activated, this,
-            [this](const QModelIndex &i) { addItem(m_picker.item(i.row())); });
+    onRowTapped(m_pickerView, [this](const QModelIndex &i) { addItem(m_picker.item(i.row())); });
+    // A picture decoded off the UI thread shows as soon as it is ready.
+    connect(&ThumbnailCache::instance(), &ThumbnailCache::ready, m_pickerView->viewport(),
+            qOverload<>(&QWidget::update));
     watchNotifier(m_container, customerModuleVisibleProvider, this,
                   [this] { m_customerFields->setVisible(m_container.read(customerModuleVisibleProvider)->state()); });
     m_customerFields->setVisible(m_container.read(customerModuleVisibleProvider)->state());
@@ -422,6 +431,7 @@ QCoro::Task<> CreateEstimateScreen::pickDate()
     auto *buttons = new QHBoxLayout;
     auto *cancel = makeButton(u"Cancel"_s, u"validUntilCancel"_s, dialog);
     auto *ok = makeButton(u"OK"_s, u"validUntilOk"_s, dialog);
+    ok->setDefault(true);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);

@@ -24,6 +24,9 @@ class EstimatePickerModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
+    // The stored picture's path, null when the item has none.
+    static constexpr int ImagePathRole = Qt::UserRole + 3;
+
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/confirmdialog.h"
+#include "core/widgets/dampedscrollview.h"
 #include "core/widgets/lazycardview.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
@@ -102,26 +104,33 @@ QuotationsListScreen::QuotationsListScreen(ProviderContainer &container, QWidget
     emptyBoxColumn->addWidget(emptyCreate);
     emptyColumn->addWidget(emptyBox, 0, Qt::AlignCenter);
     m_body->addWidget(empty);
-    auto *listPage = new QWidget(m_body);
-    auto *listColumn = new QVBoxLayout(listPage);
+    // The heading and the cards scroll as one page, a fixed step per wheel notch; the cards are
+    // still built only as they come into sight.
+    auto *listContent = new QWidget;
+    auto *listColumn = new QVBoxLayout(listContent);
     listColumn->setContentsMargins(0, 0, 0, 0);
     auto *heading = new QHBoxLayout;
-    auto *openLabel = new QLabel(u"Open estimates"_s, listPage);
+    auto *openLabel = new QLabel(u"Open estimates"_s, listContent);
     openLabel->setStyleSheet(u"font-size: 16px; font-weight: 600;"_s);
-    m_count = new QLabel(listPage);
+    m_count = new QLabel(listContent);
     m_count->setObjectName(u"estimatesCount"_s);
     heading->addWidget(openLabel);
     heading->addWidget(m_count);
     heading->addStretch(1);
-    m_list = new LazyCardView(listPage);
+    m_list = new LazyCardView(listContent);
     m_list->setObjectName(u"estimatesList"_s);
     m_list->setAccessibleName(u"Open estimates"_s);
     m_list->setCards([this](int row) { return cardHeight(m_model.quotation(row)); },
                      [this](int row) { return makeCard(m_model.quotation(row)); });
+    m_list->setGrowsWithContent(true);
     m_list->setModel(&m_model);
     listColumn->addLayout(heading);
-    listColumn->addWidget(m_list, 1);
-    m_body->addWidget(listPage);
+    listColumn->addWidget(m_list);
+    listColumn->addStretch(1);
+    m_scroll = new DampedScrollView(listContent, 80, m_body);
+    m_scroll->setObjectName(u"estimatesScroll"_s);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_list, &LazyCardView::buildVisibleCards);
+    m_body->addWidget(m_scroll);
     column->addWidget(m_body, 1);
     auto *fab = makeButton(u"Create estimate"_s, u"estimateCreateFab"_s, this);
     column->addWidget(fab, 0, Qt::AlignRight);

@@ -7,6 +7,7 @@
 
 #include "core/database/records.h"
 
+class DampedScrollView;
 class LazyCardView;
 class ProviderContainer;
 class QLabel;
@@ -35,6 +36,7 @@ public:
 
     const QuotationListModel &quotations() const { return m_model; }
     LazyCardView *list() const { return m_list; }
+    DampedScrollView *scrollView() const { return m_scroll; }
     bool isLoaded() const { return m_loaded; }
 
 private:
@@ -52,4 +54,5 @@ private:
     QLabel *m_error;
     QLabel *m_count;
     LazyCardView *m_list;
+    DampedScrollView *m_scroll;
 };
