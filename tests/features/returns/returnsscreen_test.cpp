@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,4 +100,61 @@ TEST(ReturnsScreen, AFailedSubmitKeepsTheBillAndQuantities)
     EXPECT_EQ(w.screen->lines()->item(0, 2)->text(), u"2"_s);
     EXPECT_EQ(w.count(u"sales_returns"_s), 0);
     EXPECT_TRUE(w.find<QPushButton>(u"returnSubmit"_s)->isEnabled());
+}
+
+// By keyboard alone: the page opens on the bill field, Enter loads, Enter submits wherever the focus
+// rests off a control's own use of it, and never leaves the page; the refund to hand back shows
+// before and after the submit.
+TEST(ReturnsScreen, EnterRunsThePageAndTheRefundIsShown)
+{
+    ReturnsWindow w;
+    const qint64 tea = w.addItem(u"Tea"_s, 10, 5);
+    const qint64 cake = w.addItem(u"Cake"_s, 100, 5);
+    // Lines of 20 and 100, a bill discount bringing the bill to 96: a fifth off every refund.
+    const qint64 bill = w.addBill({{tea, u"Tea"_s, 2, 20.0, 0, {}}, {cake, u"Cake"_s, 1, 100.0, 0, {}}}, 96.0);
+    w.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    auto *back = w.find<QPushButton>(u"pageBack"_s);
+    QSignalSpy backs(back, &QPushButton::clicked);
+    auto *field = w.find<QLineEdit>(u"returnBillNumber"_s);
+    ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == field; }));
+    QTest::keyClicks(field, QString::number(bill));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return w.screen->hasBill(); }));
+    const QString sym = w.container().read(currencyProvider)->state();
+    auto *refund = w.find<QLabel>(u"returnRefund"_s);
+    EXPECT_EQ(refund->text(), u"Refund to hand back: "_s + sym + u"0.00"_s);
+    // Straight on to the first quantity.
+    auto *table = w.find<QTableView>(u"returnLines"_s);
+    EXPECT_TRUE(table->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(table->currentIndex(), w.screen->lines()->index(0, 2));
+
+    w.screen->lines()->item(0, 2)->setText(u"1"_s);
+    w.screen->lines()->item(1, 2)->setText(u"1"_s);
+    EXPECT_EQ(refund->text(), u"Refund to hand back: "_s + sym + u"88.00"_s);
+    w.screen->lines()->item(0, 2)->setText(u"3"_s);
+    EXPECT_EQ(refund->text(), u"Refund to hand back: —"_s);
+    w.screen->lines()->item(0, 2)->setText(u"1"_s);
+
+    // The focus on the refund mode: Enter submits the return.
+    auto *mode = w.find<QComboBox>(u"returnRefundMode"_s);
+    mode->setFocus();
+    QTest::keyClick(mode, Qt::Key_Return);
+    EXPECT_TRUE(w.says(u"Return saved and stock updated"_s));
+    EXPECT_FALSE(w.screen->hasBill());
+    auto *last = w.find<QLabel>(u"returnLastRefund"_s);
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_EQ(last->text(), u"Refunded "_s + sym + u"88.00 (Cash) for Bill #"_s + QString::number(bill));
+    const auto stored = await(w.db->run([](Connection &c) { return c.salesReturns().all(); }));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_DOUBLE_EQ(stored[0].refundTotal, 88.0);
+
+    // Ready for the next bill; Enter there asks for a number rather than leaving.
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(w.says(u"Enter a valid bill number"_s));
+    back->setFocus();
+    QTest::keyClick(back, Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(backs.count(), 0);
 }

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/database/appdatabase.h"
@@ -65,6 +67,8 @@ ReturnsScreen::ReturnsScreen(ProviderContainer &container, QWidget *parent)
 
     auto *bar = new QHBoxLayout;
     auto *back = makeButton(u"Back"_s, u"pageBack"_s, columnHost);
+    // Enter never leaves the page by accident: it is the page's main action; Esc goes back.
+    back->setAutoDefault(false);
     auto *title = new QLabel(u"Returns & refunds"_s, columnHost);
     title->setObjectName(u"pageTitle"_s);
     title->setStyleSheet(u"font-size: 22px; font-weight: 600;"_s);
@@ -90,6 +94,13 @@ ReturnsScreen::ReturnsScreen(ProviderContainer &container, QWidget *parent)
     loadRow->addWidget(m_billField, 1);
     loadRow->addWidget(load);
     column->addLayout(loadRow);
+    // What the last return recorded, so the cashier knows what to hand back after the bill is gone.
+    m_lastRefund = new QLabel(columnHost);
+    m_lastRefund->setObjectName(u"returnLastRefund"_s);
+    m_lastRefund->setStyleSheet(u"font-weight: 600; color: #2E7D32;"_s);
+    m_lastRefund->setWordWrap(true);
+    m_lastRefund->hide();
+    column->addWidget(m_lastRefund);
 
     m_loaded = new QWidget(columnHost);
     auto *loadedColumn = new QVBoxLayout(m_loaded);
@@ -111,10 +122,14 @@ ReturnsScreen::ReturnsScreen(ProviderContainer &container, QWidget *parent)
     m_table->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_refund = new QLabel(m_loaded);
+    m_refund->setObjectName(u"returnRefund"_s);
+    m_refund->setStyleSheet(u"font-size: 18px; font-weight: 700;"_s);
     m_submit = makeButton(u"Submit return"_s, u"returnSubmit"_s, m_loaded);
     loadedColumn->addWidget(m_billSummary);
     loadedColumn->addLayout(modeForm);
     loadedColumn->addWidget(m_table, 1);
+    loadedColumn->addWidget(m_refund);
     loadedColumn->addWidget(m_submit, 0, Qt::AlignLeft);
     column->addWidget(m_loaded, 1);
     column->addStretch(0);
@@ -124,9 +139,52 @@ ReturnsScreen::ReturnsScreen(ProviderContainer &container, QWidget *parent)
             router->pop();
     });
     connect(load, &QPushButton::clicked, this, [this] { loadBill(); });
-    connect(m_billField, &QLineEdit::returnPressed, this, [this] { loadBill(); });
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    connect(m_lines, &QStandardItemModel::dataChanged, this, [this] { renderRefund(); });
     render();
+}
+
+void ReturnsScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The page opens ready for a bill number.
+    QPointer self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible() && !self->m_bill)
+            self->m_billField->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void ReturnsScreen::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        if (m_bill)
+            submit();
+        else
+            loadBill();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QString ReturnsScreen::money(double amount) const
+{
+    return m_container.read(currencyProvider)->state() + formatAmountDecimals(amount);
+}
+
+void ReturnsScreen::renderRefund()
+{
+    if (!m_bill)
+        return;
+    QStringList quantities;
+    for (int row = 0; row < m_lines->rowCount(); ++row)
+        quantities << (m_lines->item(row, 2) ? m_lines->item(row, 2)->text() : QString());
+    const ReturnLines built = buildReturnLines(m_bill->bill, m_bill->items, quantities);
+    double refund = 0.0;
+    for (const SalesReturnLineInput &line : built.lines)
+        refund += line.lineTotal;
+    m_refund->setText(built.error.isEmpty() ? u"Refund to hand back: "_s + money(refund) : u"Refund to hand back: —"_s);
 }
 
 void ReturnsScreen::render()
@@ -177,7 +235,12 @@ QCoro::Task<> ReturnsScreen::loadBill()
             m_lines->appendRow({name, sold, new QStandardItem(u"0"_s)});
         }
         m_bill = std::move(bill);
+        m_lastRefund->hide();
         render();
+        renderRefund();
+        // Straight on to the first quantity.
+        m_table->setFocus(Qt::OtherFocusReason);
+        m_table->setCurrentIndex(m_lines->index(0, 2));
     } catch (const std::exception &e) {
         if (self)
             say(u"Error: "_s + QString::fromUtf8(e.what()), red);
@@ -210,9 +273,16 @@ QCoro::Task<> ReturnsScreen::submit()
         if (!self)
             co_return;
         say(u"Return saved and stock updated"_s);
+        double refund = 0.0;
+        for (const SalesReturnLineInput &line : built.lines)
+            refund += line.lineTotal;
+        m_lastRefund->setText(u"Refunded "_s + money(refund) + u" ("_s + mode + u") for "_s +
+                              formatBillLabel(m_bill->bill));
+        m_lastRefund->show();
         m_bill.reset();
         m_billField->clear();
         m_lines->clear();
+        m_billField->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception &e) {
         if (!self)
             co_return;

@@ -29,10 +29,18 @@ public:
     // The quantity cell of each line, in bill order.
     QStandardItemModel *lines() const { return m_lines; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Enter anywhere on the page that no control takes for itself runs the page's main action:
+    // Load while no bill is loaded, Submit return after. Esc leaves (the page's frame).
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QCoro::Task<> loadBill();
     QCoro::Task<> submit();
     void render();
+    void renderRefund();
+    QString money(double amount) const;
 
     ProviderContainer &m_container;
     std::optional<BillWithItems> m_bill;
@@ -43,5 +51,7 @@ private:
     QComboBox *m_refundMode;
     QStandardItemModel *m_lines;
     QTableView *m_table;
+    QLabel *m_refund;
+    QLabel *m_lastRefund;
     QPushButton *m_submit;
 };
