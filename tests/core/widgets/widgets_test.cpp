@@ -2,15 +2,20 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "core/widgets/appscrollbehavior.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/copyableappscope.h"
@@ -126,6 +131,67 @@ TEST(DampedScrollView, OneStepPerSignalAndNothingWhenTheContentFits)
     QApplication::sendEvent(view.viewport(), &move);
     EXPECT_EQ(view.targetOffset(), 540);
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(100, 140));
+}
+
+TEST(AppScrollBehavior, ValueControlsInAPageTakeTheWheelOnlyWithTheFocus)
+{
+    AppScrollBehavior::install();
+    QWidget window;
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 100);
+    slider->setValue(50);
+    auto *spin = new QSpinBox;
+    spin->setValue(50);
+    auto *combo = new QComboBox;
+    combo->addItems({u"a"_s, u"b"_s, u"c"_s});
+    combo->setCurrentIndex(1);
+    for (QWidget *w : std::initializer_list<QWidget *>{slider, spin, combo})
+        column->addWidget(w);
+    column->addSpacing(3000);
+    auto *page = new QScrollArea;
+    page->setWidgetResizable(true);
+    page->setWidget(content);
+    auto *outside = new QSpinBox;
+    outside->setValue(50);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(page);
+    layout->addWidget(outside);
+    window.resize(400, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QScrollBar *bar = page->verticalScrollBar();
+
+    const struct
+    {
+        QWidget *control;
+        std::function<int()> value;
+    } cases[] = {{slider, [slider] { return slider->value(); }},
+                 {spin, [spin] { return spin->value(); }},
+                 {combo, [combo] { return combo->currentIndex(); }}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control->metaObject()->className());
+        // A wheel notch would hand the focus over before the value.
+        EXPECT_NE(c.control->focusPolicy(), Qt::WheelFocus);
+        outside->setFocus();
+        bar->setValue(0);
+        const int before = c.value();
+        wheel(c.control, -120);
+        EXPECT_EQ(c.value(), before);
+        EXPECT_GT(bar->value(), 0);
+
+        c.control->setFocus();
+        const int scrolled = bar->value();
+        wheel(c.control, -120);
+        EXPECT_NE(c.value(), before);
+        EXPECT_EQ(bar->value(), scrolled);
+    }
+    // Outside a scrolling page a control keeps the wheel.
+    spin->setFocus();
+    wheel(outside, -120);
+    EXPECT_NE(outside->value(), 50);
 }
 
 TEST(CopyableAppScope, CopiesTheTextUnderThePointer)

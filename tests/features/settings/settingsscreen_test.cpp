@@ -13,11 +13,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "core/platform/channels.h"
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
+#include "core/widgets/appscrollbehavior.h"
 #include "core/widgets/appsnackbar.h"
 #include "features/billing/data/diningtables.h"
 #include "features/printing/domain/printerstatus.h"
@@ -51,6 +54,14 @@ QDialog *logsDialog()
     return shownLogsDialog();
 }
 
+// One notch of the mouse wheel downwards over the middle of the widget.
+void wheelDown(QWidget *target)
+{
+    const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent e(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+}
 } // namespace
 
 TEST(SettingsFrame, TabComesFromTheFirstRequestThenOnlyFromNewOnes)
@@ -218,4 +229,45 @@ TEST(SettingsFrame, LogsDialogCopiesAndOpensTheFolder)
     close->setFocus();
     QTest::keyClick(close, Qt::Key_Return);
     EXPECT_TRUE(pollUntil([] { return shownLogsDialog() == nullptr; }));
+}
+
+TEST(SettingsFrame, WheelOverAnUnfocusedControlScrollsThePageAndChangesNothing)
+{
+    AppScrollBehavior::install(); // as the application does when it starts
+    SettingsWindow w;
+    w.openTab(SettingsScreen::preferences);
+    QScrollBar *page = w.visible<QScrollArea>(u"settingsContentScroll"_s)->verticalScrollBar();
+    auto *slider = w.visible<QSlider>(u"archiveWindowSlider"_s);
+    auto *language = w.visible<QComboBox>(u"appLanguageList"_s);
+    ASSERT_TRUE(slider && language);
+    const struct
+    {
+        QWidget *control;
+        QString key;
+        std::function<int()> value;
+    } cases[] = {
+        {slider, u"bill_archive_retention_days"_s, [slider] { return slider->value(); }},
+        {language, u"app_language"_s, [language] { return language->currentIndex(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        const int before = c.value();
+        w.visible<QPushButton>(u"settingsTab_1"_s)->setFocus();
+        page->setValue(0);
+        wheelDown(c.control);
+        EXPECT_EQ(c.value(), before);
+        EXPECT_GT(page->value(), 0);
+        processEvents();
+        EXPECT_FALSE(w.prefs().contains(c.key));
+        // A control never takes the focus from the wheel, so passing over it cannot start changing it.
+        EXPECT_NE(c.control->focusPolicy(), Qt::WheelFocus);
+
+        // Focused, it takes the wheel as before and the page stays.
+        c.control->setFocus();
+        const int scrolled = page->value();
+        wheelDown(c.control);
+        EXPECT_NE(c.value(), before);
+        EXPECT_EQ(page->value(), scrolled);
+        EXPECT_TRUE(pollUntil([&] { return w.prefs().contains(c.key); }));
+    }
 }
