@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -229,6 +231,26 @@ TEST(SettingsFrame, LogsDialogCopiesAndOpensTheFolder)
     close->setFocus();
     QTest::keyClick(close, Qt::Key_Return);
     EXPECT_TRUE(pollUntil([] { return shownLogsDialog() == nullptr; }));
+}
+
+TEST(SettingsFrame, ATabCheckedWithoutAClickShowsItsPage)
+{
+    SettingsWindow w;
+    // A screen reader toggles the rail's button: it is checked, not clicked.
+    QAccessibleInterface *backup = QAccessible::queryAccessibleInterface(w.visible<QPushButton>(u"settingsTab_3"_s));
+    ASSERT_TRUE(backup && backup->actionInterface());
+    backup->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(w.screen()->selectedTab(), SettingsScreen::backupSync);
+    EXPECT_NE(w.visible<QWidget>(u"teamManagementHeader"_s), nullptr);
+    EXPECT_EQ(w.visible<QLabel>(u"settingsHeaderSubtitle"_s)->text(), u"Backup & Sync settings"_s);
+    EXPECT_TRUE(w.visible<QPushButton>(u"settingsTab_3"_s)->isChecked());
+
+    // The chips of a narrow window, checked directly.
+    w.resize(800, 800);
+    w.visible<QPushButton>(u"settingsChip_2"_s)->setChecked(true);
+    EXPECT_EQ(w.screen()->selectedTab(), SettingsScreen::hardware);
+    EXPECT_NE(w.visible<QWidget>(u"printerHeader"_s), nullptr);
+    EXPECT_TRUE(w.screen()->findChild<QPushButton *>(u"settingsTab_2"_s)->isChecked());
 }
 
 TEST(SettingsFrame, WheelOverAnUnfocusedControlScrollsThePageAndChangesNothing)

@@ -266,7 +266,12 @@ QButtonGroup *SettingsScreen::addTabButtons(QBoxLayout *layout, QWidget *parent,
         layout->addWidget(button);
     }
     layout->addStretch(1);
-    connect(group, &QButtonGroup::idClicked, this, &SettingsScreen::selectTab);
+    // Every way of checking a tab shows its page: a click, the keyboard, or a screen reader's
+    // toggle, which checks the button without clicking it.
+    connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && id != m_selected)
+            selectTab(id);
+    });
     return group;
 }
 

@@ -84,7 +84,7 @@ protected:
 
 private:
     QWidget *buildHeader();
-    // One checkable button per tab, in tab order, named namePrefix + index; a click selects the tab.
+    // One checkable button per tab, in tab order, named namePrefix + index; checking one selects its tab.
     QButtonGroup *addTabButtons(QBoxLayout *layout, QWidget *parent, const QString &namePrefix);
     // The rail's and the chips' look and icons in the current look.
     void styleTabButtons();
