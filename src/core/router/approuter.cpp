@@ -328,6 +328,8 @@ void AppRouter::showOuter(const Resolved &r)
     }
     auto entry = std::make_shared<PageEntry>();
     entry->match = r.match;
+    // Back or Escape returns the keyboard to the control that opened the page.
+    entry->focusBack = QApplication::focusWidget();
     entry->page = r.route->build(m_container, r.match);
     entry->wrapper = wrapAboveShell(entry->page);
     entry->result = new PageResult(this);

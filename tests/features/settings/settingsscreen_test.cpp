@@ -64,6 +64,22 @@ void wheelDown(QWidget *target)
                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &e);
 }
+
+// Presses Tab from the window's focused widget until the one with that accessible name has the
+// focus; fails when that takes longer than going round the window.
+bool tabTo(QWidget &window, const QString &accessibleName)
+{
+    for (int i = 0; i < 300; ++i) {
+        QWidget *focus = window.focusWidget();
+        if (!focus)
+            return false;
+        if (focus->accessibleName() == accessibleName)
+            return true;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(SettingsFrame, TabComesFromTheFirstRequestThenOnlyFromNewOnes)
@@ -291,5 +307,28 @@ TEST(SettingsFrame, WheelOverAnUnfocusedControlScrollsThePageAndChangesNothing)
         EXPECT_NE(c.value(), before);
         EXPECT_EQ(page->value(), scrolled);
         EXPECT_TRUE(pollUntil([&] { return w.prefs().contains(c.key); }));
+    }
+}
+
+TEST(SettingsFrame, ShopProfileAndPaymentSettingsAreReachedByKeyboard)
+{
+    SettingsWindow w;
+    w.visible<QPushButton>(u"settingsTab_0"_s)->setFocus();
+    QWidget &window = *w.window;
+    for (const auto &[row, title] :
+         {std::pair{u"Shop Profile"_s, u"Shop Profile"_s}, std::pair{u"Payment Settings"_s, u"Payment Settings"_s}}) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_TRUE(tabTo(window, row));
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+        processEvents();
+        ASSERT_EQ(w.router->pagesAboveShell(), 1);
+        EXPECT_EQ(w.currentTitle(), title);
+        // Escape comes back to the settings, with the keyboard where it was.
+        ASSERT_TRUE(window.focusWidget());
+        QTest::keyClick(window.focusWidget(), Qt::Key_Escape);
+        processEvents();
+        EXPECT_EQ(w.router->pagesAboveShell(), 0);
+        EXPECT_EQ(w.router->location(), u"/settings"_s);
+        ASSERT_TRUE(pollUntil([&] { return window.focusWidget() && window.focusWidget()->accessibleName() == row; }));
     }
 }

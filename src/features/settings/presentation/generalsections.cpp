@@ -328,6 +328,35 @@ QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent)
     return card;
 }
 
+QWidget *shopProfileAndPayments(ProviderContainer &, bool dark, QWidget *parent)
+{
+    auto *card =
+        new SettingsSectionCard(u"storefront"_s, u"Shop profile & payments"_s,
+                                u"Details printed on bills, tax and stock, and how customers pay."_s, dark, parent);
+    const struct
+    {
+        QString title;
+        QString subtitle;
+        QString name;
+        QString location;
+    } links[] = {
+        {u"Shop Profile"_s, u"Phone, e-mail, country, UPI ID, tax and stock management"_s, u"shopProfileRow"_s,
+         u"/shop-profile"_s},
+        {u"Payment Settings"_s, u"Payment methods offered at checkout and in Quick pay"_s, u"paymentSettingsRow"_s,
+         u"/payment-settings"_s},
+    };
+    for (const auto &link : links) {
+        QPushButton *row = SettingsSection::linkRow(link.title, link.subtitle, dark, card);
+        row->setObjectName(link.name);
+        card->contentLayout()->addWidget(row);
+        QObject::connect(row, &QPushButton::clicked, card, [card, location = link.location] {
+            if (AppRouter *router = AppRouter::of(card))
+                router->push(location);
+        });
+    }
+    return card;
+}
+
 QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent)
 {
     auto *card = new SettingsSectionCard(u"restaurant"_s, u"Table management"_s,

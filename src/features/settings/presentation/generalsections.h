@@ -14,6 +14,9 @@ struct BrandingFields;
 namespace GeneralSections {
 
 QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark, QWidget *parent = nullptr);
+// The ways to the Shop Profile and Payment Settings pages: the shop's contact details, country,
+// UPI ID, tax and stock switches, and the payment methods, which nothing else edits.
+QWidget *shopProfileAndPayments(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
 QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
 QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
 QWidget *customerModule(ProviderContainer &c, bool dark, QWidget *parent = nullptr);

@@ -86,6 +86,8 @@ QPushButton *linkRow(const QString &title, const QString &subtitle, bool dark, Q
     auto *button = new QPushButton(parent);
     button->setAccessibleName(title);
     button->setAccessibleDescription(subtitle);
+    // It opens its page on Enter as on Space.
+    button->setAutoDefault(true);
     // The app's unfilled button look; setFlat means nothing under the app's style sheet.
     button->setProperty("textButton", true);
     button->setMinimumHeight(52);
