@@ -100,7 +100,7 @@ PaymentSettingsScreen::PaymentSettingsScreen(ProviderContainer &container, QWidg
     : QWidget(parent), m_container(container)
 {
     setObjectName(u"paymentSettingsScreen"_s);
-    const Kit::PageFrame page = Kit::buildPage(this, u"Payment Settings"_s, false);
+    const Kit::PageFrame page = Kit::buildPage(this, u"Payment Settings"_s, Kit::BodyScroll::none);
 
     auto *caption = Kit::note(u"Configuration"_s, this);
     page.body->addWidget(caption);

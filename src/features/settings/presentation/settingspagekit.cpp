@@ -12,14 +12,20 @@
 #include "core/router/approuter.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/dampedscrollview.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/responsivelayout.h"
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+// Logical pixels a long form moves per wheel notch.
+constexpr double kFormWheelStep = 80;
+} // namespace
+
 namespace SettingsPageKit {
 
-PageFrame buildPage(QWidget *page, const QString &title, bool scrolls)
+PageFrame buildPage(QWidget *page, const QString &title, BodyScroll scroll)
 {
     page->setAccessibleName(title);
     // Pushed over the shell: paint a background so the shell does not show through.
@@ -52,22 +58,27 @@ PageFrame buildPage(QWidget *page, const QString &title, bool scrolls)
     frame.titleBar->addWidget(label, 1);
     column->addLayout(frame.titleBar);
 
-    if (!scrolls) {
+    if (scroll == BodyScroll::none) {
         frame.body = new QVBoxLayout;
         column->addLayout(frame.body, 1);
         return frame;
     }
-    auto *scroll = new QScrollArea(page);
-    scroll->setObjectName(u"pageScroll"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
+    auto *content = new QWidget;
     content->setObjectName(u"pageContent"_s);
     frame.body = new QVBoxLayout(content);
     frame.body->setContentsMargins(0, 0, 8, 16);
     frame.body->setSpacing(16);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    QScrollArea *area = nullptr;
+    if (scroll == BodyScroll::damped) {
+        area = new DampedScrollView(content, kFormWheelStep, page);
+    } else {
+        area = new QScrollArea(page);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidget(content);
+    }
+    area->setObjectName(u"pageScroll"_s);
+    column->addWidget(area, 1);
     return frame;
 }
 

@@ -17,9 +17,12 @@ struct PageFrame
     QHBoxLayout *titleBar = nullptr; // back button and title; controls may be added at its end
     QVBoxLayout *body = nullptr;     // the column of the page under the title bar
 };
+// How the body under the title bar scrolls: not at all, as a plain vertical scroll area, or as a
+// long form whose every wheel notch glides one fixed step (DampedScrollView).
+enum class BodyScroll { none, plain, damped };
 // Lays out `page` as a title bar over a body. The back button ("Back" for screen readers) and
-// Escape close the page. With `scrolls` the body sits in a vertical scroll area.
-PageFrame buildPage(QWidget *page, const QString &title, bool scrolls = true);
+// Escape close the page.
+PageFrame buildPage(QWidget *page, const QString &title, BodyScroll scroll = BodyScroll::plain);
 
 // A full-width rounded card with a thin border; in the light look it also has a faint shadow.
 QFrame *card(bool dark, QWidget *parent, QVBoxLayout *&content);

@@ -105,7 +105,7 @@ ShopProfileScreen::ShopProfileScreen(ProviderContainer &container, QWidget *pare
 {
     setObjectName(u"shopProfileScreen"_s);
     const bool dark = container.read(themeModeProvider)->state();
-    const Kit::PageFrame page = Kit::buildPage(this, u"Shop Profile"_s);
+    const Kit::PageFrame page = Kit::buildPage(this, u"Shop Profile"_s, Kit::BodyScroll::damped);
     m_saveIcon = makeButton(QString(), u"saveProfileIcon"_s, this, u"Save Profile"_s);
     m_saveIcon->setAccessibleName(u"Save Profile"_s);
     m_saveIcon->setIcon(AppIcons::icon(u"save"_s, AppTheme::primaryOf(this)));

@@ -5,9 +5,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
+#include "core/widgets/appscrollbehavior.h"
+#include "core/widgets/dampedscrollview.h"
 #include "features/settings/presentation/shopprofilescreen.h"
 #include "pagewindow.h"
 
@@ -158,4 +162,33 @@ TEST(ShopProfilePage, OpenedBeforeTheProfileLoadsWaitsForIt)
     (void)page;
     ASSERT_TRUE(pollUntil([&] { return w.find<QPushButton>(u"saveProfileButton"_s)->isEnabled(); }));
     EXPECT_EQ(w.line(u"shopNameField"_s)->text(), u"Stored Shop"_s);
+}
+
+TEST(ShopProfilePage, TheFormScrollsOneStepPerNotchAndTheCountryOnlyWhenFocused)
+{
+    AppScrollBehavior::install(); // as the application does when it starts
+    ProfilePage w;
+    w.window->resize(1000, 360);
+    w.open();
+    auto *form = w.find<DampedScrollView>(u"pageScroll"_s);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->wheelStep(), 80);
+    EXPECT_TRUE(form->isAncestorOf(w.line(u"shopNameField"_s)));
+    ASSERT_GT(form->verticalScrollBar()->maximum(), 80);
+
+    // The wheel over the drop-down, which does not have the focus, moves the form one step.
+    const auto wheelDown = [](QWidget *target) {
+        const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent e(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &e);
+    };
+    w.line(u"shopNameField"_s)->setFocus();
+    wheelDown(w.country());
+    EXPECT_EQ(form->targetOffset(), 80);
+    EXPECT_EQ(w.country()->currentText(), u"India"_s);
+    w.country()->setFocus();
+    wheelDown(w.country());
+    EXPECT_EQ(w.country()->currentText(), u"US"_s);
+    EXPECT_EQ(form->targetOffset(), 80);
 }
