@@ -19,6 +19,9 @@ FakeBleCentral::FakeBleCentral(BinaryMessenger *messenger)
             result->success(supported);
         } else if (call.method == u"adapterState") {
             result->success(bleAdapterStateName(adapter));
+        } else if (call.method == u"watchAdapterState") {
+            result->success();
+            reportAdapter(adapter);
         } else if (call.method == u"connectedDevices") {
             result->success(connected ? QVariantList{BleCentral::deviceToMap(device)} : QVariantList{});
         } else if (call.method == u"startScan") {
@@ -111,4 +114,10 @@ void FakeBleCentral::reportScanResults()
                                 {u"advertisedName"_s, r.advertisedName},
                                 {u"rssi"_s, r.rssi}});
     event(u"scanResults"_s, {{u"results"_s, list}});
+}
+
+void FakeBleCentral::reportAdapter(BleAdapterState state)
+{
+    adapter = state;
+    event(u"adapterState"_s, {{u"state"_s, bleAdapterStateName(state)}});
 }

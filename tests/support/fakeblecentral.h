@@ -53,6 +53,8 @@ public:
     void reportMtu(int value);
     void dropLink();
     void reportScanResults();
+    // The adapter changed (also the first report once the adapter is watched).
+    void reportAdapter(BleAdapterState state);
 
 private:
     void event(const QString &method, const QVariantMap &args);

@@ -89,6 +89,11 @@ QCoro::Task<BleAdapterState> BleCentral::adapterState()
     co_return bleAdapterStateFromName(v.toString());
 }
 
+QCoro::Task<> BleCentral::watchAdapterState()
+{
+    co_await m_channel.invokeMethod(u"watchAdapterState"_s);
+}
+
 QCoro::Task<QList<BleDevice>> BleCentral::connectedDevices()
 {
     const QVariant v = co_await m_channel.invokeMethod(u"connectedDevices"_s);

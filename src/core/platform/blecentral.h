@@ -47,6 +47,9 @@ public:
 
     QCoro::Task<bool> isSupported();
     QCoro::Task<BleAdapterState> adapterState();
+    // Asks the host to report the adapter's state as adapterStateChanged: the state now, then
+    // every change.
+    QCoro::Task<> watchAdapterState();
     // The devices the system currently holds connected for this application.
     QCoro::Task<QList<BleDevice>> connectedDevices();
     QCoro::Task<> startScan(int timeoutMs, int removeIfGoneMs);

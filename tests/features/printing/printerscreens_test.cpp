@@ -18,6 +18,7 @@
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/presentation/printerconnectpanel.h"
 #include "envvarguard.h"
+#include "fakeblecentral.h"
 #include "privatecupsd.h"
 #include "testenv.h"
 
@@ -236,6 +237,41 @@ TEST(PrinterScreens, BluetoothTabBannerRowsAndConnectingDialog)
     w.rowButton(u"bluetoothDeviceRow"_s, u"Kitchen"_s)->click();
     ASSERT_TRUE(pollUntil([&] { return w.messages->currentMessage().startsWith(u"Failed to connect: "_s); }));
     EXPECT_TRUE(w.messages->currentMessage().contains(u"out of range"_s));
+}
+
+TEST(PrinterScreens, BluetoothTabFollowsTheAdapterAndTheDevicesStillHeard)
+{
+    ScreenWorld w;
+    FakeBleCentral ble(&w.messenger());
+    PrinterConnectPanel panel(w.container(), {}, &w.window);
+    panel.show();
+    panel.tabBar()->setCurrentIndex(1);
+    QFrame *banner = nullptr;
+    ASSERT_TRUE(pollUntil([&] { return (banner = panel.findChild<QFrame *>(u"bluetoothOffBanner"_s)); }));
+
+    // The host reports the adapter as it is when the tab opens, then every change.
+    EXPECT_TRUE(pollUntil([&] { return banner->isHidden(); }));
+    ble.reportAdapter(BleAdapterState::off);
+    EXPECT_TRUE(pollUntil([&] { return banner->isVisible(); }));
+    ble.reportAdapter(BleAdapterState::on);
+    EXPECT_TRUE(pollUntil([&] { return banner->isHidden(); }));
+
+    // A device the host stops hearing leaves the list.
+    w.find<QPushButton>(u"scanBluetooth"_s)->click();
+    ASSERT_TRUE(pollUntil([&] { return ble.scansStarted == 1; }));
+    processEvents();
+    const BleScanResult kitchen{BleDevice{u"11:22"_s, u"Kitchen"_s}, u"Kitchen"_s, -60};
+    const BleScanResult counter{BleDevice{u"33:44"_s, u"Counter"_s}, u"Counter"_s, -70};
+    ble.scanResults = {kitchen, counter};
+    ble.reportScanResults();
+    ASSERT_NE(w.rowButton(u"bluetoothDeviceRow"_s, u"Kitchen"_s), nullptr);
+    ASSERT_NE(w.rowButton(u"bluetoothDeviceRow"_s, u"Counter"_s), nullptr);
+    ble.scanResults = {counter};
+    ble.reportScanResults();
+    EXPECT_TRUE(pollUntil([&] {
+        const auto rows = panel.findChildren<QFrame *>(u"bluetoothDeviceRow"_s);
+        return rows.size() == 1 && rows.first()->accessibleName() == u"Counter"_s;
+    }));
 }
 
 TEST(PrinterScreens, SheetClosesOnAConnectionThePageDoesNot)

@@ -300,6 +300,17 @@ void BluetoothManager::initAdapterStateMonitoring()
             m_container.read(adapterStateProvider)->setState(state);
             AppLog::d(LogTag::printing, u"Bluetooth adapter state changed: "_s + bleAdapterStateName(state));
         });
+    // The host reports the state as it is now, then every change.
+    watchAdapterState(m_central);
+}
+
+QCoro::Task<> BluetoothManager::watchAdapterState(std::shared_ptr<BleCentral> central)
+{
+    try {
+        co_await central->watchAdapterState();
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::printing, u"Error monitoring adapter state"_s, AppLog::describe(e));
+    }
 }
 
 QCoro::Task<> BluetoothManager::sendData(BleDevice device, QByteArray bytes)

@@ -79,6 +79,7 @@ private:
 
     void scheduleReconnect();
     void endScreenScan();
+    static QCoro::Task<> watchAdapterState(std::shared_ptr<BleCentral> central);
 
     ProviderContainer &m_container;
     BluetoothManagerTiming m_timing;

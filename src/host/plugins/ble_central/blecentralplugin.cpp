@@ -2,6 +2,7 @@
 
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothLocalDevice>
+#include <QElapsedTimer>
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QTimer>
@@ -21,6 +22,10 @@ QString deviceId(const MethodCall &call)
 {
     return call.args().value(u"device"_s).toMap().value(u"remoteId"_s).toString();
 }
+bool machineHasAdapter()
+{
+    return !QBluetoothLocalDevice::allDevices().isEmpty();
+}
 } // namespace
 
 void BleCentralPlugin::registerWithRegistrar(PluginRegistrar &registrar)
@@ -29,8 +34,13 @@ void BleCentralPlugin::registerWithRegistrar(PluginRegistrar &registrar)
 }
 
 BleCentralPlugin::BleCentralPlugin(BinaryMessenger *messenger)
-    : HostPlugin(Channels::bleCentral, messenger), m_events(kBleEventsChannel, messenger)
+    : HostPlugin(Channels::bleCentral, messenger), m_events(kBleEventsChannel, messenger),
+      m_pruneTimer(new QTimer(this))
 {
+    QElapsedTimer steady;
+    steady.start();
+    m_now = [steady] { return steady.elapsed(); };
+    connect(m_pruneTimer, &QTimer::timeout, this, [this] { dropUnheard(); });
 }
 
 BleCentralPlugin::~BleCentralPlugin()
@@ -42,7 +52,15 @@ BleCentralPlugin::~BleCentralPlugin()
 
 bool BleCentralPlugin::hasAdapter() const
 {
-    return !QBluetoothLocalDevice::allDevices().isEmpty();
+    return machineHasAdapter();
+}
+
+BleAdapterState BleCentralPlugin::adapterState() const
+{
+    if (!hasAdapter())
+        return BleAdapterState::unavailable;
+    return QBluetoothLocalDevice().hostMode() == QBluetoothLocalDevice::HostPoweredOff ? BleAdapterState::off
+                                                                                       : BleAdapterState::on;
 }
 
 void BleCentralPlugin::event(const QString &method, const QVariantMap &args)
@@ -56,12 +74,10 @@ void BleCentralPlugin::handle(const MethodCall &call, const std::shared_ptr<Meth
     if (call.method == u"isSupported") {
         result->success(hasAdapter());
     } else if (call.method == u"adapterState") {
-        if (!hasAdapter())
-            result->success(bleAdapterStateName(BleAdapterState::unavailable));
-        else
-            result->success(bleAdapterStateName(QBluetoothLocalDevice().hostMode() == QBluetoothLocalDevice::HostPoweredOff
-                                                    ? BleAdapterState::off
-                                                    : BleAdapterState::on));
+        result->success(bleAdapterStateName(adapterState()));
+    } else if (call.method == u"watchAdapterState") {
+        result->success();
+        watchAdapter();
     } else if (call.method == u"connectedDevices") {
         QVariantList list;
         for (auto it = m_links.cbegin(); it != m_links.cend(); ++it)
@@ -72,8 +88,8 @@ void BleCentralPlugin::handle(const MethodCall &call, const std::shared_ptr<Meth
     } else if (call.method == u"startScan") {
         startScan(call, result);
     } else if (call.method == u"stopScan") {
-        if (m_agent)
-            m_agent->stop();
+        stopDiscovery();
+        discoveryStopped();
         result->success();
     } else if (call.method == u"connect") {
         connectDevice(id, call.args().value(u"timeoutMs"_s).toInt(), result);
@@ -98,40 +114,116 @@ void BleCentralPlugin::handle(const MethodCall &call, const std::shared_ptr<Meth
     }
 }
 
+void BleCentralPlugin::watchAdapter()
+{
+    if (!m_watchingAdapter) {
+        m_watchingAdapter = true;
+        if (machineHasAdapter()) {
+            m_localDevice = new QBluetoothLocalDevice(this);
+            connect(m_localDevice, &QBluetoothLocalDevice::hostModeStateChanged, this,
+                    [this] { reportAdapterState(); });
+        }
+    }
+    // The first value is the state now; every change follows.
+    reportAdapterState();
+}
+
+void BleCentralPlugin::reportAdapterState()
+{
+    event(u"adapterState"_s, {{u"state"_s, bleAdapterStateName(adapterState())}});
+}
+
 void BleCentralPlugin::startScan(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {
     if (!hasAdapter()) {
         result->error(u"unavailable"_s, u"No Bluetooth adapter on this machine"_s);
         return;
     }
+    // A new scan starts with no results; the devices it hears are listed in the order heard.
+    m_pruneTimer->stop();
+    m_heardOrder.clear();
+    m_lastHeard.clear();
+    m_removeIfGoneMs = call.args().value(u"removeIfGoneMs"_s).toInt();
+    const QString error = startDiscovery(call.args().value(u"timeoutMs"_s).toInt());
+    if (!error.isEmpty()) {
+        result->error(u"scan-failed"_s, error);
+        return;
+    }
+    if (m_removeIfGoneMs > 0)
+        m_pruneTimer->start(std::min(1000, m_removeIfGoneMs));
+    result->success();
+}
+
+QString BleCentralPlugin::startDiscovery(int timeoutMs)
+{
     if (!m_agent) {
         m_agent = new QBluetoothDeviceDiscoveryAgent(this);
         connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
-                [this](const QBluetoothDeviceInfo &info) {
-                    if (info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration) {
-                        m_seen.insert(idOf(info), info);
-                        reportScan();
-                    }
-                });
+                [this](const QBluetoothDeviceInfo &info) { deviceHeard(info); });
+        // A device advertising again is heard again.
+        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
+                [this](const QBluetoothDeviceInfo &info, QBluetoothDeviceInfo::Fields) { deviceHeard(info); });
         connect(m_agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
                 [this] { event(u"scanError"_s, {{u"error"_s, m_agent->errorString()}}); });
+        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::finished, this, [this] { discoveryStopped(); });
+        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::canceled, this, [this] { discoveryStopped(); });
     }
-    m_agent->setLowEnergyDiscoveryTimeout(call.args().value(u"timeoutMs"_s).toInt());
+    m_agent->setLowEnergyDiscoveryTimeout(timeoutMs);
     m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
-    if (m_agent->error() != QBluetoothDeviceDiscoveryAgent::NoError) {
-        result->error(u"scan-failed"_s, m_agent->errorString());
+    if (m_agent->error() != QBluetoothDeviceDiscoveryAgent::NoError)
+        return m_agent->errorString();
+    return {};
+}
+
+void BleCentralPlugin::stopDiscovery()
+{
+    if (m_agent)
+        m_agent->stop();
+}
+
+void BleCentralPlugin::discoveryStopped()
+{
+    // The last results stay as they were heard.
+    m_pruneTimer->stop();
+}
+
+void BleCentralPlugin::deviceHeard(const QBluetoothDeviceInfo &info)
+{
+    if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration))
         return;
-    }
-    result->success();
+    const QString id = idOf(info);
+    m_seen.insert(id, info);
+    if (!m_lastHeard.contains(id))
+        m_heardOrder.append(id);
+    m_lastHeard.insert(id, m_now());
+    reportScan();
+}
+
+void BleCentralPlugin::dropUnheard()
+{
+    if (m_removeIfGoneMs <= 0)
+        return;
+    const qint64 now = m_now();
+    const qsizetype before = m_heardOrder.size();
+    m_heardOrder.removeIf([&](const QString &id) {
+        if (now - m_lastHeard.value(id) <= m_removeIfGoneMs)
+            return false;
+        m_lastHeard.remove(id);
+        return true;
+    });
+    if (m_heardOrder.size() != before)
+        reportScan();
 }
 
 void BleCentralPlugin::reportScan()
 {
     QVariantList list;
-    for (auto it = m_seen.cbegin(); it != m_seen.cend(); ++it)
-        list.append(QVariantMap{{u"device"_s, BleCentral::deviceToMap(BleDevice{it.key(), it->name()})},
-                                {u"advertisedName"_s, it->name()},
-                                {u"rssi"_s, int(it->rssi())}});
+    for (const QString &id : std::as_const(m_heardOrder)) {
+        const QBluetoothDeviceInfo info = m_seen.value(id);
+        list.append(QVariantMap{{u"device"_s, BleCentral::deviceToMap(BleDevice{id, info.name()})},
+                                {u"advertisedName"_s, info.name()},
+                                {u"rssi"_s, int(info.rssi())}});
+    }
     event(u"scanResults"_s, {{u"results"_s, list}});
 }
 
