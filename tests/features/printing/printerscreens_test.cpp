@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/presentation/printerconnectpanel.h"
+#include "features/printing/presentation/usbprinterconnectpanel.h"
 #include "envvarguard.h"
 #include "fakeblecentral.h"
 #include "privatecupsd.h"
@@ -78,6 +80,19 @@ struct ScreenWorld : TestEnv
             return button != nullptr;
         });
         return button;
+    }
+};
+
+// CUPS tools that give one fixed answer each, by program; a program without one was not found.
+class ScriptedCups : public CupsCommandRunner
+{
+public:
+    QHash<QString, CupsCommandResult> answers;
+    int runs = 0;
+    QCoro::Task<CupsCommandResult> run(QString program, QStringList, int) override
+    {
+        ++runs;
+        co_return answers.value(program);
     }
 };
 
@@ -175,6 +190,76 @@ TEST(PrinterScreens, UsbScanEndsASessionWhoseQueueIsGone)
     ASSERT_TRUE(pollUntil([&] { return !w.status().isConnected; }));
     EXPECT_NE(w.rowButton(u"usbPrinterRow"_s, u"Counter"_s), nullptr);
     EXPECT_EQ(panel.findChild<QLabel *>(u"usbNoPrintersText"_s), nullptr);
+}
+
+TEST(PrinterScreens, UsbTabSaysWhyNoPrinterCouldBeListed)
+{
+    const auto ran = [](int exitCode, const QString &err, const QString &out = {}) {
+        CupsCommandResult r;
+        r.started = true;
+        r.exitCode = exitCode;
+        r.err = err;
+        r.out = out;
+        return r;
+    };
+    CupsCommandResult missing;
+    missing.err = u"lpstat not found"_s;
+    const QString noQueues = u"lpstat: No destinations added."_s;
+    const struct
+    {
+        CupsCommandResult lpstat;
+        CupsCommandResult lpinfo;
+        QString text;
+    } cases[] = {
+        {missing, missing,
+         u"Could not list USB printers.\nCUPS is not installed (lpstat not found)\nThen click Scan."_s},
+        {ran(1, u"lpstat: Scheduler is not running."_s), ran(1, u"lpinfo: Bad file descriptor"_s),
+         u"Could not list USB printers.\nCUPS is not running or refused the request (lpstat: Scheduler is not "
+         u"running.)\nThen click Scan."_s},
+        {ran(1, noQueues), ran(1, u"lpinfo: Forbidden"_s),
+         u"Could not list USB printers.\nFinding USB printers needs CUPS administration rights: run Zembira as "
+         u"root or as a member of the lpadmin group (lpinfo: Forbidden)\nThen click Scan."_s},
+        // CUPS answered and found nothing: nothing went wrong.
+        {ran(1, noQueues), ran(0, {}, u"network socket\n"_s),
+         u"No USB printers found.\nInstall the driver above, then click Scan."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ScreenWorld w;
+        auto cups = std::make_shared<ScriptedCups>();
+        cups->answers = {{u"lpstat"_s, c.lpstat}, {u"lpinfo"_s, c.lpinfo}};
+        w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>(cups));
+        UsbPrinterConnectPanel panel(w.container(), {}, &w.window);
+        panel.show();
+        QLabel *text = nullptr;
+        ASSERT_TRUE(pollUntil([&] {
+            text = nullptr;
+            if (cups->runs == 0)
+                return false;
+            for (const QString &name : {u"usbNoPrintersText"_s, u"usbListingProblemText"_s})
+                if (auto *label = panel.findChild<QLabel *>(name); label && label->isVisible())
+                    text = label;
+            return text && panel.findChild<QPushButton *>(u"scanUsbPrinters"_s)->isEnabled();
+        }));
+        EXPECT_EQ(text->text(), c.text);
+    }
+}
+
+TEST(PrinterScreens, UsbAutoConnectSwitchStoresTheChoice)
+{
+    ScreenWorld w;
+    auto cups = std::make_shared<ScriptedCups>();
+    w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>(cups));
+    UsbPrinterConnectPanel panel(w.container(), {}, &w.window);
+    panel.show();
+    auto *toggle = w.find<QCheckBox>(u"usbAutoConnectSwitch"_s);
+    ASSERT_TRUE(pollUntil([&] { return w.container().read(usbAutoConnectProvider)->state() == toggle->isChecked(); }));
+    ASSERT_TRUE(toggle->isChecked());
+    toggle->setFocus();
+    QTest::keyClick(toggle, Qt::Key_Space);
+    EXPECT_TRUE(pollUntil([&] { return w.plugins().preferences.value(PrintKeys::usbAutoConnect) == false; }));
+    EXPECT_FALSE(w.container().read(usbAutoConnectProvider)->state());
+    EXPECT_FALSE(toggle->isChecked());
 }
 
 TEST(PrinterScreens, BluetoothTabBannerRowsAndConnectingDialog)

@@ -46,6 +46,30 @@ QString quoted(const QString &s)
     return u'"' + s + u'"';
 }
 
+QString withDetail(const QString &sentence, const QString &detail)
+{
+    return detail.isEmpty() ? sentence : sentence + u" ("_s + detail + u')';
+}
+
+// Why a CUPS tool that did not list anything failed, for the user; none when it had nothing to list.
+std::optional<QString> listingProblem(const QString &program, const CupsCommandResult &r)
+{
+    if (r.ok())
+        return std::nullopt;
+    if (!r.started)
+        return withDetail(u"CUPS is not installed"_s, r.err);
+    if (r.timedOut)
+        return u"CUPS did not answer in time"_s;
+    if (program == u"lpstat")
+        // A CUPS without any queue says so and exits with an error: nothing went wrong.
+        return r.err.contains(u"No destinations added"_s)
+                   ? std::nullopt
+                   : std::optional(withDetail(u"CUPS is not running or refused the request"_s, r.err));
+    return withDetail(u"Finding USB printers needs CUPS administration rights: run Zembira as root or as a member "
+                      u"of the lpadmin group"_s,
+                      r.err);
+}
+
 } // namespace
 
 QString CupsCommandRunner::locate(const QString &program)
@@ -138,9 +162,11 @@ QCoro::Task<std::optional<QString>> PlatformPrinterService::lpinfoListing(int lp
     }
     m_listingRunning = true;
     std::optional<QString> listing;
+    std::optional<QString> problem;
     try {
         const QStringList args{u"-v"_s, u"--timeout"_s, QString::number(lpinfoTimeout)};
         const auto r = co_await m_runner->run(u"lpinfo"_s, args, limitMs);
+        problem = listingProblem(u"lpinfo"_s, r);
         if (r.ok())
             listing = r.out;
         else if (r.started && !r.timedOut)
@@ -151,8 +177,10 @@ QCoro::Task<std::optional<QString>> PlatformPrinterService::lpinfoListing(int lp
                       r.timedOut ? u"timed out"_s : r.err);
     } catch (const std::exception &e) {
         AppLog::d(LogTag::printing, u"PlatformPrinterService: lpinfo listing failed"_s, AppLog::describe(e));
+        problem = AppLog::describe(e);
     }
     m_sharedListing = listing;
+    m_listingProblem = problem;
     m_listingRunning = false;
     emit listingFinished();
     co_return listing;
@@ -207,10 +235,12 @@ QCoro::Task<QList<UsbPrinterInfo>> PlatformPrinterService::discoverUsbPrinters()
         return std::any_of(result.begin(), result.end(), [&](const UsbPrinterInfo &i) { return i.name == queue; });
     };
     const std::optional<QString> listing = co_await lpinfoListing(8, kListingLimitMs);
+    std::optional<QString> problem;
 
     try {
         const QStringList args{u"-p"_s};
         const auto queues = co_await m_runner->run(u"lpstat"_s, args);
+        problem = listingProblem(u"lpstat"_s, queues);
         if (queues.ok()) {
             const QStringList lines = queues.out.split(u'\n');
             for (const QString &line : lines) {
@@ -232,6 +262,9 @@ QCoro::Task<QList<UsbPrinterInfo>> PlatformPrinterService::discoverUsbPrinters()
 
     try {
         const std::optional<QString> scan = co_await lpinfoListing(15, kScanLimitMs);
+        // CUPS itself failing says more than the device listing that failed with it.
+        if (!scan && !problem)
+            problem = m_listingProblem;
         if (scan) {
             static const QRegularExpression pattern(u"usb://([^/]+)/([^?]+)"_s);
             const QStringList lines = scan->split(u'\n');
@@ -258,6 +291,7 @@ QCoro::Task<QList<UsbPrinterInfo>> PlatformPrinterService::discoverUsbPrinters()
         AppLog::w(LogTag::printing, u"PlatformPrinterService: lpinfo USB scan error"_s, AppLog::describe(e));
     }
     m_cachedPrinters = result;
+    m_discoveryProblem = problem;
     co_return result;
 }
 

@@ -57,6 +57,9 @@ public:
                                     QObject *parent = nullptr);
 
     QCoro::Task<QList<UsbPrinterInfo>> discoverUsbPrinters();
+    // Why the last discovery could not look for printers (CUPS not installed or not running, no
+    // right to list devices), as a sentence for the user; none when it could.
+    const std::optional<QString> &discoveryProblem() const { return m_discoveryProblem; }
     static QString cupsQueueNameFromDisplayName(const QString &text);
     std::optional<UsbPrinterInfo> findCachedPrinter(const QString &text) const;
     QCoro::Task<UsbPrinterInfo> resolveUsbPrinter(QString text);
@@ -92,6 +95,8 @@ private:
     QList<UsbPrinterInfo> m_cachedPrinters;
     bool m_listingRunning = false;
     std::optional<QString> m_sharedListing;
+    std::optional<QString> m_listingProblem;
+    std::optional<QString> m_discoveryProblem;
 };
 
 bool usbUriSeenInLpinfo(const QString &uri, const QString &listing);

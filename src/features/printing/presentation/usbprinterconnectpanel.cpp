@@ -153,9 +153,14 @@ void UsbPrinterConnectPanel::render()
         icon->setPixmap(AppIcons::pixmap(u"print_disabled"_s, kMuted, 64));
         icon->setAlignment(Qt::AlignCenter);
         v->addWidget(icon);
-        auto *text = new QLabel(u"No USB printers found.\nInstall the driver above, then click Scan."_s, empty);
-        text->setObjectName(u"usbNoPrintersText"_s);
+        // An empty list because CUPS could not be asked is no sign that no printer is plugged in.
+        auto *text = new QLabel(m_listingProblem
+                                    ? u"Could not list USB printers.\n"_s + *m_listingProblem + u"\nThen click Scan."_s
+                                    : u"No USB printers found.\nInstall the driver above, then click Scan."_s,
+                                empty);
+        text->setObjectName(m_listingProblem ? u"usbListingProblemText"_s : u"usbNoPrintersText"_s);
         text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
         v->addWidget(text);
         m_bodyLayout->addWidget(empty);
     }
@@ -177,6 +182,7 @@ QCoro::Task<> UsbPrinterConnectPanel::scanUsbPrinters()
         const QStringList printers = co_await service->getUsbPrinters();
         if (!current())
             co_return;
+        const std::optional<QString> problem = c.read(platformPrinterServiceProvider)->discoveryProblem();
         auto status = c.read(printerStatusProvider);
         const PrinterStatus st = status->state();
         if (st.isConnected && st.type == PrinterConnectionType::usb) {
@@ -199,6 +205,7 @@ QCoro::Task<> UsbPrinterConnectPanel::scanUsbPrinters()
         if (!current())
             co_return;
         m_printers = printers;
+        m_listingProblem = problem;
         m_scanning = false;
         render();
         co_await status->tryAutoConnectUsb();

@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 class ProviderContainer;
 class QCheckBox;
@@ -15,7 +16,8 @@ class ProgressSpinner;
 
 // The USB tab of the printer connect panel: lists the CUPS printers discovery finds, connects one,
 // test-prints and disconnects. A scan counts only while it is the newest one and the panel is
-// still shown; leaving the tab invalidates the running scan.
+// still shown; leaving the tab invalidates the running scan. When CUPS could not be asked at all,
+// the tab says why in place of "No USB printers found".
 class UsbPrinterConnectPanel : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ private:
     ProviderContainer &m_container;
     std::function<void()> m_onConnected;
     QStringList m_printers;
+    // Why the last scan could not look for printers at all.
+    std::optional<QString> m_listingProblem;
     bool m_scanning = false;
     int m_scanGeneration = 0;
 
