@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -37,13 +38,14 @@ TEST(FilePickerPlugin, AnswersTheChosenFileOrNoneWhenCancelled)
         std::optional<std::optional<QString>> answer;
         const QStringList filters{QStringLiteral("Images (*.png *.jpg)"), QStringLiteral("All files (*)")};
         auto run = [&]() -> QCoro::Task<> {
-            answer = co_await picker.pickFile(QStringLiteral("Choose image"), filters);
+            answer = co_await picker.pickFile(QStringLiteral("Choose image"), filters, world.env.dataDir());
         };
         auto task = run();
         QFileDialog *dialog = openPanel(world);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose image"));
         EXPECT_EQ(dialog->nameFilters(), filters);
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(world.env.dataDir()).absolutePath());
         if (accept) {
             // Type the path into the panel's name field and confirm, as a user would.
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));

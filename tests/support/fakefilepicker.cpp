@@ -15,7 +15,8 @@ FakeFilePicker::FakeFilePicker(FakePlugins &plugins)
                       {},
                       method,
                       args.value(QStringLiteral("suggestedName")).toString(),
-                      args.value(QStringLiteral("allowedExtensions")).toStringList()};
+                      args.value(QStringLiteral("allowedExtensions")).toStringList(),
+                      args.value(QStringLiteral("initialDirectory")).toString()};
             for (const QVariant &f : args.value(QStringLiteral("nameFilters")).toList())
                 call.nameFilters.append(f.toString());
             m_calls.push_back(call);

@@ -11,8 +11,8 @@ class FakePlugins;
 
 // Scripts the file-picker plug-in of a test's fake plug-ins: each pickFile or saveFile call takes
 // the next queued answer (a path, a cancel, or a plug-in error); with nothing queued it cancels.
-// Every call's method, title, name filters (pickFile), proposed name and extensions (saveFile) are
-// kept.
+// Every call's method, title, name filters and starting folder (pickFile), proposed name and
+// extensions (saveFile) are kept.
 class FakeFilePicker
 {
 public:
@@ -29,6 +29,7 @@ public:
         QString method = QStringLiteral("pickFile");
         QString suggestedName;
         QStringList allowedExtensions;
+        QString initialDirectory;
     };
     const std::vector<Call> &calls() const { return m_calls; }
 

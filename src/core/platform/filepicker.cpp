@@ -12,11 +12,14 @@ FilePicker::FilePicker(BinaryMessenger *messenger) : m_channel(Channels::filePic
 {
 }
 
-QCoro::Task<std::optional<QString>> FilePicker::pickFile(QString title, QStringList nameFilters)
+QCoro::Task<std::optional<QString>> FilePicker::pickFile(QString title, QStringList nameFilters,
+                                                         QString initialDirectory)
 {
     QVariantMap args;
     args.insert(u"title"_s, title);
     args.insert(u"nameFilters"_s, QVariant(nameFilters));
+    if (!initialDirectory.isEmpty())
+        args.insert(u"initialDirectory"_s, initialDirectory);
     const QVariant reply = co_await m_channel.invokeMethod(u"pickFile"_s, args);
     const QString path = reply.toString();
     if (reply.isNull() || path.isEmpty())

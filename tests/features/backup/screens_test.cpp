@@ -61,7 +61,78 @@ void settle(BackupWorld &w)
         processEvents();
 }
 
+// A downloads folder this process may not write into: a read-only one; for a process that may
+// write anywhere (root), one that cannot even be made, as its parent is a file.
+QString unwritableFolder(const QTemporaryDir &dir)
+{
+    const QString folder = dir.filePath("readonly");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile probe(folder + "/probe");
+    if (!probe.open(QIODevice::WriteOnly))
+        return folder;
+    probe.remove();
+    BackupWorld::writeFile(dir.filePath("plain-file"), "x");
+    return dir.filePath("plain-file/Downloads");
+}
+
 } // namespace
+
+TEST(BackupTab, ADownloadsFolderThatRefusesTheArchiveAsksWhereToSaveIt)
+{
+    QTemporaryDir dirs;
+    BackupWorld w;
+    w.seedShop();
+    w.plugins().downloadsDir = unwritableFolder(dirs);
+    FakeFilePicker picker(w.plugins());
+    auto *tab = new BackupSyncContent(w.container());
+    Screen screen(tab);
+    settle(w);
+    auto *download = tab->findChild<QPushButton *>("downloadBackupButton");
+    ASSERT_NE(download, nullptr);
+
+    // The chosen name gets its extension.
+    const QString chosen = dirs.filePath("shop-backup");
+    picker.queuePath(chosen);
+    QTest::mouseClick(download, Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return screen.message().startsWith(QString::fromUtf8("✓")); }))
+        << screen.message().toStdString();
+    EXPECT_EQ(screen.message(), QString::fromUtf8("✓ Backup saved to Downloads\n") + chosen + ".zip");
+    EXPECT_TRUE(QFileInfo(chosen + ".zip").size() > 0);
+    ASSERT_EQ(picker.calls().size(), 1u);
+    const FakeFilePicker::Call &asked = picker.calls().front();
+    EXPECT_EQ(asked.method, "saveFile");
+    EXPECT_EQ(asked.title, "Save Zembira backup");
+    EXPECT_TRUE(asked.suggestedName.startsWith("zembira_backup_") && asked.suggestedName.endsWith(".zip"));
+    EXPECT_EQ(asked.allowedExtensions, QStringList{"zip"});
+
+    // Cancelling the question fails the backup and saves nothing.
+    picker.queueCancel();
+    QTest::mouseClick(download, Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return screen.message().startsWith("Backup failed"); }));
+    EXPECT_EQ(screen.message(), "Backup failed: Exception: Backup cancelled.");
+}
+
+TEST(BackupTab, RestorePickerOpensWhereBackupsAreSaved)
+{
+    for (const bool downloadsKnown : {true, false}) {
+        SCOPED_TRACE(downloadsKnown);
+        BackupWorld w;
+        if (!downloadsKnown)
+            w.plugins().downloadsDir.clear();
+        FakeFilePicker picker(w.plugins());
+        auto *tab = new BackupSyncContent(w.container());
+        Screen screen(tab);
+        settle(w);
+        picker.queueCancel();
+        QTest::mouseClick(tab->findChild<QPushButton *>("restoreBackupButton"), Qt::LeftButton);
+        ASSERT_TRUE(pollUntil([&] { return !picker.calls().empty(); }));
+        EXPECT_EQ(picker.calls().front().initialDirectory,
+                  downloadsKnown ? w.plugins().downloadsDir : w.plugins().documentsDir);
+        processEvents();
+        EXPECT_EQ(screen.message(), QString());
+    }
+}
 
 TEST(BackupTab, RestoreAsksFirstAndEscapeOrCancelChangesNothing)
 {

@@ -40,6 +40,15 @@ void show(const std::shared_ptr<BackupUi> &ui, const QString &text, BackupMessag
         ui->showMessage(text, kind);
 }
 
+// The system save panel for an archive the downloads folder refused: the chosen path, or empty.
+QCoro::Task<QString> askWhereToSave(std::shared_ptr<FilePicker> picker, QString title, QString suggestedName)
+{
+    QStringList extensions{u"zip"_s};
+    const std::optional<QString> chosen =
+        co_await picker->saveFile(std::move(title), std::move(suggestedName), std::move(extensions));
+    co_return chosen.value_or(QString());
+}
+
 } // namespace
 
 bool BackupService::isZipName(const QString &name, const QString &path)
@@ -74,6 +83,9 @@ QCoro::Task<bool> BackupService::createBackup(std::shared_ptr<BackupUi> ui)
     try {
         LocalBackupArchive archive(m_container,
                                    [this, ui](const QString &step, int percent) { showProgress(ui, step, percent); });
+        archive.setSaveDialog([picker = m_container.read(filePickerProvider)](QString title, QString name) {
+            return askWhereToSave(picker, std::move(title), std::move(name));
+        });
         const QString saved = co_await archive.createAndSaveToDownloads();
         show(ui, u"✓ Backup saved to Downloads\n"_s + saved, BackupMessageKind::success);
         co_return true;
@@ -93,7 +105,15 @@ QCoro::Task<> BackupService::restoreBackup(std::shared_ptr<BackupUi> ui)
         const auto picker = m_container.read(filePickerProvider);
         QStringList filters{u"Backups (*.zip *.sqlite *.db)"_s};
         QString title = u"Restore backup"_s;
-        const std::optional<QString> picked = co_await picker->pickFile(std::move(title), std::move(filters));
+        // The picker opens where backups are saved; without that folder, wherever it likes.
+        QString downloads;
+        try {
+            downloads = co_await LocalBackupArchive::downloadsDirectory(m_container);
+        } catch (const std::exception &e) {
+            AppLog::w(LogTag::backup, u"Could not resolve the downloads folder"_s, AppLog::describe(e));
+        }
+        const std::optional<QString> picked =
+            co_await picker->pickFile(std::move(title), std::move(filters), std::move(downloads));
         if (!picked || picked->isEmpty())
             co_return;
         if (!ui || !ui->isShown())

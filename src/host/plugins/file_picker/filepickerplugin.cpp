@@ -70,6 +70,8 @@ void FilePickerPlugin::pickFile(const MethodCall &call, const std::shared_ptr<Me
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     if (!filters.isEmpty())
         dialog->setNameFilters(filters);
+    if (call.args().contains(u"initialDirectory"_s))
+        dialog->setDirectory(PluginArgs::string(call, u"initialDirectory"_s));
     answerWhenClosed(dialog, this, result);
 }
 

@@ -7,10 +7,11 @@
 
 class PluginRegistrar;
 
-// Lets the user choose one existing file in the system's open panel (pickFile {title, nameFilters}
-// → path, or null when cancelled), or where to save one (saveFile {title, suggestedName,
-// allowedExtensions} → path, or null). The panel is window-modal over the application's view and
-// answers when it closes, so the caller's wait never blocks the interface.
+// Lets the user choose one existing file in the system's open panel (pickFile {title, nameFilters,
+// initialDirectory (optional: where the panel opens)} → path, or null when cancelled), or where to
+// save one (saveFile {title, suggestedName, allowedExtensions} → path, or null). The panel is
+// window-modal over the application's view and answers when it closes, so the caller's wait never
+// blocks the interface.
 class FilePickerPlugin : public HostPlugin
 {
 public:
