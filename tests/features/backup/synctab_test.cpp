@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -9,6 +11,7 @@
 #include "core/platform/preferences.h"
 #include "cloudfakes.h"
 #include "fakedrive.h"
+#include "core/widgets/appsnackbar.h"
 #include "features/backup/presentation/backupsynccontent.h"
 
 namespace {
@@ -37,6 +40,26 @@ struct Tab
     QWidget window;
     BackupSyncContent *content;
 };
+
+// Answers "Restore & Restart" to the restore question once it shows.
+bool confirmRestore()
+{
+    QMessageBox *box = nullptr;
+    const bool shown = pollUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = top->findChild<QMessageBox *>("confirmRestoreDialog"); found && found->isVisible())
+                box = found;
+        return box != nullptr;
+    });
+    if (shown)
+        box->findChild<QPushButton *>("restoreAndRestartButton")->click();
+    return shown;
+}
+
+qsizetype billCount(BackupWorld &w)
+{
+    return await(w.db()->run([](Connection &c) { return c.bills().all().size(); }));
+}
 
 } // namespace
 
@@ -115,4 +138,62 @@ TEST(BackupSyncTab, TheZembiraPanelFollowsTheIdentityUserAndShowsTheServersInfor
     tab.click("zembiraChoice");
     EXPECT_EQ(int(w.plugins().callsOn(Channels::preferences).size()), writes);
     EXPECT_TRUE(tab.get<QPushButton>("zembiraChoice")->isChecked());
+
+    // Backed up, then a sale: restoring from the cloud through the tab brings back two bills.
+    auto *messages = new AppMessenger(&tab.window);
+    messages->makeAppWide();
+    tab.click("cloudBackupButton");
+    ASSERT_TRUE(pollUntil([&] { return server.uploads.size() == 1u; }));
+    server.answers["/api/backup/latest"] = FakeHttpResponse::text(server.uploads.front());
+    addSale(w);
+    ASSERT_EQ(billCount(w), 3);
+    tab.click("cloudRestoreButton");
+    ASSERT_TRUE(confirmRestore());
+    ASSERT_TRUE(pollUntil([&] {
+        return messages->currentMessage() == QString::fromUtf8("✓ Restore complete — please restart the app.");
+    })) << messages->currentMessage().toStdString();
+    EXPECT_EQ(billCount(w), 2);
+}
+
+TEST(BackupSyncTab, DestinationDailySwitchAndDriveRestoreWorkFromTheTab)
+{
+    BackupWorld w;
+    w.seedShop();
+    FakeDrive drive;
+    drive.signInAs(w.plugins(), QStringLiteral("owner@gmail.com"));
+    w.plugins().answer(Channels::googleSignIn, "signIn", [](const QVariant &) -> QVariant {
+        return QVariantMap{{"email", "owner@gmail.com"}};
+    });
+    w.plugins().preferences.insert("backup_cloud_choice", "php");
+    Tab tab(w);
+    auto *messages = new AppMessenger(&tab.window);
+    messages->makeAppWide();
+    const auto stored = [&](const char *key, const QVariant &value) {
+        return pollUntil([&] { return w.plugins().preferences.value(key) == value; });
+    };
+
+    tab.click("driveChoice");
+    EXPECT_TRUE(stored("backup_cloud_choice", "drive"));
+    ASSERT_TRUE(pollUntil([&] { return tab.shown("googleSignInButton"); }));
+    tab.click("googleSignInButton");
+    ASSERT_TRUE(pollUntil([&] { return tab.get<QCheckBox>("dailyBackupSwitch")->isEnabled(); }));
+    auto *daily = tab.get<QCheckBox>("dailyBackupSwitch");
+    ASSERT_FALSE(daily->isChecked());
+    daily->setFocus();
+    QTest::keyClick(daily, Qt::Key_Space);
+    EXPECT_TRUE(stored("backup_daily_enabled", true));
+    ASSERT_TRUE(pollUntil([&] { return tab.get<QCheckBox>("dailyBackupSwitch")->isChecked(); }));
+
+    // Backed up to Drive, then a sale: restoring from Drive through the tab, after the question,
+    // brings the shop back to its two bills.
+    tab.click("cloudBackupButton");
+    ASSERT_TRUE(pollUntil([&] { return drive.named("zembira_backup.sqlite").size() == 1u; }));
+    addSale(w);
+    ASSERT_EQ(billCount(w), 3);
+    tab.click("cloudRestoreButton");
+    ASSERT_TRUE(confirmRestore());
+    ASSERT_TRUE(pollUntil([&] {
+        return messages->currentMessage() == QString::fromUtf8("✓ Drive restore complete — please restart the app.");
+    })) << messages->currentMessage().toStdString();
+    EXPECT_EQ(billCount(w), 2);
 }
