@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "backupworld.h"
+#include "envvarguard.h"
 #include "core/widgets/appsnackbar.h"
 #include "fakefilepicker.h"
 #include "fakehttpserver.h"
@@ -247,4 +249,30 @@ TEST(UpdateCard, CheckingFromTheCardSaysUpToDateOrOpensTheDialog)
     // The card's wait hears "finished" through a queued call: let it run before the window goes.
     processEvents();
     qunsetenv("ZEMBIRA_UPDATE_ORIGIN");
+}
+
+TEST(UpdateCard, LaterStoresTheVersionSoItIsNotOfferedAgain)
+{
+    TestEnv env;
+    FakeHttpServer server;
+    ASSERT_TRUE(server.start());
+    EnvVarGuard origin("ZEMBIRA_UPDATE_ORIGIN", server.baseUrl().toString().toUtf8());
+    env.plugins().appVersion = "2.3.1";
+    server.route("GET", "/api/version.php",
+                 [](const FakeHttpRequest &) { return FakeHttpResponse::json(R"({"version":"2.4.0"})"); });
+    auto *card = new AppUpdateInfoCard(env.container(), false);
+    Screen screen(card);
+    QTest::mouseClick(card->findChild<QPushButton *>("softwareUpdatesRow"), Qt::LeftButton);
+    QPointer<QDialog> dialog;
+    ASSERT_TRUE(pollUntil(
+        [&] { return (dialog = screen.window.findChild<QDialog *>("updateDialog")) && dialog->isVisible(); }));
+    auto *later = dialog->findChild<QPushButton *>("updateLaterButton");
+    ASSERT_NE(later, nullptr);
+    later->setFocus();
+    QTest::keyClick(later, Qt::Key_Space);
+    EXPECT_TRUE(
+        pollUntil([&] { return env.plugins().preferences.value("update_dismissed_version").toString() == "2.4.0"; }));
+    EXPECT_TRUE(pollUntil([&] { return !dialog || !dialog->isVisible(); }));
+    EXPECT_TRUE(env.container().read(updateProvider)->state().dismissed);
+    processEvents();
 }
