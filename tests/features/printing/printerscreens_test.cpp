@@ -257,9 +257,10 @@ TEST(PrinterScreens, UsbAutoConnectSwitchStoresTheChoice)
     ASSERT_TRUE(toggle->isChecked());
     toggle->setFocus();
     QTest::keyClick(toggle, Qt::Key_Space);
+    // Stored first, then shown.
     EXPECT_TRUE(pollUntil([&] { return w.plugins().preferences.value(PrintKeys::usbAutoConnect) == false; }));
-    EXPECT_FALSE(w.container().read(usbAutoConnectProvider)->state());
-    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(
+        pollUntil([&] { return !w.container().read(usbAutoConnectProvider)->state() && !toggle->isChecked(); }));
 }
 
 TEST(PrinterScreens, BluetoothTabBannerRowsAndConnectingDialog)
