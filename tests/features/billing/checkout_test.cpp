@@ -280,7 +280,7 @@ TEST(Checkout, ClearCartDropsCustomerAndTable)
     EXPECT_EQ(env.container().read(selectedBillingTableIdProvider)->state(), std::nullopt);
 }
 
-TEST(Checkout, FinishesWhenTheRegisterStopsWatchingMidway)
+TEST(Checkout, FinishesWhenTheBillHolderIsDroppedMidway)
 {
     ShopEnv env;
     const Item tea = env.addItem(u"Tea"_s, 20, 5, 3);
@@ -290,6 +290,8 @@ TEST(Checkout, FinishesWhenTheRegisterStopsWatchingMidway)
     auto running = bill->checkoutAndPrint(u"Cash"_s);
     bill.reset();
     watcher.reset();
+    // As when the database is replaced under a running sale.
+    env.container().invalidate(billingControllerProvider);
     processEvents();
     EXPECT_FALSE(env.container().exists(billingControllerProvider));
     EXPECT_TRUE(await(std::move(running)));

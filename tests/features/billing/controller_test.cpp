@@ -139,12 +139,12 @@ TEST(BillingController, HoldAndRecallKeepLinesAndDiscountOnly)
     EXPECT_FALSE(controller->recallHeldBill(0));
 }
 
-TEST(BillingController, AutoDisposedBillStartsEmpty)
+TEST(BillingController, BillOutlivesTheViewsThatWatchedIt)
 {
     BillingTestEnv env;
     auto watcher = std::make_unique<QObject>();
     env.container().watch(billingControllerProvider, watcher.get())->addItem(plain(1));
     watcher.reset();
     processEvents();
-    EXPECT_TRUE(env.container().read(billingControllerProvider)->state().items.isEmpty());
+    EXPECT_EQ(quantities(env.container().read(billingControllerProvider)->state()), QList<qint64>{1});
 }

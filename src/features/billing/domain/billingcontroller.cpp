@@ -18,10 +18,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<BillingController> billingControllerProvider(
-    u"billingControllerProvider"_s,
-    [](ProviderContainer &c) { return std::make_shared<BillingController>(BillingCollaborators::fromContainer(c)); },
-    true);
+const Provider<BillingController> billingControllerProvider(u"billingControllerProvider"_s, [](ProviderContainer &c) {
+    return std::make_shared<BillingController>(BillingCollaborators::fromContainer(c));
+});
 
 BillingCollaborators BillingCollaborators::fromContainer(ProviderContainer &c)
 {

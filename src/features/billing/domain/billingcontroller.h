@@ -130,5 +130,6 @@ private:
     std::optional<QDateTime> m_lastAddedAt;
 };
 
-// Auto-disposing: the open bill lives while a view watches it.
+// Kept for the whole run: a cashier who leaves the register mid-sale (to check stock or a
+// customer) comes back to the same bill, with its customer, table and estimate.
 extern const Provider<BillingController> billingControllerProvider;
