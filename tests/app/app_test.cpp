@@ -256,6 +256,12 @@ TEST(PosApp, ThemeAndLanguageFollowTheirHolders)
 TEST(AppMain, StartsWithoutFirebaseAndPreparesTheWindow)
 {
     AppAnalytics::resetForTests();
+    // Start-up installs the sample-image backfill over this test's container; later tests must not
+    // run it once the container is gone.
+    struct BackfillUninstall
+    {
+        ~BackfillUninstall() { DbSeeder::setSampleImageBackfill(nullptr); }
+    } uninstall;
     TestEnv env;
     env.plugins().preferences.insert(OnboardingKeys::welcomeTourCompleted, true);
     env.plugins().window.maximized = true;

@@ -186,10 +186,12 @@ BillingScreen::BillingScreen(ProviderContainer &container, std::optional<qint64>
     m_banner->setFont(bannerFont);
     m_banner->hide();
 
+    // The keys answer wherever the keyboard is in the window while the register is the page shown
+    // (a shortcut of a hidden widget never fires); a dialog or a page over it covers them.
     auto bind = [this](const QKeySequence &keys, void (BillingScreen::*action)(), const QString &name) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setObjectName(name);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, action);
     };
     bind(QKeySequence(Qt::Key_F9), &BillingScreen::quickCheckoutKey, u"keyF9"_s);
@@ -525,6 +527,36 @@ void BillingScreen::setCompactTab(int tab)
     if (m_compact)
         m_compactStack->setCurrentIndex(m_compactTab);
     renderSegments();
+}
+
+void BillingScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After the page is up: a page closed over the register hands its focus back first.
+    QPointer<BillingScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->takeKeyboard();
+    });
+}
+
+void BillingScreen::takeKeyboard()
+{
+    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus)))
+        return;
+    // The layouts with an entry line type into it; the grid takes keys on the page itself, where
+    // a wedge scanner's code reaches the scan handler instead of a text field.
+    QWidget *target = this;
+    if (auto *quick = qobject_cast<QuickEntryView *>(m_entryPane.data()))
+        target = quick->entryField();
+    else if (auto *scanner = qobject_cast<ScannerView *>(m_entryPane.data()))
+        target = scanner->scanField();
+    if (!target || !target->isVisible())
+        target = this;
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void BillingScreen::resizeEvent(QResizeEvent *event)

@@ -73,7 +73,12 @@ public:
     // running checkout's question. Keys and scans do nothing then.
     bool isCovered() const;
 
+    // Gives the keyboard to the register (its entry line, or the page itself in the grid) unless
+    // the focus is already inside it or something covers it.
+    void takeKeyboard();
+
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include "app/shell/navrail.h"
+#include "clippedtexts.h"
+#include "core/database/appdatabase.h"
+#include "core/database/dbseeder.h"
+#include "core/state/currency.h"
+#include "core/widgets/apptheme.h"
+#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/billingscreen.h"
+#include "features/billing/presentation/checkoutscreen.h"
+#include "framefixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The app's shell and pages over the sample catalogue, in an active window driven through its
+// window the way a keyboard (or a keyboard-wedge scanner) drives it.
+struct Shop : FrameWindow
+{
+    explicit Shop(int width = 1200, int height = 700)
+        : FrameWindow(width, height, true, true, [](TestEnv &env) {
+              env.plugins().preferences.insert(CurrencyKeys::userOverride, true);
+              env.plugins().preferences.insert(CurrencyKeys::selected, u"₹"_s);
+              await(DbSeeder::seed(*env.container().read(appDatabaseProvider)));
+          })
+    {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        processEvents();
+    }
+    ~Shop()
+    {
+        // A register question left open is answered while the register still lives.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+                dialog->reject();
+        processEvents();
+    }
+
+    AppDatabase &db() { return *env.container().read(appDatabaseProvider); }
+    std::shared_ptr<BillingController> bill() { return env.container().read(billingControllerProvider); }
+    // The register when it is the page inside the shell.
+    BillingScreen *billing() const { return qobject_cast<BillingScreen *>(router->shellPage()); }
+    QList<Bill> bills()
+    {
+        return await(db().run([](Connection &c) { return c.bills().select().orderBy(u"id"_s).get(); }));
+    }
+    Item item(const QString &code)
+    {
+        return await(db().run([code](Connection &c) {
+            return c.items().select().where(Where(u"code = ?"_s, code)).orderBy(u"id"_s).limit(1).get().first();
+        }));
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(window->windowHandle(), key, mods);
+        processEvents();
+    }
+    // Keys one right after the other, as a wedge scanner sends a code, ending with Enter.
+    void scan(const QString &code)
+    {
+        for (const QChar c : code)
+            QTest::keyClick(window->windowHandle(), c.toLatin1());
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        processEvents();
+    }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window->windowHandle(), c.toLatin1());
+        processEvents();
+    }
+    bool focusIsIn(const QWidget *area) const
+    {
+        const QWidget *focus = QApplication::focusWidget();
+        return area && focus && (focus == area || area->isAncestorOf(focus));
+    }
+    // Tabs until the navigation entry has the keyboard, then presses it.
+    bool chooseInNavigation(const QString &name)
+    {
+        for (int tabs = 0; tabs < 80; ++tabs) {
+            if (QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name) {
+                press(Qt::Key_Space);
+                return true;
+            }
+            press(Qt::Key_Tab);
+        }
+        return false;
+    }
+    // Through the rail, as a cashier's click; the page left behind is really gone afterwards.
+    void navigate(const QString &entry)
+    {
+        QTest::mouseClick(find<QAbstractButton>(entry), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        processEvents();
+    }
+    CheckoutScreen *checkout() const
+    {
+        for (CheckoutScreen *page : window->findChildren<CheckoutScreen *>())
+            if (page->isVisible())
+                return page;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST(RegisterFromTheShell, KeyboardOnlySaleFromTheNavigation)
+{
+    Shop w;
+    ASSERT_TRUE(w.chooseInNavigation(u"nav_billing"_s));
+    ASSERT_EQ(w.router->location(), u"/billing"_s);
+    ASSERT_TRUE(pollUntil([&] { return w.focusIsIn(w.billing()); }));
+    EXPECT_EQ(w.billing()->mode(), BillingMode::dashboard);
+
+    w.scan(u"IND001"_s);
+    ASSERT_TRUE(pollUntil([&] { return w.bill()->state().totalQuantity() == 1; }));
+
+    w.press(Qt::Key_F12);
+    ASSERT_TRUE(pollUntil([&] { return w.checkout() && w.focusIsIn(w.checkout()); }));
+    w.type(u"100"_s);
+    w.press(Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return !w.bills().isEmpty(); }));
+    EXPECT_TRUE(pollUntil([&] { return !w.checkout() && w.bill()->state().items.isEmpty(); }));
+    const QList<Bill> bills = w.bills();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_DOUBLE_EQ(bills[0].totalAmount, 63.0);
+    EXPECT_EQ(bills[0].paymentMode, u"Cash"_s);
+
+    // Back on the register its keys work at once: the next sale starts the same way.
+    ASSERT_TRUE(pollUntil([&] { return w.focusIsIn(w.billing()); }));
+    w.scan(u"IND002"_s);
+    ASSERT_TRUE(pollUntil([&] { return w.bill()->state().totalQuantity() == 1; }));
+    w.press(Qt::Key_F12);
+    EXPECT_TRUE(pollUntil([&] { return w.checkout() != nullptr; }));
+    w.press(Qt::Key_Escape);
+    EXPECT_TRUE(pollUntil([&] { return !w.checkout(); }));
+    EXPECT_EQ(w.bills().size(), 1);
+}
+
+TEST(RegisterFromTheShell, KeysWorkWhereverTheFocusIsOnTheShownRegister)
+{
+    Shop w;
+    w.router->go(u"/billing"_s);
+    ASSERT_TRUE(pollUntil([&] { return w.focusIsIn(w.billing()); }));
+    w.scan(u"IND001"_s);
+    ASSERT_TRUE(pollUntil([&] { return w.bill()->state().totalQuantity() == 1; }));
+    // The cashier clicked the rail's current entry: the register is still the page, so F12 acts.
+    w.find<QWidget>(u"nav_billing"_s)->setFocus();
+    w.press(Qt::Key_F12);
+    EXPECT_TRUE(pollUntil([&] { return w.checkout() != nullptr; }));
+    w.press(Qt::Key_Escape);
+    ASSERT_TRUE(pollUntil([&] { return !w.checkout(); }));
+
+    // Covered by a dialog, the keys do nothing.
+    w.billing()->showVoidConfirmation();
+    ASSERT_TRUE(pollUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_F12);
+    processEvents();
+    EXPECT_FALSE(w.checkout());
+    QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(pollUntil([&] { return !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(w.bill()->state().totalQuantity(), 1);
+}
+
+TEST(RegisterFromTheShell, OpenBillSurvivesLeavingTheRegisterAndASaleStillEmptiesIt)
+{
+    Shop w;
+    const Item dosa = w.item(u"IND001"_s);
+    const Item biryani = w.item(u"IND006"_s);
+    const qint64 estimate = await(w.db().run([dosa](Connection &c) {
+        const qint64 id = c.quotations().insert(QuotationsCompanion::insert(u"Party"_s, 126.0));
+        QuotationItemsCompanion line;
+        line.quotationId = ColumnValue<qint64>(id);
+        line.itemId = ColumnValue<qint64>(dosa.id);
+        line.itemName = ColumnValue<QString>(dosa.name);
+        line.itemPrice = ColumnValue<double>(dosa.price);
+        line.quantity = ColumnValue<qint64>(qint64(2));
+        line.total = ColumnValue<double>(126.0);
+        c.quotationItems().insert(line);
+        return id;
+    }));
+    const qint64 customerId = await(w.db().run(
+        [](Connection &c) { return c.customers().insert(CustomersCompanion::insert(u"Asha"_s, u"98450"_s)); }));
+    const Customer asha =
+        *await(w.db().run([customerId](Connection &c) { return c.customers().findById(customerId); }));
+
+    w.router->go(u"/billing?quotation="_s + QString::number(estimate));
+    ASSERT_TRUE(
+        pollUntil([&] { return w.router->location() == u"/billing"_s && w.bill()->state().activeQuotationId; }));
+    w.bill()->addItem(biryani);
+    w.bill()->setDiscount(31.5);
+    w.env.container().read(selectedBillingCustomerProvider)->setState(asha);
+    await(w.env.container().read(selectedBillingTableIdProvider)->select(u"t2"_s));
+    const BillingState before = w.bill()->state();
+    ASSERT_EQ(before.items.size(), 2);
+
+    for (const QString &away : {u"nav_dashboard"_s, u"nav_inventory"_s}) {
+        w.navigate(away);
+        ASSERT_FALSE(w.billing());
+        ASSERT_TRUE(w.window->findChildren<BillingScreen *>().isEmpty());
+        w.navigate(u"nav_billing"_s);
+        ASSERT_TRUE(w.billing());
+        const BillingState after = w.bill()->state();
+        ASSERT_EQ(after.items.size(), 2) << away.toStdString();
+        EXPECT_EQ(after.items[0].item.id, dosa.id);
+        EXPECT_EQ(after.items[0].quantity, 2);
+        EXPECT_EQ(after.items[1].item.id, biryani.id);
+        EXPECT_DOUBLE_EQ(after.discount, 31.5);
+        EXPECT_EQ(after.activeQuotationId, estimate);
+        EXPECT_DOUBLE_EQ(after.total(), before.total());
+        ASSERT_TRUE(w.env.container().read(selectedBillingCustomerProvider)->state());
+        EXPECT_EQ(w.env.container().read(selectedBillingCustomerProvider)->state()->id, customerId);
+        EXPECT_EQ(w.env.container().read(selectedBillingTableIdProvider)->state(), u"t2"_s);
+        // The register shows the kept bill.
+        EXPECT_EQ(w.find<QLabel>(u"cartTotal"_s)->text(), u"₹"_s + QString::number(before.total(), 'f', 2));
+    }
+
+    // The sale converts the kept estimate and empties the register, which stays empty after a trip.
+    ASSERT_TRUE(await(w.bill()->checkoutAndPrint(u"Cash"_s)));
+    EXPECT_TRUE(w.bill()->state().items.isEmpty());
+    const Quotation sold = *await(w.db().run([estimate](Connection &c) { return c.quotations().findById(estimate); }));
+    EXPECT_TRUE(sold.convertedBillId.has_value());
+    w.navigate(u"nav_dashboard"_s);
+    w.navigate(u"nav_billing"_s);
+    ASSERT_TRUE(w.billing());
+    EXPECT_TRUE(w.bill()->state().items.isEmpty());
+    EXPECT_DOUBLE_EQ(w.bill()->state().discount, 0.0);
+    EXPECT_FALSE(w.bill()->state().activeQuotationId);
+    EXPECT_FALSE(w.env.container().read(selectedBillingCustomerProvider)->state());
+    EXPECT_FALSE(w.env.container().read(selectedBillingTableIdProvider)->state());
+}
