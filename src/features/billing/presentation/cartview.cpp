@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/l10n/numbertext.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
@@ -34,22 +35,6 @@ constexpr int stepperWidth = 34;
 constexpr int removeWidth = 28;
 constexpr int totalWidth = 86;
 
-QString percentText(double value)
-{
-    QString text = QString::number(value, 'g', 17);
-    // The shortest text that reads back as the same number.
-    for (int precision = 1; precision <= 17; ++precision) {
-        const QString candidate = QString::number(value, 'g', precision);
-        if (candidate.toDouble() == value) {
-            text = candidate;
-            break;
-        }
-    }
-    if (!text.contains(u'.') && !text.contains(u'e'))
-        text += u".0"_s;
-    return text;
-}
-
 QLabel *summaryValue(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
@@ -64,7 +49,7 @@ QString cartLineInfo(const CartItem &line, const CurrencyFormatter &formatter)
 {
     QString info;
     if (line.item.taxPercent > 0)
-        info += u"Tax: "_s + percentText(line.item.taxPercent) + u"% "_s;
+        info += u"Tax: "_s + shortestDecimalText(line.item.taxPercent) + u"% "_s;
     if (line.itemDiscount() > 0)
         info += u"Disc: -"_s + formatter.format(line.itemDiscount());
     return info;

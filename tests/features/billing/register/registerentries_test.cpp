@@ -350,8 +350,13 @@ TEST(CartDialogs, InfoLineAndDiscountRow)
         return l;
     };
     EXPECT_EQ(cartLineInfo(line(0, 0), f), QString());
-    EXPECT_EQ(cartLineInfo(line(5, 0), f), u"Tax: 5.0% "_s);
-    EXPECT_EQ(cartLineInfo(line(12.5, 0), f), u"Tax: 12.5% "_s);
+    // Whole percentages of two or more digits read as plain decimals, never in exponent form.
+    const std::pair<double, QString> taxes[] = {
+        {5, u"Tax: 5.0% "_s},   {12.5, u"Tax: 12.5% "_s}, {10, u"Tax: 10.0% "_s},
+        {18, u"Tax: 18.0% "_s}, {28, u"Tax: 28.0% "_s},   {100, u"Tax: 100.0% "_s},
+    };
+    for (const auto &[tax, text] : taxes)
+        EXPECT_EQ(cartLineInfo(line(tax, 0), f), text) << tax;
     EXPECT_EQ(cartLineInfo(line(0, 10), f), u"Disc: -₹10.00"_s);
 
     ScreenWorld w;
