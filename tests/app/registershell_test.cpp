@@ -29,8 +29,9 @@ namespace {
 // window the way a keyboard (or a keyboard-wedge scanner) drives it.
 struct Shop : FrameWindow
 {
-    explicit Shop(int width = 1200, int height = 700)
-        : FrameWindow(width, height, true, true, [](TestEnv &env) {
+    explicit Shop(int width = 1200, int height = 700, bool dark = false)
+        : FrameWindow(width, height, true, true, [dark](TestEnv &env) {
+              env.plugins().preferences.insert(ThemeModeKeys::isDarkMode.name, dark);
               env.plugins().preferences.insert(CurrencyKeys::userOverride, true);
               env.plugins().preferences.insert(CurrencyKeys::selected, u"₹"_s);
               await(DbSeeder::seed(*env.container().read(appDatabaseProvider)));
@@ -242,4 +243,88 @@ TEST(RegisterFromTheShell, OpenBillSurvivesLeavingTheRegisterAndASaleStillEmptie
     EXPECT_FALSE(w.bill()->state().activeQuotationId);
     EXPECT_FALSE(w.env.container().read(selectedBillingCustomerProvider)->state());
     EXPECT_FALSE(w.env.container().read(selectedBillingTableIdProvider)->state());
+}
+
+TEST(RegisterFromTheShell, AtTheSmallWindowTheTotalShowsAndTheControlsAreNamedIcons)
+{
+    for (const bool dark : {false, true}) {
+        AppTheme::apply(dark);
+        Shop w(1024, 700, dark);
+        w.router->go(u"/billing"_s);
+        w.bill()->addItem(w.item(u"IND002"_s));
+        ASSERT_TRUE(w.bill()->holdCurrentBill(u"Table 4"_s));
+        w.bill()->addItem(w.item(u"IND001"_s));
+        const QString total = u"₹63.00"_s;
+        // With the rail narrow the register is wide; with it open (as after the first-run tour) the
+        // register is compact.
+        for (const bool railOpen : {false, true}) {
+            SCOPED_TRACE((dark ? "dark, rail " : "light, rail ") + std::string(railOpen ? "open" : "narrow"));
+            if (railOpen) {
+                QTest::mouseClick(w.find<QAbstractButton>(u"railMenuButton"_s), Qt::LeftButton);
+                ASSERT_TRUE(
+                    pollUntil([&] { return w.find<NavRail>(u"navRail"_s)->width() == NavRail::extendedWidth; }));
+                processEvents();
+            }
+            BillingScreen *screen = w.billing();
+            ASSERT_EQ(screen->isCompact(), railOpen);
+            if (railOpen) {
+                auto *products = w.find<QPushButton>(u"compactSegment0"_s);
+                ASSERT_TRUE(products->isVisible());
+                EXPECT_EQ(products->text(), u"Products · "_s + total);
+                EXPECT_FALSE(products->visibleRegion().isEmpty());
+            } else {
+                EXPECT_TRUE(w.find<QLabel>(u"cartTotal"_s)->isVisible());
+                EXPECT_EQ(w.find<QLabel>(u"cartTotal"_s)->text(), total);
+            }
+
+            const std::pair<QString, QString> named[] = {
+                {u"modeGrid"_s, u"Grid"_s},
+                {u"modeQuick"_s, u"Quick"_s},
+                {u"modeScan"_s, u"Scan"_s},
+                {u"footerDiscount"_s, u"Discount"_s},
+                {u"footerVoid"_s, u"Void"_s},
+                {u"footerHold"_s, u"Hold"_s},
+                {u"footerEstimate"_s, u"Estimate"_s},
+                {u"footerRecall"_s, u"Recall held bills"_s},
+                {u"recentBillsButton"_s, u"Recent Bills"_s},
+            };
+            for (const auto &[name, label] : named) {
+                auto *button = w.find<QPushButton>(name);
+                ASSERT_TRUE(button && button->isVisible()) << name.toStdString();
+                EXPECT_FALSE(button->icon().isNull()) << name.toStdString();
+                EXPECT_EQ(button->toolTip(), label);
+                EXPECT_EQ(button->accessibleName(), label);
+                // Compact: the icon alone (the recall action keeps its count); wide: icon and name.
+                if (!railOpen && name.startsWith(u"mode"_s)) {
+                    EXPECT_EQ(button->text(), label);
+                }
+                if (railOpen && name != u"footerRecall"_s) {
+                    EXPECT_TRUE(button->text().isEmpty()) << name.toStdString();
+                }
+            }
+            EXPECT_EQ(w.find<QPushButton>(u"footerRecall"_s)->text(), railOpen ? u"1"_s : u"Recall (1)"_s);
+            auto *printer = w.find<QPushButton>(u"statusPrinter"_s);
+            EXPECT_FALSE(printer->icon().isNull());
+            EXPECT_EQ(printer->text(), railOpen ? u"No printer"_s : u"No Printer — tap to connect"_s);
+            EXPECT_EQ(printer->toolTip(), u"No Printer — tap to connect"_s);
+            EXPECT_EQ(printer->accessibleName(), u"No Printer — tap to connect"_s);
+            for (const auto &[name, label] :
+                 {std::pair{u"statusPrints"_s, u"Prints: 0"_s}, std::pair{u"statusHeld"_s, u"Held: 1"_s},
+                  std::pair{u"statusQuantity"_s, u"1 items"_s}}) {
+                EXPECT_EQ(w.find<QLabel>(name)->toolTip(), label);
+                EXPECT_EQ(w.find<QLabel>(name)->accessibleName(), label);
+            }
+            QStringList clipped;
+            pollUntil(
+                [&] {
+                    clipped = clippedTexts(*screen);
+                    return clipped.isEmpty();
+                },
+                std::chrono::seconds(2));
+            EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u"; "_s).toStdString();
+        }
+    }
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QPalette());
+    QApplication::setFont(QFont());
 }

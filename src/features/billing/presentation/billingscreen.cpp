@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -26,6 +27,7 @@
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
+#include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
@@ -92,29 +94,116 @@ private:
     QPointer<BillingScreen> m_screen;
 };
 
-QLabel *chip(QWidget *parent, const QString &name)
+QColor withAlpha(QColor colour, double alpha)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    QFont font = AppTheme::font(TextStyle::labelSmall);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
+    colour.setAlphaF(alpha);
+    return colour;
 }
 
-void setChipColour(QWidget *w, const QColor &colour)
+QString rgba(const QColor &c)
 {
-    w->setStyleSheet(u"color: %1;"_s.arg(colour.name()));
+    return u"rgba(%1, %2, %3, %4)"_s.arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+// A status-bar chip: a small icon before a one-line label, both in the chip's colour. The mode
+// tag has no icon.
+class StatusChip : public QLabel
+{
+public:
+    static constexpr int iconSize = 12;
+
+    StatusChip(const QString &name, QWidget *parent) : QLabel(parent)
+    {
+        setObjectName(name);
+        QFont font = AppTheme::font(TextStyle::labelSmall);
+        font.setWeight(QFont::DemiBold);
+        setFont(font);
+    }
+    void setLook(const QString &icon, const QColor &colour)
+    {
+        m_icon = icon;
+        m_colour = colour;
+        // The room for the icon is padding: a style sheet sets a label's margins itself.
+        setSheet(
+            this,
+            u"QLabel { color: %1; padding-left: %2px; }"_s.arg(rgba(colour)).arg(icon.isEmpty() ? 0 : iconSize + 4));
+        update();
+    }
+    // What the chip stands for, for its tooltip and for screen readers (the compact bar shows
+    // bare numbers).
+    void setName(const QString &name)
+    {
+        setToolTip(name);
+        setAccessibleName(name);
+    }
+
+    static void setSheet(QWidget *w, const QString &sheet)
+    {
+        // Restyling is not free, and the bar is rendered on every change of the bill.
+        if (w->styleSheet() != sheet)
+            w->setStyleSheet(sheet);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (m_icon.isEmpty())
+            return;
+        QPainter p(this);
+        p.drawPixmap(0, (height() - iconSize) / 2,
+                     AppIcons::pixmap(m_icon, m_colour, iconSize, false, Qt::white, devicePixelRatioF()));
+    }
+
+private:
+    QString m_icon;
+    QColor m_colour;
+};
+
+void setSheet(QWidget *w, const QString &sheet)
+{
+    StatusChip::setSheet(w, sheet);
+}
+
+// A choice of a row of choices (layout switch, compact segments): the chosen one filled with the
+// accent and white, the others plain in `ink` with the given border colour. The focused one is
+// ringed in the text colour; every border is as wide as the ring, so the focus moves nothing.
+void styleChoice(QPushButton *b, const QString &icon, bool chosen, const QColor &accent, const QColor &ink,
+                 const AppColors &c, const QColor &border)
+{
+    const QColor fg = chosen ? QColor(Qt::white) : ink;
+    b->setIcon(AppIcons::icon(icon, fg));
+    setSheet(b, u"QPushButton { background: %1; color: %2; border: %3; border-radius: 8px; padding: 4px 12px;"
+                " font-size: 14px; font-weight: %4; }"
+                " QPushButton:hover { background: %5; }"
+                " QPushButton:focus { border: 2px solid %6; }"_s.arg(
+                    chosen ? accent.name() : u"transparent"_s, fg.name(),
+                    u"2px solid "_s + (chosen ? u"transparent"_s : rgba(border)), chosen ? u"700"_s : u"500"_s,
+                    chosen ? accent.name() : rgba(withAlpha(accent, 0.1)), c.onSurface.name()));
+}
+
+// A footer action: outlined in its colour at 30 % (a faint line for the default colour), an icon
+// and, in the wide bar, its name.
+void styleAction(QPushButton *b, const QString &icon, const QColor &ink, const QColor &border, const AppColors &c)
+{
+    b->setIcon(AppIcons::icon(icon, ink));
+    setSheet(b, u"QPushButton { background: transparent; color: %1; border: 2px solid %2; border-radius: 8px;"
+                " padding: 4px 10px; font-size: 13px; font-weight: 700; }"
+                " QPushButton:hover { background: %3; }"
+                " QPushButton:focus { border: 2px solid %4; }"_s.arg(ink.name(), rgba(border),
+                                                                     rgba(withAlpha(ink, 0.08)), c.onSurface.name()));
 }
 
 // The status bar's printer chip is a button drawn like the bar's other chips: no box, the chips'
 // text size, so it fits the bar's height.
-void setStatusButtonColour(QPushButton *button, const QColor &colour)
+void setStatusButtonColour(QPushButton *button, const QColor &colour, const AppColors &c)
 {
     const QFont font = AppTheme::font(TextStyle::labelSmall);
-    button->setStyleSheet(u"QPushButton { color: %1; background: transparent; border: none; padding: 0px 2px;"
-                          u" font-size: %2px; font-weight: 600; }"_s.arg(colour.name())
-                              .arg(font.pixelSize()));
+    setSheet(button, u"QPushButton { color: %1; background: transparent; border: 1px solid transparent;"
+                     u" padding: 0px 2px; font-size: %2px; font-weight: 600; }"
+                     u" QPushButton:focus { border: 1px solid %3; }"_s.arg(colour.name())
+                         .arg(font.pixelSize())
+                         .arg(c.onSurface.name()));
 }
 
 QFrame *divider(QWidget *parent)
@@ -156,6 +245,7 @@ BillingScreen::BillingScreen(ProviderContainer &container, std::optional<qint64>
     for (QPushButton *b : {m_segment0, m_segment1}) {
         b->setCheckable(true);
         b->setAutoDefault(false);
+        b->setIconSize(QSize(18, 18));
         segmentGroup->addButton(b);
         segmentRow->addWidget(b, 1);
     }
@@ -217,6 +307,8 @@ BillingScreen::BillingScreen(ProviderContainer &container, std::optional<qint64>
     watchNotifier(m_container, printerStatusProvider, this, status);
     watchNotifier(m_container, heldBillsProvider, this, status);
     watchNotifier(m_container, printCountProvider, this, status);
+    watchNotifier(m_container, themeModeProvider, this, status);
+    watchNotifier(m_container, currencyFormatterProvider, this, status);
 
     buildPanes();
     m_compact = width() < compactBelow;
@@ -260,11 +352,11 @@ QWidget *BillingScreen::buildHeader()
     header->setObjectName(u"billingHeader"_s);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(12, 6, 12, 6);
-    auto *tile = new QLabel(u"POS"_s, header);
-    tile->setObjectName(u"billingLogo"_s);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setFixedSize(40, 40);
-    row->addWidget(tile);
+    m_logo = new QLabel(header);
+    m_logo->setObjectName(u"billingLogo"_s);
+    m_logo->setAlignment(Qt::AlignCenter);
+    m_logo->setFixedSize(40, 40);
+    row->addWidget(m_logo);
     m_titleBlock = new QWidget(header);
     auto *titles = new QVBoxLayout(m_titleBlock);
     titles->setContentsMargins(4, 0, 0, 0);
@@ -299,19 +391,23 @@ QWidget *BillingScreen::buildHeader()
         button->setToolTip(e.label);
         button->setCheckable(true);
         button->setAutoDefault(false);
+        button->setIconSize(QSize(18, 18));
         const BillingMode mode = e.mode;
         connect(button, &QPushButton::clicked, this, [this, mode] { setMode(mode); });
         modeRow->addWidget(button);
         m_modeButtons.append(button);
     }
     row->addWidget(modes);
-    auto *recent = new QPushButton(u"Recent Bills"_s, header);
-    recent->setObjectName(u"recentBillsButton"_s);
-    recent->setAccessibleName(u"Recent Bills"_s);
-    recent->setToolTip(u"Recent Bills"_s);
-    recent->setAutoDefault(false);
-    connect(recent, &QPushButton::clicked, this, [this] { showRecentBills(); });
-    row->addWidget(recent);
+    m_modeSwitch = modes;
+    m_recentBills = new QPushButton(header);
+    m_recentBills->setObjectName(u"recentBillsButton"_s);
+    m_recentBills->setAccessibleName(u"Recent Bills"_s);
+    m_recentBills->setToolTip(u"Recent Bills"_s);
+    m_recentBills->setAutoDefault(false);
+    m_recentBills->setFixedSize(34, 34);
+    m_recentBills->setIconSize(QSize(20, 20));
+    connect(m_recentBills, &QPushButton::clicked, this, [this] { showRecentBills(); });
+    row->addWidget(m_recentBills);
     m_printerButton = new QPushButton(header);
     m_printerButton->setObjectName(u"printerButton"_s);
     m_printerButton->setFixedSize(34, 34);
@@ -340,23 +436,25 @@ QWidget *BillingScreen::buildFooter()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
-    auto action = [&](const QString &label, const QString &name, const QColor &colour) {
+    // The colour of each action is kept on it; an invalid one is the text colour of the look.
+    auto action = [&](const QString &label, const QString &name, const QString &icon, const QColor &colour) {
         auto *button = new QPushButton(label, bar);
         button->setObjectName(name);
         button->setAccessibleName(label);
         button->setToolTip(label);
         button->setAutoDefault(false);
-        if (colour.isValid())
-            setChipColour(button, colour);
+        button->setIconSize(QSize(16, 16));
+        button->setProperty("actionIcon", icon);
+        button->setProperty("actionColour", colour);
         row->addWidget(button);
         m_footerActions.append(button);
         return button;
     };
-    QPushButton *discount = action(u"Discount"_s, u"footerDiscount"_s, QColor());
-    QPushButton *voidBill = action(u"Void"_s, u"footerVoid"_s, dangerRed);
-    QPushButton *hold = action(u"Hold"_s, u"footerHold"_s, warningOrange);
-    QPushButton *estimate = action(u"Estimate"_s, u"footerEstimate"_s, QColor());
-    m_recall = action(u"Recall"_s, u"footerRecall"_s, successGreen);
+    QPushButton *discount = action(u"Discount"_s, u"footerDiscount"_s, u"label"_s, QColor());
+    QPushButton *voidBill = action(u"Void"_s, u"footerVoid"_s, u"delete"_s, dangerRed);
+    QPushButton *hold = action(u"Hold"_s, u"footerHold"_s, u"pause"_s, warningOrange);
+    QPushButton *estimate = action(u"Estimate"_s, u"footerEstimate"_s, u"description"_s, QColor());
+    m_recall = action(u"Recall"_s, u"footerRecall"_s, u"play_arrow"_s, successGreen);
     m_recall->setToolTip(u"Recall held bills"_s);
     m_recall->setAccessibleName(u"Recall held bills"_s);
     row->addStretch(1);
@@ -385,23 +483,31 @@ QWidget *BillingScreen::buildStatusBar()
     m_printerChip->setObjectName(u"statusPrinter"_s);
     m_printerChip->setFlat(true);
     m_printerChip->setAutoDefault(false);
+    m_printerChip->setIconSize(QSize(StatusChip::iconSize, StatusChip::iconSize));
     connect(m_printerChip, &QPushButton::clicked, this,
             [this] { m_container.read(registerPrintingProvider)->showPrinterConnectSheet(this); });
     row->addWidget(m_printerChip);
     row->addWidget(divider(bar));
-    m_printsChip = chip(bar, u"statusPrints"_s);
+    m_printsChip = new StatusChip(u"statusPrints"_s, bar);
     row->addWidget(m_printsChip);
-    row->addWidget(divider(bar));
-    m_scannerChip = chip(bar, u"statusScanner"_s);
+    m_scannerDivider = divider(bar);
+    row->addWidget(m_scannerDivider);
+    m_scannerChip = new StatusChip(u"statusScanner"_s, bar);
     m_scannerChip->setText(u"Scanner Ready"_s);
+    static_cast<StatusChip *>(m_scannerChip)->setName(u"Scanner Ready"_s);
     row->addWidget(m_scannerChip);
     row->addWidget(divider(bar));
-    m_heldChip = chip(bar, u"statusHeld"_s);
+    m_heldChip = new StatusChip(u"statusHeld"_s, bar);
     row->addWidget(m_heldChip);
+    // Wide: the quantity and the mode tag at the right end; compact: after a divider each.
     row->addStretch(1);
-    m_quantityChip = chip(bar, u"statusQuantity"_s);
+    m_quantityDivider = divider(bar);
+    row->addWidget(m_quantityDivider);
+    m_quantityChip = new StatusChip(u"statusQuantity"_s, bar);
     row->addWidget(m_quantityChip);
-    m_modeTag = chip(bar, u"statusMode"_s);
+    m_modeDivider = divider(bar);
+    row->addWidget(m_modeDivider);
+    m_modeTag = new StatusChip(u"statusMode"_s, bar);
     row->addWidget(m_modeTag);
     scroll->setWidget(bar);
     return scroll;
@@ -841,11 +947,30 @@ bool BillingScreen::isScanBannerVisible() const
 
 void BillingScreen::renderHeader()
 {
-    const QStringList labels = {u"Grid"_s, u"Quick"_s, u"Scan"_s};
+    const AppColors c = AppTheme::colors(m_container.read(themeModeProvider)->state());
+    const QColor accent = AppTheme::primaryOf(this);
+    const struct
+    {
+        QString label;
+        QString icon;
+    } modes[] = {{u"Grid"_s, u"dashboard"_s}, {u"Quick"_s, u"keyboard"_s}, {u"Scan"_s, u"barcode_scanner"_s}};
     for (int i = 0; i < m_modeButtons.size(); ++i) {
-        m_modeButtons[i]->setChecked(int(m_mode) == i);
-        m_modeButtons[i]->setText(m_compact ? labels[i].left(1) : labels[i]);
+        QPushButton *b = m_modeButtons[i];
+        const bool chosen = int(m_mode) == i;
+        b->setChecked(chosen);
+        // Compact: the icon alone; the name stays its tooltip and accessible name.
+        b->setText(m_compact ? QString() : modes[i].label);
+        styleChoice(b, modes[i].icon, chosen, accent, c.secondaryText, c, Qt::transparent);
     }
+    setSheet(m_modeSwitch, u"QFrame#modeSwitch { background: %1; border-radius: 10px; }"_s.arg(
+                               rgba(withAlpha(c.secondaryText, 0.12))));
+    m_logo->setPixmap(AppIcons::pixmap(u"point_of_sale"_s, accent, 24, false, Qt::white, devicePixelRatioF()));
+    setSheet(m_logo, u"QLabel { background: %1; border-radius: 10px; }"_s.arg(rgba(withAlpha(accent, 0.12))));
+    m_recentBills->setIcon(AppIcons::icon(u"receipt_long"_s, c.secondaryText));
+    setSheet(m_recentBills,
+             u"QPushButton { background: transparent; border: none; border-radius: 8px; padding: 0px; }"
+             " QPushButton:hover { background: %1; }"
+             " QPushButton:focus { border: 2px solid %2; }"_s.arg(rgba(withAlpha(accent, 0.1)), c.onSurface.name()));
     m_titleBlock->setVisible(!m_compact);
     m_avatar->setVisible(!m_compact);
     m_header->setFixedHeight(m_compact ? 56 : 70);
@@ -856,74 +981,119 @@ void BillingScreen::renderHeader()
     m_printerButton->setToolTip(tooltip);
     m_printerButton->setAccessibleName(tooltip);
     const QColor ink = printer.isConnected ? successGreen : QColor(Qt::gray);
-    QColor tile = ink;
-    tile.setAlphaF(0.12);
     m_printerButton->setIcon(AppIcons::icon(u"print"_s, ink));
-    m_printerButton->setStyleSheet(
-        u"QPushButton { background: %1; border-radius: 8px; padding: 0px; }"_s.arg(tile.name(QColor::HexArgb)));
+    setSheet(m_printerButton,
+             u"QPushButton { background: %1; border-radius: 8px; padding: 0px; }"
+             " QPushButton:focus { border: 2px solid %2; }"_s.arg(rgba(withAlpha(ink, 0.12)), c.onSurface.name()));
 }
 
 void BillingScreen::renderStatus()
 {
+    const AppColors c = AppTheme::colors(m_container.read(themeModeProvider)->state());
+    const QColor muted = c.secondaryText;
     const PrinterStatus &printer = m_container.read(printerStatusProvider)->state();
-    QString printerText;
-    if (printer.isConnected)
-        printerText = printer.savedName.value_or(m_compact ? u"OK"_s : u"Connected"_s);
-    else
-        printerText = m_compact ? u"No printer"_s : u"No Printer — tap to connect"_s;
+    const QString wideText =
+        printer.isConnected ? printer.savedName.value_or(u"Connected"_s) : u"No Printer — tap to connect"_s;
+    QString printerText = wideText;
+    if (m_compact) {
+        // A long printer name is shortened with an ellipsis; the tooltip carries it whole.
+        printerText = printer.isConnected ? printer.savedName.value_or(u"OK"_s) : u"No printer"_s;
+        const QFont font = AppTheme::font(TextStyle::labelSmall);
+        printerText = QFontMetrics(font).elidedText(printerText, Qt::ElideRight, 140);
+    }
+    const QColor printerColour = printer.isConnected ? successGreen : dangerRed;
     m_printerChip->setText(printerText);
-    m_printerChip->setAccessibleName(printerText);
-    // The wide bar has room for the whole text; the compact one cuts it.
-    m_printerChip->setMaximumWidth(m_compact ? 72 : QWIDGETSIZE_MAX);
-    setStatusButtonColour(m_printerChip, printer.isConnected ? successGreen : dangerRed);
+    m_printerChip->setToolTip(wideText);
+    m_printerChip->setAccessibleName(wideText);
+    m_printerChip->setIcon(AppIcons::icon(printer.isConnected ? u"print"_s : u"print_disabled"_s, printerColour));
+    setStatusButtonColour(m_printerChip, printerColour, c);
+
+    auto chip = [](QLabel *label) { return static_cast<StatusChip *>(label); };
     const qint64 prints = m_container.read(printCountProvider)->state();
-    m_printsChip->setText(m_compact ? QString::number(prints) : u"Prints: "_s + QString::number(prints));
+    const QString printsName = u"Prints: "_s + QString::number(prints);
+    m_printsChip->setText(m_compact ? QString::number(prints) : printsName);
+    chip(m_printsChip)->setName(printsName);
+    chip(m_printsChip)->setLook(u"receipt_long"_s, muted);
     m_scannerChip->setVisible(!m_compact);
-    setChipColour(m_scannerChip, AppTheme::primaryOf(this));
+    m_scannerDivider->setVisible(!m_compact);
+    chip(m_scannerChip)->setLook(u"barcode_scanner"_s, AppTheme::primaryOf(this));
     const qsizetype held = m_container.read(heldBillsProvider)->state().size();
-    m_heldChip->setText(m_compact ? QString::number(held) : u"Held: "_s + QString::number(held));
-    setChipColour(m_heldChip, held > 0 ? warningOrange : QColor(Qt::gray));
+    const QString heldName = u"Held: "_s + QString::number(held);
+    m_heldChip->setText(m_compact ? QString::number(held) : heldName);
+    chip(m_heldChip)->setName(heldName);
+    chip(m_heldChip)->setLook(u"pause"_s, held > 0 ? warningOrange : muted);
     const qint64 quantity = m_container.read(billingControllerProvider)->state().totalQuantity();
-    m_quantityChip->setText(m_compact ? QString::number(quantity)
-                                      : (quantity < 1 ? u"0 items"_s : QString::number(quantity) + u" items"_s));
+    const QString quantityName = quantity < 1 ? u"0 items"_s : QString::number(quantity) + u" items"_s;
+    m_quantityChip->setText(m_compact ? QString::number(quantity) : quantityName);
+    chip(m_quantityChip)->setName(quantityName);
+    chip(m_quantityChip)->setLook(u"shopping_cart"_s, muted);
+    m_quantityDivider->setVisible(m_compact);
+    m_modeDivider->setVisible(m_compact);
     m_modeTag->setText(m_mode == BillingMode::dashboard    ? u"GRID"_s
                        : m_mode == BillingMode::quickEntry ? u"QUICK"_s
                                                            : u"SCAN"_s);
+    chip(m_modeTag)->setLook(QString(), withAlpha(AppTheme::primaryOf(this), 0.85));
     m_status->setFixedHeight(m_compact ? 34 : 28);
+
     m_recall->setVisible(held > 0);
-    m_recall->setText(m_compact ? QString::number(held) : u"Recall ("_s + QString::number(held) + u")"_s);
     for (QPushButton *action : std::as_const(m_footerActions)) {
-        if (action != m_recall)
-            action->setText(m_compact ? action->accessibleName().left(1) : action->accessibleName());
+        const QColor own = action->property("actionColour").value<QColor>();
+        const QColor ink = own.isValid() ? own : c.onSurface;
+        const QColor border = own.isValid() ? withAlpha(own, 0.3) : c.divider;
+        styleAction(action, action->property("actionIcon").toString(), ink, border, c);
+        if (action == m_recall)
+            action->setText(m_compact ? QString::number(held) : u"Recall ("_s + QString::number(held) + u")"_s);
+        else
+            action->setText(m_compact ? QString() : action->accessibleName());
     }
     m_footer->setFixedHeight(m_compact ? 44 : 48);
 }
 
 void BillingScreen::renderSegments()
 {
-    const qint64 quantity = m_container.read(billingControllerProvider)->state().totalQuantity();
+    const AppColors c = AppTheme::colors(m_container.read(themeModeProvider)->state());
+    const QColor accent = AppTheme::primaryOf(this);
+    const BillingState &bill = m_container.read(billingControllerProvider)->state();
+    const qint64 quantity = bill.totalQuantity();
     QString first;
     QString second;
+    QString firstIcon;
+    QString secondIcon;
     switch (m_mode) {
     case BillingMode::dashboard:
         first = u"Products"_s;
         second = u"Cart"_s;
+        firstIcon = u"dashboard"_s;
+        secondIcon = u"shopping_cart"_s;
         break;
     case BillingMode::quickEntry:
         first = u"Quick entry"_s;
         second = u"Cart"_s;
+        firstIcon = u"keyboard"_s;
+        secondIcon = u"shopping_cart"_s;
         break;
     case BillingMode::scanner:
         first = u"Scan list"_s;
         second = u"Summary"_s;
+        firstIcon = u"barcode_scanner"_s;
+        secondIcon = u"receipt_long"_s;
         break;
     }
-    if (m_mode != BillingMode::scanner && quantity >= 1)
+    if (m_mode != BillingMode::scanner && quantity >= 1) {
         second += u" ("_s + QString::number(quantity) + u")"_s;
+        // What the customer owes stays in sight while items are added on the other segment.
+        const CurrencyFormatter formatter = m_container.read(currencyFormatterProvider)->state();
+        first += u" · "_s + formatter.format(bill.total(), true);
+    }
     m_segment0->setText(first);
     m_segment1->setText(second);
+    m_segment0->setAccessibleName(first);
+    m_segment1->setAccessibleName(second);
     m_segment0->setChecked(m_compactTab == 0);
     m_segment1->setChecked(m_compactTab == 1);
+    const QColor border = withAlpha(accent, 0.3);
+    styleChoice(m_segment0, firstIcon, m_compactTab == 0, accent, accent, c, border);
+    styleChoice(m_segment1, secondIcon, m_compactTab == 1, accent, accent, c, border);
 }
 
 QCoro::Task<> BillingScreen::holdCurrentBill()

@@ -110,7 +110,10 @@ private:
     std::shared_ptr<QuickPayHost> m_quickPayHost;
 
     QWidget *m_header = nullptr;
+    QLabel *m_logo = nullptr;
+    QWidget *m_modeSwitch = nullptr;
     QList<QPushButton *> m_modeButtons;
+    QPushButton *m_recentBills = nullptr;
     QPushButton *m_printerButton = nullptr;
     QWidget *m_titleBlock = nullptr;
     QWidget *m_avatar = nullptr;
@@ -129,9 +132,12 @@ private:
     QWidget *m_status = nullptr;
     QPushButton *m_printerChip = nullptr;
     QLabel *m_printsChip = nullptr;
+    QWidget *m_scannerDivider = nullptr;
     QLabel *m_scannerChip = nullptr;
     QLabel *m_heldChip = nullptr;
+    QWidget *m_quantityDivider = nullptr;
     QLabel *m_quantityChip = nullptr;
+    QWidget *m_modeDivider = nullptr;
     QLabel *m_modeTag = nullptr;
     QLabel *m_banner = nullptr;
 };

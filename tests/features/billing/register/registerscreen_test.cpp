@@ -119,9 +119,13 @@ TEST(RegisterLayout, WidthDecidesCompactAndSegmentsKeepBothPanes)
         EXPECT_EQ(screen->isCompact(), width < 840) << width;
         if (width >= 840)
             continue;
+        auto *segment0 = w.find<QPushButton>(u"compactSegment0"_s);
         auto *segment1 = w.find<QPushButton>(u"compactSegment1"_s);
+        EXPECT_EQ(segment0->text(), u"Products"_s);
         EXPECT_EQ(segment1->text(), u"Cart"_s);
         w.add(u"IND001"_s);
+        // The bill's total shows on the entry segment as well.
+        EXPECT_EQ(segment0->text(), u"Products · ₹63.00"_s);
         EXPECT_EQ(segment1->text(), u"Cart (1)"_s);
         auto *grid = qobject_cast<ItemGrid *>(screen->entryPane());
         ASSERT_TRUE(grid);
@@ -141,7 +145,7 @@ TEST(RegisterLayout, WidthDecidesCompactAndSegmentsKeepBothPanes)
         EXPECT_EQ(segment1->text(), u"Summary"_s);
         screen->setCompactTab(1);
         QTest::mouseClick(w.find<QPushButton>(u"modeGrid"_s), Qt::LeftButton);
-        EXPECT_EQ(w.find<QPushButton>(u"compactSegment0"_s)->text(), u"Products"_s);
+        EXPECT_EQ(w.find<QPushButton>(u"compactSegment0"_s)->text(), u"Products · ₹63.00"_s);
         EXPECT_EQ(screen->compactTab(), 0);
     }
 }
@@ -173,10 +177,12 @@ TEST(RegisterLayout, EveryTextShowsWholeInEachModeAtTheFirstWindowWidth)
             ASSERT_TRUE(pollUntil([&] { return w.screen()->isScanBannerVisible(); }));
             // The cart's figures can be laid out on a later turn of the event loop than the banner.
             QStringList clipped;
-            pollUntil([&] {
-                clipped = clippedTexts(*w.window);
-                return clipped.isEmpty();
-            }, std::chrono::seconds(2));
+            pollUntil(
+                [&] {
+                    clipped = clippedTexts(*w.window);
+                    return clipped.isEmpty();
+                },
+                std::chrono::seconds(2));
             EXPECT_TRUE(clipped.isEmpty())
                 << mode.toStdString() << (dark ? " dark: " : " light: ") << clipped.join(u"; "_s).toStdString();
         }
