@@ -365,7 +365,19 @@ void CartView::render()
     const BillingState &bill = m_container.read(billingControllerProvider)->state();
     const CurrencyFormatter formatter = m_container.read(currencyFormatterProvider)->state();
     const ShopProfile &shop = m_container.read(shopProfileProvider)->state();
-    m_delegate->setLook(m_container.read(themeModeProvider)->state(), formatter);
+    const bool dark = m_container.read(themeModeProvider)->state();
+    m_delegate->setLook(dark, formatter);
+    // The row reads as part of the summary, not as a filled button that would hide its labels.
+    const AppColors colours = AppTheme::colors(dark);
+    QColor hover = colours.primary;
+    hover.setAlphaF(0.08);
+    const QString rowSheet =
+        u"QPushButton#cartDiscountRow { background: transparent; border: none; border-radius: 8px; padding: 0px; }"
+        " QPushButton#cartDiscountRow:hover { background: %1; }"
+        " QPushButton#cartDiscountRow:focus { border: 2px solid %2; }"_s.arg(hover.name(QColor::HexArgb),
+                                                                             colours.onSurface.name());
+    if (m_discountRow->styleSheet() != rowSheet)
+        m_discountRow->setStyleSheet(rowSheet);
     m_model->setLines(bill.items);
     m_list->viewport()->update();
     const bool hasLines = !bill.items.isEmpty();

@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "clippedtexts.h"
+#include "inkcontrast.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
@@ -192,6 +193,19 @@ TEST(RegisterLayout, EveryTextShowsWholeInEachModeAtTheFirstWindowWidth)
         auto *list = w.find<QListView>(u"quickEntryList"_s);
         ASSERT_TRUE(list && list->verticalScrollBar()->isVisible());
         EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    }
+}
+
+TEST(RegisterLayout, CartDiscountRowReadsInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        AppLook look(dark);
+        ScreenWorld w({{u"isDarkMode"_s, dark}});
+        w.add(u"IND001"_s);
+        processEvents();
+        auto *row = w.find<QWidget>(u"cartDiscountRow"_s);
+        ASSERT_TRUE(row->isVisible());
+        EXPECT_GE(inkContrast(row, QApplication::palette().color(QPalette::Window)), 4.5) << (dark ? "dark" : "light");
     }
 }
 
