@@ -177,6 +177,34 @@ TEST(RegisterFromTheShell, KeysWorkWhereverTheFocusIsOnTheShownRegister)
     EXPECT_EQ(w.bill()->state().totalQuantity(), 1);
 }
 
+TEST(RegisterFromTheShell, TabGoesThroughTheRegisterAndTheRailAsTheyRead)
+{
+    Shop w;
+    w.router->go(u"/billing"_s);
+    w.bill()->addItem(w.item(u"IND001"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.focusIsIn(w.billing()); }));
+    QStringList stops;
+    for (int i = 0; i < 80 && !stops.contains(u"themeToggle"_s); ++i) {
+        w.press(Qt::Key_Tab);
+        stops << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    const QStringList asRead = {
+        u"modeGrid"_s,       u"modeScan"_s,        u"recentBillsButton"_s, u"printerButton"_s,   u"itemGridSearch"_s,
+        u"itemGridList"_s,   u"customerBarChip"_s, u"cartLines"_s,         u"cartDiscountRow"_s, u"checkoutButton"_s,
+        u"footerDiscount"_s, u"footerEstimate"_s,  u"statusPrinter"_s,     u"railMenuButton"_s,  u"nav_dashboard"_s,
+        u"nav_support"_s,    u"themeToggle"_s,
+    };
+    qsizetype last = -1;
+    for (const QString &stop : asRead) {
+        const qsizetype at = stops.indexOf(stop);
+        EXPECT_GT(at, last) << stop.toStdString() << " in " << stops.join(u", "_s).toStdString();
+        last = std::max(last, at);
+    }
+    // Bars that only scroll their buttons are no stop of their own.
+    EXPECT_FALSE(stops.contains(u"billingFooter"_s));
+    EXPECT_FALSE(stops.contains(u"billingStatusBar"_s));
+}
+
 TEST(RegisterFromTheShell, OpenBillSurvivesLeavingTheRegisterAndASaleStillEmptiesIt)
 {
     Shop w;

@@ -230,6 +230,13 @@ void NavRail::setItems(const QList<NavItem> &items, OnboardingNavKeys &keys)
         m_itemsLayout->addWidget(b);
         m_buttons << b;
     }
+    // Tab goes down the rail as it reads: the menu button, the items, then the theme switch.
+    QWidget *previous = m_menu;
+    for (NavButton *b : std::as_const(m_buttons)) {
+        QWidget::setTabOrder(previous, b);
+        previous = b;
+    }
+    QWidget::setTabOrder(previous, m_theme);
 }
 
 void NavRail::setSelectedIndex(int index)

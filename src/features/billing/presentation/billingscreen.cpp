@@ -47,6 +47,7 @@
 #include "features/billing/presentation/quickentryview.h"
 #include "features/billing/presentation/registerdialogs.h"
 #include "features/billing/presentation/scannerview.h"
+#include "features/billing/presentation/tabchain.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/printing/domain/barcoderesolution.h"
@@ -428,6 +429,7 @@ QWidget *BillingScreen::buildFooter()
 {
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(u"billingFooter"_s);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -471,6 +473,7 @@ QWidget *BillingScreen::buildStatusBar()
 {
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(u"billingStatusBar"_s);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -598,9 +601,25 @@ void BillingScreen::placePanes()
     }
     if (focusInside && focus && !focus->isVisible())
         setFocus();
+    orderTabs();
     renderHeader();
     renderStatus();
     renderSegments();
+}
+
+void BillingScreen::orderTabs()
+{
+    // Tab follows the page as it reads: header, segments, entry pane, bill pane, footer, status
+    // bar. The panes are rebuilt with each layout, after everything else.
+    QList<QWidget *> order;
+    for (QPushButton *b : std::as_const(m_modeButtons))
+        order << b;
+    order << m_recentBills << m_printerButton << m_segment0 << m_segment1;
+    order << tabStopsWithin(m_entryPane) << tabStopsWithin(m_billPane);
+    for (QPushButton *b : std::as_const(m_footerActions))
+        order << b;
+    order << m_printerChip;
+    chainTabs(order);
 }
 
 void BillingScreen::setMode(BillingMode mode)

@@ -87,6 +87,7 @@ private:
     QWidget *buildStatusBar();
     void buildPanes();
     void placePanes();
+    void orderTabs();
     void wirePayActions(BillingPayActionsRow *row);
     void renderHeader();
     void renderStatus();

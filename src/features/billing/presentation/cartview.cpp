@@ -25,6 +25,7 @@
 #include "features/billing/presentation/billingtableviews.h"
 #include "features/billing/presentation/registerdialogs.h"
 #include "features/billing/presentation/sendkotbutton.h"
+#include "features/billing/presentation/tabchain.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -256,8 +257,10 @@ CartView::CartView(ProviderContainer &container, QWidget *parent)
                            "color: palette(highlighted-text); }"_s);
     header->addWidget(m_badge);
     header->addStretch(1);
-    header->addWidget(new BillingTableAndCustomerControls(m_container, true, true, this), 1);
-    header->addWidget(new SendKotButton(m_container, this));
+    auto *controls = new BillingTableAndCustomerControls(m_container, true, true, this);
+    header->addWidget(controls, 1);
+    auto *kot = new SendKotButton(m_container, this);
+    header->addWidget(kot);
     column->addLayout(header);
 
     auto *empty = new QLabel(u"Cart is Empty"_s, m_body);
@@ -351,6 +354,9 @@ CartView::CartView(ProviderContainer &container, QWidget *parent)
     m_payActions = new BillingPayActionsRow(m_container, summary);
     rows->addWidget(m_payActions);
     column->addWidget(summary);
+    // The line list is made first; Tab still goes top down.
+    chainTabs(tabStopsWithin(controls) + tabStopsWithin(kot) + QList<QWidget *>{m_list, m_discountRow} +
+              tabStopsWithin(m_payActions));
 
     auto rerender = [this] { render(); };
     watchNotifier(m_container, billingControllerProvider, this, rerender);
