@@ -4,6 +4,7 @@
 #include "core/platform/channels.h"
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
+#include "features/billing/domain/billingclock.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/quickpay.h"
 #include "features/printing/data/platformprinterservice.h"
@@ -40,6 +41,11 @@ protected:
     void SetUp() override
     {
         START_PRIVATE_CUPSD_OR_SKIP(cupsd);
+        // The sales here add the same item one after the other to the one open bill; a clock that
+        // moves a second at each look keeps them clear of the 250 ms repeat guard.
+        auto clock = std::make_shared<BillingClock>();
+        clock->now = [t = QDateTime::currentDateTime()]() mutable { return t = t.addSecs(1); };
+        env.container().overrideWith(billingClockProvider, clock);
         db = std::make_shared<AppDatabase>(env.dataDir() + u"/shop.sqlite"_s);
         env.container().overrideWith(appDatabaseProvider, db);
         env.plugins().unregister(Channels::printing);
