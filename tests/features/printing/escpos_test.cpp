@@ -127,6 +127,15 @@ TEST(RawReceipt, GoldenStreams)
              b = bill(1234567.5);
              items = {line(u"Gold Chain"_s, 1234567.5, 1)};
          }},
+        {u"receipt_58mm_tax_column"_s,
+         [](Bill &b, QList<BillItem> &items, ShopProfile &, RawReceiptInput &in) {
+             in = input(58);
+             in.format.columns.showTaxColumn = true;
+             b = bill(141.75, 6.75);
+             items = {line(u"Masala Dosa"_s, 60, 2), line(u"Medu Vada"_s, 15, 1)};
+             items[0].total = 126;
+             items[1].total = 15.75;
+         }},
         {u"receipt_beyond_ascii"_s,
          [](Bill &b, QList<BillItem> &items, ShopProfile &p, RawReceiptInput &in) {
              in.currencySymbol = u"€"_s;
@@ -198,6 +207,47 @@ TEST(RawReceipt, AmountsAreNeverCut)
         EXPECT_TRUE(bytes.contains(grand)) << bytes.toStdString();
         for (const QByteArray &l : bytes.split('\n'))
             EXPECT_LE(l.size(), rawCharsPerLine(c.mm) + 16) << l.toStdString();
+    }
+}
+
+TEST(RawReceipt, ValuesThatWouldRunTogetherOrBeCutGoRightAlignedOnLinesOfTheirOwn)
+{
+    // A line of the paper's width ending in the text.
+    const auto right = [](int chars, const QByteArray &text) {
+        QByteArray line(chars - text.size(), ' ');
+        line += text;
+        line += '\n';
+        return line;
+    };
+    struct Case
+    {
+        const char *what;
+        int mm;
+        bool taxColumn;
+        bool symbolOnTotalsOnly;
+        double price;
+        double total;
+        QByteArray lines; // the name's line and the values' lines
+    };
+    const std::vector<Case> cases = {
+        {"two amounts would touch on 58 mm", 58, true, false, 15, 15.75,
+         "Dish\n" + right(32, " 1 Rs15.00 Rs0.75 Rs15.75")},
+        {"two amounts would touch on 80 mm", 80, true, false, 10, 20.5,
+         "Dish\n" + right(48, " 1 Rs10.00 Rs10.50 Rs20.50")},
+        {"quantity and price would read as one figure", 58, false, true, 1500, 1500,
+         "Dish\n" + right(32, " 1 1500.00 1500.00")},
+        {"too wide even without the symbol", 58, false, false, 123456789012.5, 123456789012.5,
+         "Dish\n" + right(32, " 1 Rs123456789012.50") + right(32, " Rs123456789012.50")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RawReceiptInput in = input(c.mm);
+        in.format.columns.showTaxColumn = c.taxColumn;
+        in.symbolOnTotalsOnly = c.symbolOnTotalsOnly;
+        BillItem item = line(u"Dish"_s, c.price, 1);
+        item.total = c.total;
+        const QByteArray bytes = formatBill(bill(c.total), {item}, shop(), in);
+        EXPECT_TRUE(bytes.contains(c.lines)) << bytes.toStdString();
     }
 }
 

@@ -137,3 +137,46 @@ TEST(ReceiptPreview, ColumnsTotalsCountAndFooters)
     EXPECT_TRUE(w.texts().contains(u"Subtotal:"_s));
     EXPECT_FALSE(w.texts().contains(u"Tax:"_s));
 }
+
+TEST(ReceiptPreview, ValuesThatDoNotFitTheirCellsStandApartOnTheirOwnLine)
+{
+    PreviewWorld w;
+    w.setProfile([](ShopProfile &p) {
+        p.receiptShowQtyColumn = true;
+        p.receiptShowPriceColumn = true;
+        p.receiptShowTaxColumn = true;
+    });
+    const CurrencyFormatter money = w.container().read(currencyFormatterProvider)->state();
+    for (const int mm : {58, 104}) {
+        SCOPED_TRACE(mm);
+        await(w.container().read(paperWidthProvider)->setWidth(mm));
+        processEvents();
+        const QList<QLabel *> labels = w.paper()->findChildren<QLabel *>(u"previewText"_s);
+        qsizetype coffee = -1;
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            if (labels[i]->text() == u"Coffee"_s)
+                coffee = i;
+        ASSERT_GE(coffee, 0);
+        const QStringList expected{u"2"_s, money.format(45), money.format(0), money.format(90)};
+        QList<QLabel *> values;
+        for (qsizetype i = coffee + 1; i < labels.size() && labels[i]->text() != u"Sandwich"_s; ++i)
+            if (!labels[i]->text().isEmpty())
+                values << labels[i];
+        ASSERT_EQ(values.size(), expected.size());
+        // Each whole, on the paper, and at least a space's width after the value before it on its line.
+        const QRect paper = w.paper()->rect().adjusted(12, 12, -12, -12);
+        auto textRight = [&](QLabel *l) { return l->mapTo(w.paper(), QPoint(l->contentsRect().right() + 1, 0)); };
+        auto textWidth = [](QLabel *l) { return l->fontMetrics().horizontalAdvance(l->text()); };
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            QLabel *v = values[i];
+            EXPECT_EQ(v->text(), expected[i]);
+            EXPECT_GE(v->contentsRect().width(), textWidth(v)) << v->text().toStdString();
+            EXPECT_TRUE(paper.contains(QRect(v->mapTo(w.paper(), QPoint(0, 0)), v->size()))) << v->text().toStdString();
+            if (i > 0 && textRight(values[i - 1]).y() == textRight(v).y()) {
+                EXPECT_GE(textRight(v).x() - textWidth(v) - textRight(values[i - 1]).x(),
+                          v->fontMetrics().horizontalAdvance(u' '))
+                    << v->text().toStdString();
+            }
+        }
+    }
+}

@@ -147,18 +147,34 @@ using namespace EscPos;
 
 constexpr int kItemWeight = 16, kQtyWeight = 4, kPriceWeight = 8, kTaxWeight = 6, kTotalWeight = 10;
 
+// A line of column values and where each value starts.
+struct LaidColumns
+{
+    QString text;
+    QList<int> starts;
+    QList<int> lengths;
+};
+
 // Right-aligned values that are wider than their column take room from the spaces on their left
 // (the item name gives way), keeping one space before each such value. Lines that fit are the plain
 // column join. None when the line cannot hold the values at all.
-std::optional<QString> layoutColumns(const QStringList &values, const QList<int> &widths)
+std::optional<LaidColumns> layoutColumns(const QStringList &values, const QList<int> &widths)
 {
-    bool fits = true;
-    for (qsizetype i = 1; i < values.size(); ++i)
-        fits = fits && values[i].size() <= widths[i];
-    if (fits)
-        return joinColumns(values, widths);
-
     const qsizetype n = values.size();
+    bool fits = true;
+    for (qsizetype i = 1; i < n; ++i)
+        fits = fits && values[i].size() <= widths[i];
+    if (fits) {
+        LaidColumns laid{joinColumns(values, widths), {0}, {int(std::min<qsizetype>(values[0].size(), widths[0]))}};
+        int colStart = 0;
+        for (qsizetype i = 1; i < n; ++i) {
+            colStart += widths[i - 1];
+            laid.starts << colStart + widths[i] - int(values[i].size());
+            laid.lengths << int(values[i].size());
+        }
+        return laid;
+    }
+
     QList<int> starts(n);
     int colEnd = 0;
     for (int w : widths)
@@ -177,12 +193,52 @@ std::optional<QString> layoutColumns(const QStringList &values, const QList<int>
         colEnd = colStart;
     }
     const int nameWidth = std::min(widths[0], limit);
-    QString out = padRight(values[0], nameWidth);
+    LaidColumns laid{padRight(values[0], nameWidth), {0}, {int(std::min<qsizetype>(values[0].size(), nameWidth))}};
     for (qsizetype i = 1; i < n; ++i) {
-        out += QString(starts[i] - out.size(), u' ');
-        out += values[i];
+        laid.text += QString(starts[i] - laid.text.size(), u' ');
+        laid.text += values[i];
+        laid.starts << starts[i];
+        laid.lengths << int(values[i].size());
     }
-    return out;
+    return laid;
+}
+
+// Whether two neighbouring values of a laid line run into each other with nothing between them:
+// two amounts, or digits meeting digits, read as one figure. (A quantity before an amount that
+// starts with its symbol still reads apart.)
+bool runsTogether(const LaidColumns &laid, const QStringList &values, const QList<bool> &isAmount)
+{
+    for (qsizetype i = 1; i < values.size(); ++i) {
+        const QString &before = values[i - 1];
+        const QString &after = values[i];
+        if (before.isEmpty() || after.isEmpty() || laid.lengths[i - 1] == 0)
+            continue;
+        if (laid.starts[i - 1] + laid.lengths[i - 1] < laid.starts[i])
+            continue;
+        const QChar last = before.at(laid.lengths[i - 1] - 1);
+        if ((isAmount[i - 1] && isAmount[i]) || (last.isDigit() && after.front().isDigit()))
+            return true;
+    }
+    return false;
+}
+
+// Values that cannot share the columns: right-aligned on lines of their own, each with a space
+// before it and none of them cut (one wider than the line stands alone).
+QStringList valuesOnOwnLines(const QStringList &values, int chars)
+{
+    QStringList lines;
+    QString current;
+    for (const QString &value : values) {
+        const QString piece = u' ' + value;
+        if (!current.isEmpty() && current.size() + piece.size() > chars) {
+            lines << padLeft(current, chars);
+            current.clear();
+        }
+        current += piece;
+    }
+    if (!current.isEmpty())
+        lines << (current.size() >= chars ? current : padLeft(current, chars));
+    return lines;
 }
 
 struct Columns
@@ -201,17 +257,28 @@ QString formatTotal(const QString &label, const QString &symbol, const QList<int
     const int labelWidth = sum - amountWidth;
     const QString amount = fmtMoney(symbol, isGrandTotal, true, symbolOnTotalsOnly, x);
     if (const auto laid = layoutColumns({label, amount}, {labelWidth, amountWidth}))
-        return *laid;
+        return laid->text;
     return padRight(label, labelWidth) + padLeft(amount, amountWidth);
 }
 
-QString itemDetailLine(const Columns &cols, const QString &symbol, const BillItem &line, int paperWidthMm,
-                       bool symbolOnTotalsOnly)
+// The line of one bill line's values under its name (on narrow paper) or beside it. A line whose
+// values would run together or not fit even without the currency symbol puts them on lines of
+// their own; on wider paper the cut name then stands alone above them.
+QStringList itemDetailLines(const Columns &cols, const QString &symbol, const BillItem &line, int paperWidthMm,
+                            bool symbolOnTotalsOnly)
 {
     const ReceiptColumnSettings &c = cols.settings;
+    QList<bool> isAmount{false};
+    if (c.showQty)
+        isAmount << false;
+    if (c.showPrice)
+        isAmount << true;
+    if (c.showTaxColumn)
+        isAmount << true;
+    isAmount << true;
+    const QString name = paperWidthMm > 58 ? line.itemName.left(cols.widths[0]) : QString();
     auto build = [&](const QString &sym) {
-        QStringList values;
-        values << (paperWidthMm > 58 ? line.itemName.left(cols.widths[0]) : QString());
+        QStringList values{name};
         if (c.showQty)
             values << QString::number(line.quantity);
         if (c.showPrice)
@@ -226,11 +293,23 @@ QString itemDetailLine(const Columns &cols, const QString &symbol, const BillIte
         return values;
     };
     const QStringList withSymbol = build(symbol);
-    if (auto laid = layoutColumns(withSymbol, cols.widths))
-        return *laid;
-    if (auto laid = layoutColumns(build(QString()), cols.widths))
-        return *laid;
-    return joinColumns(withSymbol, cols.widths);
+    if (const auto laid = layoutColumns(withSymbol, cols.widths)) {
+        if (!runsTogether(*laid, withSymbol, isAmount))
+            return {laid->text};
+    } else {
+        // Too wide with the symbol: the amounts alone, when they fit apart.
+        const QStringList bare = build(QString());
+        if (const auto laidBare = layoutColumns(bare, cols.widths);
+            laidBare && !runsTogether(*laidBare, bare, isAmount))
+            return {laidBare->text};
+    }
+    int chars = 0;
+    for (int w : cols.widths)
+        chars += w;
+    QStringList lines;
+    if (!name.isEmpty())
+        lines << name;
+    return lines + valuesOnOwnLines(withSymbol.mid(1), chars);
 }
 
 } // namespace
@@ -361,7 +440,8 @@ QByteArray formatBill(const Bill &bill, const QList<BillItem> &items, const Shop
         for (const BillItem &line : group.items) {
             if (narrow)
                 s.line(line.itemName);
-            s.line(itemDetailLine(cols, symbol, line, in.paperWidthMm, in.symbolOnTotalsOnly));
+            for (const QString &l : itemDetailLines(cols, symbol, line, in.paperWidthMm, in.symbolOnTotalsOnly))
+                s.line(l);
             if (c.showPrice && line.hsnCode && !line.hsnCode->trimmed().isEmpty())
                 s.line(u"  HSN: "_s + *line.hsnCode);
         }

@@ -19,6 +19,8 @@ namespace {
 const QColor kInk(0x1A, 0x1A, 0x1A);
 const QColor kMuted(0x6B, 0x6B, 0x6B);
 const QColor kLight(0x9E, 0x9E, 0x9E);
+constexpr int kCellSpacing = 2;
+constexpr int kPaperMargin = 12;
 
 // A one-line label that cuts its text with an ellipsis when the row is too narrow; text() keeps
 // the whole text.
@@ -45,16 +47,21 @@ class PaperBuilder
 public:
     PaperBuilder(QWidget *paper, QVBoxLayout *lines) : m_paper(paper), m_lines(lines) {}
 
+    static QFont paperFont(double size, QFont::Weight weight)
+    {
+        QFont f(u"monospace"_s);
+        f.setStyleHint(QFont::TypeWriter);
+        f.setPointSizeF(size);
+        f.setWeight(weight);
+        return f;
+    }
+
     QLabel *label(const QString &text, double size, QFont::Weight weight, const QColor &colour, Qt::Alignment align,
                   bool elide) const
     {
         QLabel *l = elide ? new ElidedLabel(text, m_paper) : new QLabel(text, m_paper);
         l->setObjectName(u"previewText"_s);
-        QFont f(u"monospace"_s);
-        f.setStyleHint(QFont::TypeWriter);
-        f.setPointSizeF(size);
-        f.setWeight(weight);
-        l->setFont(f);
+        l->setFont(paperFont(size, weight));
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, colour);
         l->setPalette(pal);
@@ -97,7 +104,7 @@ public:
     {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(2);
+        row->setSpacing(kCellSpacing);
         for (int i = 0; i < cells.size(); ++i) {
             QLabel *cell =
                 label(cells[i].text, size, cells[i].weight, kInk, i == 0 ? Qt::AlignLeft : Qt::AlignRight, true);
@@ -106,6 +113,50 @@ public:
             row->addWidget(cell, cells[i].shares);
         }
         m_lines->addLayout(row);
+    }
+
+    // An item's values under its name: in their cells when each fits its cell with a space's room
+    // before it; otherwise, as on the printed receipt, right-aligned on lines of their own, a space
+    // before each, none cut.
+    void values(const QList<Cell> &cells, double size, int lineWidth)
+    {
+        int shares = 0;
+        for (const Cell &c : cells)
+            shares += c.shares;
+        const int cellRoom = lineWidth - kCellSpacing * int(cells.size() - 1);
+        bool fit = true;
+        for (qsizetype i = 1; i < cells.size(); ++i) {
+            const QFontMetrics fm(paperFont(size, cells[i].weight));
+            fit = fit && fm.horizontalAdvance(u' ' + cells[i].text) <= cellRoom * cells[i].shares / shares;
+        }
+        if (fit) {
+            columns(cells, size);
+            return;
+        }
+        QHBoxLayout *row = nullptr;
+        int used = 0;
+        for (qsizetype i = 1; i < cells.size(); ++i) {
+            const QFontMetrics fm(paperFont(size, cells[i].weight));
+            const int wanted = fm.horizontalAdvance(u' ' + cells[i].text);
+            if (row && used + wanted > lineWidth) {
+                m_lines->addLayout(row);
+                row = nullptr;
+            }
+            if (!row) {
+                row = new QHBoxLayout;
+                row->setContentsMargins(0, 0, 0, 0);
+                row->setSpacing(0);
+                row->addStretch(1);
+                used = 0;
+            }
+            QLabel *value = label(cells[i].text, size, cells[i].weight, kInk, Qt::AlignRight, false);
+            // The space before each value is its left margin, so the label's text is the value alone.
+            value->setContentsMargins(wanted - fm.horizontalAdvance(cells[i].text), 0, 0, 0);
+            row->addWidget(value);
+            used += wanted;
+        }
+        if (row)
+            m_lines->addLayout(row);
     }
 
     void heavyRule() { line(QString(30, u'='), 10); }
@@ -173,7 +224,7 @@ ReceiptLayoutPreview::ReceiptLayoutPreview(ProviderContainer &container, QWidget
     m_paper->setStyleSheet(
         u"#receiptPreviewPaper { background: #FFFDF7; border: 1px solid #D9D3C5; border-radius: 6px; }"_s);
     m_lines = new QVBoxLayout(m_paper);
-    m_lines->setContentsMargins(12, 12, 12, 12);
+    m_lines->setContentsMargins(kPaperMargin, kPaperMargin, kPaperMargin, kPaperMargin);
     auto *paperRow = new QHBoxLayout;
     paperRow->addStretch(1);
     paperRow->addWidget(m_paper);
@@ -282,7 +333,7 @@ void ReceiptLayoutPreview::rebuild()
         if (cols.showTaxColumn)
             cells.append({money.format(s.total - s.price * s.qty), 2});
         cells.append({money.format(s.total), 3, QFont::DemiBold});
-        paper.columns(cells, base);
+        paper.values(cells, base, paperWidthPx(paperMm) - 2 * kPaperMargin);
     };
     itemBlock({u"Coffee"_s, 2, 45, 90});
     itemBlock({u"Sandwich"_s, 1, 120, 120});
