@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QPointer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -130,7 +131,7 @@ TEST(ItemsScreen, SearchReachesPastTheLoadedRowsAndFiltersByCategory)
     ASSERT_TRUE(pollUntil([&] { return s->tableModel().rowCount() == 2000; }));
 }
 
-TEST(ItemsScreen, DeleteRemovesTheRowAndKeepsThePicture)
+TEST(ItemsScreen, DeleteAsksFirstNamingTheProductAndKeepsThePicture)
 {
     ScreenWorld w;
     const qint64 c = w.addCategory(u"Drinks"_s);
@@ -148,10 +149,52 @@ TEST(ItemsScreen, DeleteRemovesTheRowAndKeepsThePicture)
     auto s = w.open();
     QTableView *table = ScreenWorld::table(*s);
     ASSERT_TRUE(pollUntil([&] { return s->tableModel().rowCount() == 1; }));
+    // The question shown now (an answered one is hidden until it is deleted).
+    auto question = [&] {
+        QPointer<QDialog> shown;
+        EXPECT_TRUE(pollUntil([&] {
+            for (QDialog *d : s->findChildren<QDialog *>(u"deleteProductDialog"_s))
+                if (d->isVisible())
+                    shown = d;
+            return !shown.isNull();
+        }));
+        return shown;
+    };
+    auto answered = [](const QPointer<QDialog> &d) { return pollUntil([&] { return !d || !d->isVisible(); }); };
     const int col = s->tableModel().columnOf(ProductTableModel::Column::Actions);
     const QRect cell = table->visualRect(table->model()->index(0, col));
     const QRect del = ProductTableDelegate::actionRect(cell, ProductTableDelegate::Action::Delete);
+
+    // The trash icon asks, naming the product; Cancel keeps it.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, del.center());
+    QPointer<QDialog> dialog = question();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->findChild<QLabel *>(u"deleteProductDialogText"_s)->text().contains(u"\"Cola\""_s));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(u"deleteProductDialogCancel"_s), Qt::LeftButton);
+    ASSERT_TRUE(answered(dialog));
+    processEvents();
+    EXPECT_EQ(w.items().size(), 1);
+
+    // The Delete key asks too, and Escape keeps the product.
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(0, 1));
+    QTest::keyClick(table, Qt::Key_Delete);
+    dialog = question();
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(answered(dialog));
+    processEvents();
+    EXPECT_EQ(w.items().size(), 1);
+
+    // Confirmed, the row goes and its picture stays.
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+    QTest::keyClick(table, Qt::Key_Delete);
+    dialog = question();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(u"deleteProductDialogConfirm"_s), Qt::LeftButton);
     ASSERT_TRUE(pollUntil([&] { return ScreenWorld::empty(*s)->isVisible(); }));
     EXPECT_TRUE(w.items().isEmpty());
     EXPECT_TRUE(QFile::exists(picture));

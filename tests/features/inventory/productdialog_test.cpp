@@ -195,6 +195,34 @@ TEST(ProductDialog, NewProductsGoLastAndMovedOnesLastInTheirNewCategory)
     EXPECT_EQ(w.items().last().sortOrder, 8);
 }
 
+TEST(ProductDialog, EnterSavesFromTheFieldsAndEscapeCancels)
+{
+    DialogWorld w;
+    FakeFilePicker picker(w.plugins());
+    for (const QString &focus :
+         {u"productNameField"_s, u"productPriceField"_s, u"productDiscountAmountField"_s, u"unlimitedStockSwitch"_s}) {
+        SCOPED_TRACE(focus.toStdString());
+        auto d = w.open();
+        DialogWorld::type(*d, u"productNameField"_s, u"Enter "_s + focus);
+        DialogWorld::chooseCategory(*d, u"Drinks"_s);
+        QWidget *field = d->findChild<QWidget *>(focus);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(pollUntil([&] { return !d->isVisible(); }));
+        EXPECT_EQ(w.items().last().name, u"Enter "_s + focus);
+    }
+    EXPECT_TRUE(picker.calls().empty());
+
+    const qsizetype saved = w.items().size();
+    auto d = w.open();
+    DialogWorld::type(*d, u"productNameField"_s, u"Never saved"_s);
+    DialogWorld::chooseCategory(*d, u"Drinks"_s);
+    QTest::keyClick(d->findChild<QWidget *>(u"productNameField"_s), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    processEvents();
+    EXPECT_EQ(w.items().size(), saved);
+}
+
 TEST(ProductDialog, PicturesComeFromTheCatalogueOrAPickedFile)
 {
     DialogWorld w;

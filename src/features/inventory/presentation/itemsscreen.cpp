@@ -28,6 +28,7 @@
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/confirmdialog.h"
 #include "core/widgets/apptheme.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/inventoryrepository.h"
@@ -696,6 +697,13 @@ void ItemsScreen::onAction(int action, int row)
 
 QCoro::Task<> ItemsScreen::deleteItem(Item item)
 {
+    // A product deleted by a slip of the mouse or the Delete key cannot be brought back: ask first.
+    QPointer<ItemsScreen> self(this);
+    const QString question = u"Delete \""_s + item.name + u"\"? This cannot be undone."_s;
+    const bool confirmed =
+        co_await confirmDialog(this, u"deleteProductDialog"_s, u"Delete product"_s, question, u"Cancel"_s, u"Delete"_s);
+    if (!self || !confirmed)
+        co_return;
     auto db = m_container.read(appDatabaseProvider);
     try {
         co_await InventoryRepository::deleteItem(*db, item.id);

@@ -260,7 +260,8 @@ ProductDialog::ProductDialog(ProviderContainer &container, std::optional<Item> i
     m_save = new QPushButton(editing ? u"✓ Save Changes"_s : u"✓ Create Product"_s, this);
     m_save->setObjectName(u"productSaveButton"_s);
     m_save->setAccessibleName(editing ? u"Save Changes"_s : u"Create Product"_s);
-    m_save->setAutoDefault(false);
+    // Enter saves from any field; a focused button (the picture box, Choose) still takes Enter itself.
+    m_save->setDefault(true);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(m_cancel);
