@@ -6,6 +6,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/plainlabel.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,7 +48,7 @@ QCoro::Task<std::optional<bool>> WidgetBackupUi::confirmRestore(QString text)
     box->setText(u"Confirm Restore"_s);
     box->setInformativeText(text);
     QPushButton *cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
-    QPushButton *restore = box->addButton(u"Restore & Restart"_s, QMessageBox::AcceptRole);
+    QPushButton *restore = box->addButton(plainLabel(u"Restore & Restart"_s), QMessageBox::AcceptRole);
     restore->setObjectName(u"restoreAndRestartButton"_s);
     restore->setStyleSheet(u"background:#D32F2F;color:white;padding:6px 14px;border-radius:6px;"_s);
     cancel->setObjectName(u"cancelRestoreButton"_s);

@@ -20,6 +20,7 @@
 #include "features/billing/presentation/dialogheader.h"
 #include "core/logging/applog.h"
 #include "core/state/currency.h"
+#include "core/widgets/plainlabel.h"
 #include "core/widgets/providerscope.h"
 #include "core/widgets/providerwatch.h"
 #include "features/inventory/data/catalogueproviders.h"
@@ -122,7 +123,7 @@ OffProductImportDialog::OffProductImportDialog(ProviderContainer &container, qin
     auto *buttons = new QHBoxLayout;
     auto *cancel = new QPushButton(u"Cancel"_s, this);
     cancel->setObjectName(u"offImportCancel"_s);
-    auto *save = new QPushButton(u"Save & add to bill"_s, this);
+    auto *save = new QPushButton(plainLabel(u"Save & add to bill"_s), this);
     save->setObjectName(u"offImportSave"_s);
     // Enter belongs to the price field (it confirms there); buttons take Space.
     for (QPushButton *b : {cancel, save})

@@ -16,6 +16,7 @@
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"
 #include "core/state/shopprofile.h"
+#include "core/widgets/plainlabel.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/receiptprint.h"
 
@@ -52,7 +53,7 @@ BillInformationDialog::BillInformationDialog(const QString &name, const QString 
     form->addRow(u"Customer phone"_s, m_phone);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *skip = buttons->addButton(u"Skip"_s, QDialogButtonBox::RejectRole);
-    QPushButton *save = buttons->addButton(u"Save & print"_s, QDialogButtonBox::AcceptRole);
+    QPushButton *save = buttons->addButton(plainLabel(u"Save & print"_s), QDialogButtonBox::AcceptRole);
     skip->setObjectName(u"skipButton"_s);
     save->setObjectName(u"savePrintButton"_s);
     save->setDefault(true);

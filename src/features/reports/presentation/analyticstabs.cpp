@@ -21,6 +21,7 @@
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/plainlabel.h"
 #include "features/billing/domain/stockutils.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/dailysaleslinechart.h"
@@ -108,8 +109,7 @@ QVBoxLayout *scrollPage(QTabWidget *tabs, const QString &title, const QString &o
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(24);
     scroll->setWidget(content);
-    // A tab's text takes '&' as the mark of a shortcut letter; the titles mean the character itself.
-    tabs->addTab(scroll, QString(title).replace(u'&', u"&&"_s));
+    tabs->addTab(scroll, plainLabel(title));
     return col;
 }
 

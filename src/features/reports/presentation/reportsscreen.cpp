@@ -29,6 +29,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/plainlabel.h"
 #include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/billing/data/billrepository.h"
@@ -397,7 +398,7 @@ QWidget *ReportsScreen::buildRetail()
         }
         firstRow = false;
         const QString t = QString::fromUtf16(r.title);
-        auto *button = new QPushButton(t + u"\n"_s + QString::fromUtf16(r.subtitle) + u"  ›"_s, card);
+        auto *button = new QPushButton(plainLabel(t) + u"\n"_s + QString::fromUtf16(r.subtitle) + u"  ›"_s, card);
         button->setObjectName(QString::fromUtf16(r.name));
         button->setAccessibleName(t);
         button->setFlat(true);

@@ -31,6 +31,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/plainlabel.h"
 #include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/backup/presentation/backupsynccontent.h"
@@ -62,12 +63,6 @@ const std::array<TabInfo, SettingsScreen::tabCount> &tabInfo()
         {u"About"_s, u"info"_s},
     }};
     return tabs;
-}
-
-// A button shows "&" literally only when it is doubled; a single one marks a shortcut letter.
-QString buttonText(QString title)
-{
-    return title.replace(u'&', u"&&"_s);
 }
 
 // The rail's tabs are navigation, not actions: they override the app's filled button look with a
@@ -256,7 +251,7 @@ QButtonGroup *SettingsScreen::addTabButtons(QBoxLayout *layout, QWidget *parent,
 {
     auto *group = new QButtonGroup(parent);
     for (int i = 0; i < tabCount; ++i) {
-        auto *button = new QPushButton(buttonText(tabInfo()[i].title), parent);
+        auto *button = new QPushButton(plainLabel(tabInfo()[i].title), parent);
         button->setAccessibleName(tabInfo()[i].title);
         button->setObjectName(namePrefix + QString::number(i));
         button->setCheckable(true);

@@ -20,6 +20,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/pageoverlay.h"
+#include "core/widgets/plainlabel.h"
 #include "core/widgets/providerwatch.h"
 #include "features/settings/presentation/settingspagekit.h"
 #include "features/settings/presentation/settingssection.h"
@@ -163,8 +164,7 @@ TeamManagementScreen::TeamManagementScreen(ProviderContainer &container, QWidget
                                  u"this device's whole database; restoring one replaces the database of the device "
                                  u"it is restored on."_s,
                                  this));
-    // "&&": a single ampersand would turn "S" into a shortcut mark.
-    auto *toBackup = makeButton(u"Go to Backup && Sync"_s, u"goToBackupSync"_s, this);
+    auto *toBackup = makeButton(plainLabel(u"Go to Backup & Sync"_s), u"goToBackupSync"_s, this);
     toBackup->setAccessibleName(u"Go to Backup & Sync"_s);
     toBackup->setMinimumHeight(44);
     connect(toBackup, &QPushButton::clicked, this, [this] {
