@@ -1,23 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
+#include "core/state/currency.h"
 #include "core/state/shopprofile.h"
+#include "core/widgets/apptheme.h"
 #include "features/inventory/data/itemorder.h"
 #include "features/inventory/presentation/itemsscreen.h"
 #include "features/inventory/presentation/producttablemodel.h"
 #include "features/inventory/presentation/reorderlistmodel.h"
+#include "inkcontrast.h"
 #include "inventoryenv.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -198,6 +202,40 @@ TEST(ItemsScreen, DeleteAsksFirstNamingTheProductAndKeepsThePicture)
     ASSERT_TRUE(pollUntil([&] { return ScreenWorld::empty(*s)->isVisible(); }));
     EXPECT_TRUE(w.items().isEmpty());
     EXPECT_TRUE(QFile::exists(picture));
+}
+
+TEST(ItemsScreen, ASelectedRowStillReadsInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QString sheet = qApp->styleSheet();
+        const QPalette palette = QApplication::palette();
+        const QFont font = QApplication::font();
+        AppTheme::apply(dark);
+        {
+            ScreenWorld w;
+            w.addItem(u"Cola"_s, w.addCategory(u"Drinks"_s));
+            // The table is filled again as the shop's settings arrive, which clears a selection.
+            await(w.container().read(shopProfileProvider)->whenLoaded());
+            await(w.container().read(currencyProvider)->whenLoaded());
+            auto s = w.open();
+            ASSERT_TRUE(pollUntil([&] { return s->tableModel().rowCount() == 1; }));
+            QTableView *table = ScreenWorld::table(*s);
+            table->selectRow(0);
+            processEvents();
+            ASSERT_TRUE(table->selectionModel()->isRowSelected(0));
+            // The name cell's text against the row's background, as the table draws it.
+            const QRect cell = table->visualRect(
+                table->model()->index(0, s->tableModel().columnOf(ProductTableModel::Column::Details)));
+            const QImage drawn = table->viewport()->grab(cell).toImage();
+            const QColor background = drawn.pixelColor(drawn.width() - 3, drawn.height() / 2);
+            EXPECT_GE(contrastRatio(background, AppTheme::colors(dark).onSurface), 4.5)
+                << background.name().toStdString();
+        }
+        qApp->setStyleSheet(sheet);
+        QApplication::setPalette(palette);
+        QApplication::setFont(font);
+    }
 }
 
 TEST(ItemsScreen, CategoryDialogSavesTheNameAsTyped)

@@ -160,8 +160,12 @@ void ProductTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     const bool dark = AppTheme::appliedDark();
     const AppColors colors = AppTheme::colors(dark);
     const QRect r = option.rect;
-    if (option.state & QStyle::State_Selected)
+    if (option.state & QStyle::State_Selected) {
+        // The view fills a selected row with the look's primary colour, on which the row's text and
+        // icons (drawn in the main and primary colours) would not read: a soft tint on the surface.
+        p->fillRect(r, colors.surface);
         p->fillRect(r, AppTheme::primaryTint(dark));
+    }
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     auto pill = [&](const QString &text, bool mono) {
