@@ -5,6 +5,8 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include "core/widgets/focusring.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -183,6 +185,9 @@ void AppTheme::apply(bool dark)
     QApplication::setFont(font(TextStyle::bodyMedium));
     QApplication::setPalette(palette(dark));
     app->setStyleSheet(styleSheet(dark));
+    // The sheets above draw the boxes of buttons, fields and rows, which drops the platform's own
+    // focus mark: the ring shows where the keyboard is in both looks.
+    FocusRing::install();
 }
 
 bool AppTheme::appliedDark()

@@ -55,7 +55,7 @@ public:
     // Whether the style uses the secondary text colour (otherwise the main one).
     static bool isSecondaryStyle(TextStyle style);
 
-    // Installs the look on the whole application (palette, style sheet, font).
+    // Installs the look on the whole application (palette, style sheet, font, focus ring).
     static void apply(bool dark);
     static bool appliedDark();
 
