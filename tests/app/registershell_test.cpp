@@ -19,6 +19,8 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billingscreen.h"
 #include "features/billing/presentation/checkoutscreen.h"
+#include "features/printing/domain/barcoderesolution.h"
+#include "features/printing/presentation/scannerlistener.h"
 #include "framefixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,6 +37,14 @@ struct Shop : FrameWindow
               env.plugins().preferences.insert(CurrencyKeys::userOverride, true);
               env.plugins().preferences.insert(CurrencyKeys::selected, u"₹"_s);
               await(DbSeeder::seed(*env.container().read(appDatabaseProvider)));
+              // A wedge scanner's keys come a millisecond apart; a busy test machine must not
+              // stretch the burst past the listener's gap.
+              auto hook = std::make_shared<ScannerListenerHook>();
+              hook->install = [](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
+                  auto ms = std::make_shared<qint64>(0);
+                  return new ScannerListener(scope, std::move(onScan), [ms] { return ++*ms; });
+              };
+              env.container().overrideWith(scannerListenerHookProvider, hook);
           })
     {
         window->activateWindow();
