@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -8,7 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-class BinaryMessenger;
+#include "core/platform/binarymessenger.h"
 
 // An error answered by a plug-in, or a failure of the channel itself.
 class PlatformException : public std::runtime_error
@@ -67,7 +68,9 @@ private:
     bool m_answered = false;
 };
 
-// Method calls over one named channel: the library side invokes, the plug-in side handles.
+// Method calls over one named channel: the library side invokes, the plug-in side handles. A channel
+// may outlive its messenger (a holder kept alive by a late coroutine, the host tearing down): it
+// then invokes nothing and its handler is gone with the messenger.
 class MethodChannel
 {
 public:
@@ -82,5 +85,5 @@ public:
 
 private:
     QString m_name;
-    BinaryMessenger *m_messenger;
+    QPointer<BinaryMessenger> m_messenger;
 };

@@ -63,6 +63,16 @@ TEST(MethodChannel, MalformedCallIsAnsweredWithAnError)
     EXPECT_EQ(quint8(reply->at(0)), 1); // error envelope
 }
 
+TEST(MethodChannel, OutlivingItsMessengerTouchesNothing)
+{
+    auto messenger = std::make_unique<BinaryMessenger>();
+    MethodChannel channel(QStringLiteral("test/late"), messenger.get());
+    channel.setMethodCallHandler([](const MethodCall &, std::shared_ptr<MethodResult> r) { r->success(); });
+    messenger.reset();
+    channel.setMethodCallHandler(nullptr);
+    EXPECT_THROW(await(channel.invokeMethod(QStringLiteral("x"))), PlatformException);
+}
+
 TEST(Preferences, ReadsWritesAndKeepsTypes)
 {
     TestEnv env;
