@@ -13,15 +13,27 @@ function(zembira_module name)
 endfunction()
 
 # A GoogleTest binary registered with CTest. The shared test main sets the offscreen platform.
+# The normal build runs each test in a process of its own. The sanitized build runs each binary
+# whole: starting an instrumented process is what its suite mostly spent, and a test that leaves
+# something running into the next one is then caught too. Its test code is not instrumented
+# (App, which it drives, is).
 function(zembira_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE zembira_test_support ${ARG_LIBS})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Test code is compiled for a quick build, not for speed: the code under test is App's.
+    target_compile_options(${name} PRIVATE -O1)
+    if(ZEMBIRA_SANITIZE)
+        target_compile_options(${name} PRIVATE -fno-sanitize=all)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    endif()
 endfunction()
 
 function(zembira_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE zembira_app benchmark::benchmark ${ARG_LIBS})
 endfunction()

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 #include <qcoro/qcorosignal.h>
 
 #include "app/appbootstrap.h"
@@ -145,8 +145,12 @@ TEST(AppBootstrap, DatabaseThatCannotBeOpenedShowsTheErrorAndIsLeftAlone)
     {
         TestEnv env;
         {
-            SQLite::Database newer(databasePath(env).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-            newer.exec("CREATE TABLE future (x INTEGER); INSERT INTO future VALUES (1); PRAGMA user_version = 15;");
+            sqlite3 *newer = nullptr;
+            ASSERT_EQ(sqlite3_open(databasePath(env).toUtf8().constData(), &newer), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(newer, "CREATE TABLE future (x INTEGER); INSERT INTO future VALUES (1); PRAGMA user_version = 15;",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(newer);
         }
         const QByteArray before = fileBytes(databasePath(env));
         BootstrapWindow w(env);

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "appliedlook.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/focusring.h"
 #include "testenv.h"
@@ -22,27 +23,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 // The app's look installed for one test and taken off again, so the other tests keep the plain style.
-class AppliedLook
-{
-public:
-    explicit AppliedLook(bool dark)
-        : m_sheet(qApp->styleSheet()), m_palette(QApplication::palette()), m_font(QApplication::font())
-    {
-        AppTheme::apply(dark);
-    }
-    ~AppliedLook()
-    {
-        qApp->setStyleSheet(m_sheet);
-        QApplication::setPalette(m_palette);
-        QApplication::setFont(m_font);
-    }
-
-private:
-    QString m_sheet;
-    QPalette m_palette;
-    QFont m_font;
-};
-
 // A button that paints its own text and nothing for the focus, as the navigation's buttons do.
 class HandPaintedButton : public QAbstractButton
 {

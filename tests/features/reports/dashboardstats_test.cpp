@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "features/dashboard/domain/dashboardstats.h"
+#include "localat.h"
 #include "reportsshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QDateTime at(int y, int m, int d, int h = 0, int min = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min));
-}
 
 class DashboardStatsInZone : public ::testing::TestWithParam<const char *>
 {
@@ -23,7 +19,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, DashboardStatsInZone, ::testing::ValuesIn(kRepor
 
 TEST_P(DashboardStatsInZone, EmptyShop)
 {
-    const DashboardStats s = await(dashboardStats(*shop.db, at(2024, 10, 27, 10)));
+    const DashboardStats s = await(dashboardStats(*shop.db, localAt(2024, 10, 27, 10)));
     EXPECT_EQ(s.todaySales, 0.0);
     EXPECT_EQ(s.todayBillCount, 0);
     EXPECT_EQ(s.averageOrderValue, 0.0);
@@ -36,14 +32,14 @@ TEST_P(DashboardStatsInZone, EmptyShop)
 // "Today" is the day of the autumn change in Berlin (25 hours long).
 TEST_P(DashboardStatsInZone, TodayBoundsStockAndRecentBills)
 {
-    const QDateTime now = at(2024, 10, 27, 23, 30);
-    shop.addBill({at(2024, 10, 27), 10.0});                         // today's first midnight: counted
-    shop.addBill({at(2024, 10, 28), 20.0});                         // the next midnight: counted as well
-    shop.addBill({at(2024, 10, 26, 23, 59), 40.0});                 // yesterday
-    shop.addBill({at(2024, 10, 27, 12), 5.0, u"Cash"_s, {}, true}); // archived: week only
-    shop.addBill({at(2024, 10, 21, 8), 7.0});                       // the week's first day
-    shop.addBill({at(2024, 10, 20, 23), 9.0});                      // before the week
-    shop.addBill({at(2024, 1, 1), 3.0});                            // oldest date, highest id
+    const QDateTime now = localAt(2024, 10, 27, 23, 30);
+    shop.addBill({localAt(2024, 10, 27), 10.0});                         // today's first midnight: counted
+    shop.addBill({localAt(2024, 10, 28), 20.0});                         // the next midnight: counted as well
+    shop.addBill({localAt(2024, 10, 26, 23, 59), 40.0});                 // yesterday
+    shop.addBill({localAt(2024, 10, 27, 12), 5.0, u"Cash"_s, {}, true}); // archived: week only
+    shop.addBill({localAt(2024, 10, 21, 8), 7.0});                       // the week's first day
+    shop.addBill({localAt(2024, 10, 20, 23), 9.0});                      // before the week
+    shop.addBill({localAt(2024, 1, 1), 3.0});                            // oldest date, highest id
 
     const qint64 cat = shop.addCategory(u"General"_s);
     shop.addItem(u"nine"_s, cat, 9);

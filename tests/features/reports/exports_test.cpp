@@ -12,6 +12,7 @@
 #include "features/reports/domain/gstexcelexport.h"
 #include "features/reports/domain/reportexports.h"
 #include "features/reports/domain/zreportdata.h"
+#include "localat.h"
 #include "reportsshop.h"
 #include "ziptestutil.h"
 
@@ -19,26 +20,21 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 0, int min = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min));
-}
-
 struct Exports : ::testing::Test
 {
     ScopedTimeZone zone{"Asia/Kolkata"};
     ReportsShop shop;
     QString folder = shop.plugins().temporaryDir;
     // 1 to 7 March as the presets give it, and as the export menu turns it into a range.
-    ReportDateRange march{at(2025, 3, 1), at(2025, 3, 7)};
-    QDateTime from = at(2025, 3, 1);
-    QDateTime to = at(2025, 3, 8);
+    ReportDateRange march{localAt(2025, 3, 1), localAt(2025, 3, 7)};
+    QDateTime from = localAt(2025, 3, 1);
+    QDateTime to = localAt(2025, 3, 8);
 
     void addMarchSales()
     {
         const qint64 drinks = shop.addCategory(u"Drinks"_s);
         const qint64 tea = shop.addItem(u"Tea"_s, drinks, 5);
-        shop.addBill({at(2025, 3, 2, 9, 5),
+        shop.addBill({localAt(2025, 3, 2, 9, 5),
                       118.0,
                       u"Cash"_s,
                       {{u"Tea, hot"_s, 100, 1, 118, 18, u"0902"_s, tea}},
@@ -49,9 +45,9 @@ struct Exports : ::testing::Test
                       7,
                       18.0,
                       0.0});
-        shop.addBill({at(2025, 3, 3, 18, 30), 50.0, u"UPI"_s, {{u"Biscuit"_s, 25, 2, 50, 0, std::nullopt}}, true});
+        shop.addBill({localAt(2025, 3, 3, 18, 30), 50.0, u"UPI"_s, {{u"Biscuit"_s, 25, 2, 50, 0, std::nullopt}}, true});
         // Exactly at the midnight after the last day: only the inclusive reports count it.
-        shop.addBill({at(2025, 3, 8), 30.0, u"Card"_s, {{u"Cake"_s, 30, 1, 30}}});
+        shop.addBill({localAt(2025, 3, 8), 30.0, u"Card"_s, {{u"Cake"_s, 30, 1, 30}}});
     }
     QList<CustomReportType> only(CustomReportType t) { return {t}; }
     QByteArray customCsv(CustomReportType t)
@@ -78,7 +74,7 @@ TEST_F(Exports, GstCsvAndSpreadsheet)
 {
     addMarchSales();
     shop.addBill(
-        {at(2025, 3, 4), 26, u"Cash"_s, {{u"Rice"_s, 20, 1, 21, 5, u" 1006 "_s}, {u"Salt"_s, 5, 1, 5, 0, u"  "_s}}});
+        {localAt(2025, 3, 4), 26, u"Cash"_s, {{u"Rice"_s, 20, 1, 21, 5, u" 1006 "_s}, {u"Salt"_s, 5, 1, 5, 0, u"  "_s}}});
     const QString csvPath = await(ReportExports::writeGstCsv(*shop.db, from, to, folder));
     EXPECT_EQ(QFileInfo(csvPath).fileName(), u"gst_hsn_20250301_20250307.csv"_s);
     EXPECT_EQ(ReportsShop::readFile(csvPath).toStdString(),
@@ -163,7 +159,7 @@ TEST_F(Exports, CustomReportLayouts)
 TEST_F(Exports, CustomExportNamesOneCsvOrAZipInMemberOrder)
 {
     addMarchSales();
-    shop.addBill({at(2025, 3, 5), 10, u"Cash"_s, {}, false, u"राम"_s});
+    shop.addBill({localAt(2025, 3, 5), 10, u"Cash"_s, {}, false, u"राम"_s});
     using T = CustomReportType;
     const auto one =
         await(CustomReportExport::writeToTempFiles(*shop.db, {T::bills}, from, to, folder, QDate(2025, 3, 9)));
@@ -211,7 +207,7 @@ TEST_F(Exports, FailedExportKeepsTheEarlierFile)
 TEST_F(Exports, ZReportFigures)
 {
     addMarchSales();
-    shop.addBill({at(2025, 3, 6), 12, u" cash "_s, {}, false, std::nullopt, std::nullopt, true});
+    shop.addBill({localAt(2025, 3, 6), 12, u" cash "_s, {}, false, std::nullopt, std::nullopt, true});
     const ZReportData z = await(ZReportData::load(*shop.db, from, to));
     EXPECT_EQ(z.start, from);
     EXPECT_EQ(z.end, to);

@@ -3,16 +3,12 @@
 #include "features/dashboard/domain/dashboardstats.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/domain/reportdates.h"
+#include "localat.h"
 #include "reportsshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QDateTime at(int y, int m, int d, int h = 0, int min = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min));
-}
 
 QStringList entries(const QList<QVariantMap> &days)
 {
@@ -50,45 +46,45 @@ TEST_P(InEachZone, ZeroFillGivesOneEntryPerCalendarDay)
         QDateTime start, end;
         QStringList expected;
     } cases[] = {
-        {at(2024, 10, 26, 15),
-         at(2024, 10, 29, 1),
+        {localAt(2024, 10, 26, 15),
+         localAt(2024, 10, 29, 1),
          {u"2024-10-26=0"_s, u"2024-10-27=17.5"_s, u"2024-10-28=0"_s, u"2024-10-29=0"_s}},
-        {at(2024, 3, 30), at(2024, 4, 1), {u"2024-03-30=0"_s, u"2024-03-31=0"_s, u"2024-04-01=0"_s}},
-        {at(2024, 10, 27), at(2024, 10, 27), {u"2024-10-27=17.5"_s}},
-        {at(2024, 10, 28), at(2024, 10, 27), {}},
+        {localAt(2024, 3, 30), localAt(2024, 4, 1), {u"2024-03-30=0"_s, u"2024-03-31=0"_s, u"2024-04-01=0"_s}},
+        {localAt(2024, 10, 27), localAt(2024, 10, 27), {u"2024-10-27=17.5"_s}},
+        {localAt(2024, 10, 28), localAt(2024, 10, 27), {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(entries(fillDailySalesForRange(rows, c.start, c.end)), c.expected)
             << c.start.toString().toStdString();
-    EXPECT_EQ(fillDailySalesForRange({}, at(2025, 3, 1), at(2025, 3, 7)).size(), 7);
+    EXPECT_EQ(fillDailySalesForRange({}, localAt(2025, 3, 1), localAt(2025, 3, 7)).size(), 7);
 }
 
 TEST_P(InEachZone, RangesStartAndEndAtLocalMidnights)
 {
-    const QDateTime now = at(2024, 10, 29, 12, 30);
+    const QDateTime now = localAt(2024, 10, 29, 12, 30);
     using RD = ReportDateRange;
-    EXPECT_EQ(ReportDates::presetRange(now, 1), (RD{at(2024, 10, 29), at(2024, 10, 29)}));
-    EXPECT_EQ(ReportDates::presetRange(now, 7), (RD{at(2024, 10, 23), at(2024, 10, 29)}));
-    EXPECT_EQ(ReportDates::presetRange(now, 30), (RD{at(2024, 9, 30), at(2024, 10, 29)}));
-    EXPECT_EQ(ReportDates::presetRange(now, 1, true), (RD{at(2024, 10, 1), at(2024, 10, 29)}));
-    EXPECT_EQ(ReportDates::presetRange(at(2024, 4, 1, 8), 1, true), (RD{at(2024, 4, 1), at(2024, 4, 1)}));
-    EXPECT_EQ(ReportDates::presetRange(at(2024, 4, 2, 8), 7), (RD{at(2024, 3, 27), at(2024, 4, 2)}));
+    EXPECT_EQ(ReportDates::presetRange(now, 1), (RD{localAt(2024, 10, 29), localAt(2024, 10, 29)}));
+    EXPECT_EQ(ReportDates::presetRange(now, 7), (RD{localAt(2024, 10, 23), localAt(2024, 10, 29)}));
+    EXPECT_EQ(ReportDates::presetRange(now, 30), (RD{localAt(2024, 9, 30), localAt(2024, 10, 29)}));
+    EXPECT_EQ(ReportDates::presetRange(now, 1, true), (RD{localAt(2024, 10, 1), localAt(2024, 10, 29)}));
+    EXPECT_EQ(ReportDates::presetRange(localAt(2024, 4, 1, 8), 1, true), (RD{localAt(2024, 4, 1), localAt(2024, 4, 1)}));
+    EXPECT_EQ(ReportDates::presetRange(localAt(2024, 4, 2, 8), 7), (RD{localAt(2024, 3, 27), localAt(2024, 4, 2)}));
 
     // The opening range keeps the time of day and covers 31 calendar days through the queries.
     const RD opening = ReportDates::defaultRange(now);
-    EXPECT_EQ(opening.start, at(2024, 9, 29, 12, 30));
+    EXPECT_EQ(opening.start, localAt(2024, 9, 29, 12, 30));
     const auto [from, to] = ReportDates::queryRange(opening);
-    EXPECT_EQ(from, at(2024, 9, 29));
-    EXPECT_EQ(to, at(2024, 10, 30));
+    EXPECT_EQ(from, localAt(2024, 9, 29));
+    EXPECT_EQ(to, localAt(2024, 10, 30));
     EXPECT_EQ(fillDailySalesForRange({}, opening.start, opening.end).size(), 31);
 
     // Across the spring change the end is the next midnight, not 24 hours later.
-    EXPECT_EQ(ReportDates::queryRange(RD{at(2024, 3, 31), at(2024, 3, 31)}),
-              std::make_pair(at(2024, 3, 31), at(2024, 4, 1)));
-    EXPECT_EQ(ReportDates::exportRange(RD{at(2024, 10, 21), at(2024, 10, 27)}),
-              std::make_pair(at(2024, 10, 21), at(2024, 10, 28)));
-    EXPECT_EQ(ReportDates::dateStamp(at(2024, 10, 21), at(2024, 10, 28)), u"20241021_20241027"_s);
-    EXPECT_EQ(ReportDates::dateStamp(at(2025, 3, 1), at(2025, 3, 8)), u"20250301_20250307"_s);
+    EXPECT_EQ(ReportDates::queryRange(RD{localAt(2024, 3, 31), localAt(2024, 3, 31)}),
+              std::make_pair(localAt(2024, 3, 31), localAt(2024, 4, 1)));
+    EXPECT_EQ(ReportDates::exportRange(RD{localAt(2024, 10, 21), localAt(2024, 10, 27)}),
+              std::make_pair(localAt(2024, 10, 21), localAt(2024, 10, 28)));
+    EXPECT_EQ(ReportDates::dateStamp(localAt(2024, 10, 21), localAt(2024, 10, 28)), u"20241021_20241027"_s);
+    EXPECT_EQ(ReportDates::dateStamp(localAt(2025, 3, 1), localAt(2025, 3, 8)), u"20250301_20250307"_s);
 }
 
 TEST(ReportHelpers, CompactAmounts)
@@ -127,7 +123,7 @@ TEST(ReportHelpers, ChartAxes)
 
 TEST_P(InEachZone, TimeAgoInWholeUnits)
 {
-    const QDateTime now = at(2024, 10, 27, 12);
+    const QDateTime now = localAt(2024, 10, 27, 12);
     const std::pair<qint64, const char *> cases[] = {
         {-300, "Just now"},
         {0, "Just now"},

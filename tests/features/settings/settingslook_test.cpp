@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "appliedlook.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "features/settings/presentation/settingsscreen.h"
@@ -17,27 +18,6 @@ namespace {
 
 // The app's look (style sheet, palette, font) installed for one test and taken off again, so the
 // other tests of the process keep the plain style.
-class AppliedLook
-{
-public:
-    explicit AppliedLook(bool dark)
-        : m_sheet(qApp->styleSheet()), m_palette(QApplication::palette()), m_font(QApplication::font())
-    {
-        AppTheme::apply(dark);
-    }
-    ~AppliedLook()
-    {
-        qApp->setStyleSheet(m_sheet);
-        QApplication::setPalette(m_palette);
-        QApplication::setFont(m_font);
-    }
-
-private:
-    QString m_sheet;
-    QPalette m_palette;
-    QFont m_font;
-};
-
 // A settings window in the look, with the theme holder saying the same, as the app runs it.
 struct LookWindow
 {

@@ -31,6 +31,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/presentation/manualitemdialog.h"
@@ -59,10 +60,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QColor successGreen(0xFF38A169);
-const QColor dangerRed(0xFFE53E3E);
-const QColor warningOrange(0xFFED8936);
 constexpr auto bannerTime = 2s;
 
 // Quick pay's questions and messages. It outlives the register: a print job reports after the
@@ -85,9 +82,9 @@ public:
     }
     void showMessage(const QString &text, QuickPayMessageKind kind) override
     {
-        const QColor colour = kind == QuickPayMessageKind::success   ? successGreen
-                              : kind == QuickPayMessageKind::failure ? dangerRed
-                                                                     : warningOrange;
+        const QColor colour = kind == QuickPayMessageKind::success   ? MessageColors::success
+                              : kind == QuickPayMessageKind::failure ? MessageColors::danger
+                                                                     : MessageColors::warning;
         showAppSnackBar(text, colour, 2s);
     }
 
@@ -453,10 +450,10 @@ QWidget *BillingScreen::buildFooter()
         return button;
     };
     QPushButton *discount = action(u"Discount"_s, u"footerDiscount"_s, u"label"_s, QColor());
-    QPushButton *voidBill = action(u"Void"_s, u"footerVoid"_s, u"delete"_s, dangerRed);
-    QPushButton *hold = action(u"Hold"_s, u"footerHold"_s, u"pause"_s, warningOrange);
+    QPushButton *voidBill = action(u"Void"_s, u"footerVoid"_s, u"delete"_s, MessageColors::danger);
+    QPushButton *hold = action(u"Hold"_s, u"footerHold"_s, u"pause"_s, MessageColors::warning);
     QPushButton *estimate = action(u"Estimate"_s, u"footerEstimate"_s, u"description"_s, QColor());
-    m_recall = action(u"Recall"_s, u"footerRecall"_s, u"play_arrow"_s, successGreen);
+    m_recall = action(u"Recall"_s, u"footerRecall"_s, u"play_arrow"_s, MessageColors::success);
     m_recall->setToolTip(u"Recall held bills"_s);
     m_recall->setAccessibleName(u"Recall held bills"_s);
     row->addStretch(1);
@@ -735,7 +732,7 @@ QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
     if (loaded)
         m_lastQuotationId = id;
     else
-        showAppSnackBar(u"Could not load that estimate (missing items or already sold)."_s, dangerRed, 4s);
+        showAppSnackBar(u"Could not load that estimate (missing items or already sold)."_s, MessageColors::danger, 4s);
     if (AppRouter *router = AppRouter::of(this))
         router->go(u"/billing"_s);
 }
@@ -863,7 +860,7 @@ QCoro::Task<> BillingScreen::instantPrintCheckout()
     } catch (const std::exception &e) {
         if (self) {
             m_checkoutRunning = false;
-            showAppSnackBar(u"Error: "_s + AppLog::describe(e), dangerRed, 4s);
+            showAppSnackBar(u"Error: "_s + AppLog::describe(e), MessageColors::danger, 4s);
         }
         co_return;
     }
@@ -871,23 +868,23 @@ QCoro::Task<> BillingScreen::instantPrintCheckout()
         m_checkoutRunning = false;
     if (!sale) {
         if (self)
-            showAppSnackBar(u"Checkout failed"_s, dangerRed, 4s);
+            showAppSnackBar(u"Checkout failed"_s, MessageColors::danger, 4s);
         co_return;
     }
     m_container.read(printCountProvider)->increment();
     if (!printerConnected) {
         if (self)
-            showAppSnackBar(u"Bill saved"_s, successGreen, 2s);
+            showAppSnackBar(u"Bill saved"_s, MessageColors::success, 2s);
         co_return;
     }
     try {
         auto printer = m_container.read(receiptPrinterProvider);
         co_await printer->printBill(sale->bill, sale->items);
         if (self)
-            showAppSnackBar(u"✓ Bill saved & printed"_s, successGreen, 2s);
+            showAppSnackBar(u"✓ Bill saved & printed"_s, MessageColors::success, 2s);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::billing, u"Quick pay print failed"_s, AppLog::describe(e));
-        showAppSnackBar(u"Print failed: "_s + AppLog::describe(e), warningOrange, 2s);
+        showAppSnackBar(u"Print failed: "_s + AppLog::describe(e), MessageColors::warning, 2s);
     }
 }
 
@@ -933,7 +930,7 @@ QCoro::Task<> BillingScreen::handleScan(QString code)
 
 void BillingScreen::showScanResult(const QString &message, bool success)
 {
-    const QColor colour = success ? successGreen : dangerRed;
+    const QColor colour = success ? MessageColors::success : MessageColors::danger;
     m_banner->setText((success ? u"✔  "_s : u"⚠  "_s) + message);
     m_banner->setProperty("message", message);
     m_banner->setProperty("success", success);
@@ -999,7 +996,7 @@ void BillingScreen::renderHeader()
                                 : u"No printer — tap to connect"_s;
     m_printerButton->setToolTip(tooltip);
     m_printerButton->setAccessibleName(tooltip);
-    const QColor ink = printer.isConnected ? successGreen : QColor(Qt::gray);
+    const QColor ink = printer.isConnected ? MessageColors::success : QColor(Qt::gray);
     m_printerButton->setIcon(AppIcons::icon(u"print"_s, ink));
     setSheet(m_printerButton,
              u"QPushButton { background: %1; border-radius: 8px; padding: 0px; }"
@@ -1020,7 +1017,7 @@ void BillingScreen::renderStatus()
         const QFont font = AppTheme::font(TextStyle::labelSmall);
         printerText = QFontMetrics(font).elidedText(printerText, Qt::ElideRight, 140);
     }
-    const QColor printerColour = printer.isConnected ? successGreen : dangerRed;
+    const QColor printerColour = printer.isConnected ? MessageColors::success : MessageColors::danger;
     m_printerChip->setText(printerText);
     m_printerChip->setToolTip(wideText);
     m_printerChip->setAccessibleName(wideText);
@@ -1040,7 +1037,7 @@ void BillingScreen::renderStatus()
     const QString heldName = u"Held: "_s + QString::number(held);
     m_heldChip->setText(m_compact ? QString::number(held) : heldName);
     chip(m_heldChip)->setName(heldName);
-    chip(m_heldChip)->setLook(u"pause"_s, held > 0 ? warningOrange : muted);
+    chip(m_heldChip)->setLook(u"pause"_s, held > 0 ? MessageColors::warning : muted);
     const qint64 quantity = m_container.read(billingControllerProvider)->state().totalQuantity();
     const QString quantityName = quantity < 1 ? u"0 items"_s : QString::number(quantity) + u" items"_s;
     m_quantityChip->setText(m_compact ? QString::number(quantity) : quantityName);
@@ -1120,7 +1117,7 @@ QCoro::Task<> BillingScreen::holdCurrentBill()
     auto controller = m_container.read(billingControllerProvider);
     const BillingState bill = controller->state();
     if (bill.items.isEmpty()) {
-        showAppSnackBar(u"Cart is empty, nothing to hold"_s, warningOrange, 4s);
+        showAppSnackBar(u"Cart is empty, nothing to hold"_s, MessageColors::warning, 4s);
         co_return;
     }
     const qsizetype held = m_container.read(heldBillsProvider)->state().size();
@@ -1141,7 +1138,7 @@ QCoro::Task<> BillingScreen::holdCurrentBill()
     const QString label = guard->field()->text();
     const std::optional<HeldBill> parked = controller->holdCurrentBill(label);
     if (parked)
-        showAppSnackBar(u"\""_s + parked->label + u"\" held"_s, warningOrange, 4s);
+        showAppSnackBar(u"\""_s + parked->label + u"\" held"_s, MessageColors::warning, 4s);
 }
 
 QCoro::Task<> BillingScreen::showRecallDialog()
@@ -1220,7 +1217,7 @@ QCoro::Task<> BillingScreen::showRecallDialog()
         if (!m_container.read(billingControllerProvider)->recallHeldBill(row))
             return;
         dialog->accept();
-        showAppSnackBar(u"\""_s + label + u"\" recalled"_s, successGreen, 4s);
+        showAppSnackBar(u"\""_s + label + u"\" recalled"_s, MessageColors::success, 4s);
     };
     // Enter reaches the default button ("Recall"); a click on a card recalls it.
     connect(list, &QTreeView::clicked, dialog, [recallRow](const QModelIndex &i) { recallRow(i.row()); });
@@ -1241,7 +1238,7 @@ QCoro::Task<> BillingScreen::showVoidConfirmation()
     auto controller = m_container.read(billingControllerProvider);
     const qsizetype lines = controller->state().items.size();
     if (lines == 0) {
-        showAppSnackBar(u"Cart is already empty"_s, dangerRed, 4s);
+        showAppSnackBar(u"Cart is already empty"_s, MessageColors::danger, 4s);
         co_return;
     }
     QPointer<BillingScreen> self(this);
@@ -1252,7 +1249,7 @@ QCoro::Task<> BillingScreen::showVoidConfirmation()
     if (!self || !confirmed)
         co_return;
     if (controller->clearCart())
-        showAppSnackBar(u"Bill voided"_s, dangerRed, 4s);
+        showAppSnackBar(u"Bill voided"_s, MessageColors::danger, 4s);
 }
 
 QCoro::Task<> BillingScreen::showEstimateOptions()

@@ -17,6 +17,7 @@
 #include "core/l10n/appstrings.h"
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
+#include "core/widgets/messagecolors.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/receiptprinting.h"
 #include "core/state/applanguage.h"
@@ -39,8 +40,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const QColor kSuccess(0x38, 0xA1, 0x69);
-const QColor kFailure(0xE5, 0x3E, 0x3E);
 constexpr std::chrono::seconds kMessageTime(4);
 
 QString twoDecimals(double amount)
@@ -565,7 +564,7 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
     if (m_completing || m_closed)
         co_return;
     if (isCashPaymentMode(m_selectedPaymentMethod) && tenderedValue() < m_totalAmount) {
-        showAppSnackBar(u"Amount tendered is less than total amount!"_s, kFailure, kMessageTime);
+        showAppSnackBar(u"Amount tendered is less than total amount!"_s, MessageColors::danger, kMessageTime);
         co_return;
     }
     m_completing = true;
@@ -598,7 +597,7 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
             co_await controller->checkoutAndPrint(method, resolved.customerId, resolved.name, resolved.phone);
         if (!saved) {
             if (self) {
-                showAppSnackBar(u"Checkout failed to save."_s, kFailure, kMessageTime);
+                showAppSnackBar(u"Checkout failed to save."_s, MessageColors::danger, kMessageTime);
                 m_completing = false;
                 m_completeButton->setEnabled(true);
                 render();
@@ -610,7 +609,7 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
             onComplete();
         if (!self)
             co_return;
-        showAppSnackBar(u"Transaction Completed Successfully!"_s, kSuccess, kMessageTime);
+        showAppSnackBar(u"Transaction Completed Successfully!"_s, MessageColors::success, kMessageTime);
         closePage(true);
         if (wantPrint)
             printReceiptInBackground(c.read(receiptPrinterProvider), saved->bill, saved->items);
@@ -620,7 +619,7 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
     }
     if (!self)
         co_return;
-    showAppSnackBar(u"Error: "_s + error, kFailure, kMessageTime);
+    showAppSnackBar(u"Error: "_s + error, MessageColors::danger, kMessageTime);
     m_completing = false;
     m_completeButton->setEnabled(true);
     render();

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/widgets/messagecolors.h"
 #include "features/billing/presentation/dialogheader.h"
 #include "core/widgets/appsnackbar.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -18,7 +19,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const QColor kSuccess(0x38, 0xA1, 0x69);
 }
 
 ManualItemDialog::ManualItemDialog(ProviderContainer &container, QWidget *parent)
@@ -187,7 +187,7 @@ QCoro::Task<> ManualItemDialog::addToCart()
     if (const auto *found = std::get_if<BarcodeResolveFound>(&result)) {
         if (!c.read(billingControllerProvider)->addItemUnits(found->item, quantity))
             co_return;
-        showAppSnackBar(u"Added %1 x%2 to cart"_s.arg(found->item.name).arg(quantity), kSuccess);
+        showAppSnackBar(u"Added %1 x%2 to cart"_s.arg(found->item.name).arg(quantity), MessageColors::success);
         accept();
     } else if (std::holds_alternative<BarcodeResolveNotFound>(result)) {
         m_errorMessage = u"Item not found with code: "_s + code;

@@ -21,6 +21,7 @@
 #include "core/state/shopprofile.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
@@ -36,9 +37,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-const QColor dangerRed(0xFFE53E3E);
-const QColor warningOrange(0xFFED8936);
-const QColor neutralGrey(0xFF323232);
 } // namespace
 
 ScannerView::ScannerView(ProviderContainer &container, QWidget *parent)
@@ -251,9 +249,9 @@ QCoro::Task<> ScannerView::handleSubmit(QString text)
     if (matches.size() == 1) {
         controller->addItem(m_index->items().at(matches.front()));
     } else if (matches.empty()) {
-        showAppSnackBar(u"Item not found: "_s + text, dangerRed);
+        showAppSnackBar(u"Item not found: "_s + text, MessageColors::danger);
     } else {
-        showAppSnackBar(QString::number(matches.size()) + u" items match — pick one from the list"_s, warningOrange,
+        showAppSnackBar(QString::number(matches.size()) + u" items match — pick one from the list"_s, MessageColors::warning,
                         2s);
         // The text stays so the suggestions stay open for a pick.
         if (m_field->text().isEmpty() && m_queue.empty())
@@ -426,9 +424,9 @@ ScannerSidebar::ScannerSidebar(ProviderContainer &container, QWidget *parent) : 
     connect(m_cashDrawer, &QPushButton::clicked, this,
             [this] { m_container.read(registerPrintingProvider)->openCashDrawer(this); });
     connect(findMember, &QPushButton::clicked, this,
-            [] { showAppSnackBar(u"Use the customer picker above to find a member."_s, neutralGrey, 2s); });
+            [] { showAppSnackBar(u"Use the customer picker above to find a member."_s, MessageColors::neutral, 2s); });
     connect(priceLook, &QPushButton::clicked, this,
-            [] { showAppSnackBar(u"Use the scan field on the left to look up a price."_s, neutralGrey, 2s); });
+            [] { showAppSnackBar(u"Use the scan field on the left to look up a price."_s, MessageColors::neutral, 2s); });
 
     auto rerender = [this] { render(); };
     watchNotifier(m_container, billingControllerProvider, this, rerender);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/l10n/appstrings.h"
+#include "core/widgets/messagecolors.h"
 #include "features/printing/domain/kotprinting.h"
 #include "features/printing/domain/printsettings.h"
 #include "core/state/applanguage.h"
@@ -17,8 +18,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const QColor kSuccess(0x38, 0xA1, 0x69);
-const QColor kWarning(0xED, 0x89, 0x36);
 } // namespace
 
 SendKotButton::SendKotButton(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
@@ -66,9 +65,9 @@ QCoro::Task<> SendKotButton::send()
     if (!self)
         co_return;
     if (!failure.isEmpty())
-        showAppSnackBar(u"KOT failed: "_s + failure, kWarning);
+        showAppSnackBar(u"KOT failed: "_s + failure, MessageColors::warning);
     else if (tableName)
-        showAppSnackBar(u"KOT sent — "_s + *tableName, kSuccess);
+        showAppSnackBar(u"KOT sent — "_s + *tableName, MessageColors::success);
     else
-        showAppSnackBar(u"KOT sent to kitchen printer"_s, kSuccess);
+        showAppSnackBar(u"KOT sent to kitchen printer"_s, MessageColors::success);
 }

@@ -11,6 +11,7 @@
 #include "core/providers/providercontainer.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/providerwatch.h"
 #include "features/printing/domain/bluetoothmanager.h"
@@ -20,11 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-const QColor kGreen(0xFF38A169);
-const QColor kRed(0xFFE53E3E);
-const QColor kOrange(0xFFED8936);
-const QColor kMuted(0xFF718096);
-
 // "Connecting to <name>...": modal, with a spinner; neither Escape nor a click outside closes it.
 class ConnectingDialog : public QDialog
 {
@@ -35,7 +31,7 @@ public:
         setWindowFlag(Qt::WindowCloseButtonHint, false);
         setModal(true);
         auto *row = new QHBoxLayout(this);
-        row->addWidget(new ProgressSpinner(22, 2.5, kMuted, this));
+        row->addWidget(new ProgressSpinner(22, 2.5, MessageColors::muted, this));
         auto *text = new QLabel(u"Connecting to "_s + name + u"..."_s, this);
         text->setObjectName(u"connectingText"_s);
         setAccessibleName(text->text());
@@ -70,7 +66,7 @@ BluetoothPrinterConnectPanel::BluetoothPrinterConnectPanel(ProviderContainer &co
                             u"border-radius: 8px; }"_s);
     auto *bannerRow = new QHBoxLayout(m_banner);
     auto *bannerIcon = new QLabel(m_banner);
-    bannerIcon->setPixmap(AppIcons::pixmap(u"bluetooth_disabled"_s, kOrange, 22));
+    bannerIcon->setPixmap(AppIcons::pixmap(u"bluetooth_disabled"_s, MessageColors::warning, 22));
     bannerRow->addWidget(bannerIcon);
     auto *bannerText = new QLabel(u"Bluetooth is not enabled"_s, m_banner);
     bannerText->setObjectName(u"bluetoothOffText"_s);
@@ -167,7 +163,7 @@ void BluetoothPrinterConnectPanel::render()
         row->setAccessibleName(name);
         auto *h = new QHBoxLayout(row);
         auto *icon = new QLabel(row);
-        icon->setPixmap(AppIcons::pixmap(u"bluetooth"_s, kMuted, 22));
+        icon->setPixmap(AppIcons::pixmap(u"bluetooth"_s, MessageColors::muted, 22));
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         auto *title = new QLabel(name, row);
@@ -197,7 +193,7 @@ QCoro::Task<> BluetoothPrinterConnectPanel::scan()
         co_await manager->startScan(true);
     } catch (const std::exception &e) {
         if (self)
-            showAppSnackBar(u"Scan error: "_s + QString::fromUtf8(e.what()), kRed);
+            showAppSnackBar(u"Scan error: "_s + QString::fromUtf8(e.what()), MessageColors::danger);
     }
 }
 
@@ -220,10 +216,10 @@ QCoro::Task<> BluetoothPrinterConnectPanel::connectToDevice(BleScanResult result
     if (!self)
         co_return;
     if (error) {
-        showAppSnackBar(u"Failed to connect: "_s + *error, kRed, 4s);
+        showAppSnackBar(u"Failed to connect: "_s + *error, MessageColors::danger, 4s);
         co_return;
     }
-    showAppSnackBar(u"Connected to "_s + name, kGreen);
+    showAppSnackBar(u"Connected to "_s + name, MessageColors::success);
     if (m_onConnected)
         m_onConnected();
 }

@@ -6,12 +6,11 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/appicons.h"
+#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const QColor kGreen(0x38, 0xA1, 0x69);
-const QColor kRed(0xE5, 0x3E, 0x3E);
 } // namespace
 
 ConnectedDeviceCard::ConnectedDeviceCard(const QString &iconName, const QString &name, const QString &subtitle,
@@ -24,7 +23,7 @@ ConnectedDeviceCard::ConnectedDeviceCard(const QString &iconName, const QString 
                   u"0.45); border-radius: 10px; }"_s);
     auto *row = new QHBoxLayout(this);
     auto *icon = new QLabel(this);
-    icon->setPixmap(AppIcons::pixmap(iconName, kGreen, 28));
+    icon->setPixmap(AppIcons::pixmap(iconName, MessageColors::success, 28));
     row->addWidget(icon);
 
     auto *texts = new QVBoxLayout;
@@ -53,7 +52,7 @@ QPushButton *makeDisconnectButton(QWidget *parent)
 {
     auto *b = new QPushButton(parent);
     b->setObjectName(u"disconnectButton"_s);
-    b->setIcon(AppIcons::icon(u"close"_s, kRed));
+    b->setIcon(AppIcons::icon(u"close"_s, MessageColors::danger));
     b->setToolTip(u"Disconnect"_s);
     b->setAccessibleName(u"Disconnect"_s);
     b->setProperty("textButton", true);

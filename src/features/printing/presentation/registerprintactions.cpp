@@ -11,6 +11,7 @@
 
 #include "core/logging/applog.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/billingcustomer.h"
 #include "features/customers/data/customerrepository.h"
@@ -24,11 +25,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-const QColor kOrange(0xFFED8936);
-const QColor kRed(0xFFE53E3E);
-const QColor kGreen(0xFF38A169);
-const QColor kNeutral(0xFF323232);
-
 // A message only while the asking view is still shown.
 void tell(const QPointer<QWidget> &context, const QString &text, const QColor &colour, std::chrono::milliseconds ms)
 {
@@ -82,14 +78,14 @@ QCoro::Task<> reprintBill(QWidget *contextWidget, ProviderContainer &c, qint64 b
     auto status = c.read(printerStatusProvider);
     auto bills = c.read(billRepositoryProvider);
     if (!status->state().isConnected) {
-        tell(context, u"No printer connected. Please connect a printer first."_s, kOrange, 3s);
+        tell(context, u"No printer connected. Please connect a printer first."_s, MessageColors::warning, 3s);
         co_return;
     }
-    tell(context, u"Printing..."_s, kNeutral, 30s);
+    tell(context, u"Printing..."_s, MessageColors::neutral, 30s);
     try {
         const auto found = co_await bills->getBillWithItems(billId);
         if (!found) {
-            tell(context, u"Bill not found"_s, kRed, 4s);
+            tell(context, u"Bill not found"_s, MessageColors::danger, 4s);
             co_return;
         }
         Bill bill = found->bill;
@@ -133,10 +129,10 @@ QCoro::Task<> reprintBill(QWidget *contextWidget, ProviderContainer &c, qint64 b
             co_await printSavedBill(c, bill, lines, texts);
         };
         co_await status->trackPrintJob(job);
-        tell(context, u"Bill printed successfully!"_s, kGreen, 2s);
+        tell(context, u"Bill printed successfully!"_s, MessageColors::success, 2s);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::printing, u"Error printing bill"_s, AppLog::describe(e));
-        tell(context, u"Print failed: "_s + AppLog::describe(e), kRed, 3s);
+        tell(context, u"Print failed: "_s + AppLog::describe(e), MessageColors::danger, 3s);
     }
 }
 
@@ -147,7 +143,7 @@ QCoro::Task<> printLastBill(QWidget *contextWidget, ProviderContainer &c)
     if (!context)
         co_return;
     if (newest.isEmpty()) {
-        tell(context, u"No bills to print yet."_s, kNeutral, 4s);
+        tell(context, u"No bills to print yet."_s, MessageColors::neutral, 4s);
         co_return;
     }
     co_await reprintBill(context.data(), c, newest.first().id);
@@ -158,16 +154,16 @@ QCoro::Task<> openCashDrawer(QWidget *contextWidget, ProviderContainer &c)
     QPointer<QWidget> context(contextWidget);
     auto status = c.read(printerStatusProvider);
     if (!status->state().isConnected) {
-        tell(context, u"No printer connected. Connect a printer to open the drawer."_s, kOrange, 4s);
+        tell(context, u"No printer connected. Connect a printer to open the drawer."_s, MessageColors::warning, 4s);
         co_return;
     }
     try {
         auto job = [&c]() -> QCoro::Task<> { co_await kickCashDrawer(c); };
         co_await status->trackPrintJob(job, u"Opening cash drawer…"_s);
-        tell(context, u"Cash drawer opened"_s, kGreen, 2s);
+        tell(context, u"Cash drawer opened"_s, MessageColors::success, 2s);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::printing, u"Cash drawer kick failed"_s, AppLog::describe(e));
-        tell(context, u"Could not open cash drawer: "_s + AppLog::describe(e), kRed, 3s);
+        tell(context, u"Could not open cash drawer: "_s + AppLog::describe(e), MessageColors::danger, 3s);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/providers/providercontainer.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/providerwatch.h"
 #include "features/printing/data/platformprinterservice.h"
@@ -22,10 +23,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const QColor kGreen(0xFF38A169);
-const QColor kRed(0xFFE53E3E);
-const QColor kMuted(0xFF718096);
-
 QString errorText(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
@@ -45,7 +42,7 @@ UsbPrinterConnectPanel::UsbPrinterConnectPanel(ProviderContainer &container, std
     m_scanButton->setIcon(AppIcons::icon(u"usb"_s, Qt::white));
     connect(m_scanButton, &QPushButton::clicked, this, [this] { scanUsbPrinters(); });
     scanRow->addWidget(m_scanButton);
-    m_spinner = new ProgressSpinner(16, 2, kMuted, this);
+    m_spinner = new ProgressSpinner(16, 2, MessageColors::muted, this);
     scanRow->addWidget(m_spinner);
     scanRow->addStretch(1);
     column->addLayout(scanRow);
@@ -123,8 +120,8 @@ void UsbPrinterConnectPanel::render()
             auto *h = new QHBoxLayout(row);
             const bool connected = status.isConnected && status.savedName == name;
             auto *icon = new QLabel(row);
-            icon->setPixmap(connected ? AppIcons::pixmap(u"print"_s, kGreen, 22)
-                                      : AppIcons::pixmap(u"usb"_s, kMuted, 22));
+            icon->setPixmap(connected ? AppIcons::pixmap(u"print"_s, MessageColors::success, 22)
+                                      : AppIcons::pixmap(u"usb"_s, MessageColors::muted, 22));
             h->addWidget(icon);
             auto *texts = new QVBoxLayout;
             auto *title = new QLabel(name, row);
@@ -150,7 +147,7 @@ void UsbPrinterConnectPanel::render()
         empty->setObjectName(u"usbNoPrinters"_s);
         auto *v = new QVBoxLayout(empty);
         auto *icon = new QLabel(empty);
-        icon->setPixmap(AppIcons::pixmap(u"print_disabled"_s, kMuted, 64));
+        icon->setPixmap(AppIcons::pixmap(u"print_disabled"_s, MessageColors::muted, 64));
         icon->setAlignment(Qt::AlignCenter);
         v->addWidget(icon);
         // An empty list because CUPS could not be asked is no sign that no printer is plugged in.
@@ -214,7 +211,7 @@ QCoro::Task<> UsbPrinterConnectPanel::scanUsbPrinters()
             co_return;
         m_scanning = false;
         render();
-        showAppSnackBar(u"Error scanning printers: "_s + errorText(e), kRed);
+        showAppSnackBar(u"Error scanning printers: "_s + errorText(e), MessageColors::danger);
     }
 }
 
@@ -227,12 +224,12 @@ QCoro::Task<> UsbPrinterConnectPanel::connectToPrinter(QString name)
     if (!self)
         co_return;
     if (!ok) {
-        showAppSnackBar(u"Failed to connect to "_s + name, kRed);
+        showAppSnackBar(u"Failed to connect to "_s + name, MessageColors::danger);
         co_return;
     }
     c.read(printerStatusProvider)->connectUSB(service->connectedQueue().value_or(name), name);
     render();
-    showAppSnackBar(u"Connected to "_s + name, kGreen);
+    showAppSnackBar(u"Connected to "_s + name, MessageColors::success);
     if (m_onConnected)
         m_onConnected();
 }
@@ -244,10 +241,10 @@ QCoro::Task<> UsbPrinterConnectPanel::testPrint()
     try {
         co_await service->printDemoReceipt();
         if (self)
-            showAppSnackBar(u"Test print sent to printer"_s, kGreen);
+            showAppSnackBar(u"Test print sent to printer"_s, MessageColors::success);
     } catch (const std::exception &e) {
         if (self)
-            showAppSnackBar(u"Print failed: "_s + errorText(e), kRed);
+            showAppSnackBar(u"Print failed: "_s + errorText(e), MessageColors::danger);
     }
 }
 

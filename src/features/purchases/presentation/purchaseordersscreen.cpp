@@ -26,6 +26,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/lazycardview.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"
@@ -34,7 +35,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const QColor red(0xFFD32F2F);
 constexpr int lineHeight = 20;
 
 int cardHeight(const PurchaseOrderCard &card)
@@ -238,7 +238,7 @@ QCoro::Task<> PurchaseOrdersScreen::reload()
 
 void PurchaseOrdersScreen::failed(const std::exception &e)
 {
-    showAppSnackBar(QString::fromUtf8(e.what()), red, std::chrono::seconds(4));
+    showAppSnackBar(QString::fromUtf8(e.what()), MessageColors::errorText, std::chrono::seconds(4));
 }
 
 QCoro::Task<> PurchaseOrdersScreen::addSupplier()

@@ -24,6 +24,7 @@
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
@@ -34,22 +35,14 @@
 #include "features/inventory/presentation/itemthumbnail.h"
 #include "features/inventory/presentation/thumbnailcache.h"
 #include "features/quotations/data/quotationrepository.h"
+#include "features/quotations/presentation/estimatedates.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const QColor red(0xFFD32F2F);
-const QColor green(0xFF2E7D32);
-const QColor plain(0xFF323232);
-
-void say(const QString &text, const QColor &colour = plain)
+void say(const QString &text, const QColor &colour = MessageColors::neutral)
 {
     showAppSnackBar(text, colour, std::chrono::seconds(4));
-}
-
-QString dateText(const QDateTime &at)
-{
-    return QLocale(QLocale::English).toString(at.date(), u"MMM d, yyyy"_s);
 }
 
 // Keeps the leading match of ^\d*\.?\d* of whatever is typed or pasted.
@@ -254,7 +247,7 @@ CreateEstimateScreen::CreateEstimateScreen(ProviderContainer &container, bool fr
     // The estimate.
     auto *right = new QVBoxLayout;
     auto *form = new QFormLayout;
-    m_title = new QLineEdit(u"Estimate "_s + dateText(QDateTime::currentDateTime()), this);
+    m_title = new QLineEdit(u"Estimate "_s + estimateDateText(QDateTime::currentDateTime()), this);
     m_title->setObjectName(u"estimateTitle"_s);
     m_title->setAccessibleName(u"Estimate title"_s);
     form->addRow(u"Estimate title"_s, m_title);
@@ -411,7 +404,7 @@ QCoro::Task<> CreateEstimateScreen::addCustom()
 void CreateEstimateScreen::setValidUntil(std::optional<QDateTime> date)
 {
     m_validUntil = std::move(date);
-    m_date->setText(m_validUntil ? dateText(*m_validUntil) : u"No expiry"_s);
+    m_date->setText(m_validUntil ? estimateDateText(*m_validUntil) : u"No expiry"_s);
     m_clearDate->setVisible(m_validUntil.has_value());
 }
 
@@ -546,13 +539,13 @@ QCoro::Task<> CreateEstimateScreen::save()
         co_await AppAnalytics::logQuotationSaved(int(rows.size()), totals.total());
         if (!self)
             co_return;
-        say(u"Estimate #%1 saved"_s.arg(id), green);
+        say(u"Estimate #%1 saved"_s.arg(id), MessageColors::successText);
         m_saving = false;
         close(true);
         co_return;
     } catch (const std::exception &e) {
         if (self)
-            say(u"Could not save: "_s + QString::fromUtf8(e.what()), red);
+            say(u"Could not save: "_s + QString::fromUtf8(e.what()), MessageColors::errorText);
     }
     if (!self)
         co_return;

@@ -21,15 +21,11 @@
 #include "core/widgets/progressspinner.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/quotations/data/quotationrepository.h"
+#include "features/quotations/presentation/estimatedates.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-QString dateText(const QDateTime &at)
-{
-    return QLocale(QLocale::English).toString(at.toLocalTime().date(), u"MMM d, yyyy"_s);
-}
-
 int cardHeight(const Quotation &q)
 {
     return 96 + (q.customerName && !q.customerName->isEmpty() ? 20 : 0) + (q.validUntil ? 20 : 0);
@@ -162,7 +158,7 @@ QWidget *QuotationsListScreen::makeCard(const Quotation &q)
     title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(u"font-weight: 600;"_s);
     text->addWidget(title);
-    text->addWidget(new QLabel(u"Created "_s + dateText(q.createdAt), card));
+    text->addWidget(new QLabel(u"Created "_s + estimateDateText(q.createdAt), card));
     if (q.customerName && !q.customerName->isEmpty()) {
         auto *name = new QLabel(*q.customerName, card);
         name->setObjectName(u"estimateCustomer"_s);
@@ -170,7 +166,7 @@ QWidget *QuotationsListScreen::makeCard(const Quotation &q)
         text->addWidget(name);
     }
     if (q.validUntil) {
-        auto *valid = new QLabel(u"Valid until "_s + dateText(*q.validUntil), card);
+        auto *valid = new QLabel(u"Valid until "_s + estimateDateText(*q.validUntil), card);
         valid->setObjectName(u"estimateValidUntil"_s);
         valid->setStyleSheet(u"color: #EF6C00;"_s);
         text->addWidget(valid);

@@ -21,6 +21,7 @@
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "features/billing/domain/billdisplay.h"
 #include "features/billing/domain/paymentmode.h"
@@ -30,10 +31,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const QColor red(0xFFD32F2F);
-const QColor plain(0xFF323232);
-
-void say(const QString &text, const QColor &colour = plain)
+void say(const QString &text, const QColor &colour = MessageColors::neutral)
 {
     showAppSnackBar(text, colour, std::chrono::seconds(4));
 }
@@ -215,7 +213,7 @@ QCoro::Task<> ReturnsScreen::loadBill()
         if (!self)
             co_return;
         if (returned) {
-            say(u"A return is already recorded for this bill."_s, red);
+            say(u"A return is already recorded for this bill."_s, MessageColors::errorText);
             co_return;
         }
         std::optional<BillWithItems> bill = co_await bills->getBillWithItems(id);
@@ -243,7 +241,7 @@ QCoro::Task<> ReturnsScreen::loadBill()
         m_table->setCurrentIndex(m_lines->index(0, 2));
     } catch (const std::exception &e) {
         if (self)
-            say(u"Error: "_s + QString::fromUtf8(e.what()), red);
+            say(u"Error: "_s + QString::fromUtf8(e.what()), MessageColors::errorText);
     }
 }
 
@@ -286,7 +284,7 @@ QCoro::Task<> ReturnsScreen::submit()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        say(u"Error: "_s + QString::fromUtf8(e.what()), red);
+        say(u"Error: "_s + QString::fromUtf8(e.what()), MessageColors::errorText);
     }
     m_submitting = false;
     render();

@@ -13,6 +13,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/printing/domain/bluetoothmanager.h"
@@ -23,11 +24,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-const QColor kGreen(0xFF38A169);
-const QColor kRed(0xFFE53E3E);
 const QColor kOrange(0xFFDD6B20);
-const QColor kMessage(0xFF323232);
 
 QFrame *plainCard(const QString &name, const QColor &background, const QColor &border, QWidget *parent)
 {
@@ -51,7 +48,7 @@ QCoro::Task<> printTestReceipt(ProviderContainer &c, PrinterStatus status, QPoin
     if (!usb && !ble) {
         // Counted as connected, but there is no transport to send to: nothing was printed.
         if (shownBy)
-            showAppSnackBar(u"Error printing: No printer connected"_s, kRed, std::chrono::seconds(4));
+            showAppSnackBar(u"Error printing: No printer connected"_s, MessageColors::danger, std::chrono::seconds(4));
         co_return;
     }
     try {
@@ -63,11 +60,11 @@ QCoro::Task<> printTestReceipt(ProviderContainer &c, PrinterStatus status, QPoin
         }
     } catch (const std::exception &e) {
         if (shownBy)
-            showAppSnackBar(u"Error printing: "_s + QString::fromUtf8(e.what()), kRed, std::chrono::seconds(4));
+            showAppSnackBar(u"Error printing: "_s + QString::fromUtf8(e.what()), MessageColors::danger, std::chrono::seconds(4));
         co_return;
     }
     if (shownBy)
-        showAppSnackBar(u"Test receipt sent to printer"_s, kGreen, std::chrono::seconds(4));
+        showAppSnackBar(u"Test receipt sent to printer"_s, MessageColors::success, std::chrono::seconds(4));
 }
 
 QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
@@ -147,7 +144,7 @@ QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
         const PrinterStatus status = c.read(printerStatusProvider)->state();
         row->setDirection(ResponsiveLayout::isCompact(body) ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
         if (status.isConnected) {
-            statusIcon->setPixmap(AppIcons::pixmap(u"check_circle"_s, kGreen, 28));
+            statusIcon->setPixmap(AppIcons::pixmap(u"check_circle"_s, MessageColors::success, 28));
             statusName->setText(status.savedName.value_or(u"Unknown Printer"_s));
             statusVia->setText(u"Connected via "_s +
                                (status.type == PrinterConnectionType::bluetooth ? u"Bluetooth"_s : u"USB"_s));
@@ -189,7 +186,7 @@ QWidget *onboardingTour(ProviderContainer &c, bool dark, QWidget *parent)
             co_await onboarding->resetForReplay();
             onboarding->requestSpotlightTour();
             if (shownBy)
-                showAppSnackBar(u"App tour started — follow the highlights on the sidebar."_s, kMessage,
+                showAppSnackBar(u"App tour started — follow the highlights on the sidebar."_s, MessageColors::neutral,
                                 std::chrono::seconds(3));
         }(c.read(onboardingProvider), card);
     });

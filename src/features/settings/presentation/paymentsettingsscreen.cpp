@@ -19,6 +19,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/providerwatch.h"
@@ -28,7 +29,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace Kit = SettingsPageKit;
 
 namespace {
-const QColor red(0xFFD32F2F);
 constexpr int rowHeight = 52;
 constexpr int rowGap = 12;
 } // namespace
@@ -64,7 +64,7 @@ void PaymentMethodDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                       option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
     const QRect del = deleteRect(row);
-    painter->drawPixmap(del.adjusted(5, 5, -5, -5), AppIcons::pixmap(u"delete"_s, red, del.width() - 10));
+    painter->drawPixmap(del.adjusted(5, 5, -5, -5), AppIcons::pixmap(u"delete"_s, MessageColors::errorText, del.width() - 10));
     painter->restore();
 }
 

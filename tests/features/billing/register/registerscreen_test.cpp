@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 
+#include "appliedlook.h"
 #include "clippedtexts.h"
 #include "inkcontrast.h"
 #include "core/widgets/apptheme.h"
@@ -151,22 +152,10 @@ TEST(RegisterLayout, WidthDecidesCompactAndSegmentsKeepBothPanes)
     }
 }
 
-// The application's look (its style sheet sizes buttons and text) for one test.
-struct AppLook
-{
-    explicit AppLook(bool dark) { AppTheme::apply(dark); }
-    ~AppLook()
-    {
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(QPalette());
-        QApplication::setFont(QFont());
-    }
-};
-
 TEST(RegisterLayout, EveryTextShowsWholeInEachModeAtTheFirstWindowWidth)
 {
     for (const bool dark : {false, true}) {
-        AppLook look(dark);
+        AppliedLook look(dark);
         // The register's width in the first window: 1200 less the navigation rail.
         ScreenWorld w({}, true, 1000);
         w.add(u"IND001"_s);
@@ -199,7 +188,7 @@ TEST(RegisterLayout, EveryTextShowsWholeInEachModeAtTheFirstWindowWidth)
 TEST(RegisterLayout, CartDiscountRowReadsInBothLooks)
 {
     for (const bool dark : {false, true}) {
-        AppLook look(dark);
+        AppliedLook look(dark);
         ScreenWorld w({{u"isDarkMode"_s, dark}});
         w.add(u"IND001"_s);
         processEvents();
@@ -211,7 +200,7 @@ TEST(RegisterLayout, CartDiscountRowReadsInBothLooks)
 
 TEST(RegisterLayout, PayButtonsStandUnderTheMethodWhenBesideItTheyWouldBeCut)
 {
-    AppLook look(false);
+    AppliedLook look(false);
     RegisterEnv env;
     // Narrower still, the buttons stay under the method and their content shrinks to fit.
     for (const auto &[width, stacked] : {std::pair{700, false}, std::pair{400, true}, std::pair{200, true}}) {

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "appliedlook.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/cartitem.h"
@@ -15,17 +16,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-struct AppLook
-{
-    explicit AppLook(bool dark) { AppTheme::apply(dark); }
-    ~AppLook()
-    {
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(QPalette());
-        QApplication::setFont(QFont());
-    }
-};
-
 // Whether the whole widget can be seen in the window: shown, and cut by none of the views around it
 // (a scroll area's viewport cuts what is scrolled away).
 bool wholeInView(QWidget *widget, QWidget *window)
@@ -57,7 +47,7 @@ TEST(CheckoutLayout, TotalDueAndCompleteStayInViewFromTheSmallestWindow)
 {
     const int menu = menuBarHeight();
     for (const bool dark : {false, true}) {
-        AppLook look(dark);
+        AppliedLook look(dark);
         for (const QSize window : {QSize(900, 600), QSize(1024, 700), QSize(1200, 700)}) {
             SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(window.width()).arg(window.height()).arg(dark).toStdString());
             FrameWindow w(window.width(), window.height() - menu);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "appliedlook.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingproviders.h"
@@ -44,18 +45,6 @@ bool finished(const RegisterWorld &w)
 {
     return pollUntil([&] { return w.router->pagesAboveShell() == 0; });
 }
-
-// The application's look (its style sheet sizes and colours the controls) for one test.
-struct AppLook
-{
-    explicit AppLook(bool dark) { AppTheme::apply(dark); }
-    ~AppLook()
-    {
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(QPalette());
-        QApplication::setFont(QFont());
-    }
-};
 
 // The colour most of the widget is painted in, as drawn over the page.
 QColor fillOf(QWidget *widget, const QColor &page)
@@ -408,7 +397,7 @@ TEST(CheckoutScreenTests, ChosenMethodStandsOutInBothLooks)
 {
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark);
-        AppLook look(dark);
+        AppliedLook look(dark);
         RegisterWorld w({{ThemeModeKeys::isDarkMode.name, dark}});
         await(w.container().read(themeModeProvider)->whenLoaded());
         w.add(u"IND001"_s);
