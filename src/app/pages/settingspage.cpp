@@ -1,3 +1,4 @@
+#include "app/appsettingssections.h"
 #include "app/routepages.h"
 #include "features/settings/presentation/settingsscreen.h"
 
@@ -6,5 +7,5 @@ QWidget *RoutePages::settings(ProviderContainer &container, bool openBackupCateg
     std::optional<int> category;
     if (openBackupCategory)
         category = SettingsScreen::backupSync;
-    return new SettingsScreen(container, category);
+    return new SettingsScreen(container, appSettingsSections(), category);
 }

@@ -8,6 +8,8 @@
 #include <QSlider>
 
 #include "core/state/shopprofile.h"
+#include "features/billing/presentation/billingsettingssections.h"
+#include "features/printing/presentation/printingsettingssections.h"
 #include "features/settings/domain/billarchiveretentiondays.h"
 #include "features/settings/presentation/preferencessections.h"
 #include "host/plugins/preferences/preferencestore.h"
@@ -21,9 +23,9 @@ void putSections(PageWindow &w)
 {
     await(w.container->read(shopProfileProvider)->whenLoaded());
     await(w.container->read(billArchiveRetentionDaysProvider)->whenLoaded());
-    for (auto build : {PreferencesSections::billPrintOutput, PreferencesSections::receiptPrintPreferences,
-                       PreferencesSections::billing, PreferencesSections::billNumber, PreferencesSections::appLanguage,
-                       PreferencesSections::kot, PreferencesSections::staffRole})
+    for (auto build : {PrintingSettingsSections::billPrintOutput, PrintingSettingsSections::receiptPrintPreferences,
+                       PreferencesSections::billing, BillingSettingsSections::billNumber,
+                       PreferencesSections::appLanguage, PrintingSettingsSections::kot, PreferencesSections::staffRole})
         w.put(build(*w.container, false, nullptr));
     processEvents();
 }

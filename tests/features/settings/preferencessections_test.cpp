@@ -11,12 +11,14 @@
 
 #include "awaittask.h"
 #include "core/state/shopprofile.h"
+#include "features/billing/presentation/billingsettingssections.h"
 #include "features/dashboard/domain/dashboardstats.h"
 #include "features/printing/domain/printsettings.h"
+#include "features/printing/presentation/printingsettingssections.h"
+#include "features/printing/presentation/receiptlayoutsection.h"
 #include "features/settings/domain/billarchiveretentiondays.h"
 #include "features/settings/presentation/billingpreferencessection.h"
 #include "features/settings/presentation/preferencessections.h"
-#include "features/settings/presentation/receiptlayoutsection.h"
 #include "screenwindow.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,9 +33,10 @@ struct PreferencesWindow : ScreenWindow
         for (auto it = seed.begin(); it != seed.end(); ++it)
             plugins().preferences.insert(it.key(), it.value());
         auto &c = container();
-        for (auto build : {PreferencesSections::billPrintOutput, PreferencesSections::receiptPrintPreferences,
-                           PreferencesSections::billing, PreferencesSections::billNumber,
-                           PreferencesSections::appLanguage, PreferencesSections::kot, PreferencesSections::staffRole})
+        for (auto build :
+             {PrintingSettingsSections::billPrintOutput, PrintingSettingsSections::receiptPrintPreferences,
+              PreferencesSections::billing, BillingSettingsSections::billNumber, PreferencesSections::appLanguage,
+              PrintingSettingsSections::kot, PreferencesSections::staffRole})
             put(build(c, false, nullptr));
         // Every holder has loaded once the language's has; then let the redraws run.
         EXPECT_TRUE(pollUntil([this] { return loaded(); }));

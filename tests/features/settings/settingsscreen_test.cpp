@@ -27,6 +27,7 @@
 #include "features/billing/data/diningtables.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/settings/presentation/generalsections.h"
+#include "features/settings/presentation/logsdialog.h"
 #include "features/settings/presentation/settingsscreen.h"
 #include "fakefilepicker.h"
 #include "settingswindow.h"
@@ -187,13 +188,13 @@ TEST(SettingsFrame, LogsReportCountsAllFilesAndNamesTheSixNewest)
     const QDateTime base = QDateTime::currentDateTime().addDays(-1);
     for (int i = 0; i < 10; ++i)
         setModified(folder + u"/app-%1.log"_s.arg(i), base.addSecs(i * 60));
-    const LogsReport report = SettingsScreen::logsReport(folder);
+    const LogsReport report = LogsDialog::report(folder);
     EXPECT_TRUE(report.folderExists);
     EXPECT_EQ(report.text, u"App diagnostics\nLogs folder: "_s + folder +
                                u"\nLog files found: 10\n- app-9.log\n- app-8.log\n- app-7.log\n- app-6.log\n"
                                "- app-5.log\n- app-4.log\n"_s);
 
-    const LogsReport missing = SettingsScreen::logsReport(dir.filePath(u"none"_s));
+    const LogsReport missing = LogsDialog::report(dir.filePath(u"none"_s));
     EXPECT_FALSE(missing.folderExists);
     EXPECT_EQ(missing.text,
               u"App diagnostics\nLogs folder: "_s + dir.filePath(u"none"_s) + u"\nLog files found: 0\n"_s);

@@ -22,15 +22,16 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/confirmdialog.h"
+#include "core/widgets/optioncard.h"
 #include "core/widgets/providerwatch.h"
+#include "core/widgets/settingssectioncard.h"
+#include "core/widgets/shopprofilesaver.h"
 #include "features/backup/data/billarchiveservice.h"
 #include "features/backup/domain/backupservice.h"
 #include "features/backup/domain/datamanagementservice.h"
 #include "features/backup/presentation/backupui.h"
 #include "features/dashboard/domain/dashboardstats.h"
 #include "features/settings/domain/billarchiveretentiondays.h"
-#include "features/settings/presentation/preferenceswidgets.h"
-#include "features/settings/presentation/settingssection.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace PreferencesUi;

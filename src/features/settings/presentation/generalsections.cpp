@@ -30,11 +30,9 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
-#include "features/billing/data/diningtables.h"
-#include "features/customers/domain/customermodule.h"
-#include "features/settings/presentation/preferenceswidgets.h"
+#include "core/widgets/settingssectioncard.h"
+#include "core/widgets/shopprofilesaver.h"
 #include "features/settings/presentation/settingsscreen.h"
-#include "features/settings/presentation/settingssection.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -356,102 +354,4 @@ QWidget *shopProfileAndPayments(ProviderContainer &, bool dark, QWidget *parent)
     }
     return card;
 }
-
-QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent)
-{
-    auto *card = new SettingsSectionCard(u"restaurant"_s, u"Table management"_s,
-                                         u"Assign tables on bills, track occupied/available, and print table on KOT."_s,
-                                         dark, parent);
-    QCheckBox *enabled = card->addTrailingSwitch(u"tableManagementSwitch"_s);
-
-    auto *details = new QWidget;
-    auto *detailColumn = new QVBoxLayout(details);
-    detailColumn->setContentsMargins(0, 0, 0, 0);
-    const SettingsSection::SwitchRow autoStatus = SettingsSection::switchRow(
-        u"Auto-update table status"_s,
-        u"Occupied when selected on a bill; available again after checkout or clearing the cart."_s, dark,
-        u"tableAutoStatusSwitch"_s, details);
-    detailColumn->addWidget(autoStatus.row);
-    QPushButton *manage = SettingsSection::linkRow(
-        u"Manage tables"_s, u"Add, rename, delete, and set occupied or available"_s, dark, details);
-    manage->setObjectName(u"manageTablesRow"_s);
-    detailColumn->addWidget(manage);
-    card->contentLayout()->addWidget(details);
-
-    auto render = [&c, enabled, details, autoStatus] {
-        const bool on = c.read(tableManagementEnabledProvider)->state();
-        const QSignalBlocker block(enabled);
-        enabled->setChecked(on);
-        details->setVisible(on);
-        const QSignalBlocker blockAuto(autoStatus.toggle);
-        autoStatus.toggle->setChecked(c.read(tableAutoStatusProvider)->state());
-    };
-    render();
-    watchNotifier(c, tableManagementEnabledProvider, card, render);
-    watchNotifier(c, tableAutoStatusProvider, card, render);
-
-    QObject::connect(enabled, &QCheckBox::toggled, card, [&c](bool on) {
-        [](std::shared_ptr<TableManagementEnabledNotifier> tables,
-           std::shared_ptr<SelectedBillingTableNotifier> selected, bool on) -> QCoro::Task<> {
-            co_await tables->setEnabled(on);
-            // Without tables the open bill keeps no table.
-            if (on)
-                co_return;
-            try {
-                co_await selected->select(std::nullopt);
-            } catch (const std::exception &e) {
-                AppLog::w(LogTag::settings, u"Could not clear the bill's table"_s, AppLog::describe(e));
-            }
-        }(c.read(tableManagementEnabledProvider), c.read(selectedBillingTableIdProvider), on);
-    });
-    QObject::connect(autoStatus.toggle, &QCheckBox::toggled, card,
-                     [&c](bool on) { c.read(tableAutoStatusProvider)->setEnabled(on); });
-    QObject::connect(manage, &QPushButton::clicked, card, [card] {
-        if (AppRouter *router = AppRouter::of(card))
-            router->push(u"/table-management"_s);
-    });
-    return card;
-}
-
-QWidget *customerModule(ProviderContainer &c, bool dark, QWidget *parent)
-{
-    auto *card =
-        new SettingsSectionCard(u"people"_s, u"Customer database"_s,
-                                u"Manage profiles, purchase history, and link customers at checkout."_s, dark, parent);
-    QCheckBox *enabled = card->addTrailingSwitch(u"customerModuleSwitch"_s);
-
-    auto *details = new QWidget;
-    details->setObjectName(u"loyaltyDetails"_s);
-    auto *detailColumn = new QVBoxLayout(details);
-    detailColumn->setContentsMargins(0, 0, 0, 0);
-    auto *divider = new QFrame(details);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(u"color: %1;"_s.arg(AppTheme::colors(dark).divider.name(QColor::HexArgb)));
-    detailColumn->addWidget(divider);
-    detailColumn->addWidget(SettingsSection::boldLabel(u"Loyalty & visit tracking"_s, TextStyle::bodyMedium, details));
-    detailColumn->addWidget(SettingsSection::mutedLabel(
-        u"Lifetime spend and visit counts update automatically when a customer is linked to a bill."_s, dark, details));
-    QPushButton *open = SettingsSection::outlinedButton(u"Open customer database"_s, u"people"_s, dark, details);
-    open->setObjectName(u"openCustomersButton"_s);
-    detailColumn->addWidget(open);
-    card->contentLayout()->addWidget(details);
-
-    auto render = [&c, enabled, details] {
-        const bool on = c.read(customerModuleEnabledProvider)->state();
-        const QSignalBlocker block(enabled);
-        enabled->setChecked(on);
-        details->setVisible(on);
-    };
-    render();
-    watchNotifier(c, customerModuleEnabledProvider, card, render);
-    QObject::connect(enabled, &QCheckBox::toggled, card,
-                     [&c](bool on) { c.read(customerModuleEnabledProvider)->setEnabled(on); });
-    QObject::connect(open, &QPushButton::clicked, card, [card] {
-        // The customer list replaces the settings page inside the shell.
-        if (AppRouter *router = AppRouter::of(card))
-            router->go(u"/customers"_s);
-    });
-    return card;
-}
-
 } // namespace GeneralSections

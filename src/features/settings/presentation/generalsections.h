@@ -10,7 +10,7 @@ class ProviderContainer;
 class QWidget;
 struct BrandingFields;
 
-// The section bodies of the settings' General tab. Each follows its holders while it lives.
+// The settings' own section bodies of the General tab. Each follows its holders while it lives.
 namespace GeneralSections {
 
 QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark, QWidget *parent = nullptr);
@@ -18,8 +18,6 @@ QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark,
 // UPI ID, tax and stock switches, and the payment methods, which nothing else edits.
 QWidget *shopProfileAndPayments(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
 QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
-QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
-QWidget *customerModule(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
 
 // How the logo tile looks for a stored logo path.
 enum class LogoLook { placeholder, image, broken };

@@ -1,103 +1,32 @@
 #include "features/settings/presentation/settingsscreen.h"
 
-#include <QApplication>
-#include <QButtonGroup>
-#include <QClipboard>
-#include <QDateTime>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <chrono>
 #include <limits>
 
-#include "core/platform/pathprovider.h"
-#include "core/platform/urllauncher.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/plainlabel.h"
 #include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
-#include "features/backup/presentation/backupsynccontent.h"
-#include "features/settings/presentation/appupdateinfocard.h"
-#include "features/settings/presentation/devicesections.h"
-#include "features/settings/presentation/generalsections.h"
-#include "features/settings/presentation/preferencessections.h"
-#include "features/settings/presentation/settingssection.h"
+#include "core/widgets/settingssectioncard.h"
+#include "features/settings/presentation/logsdialog.h"
+#include "features/settings/presentation/settingstabbuttons.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-const QColor kMessage(0xFF323232);
-
-struct TabInfo
-{
-    QString title;
-    QString icon;
-};
-
-const std::array<TabInfo, SettingsScreen::tabCount> &tabInfo()
-{
-    static const std::array<TabInfo, SettingsScreen::tabCount> tabs{{
-        {u"General"_s, u"storefront"_s},
-        {u"Preferences"_s, u"tune"_s},
-        {u"Hardware"_s, u"print"_s},
-        {u"Backup & Sync"_s, u"cloud_upload"_s},
-        {u"About"_s, u"info"_s},
-    }};
-    return tabs;
-}
-
-// The rail's tabs are navigation, not actions: they override the app's filled button look with a
-// plain one, and the selected tab is tinted and written in the accent colour, so it reads in both
-// looks. The chips take the settings' choice look.
-QString tabButtonStyle(bool dark, bool chip)
-{
-    if (chip)
-        return SettingsSection::choiceStyle(dark);
-    const AppColors colours = AppTheme::colors(dark);
-    return u"QPushButton { background: transparent; color: %1; border: none; border-radius: 10px; padding: 0 12px;"
-           " min-height: 44px; text-align: left; font-size: 18px; font-weight: 500; }"
-           " QPushButton:hover { background: %2; }"
-           " QPushButton:checked { background: %3; color: %4; font-weight: 700; }"
-           " QPushButton:focus { border: 2px solid %4; }"_s.arg(
-               colours.onSurface.name(), AppTheme::primaryTint(dark, 0.12, 0.05).name(QColor::HexArgb),
-               AppTheme::primaryTint(dark).name(QColor::HexArgb), colours.primary.name());
-}
-
-QString logsFolderOf(const QString &documents)
-{
-    return QDir(documents).filePath(u"logs"_s);
-}
-
-} // namespace
-
 const QStringList &SettingsScreen::tabTitles()
 {
-    static const QStringList titles = [] {
-        QStringList list;
-        for (const auto &tab : tabInfo())
-            list << tab.title;
-        return list;
-    }();
-    return titles;
+    return SettingsTabButtons::titles();
 }
 
 std::optional<int> SettingsScreen::categoryIndexFor(const RouteMatch &match)
@@ -107,38 +36,16 @@ std::optional<int> SettingsScreen::categoryIndexFor(const RouteMatch &match)
     return std::nullopt;
 }
 
-LogsReport SettingsScreen::logsReport(const QString &folder)
-{
-    LogsReport report;
-    report.folder = folder;
-    const QFileInfo info(folder);
-    report.folderExists = info.isDir();
-    QFileInfoList files;
-    if (report.folderExists) {
-        files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-        // Newest first; equal times keep the name order so the list is stable.
-        std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
-            const QDateTime ta = a.lastModified(), tb = b.lastModified();
-            return ta != tb ? ta > tb : a.fileName() < b.fileName();
-        });
-    }
-    QString text = u"App diagnostics\n"_s;
-    text += u"Logs folder: "_s + folder + u'\n';
-    text += u"Log files found: "_s + QString::number(files.size()) + u'\n';
-    for (qsizetype i = 0; i < std::min<qsizetype>(6, files.size()); ++i)
-        text += u"- "_s + files.at(i).fileName() + u'\n';
-    report.text = text;
-    return report;
-}
-
-SettingsScreen::SettingsScreen(ProviderContainer &container, std::optional<int> initialCategoryIndex, QWidget *parent)
-    : QWidget(parent), m_container(container), m_initialCategoryIndex(initialCategoryIndex)
+SettingsScreen::SettingsScreen(ProviderContainer &container, SettingsRegistry sections,
+                               std::optional<int> initialCategoryIndex, QWidget *parent)
+    : QWidget(parent), m_container(container), m_sections(std::move(sections)),
+      m_initialCategoryIndex(initialCategoryIndex)
 {
     setObjectName(u"settingsScreen"_s);
     if (initialCategoryIndex && *initialCategoryIndex >= 0 && *initialCategoryIndex < tabCount)
         m_selected = *initialCategoryIndex;
     m_dark = m_container.read(themeModeProvider)->state();
-    createBrandingFields();
+    m_branding = BrandingFields::create(this);
 
     auto *column = new QVBoxLayout(this);
     column->setSpacing(12);
@@ -146,8 +53,12 @@ SettingsScreen::SettingsScreen(ProviderContainer &container, std::optional<int> 
 
     auto *row = new QHBoxLayout;
     row->setSpacing(14);
-    m_rail = buildRail();
-    row->addWidget(m_rail, 0, Qt::AlignTop);
+    m_tabButtons = new SettingsTabButtons(this);
+    connect(m_tabButtons, &SettingsTabButtons::chosen, this, [this](int index) {
+        if (index != m_selected)
+            selectTab(index);
+    });
+    row->addWidget(m_tabButtons->rail(), 0, Qt::AlignTop);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(u"settingsContentScroll"_s);
@@ -158,8 +69,7 @@ SettingsScreen::SettingsScreen(ProviderContainer &container, std::optional<int> 
     auto *scrolled = new QWidget;
     auto *scrolledColumn = new QVBoxLayout(scrolled);
     scrolledColumn->setContentsMargins(0, 0, 0, 0);
-    m_chips = buildChips();
-    scrolledColumn->addWidget(m_chips);
+    scrolledColumn->addWidget(m_tabButtons->chips());
     // The sections form one column, centred, at most 1080 px wide.
     auto *centre = new QHBoxLayout;
     m_card = new QWidget(scrolled);
@@ -184,12 +94,12 @@ SettingsScreen::SettingsScreen(ProviderContainer &container, std::optional<int> 
         if (dark == m_dark)
             return;
         m_dark = dark;
-        styleTabButtons();
+        m_tabButtons->setLook(m_dark);
         rebuildTabs();
     });
     watchNotifier(m_container, shopProfileProvider, this, [this] { scheduleBrandingSync(); });
 
-    styleTabButtons();
+    m_tabButtons->setLook(m_dark);
     applyLayout();
     showSelected();
     // The first sync after the first frame.
@@ -197,27 +107,6 @@ SettingsScreen::SettingsScreen(ProviderContainer &container, std::optional<int> 
 }
 
 SettingsScreen::~SettingsScreen() = default;
-
-void SettingsScreen::createBrandingFields()
-{
-    auto line = [this](const QString &name, const QString &label) {
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(name);
-        edit->setAccessibleName(label);
-        edit->hide();
-        return edit;
-    };
-    m_branding.businessName = line(u"businessNameField"_s, u"Business Name"_s);
-    m_branding.taxId = line(u"taxIdField"_s, u"Tax Registration ID (VAT/GST)"_s);
-    m_branding.storeAddress = new QPlainTextEdit(this);
-    m_branding.storeAddress->setObjectName(u"storeAddressField"_s);
-    m_branding.storeAddress->setAccessibleName(u"Store Address"_s);
-    // Tab leaves the field, as in every other field of the screen.
-    m_branding.storeAddress->setTabChangesFocus(true);
-    m_branding.storeAddress->hide();
-    m_branding.footerLine1 = line(u"footerLine1Field"_s, u"Footer line 1"_s);
-    m_branding.footerLine2 = line(u"footerLine2Field"_s, u"Footer line 2"_s);
-}
 
 QWidget *SettingsScreen::buildHeader()
 {
@@ -242,157 +131,34 @@ QWidget *SettingsScreen::buildHeader()
     logs->setObjectName(u"viewLogsButton"_s);
     // Drawn on the filled button, so in the colour of its text.
     logs->setIcon(AppIcons::icon(u"description"_s, AppTheme::colors(m_dark).onPrimary));
-    connect(logs, &QPushButton::clicked, this, [this] { showLogsDialog(); });
+    connect(logs, &QPushButton::clicked, this, [this] { LogsDialog::showOver(m_container, this); });
     row->addWidget(logs, 0, Qt::AlignVCenter);
     return header;
 }
 
-QButtonGroup *SettingsScreen::addTabButtons(QBoxLayout *layout, QWidget *parent, const QString &namePrefix)
-{
-    auto *group = new QButtonGroup(parent);
-    for (int i = 0; i < tabCount; ++i) {
-        auto *button = new QPushButton(plainLabel(tabInfo()[i].title), parent);
-        button->setAccessibleName(tabInfo()[i].title);
-        button->setObjectName(namePrefix + QString::number(i));
-        button->setCheckable(true);
-        // A click keeps the focus where it was; Tab still reaches every tab.
-        button->setFocusPolicy(Qt::TabFocus);
-        group->addButton(button, i);
-        layout->addWidget(button);
-    }
-    layout->addStretch(1);
-    // Every way of checking a tab shows its page: a click, the keyboard, or a screen reader's
-    // toggle, which checks the button without clicking it.
-    connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked && id != m_selected)
-            selectTab(id);
-    });
-    return group;
-}
-
-QWidget *SettingsScreen::buildRail()
-{
-    auto *rail = new QFrame(this);
-    rail->setObjectName(u"settingsRail"_s);
-    rail->setFixedWidth(260);
-    rail->setProperty("card", true);
-    auto *column = new QVBoxLayout(rail);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(4);
-    m_railGroup = addTabButtons(column, rail, u"settingsTab_"_s);
-    return rail;
-}
-
-QWidget *SettingsScreen::buildChips()
-{
-    auto *strip = new QScrollArea(this);
-    strip->setObjectName(u"settingsChips"_s);
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setFixedHeight(64);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setWidgetResizable(true);
-    auto *inner = new QWidget;
-    auto *row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 8, 0, 8);
-    m_chipGroup = addTabButtons(row, inner, u"settingsChip_"_s);
-    strip->setWidget(inner);
-    return strip;
-}
-
-void SettingsScreen::styleTabButtons()
-{
-    const QColor iconColour = AppTheme::colors(m_dark).primary;
-    for (QButtonGroup *group : {m_railGroup, m_chipGroup}) {
-        const bool chips = group == m_chipGroup;
-        // One sheet for the row, parsed once rather than once per button.
-        group->buttons().constFirst()->parentWidget()->setStyleSheet(tabButtonStyle(m_dark, chips));
-        for (int i = 0; i < tabCount; ++i)
-            group->button(i)->setIcon(AppIcons::icon(tabInfo()[i].icon, iconColour));
-    }
-}
-
-QWidget *SettingsScreen::addSection(QVBoxLayout *column, const Section &section, bool withBody)
+QWidget *SettingsScreen::addSection(QVBoxLayout *column, const SettingsSectionEntry &section, bool withBody)
 {
     QWidget *header = SettingsSection::header(section.title, section.subtitle, m_dark);
     header->setObjectName(section.name + u"Header"_s);
     column->addWidget(header);
+    if (section.wideOnly)
+        m_wideOnly.push_back(header);
     if (withBody)
         addBody(column, header, section);
     column->addSpacing(20);
     return header;
 }
 
-void SettingsScreen::addBody(QVBoxLayout *column, QWidget *header, const Section &section)
+void SettingsScreen::addBody(QVBoxLayout *column, QWidget *header, const SettingsSectionEntry &section)
 {
-    QWidget *body = section.build();
+    QWidget *body = section.build({m_container, m_dark, this});
     if (!body)
         return;
     body->setObjectName(body->objectName().isEmpty() ? section.name + u"Section"_s : body->objectName());
     column->insertWidget(column->indexOf(header) + 1, body);
-}
-
-std::vector<SettingsScreen::Section> SettingsScreen::sectionsOf(int index)
-{
-    const bool dark = m_dark;
-    switch (index) {
-    case general:
-        return {
-            {u"Business Branding"_s,
-             u"Logo, store details, and receipt footer text printed at the bottom of every bill."_s, u"branding"_s,
-             [this, &c = m_container, dark] { return GeneralSections::branding(c, m_branding, dark); }},
-            {u"Shop profile & payments"_s,
-             u"Contact details, country and UPI ID, tax and stock switches, and the payment methods."_s,
-             u"shopProfileAndPayments"_s,
-             [&c = m_container, dark] { return GeneralSections::shopProfileAndPayments(c, dark); }},
-            {u"Currency Settings"_s, u"Select the currency symbol and where it appears on bills and receipts."_s,
-             u"currency"_s, [&c = m_container, dark] { return GeneralSections::currency(c, dark); }},
-            {u"Table management"_s, u"Configure dining tables for restaurant billing."_s, u"tables"_s,
-             [&c = m_container, dark] { return GeneralSections::tableManagement(c, dark); }},
-            {u"Customers & loyalty"_s, u"Customer database, visit tracking, and lifetime spend."_s, u"customers"_s,
-             [&c = m_container, dark] { return GeneralSections::customerModule(c, dark); }},
-        };
-    case preferences:
-        return {
-            {u"Receipt output"_s,
-             u"How bills are rendered on the printer: strict PDF image vs raw text, and paper size."_s,
-             u"receiptOutput"_s, [&c = m_container, dark] { return PreferencesSections::billPrintOutput(c, dark); }},
-            {u"Receipt layout"_s,
-             u"Category grouping, customer fields on bills, column names, and optional qty/price/tax."_s,
-             u"receiptLayout"_s,
-             [&c = m_container, dark] { return PreferencesSections::receiptPrintPreferences(c, dark); }},
-            {u"Billing Preferences"_s, u"Configure billing workflow and payment defaults."_s, u"billing"_s,
-             [&c = m_container, dark] { return PreferencesSections::billing(c, dark); }},
-            {u"Bill numbering"_s, u"Display bill numbers reset daily or run continuously."_s, u"billNumber"_s,
-             [&c = m_container, dark] { return PreferencesSections::billNumber(c, dark); }},
-            {u"App language"_s, u"Choose the language for settings and common labels."_s, u"appLanguage"_s,
-             [&c = m_container, dark] { return PreferencesSections::appLanguage(c, dark); }},
-            {u"Kitchen order (KOT)"_s, u"Print kitchen tickets for the chef."_s, u"kot"_s,
-             [&c = m_container, dark] { return PreferencesSections::kot(c, dark); }},
-            {u"Register role"_s, u"Who uses this device: the admin who runs the shop, or a cashier at the counter."_s,
-             u"registerRole"_s, [&c = m_container, dark] { return PreferencesSections::staffRole(c, dark); }},
-        };
-    case hardware:
-        return {
-            {u"Printer connection"_s, u"Connect a Bluetooth or USB thermal printer and run a test print."_s,
-             u"printer"_s, [&c = m_container, dark] { return DeviceSections::printer(c, dark); }},
-        };
-    case backupSync:
-        return {
-            {u"Backup & Sync"_s, u"Local backup, cloud backup (Zembira or Google Drive), and catalog sync."_s,
-             u"backupSync"_s, [&c = m_container] { return static_cast<QWidget *>(new BackupSyncContent(c)); }},
-            {u"Team management"_s, u"Devices and staff access for your workspace."_s, u"teamManagement"_s,
-             [&c = m_container, dark] { return DeviceSections::teamManagement(c, dark); }},
-        };
-    case about:
-        return {
-            {u"App tour"_s, u"Replay the first-run guide for each sidebar module."_s, u"appTour"_s,
-             [&c = m_container, dark] { return DeviceSections::onboardingTour(c, dark); }},
-            {u"App Info & Updates"_s, u"Check for new versions and manage your installation."_s, u"appInfo"_s,
-             [&c = m_container, dark] { return static_cast<QWidget *>(new AppUpdateInfoCard(c, dark)); }},
-        };
-    default:
-        return {};
-    }
+    if (section.wideOnly)
+        m_wideOnly.push_back(body);
+    showWideOnly();
 }
 
 QWidget *SettingsScreen::buildTab(int index)
@@ -406,17 +172,13 @@ QWidget *SettingsScreen::buildTab(int index)
     // other bodies, below the first screen, are built after that frame. Built after it, they are
     // also measured once, at the page's real width, rather than at a provisional one and again.
     const std::size_t upFront = index == preferences ? 1 : std::numeric_limits<std::size_t>::max();
-    std::vector<Section> sections = sectionsOf(index);
+    std::vector<SettingsSectionEntry> sections = m_sections.sectionsOf(SettingsTab(index));
     for (std::size_t i = 0; i < sections.size(); ++i) {
         QWidget *header = addSection(column, sections[i], i < upFront);
         if (i >= upFront)
             m_pending[index].push_back({header, std::move(sections[i])});
     }
     column->addSpacing(12);
-    if (index == about) {
-        m_tourHeader = column->itemAt(0)->widget();
-        m_tourSection = column->itemAt(1)->widget();
-    }
     if (!m_pending[index].empty())
         buildWaitingBodies(index, page);
     return page;
@@ -469,13 +231,7 @@ bool SettingsScreen::isTabComplete() const
 
 void SettingsScreen::rebuildTabs()
 {
-    // The branding fields outlive the section that shows them.
-    for (QWidget *field :
-         std::initializer_list<QWidget *>{m_branding.businessName, m_branding.taxId, m_branding.storeAddress,
-                                          m_branding.footerLine1, m_branding.footerLine2}) {
-        field->hide();
-        field->setParent(this);
-    }
+    m_branding.park(this);
     for (auto &tab : m_tabs) {
         if (tab)
             delete tab.data();
@@ -504,15 +260,9 @@ void SettingsScreen::showSelected()
         if (m_tabs[i])
             m_tabs[i]->setVisible(i == m_selected);
     }
-    if (m_tourHeader && m_tourSection) {
-        m_tourHeader->setVisible(!m_compact);
-        m_tourSection->setVisible(!m_compact);
-    }
-    m_headerSubtitle->setText(tabInfo()[m_selected].title + u" settings"_s);
-    if (auto *b = m_railGroup->button(m_selected))
-        b->setChecked(true);
-    if (auto *b = m_chipGroup->button(m_selected))
-        b->setChecked(true);
+    showWideOnly();
+    m_headerSubtitle->setText(tabTitles().at(m_selected) + u" settings"_s);
+    m_tabButtons->check(m_selected);
 }
 
 void SettingsScreen::applyLayout()
@@ -520,14 +270,18 @@ void SettingsScreen::applyLayout()
     const int width = window()->width();
     m_wide = width >= wideBreakpoint;
     m_compact = ResponsiveLayout::isCompactWidth(width);
-    m_rail->setVisible(m_wide);
-    m_chips->setVisible(!m_wide);
+    m_tabButtons->rail()->setVisible(m_wide);
+    m_tabButtons->chips()->setVisible(!m_wide);
     m_bottomSpace->setVisible(!m_wide);
     layout()->setContentsMargins(ResponsiveLayout::screenPaddingForWidth(width));
-    if (m_tourHeader && m_tourSection) {
-        m_tourHeader->setVisible(!m_compact);
-        m_tourSection->setVisible(!m_compact);
-    }
+    showWideOnly();
+}
+
+void SettingsScreen::showWideOnly()
+{
+    std::erase_if(m_wideOnly, [](const QPointer<QWidget> &w) { return !w; });
+    for (const QPointer<QWidget> &w : m_wideOnly)
+        w->setVisible(!m_compact);
 }
 
 void SettingsScreen::scrollToTop()
@@ -564,89 +318,7 @@ void SettingsScreen::scheduleBrandingSync()
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
-        self->syncBrandingFromProfile(self->m_container.read(shopProfileProvider)->state());
+        self->m_branding.syncFrom(self->m_container.read(shopProfileProvider)->state());
+        self->m_brandingSynced = true;
     });
-}
-
-void SettingsScreen::syncBrandingFromProfile(const ShopProfile &profile)
-{
-    auto setLine = [](QLineEdit *edit, const QString &value) {
-        // An equal field keeps its caret and selection.
-        if (edit->text() != value)
-            edit->setText(value);
-    };
-    setLine(m_branding.businessName, profile.shopName);
-    setLine(m_branding.taxId, profile.taxId);
-    if (m_branding.storeAddress->toPlainText() != profile.address)
-        m_branding.storeAddress->setPlainText(profile.address);
-    setLine(m_branding.footerLine1, profile.receiptFooterLine1);
-    setLine(m_branding.footerLine2, profile.receiptFooterLine2);
-    m_brandingSynced = true;
-}
-
-QCoro::Task<> SettingsScreen::showLogsDialog()
-{
-    QPointer<SettingsScreen> self(this);
-    auto paths = m_container.read(pathProviderProvider);
-    auto urls = m_container.read(urlLauncherProvider);
-    const QString documents = co_await paths->applicationDocumentsDirectory();
-    if (!self || !isVisible())
-        co_return;
-    const LogsReport report = logsReport(logsFolderOf(documents));
-
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(u"logsDialog"_s);
-    dialog->setWindowTitle(u"Logs & Diagnostics"_s);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *column = new QVBoxLayout(dialog);
-    auto *title = new QLabel(u"Logs & Diagnostics"_s, dialog);
-    QFont titleFont = AppTheme::font(TextStyle::titleLarge);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    column->addWidget(title);
-    auto *text = new QPlainTextEdit(report.text, dialog);
-    text->setObjectName(u"logsText"_s);
-    text->setAccessibleName(u"Diagnostics"_s);
-    text->setReadOnly(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    text->setTabChangesFocus(true);
-    text->setFixedWidth(540);
-    column->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *copy = new QPushButton(u"Copy"_s, dialog);
-    copy->setObjectName(u"logsCopyButton"_s);
-    auto *open = new QPushButton(u"Open Folder"_s, dialog);
-    open->setObjectName(u"logsOpenFolderButton"_s);
-    open->setEnabled(report.folderExists);
-    auto *close = new QPushButton(u"Close"_s, dialog);
-    close->setObjectName(u"logsCloseButton"_s);
-    close->setDefault(true);
-    buttons->addWidget(copy);
-    buttons->addWidget(open);
-    buttons->addWidget(close);
-    column->addLayout(buttons);
-
-    connect(copy, &QPushButton::clicked, dialog, [dialog, text = report.text] {
-        QApplication::clipboard()->setText(text);
-        dialog->close();
-        showAppSnackBar(u"Diagnostics copied"_s, kMessage, std::chrono::seconds(4));
-    });
-    connect(open, &QPushButton::clicked, dialog, [dialog, urls, folder = report.folder] {
-        [](QPointer<QDialog> dialog, std::shared_ptr<UrlLauncher> urls, QString folder) -> QCoro::Task<> {
-            bool opened = false;
-            try {
-                opened = co_await urls->launch(QUrl::fromLocalFile(folder));
-            } catch (const std::exception &) {
-                opened = false;
-            }
-            if (!dialog)
-                co_return;
-            dialog->close();
-            if (!opened)
-                showAppSnackBar(u"Could not open logs folder"_s, kMessage, std::chrono::seconds(4));
-        }(dialog, urls, folder);
-    });
-    connect(close, &QPushButton::clicked, dialog, &QDialog::close);
-    dialog->open();
 }

@@ -19,7 +19,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/providerwatch.h"
-#include "features/settings/presentation/preferenceswidgets.h"
+#include "core/widgets/shopprofilesaver.h"
 #include "features/settings/presentation/settingspagekit.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -22,8 +22,8 @@
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/plainlabel.h"
 #include "core/widgets/providerwatch.h"
+#include "core/widgets/settingssectioncard.h"
 #include "features/settings/presentation/settingspagekit.h"
-#include "features/settings/presentation/settingssection.h"
 
 using namespace Qt::Literals::StringLiterals;
 namespace Kit = SettingsPageKit;

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QPromise>
-#include <QPushButton>
-#include <QString>
 
 #include <qcoro/qcorotask.h>
 
@@ -12,41 +10,7 @@
 
 #include "core/providers/providercontainer.h"
 
-class QCheckBox;
-class QLabel;
-class QVBoxLayout;
-class SettingsSectionCard;
 struct ShopProfile;
-
-// Small building blocks shared by the Preferences tab's sections.
-namespace PreferencesUi {
-
-// The standard section card filling the body; a blank subtitle line is hidden.
-SettingsSectionCard *addCard(QWidget *body, const QString &iconName, const QString &title, const QString &subtitle,
-                             bool dark);
-
-// A rounded choice button: filled with the accent colour while checked, outlined in grey otherwise.
-QPushButton *choiceButton(const QString &label, const QString &objectName, bool dark);
-
-} // namespace PreferencesUi
-
-// A tappable card with a title, an explanation line and a check mark while selected. It is a
-// button, so Tab reaches it and Space or Enter chooses it.
-class OptionCard : public QPushButton
-{
-    Q_OBJECT
-public:
-    OptionCard(const QString &title, const QString &explanation, const QString &objectName, bool dark,
-               QWidget *parent = nullptr);
-    void setSelected(bool selected);
-    void setTitle(const QString &title);
-    bool isSelected() const { return m_selected; }
-
-private:
-    QLabel *m_title;
-    QLabel *m_check;
-    bool m_selected = false;
-};
 
 // Saves shop profile changes one after another, each applied to the latest published profile, so a
 // second change made before the first save has finished is kept as well. A failed save shows the

@@ -1,4 +1,4 @@
-#include "features/settings/presentation/receiptlayoutsection.h"
+#include "features/printing/presentation/receiptlayoutsection.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -8,12 +8,13 @@
 
 #include "core/providers/providercontainer.h"
 #include "core/state/shopprofile.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/optioncard.h"
 #include "core/widgets/providerwatch.h"
+#include "core/widgets/settingssectioncard.h"
+#include "core/widgets/shopprofilesaver.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/presentation/receiptlayoutpreview.h"
-#include "features/settings/presentation/preferenceswidgets.h"
-#include "core/widgets/apptheme.h"
-#include "features/settings/presentation/settingssection.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace PreferencesUi;

@@ -1,4 +1,4 @@
-#include "features/settings/presentation/settingssection.h"
+#include "core/widgets/settingssectioncard.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

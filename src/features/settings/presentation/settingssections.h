@@ -1,0 +1,7 @@
+#pragma once
+
+class SettingsRegistry;
+
+// Adds the sections the settings feature owns: branding, the shop profile and payments, currency,
+// billing preferences, language, role, team management, the app tour and the version card.
+void registerSettingsSections(SettingsRegistry &registry);
