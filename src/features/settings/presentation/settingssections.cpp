@@ -11,10 +11,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Build = QWidget *(*)(ProviderContainer &, bool, QWidget *);
+using PlainSectionBuild = QWidget *(*)(ProviderContainer &, bool, QWidget *);
 
 // A body built from the holders and the look alone.
-auto body(Build build)
+auto plainSection(PlainSectionBuild build)
 {
     return [build](const SettingsSectionContext &s) { return build(s.container, s.dark, nullptr); };
 }
@@ -35,30 +35,30 @@ void registerSettingsSections(SettingsRegistry &registry)
                   brandingBody});
     registry.add({SettingsTab::general, 2, u"Shop profile & payments"_s,
                   u"Contact details, country and UPI ID, tax and stock switches, and the payment methods."_s,
-                  u"shopProfileAndPayments"_s, body(GeneralSections::shopProfileAndPayments)});
+                  u"shopProfileAndPayments"_s, plainSection(GeneralSections::shopProfileAndPayments)});
     registry.add({SettingsTab::general, 3, u"Currency Settings"_s,
                   u"Select the currency symbol and where it appears on bills and receipts."_s, u"currency"_s,
-                  body(GeneralSections::currency)});
+                  plainSection(GeneralSections::currency)});
 
     registry.add({SettingsTab::preferences, 3, u"Billing Preferences"_s,
                   u"Configure billing workflow and payment defaults."_s, u"billing"_s,
-                  body(PreferencesSections::billing)});
+                  plainSection(PreferencesSections::billing)});
     registry.add({SettingsTab::preferences, 5, u"App language"_s,
                   u"Choose the language for settings and common labels."_s, u"appLanguage"_s,
-                  body(PreferencesSections::appLanguage)});
+                  plainSection(PreferencesSections::appLanguage)});
     registry.add({SettingsTab::preferences, 7, u"Register role"_s,
                   u"Who uses this device: the admin who runs the shop, or a cashier at the counter."_s,
-                  u"registerRole"_s, body(PreferencesSections::staffRole)});
+                  u"registerRole"_s, plainSection(PreferencesSections::staffRole)});
 
     registry.add({SettingsTab::backupSync, 2, u"Team management"_s, u"Devices and staff access for your workspace."_s,
-                  u"teamManagement"_s, body(DeviceSections::teamManagement)});
+                  u"teamManagement"_s, plainSection(DeviceSections::teamManagement)});
 
     registry.add({.tab = SettingsTab::about,
                   .place = 1,
                   .title = u"App tour"_s,
                   .subtitle = u"Replay the first-run guide for each sidebar module."_s,
                   .name = u"appTour"_s,
-                  .build = body(DeviceSections::onboardingTour),
+                  .build = plainSection(DeviceSections::onboardingTour),
                   .wideOnly = true});
     registry.add(
         {SettingsTab::about, 2, u"App Info & Updates"_s, u"Check for new versions and manage your installation."_s,
