@@ -273,6 +273,7 @@ TEST(UpdateCard, LaterStoresTheVersionSoItIsNotOfferedAgain)
     EXPECT_TRUE(
         pollUntil([&] { return env.plugins().preferences.value("update_dismissed_version").toString() == "2.4.0"; }));
     EXPECT_TRUE(pollUntil([&] { return !dialog || !dialog->isVisible(); }));
-    EXPECT_TRUE(env.container().read(updateProvider)->state().dismissed);
+    // The state follows once the store has answered the write.
+    EXPECT_TRUE(pollUntil([&] { return env.container().read(updateProvider)->state().dismissed; }));
     processEvents();
 }
