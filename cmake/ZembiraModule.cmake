@@ -1,7 +1,28 @@
-# One static module per folder of the application library. Sources are globbed so that a new file
-# in a module's folder needs no CMake edit; CONFIGURE_DEPENDS makes Ninja notice it.
+# The include folder of an area: links to src/core, to the feature folders of `areas` (the area and
+# those below it), for the application root to src/app, and for the host to src/host; both of
+# these also see the library's entry point. Sets `out` to its path.
+function(zembira_wall area areas out)
+    set(wall ${CMAKE_BINARY_DIR}/walls/${area})
+    file(REMOVE_RECURSE ${wall})
+    file(MAKE_DIRECTORY ${wall}/features)
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/core ${wall}/core SYMBOLIC)
+    foreach(a IN LISTS areas)
+        if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/features/${a})
+            file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/features/${a} ${wall}/features/${a} SYMBOLIC)
+        endif()
+    endforeach()
+    if(area STREQUAL "app" OR area STREQUAL "host")
+        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${area} ${wall}/${area} SYMBOLIC)
+        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/appentry.h ${wall}/appentry.h SYMBOLIC)
+    endif()
+    set(${out} ${wall} PARENT_SCOPE)
+endfunction()
+
+# One static module of the application library from some folders of src/, compiled against its
+# area's wall. Sources are globbed so that a new file in a module's folder needs no CMake edit;
+# CONFIGURE_DEPENDS makes Ninja notice it.
 function(zembira_module name)
-    cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "WALL" "DIRS;LIBS" ${ARGN})
     set(sources)
     foreach(dir IN LISTS ARG_DIRS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -9,7 +30,8 @@ function(zembira_module name)
         list(APPEND sources ${found})
     endforeach()
     add_library(${name} STATIC ${sources})
-    target_link_libraries(${name} PUBLIC zembira_common ${ARG_LIBS})
+    target_include_directories(${name} PRIVATE ${ARG_WALL})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
 # A GoogleTest binary registered with CTest. The shared test main sets the offscreen platform.

@@ -1,9 +1,28 @@
 #include "app/routes.h"
 
-#include "app/routepages.h"
+#include "app/appsettingssections.h"
 #include "app/shell/shelllayout.h"
 #include "app/startupfollowups.h"
+#include "core/state/thememode.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/presentation/billingscreen.h"
+#include "features/billing/presentation/tablemanagementscreen.h"
 #include "features/customers/domain/customermodule.h"
+#include "features/customers/presentation/customerlistscreen.h"
+#include "features/dashboard/presentation/dashboardscreen.h"
+#include "features/inventory/presentation/itemsscreen.h"
+#include "features/printing/presentation/printerconnectpanel.h"
+#include "features/purchases/presentation/purchaseordersscreen.h"
+#include "features/quotations/presentation/createestimatescreen.h"
+#include "features/quotations/presentation/quotationslistscreen.h"
+#include "features/reports/presentation/reportsscreen.h"
+#include "features/returns/presentation/returnsscreen.h"
+#include "features/settings/presentation/appupdateinfocard.h"
+#include "features/settings/presentation/paymentsettingsscreen.h"
+#include "features/settings/presentation/settingsscreen.h"
+#include "features/settings/presentation/shopprofilescreen.h"
+#include "features/settings/presentation/teammanagementscreen.h"
+#include "features/support/presentation/supportscreen.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,27 +41,55 @@ const Provider<AppRouter> appRouterProvider(
     },
     true);
 
+namespace {
+
+// An estimate asked for from the register starts from its open bill.
+std::optional<EstimateSeed> registerSeed(ProviderContainer &c, bool fromCart)
+{
+    if (!fromCart)
+        return std::nullopt;
+    const BillingState &bill = c.read(billingControllerProvider)->state();
+    return EstimateSeed{bill.items, bill.discount};
+}
+
+QWidget *settingsPage(ProviderContainer &c, bool openBackupCategory)
+{
+    std::optional<int> category;
+    if (openBackupCategory)
+        category = SettingsScreen::backupSync;
+    return new SettingsScreen(c, appSettingsSections(), category);
+}
+
+QWidget *supportPage(ProviderContainer &c)
+{
+    auto *updateCard = new AppUpdateInfoCard(c, c.read(themeModeProvider)->state());
+    return new SupportScreen(c, updateCard);
+}
+
+} // namespace
+
 QList<RouteDefinition> appRoutes()
 {
     using M = const RouteMatch &;
     using C = ProviderContainer &;
     return {
-        {u"/dashboard"_s, true, [](C c, M) { return RoutePages::dashboard(c); }},
-        {u"/billing"_s, true, [](C c, M m) { return RoutePages::billing(c, RouteArgs::quotationId(m)); }},
-        {u"/items"_s, true, [](C c, M) { return RoutePages::items(c); }},
-        {u"/reports"_s, true, [](C c, M) { return RoutePages::reports(c); }},
-        {u"/quotations"_s, true, [](C c, M) { return RoutePages::quotations(c); }},
-        {u"/quotations/create"_s, true, [](C c, M m) { return RoutePages::createEstimate(c, RouteArgs::fromCart(m)); }},
-        {u"/customers"_s, true, [](C c, M) { return RoutePages::customers(c); }},
-        {u"/settings"_s, true, [](C c, M m) { return RoutePages::settings(c, RouteArgs::settingsBackupCategory(m)); }},
-        {u"/support"_s, true, [](C c, M) { return RoutePages::support(c); }},
-        {u"/printer-settings"_s, false, [](C c, M) { return RoutePages::printerSettings(c); }},
-        {u"/payment-settings"_s, false, [](C c, M) { return RoutePages::paymentSettings(c); }},
-        {u"/shop-profile"_s, false, [](C c, M) { return RoutePages::shopProfile(c); }},
-        {u"/team-management"_s, false, [](C c, M) { return RoutePages::teamManagement(c); }},
-        {u"/returns"_s, false, [](C c, M) { return RoutePages::returns(c); }},
-        {u"/purchase-orders"_s, false, [](C c, M) { return RoutePages::purchaseOrders(c); }},
-        {u"/table-management"_s, false, [](C c, M) { return RoutePages::tableManagement(c); }},
+        {u"/dashboard"_s, true, [](C c, M) { return new DashboardScreen(c); }},
+        {u"/billing"_s, true, [](C c, M m) { return new BillingScreen(c, RouteArgs::quotationId(m)); }},
+        {u"/items"_s, true, [](C c, M) { return new ItemsScreen(c); }},
+        {u"/reports"_s, true, [](C c, M) { return new ReportsScreen(c); }},
+        {u"/quotations"_s, true, [](C c, M) { return new QuotationsListScreen(c); }},
+        {u"/quotations/create"_s, true,
+         [](C c, M m) { return new CreateEstimateScreen(c, registerSeed(c, RouteArgs::fromCart(m))); }},
+        {u"/customers"_s, true, [](C c, M) { return new CustomerListScreen(c); }},
+        {u"/settings"_s, true, [](C c, M m) { return settingsPage(c, RouteArgs::settingsBackupCategory(m)); }},
+        {u"/support"_s, true, [](C c, M) { return supportPage(c); }},
+        {u"/printer-settings"_s, false, [](C c, M) { return new UnifiedPrinterSettingsScreen(c); }},
+        {u"/payment-settings"_s, false, [](C c, M) { return new PaymentSettingsScreen(c); }},
+        {u"/shop-profile"_s, false, [](C c, M) { return new ShopProfileScreen(c); }},
+        {u"/team-management"_s, false, [](C c, M) { return new TeamManagementScreen(c); }},
+        {u"/returns"_s, false, [](C c, M) { return new ReturnsScreen(c); }},
+        {u"/purchase-orders"_s, false, [](C c, M) { return new PurchaseOrdersScreen(c); }},
+        {u"/table-management"_s, false, [](C c, M) { return new TableManagementScreen(c); }},
     };
 }
 

@@ -15,14 +15,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 QString g_iconPath;
-constexpr int kIconSize = 96;
+constexpr int kSplashIconSize = 96;
 constexpr int kGlow = 14;
 } // namespace
 
 SplashIcon::SplashIcon(const QString &imagePath, QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"splashIcon"_s);
-    setFixedSize(kIconSize + 2 * kGlow, kIconSize + 2 * kGlow);
+    setFixedSize(kSplashIconSize + 2 * kGlow, kSplashIconSize + 2 * kGlow);
     QFile f(imagePath);
     if (f.open(QIODevice::ReadOnly))
         m_svg = f.readAll();
@@ -39,7 +39,7 @@ void SplashIcon::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(kGlow, kGlow, kIconSize, kIconSize);
+    const QRectF box(kGlow, kGlow, kSplashIconSize, kSplashIconSize);
     p.setOpacity(m_pulse);
     // The glow: the accent at 40 % fading out over the blur radius, spread 4.
     p.setPen(Qt::NoPen);

@@ -19,7 +19,7 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billingscreen.h"
 #include "features/billing/presentation/checkoutscreen.h"
-#include "features/printing/domain/barcoderesolution.h"
+#include "features/inventory/domain/barcoderesolution.h"
 #include "features/printing/presentation/scannerlistener.h"
 #include "framefixture.h"
 

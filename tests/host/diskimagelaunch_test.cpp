@@ -69,7 +69,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QByteArray readFile(const QString &path)
+QByteArray readOrMissing(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -215,10 +215,10 @@ TEST(DiskImageLaunch, StateTable)
         // itself on every path that keeps running.
         EXPECT_EQ(w.menus + (c.expectResult ? 0 : 1), c.expectStarted ? 0 : 1);
         EXPECT_EQ(w.menus, c.expectMenus);
-        EXPECT_EQ(readFile(w.installed()), c.expectInstalled);
+        EXPECT_EQ(readOrMissing(w.installed()), c.expectInstalled);
         // No staged or set-aside copy is left behind.
         EXPECT_EQ(w.appsEntries(), c.expectInstalled == "<missing>" ? QStringList() : QStringList{"Zembira.app"});
-        EXPECT_EQ(readFile(w.app + "/zembira"), "new build");
+        EXPECT_EQ(readOrMissing(w.app + "/zembira"), "new build");
     }
 }
 

@@ -13,8 +13,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-constexpr int kIconSize = 26;
-constexpr int kRailIconLeft = (NavRail::collapsedWidth - kIconSize) / 2 - 8;
+constexpr int kNavIconSize = 26;
+constexpr int kRailIconLeft = (NavRail::collapsedWidth - kNavIconSize) / 2 - 8;
 } // namespace
 
 NavButton::NavButton(const QString &icon, const QString &label, Shape shape, QWidget *parent)
@@ -24,7 +24,7 @@ NavButton::NavButton(const QString &icon, const QString &label, Shape shape, QWi
     setCursor(Qt::PointingHandCursor);
     m_iconLabel = new QLabel(this);
     m_iconLabel->setObjectName(u"navIcon"_s);
-    m_iconLabel->setFixedSize(kIconSize, kIconSize);
+    m_iconLabel->setFixedSize(kNavIconSize, kNavIconSize);
     m_iconLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     refreshIcon();
 }
@@ -89,20 +89,20 @@ void NavButton::refreshIcon()
     if (!m_selected && m_dark)
         color.setAlphaF(0.5);
     const QColor knock = m_dark ? QColor(0xFF1A1C2E) : QColor(Qt::white);
-    m_iconLabel->setPixmap(AppIcons::pixmap(m_icon, color, kIconSize, m_selected, knock, devicePixelRatioF()));
+    m_iconLabel->setPixmap(AppIcons::pixmap(m_icon, color, kNavIconSize, m_selected, knock, devicePixelRatioF()));
 }
 
 void NavButton::placeIcon()
 {
     switch (m_shape) {
     case Shape::rail:
-        m_iconLabel->move(kRailIconLeft, (height() - kIconSize) / 2);
+        m_iconLabel->move(kRailIconLeft, (height() - kNavIconSize) / 2);
         break;
     case Shape::bar:
-        m_iconLabel->move((width() - kIconSize) / 2, 8);
+        m_iconLabel->move((width() - kNavIconSize) / 2, 8);
         break;
     case Shape::sheet:
-        m_iconLabel->move(16, (height() - kIconSize) / 2);
+        m_iconLabel->move(16, (height() - kNavIconSize) / 2);
         break;
     }
 }
@@ -148,7 +148,7 @@ void NavButton::paintEvent(QPaintEvent *)
         f.setWeight(m_selected ? QFont::Bold : QFont::Medium);
         p.setFont(f);
         p.setPen(textColor);
-        const QRect textRect(kRailIconLeft + kIconSize + 14, 0, width() - (kRailIconLeft + kIconSize + 14) - 6,
+        const QRect textRect(kRailIconLeft + kNavIconSize + 14, 0, width() - (kRailIconLeft + kNavIconSize + 14) - 6,
                              height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(f).elidedText(text(), Qt::ElideRight, textRect.width()));
@@ -167,7 +167,7 @@ void NavButton::paintEvent(QPaintEvent *)
         f.setWeight(m_selected ? QFont::Bold : QFont::Normal);
         p.setFont(f);
         p.setPen(m_selected ? c.primary : c.onSurface);
-        p.drawText(QRect(16 + kIconSize + 16, 0, width() - 64, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        p.drawText(QRect(16 + kNavIconSize + 16, 0, width() - 64, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
         break;
     }
     }

@@ -66,6 +66,22 @@ QCoro::Task<QList<Bill>> BillStorageQueries::mergedBillsRecentPaged(AppDatabase 
     });
 }
 
+QCoro::Task<std::optional<BillWithItems>> BillStorageQueries::billWithItems(AppDatabase &db, qint64 billId)
+{
+    return db.run([billId](Connection &c) -> std::optional<BillWithItems> {
+        if (auto bill = c.bills().findById(billId))
+            return BillWithItems{*bill, c.billItems().select().where(Where(QStringLiteral("bill_id = ?"), billId)).get()};
+        const auto archived = c.archivedBills().findById(billId);
+        if (!archived)
+            return std::nullopt;
+        BillWithItems out{billFromArchived(*archived), {}};
+        for (const ArchivedBillItem &line :
+             c.archivedBillItems().select().where(Where(QStringLiteral("bill_id = ?"), billId)).get())
+            out.items.append(billItemFromArchived(line));
+        return out;
+    });
+}
+
 QCoro::Task<qint64> BillStorageQueries::mergedBillsTotalCount(AppDatabase &db)
 {
     return db.run([](Connection &c) -> qint64 {

@@ -10,50 +10,9 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "core/database/reportrows.h"
 
 class AppDatabase;
-
-// One item name's sales over a range.
-struct TopItemSalesRow
-{
-    QString itemName;
-    qint64 totalQuantity = 0;
-    double revenue = 0.0;
-};
-
-// One HSN code's lines over a range ("Unassigned" for lines without a code).
-struct HsnSummaryRow
-{
-    QString hsnCode;
-    qint64 totalQuantity = 0;
-    double totalTaxableValue = 0.0;
-    double totalTaxAmount = 0.0;
-    double finalTotal = 0.0;
-    // Plain mean of the lines' tax percentages.
-    double taxPercent = 0.0;
-};
-
-// The bills paid in one payment mode.
-struct TenderEntry
-{
-    QString paymentMode;
-    qint64 count = 0;
-    double total = 0.0;
-};
-
-struct InventoryTotals
-{
-    qint64 lowStockCount = 0;
-    qint64 outOfStockCount = 0;
-    qint64 totalItems = 0;
-    double totalValuation = 0.0;
-};
-
-struct RevenueAndCount
-{
-    qint64 billCount = 0;
-    double totalRevenue = 0.0;
-};
 
 // The reads behind reports, the dashboard and the exports. Each counts live and archived bills
 // together and runs as one job on the database worker. Half-open ranges take bills at or after `start` and before
@@ -63,6 +22,8 @@ class BillStorageQueries
 public:
     // Newest first (date-time, then id, both descending), so pages never overlap or skip.
     static QCoro::Task<QList<Bill>> mergedBillsRecentPaged(AppDatabase &db, qint64 limit, qint64 offset);
+    // The bill with this id and its lines, live or archived; none when neither table has it.
+    static QCoro::Task<std::optional<BillWithItems>> billWithItems(AppDatabase &db, qint64 billId);
     static QCoro::Task<qint64> mergedBillsTotalCount(AppDatabase &db);
     // Grouped by the exact item name, highest revenue first. Half-open.
     static QCoro::Task<QList<TopItemSalesRow>> topItemsByRevenue(AppDatabase &db, QDateTime start, QDateTime end,

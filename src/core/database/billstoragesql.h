@@ -16,8 +16,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/database/billstoragequeries.h"
 #include "core/database/linediscount.h"
+#include "core/database/reportrows.h"
 
 // The statements and result folds of the reporting queries, shared by BillStorageQueries and the
 // benchmarks that run the same work on bare SQLite. Ranges bind as Unix seconds, ?1 = start and

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "core/database/statementcache.h"
+#include "core/database/statement.h"
 
 // ---- TableUpdates ----
 

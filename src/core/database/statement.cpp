@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/database/databaseexception.h"
-#include "core/database/statementcache.h"
 
 struct Statement::Entry
 {

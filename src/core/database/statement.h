@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -119,4 +120,22 @@ public:
 private:
     QString m_sql;
     std::vector<SqlValue> m_args;
+};
+
+// Prepared statements of one connection, kept by SQL text and lent out one handle at a time, so a
+// repeated query is prepared once. A text in use by two handles at once gets a second statement.
+class StatementCache
+{
+public:
+    explicit StatementCache(sqlite3 *db);
+    ~StatementCache();
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    Statement acquire(const QString &sql);
+    void release(Statement::Entry *entry);
+
+private:
+    sqlite3 *m_db;
+    QHash<QString, std::vector<Statement::Entry *>> m_entries;
 };

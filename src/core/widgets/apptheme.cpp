@@ -187,7 +187,8 @@ void AppTheme::apply(bool dark)
     app->setStyleSheet(styleSheet(dark));
     // The sheets above draw the boxes of buttons, fields and rows, which drops the platform's own
     // focus mark: the ring shows where the keyboard is in both looks.
-    FocusRing::install();
+    const AppColors look = colors(dark);
+    FocusRing::install(look.primary, dark ? look.background : QColor(Qt::white));
 }
 
 bool AppTheme::appliedDark()

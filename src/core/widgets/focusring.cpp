@@ -12,12 +12,14 @@
 
 #include <algorithm>
 
-#include "core/widgets/apptheme.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 QPointer<FocusRing> g_focusRing;
+// The look's colours of the ring, as the last install gave them.
+QColor g_ringColour;
+QColor g_contrastColour;
 
 // Room the ring takes around a control, and its strokes: the look's primary colour, with a line
 // of the page's lightest (light look) or darkest (dark look) colour beside it, so that the ring also
@@ -48,9 +50,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const bool dark = AppTheme::appliedDark();
-        const AppColors colors = AppTheme::colors(dark);
-        const QColor contrast = dark ? colors.background : QColor(Qt::white);
+        const QColor contrast = g_contrastColour;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(Qt::NoBrush);
@@ -63,10 +63,10 @@ protected:
         };
         if (m_inside) {
             stroke(0, 1, contrast);
-            stroke(1, kStroke, colors.primary);
+            stroke(1, kStroke, g_ringColour);
             stroke(1 + kStroke, 1, contrast);
         } else {
-            stroke(0, kStroke, colors.primary);
+            stroke(0, kStroke, g_ringColour);
             stroke(kStroke, 1, contrast);
         }
     }
@@ -108,8 +108,10 @@ bool isPageSized(const QWidget *w)
 }
 } // namespace
 
-void FocusRing::install()
+void FocusRing::install(const QColor &ring, const QColor &contrast)
 {
+    g_ringColour = ring;
+    g_contrastColour = contrast;
     if (g_focusRing) {
         if (g_focusRing->m_ring)
             g_focusRing->m_ring->update();

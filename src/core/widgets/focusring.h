@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 
@@ -17,8 +18,9 @@ class FocusRing : public QObject
 {
     Q_OBJECT
 public:
-    // Starts following the application's focus; later calls only repaint the ring in the new look.
-    static void install();
+    // Starts following the application's focus, drawing the ring in `ring` with a line of
+    // `contrast` beside it; later calls only repaint the ring in the new colours.
+    static void install(const QColor &ring, const QColor &contrast);
     // The ring while it is shown, else null (tests look at it).
     static QWidget *shownRing();
 

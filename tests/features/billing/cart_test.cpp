@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "features/billing/domain/billdisplay.h"
+#include "core/database/billdisplay.h"
 #include "features/billing/domain/billingstate.h"
-#include "features/billing/domain/stockutils.h"
+#include "features/inventory/domain/stockutils.h"
 
 using namespace Qt::Literals::StringLiterals;
 

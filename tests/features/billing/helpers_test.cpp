@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "features/billing/domain/paymentmode.h"
-#include "features/billing/domain/posvalidators.h"
+#include "features/inventory/domain/posvalidators.h"
 
 using namespace Qt::Literals::StringLiterals;
 

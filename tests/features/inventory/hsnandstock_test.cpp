@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "features/billing/domain/stockutils.h"
 #include "features/inventory/domain/hsncodes.h"
+#include "features/inventory/domain/stockutils.h"
 #include "features/inventory/presentation/hsnsearchdialog.h"
 #include "features/inventory/presentation/stockqtydisplay.h"
 #include "testenv.h"

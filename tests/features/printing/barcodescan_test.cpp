@@ -8,7 +8,7 @@
 #include "core/database/appdatabase.h"
 #include "envvarguard.h"
 #include "fakehttpserver.h"
-#include "features/printing/presentation/barcodescanservice.h"
+#include "features/inventory/presentation/barcodescanservice.h"
 #include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -20,7 +20,7 @@ Bill sampleBill()
     return bill;
 }
 
-BillItem line(int n, const QString &name, int qty, double price)
+BillItem billLine(int n, const QString &name, int qty, double price)
 {
     BillItem item;
     item.id = n;
@@ -40,7 +40,7 @@ PdfReadback build(const Bill &bill, const QList<BillItem> &items, const ShopProf
 
 TEST(InvoicePdf, BareShopAndBillWithoutNumber)
 {
-    const PdfReadback pdf = build(sampleBill(), {line(1, QStringLiteral("Tea"), 5, 2.5)}, ShopProfile{});
+    const PdfReadback pdf = build(sampleBill(), {billLine(1, QStringLiteral("Tea"), 5, 2.5)}, ShopProfile{});
     ASSERT_TRUE(pdf.error.isEmpty()) << pdf.error.toStdString();
     ASSERT_EQ(pdf.pages, 1);
     EXPECT_EQ(pdf.pageSizes.first(), QSizeF(595, 842));
@@ -65,7 +65,7 @@ TEST(InvoicePdf, ShopDetailsBillNumberAndIndianNames)
     bill.taxAmount = 1.25;
     bill.discountAmount = 3;
     const PdfReadback pdf =
-        build(bill, {line(1, QStringLiteral("चाय"), 2, 10), line(2, QStringLiteral("தேநீர்"), 1, 5)}, profile);
+        build(bill, {billLine(1, QStringLiteral("चाय"), 2, 10), billLine(2, QStringLiteral("தேநீர்"), 1, 5)}, profile);
     const QString text = pdf.text();
     for (const char *expected : {"Anand Stores", "12 MG Road, Pune", "Tel: 9876543210", "GSTIN: 27ABCDE1234F1Z5",
                                  "Bill #42", "चाय", "₹20.00", "Tax: ₹1.25", "Discount: ₹3.00"})
@@ -79,13 +79,13 @@ TEST(InvoicePdf, LongTableFlowsWithItsHeaderAndEmptyTableKeepsTheHeader)
 {
     QList<BillItem> items;
     for (int i = 1; i <= 60; ++i)
-        items << line(i, QStringLiteral("Line item %1").arg(i, 2, 10, QLatin1Char('0')), i, 1.5);
+        items << billLine(i, QStringLiteral("Line item %1").arg(i, 2, 10, QLatin1Char('0')), i, 1.5);
     const PdfReadback pdf = build(sampleBill(), items, ShopProfile{});
     ASSERT_EQ(pdf.pages, 2);
     for (const QString &page : pdf.pageTexts)
         for (const char *title : {"Item", "Qty", "Price", "Total"})
             EXPECT_TRUE(page.contains(QString::fromUtf8(title))) << title;
-    // Every line once, in bill order, across both pages.
+    // Every billLine once, in bill order, across both pages.
     const QString text = pdf.text();
     qsizetype at = 0;
     for (int i = 1; i <= 60; ++i) {

@@ -2,13 +2,13 @@
 
 #include "awaittask.h"
 #include "core/platform/sharesheet.h"
-#include "features/printing/domain/labelprintservice.h"
 #include "fakeshare.h"
+#include "features/printing/domain/labelprintservice.h"
 #include "pdfreadback.h"
 #include "testenv.h"
 
 namespace {
-const QString rupee = QStringLiteral("₹");
+const QString rupeeSign = QStringLiteral("₹");
 
 Item item(const QString &name, double price, std::optional<QString> code)
 {
@@ -22,7 +22,7 @@ Item item(const QString &name, double price, std::optional<QString> code)
 PdfReadback label(const QString &name, std::optional<QString> code, LabelBarcodeType type,
                   LabelSize size = LabelSize::medium, int copies = 1)
 {
-    return PdfReadback(await(LabelPrintService::generateLabel(name, 49.5, std::move(code), size, type, rupee, copies)));
+    return PdfReadback(await(LabelPrintService::generateLabel(name, 49.5, std::move(code), size, type, rupeeSign, copies)));
 }
 
 std::string thrownBy(QCoro::Task<QByteArray> &&task)
@@ -124,7 +124,7 @@ TEST(Labels, SheetGridPagesOrderAndEmptySheet)
     for (const auto &c : cases) {
         const QList<LabelSheetEntry> entries{{item(QStringLiteral("Salt"), 20, QStringLiteral("S-1")), c.count}};
         const PdfReadback pdf(
-            await(LabelPrintService::generateA4StickerSheet(LabelBarcodeType::code128, rupee, entries, c.size)));
+            await(LabelPrintService::generateA4StickerSheet(LabelBarcodeType::code128, rupeeSign, entries, c.size)));
         ASSERT_EQ(pdf.pages, c.perPage.size());
         for (int p = 0; p < pdf.pages; ++p) {
             EXPECT_EQ(pdf.pageSizes.at(p), QSizeF(595, 842));
@@ -136,7 +136,7 @@ TEST(Labels, SheetGridPagesOrderAndEmptySheet)
     const QList<LabelSheetEntry> entries{{item(QStringLiteral("Alpha"), 1, QStringLiteral("A1")), 2},
                                          {item(QStringLiteral("Skipped"), 1, QStringLiteral("S0")), 0},
                                          {item(QStringLiteral("Bravo"), 2, QStringLiteral("B2")), 3}};
-    const QString text = PdfReadback(await(LabelPrintService::generateA4StickerSheet(LabelBarcodeType::ean13, rupee,
+    const QString text = PdfReadback(await(LabelPrintService::generateA4StickerSheet(LabelBarcodeType::ean13, rupeeSign,
                                                                                      entries, LabelSize::small)))
                              .text();
     EXPECT_FALSE(text.contains(QStringLiteral("Skipped")));
@@ -147,7 +147,7 @@ TEST(Labels, SheetGridPagesOrderAndEmptySheet)
     for (const QList<LabelSheetEntry> &none :
          {QList<LabelSheetEntry>{}, QList<LabelSheetEntry>{{item(QStringLiteral("X"), 1, {}), 0}}}) {
         const PdfReadback empty(
-            await(LabelPrintService::generateA4StickerSheet(LabelBarcodeType::qrCode, rupee, none, LabelSize::medium)));
+            await(LabelPrintService::generateA4StickerSheet(LabelBarcodeType::qrCode, rupeeSign, none, LabelSize::medium)));
         ASSERT_EQ(empty.pages, 1);
         EXPECT_EQ(empty.pageSizes.first(), QSizeF(595, 842));
         EXPECT_EQ(empty.text().trimmed(), "No items selected for printing.");
@@ -157,7 +157,7 @@ TEST(Labels, SheetGridPagesOrderAndEmptySheet)
 TEST(Labels, DataTheSymbolCannotCarryFailsWithTheEncodersSentenceAndSharesNothing)
 {
     EXPECT_NE(thrownBy(LabelPrintService::generateLabel(QStringLiteral("Tea"), 1, QStringLiteral("चाय"),
-                                                        LabelSize::small, LabelBarcodeType::code128, rupee, 1))
+                                                        LabelSize::small, LabelBarcodeType::code128, rupeeSign, 1))
                   .find("Invalid character"),
               std::string::npos);
 
@@ -168,7 +168,7 @@ TEST(Labels, DataTheSymbolCannotCarryFailsWithTheEncodersSentenceAndSharesNothin
                                      {item(QStringLiteral("चाय"), 1, {}), 1}};
     std::string error;
     try {
-        await(LabelPrintService::exportA4PdfSheet(LabelBarcodeType::code128, rupee, bad, LabelSize::small, *sheet));
+        await(LabelPrintService::exportA4PdfSheet(LabelBarcodeType::code128, rupeeSign, bad, LabelSize::small, *sheet));
     } catch (const std::exception &e) {
         error = e.what();
     }
@@ -176,7 +176,7 @@ TEST(Labels, DataTheSymbolCannotCarryFailsWithTheEncodersSentenceAndSharesNothin
     EXPECT_TRUE(share.shares.empty());
 
     const QList<LabelSheetEntry> good{{item(QStringLiteral("Tea"), 1, QStringLiteral("T")), 4}};
-    await(LabelPrintService::exportA4PdfSheet(LabelBarcodeType::qrCode, rupee, good, LabelSize::small, *sheet));
+    await(LabelPrintService::exportA4PdfSheet(LabelBarcodeType::qrCode, rupeeSign, good, LabelSize::small, *sheet));
     ASSERT_EQ(share.shares.size(), 1u);
     EXPECT_EQ(share.shares.front().fileNames(), QStringList{"Inventory_Labels_A4.pdf"});
     EXPECT_EQ(PdfReadback(share.shares.front().contents.first()).text().count(QStringLiteral("Tea")), 4);

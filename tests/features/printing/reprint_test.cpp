@@ -8,9 +8,9 @@
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
+#include "features/billing/presentation/registerprintactions.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/printing/domain/printerstatus.h"
-#include "features/printing/presentation/registerprintactions.h"
 #include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;

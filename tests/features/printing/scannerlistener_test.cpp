@@ -9,7 +9,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "features/printing/domain/barcoderesolution.h"
+#include "features/inventory/domain/barcoderesolution.h"
 #include "features/printing/presentation/scannerlistener.h"
 #include "testenv.h"
 

@@ -22,7 +22,7 @@ TEST(CreateEstimate, SavesTheCustomersNameAndPhone)
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     (new AppMessenger(&window))->makeAppWide();
-    auto *screen = new CreateEstimateScreen(shop.container(), true);
+    auto *screen = new CreateEstimateScreen(shop.container(), EstimateSeed{shop.controller()->state().items, shop.controller()->state().discount});
     layout->addWidget(screen);
     window.show();
     ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));

@@ -99,7 +99,7 @@ TEST(CreateEstimate, PicksFromTheFirstEightyActiveItems)
     hidden.isActive = false;
     hidden.code = u"SKU-9"_s;
     await(w.db->run([hidden](Connection &c) { c.items().insert(hidden); }));
-    auto *screen = new CreateEstimateScreen(w.container(), false);
+    auto *screen = new CreateEstimateScreen(w.container(), std::nullopt);
     w.layout->addWidget(screen);
     ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));
     EXPECT_EQ(screen->picker().rowCount(), 80);
@@ -120,7 +120,7 @@ TEST(CreateEstimate, SavesFromTheRegistersCartLeavingTheCartAsItWas)
     bill->replaceCartContents({CartItem{cake, 1, true}, CartItem{tea, 2, false}}, 10, std::nullopt);
     const BillingState before = bill->state();
 
-    auto *screen = new CreateEstimateScreen(w.container(), true);
+    auto *screen = new CreateEstimateScreen(w.container(), EstimateSeed{w.controller()->state().items, w.controller()->state().discount});
     w.layout->addWidget(screen);
     ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));
     ASSERT_EQ(screen->lines().size(), 2);
@@ -230,7 +230,7 @@ TEST(CreateEstimate, PickerShowsPicturesAndAddsOnOneClick)
     await(w.db->run([id = tea.id, picture](Connection &c) {
         c.execute(u"UPDATE items SET image_path = ? WHERE id = ?"_s, picture, id);
     }));
-    auto *screen = new CreateEstimateScreen(w.container(), false);
+    auto *screen = new CreateEstimateScreen(w.container(), std::nullopt);
     w.layout->addWidget(screen);
     ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));
     auto *picker = w.find<QListView>(u"estimatePicker"_s);

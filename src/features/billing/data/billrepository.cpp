@@ -1,7 +1,6 @@
 #include "features/billing/data/billrepository.h"
 
 #include "core/database/appdatabase.h"
-#include "core/database/archivedbillmappers.h"
 #include "core/database/billstoragequeries.h"
 #include "core/logging/applog.h"
 #include "features/billing/domain/billingclock.h"
@@ -96,19 +95,7 @@ QCoro::Task<BillWithItems> BillRepository::insertCheckedOutBill(NewBill bill)
 QCoro::Task<std::optional<BillWithItems>> BillRepository::getBillWithItems(qint64 billId)
 {
     try {
-        auto job = [billId](Connection &c) -> std::optional<BillWithItems> {
-            if (auto bill = c.bills().findById(billId))
-                return BillWithItems{*bill, c.billItems().select().where(Where(u"bill_id = ?"_s, billId)).get()};
-            const auto archived = c.archivedBills().findById(billId);
-            if (!archived)
-                return std::nullopt;
-            BillWithItems out{billFromArchived(*archived), {}};
-            for (const ArchivedBillItem &line :
-                 c.archivedBillItems().select().where(Where(u"bill_id = ?"_s, billId)).get())
-                out.items.append(billItemFromArchived(line));
-            return out;
-        };
-        co_return co_await m_db->run(std::move(job));
+        co_return co_await BillStorageQueries::billWithItems(*m_db, billId);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::billing, u"Error fetching bill with items"_s, AppLog::describe(e));
         co_return std::nullopt;

@@ -9,19 +9,15 @@
 #include <memory>
 #include <optional>
 
+#include "core/database/billstoragequeries.h"
+#include "core/database/cartitem.h"
 #include "core/database/records.h"
 #include "core/providers/providercontainer.h"
-#include "features/billing/domain/cartitem.h"
 
 class AppDatabase;
 struct BillingClock;
 
 // A stored bill with its lines, as the checkout returns it and the reprint reads it.
-struct BillWithItems
-{
-    Bill bill;
-    QList<BillItem> items;
-};
 
 // Everything the checkout stores for one sale.
 struct NewBill

@@ -11,6 +11,7 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/billnumberservice.h"
 #include "features/billing/domain/estimatecart.h"
+#include "features/billing/domain/kotlines.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/printing/domain/kotprinting.h"

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "features/billing/domain/cartitem.h"
+#include "core/database/cartitem.h"
 
 // The open bill: its lines in the order first added, a bill-level discount amount, whether a
 // checkout is running and the estimate it was loaded from. Replaced whole on every change.

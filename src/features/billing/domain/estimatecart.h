@@ -2,8 +2,8 @@
 
 #include <QList>
 
+#include "core/database/cartitem.h"
 #include "core/database/records.h"
-#include "features/billing/domain/cartitem.h"
 
 // The open bill an estimate becomes: its lines and the bill's own discount.
 struct EstimateCart

@@ -10,8 +10,8 @@
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
 #include "core/widgets/providerwatch.h"
-#include "features/billing/presentation/viewvisibility.h"
 #include "features/billing/presentation/billingcustomerviews.h"
+#include "features/billing/presentation/viewvisibility.h"
 #include "features/customers/domain/customermodule.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,7 +21,7 @@ const QColor kBusy(0xED, 0x89, 0x36);
 const QColor kFree(0x38, 0xA1, 0x69);
 
 // Table changes write preferences; a failed write is logged and the change stays for this run.
-QCoro::Task<> logFailure(QCoro::Task<> task, QString what)
+QCoro::Task<> logTableWriteFailure(QCoro::Task<> task, QString what)
 {
     try {
         co_await std::move(task);
@@ -97,7 +97,7 @@ void BillingTableSelector::rebuildMenu()
     auto select = [self](std::optional<QString> id) {
         if (!self)
             return;
-        logFailure(self->m_container.read(selectedBillingTableIdProvider)->select(std::move(id)),
+        logTableWriteFailure(self->m_container.read(selectedBillingTableIdProvider)->select(std::move(id)),
                    u"Selecting the bill's table failed"_s);
     };
     QAction *none = m_menu->addAction(u"No table"_s);
@@ -124,7 +124,7 @@ void BillingTableSelector::rebuildMenu()
         mark->setObjectName(u"tableMenuMark"_s);
         connect(mark, &QAction::triggered, this, [self, id = selected->id, occupied = selected->occupied] {
             if (self)
-                logFailure(self->m_container.read(diningTablesProvider)->setOccupied(id, !occupied),
+                logTableWriteFailure(self->m_container.read(diningTablesProvider)->setOccupied(id, !occupied),
                            u"Marking the table failed"_s);
         });
     }

@@ -7,8 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/database/cartitem.h"
 #include "core/state/currency.h"
-#include "features/billing/domain/cartitem.h"
 
 class BillingPayActionsRow;
 class ProviderContainer;

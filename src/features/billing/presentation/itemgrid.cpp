@@ -14,7 +14,6 @@
 
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
-#include "features/billing/domain/stockutils.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -22,6 +21,7 @@
 #include "features/billing/presentation/itemcardpictures.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/itemlookuprepository.h"
+#include "features/inventory/domain/stockutils.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -9,12 +9,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/widgets/messagecolors.h"
-#include "features/billing/presentation/dialogheader.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/dialogheader.h"
+#include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/data/openfoodfactsapi.h"
-#include "features/printing/domain/barcoderesolution.h"
+#include "features/inventory/domain/barcoderesolution.h"
 
 using namespace Qt::Literals::StringLiterals;
 

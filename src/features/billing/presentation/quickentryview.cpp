@@ -20,7 +20,7 @@
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/data/itemlookuprepository.h"
-#include "features/printing/domain/barcoderesolution.h"
+#include "features/inventory/domain/barcoderesolution.h"
 
 using namespace Qt::Literals::StringLiterals;
 

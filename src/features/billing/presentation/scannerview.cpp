@@ -19,19 +19,19 @@
 
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
+#include "features/billing/domain/registerprinting.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
 #include "features/billing/presentation/billingtableviews.h"
 #include "features/billing/presentation/cartview.h"
 #include "features/billing/presentation/cataloguerows.h"
 #include "features/billing/presentation/sendkotbutton.h"
 #include "features/inventory/data/itemlookuprepository.h"
-#include "features/printing/domain/barcoderesolution.h"
-#include "features/printing/domain/registerprinting.h"
+#include "features/inventory/domain/barcoderesolution.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;

@@ -5,15 +5,16 @@
 #include <QPushButton>
 
 #include "core/l10n/appstrings.h"
-#include "core/widgets/messagecolors.h"
-#include "features/printing/domain/kotprinting.h"
-#include "features/printing/domain/printsettings.h"
 #include "core/state/applanguage.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/providerwatch.h"
-#include "features/billing/presentation/viewvisibility.h"
 #include "features/billing/data/diningtables.h"
 #include "features/billing/domain/billingcontroller.h"
+#include "features/billing/domain/kotlines.h"
+#include "features/billing/presentation/viewvisibility.h"
+#include "features/printing/domain/kotprinting.h"
+#include "features/printing/domain/printsettings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -305,3 +305,8 @@ QCoro::Task<QList<FrequentPurchaseItem>> CustomerRepository::getTopItemsForCusto
     };
     co_return co_await m_db->run(std::move(job));
 }
+
+QCoro::Task<std::optional<BillWithItems>> CustomerRepository::getBillWithLines(qint64 billId)
+{
+    return BillStorageQueries::billWithItems(*m_db, billId);
+}

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/database/billstoragequeries.h"
 #include "core/database/records.h"
 #include "core/providers/providercontainer.h"
 
@@ -53,6 +54,8 @@ public:
     QCoro::Task<QList<Bill>> getBillsForCustomer(qint64 customerId);
     // The items on those bills grouped by item id, most units first, at most 40.
     QCoro::Task<QList<FrequentPurchaseItem>> getTopItemsForCustomer(qint64 customerId);
+    // One of those bills with its lines, live or archived; none when neither table has it.
+    QCoro::Task<std::optional<BillWithItems>> getBillWithLines(qint64 billId);
 
 private:
     std::shared_ptr<AppDatabase> m_db;

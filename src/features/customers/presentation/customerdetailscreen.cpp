@@ -16,16 +16,15 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "core/state/currency.h"
-#include "features/billing/domain/billdisplay.h"
+#include "core/database/billdisplay.h"
 #include "core/l10n/numbertext.h"
+#include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/confirmdialog.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/providerwatch.h"
 #include "core/widgets/rowtap.h"
-#include "features/billing/data/billrepository.h"
 #include "features/customers/domain/customerformat.h"
 #include "features/customers/domain/customerproviders.h"
 #include "features/customers/presentation/customerformscreen.h"
@@ -393,10 +392,10 @@ void CustomerDetailScreen::renderBills()
 QCoro::Task<> CustomerDetailScreen::openBillLineItems(qint64 billId)
 {
     QPointer self(this);
-    auto repo = m_container.read(billRepositoryProvider);
+    auto repo = m_container.read(customerRepositoryProvider);
     std::optional<BillWithItems> bill;
     try {
-        bill = co_await repo->getBillWithItems(billId);
+        bill = co_await repo->getBillWithLines(billId);
     } catch (const std::exception &) {
         bill.reset();
     }

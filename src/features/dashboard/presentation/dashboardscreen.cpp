@@ -11,18 +11,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/database/billdisplay.h"
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
-#include "features/billing/domain/billdisplay.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
+#include "features/billing/domain/registerprinting.h"
 #include "features/dashboard/domain/dashboardstats.h"
-#include "features/printing/domain/registerprinting.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/dailysaleslinechart.h"
 #include "features/reports/presentation/reportwidgets.h"

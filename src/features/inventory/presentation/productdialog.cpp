@@ -23,7 +23,7 @@
 #include "core/platform/filepicker.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
-#include "features/billing/domain/posvalidators.h"
+#include "core/widgets/apptheme.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/inventoryrepository.h"
 #include "features/inventory/data/itemimageremoteapi.h"
@@ -31,11 +31,11 @@
 #include "features/inventory/data/itemorder.h"
 #include "features/inventory/domain/itemimagecatalog.h"
 #include "features/inventory/domain/itemimages.h"
+#include "features/inventory/domain/posvalidators.h"
+#include "features/inventory/presentation/dialogparts.h"
 #include "features/inventory/presentation/hsnsearchdialog.h"
 #include "features/inventory/presentation/itemimagesuggestionstrip.h"
 #include "features/inventory/presentation/itemthumbnail.h"
-#include "features/inventory/presentation/dialogparts.h"
-#include "core/widgets/apptheme.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 #include "core/widgets/apptheme.h"
-#include "features/billing/domain/stockutils.h"
+#include "features/inventory/domain/stockutils.h"
 
 StockQtyDisplay::StockQtyDisplay(const Item &item, bool dark, QWidget *parent)
     : QWidget(parent), m_item(item), m_dark(dark)

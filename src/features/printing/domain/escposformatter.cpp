@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/database/billdisplay.h"
 #include "core/state/shopprofile.h"
-#include "features/billing/domain/billdisplay.h"
 
 using namespace Qt::Literals::StringLiterals;
 

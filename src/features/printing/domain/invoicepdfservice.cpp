@@ -12,8 +12,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/database/billdisplay.h"
 #include "core/state/shopprofile.h"
-#include "features/billing/domain/billdisplay.h"
 #include "features/printing/domain/pdffonts.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -121,7 +121,7 @@ private:
     double m_y = 0;
 };
 
-struct Table
+struct InvoiceTable
 {
     static constexpr int kColumns = 4;
     std::array<QString, kColumns> header{u"Item"_s, u"Qty"_s, u"Price"_s, u"Total"_s};
@@ -132,11 +132,11 @@ struct Table
 // Columns take their widest content plus padding, scaled in proportion to the full width. When
 // the content is wider than the page, only the item column gives way (it wraps), so no amount is
 // ever cut.
-void sizeColumns(Table &table, const Flow &flow, const QFont &headerFont, const QFont &bodyFont)
+void sizeColumns(InvoiceTable &table, const Flow &flow, const QFont &headerFont, const QFont &bodyFont)
 {
     const double padding = 2 * flow.pt(kCellPaddingPt) + flow.pt(kBorderPt);
-    std::array<double, Table::kColumns> natural{};
-    for (int c = 0; c < Table::kColumns; ++c) {
+    std::array<double, InvoiceTable::kColumns> natural{};
+    for (int c = 0; c < InvoiceTable::kColumns; ++c) {
         natural[c] = flow.textWidth(headerFont, table.header[c]);
         for (const auto &row : table.rows)
             natural[c] = std::max(natural[c], flow.textWidth(bodyFont, row[c]));
@@ -146,7 +146,7 @@ void sizeColumns(Table &table, const Flow &flow, const QFont &headerFont, const 
     for (double n : natural)
         sum += n;
     if (sum <= flow.width()) {
-        for (int c = 0; c < Table::kColumns; ++c)
+        for (int c = 0; c < InvoiceTable::kColumns; ++c)
             table.widths[c] = natural[c] * flow.width() / sum;
         return;
     }
@@ -155,28 +155,28 @@ void sizeColumns(Table &table, const Flow &flow, const QFont &headerFont, const 
     table.widths[0] = std::max(flow.width() - others, flow.width() * 0.25);
     if (table.widths[0] + others > flow.width()) {
         const double scale = (flow.width() - table.widths[0]) / others;
-        for (int c = 1; c < Table::kColumns; ++c)
+        for (int c = 1; c < InvoiceTable::kColumns; ++c)
             table.widths[c] = natural[c] * scale;
     }
 }
 
-double rowHeight(const Table &table, const Flow &flow, const std::array<QString, Table::kColumns> &cells,
+double rowHeight(const InvoiceTable &table, const Flow &flow, const std::array<QString, InvoiceTable::kColumns> &cells,
                  const QFont &font)
 {
     const double inner = 2 * flow.pt(kCellPaddingPt);
     double h = 0;
-    for (int c = 0; c < Table::kColumns; ++c)
+    for (int c = 0; c < InvoiceTable::kColumns; ++c)
         h = std::max(h, flow.textHeight(font, cells[c], table.widths[c] - inner));
     return h + inner;
 }
 
-void paintRow(Flow &flow, const Table &table, const std::array<QString, Table::kColumns> &cells, const QFont &font,
+void paintRow(Flow &flow, const InvoiceTable &table, const std::array<QString, InvoiceTable::kColumns> &cells, const QFont &font,
               double height, bool header)
 {
     QPainter &p = flow.painter();
     const double pad = flow.pt(kCellPaddingPt);
     double x = 0;
-    for (int c = 0; c < Table::kColumns; ++c) {
+    for (int c = 0; c < InvoiceTable::kColumns; ++c) {
         const QRectF cell(x, flow.y(), table.widths[c], height);
         p.setPen(QPen(Qt::black, flow.pt(kBorderPt)));
         p.setBrush(Qt::NoBrush);
@@ -192,7 +192,7 @@ void paintRow(Flow &flow, const Table &table, const std::array<QString, Table::k
     flow.advance(height);
 }
 
-void paintTable(Flow &flow, const Table &table, const QFont &headerFont, const QFont &bodyFont)
+void paintTable(Flow &flow, const InvoiceTable &table, const QFont &headerFont, const QFont &bodyFont)
 {
     const double headerHeight = rowHeight(table, flow, table.header, headerFont);
     const double firstRow = table.rows.isEmpty() ? 0 : rowHeight(table, flow, table.rows.first(), bodyFont);
@@ -249,7 +249,7 @@ QByteArray buildPdf(const Bill &bill, const QString &symbol, const QList<BillIte
     flow.paragraph(u"Payment: "_s + bill.paymentMode, normal);
     flow.advance(flow.pt(8));
 
-    Table table;
+    InvoiceTable table;
     for (const BillItem &line : items)
         table.rows.append({line.itemName, QString::number(line.quantity), amount(symbol, line.itemPrice),
                            amount(symbol, line.total)});

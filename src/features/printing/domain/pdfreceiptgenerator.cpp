@@ -11,9 +11,9 @@
 
 #include <cmath>
 
+#include "core/database/billdisplay.h"
 #include "core/logging/applog.h"
 #include "core/state/shopprofile.h"
-#include "features/billing/domain/billdisplay.h"
 #include "features/printing/domain/escposformatter.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -290,7 +290,7 @@ QString shortDateTime(const QDateTime &t)
 
 // The cell widths of the item table: the optional columns are fixed, name and total share the rest
 // five to three.
-struct Table
+struct ReceiptTable
 {
     QList<int> optional; // indexes 0 qty, 1 price, 2 tax that are shown
     double colWidth = 0;
@@ -298,9 +298,9 @@ struct Table
     double totalWidth = 0;
 };
 
-Table table(const Page &page, const ReceiptColumnSettings &c)
+ReceiptTable table(const Page &page, const ReceiptColumnSettings &c)
 {
-    Table t;
+    ReceiptTable t;
     if (c.showQty)
         t.optional << 0;
     if (c.showPrice)
@@ -314,7 +314,7 @@ Table table(const Page &page, const ReceiptColumnSettings &c)
     return t;
 }
 
-QList<Cell> tableCells(const Table &t, const QString &name, int nameLines, const QStringList &optionalValues,
+QList<Cell> tableCells(const ReceiptTable &t, const QString &name, int nameLines, const QStringList &optionalValues,
                        const QString &total, int valueLines)
 {
     QList<Cell> cells{{name, Qt::AlignLeft, t.nameWidth, nameLines}};
@@ -324,7 +324,7 @@ QList<Cell> tableCells(const Table &t, const QString &name, int nameLines, const
     return cells;
 }
 
-void colHeader(Page &page, const Table &t, const ReceiptColumnSettings &c, const Fonts &fonts)
+void colHeader(Page &page, const ReceiptTable &t, const ReceiptColumnSettings &c, const Fonts &fonts)
 {
     const QStringList titles{c.qtyTitle, c.priceTitle, c.taxTitle};
     QStringList shown;
@@ -333,7 +333,7 @@ void colHeader(Page &page, const Table &t, const ReceiptColumnSettings &c, const
     page.cells(tableCells(t, c.itemTitle, 1, shown, c.totalTitle, 1), sized(fonts.bold, page.fs(9)), Qt::AlignVCenter);
 }
 
-void itemRow(Page &page, const Table &t, const ReceiptInput &in, const BillItem &line, const Fonts &fonts)
+void itemRow(Page &page, const ReceiptTable &t, const ReceiptInput &in, const BillItem &line, const Fonts &fonts)
 {
     const ReceiptColumnSettings &c = in.format.columns;
     const QString symbol = in.currencySymbol;
@@ -428,7 +428,7 @@ QByteArray generateReceipt(const Bill &bill, const QList<BillItem> &items, const
     if (bill.customerPhone && !bill.customerPhone->isEmpty())
         page.txt(u"Phone: "_s + *bill.customerPhone, fonts.regular, 9);
 
-    const Table t = table(page, c);
+    const ReceiptTable t = table(page, c);
     page.dash();
     colHeader(page, t, c, fonts);
     page.dash();
@@ -477,7 +477,7 @@ QByteArray generateDemoReceipt(const QString &symbol, int mm, bool symbolOnTotal
     columns.showQty = true;
     columns.showPrice = true;
     columns.showTaxColumn = false;
-    const Table t = table(page, columns);
+    const ReceiptTable t = table(page, columns);
     colHeader(page, t, columns, fonts);
     page.dash();
     page.txt(u"Test Item "_s + symbol + u" Unicode \u099A"_s, fonts.regular, 10);

@@ -18,7 +18,7 @@ const Provider<PrinterStatusNotifier> printerStatusProvider(u"printerStatusProvi
 });
 
 namespace {
-QString quoted(const QString &s)
+QString quotedName(const QString &s)
 {
     return u'"' + s + u'"';
 }
@@ -170,7 +170,7 @@ QCoro::Task<> PrinterStatusNotifier::ensureUsbSessionActive()
             co_return;
         const bool connected = co_await service->connectUsbPrinter(name);
         if (connected)
-            AppLog::d(LogTag::printing, u"PrinterStatusNotifier: restored USB print session for "_s + quoted(name));
+            AppLog::d(LogTag::printing, u"PrinterStatusNotifier: restored USB print session for "_s + quotedName(name));
     } catch (const std::exception &e) {
         AppLog::w(LogTag::printing, u"PrinterStatusNotifier: USB session restore failed"_s, AppLog::describe(e));
     }
@@ -200,7 +200,7 @@ QCoro::Task<> PrinterStatusNotifier::tryAutoConnectUsb(std::optional<QString> sa
             co_return;
         if (!reachable) {
             AppLog::d(LogTag::printing,
-                      u"PrinterStatusNotifier: USB printer "_s + quoted(*name) + u" ("_s + *id + u") not plugged in"_s);
+                      u"PrinterStatusNotifier: USB printer "_s + quotedName(*name) + u" ("_s + *id + u") not plugged in"_s);
             co_return;
         }
         const bool connected = co_await service->connectUsbPrinter(*name);
@@ -214,7 +214,7 @@ QCoro::Task<> PrinterStatusNotifier::tryAutoConnectUsb(std::optional<QString> sa
         next.savedId = *id;
         setState(next);
         startUsbHealthMonitor();
-        AppLog::i(LogTag::printing, u"PrinterStatusNotifier: auto-connected USB printer "_s + quoted(*name));
+        AppLog::i(LogTag::printing, u"PrinterStatusNotifier: auto-connected USB printer "_s + quotedName(*name));
     } catch (const std::exception &e) {
         AppLog::w(LogTag::printing, u"PrinterStatusNotifier: USB auto-connect failed"_s, AppLog::describe(e));
     }
@@ -265,7 +265,7 @@ QCoro::Task<> PrinterStatusNotifier::probeUsbOnce()
         }
         ++m_usbAbsentStreak;
         if (m_usbAbsentStreak < 2) {
-            AppLog::d(LogTag::printing, u"PrinterStatusNotifier: USB unplug suspected for "_s + quoted(queue) +
+            AppLog::d(LogTag::printing, u"PrinterStatusNotifier: USB unplug suspected for "_s + quotedName(queue) +
                                             u" (%1/2)"_s.arg(m_usbAbsentStreak));
             co_return;
         }
@@ -351,7 +351,7 @@ QCoro::Task<> PrinterStatusNotifier::restoreBluetooth(QString name, QString id)
         setState(next);
         m_container->read(connectedDeviceProvider)->setState(found);
         AppLog::i(LogTag::printing,
-                  u"PrinterStatusNotifier: BT "_s + quoted(name) + u" found in connectedDevices, restored"_s);
+                  u"PrinterStatusNotifier: BT "_s + quotedName(name) + u" found in connectedDevices, restored"_s);
     } else {
         setState(next);
         m_container->read(bluetoothManagerProvider)->autoReconnect();

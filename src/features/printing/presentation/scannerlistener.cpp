@@ -10,7 +10,6 @@
 #include <QTextEdit>
 #include <QWidget>
 
-#include "features/printing/domain/barcoderesolution.h"
 
 namespace {
 qint64 steadyMs()

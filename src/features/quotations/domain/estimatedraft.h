@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "features/billing/domain/cartitem.h"
+#include "core/database/cartitem.h"
 
 // The running figures of an estimate: from its lines (the register's own line arithmetic) and
 // the estimate-level discount amount. Nothing is rounded.
@@ -52,3 +52,10 @@ CartItem estimateLine(const Item &item, qint64 quantity);
 QList<CartItem> addCatalogueItem(QList<CartItem> lines, const Item &item);
 // "+" and "−": the new quantity replaces the line's, and 0 or less removes it.
 QList<CartItem> changeQuantity(QList<CartItem> lines, qsizetype index, qint64 delta);
+
+// What an estimate made from the register's open bill starts with: its lines and bill discount.
+struct EstimateSeed
+{
+    QList<CartItem> lines;
+    double discount = 0.0;
+};

@@ -24,12 +24,11 @@
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
 #include "core/widgets/rowtap.h"
-#include "features/billing/domain/billingcontroller.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/presentation/itemthumbnail.h"
@@ -200,11 +199,12 @@ QCoro::Task<std::optional<CustomEstimateLine>> showAddCustomEstimateLineDialog(Q
     co_return result;
 }
 
-CreateEstimateScreen::CreateEstimateScreen(ProviderContainer &container, bool fromCart, QWidget *parent)
+CreateEstimateScreen::CreateEstimateScreen(ProviderContainer &container, std::optional<EstimateSeed> fromCart,
+                                           QWidget *parent)
     : QWidget(parent), m_container(container)
 {
     setObjectName(u"createEstimateScreen"_s);
-    setProperty("fromCart", fromCart);
+    setProperty("fromCart", fromCart.has_value());
     auto *column = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
     auto *closeButton = makeButton(QString(), u"estimateClose"_s, this, u"Close"_s);
@@ -329,7 +329,7 @@ CreateEstimateScreen::CreateEstimateScreen(ProviderContainer &container, bool fr
     setValidUntil(std::nullopt);
     refreshPicker();
     renderLines();
-    start(fromCart);
+    start(std::move(fromCart));
 }
 
 QString CreateEstimateScreen::money(double amount) const
@@ -337,17 +337,14 @@ QString CreateEstimateScreen::money(double amount) const
     return formatCurrencyAmount(m_container.read(currencyProvider)->state(), amount);
 }
 
-QCoro::Task<> CreateEstimateScreen::start(bool fromCart)
+QCoro::Task<> CreateEstimateScreen::start(std::optional<EstimateSeed> fromCart)
 {
     QPointer self(this);
-    if (fromCart) {
-        const BillingState cart = m_container.read(billingControllerProvider)->state();
-        if (!cart.items.isEmpty()) {
-            for (const CartItem &line : cart.items)
-                m_lines.append(estimateLine(line.item, line.quantity));
-            m_discount = cart.discount;
-            renderLines();
-        }
+    if (fromCart && !fromCart->lines.isEmpty()) {
+        for (const CartItem &line : fromCart->lines)
+            m_lines.append(estimateLine(line.item, line.quantity));
+        m_discount = fromCart->discount;
+        renderLines();
     }
     try {
         auto repo = m_container.read(itemLookupRepositoryProvider);

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "features/billing/domain/cartitem.h"
+#include "core/database/cartitem.h"
 #include "features/quotations/domain/estimatedraft.h"
 
 class ProviderContainer;
@@ -56,7 +56,8 @@ class CreateEstimateScreen : public QWidget
 {
     Q_OBJECT
 public:
-    CreateEstimateScreen(ProviderContainer &container, bool fromCart, QWidget *parent = nullptr);
+    CreateEstimateScreen(ProviderContainer &container, std::optional<EstimateSeed> fromCart,
+                         QWidget *parent = nullptr);
 
     const QList<CartItem> &lines() const { return m_lines; }
     double estimateDiscount() const { return m_discount; }
@@ -70,7 +71,7 @@ public:
     void addCustomLine(const CustomEstimateLine &line);
 
 private:
-    QCoro::Task<> start(bool fromCart);
+    QCoro::Task<> start(std::optional<EstimateSeed> fromCart);
     QCoro::Task<> addCustom();
     QCoro::Task<> pickDate();
     QCoro::Task<> save();

@@ -22,7 +22,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/plainlabel.h"
-#include "features/billing/domain/stockutils.h"
+#include "features/inventory/domain/stockutils.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/dailysaleslinechart.h"
 #include "features/reports/presentation/reportwidgets.h"
@@ -31,7 +31,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 
 struct Summary
 {
@@ -256,8 +255,8 @@ void AnalyticsTabs::reload(std::shared_ptr<AppDatabase> db, const AnalyticsLoad 
 {
     m_db = std::move(db);
     m_load = load;
-    m_chartRangeLabel->setText(kEnglish.toString(load.range.start, u"MMM d"_s) + u" – "_s +
-                               kEnglish.toString(load.range.end, u"MMM d"_s));
+    m_chartRangeLabel->setText(ReportWidgets::english.toString(load.range.start, u"MMM d"_s) + u" – "_s +
+                               ReportWidgets::english.toString(load.range.end, u"MMM d"_s));
     // A switch rather than a table of member pointers: GCC's bounds check misreads calls through
     // such a table and stops the sanitized build here.
     const auto startTab = [this](int tab) {
@@ -335,7 +334,7 @@ void AnalyticsTabs::startOverview()
               for (const Bill &b : bills) {
                   const bool cash = b.paymentMode.toLower() == u"cash"_s;
                   ReportWidgets::appendRow(t,
-                                           {kEnglish.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
+                                           {ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
                                             u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
                                             (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
                                             formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},

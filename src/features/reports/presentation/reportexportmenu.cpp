@@ -14,7 +14,6 @@
 #include "features/reports/domain/zreportdata.h"
 #include "features/reports/presentation/billpdfdialog.h"
 #include "features/reports/presentation/customexportdialog.h"
-#include "features/reports/presentation/reportsscreen.h"
 #include "features/reports/presentation/reportwidgets.h"
 #include "features/reports/presentation/zreportdialog.h"
 
@@ -24,8 +23,9 @@ namespace {
 const QColor kWorkingBlue(0xFF1565C0);
 } // namespace
 
-ReportExportMenu::ReportExportMenu(ProviderContainer &container, ReportsScreen *screen, QWidget *parent)
-    : QObject(parent), m_container(container), m_screen(screen)
+ReportExportMenu::ReportExportMenu(ProviderContainer &container, QWidget *screen,
+                                   std::function<ReportDateRange()> selectedRange, QWidget *parent)
+    : QObject(parent), m_container(container), m_screen(screen), m_selectedRange(std::move(selectedRange))
 {
     m_button = new QPushButton(u"Export"_s, parent);
     m_button->setObjectName(u"reportsExportButton"_s);
@@ -64,7 +64,8 @@ QCoro::Task<> ReportExportMenu::run(QString value)
     if (!m_screen)
         co_return;
     if (value == u"custom"_s) {
-        co_await showCustomReportExportDialog(m_container, m_screen, m_screen->dateRange());
+        const ReportDateRange selected = m_selectedRange();
+        co_await showCustomReportExportDialog(m_container, m_screen, selected);
     } else if (value == u"z"_s) {
         co_await showZReport();
     } else if (value == u"pdf"_s) {
@@ -76,8 +77,8 @@ QCoro::Task<> ReportExportMenu::run(QString value)
 
 QCoro::Task<> ReportExportMenu::exportFiles(QString value)
 {
-    QPointer<ReportsScreen> screen = m_screen;
-    const ReportDateRange selected = screen->dateRange();
+    QPointer<QWidget> screen = m_screen;
+    const ReportDateRange selected = m_selectedRange();
     const std::pair<QDateTime, QDateTime> range = ReportDates::exportRange(selected);
     const QDateTime from = range.first;
     const QDateTime to = range.second;
@@ -121,8 +122,8 @@ QCoro::Task<> ReportExportMenu::exportFiles(QString value)
 
 QCoro::Task<> ReportExportMenu::showZReport()
 {
-    QPointer<ReportsScreen> screen = m_screen;
-    const std::pair<QDateTime, QDateTime> range = ReportDates::exportRange(screen->dateRange());
+    QPointer<QWidget> screen = m_screen;
+    const std::pair<QDateTime, QDateTime> range = ReportDates::exportRange(m_selectedRange());
     const QDateTime from = range.first;
     const QDateTime to = range.second;
     std::shared_ptr<AppDatabase> db = m_container.read(appDatabaseProvider);

@@ -6,20 +6,25 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
+#include "features/reports/domain/reportdates.h"
+
 class ProviderContainer;
 class QPushButton;
-class ReportsScreen;
 class QWidget;
 
 // The reports header's "Export" button and its menu: custom export, GST CSV / spreadsheet / pack,
-// Z-report, a bill's PDF and the daily-sales CSV over the screen's selected range. Files go to the
+// Z-report, a bill's PDF and the daily-sales CSV over the range the screen has selected when an item
+// runs. Files go to the
 // private temporary folder and then to the share dialog; a blue "Exporting…" message shows while
 // a file export runs, a red one when it fails.
 class ReportExportMenu : public QObject
 {
     Q_OBJECT
 public:
-    ReportExportMenu(ProviderContainer &container, ReportsScreen *screen, QWidget *parent);
+    ReportExportMenu(ProviderContainer &container, QWidget *screen, std::function<ReportDateRange()> selectedRange,
+                     QWidget *parent);
     QPushButton *button() const { return m_button; }
 
     // Runs one menu item by its value: "custom", "gst", "gst_xlsx", "z", "pdf", "gst_pack", "sales_csv".
@@ -31,6 +36,7 @@ private:
     QCoro::Task<> pickBillAndSharePdf();
 
     ProviderContainer &m_container;
-    QPointer<ReportsScreen> m_screen;
+    QPointer<QWidget> m_screen;
+    std::function<ReportDateRange()> m_selectedRange;
     QPushButton *m_button;
 };

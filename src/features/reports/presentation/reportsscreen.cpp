@@ -41,7 +41,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 constexpr int kPageSize = 100;
 
 struct HistoryPage
@@ -204,7 +203,8 @@ void ReportsScreen::buildHeader(QVBoxLayout *root)
     m_retailButton->setObjectName(u"reportsRetailButton"_s);
     connect(m_retailButton, &QPushButton::clicked, this,
             [this] { showView(m_headerView == HeaderView::retail ? HeaderView::analytics : HeaderView::retail); });
-    m_exportMenu = new ReportExportMenu(m_container, this, header);
+    m_exportMenu = new ReportExportMenu(
+        m_container, this, [this] { return dateRange(); }, header);
     for (QWidget *w : {static_cast<QWidget *>(m_dateButton), static_cast<QWidget *>(refresh),
                        static_cast<QWidget *>(m_historyButton), static_cast<QWidget *>(m_retailButton),
                        static_cast<QWidget *>(m_exportMenu->button())})
@@ -217,8 +217,8 @@ void ReportsScreen::updateHeader()
 {
     const bool compact = ResponsiveLayout::isCompact(this);
     m_dateButton->setText(compact ? u"Dates"_s
-                                  : kEnglish.toString(m_dateRange.start, u"MMM d"_s) + u" – "_s +
-                                        kEnglish.toString(m_dateRange.end, u"MMM d, yyyy"_s));
+                                  : ReportWidgets::english.toString(m_dateRange.start, u"MMM d"_s) + u" – "_s +
+                                        ReportWidgets::english.toString(m_dateRange.end, u"MMM d, yyyy"_s));
     m_dateButton->setAccessibleName(u"Date range "_s + m_dateButton->text());
     const QColor accent = AppTheme::primaryOf(this);
     auto mark = [&](QPushButton *b, bool active) {
@@ -343,7 +343,7 @@ QCoro::Task<> ReportsScreen::loadHistory()
         const bool cash = b.paymentMode.toLower() == u"cash"_s;
         ReportWidgets::appendRow(
             m_historyTable,
-            {kEnglish.toString(b.billDateTime, u"MMM d, yyyy · h:mm AP"_s), u"#"_s + QString::number(b.id),
+            {ReportWidgets::english.toString(b.billDateTime, u"MMM d, yyyy · h:mm AP"_s), u"#"_s + QString::number(b.id),
              b.customerName.value_or(u"Walk-in"_s), (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
              formatCurrencyAmount(symbol, b.totalAmount), b.isModified ? u"Modified"_s : u"Completed"_s},
             {1, 4}, {{1, accent}, {5, b.isModified ? ReportWidgets::warnOrange : ReportWidgets::okGreen}});

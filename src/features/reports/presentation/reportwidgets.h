@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,8 @@ void clearLayout(class QLayout *layout);
 inline const QColor errorRed = QColor(0xFFD32F2F);
 inline const QColor okGreen = QColor(0xFF2E7D32);
 inline const QColor warnOrange = QColor(0xFFEF6C00);
+// Dates and times on the reports are written in English ("Mar 7, 2026 · 4:05 PM").
+inline const QLocale english = QLocale(QLocale::English, QLocale::UnitedStates);
 } // namespace ReportWidgets
 
 class QStandardItem;

@@ -18,12 +18,12 @@
 #include <QVBoxLayout>
 
 #include "core/database/appdatabase.h"
+#include "core/database/billdisplay.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
-#include "features/billing/domain/billdisplay.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/returns/data/salesreturnservice.h"
 #include "features/returns/domain/returnlines.h"

@@ -26,6 +26,9 @@ struct UpdateState
     // The user put off exactly this latest version.
     bool dismissed = false;
 
+    // A newer version the user has not put off: the card and the dialog offer it.
+    bool isPending() const { return hasUpdate && !dismissed; }
+
     // A given value replaces its field; none keeps it (so an error cannot be cleared this way).
     UpdateState copyWith(std::optional<bool> isChecking, std::optional<QString> error = std::nullopt,
                          std::optional<bool> dismissed = std::nullopt) const;

@@ -18,11 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool pending(const UpdateState &s)
-{
-    return s.hasUpdate && !s.dismissed;
-}
-
 QString platformLabel()
 {
     return QString::fromLatin1(kZembiraDesktopPlatformLabel);
@@ -36,7 +31,7 @@ QString AppUpdateInfoCard::subtitleFor(const UpdateState &s)
         return u"Checking for updates…"_s;
     if (s.error)
         return u"Check failed — tap to retry"_s;
-    if (pending(s))
+    if (s.isPending())
         return u"v"_s + s.version + u" available for "_s + platformLabel();
     if (!s.version.isEmpty())
         return u"Up to date on "_s + platformLabel();
@@ -108,7 +103,7 @@ AppUpdateInfoCard::AppUpdateInfoCard(ProviderContainer &container, bool dark, QW
 void AppUpdateInfoCard::render()
 {
     const UpdateState s = m_container.read(updateProvider)->state();
-    const bool isPending = pending(s);
+    const bool isPending = s.isPending();
     const QString subtitle = subtitleFor(s);
     m_updateRow->setText(u"Software updates\n"_s + subtitle);
     m_updateRow->setAccessibleName(u"Software updates"_s);
@@ -147,7 +142,7 @@ QCoro::Task<> AppUpdateInfoCard::checkFromCard()
     auto updates = container.read(updateProvider);
     co_await updates->checkForUpdate();
     const UpdateState s = updates->state();
-    if (pending(s)) {
+    if (s.isPending()) {
         if (self && isVisible())
             co_await showUpdateDialog(this, container);
         co_return;

@@ -10,22 +10,17 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "core/platform/urllauncher.h"
 #include "core/platform/packageinfo.h"
+#include "core/platform/urllauncher.h"
 #include "core/widgets/appsnackbar.h"
-#include "features/settings/domain/updatenotifier.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
+#include "features/settings/domain/updatenotifier.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QColor kMessage(0xFF323232);
-
-bool pending(const UpdateState &s)
-{
-    return s.hasUpdate && !s.dismissed;
-}
 
 // A mandatory update's dialog ignores Esc and clicks beside it.
 class UpdateDialog : public QDialog
@@ -48,17 +43,17 @@ QCoro::Task<bool> openUpdateDownloadUrl(QWidget *context, ProviderContainer &con
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) {
         if (view && view->isVisible())
-            showAppSnackBar(u"Invalid download link. Try again from Settings."_s, kMessage, std::chrono::seconds(4));
+            showAppSnackBar(u"Invalid download link. Try again from Settings."_s, MessageColors::neutral, std::chrono::seconds(4));
         co_return false;
     }
     try {
         const bool opened = co_await container.read(urlLauncherProvider)->launch(url);
         if (!opened && view && view->isVisible())
-            showAppSnackBar(u"Could not open download page.\n"_s + address, kMessage);
+            showAppSnackBar(u"Could not open download page.\n"_s + address, MessageColors::neutral);
         co_return opened;
     } catch (const std::exception &e) {
         if (view && view->isVisible())
-            showAppSnackBar(u"Could not open browser: "_s + QString::fromUtf8(e.what()), kMessage);
+            showAppSnackBar(u"Could not open browser: "_s + QString::fromUtf8(e.what()), MessageColors::neutral);
         co_return false;
     }
 }
@@ -153,7 +148,7 @@ QCoro::Task<> showUpdateDialog(QWidget *context, ProviderContainer &container)
 QCoro::Task<> maybeShowUpdateDialog(QWidget *context, ProviderContainer &container)
 {
     QPointer<QWidget> view(context);
-    if (!pending(container.read(updateProvider)->state()) || !view || !view->isVisible())
+    if (!container.read(updateProvider)->state().isPending() || !view || !view->isVisible())
         co_return;
     co_await showUpdateDialog(view, container);
 }

@@ -4,7 +4,7 @@
 #include "fakehttpserver.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/itemlookuprepository.h"
-#include "features/printing/domain/barcoderesolution.h"
+#include "features/inventory/domain/barcoderesolution.h"
 #include "registerenv.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/routepages.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/state/paymentmethods.h"
@@ -67,13 +66,16 @@ struct ScreenWorld : RegisterEnv
         layout->setContentsMargins(0, 0, 0, 0);
         auto plain = [](const QString &path, bool inShell) {
             return RouteDefinition{path, inShell, [path](ProviderContainer &, const RouteMatch &) {
-                                       return makePlaceholderPage(path, false);
+                                       auto *page = new QWidget;
+                                       page->setObjectName(QStringLiteral("placeholderPage"));
+                                       page->setAccessibleName(path);
+                                       return page;
                                    }};
         };
         const QList<RouteDefinition> routes = {
             {QStringLiteral("/billing"), true,
              [](ProviderContainer &c, const RouteMatch &m) {
-                 return RoutePages::billing(c, RouteArgs::quotationId(m));
+                 return new BillingScreen(c, RouteArgs::quotationId(m));
              }},
             plain(QStringLiteral("/dashboard"), true),
             plain(QStringLiteral("/quotations"), true),

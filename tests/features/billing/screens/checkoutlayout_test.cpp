@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "appliedlook.h"
+#include "core/database/cartitem.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/domain/cartitem.h"
 #include "features/billing/presentation/billingscreen.h"
 #include "features/billing/presentation/checkoutscreen.h"
 #include "framefixture.h"

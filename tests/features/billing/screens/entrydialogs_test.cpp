@@ -16,8 +16,8 @@
 
 #include "fakehttpserver.h"
 #include "features/billing/presentation/manualitemdialog.h"
-#include "features/billing/presentation/offproductimportdialog.h"
 #include "features/inventory/data/openfoodfactsapi.h"
+#include "features/inventory/presentation/offproductimportdialog.h"
 #include "registerworld.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -12,14 +12,14 @@
 #include "core/database/dbseeder.h"
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
-#include "app/routepages.h"
-#include "features/printing/domain/printerstatus.h"
 #include "core/state/currency.h"
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/providerscope.h"
+#include "features/billing/presentation/tablemanagementscreen.h"
 #include "features/customers/domain/customermodule.h"
+#include "features/printing/domain/printerstatus.h"
 #include "shopenv.h"
 
 // A register stand-in on a real shop file: a window with the app's router at "/billing", whose page
@@ -61,7 +61,7 @@ struct RegisterWorld : BillingTestEnv
                  return page;
              }},
             {QStringLiteral("/table-management"), false,
-             [](ProviderContainer &c, const RouteMatch &) { return RoutePages::tableManagement(c); }},
+             [](ProviderContainer &c, const RouteMatch &) { return new TableManagementScreen(c); }},
         };
         router = std::make_shared<AppRouter>(container(), routes, QStringLiteral("/billing"));
         layout->addWidget(router->view());

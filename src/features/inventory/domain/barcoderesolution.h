@@ -6,15 +6,12 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
 
 #include "core/database/records.h"
 #include "core/providers/providercontainer.h"
-
-class QWidget;
 
 // The three answers of resolving a scanned or typed code; callers handle exactly these.
 struct BarcodeResolveFound
@@ -48,18 +45,5 @@ public:
     virtual QCoro::Task<BarcodeResolveResult> resolve(QString raw, QPointer<QObject> context) = 0;
 };
 
-// Auto-disposing: a BarcodeScanService (defined with it, among the printing views).
+// Auto-disposing: a BarcodeScanService (defined with it, among the catalogue views).
 extern const Provider<BarcodeResolver> barcodeResolverProvider;
-
-// Installs a keyboard-wedge listener over `scope`: it calls onScan with every complete code typed
-// fast and ended with Enter while no text field has the focus, and lives as long as `scope`.
-// Answers the listener, or null when none could be installed.
-struct ScannerListenerHook
-{
-    using OnScan = std::function<void(const QString &code)>;
-    std::function<QObject *(QWidget *scope, OnScan onScan)> install;
-};
-
-// Installs a ScannerListener (defined with it, among the printing views). In the quick-entry and
-// scanner layouts the entry field holds the focus, so the listener leaves the scanner's keys to it.
-extern const Provider<ScannerListenerHook> scannerListenerHookProvider;

@@ -1,4 +1,4 @@
-#include "features/printing/data/scannedproductrepository.h"
+#include "features/inventory/data/scannedproductrepository.h"
 
 #include "core/database/appdatabase.h"
 #include "core/database/databaseexception.h"

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "features/billing/domain/offimportresult.h"
 #include "features/inventory/data/openfoodfactsapi.h"
+#include "features/inventory/domain/offimportresult.h"
 
 class ProviderContainer;
 class QCheckBox;

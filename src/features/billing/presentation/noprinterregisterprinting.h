@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/printing/domain/registerprinting.h"
+#include "features/billing/domain/registerprinting.h"
 
 // The register's printing calls: reprint, last bill and cash drawer through the connected printer
 // (each says so when there is none), and the printer connect sheet.

@@ -1,4 +1,4 @@
-#include "features/billing/domain/stockutils.h"
+#include "features/inventory/domain/stockutils.h"
 
 #include "core/database/records.h"
 

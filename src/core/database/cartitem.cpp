@@ -1,4 +1,4 @@
-#include "features/billing/domain/cartitem.h"
+#include "core/database/cartitem.h"
 
 #include "core/database/linediscount.h"
 
@@ -67,13 +67,4 @@ Item customCartItem(qint64 categoryId, qint64 id, const QString &name, double pr
     item.sortOrder = 0;
     item.priceIncludesTax = false;
     return item;
-}
-
-QList<TicketLine> ticketLines(const QList<CartItem> &lines)
-{
-    QList<TicketLine> out;
-    out.reserve(lines.size());
-    for (const CartItem &line : lines)
-        out.append({line.item.name, line.quantity});
-    return out;
 }

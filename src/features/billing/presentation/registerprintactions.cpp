@@ -1,4 +1,4 @@
-#include "features/printing/presentation/registerprintactions.h"
+#include "features/billing/presentation/registerprintactions.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,14 +10,14 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/logging/applog.h"
+#include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/messagecolors.h"
+#include "core/widgets/plainlabel.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/billingcustomer.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"
-#include "core/state/shopprofile.h"
-#include "core/widgets/plainlabel.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/receiptprint.h"
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "features/billing/presentation/offproductimportdialog.h"
-#include "features/printing/domain/barcoderesolution.h"
+#include "features/inventory/domain/barcoderesolution.h"
+#include "features/inventory/presentation/offproductimportdialog.h"
 
 // Turns a scanned or typed code into a catalogue item: the item carrying exactly that code, or,
 // for a retail barcode nobody carries, a product found in the online product lookup that the

@@ -1,4 +1,4 @@
-#include "features/billing/domain/posvalidators.h"
+#include "features/inventory/domain/posvalidators.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "features/printing/domain/barcoderesolution.h"
+#include "features/inventory/domain/barcoderesolution.h"
 
 #include <QRegularExpression>
 

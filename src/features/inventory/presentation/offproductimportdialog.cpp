@@ -1,4 +1,4 @@
-#include "features/billing/presentation/offproductimportdialog.h"
+#include "features/inventory/presentation/offproductimportdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,9 +17,9 @@
 
 #include <cmath>
 
-#include "features/billing/presentation/dialogheader.h"
 #include "core/logging/applog.h"
 #include "core/state/currency.h"
+#include "core/widgets/dialogheader.h"
 #include "core/widgets/plainlabel.h"
 #include "core/widgets/providerscope.h"
 #include "core/widgets/providerwatch.h"

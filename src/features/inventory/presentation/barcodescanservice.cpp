@@ -1,4 +1,4 @@
-#include "features/printing/presentation/barcodescanservice.h"
+#include "features/inventory/presentation/barcodescanservice.h"
 
 #include <QWidget>
 
@@ -6,7 +6,7 @@
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/data/itemorder.h"
-#include "features/printing/data/scannedproductrepository.h"
+#include "features/inventory/data/scannedproductrepository.h"
 
 using namespace Qt::Literals::StringLiterals;
 

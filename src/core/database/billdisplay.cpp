@@ -1,4 +1,4 @@
-#include "features/billing/domain/billdisplay.h"
+#include "core/database/billdisplay.h"
 
 #include "core/database/records.h"
 

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "core/database/records.h"
-#include "features/printing/domain/ticketline.h"
 
 // One line of a bill: the line's own copy of the item, a quantity and whether the price already
 // holds the tax. Every money figure of a sale comes from these getters; nothing is rounded.
@@ -39,6 +38,3 @@ bool isCustomCartLine(const CartItem &line);
 // The item of an ad-hoc line: no discounts, code, HSN or image; stock 0, limited; active; sort 0;
 // price without tax.
 Item customCartItem(qint64 categoryId, qint64 id, const QString &name, double price, double taxPercent);
-
-// The kitchen ticket's view of the lines: each item's name and quantity, in cart order.
-QList<TicketLine> ticketLines(const QList<CartItem> &lines);

@@ -1,4 +1,4 @@
-#include "features/printing/presentation/noprinterregisterprinting.h"
+#include "features/billing/presentation/noprinterregisterprinting.h"
 
 #include <QColor>
 #include <QPointer>
@@ -7,8 +7,8 @@
 #include "core/router/approuter.h"
 #include "core/widgets/appsnackbar.h"
 #include "features/billing/data/billrepository.h"
+#include "features/billing/presentation/registerprintactions.h"
 #include "features/printing/presentation/printerconnectpanel.h"
-#include "features/printing/presentation/registerprintactions.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;

@@ -1,7 +1,0 @@
-#include "app/routepages.h"
-#include "features/customers/presentation/customerlistscreen.h"
-
-QWidget *RoutePages::customers(ProviderContainer &c)
-{
-    return new CustomerListScreen(c);
-}

@@ -1,7 +1,0 @@
-#include "app/routepages.h"
-#include "features/dashboard/presentation/dashboardscreen.h"
-
-QWidget *RoutePages::dashboard(ProviderContainer &c)
-{
-    return new DashboardScreen(c);
-}

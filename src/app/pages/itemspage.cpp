@@ -1,8 +1,0 @@
-#include "app/routepages.h"
-
-#include "features/inventory/presentation/itemsscreen.h"
-
-QWidget *RoutePages::items(ProviderContainer &c)
-{
-    return new ItemsScreen(c);
-}

@@ -1,7 +1,0 @@
-#include "app/routepages.h"
-#include "features/settings/presentation/shopprofilescreen.h"
-
-QWidget *RoutePages::shopProfile(ProviderContainer &c)
-{
-    return new ShopProfileScreen(c);
-}

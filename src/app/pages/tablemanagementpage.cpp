@@ -1,8 +1,0 @@
-#include "app/routepages.h"
-
-#include "features/billing/presentation/tablemanagementscreen.h"
-
-QWidget *RoutePages::tableManagement(ProviderContainer &c)
-{
-    return new TableManagementScreen(c);
-}

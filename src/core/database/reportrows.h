@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "core/database/records.h"
+
+// One item name's sales over a range.
+struct TopItemSalesRow
+{
+    QString itemName;
+    qint64 totalQuantity = 0;
+    double revenue = 0.0;
+};
+
+// One HSN code's lines over a range ("Unassigned" for lines without a code).
+struct HsnSummaryRow
+{
+    QString hsnCode;
+    qint64 totalQuantity = 0;
+    double totalTaxableValue = 0.0;
+    double totalTaxAmount = 0.0;
+    double finalTotal = 0.0;
+    // Plain mean of the lines' tax percentages.
+    double taxPercent = 0.0;
+};
+
+// The bills paid in one payment mode.
+struct TenderEntry
+{
+    QString paymentMode;
+    qint64 count = 0;
+    double total = 0.0;
+};
+
+struct InventoryTotals
+{
+    qint64 lowStockCount = 0;
+    qint64 outOfStockCount = 0;
+    qint64 totalItems = 0;
+    double totalValuation = 0.0;
+};
+
+// A bill and its lines, read from the live tables or, once archived, from the archive.
+struct BillWithItems
+{
+    Bill bill;
+    QList<BillItem> items;
+};
+
+struct RevenueAndCount
+{
+    qint64 billCount = 0;
+    double totalRevenue = 0.0;
+};
