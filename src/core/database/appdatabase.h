@@ -190,9 +190,7 @@ signals:
 private:
     enum class State { Created, Resolving, Open, Failed, Closed };
     QCoro::Task<> resolveAndStart();
-    void startWorker(const QString &path);
     void failJob(const std::shared_ptr<dbdetail::Job> &job, std::exception_ptr error);
-    void stopWorker();
 
     PathSource m_pathSource;
     State m_state = State::Created;

@@ -289,11 +289,6 @@ private:
 
 namespace dbdetail {
 
-template <class T> SqlValue toSql(const T &v)
-{
-    return SqlValue(v);
-}
-
 template <class T> T readColumn(const Statement &s, int column);
 template <> inline qint64 readColumn<qint64>(const Statement &s, int c)
 {
