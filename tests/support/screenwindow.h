@@ -9,12 +9,12 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/providerscope.h"
-#include "storeenv.h"
+#include "testshop.h"
 
-// A shown window on a store file, with the app-wide bottom messenger, that holds one screen.
-struct ScreenWindow : StoreEnv
+// A shown window on a shop file, with the app-wide bottom messenger, that holds one screen.
+struct ScreenWindow : TestShop
 {
-    ScreenWindow()
+    ScreenWindow() : TestShop({.standingClock = false, .fakePrinters = false})
     {
         window = std::make_unique<QWidget>();
         window->resize(1100, 760);

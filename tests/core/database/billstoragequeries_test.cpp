@@ -1,86 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "core/database/billstoragequeries.h"
-#include "dbtestutil.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Line
-{
-    QString name;
-    double price = 10.0;
-    qint64 quantity = 1;
-    double total = 10.0;
-    double taxPercent = 0.0;
-    double discountPercent = 0.0;
-    double discountAmount = 0.0;
-    std::optional<QString> hsn{};
-    std::optional<qint64> itemId{};
-};
-
 struct Reports : ::testing::Test
 {
-    DbFixture f;
-    AppDatabase &db() { return *f.db; }
+    TestShop shop{{.catalogue = TestShop::Catalogue::none, .standingClock = false, .fakePrinters = false}};
+    AppDatabase &db() { return *shop.db; }
     // Report ranges run from a local midnight.
     const QDateTime start = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
     const QDateTime end = start.addDays(1);
-
-    qint64 addBill(QDateTime at, double total, QString mode, QList<Line> lines = {}, bool archived = false,
-                   bool modified = false, std::optional<qint64> number = std::nullopt)
-    {
-        return await(db().run([=](Connection &c) {
-            qint64 id;
-            if (archived) {
-                // Archived bills keep ids of their own range, as archiving copies live ids.
-                auto q = c.query(u"SELECT COALESCE(MAX(id), 1000) + 1 FROM archived_bills"_s);
-                q.executeStep();
-                id = q.getInt64(0);
-                auto b = ArchivedBillsCompanion::insert(at, total, mode);
-                b.id = id;
-                b.isModified = modified;
-                b.billNumber = number;
-                c.archivedBills().insert(b);
-            } else {
-                BillsCompanion b;
-                b.billDateTime = at;
-                b.totalAmount = total;
-                b.paymentMode = mode;
-                b.isModified = modified;
-                b.billNumber = number;
-                id = c.bills().insert(b);
-            }
-            for (const Line &l : lines) {
-                if (archived) {
-                    auto a = ArchivedBillItemsCompanion::insert(id, l.name, l.price, l.taxPercent, l.quantity, l.total);
-                    auto q = c.query(u"SELECT COALESCE(MAX(id), 5000) + 1 FROM archived_bill_items"_s);
-                    q.executeStep();
-                    a.id = q.getInt64(0);
-                    a.itemId = l.itemId;
-                    a.discountPercent = l.discountPercent;
-                    a.discountAmount = l.discountAmount;
-                    a.hsnCode = l.hsn;
-                    c.archivedBillItems().insert(a);
-                } else {
-                    BillItemsCompanion a;
-                    a.billId = id;
-                    a.itemId = l.itemId;
-                    a.itemName = l.name;
-                    a.itemPrice = l.price;
-                    a.taxPercent = l.taxPercent;
-                    a.discountPercent = l.discountPercent;
-                    a.discountAmount = l.discountAmount;
-                    a.hsnCode = l.hsn;
-                    a.quantity = l.quantity;
-                    a.total = l.total;
-                    c.billItems().insert(a);
-                }
-            }
-            return id;
-        }));
-    }
 };
 
 QStringList dates(const QList<QVariantMap> &days)
@@ -95,12 +28,16 @@ QStringList dates(const QList<QVariantMap> &days)
 
 TEST_F(Reports, RangesCountLiveAndArchivedBillsOnce)
 {
-    addBill(start, 10.0, u"Cash"_s, {{.name = u"Tea"_s}}); // at start: everywhere
-    addBill(start.addSecs(3600), 20.0, u"Card"_s, {{.name = u"Tea"_s, .total = 20.0}}, true,
-            true);                                                         // archived, modified
-    addBill(end, 40.0, u"Cash"_s, {{.name = u"Coffee"_s, .total = 40.0}}); // at end: inclusive only
-    addBill(end.addSecs(1), 80.0, u"Cash"_s);                              // outside
-    addBill(start.addSecs(-1), 160.0, u"Cash"_s);                          // outside
+    shop.addBill({start, 10.0, u"Cash"_s, {{.name = u"Tea"_s}}}); // at start: everywhere
+    shop.addBill({.at = start.addSecs(3600),
+                  .total = 20.0,
+                  .mode = u"Card"_s,
+                  .lines = {{.name = u"Tea"_s, .total = 20.0}},
+                  .archived = true,
+                  .modified = true});
+    shop.addBill({end, 40.0, u"Cash"_s, {{.name = u"Coffee"_s, .total = 40.0}}}); // at end: inclusive only
+    shop.addBill({end.addSecs(1), 80.0, u"Cash"_s});                              // outside
+    shop.addBill({start.addSecs(-1), 160.0, u"Cash"_s});                          // outside
     // A line whose bill row is missing counts nowhere.
     await(db().run([](Connection &c) {
         c.execute(u"INSERT INTO bill_items (bill_id, item_name, item_price, tax_percent, quantity, total) "
@@ -132,7 +69,7 @@ TEST_F(Reports, RangesCountLiveAndArchivedBillsOnce)
 
 TEST_F(Reports, EmptyRangeGivesNeutralValues)
 {
-    addBill(start.addDays(-5), 10.0, u"Cash"_s, {{.name = u"Tea"_s, .hsn = u"09"_s, .itemId = 1}});
+    shop.addBill({start.addDays(-5), 10.0, u"Cash"_s, {{.name = u"Tea"_s, .hsn = u"09"_s, .itemId = 1}}});
     EXPECT_TRUE(await(BillStorageQueries::topItemsByRevenue(db(), start, end, 5)).isEmpty());
     EXPECT_TRUE(await(BillStorageQueries::tenderBreakdown(db(), start, end)).isEmpty());
     EXPECT_TRUE(await(BillStorageQueries::hsnSummaryInRange(db(), start, end)).isEmpty());
@@ -153,10 +90,11 @@ TEST_F(Reports, EmptyRangeGivesNeutralValues)
 TEST_F(Reports, TopItemsGroupByExactName)
 {
     const QDateTime t = start.addSecs(60);
-    addBill(t, 0, u"Cash"_s,
-            {{.name = u"Tea"_s, .quantity = 2, .total = 6.0},
-             {.name = u"tea"_s, .quantity = 1, .total = 9.0},
-             {.name = u"Tea"_s, .quantity = 3, .total = 4.0}});
+    shop.addBill({.at = t,
+                  .total = 0,
+                  .lines = {{.name = u"Tea"_s, .quantity = 2, .total = 6.0},
+                            {.name = u"tea"_s, .quantity = 1, .total = 9.0},
+                            {.name = u"Tea"_s, .quantity = 3, .total = 4.0}}});
     const auto top = await(BillStorageQueries::topItemsByRevenue(db(), start, end, 5));
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0].itemName, u"Tea"_s);
@@ -169,11 +107,11 @@ TEST_F(Reports, TopItemsGroupByExactName)
 TEST_F(Reports, TenderBreakdownTrimsSkipsBlanksAndAddsUp)
 {
     const QDateTime t = start.addSecs(60);
-    addBill(t, 10.0, u"UPI"_s);
-    addBill(t, 5.0, u""_s);
-    addBill(t, 7.0, u"   "_s);
-    addBill(t, 20.0, u" UPI "_s, {}, true);
-    addBill(t, 3.0, u"Cash"_s);
+    shop.addBill({t, 10.0, u"UPI"_s});
+    shop.addBill({t, 5.0, u""_s});
+    shop.addBill({t, 7.0, u"   "_s});
+    shop.addBill({t, 20.0, u" UPI "_s, {}, true});
+    shop.addBill({t, 3.0, u"Cash"_s});
     const auto tender = await(BillStorageQueries::tenderBreakdown(db(), start, end));
     ASSERT_EQ(tender.size(), 2);
     EXPECT_EQ(tender[0].paymentMode, u"UPI"_s); // " UPI " sorts first and is met first
@@ -186,32 +124,37 @@ TEST_F(Reports, TenderBreakdownTrimsSkipsBlanksAndAddsUp)
 TEST_F(Reports, HsnSummary)
 {
     const QDateTime t = start.addSecs(60);
-    addBill(t, 0, u"Cash"_s,
-            {
-                // Discount amount wins over the percentage: taxable 190, tax 12 % on top.
-                {.name = u"A"_s,
-                 .price = 100.0,
-                 .quantity = 2,
-                 .total = 212.8,
-                 .taxPercent = 12.0,
-                 .discountPercent = 10.0,
-                 .discountAmount = 5.0,
-                 .hsn = u"0901"_s},
-                // Percentage only: taxable 180, tax 18 % on top; surrounding blanks trimmed.
-                {.name = u"B"_s,
-                 .price = 100.0,
-                 .quantity = 2,
-                 .total = 212.4,
-                 .taxPercent = 18.0,
-                 .discountPercent = 10.0,
-                 .hsn = u" 0901 "_s},
-                // Price includes the tax: total 118 carries taxable 100 and tax 18.
-                {.name = u"C"_s, .price = 118.0, .quantity = 1, .total = 118.0, .taxPercent = 18.0, .hsn = u"2106"_s},
-                // No code, empty, blanks: one group.
-                {.name = u"D"_s, .price = 1.0, .quantity = 1, .total = 1.0},
-                {.name = u"E"_s, .price = 2.0, .quantity = 1, .total = 2.0, .hsn = u""_s},
-            });
-    addBill(t, 0, u"Cash"_s, {{.name = u"F"_s, .price = 3.0, .quantity = 4, .total = 12.0, .hsn = u"   "_s}}, true);
+    shop.addBill(
+        {.at = t,
+         .total = 0,
+         .lines = {
+             // Discount amount wins over the percentage: taxable 190, tax 12 % on top.
+             {.name = u"A"_s,
+              .price = 100.0,
+              .quantity = 2,
+              .total = 212.8,
+              .taxPercent = 12.0,
+              .hsn = u"0901"_s,
+              .discountPercent = 10.0,
+              .discountAmount = 5.0},
+             // Percentage only: taxable 180, tax 18 % on top; surrounding blanks trimmed.
+             {.name = u"B"_s,
+              .price = 100.0,
+              .quantity = 2,
+              .total = 212.4,
+              .taxPercent = 18.0,
+              .hsn = u" 0901 "_s,
+              .discountPercent = 10.0},
+             // Price includes the tax: total 118 carries taxable 100 and tax 18.
+             {.name = u"C"_s, .price = 118.0, .quantity = 1, .total = 118.0, .taxPercent = 18.0, .hsn = u"2106"_s},
+             // No code, empty, blanks: one group.
+             {.name = u"D"_s, .price = 1.0, .quantity = 1, .total = 1.0},
+             {.name = u"E"_s, .price = 2.0, .quantity = 1, .total = 2.0, .hsn = u""_s},
+         }});
+    shop.addBill({.at = t,
+                  .total = 0,
+                  .lines = {{.name = u"F"_s, .price = 3.0, .quantity = 4, .total = 12.0, .hsn = u"   "_s}},
+                  .archived = true});
 
     const auto rows = await(BillStorageQueries::hsnSummaryInRange(db(), start, end));
     ASSERT_EQ(rows.size(), 3);
@@ -242,13 +185,17 @@ TEST_F(Reports, CategorySalesFollowItemsAsTheyAreNow)
         c.items().insert(ItemsCompanion::insert(u"Gone"_s, 3, 5.0));
     }));
     const QDateTime t = start.addSecs(60);
-    addBill(t, 0, u"Cash"_s,
-            {{.name = u"Rice"_s, .total = 5.0, .itemId = 2},
-             {.name = u"Tea"_s, .total = 3.0, .itemId = 1},
-             {.name = u"Custom"_s, .total = 100.0},
-             {.name = u"Gone"_s, .total = 50.0, .itemId = 3}});
-    addBill(t, 0, u"Cash"_s,
-            {{.name = u"Tea"_s, .total = 4.0, .itemId = 1}, {.name = u"Lost"_s, .total = 9.0, .itemId = 77}}, true);
+    shop.addBill({.at = t,
+                  .total = 0,
+                  .lines = {{.name = u"Rice"_s, .total = 5.0, .itemId = 2},
+                            {.name = u"Tea"_s, .total = 3.0, .itemId = 1},
+                            {.name = u"Custom"_s, .total = 100.0},
+                            {.name = u"Gone"_s, .total = 50.0, .itemId = 3}}});
+    shop.addBill(
+        {.at = t,
+         .total = 0,
+         .lines = {{.name = u"Tea"_s, .total = 4.0, .itemId = 1}, {.name = u"Lost"_s, .total = 9.0, .itemId = 77}},
+         .archived = true});
     await(db().run([](Connection &c) { c.items().deleteById(3); }));
 
     QStringList got;
@@ -263,8 +210,8 @@ TEST_F(Reports, BillListsOrderByTimeThenIdAndCarryNumbers)
     // Seven bills at one instant, some archived: paging must neither repeat nor skip.
     QList<qint64> ids;
     for (int i = 0; i < 7; ++i)
-        ids << addBill(same, 1.0 + i, u"Cash"_s, {}, i % 3 == 0, false, 100 + i);
-    addBill(same.addSecs(1), 9.0, u"Cash"_s, {}, false, false, 7);
+        ids << shop.addBill({.at = same, .total = 1.0 + i, .archived = i % 3 == 0, .number = 100 + i});
+    shop.addBill({.at = same.addSecs(1), .total = 9.0, .number = 7});
 
     QList<qint64> paged;
     for (int offset = 0; offset < 8; offset += 3)
@@ -301,9 +248,9 @@ TEST_F(Reports, RecentListStopsAtFifty)
 
 TEST_F(Reports, DaysAreLocalCalendarDays)
 {
-    addBill(QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59)), 1.0, u"Cash"_s);
-    addBill(QDateTime(QDate(2024, 3, 2), QTime(0, 0, 0)), 2.0, u"Cash"_s, {}, true);
-    addBill(QDateTime(QDate(2024, 3, 2), QTime(12, 0, 0)), 4.0, u"Cash"_s);
+    shop.addBill({QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59)), 1.0, u"Cash"_s});
+    shop.addBill({QDateTime(QDate(2024, 3, 2), QTime(0, 0, 0)), 2.0, u"Cash"_s, {}, true});
+    shop.addBill({QDateTime(QDate(2024, 3, 2), QTime(12, 0, 0)), 4.0, u"Cash"_s});
     EXPECT_EQ(dates(await(BillStorageQueries::dateWiseRevenue(db(), start, start.addDays(2)))),
               QStringList({u"2024-03-01=1"_s, u"2024-03-02=6"_s}));
 }

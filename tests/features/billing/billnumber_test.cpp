@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "billingtestenv.h"
+#include "testshop.h"
 #include "core/platform/methodchannel.h"
 #include "features/billing/domain/billnumbermodenotifier.h"
 #include "features/billing/domain/billnumberservice.h"
@@ -33,7 +33,7 @@ TEST(BillNumberService, HandsOutNumbersAcrossDaysAndModes)
     };
     for (const NumberCase &c : cases) {
         SCOPED_TRACE(c.name);
-        BillingTestEnv env;
+        TestShop env;
         auto &prefs = env.plugins().preferences;
         if (c.mode)
             prefs.insert(u"bill_number_mode"_s, *c.mode);
@@ -51,7 +51,7 @@ TEST(BillNumberService, HandsOutNumbersAcrossDaysAndModes)
 
 TEST(BillNumberService, DailyNumbersRestartAtMidnightAndContinuousRunOn)
 {
-    BillingTestEnv env;
+    TestShop env;
     env.now = QDateTime(QDate(2026, 3, 7), QTime(23, 59, 59));
     env.plugins().preferences.insert(u"bill_number_mode"_s, u"daily"_s);
     auto service = env.container().read(billNumberServiceProvider);
@@ -78,7 +78,7 @@ TEST(BillNumberService, DateKeyPadsMonthAndDayButNotTheYear)
 
 TEST(BillNumberService, FailedWriteReachesTheCaller)
 {
-    BillingTestEnv env;
+    TestShop env;
     env.plugins().failPreferenceWrites = true;
     auto service = env.container().read(billNumberServiceProvider);
     EXPECT_ANY_THROW(await(service->nextNumber()));
@@ -86,7 +86,7 @@ TEST(BillNumberService, FailedWriteReachesTheCaller)
 
 TEST(BillNumberService, AnUnreadableStoreHandsOutNoNumberUntilItCanBeRead)
 {
-    BillingTestEnv env;
+    TestShop env;
     env.plugins().preferences.insert(u"bill_number_counter"_s, qint64(41));
     bool storeDown = true;
     env.plugins().answer(u"zembira/preferences"_s, u"getAll"_s, [&](const QVariant &) -> QVariant {
@@ -104,7 +104,7 @@ TEST(BillNumberService, AnUnreadableStoreHandsOutNoNumberUntilItCanBeRead)
 
 TEST(BillNumberModeNotifier, LoadsByExactNameAndKeepsModeWhenWriteFails)
 {
-    BillingTestEnv env;
+    TestShop env;
     env.plugins().preferences.insert(u"bill_number_mode"_s, u"daily"_s);
     env.plugins().preferences.insert(u"bill_number_counter"_s, 9);
     env.plugins().preferences.insert(u"bill_number_last_date"_s, u"2026-03-06"_s);

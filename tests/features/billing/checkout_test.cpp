@@ -9,7 +9,7 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/quotations/data/quotationrepository.h"
-#include "shopenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,13 +17,13 @@ namespace {
 
 // A shop with three catalogue items, a customer and an open estimate, and a bill of four lines
 // (one of them custom) ready at the register.
-struct CheckoutEnv : ShopEnv
+struct CheckoutEnv : TestShop
 {
     CheckoutEnv()
     {
-        tea = addItem(u"Tea"_s, 20, 5, 3);
-        cake = addItem(u"Cake"_s, 118, 18, 50);
-        water = addItem(u"Water"_s, 10, 0, 8, true);
+        tea = addItem(u"Tea"_s, 20, {.tax = 5, .stock = 3});
+        cake = addItem(u"Cake"_s, 118, {.tax = 18, .stock = 50});
+        water = addItem(u"Water"_s, 10, {.stock = 8, .unlimited = true});
         customerId = await(container().read(customerRepositoryProvider)->create(u"Asha"_s, u"98450 12345"_s));
         quotationId = await(container()
                                 .read(quotationRepositoryProvider)
@@ -110,7 +110,7 @@ TEST(Checkout, StockFollowsTheStoredFigureAtCheckoutTime)
 
 TEST(Checkout, EmptyBillTakesNoNumber)
 {
-    ShopEnv env;
+    TestShop env;
     EXPECT_FALSE(await(env.controller()->checkoutAndPrint(u"Cash"_s)));
     EXPECT_FALSE(env.plugins().preferences.contains(u"bill_number_counter"_s));
     EXPECT_TRUE(env.bills().isEmpty());
@@ -282,8 +282,8 @@ TEST(Checkout, ClearCartDropsCustomerAndTable)
 
 TEST(Checkout, FinishesWhenTheBillHolderIsDroppedMidway)
 {
-    ShopEnv env;
-    const Item tea = env.addItem(u"Tea"_s, 20, 5, 3);
+    TestShop env;
+    const Item tea = env.addItem(u"Tea"_s, 20, {.tax = 5, .stock = 3});
     auto watcher = std::make_unique<QObject>();
     std::shared_ptr<BillingController> bill = env.container().watch(billingControllerProvider, watcher.get());
     bill->addItem(tea);
@@ -375,7 +375,7 @@ TEST(Checkout, TheSampleCatalogueAddsUpAndTheMonthsTaxSummaryAgrees)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ShopEnv env;
+        TestShop env;
         // The fixture's own category would keep the sample catalogue out.
         const qint64 fixtureCategory = env.category;
         await(env.db->run([fixtureCategory](Connection &conn) { conn.categories().deleteById(fixtureCategory); }));

@@ -3,7 +3,7 @@
 #include "core/state/shopprofile.h"
 #include "features/billing/data/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
-#include "shopenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,7 +26,7 @@ QList<qint64> quantities(const BillingState &s)
 
 TEST(BillingController, SameItemWithin250MsIsDropped)
 {
-    BillingTestEnv env;
+    TestShop env;
     auto controller = env.container().watch(billingControllerProvider, &env.container());
     controller->addItem(plain(1));
     env.advanceMs(100);
@@ -45,7 +45,7 @@ TEST(BillingController, SameItemWithin250MsIsDropped)
 
 TEST(BillingController, CustomItemsNeverMerge)
 {
-    BillingTestEnv env;
+    TestShop env;
     auto controller = env.container().watch(billingControllerProvider, &env.container());
     controller->addItem(plain(-1));
     env.advanceMs(10);
@@ -58,7 +58,7 @@ TEST(BillingController, CustomItemsNeverMerge)
 
 TEST(BillingController, TaxInclusiveFollowsItemThenShopAtTheMomentOfAdding)
 {
-    BillingTestEnv env;
+    TestShop env;
     auto controller = env.container().watch(billingControllerProvider, &env.container());
     Item inclusive = plain(1);
     inclusive.priceIncludesTax = true;
@@ -80,7 +80,7 @@ TEST(BillingController, TaxInclusiveFollowsItemThenShopAtTheMomentOfAdding)
 
 TEST(BillingController, LineOperations)
 {
-    BillingTestEnv env;
+    TestShop env;
     auto controller = env.container().watch(billingControllerProvider, &env.container());
     Item discounted = plain(1, 100);
     discounted.discountPercent = 5;
@@ -111,7 +111,7 @@ TEST(BillingController, LineOperations)
 
 TEST(BillingController, HoldAndRecallKeepLinesAndDiscountOnly)
 {
-    BillingTestEnv env;
+    TestShop env;
     auto controller = env.container().watch(billingControllerProvider, &env.container());
     auto selected = env.container().read(selectedBillingCustomerProvider);
     auto held = env.container().read(heldBillsProvider);
@@ -141,7 +141,7 @@ TEST(BillingController, HoldAndRecallKeepLinesAndDiscountOnly)
 
 TEST(BillingController, BillOutlivesTheViewsThatWatchedIt)
 {
-    BillingTestEnv env;
+    TestShop env;
     auto watcher = std::make_unique<QObject>();
     env.container().watch(billingControllerProvider, watcher.get())->addItem(plain(1));
     watcher.reset();

@@ -6,13 +6,13 @@
 #include "features/customers/data/customerrepository.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/quotations/data/quotationrepository.h"
-#include "shopenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct CustomerEnv : ShopEnv
+struct CustomerEnv : TestShop
 {
     CustomerEnv()
     {
@@ -80,8 +80,8 @@ TEST(ResolveBillCustomer, CombinesPickTypedValuesAndLookup)
 TEST(LoadQuotation, RebuildsLinesFromTheCatalogueAndSelectsTheCustomer)
 {
     CustomerEnv env;
-    Item tea = env.addItem(u"Tea"_s, 20, 5, 40);
-    Item gone = env.addItem(u"Gone"_s, 5, 0, 1);
+    Item tea = env.addItem(u"Tea"_s, 20, {.tax = 5, .stock = 40});
+    Item gone = env.addItem(u"Gone"_s, 5, {.stock = 1});
     await(env.db->run([id = gone.id](Connection &c) { c.items().deleteById(id); }));
     auto quotations = env.container().read(quotationRepositoryProvider);
     // Lines: tea at an estimate price with 10 % off (2 units), a hand line, a deleted item, a second hand line.
@@ -157,7 +157,7 @@ struct QuickPayEnv : CustomerEnv
     QuickPayEnv()
     {
         bill = controller();
-        tea = addItem(u"Tea"_s, 20, 0, 10);
+        tea = addItem(u"Tea"_s, 20, {.stock = 10});
         bill->addItem(tea);
     }
     void connectPrinter()

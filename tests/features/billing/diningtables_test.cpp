@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 
-#include "billingtestenv.h"
+#include "testshop.h"
 #include "features/billing/data/diningtables.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,7 +31,7 @@ std::shared_ptr<DiningTablesNotifier> loadedTables(TestEnv &env)
 
 TEST(DiningTables, FirstStartStoresSixDefaultTables)
 {
-    BillingTestEnv env;
+    TestShop env;
     auto tables = loadedTables(env);
     ASSERT_EQ(tables->state().size(), 6);
     EXPECT_EQ(tables->state().first(), (DiningTable{u"t1"_s, u"Table 1"_s, false}));
@@ -43,7 +43,7 @@ TEST(DiningTables, UnusableStoredListsShowDefaultsAndKeepTheirText)
 {
     for (const QString &stored : {u"[]"_s, u"not json"_s, uR"([{"id": 3, "name": "x"}])"_s}) {
         SCOPED_TRACE(stored.toStdString());
-        BillingTestEnv env;
+        TestShop env;
         env.plugins().preferences.insert(u"dining_tables_v1"_s, stored);
         auto tables = loadedTables(env);
         EXPECT_EQ(tables->state(), defaultDiningTables());
@@ -54,7 +54,7 @@ TEST(DiningTables, UnusableStoredListsShowDefaultsAndKeepTheirText)
 
 TEST(DiningTables, ReadsStoredTablesWithOptionalOccupiedFlag)
 {
-    BillingTestEnv env;
+    TestShop env;
     env.plugins().preferences.insert(
         u"dining_tables_v1"_s,
         uR"([{"id":"a","name":"Patio"},{"id":"b","name":"Bar","occupied":true},{"id":"c","name":"Hall","occupied":null}])"_s);
@@ -66,7 +66,7 @@ TEST(DiningTables, ReadsStoredTablesWithOptionalOccupiedFlag)
 
 TEST(DiningTables, ListOperationsTrimIgnoreBlanksAndPersist)
 {
-    BillingTestEnv env;
+    TestShop env;
     env.now = QDateTime::fromMSecsSinceEpoch(1767225600123);
     auto tables = loadedTables(env);
 
@@ -89,7 +89,7 @@ TEST(DiningTables, ListOperationsTrimIgnoreBlanksAndPersist)
 
 TEST(DiningTables, SetOccupiedOnUnknownIdStillWritesAndFailedWriteThrows)
 {
-    BillingTestEnv env;
+    TestShop env;
     env.plugins().preferences.insert(u"dining_tables_v1"_s, u"[]"_s);
     auto tables = loadedTables(env);
     await(tables->setOccupied(u"nope"_s, true));
@@ -101,7 +101,7 @@ TEST(DiningTables, SetOccupiedOnUnknownIdStillWritesAndFailedWriteThrows)
 
 TEST(DiningTables, ChangeBeforeLoadWorksOnTheStoredList)
 {
-    BillingTestEnv env;
+    TestShop env;
     env.plugins().preferences.insert(u"dining_tables_v1"_s, uR"([{"id":"a","name":"Patio"}])"_s);
     auto tables = env.container().read(diningTablesProvider);
     await(tables->setOccupied(u"a"_s, true)); // issued before the load finished
@@ -110,7 +110,7 @@ TEST(DiningTables, ChangeBeforeLoadWorksOnTheStoredList)
 
 TEST(TableSettings, DefaultsLoadAndPublishEvenWhenWriteFails)
 {
-    BillingTestEnv env;
+    TestShop env;
     env.plugins().preferences.insert(u"table_auto_status"_s, false);
     auto enabled = env.container().read(tableManagementEnabledProvider);
     auto autoStatus = env.container().read(tableAutoStatusProvider);
@@ -130,7 +130,7 @@ TEST(TableSettings, DefaultsLoadAndPublishEvenWhenWriteFails)
 
 namespace {
 
-struct SelectionEnv : BillingTestEnv
+struct SelectionEnv : TestShop
 {
     explicit SelectionEnv(bool management, bool autoStatus, std::optional<QString> storedId = std::nullopt)
     {

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "core/database/archivedbillmappers.h"
 #include "features/billing/data/billrepository.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/quotations/data/quotationrepository.h"
-#include "shopenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct RepoEnv : ShopEnv
+struct RepoEnv : TestShop
 {
     std::shared_ptr<CustomerRepository> customers = container().read(customerRepositoryProvider);
     std::shared_ptr<QuotationRepository> quotations = container().read(quotationRepositoryProvider);
@@ -32,19 +31,6 @@ struct RepoEnv : ShopEnv
         Item item = customCartItem(category, itemId.value_or(-1), u"Line"_s, total / double(quantity), 0);
         draft.lines = {CartItem{item, quantity, false}};
         return await(billRepo->insertCheckedOutBill(draft)).bill.id;
-    }
-
-    // Moves a live bill and its lines into the archive tables.
-    void archive(qint64 billId)
-    {
-        await(db->transaction([billId](Connection &c) {
-            const Bill b = *c.bills().findById(billId);
-            c.archivedBills().insert(archivedBillCompanionFromBill(b));
-            for (const BillItem &line : c.billItems().select().where(Where(u"bill_id = ?"_s, billId)).get())
-                c.archivedBillItems().insert(archivedBillItemCompanionFromBillItem(line));
-            c.billItems().deleteWhere(Where(u"bill_id = ?"_s, billId));
-            c.bills().deleteById(billId);
-        }));
     }
 };
 
@@ -112,9 +98,12 @@ TEST(CustomerRepository, HistoryByIdAndByPhoneNewestFirst)
     const qint64 own = env.bill(asha, std::nullopt, t0, 5, 2, 40);
     const qint64 byPhone = env.bill(std::nullopt, u"98450-12345"_s, t0.addDays(2), 5, 3, 60);
     env.bill(other, u"9845012345"_s, t0.addDays(3), 5, 9, 90); // another customer's bill
-    const qint64 archived = env.bill(asha, std::nullopt, t0.addDays(1), 6, 1, 15);
+    const qint64 archived = env.addBill({.at = t0.addDays(1),
+                                         .lines = {{.name = u"Line"_s, .total = 15, .itemId = 6}},
+                                         .archived = true,
+                                         .number = 1,
+                                         .customerId = asha});
     env.bill(asha, std::nullopt, t0.addDays(4)); // a custom line only
-    env.archive(archived);
 
     const QList<Bill> history = await(env.customers->getBillsForCustomer(asha));
     QList<qint64> ids;
@@ -151,8 +140,10 @@ TEST(BillRepository, ReadsLiveAndArchivedBillsAlike)
 {
     RepoEnv env;
     const qint64 live = env.bill(std::nullopt, std::nullopt, env.now, 3, 2, 20);
-    const qint64 old = env.bill(std::nullopt, std::nullopt, env.now.addDays(-400), 3, 1, 10);
-    env.archive(old);
+    const qint64 old = env.addBill({.at = env.now.addDays(-400),
+                                    .lines = {{.name = u"Line"_s, .total = 10, .itemId = 3}},
+                                    .archived = true,
+                                    .number = 1});
 
     const auto liveBill = await(env.billRepo->getBillWithItems(live));
     ASSERT_TRUE(liveBill);
@@ -173,8 +164,8 @@ TEST(BillRepository, UpdatesCustomerOfLiveBillsOnly)
 {
     RepoEnv env;
     const qint64 live = env.bill(std::nullopt, u"1"_s, env.now);
-    const qint64 old = env.bill(std::nullopt, u"1"_s, env.now);
-    env.archive(old);
+    const qint64 old =
+        env.addBill({.at = env.now, .lines = {{.name = u"Line"_s}}, .archived = true, .phone = u"1"_s, .number = 1});
     env.advanceMs(60000);
     EXPECT_TRUE(await(env.billRepo->updateBillCustomerInfo(live, 4, u"   "_s, QString())));
     const Bill b = await(env.billRepo->getBillWithItems(live))->bill;

@@ -6,13 +6,13 @@
 #include "core/state/currency.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/presentation/customerdetailscreen.h"
-#include "shopenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 TEST(CustomerDetail, ShowsACheckoutMadeSinceTheLastVisit)
 {
-    ShopEnv env;
+    TestShop env;
     await(env.container().read(currencyProvider)->whenLoaded());
     QWidget window;
     window.resize(1000, 700);
@@ -32,7 +32,7 @@ TEST(CustomerDetail, ShowsACheckoutMadeSinceTheLastVisit)
     delete first;
     processEvents();
 
-    Item tea = env.addItem(u"Tea"_s, 20, 0, 5);
+    Item tea = env.addItem(u"Tea"_s, 20, {.stock = 5});
     auto bill = env.controller();
     bill->replaceCartContents({CartItem{tea, 2, false}}, 0, std::nullopt);
     ASSERT_TRUE(await(bill->checkoutAndPrint(u"Cash"_s, id, u"Asha"_s, u"98450"_s)));

@@ -184,11 +184,17 @@ TEST(CustomerDetail, ShowsFiguresHistoryAndLines)
 {
     CustomersWindow w;
     const qint64 id = await(w.repo->create(u"Asha Rao"_s, u"98765"_s));
-    const qint64 tea = w.addItem(u"Tea"_s, 10);
-    const qint64 live = w.addBill({{tea, u"Tea"_s, 2, 23.6, 18.0, {}}}, {}, false, id, {},
-                                  QDateTime(QDate(2026, 3, 7), QTime(9, 5)), 7);
-    w.addBill({{tea, u"Tea"_s, 1, 11.8, 18.0, {}}, {std::nullopt, u"Tip"_s, 1, 5, 0, {}}}, {}, true, std::nullopt,
-              u"98-765"_s, QDateTime(QDate(2026, 3, 1), QTime(18, 0)));
+    const qint64 tea = w.addItem(u"Tea"_s, 10).id;
+    const qint64 live =
+        w.addBill({.at = QDateTime(QDate(2026, 3, 7), QTime(9, 5)),
+                   .lines = {{.name = u"Tea"_s, .quantity = 2, .total = 23.6, .taxPercent = 18.0, .itemId = tea}},
+                   .number = 7,
+                   .customerId = id});
+    w.addBill({.at = QDateTime(QDate(2026, 3, 1), QTime(18, 0)),
+               .lines = {{.name = u"Tea"_s, .total = 11.8, .taxPercent = 18.0, .itemId = tea},
+                         {.name = u"Tip"_s, .total = 5}},
+               .archived = true,
+               .phone = u"98-765"_s});
     await(w.repo->recordPurchase(id, 123456.5));
     auto task = CustomerDetailScreen::open(w.window.get(), w.container(), id);
     auto *screen = w.find<CustomerDetailScreen>(u"customerDetailScreen"_s);
@@ -226,7 +232,7 @@ TEST(CustomerDetail, EachLookupFailsOnItsOwn)
 {
     CustomersWindow w;
     const qint64 id = w.customer(u"Asha"_s);
-    w.addBill({{std::nullopt, u"Tip"_s, 1, 5, 0, {}}}, {}, false, id);
+    w.addBill({.lines = {{.name = u"Tip"_s, .total = 5}}, .customerId = id});
     await(w.db->run([](Connection &c) { c.execute(u"DROP TABLE bill_items"_s); }));
     auto task = CustomerDetailScreen::open(w.window.get(), w.container(), id);
     auto *top = w.find<QLabel>(u"customerTopItemsStatus"_s);
@@ -242,7 +248,7 @@ TEST(CustomerDetail, EditShowsNewFieldsAndDeleteKeepsBillCustomerFields)
 {
     CustomersWindow w;
     const qint64 id = w.customer(u"Asha"_s, u"111"_s);
-    const qint64 bill = w.addBill({{std::nullopt, u"Tip"_s, 1, 5, 0, {}}}, {}, false, id, u"111"_s);
+    const qint64 bill = w.addBill({.lines = {{.name = u"Tip"_s, .total = 5}}, .phone = u"111"_s, .customerId = id});
     auto list = w.put(new CustomerListScreen(w.container()));
     ASSERT_TRUE(pollUntil([&] { return list->model().rowCount() == 1; }));
     auto *view = w.find<QListView>(u"customerList"_s);
@@ -275,7 +281,7 @@ TEST(CustomerDetail, ClicksOpenTheCustomerOnceAndABillsLines)
 {
     CustomersWindow w;
     const qint64 id = w.customer(u"Asha"_s, u"111"_s);
-    w.addBill({{std::nullopt, u"Tip"_s, 1, 5, 0, {}}}, {}, false, id);
+    w.addBill({.lines = {{.name = u"Tip"_s, .total = 5}}, .customerId = id});
     auto *list = w.put(new CustomerListScreen(w.container()));
     ASSERT_TRUE(pollUntil([&] { return list->model().rowCount() == 1; }));
     processEvents();

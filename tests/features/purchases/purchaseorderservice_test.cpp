@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "features/purchases/data/purchaseorderservice.h"
-#include "storeenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-struct PoEnv : StoreEnv
+struct PoEnv : TestShop
 {
+    PoEnv() : TestShop({.standingClock = false, .fakePrinters = false}) {}
     qint64 supplier =
         await(db->run([](Connection &c) { return c.suppliers().insert(SuppliersCompanion::insert(u"Acme"_s)); }));
     qint64 order(const QList<std::pair<qint64, qint64>> &lines)
@@ -29,9 +30,9 @@ struct PoEnv : StoreEnv
 TEST(PurchaseOrderService, ReceivesOnceAndSaysWhatHappened)
 {
     PoEnv env;
-    const qint64 a = env.addItem(u"A"_s, 1, 10);
-    const qint64 b = env.addItem(u"B"_s, 1, 0, true, false);
-    const qint64 c = env.addItem(u"C"_s, 1, -4);
+    const qint64 a = env.addItem(u"A"_s, 1, {.stock = 10}).id;
+    const qint64 b = env.addItem(u"B"_s, 1, {.unlimited = true, .active = false}).id;
+    const qint64 c = env.addItem(u"C"_s, 1, {.stock = -4}).id;
     const qint64 full = env.order({{a, 5}, {a, 3}, {b, 2}, {c, 10}});
     const qint64 empty = env.order({});
 
@@ -57,8 +58,8 @@ TEST(PurchaseOrderService, ReceivesOnceAndSaysWhatHappened)
 TEST(PurchaseOrderService, ADeletedItemRollsTheReceiptBack)
 {
     PoEnv env;
-    const qint64 a = env.addItem(u"A"_s, 1, 10);
-    const qint64 gone = env.addItem(u"Gone"_s, 1, 0);
+    const qint64 a = env.addItem(u"A"_s, 1, {.stock = 10}).id;
+    const qint64 gone = env.addItem(u"Gone"_s, 1).id;
     const qint64 order = env.order({{a, 5}, {gone, 1}});
     env.deleteItem(gone);
     EXPECT_ANY_THROW(await(PurchaseOrderService::receivePurchaseOrder(*env.db, order)));

@@ -58,7 +58,7 @@ TEST(PurchaseOrdersScreen, SupplierOrderLinesAndReceipt)
     QTest::keyClick(w.dialog(u"newSupplierDialog"_s), Qt::Key_Escape);
     w.addSupplier(u"  Acme  "_s);
     ASSERT_TRUE(pollUntil([&] { return w.count(u"suppliers"_s) == 1; }));
-    const qint64 tea = w.addItem(u"Tea"_s, 1, 10, false, false); // inactive items can be ordered
+    const qint64 tea = w.addItem(u"Tea"_s, 1, {.stock = 10, .active = false}).id; // inactive items can be ordered
 
     auto *chips = w.find<QListView>(u"supplierChips"_s);
     ASSERT_TRUE(pollUntil([&] { return chips->model()->rowCount() == 1; }));

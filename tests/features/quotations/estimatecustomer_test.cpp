@@ -8,7 +8,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/quotations/presentation/createestimatescreen.h"
-#include "shopenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,8 +16,8 @@ using namespace Qt::Literals::StringLiterals;
 // call they were destroyed twice (heap corruption that the sanitized build reports).
 TEST(CreateEstimate, SavesTheCustomersNameAndPhone)
 {
-    ShopEnv shop;
-    const Item tea = shop.addItem(u"Tea"_s, 20, 0, 5);
+    TestShop shop;
+    const Item tea = shop.addItem(u"Tea"_s, 20, {.stock = 5});
     shop.controller()->replaceCartContents({CartItem{tea, 2, false}}, 0, std::nullopt);
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
@@ -31,7 +31,9 @@ TEST(CreateEstimate, SavesTheCustomersNameAndPhone)
     auto *save = window.findChild<QPushButton *>(u"estimateSave"_s);
     save->setFocus();
     QTest::keyClick(save, Qt::Key_Return);
-    const auto quotations = [&] { return await(shop.db->run([](Connection &c) { return c.quotations().select().get(); })); };
+    const auto quotations = [&] {
+        return await(shop.db->run([](Connection &c) { return c.quotations().select().get(); }));
+    };
     ASSERT_TRUE(pollUntil([&] { return quotations().size() == 1; }));
     const QList<Quotation> stored = quotations();
     EXPECT_EQ(stored[0].customerName, std::optional(u"Asha Rao"_s));

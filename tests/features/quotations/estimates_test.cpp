@@ -21,13 +21,13 @@
 #include "features/quotations/domain/estimatedraft.h"
 #include "features/quotations/presentation/createestimatescreen.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
-#include "shopenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 // A shop (real file, fake printers) with a shown window and the bottom messenger.
-struct EstimateWindow : ShopEnv
+struct EstimateWindow : TestShop
 {
     EstimateWindow()
     {
@@ -114,8 +114,8 @@ TEST(CreateEstimate, PicksFromTheFirstEightyActiveItems)
 TEST(CreateEstimate, SavesFromTheRegistersCartLeavingTheCartAsItWas)
 {
     EstimateWindow w;
-    Item cake = w.addItem(u"Cake"_s, 118, 18, 5);
-    Item tea = w.addItem(u"Tea"_s, 20, 0, 5);
+    Item cake = w.addItem(u"Cake"_s, 118, {.tax = 18, .stock = 5});
+    Item tea = w.addItem(u"Tea"_s, 20, {.stock = 5});
     auto bill = w.controller();
     bill->replaceCartContents({CartItem{cake, 1, true}, CartItem{tea, 2, false}}, 10, std::nullopt);
     const BillingState before = bill->state();
@@ -159,7 +159,7 @@ TEST(CreateEstimate, SavesFromTheRegistersCartLeavingTheCartAsItWas)
 TEST(Estimates, ListDeletesAndAConvertedEstimateLeavesTheList)
 {
     EstimateWindow w;
-    Item tea = w.addItem(u"Tea"_s, 20, 0, 5);
+    Item tea = w.addItem(u"Tea"_s, 20, {.stock = 5});
     auto repo = w.container().read(quotationRepositoryProvider);
     const QuotationItemRow line{tea.id, u"Tea"_s, 20, 0, 0, 0, std::nullopt, 2, 40};
     const qint64 keep = await(repo->insertQuotation(u"Party"_s, QDateTime(QDate(2026, 5, 1), QTime(0, 0)), u"Asha"_s,
@@ -199,7 +199,7 @@ TEST(Estimates, ListDeletesAndAConvertedEstimateLeavesTheList)
 TEST(Estimates, ADiscountedCustomLineLoadsAtTheEstimatesTotal)
 {
     EstimateWindow w;
-    Item tea = w.addItem(u"Tea"_s, 20, 0, 5);
+    Item tea = w.addItem(u"Tea"_s, 20, {.stock = 5});
     auto repo = w.container().read(quotationRepositoryProvider);
     // Gift box: 2 × 100 less 5 a unit; tea: 2 × 20; the estimate's own discount: 15.
     const QuotationItemRow box{std::nullopt, u"Gift box"_s, 100, 0, 0, 5, std::nullopt, 2, 190};

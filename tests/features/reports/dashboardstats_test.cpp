@@ -2,7 +2,8 @@
 
 #include "features/dashboard/domain/dashboardstats.h"
 #include "localat.h"
-#include "reportsshop.h"
+#include "reportstestutil.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,7 +13,7 @@ class DashboardStatsInZone : public ::testing::TestWithParam<const char *>
 {
 protected:
     ScopedTimeZone zone{GetParam()};
-    ReportsShop shop;
+    TestShop shop{{.catalogue = TestShop::Catalogue::none, .standingClock = false, .fakePrinters = false}};
 };
 
 INSTANTIATE_TEST_SUITE_P(Zones, DashboardStatsInZone, ::testing::ValuesIn(kReportZones));
@@ -42,12 +43,12 @@ TEST_P(DashboardStatsInZone, TodayBoundsStockAndRecentBills)
     shop.addBill({localAt(2024, 1, 1), 3.0});                            // oldest date, highest id
 
     const qint64 cat = shop.addCategory(u"General"_s);
-    shop.addItem(u"nine"_s, cat, 9);
-    shop.addItem(u"zero"_s, cat, 0);
-    shop.addItem(u"minus"_s, cat, -3);
-    shop.addItem(u"ten"_s, cat, 10);
-    shop.addItem(u"inactive"_s, cat, 1, false, false);
-    shop.addItem(u"unlimited"_s, cat, 0, true);
+    shop.addItem(u"nine"_s, 5.0, {.category = cat, .stock = 9});
+    shop.addItem(u"zero"_s, 5.0, {.category = cat});
+    shop.addItem(u"minus"_s, 5.0, {.category = cat, .stock = -3});
+    shop.addItem(u"ten"_s, 5.0, {.category = cat, .stock = 10});
+    shop.addItem(u"inactive"_s, 5.0, {.category = cat, .stock = 1, .active = false});
+    shop.addItem(u"unlimited"_s, 5.0, {.category = cat, .unlimited = true});
 
     const DashboardStats s = await(dashboardStats(*shop.db, now));
     EXPECT_EQ(s.todayBillCount, 2);
@@ -64,7 +65,7 @@ TEST_P(DashboardStatsInZone, TodayBoundsStockAndRecentBills)
 
 TEST(DashboardStatsProvider, ComputesOnWatchAndAfterInvalidation)
 {
-    ReportsShop shop;
+    TestShop shop{{.catalogue = TestShop::Catalogue::none, .standingClock = false, .fakePrinters = false}};
     QObject watcher;
     auto first = shop.container().watch(dashboardStatsProvider, &watcher);
     ASSERT_TRUE(pollUntil([&] { return !first->state().isLoading(); }));

@@ -13,7 +13,8 @@
 #include "features/reports/domain/reportexports.h"
 #include "features/reports/domain/zreportdata.h"
 #include "localat.h"
-#include "reportsshop.h"
+#include "reportstestutil.h"
+#include "testshop.h"
 #include "ziptestutil.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,7 +24,7 @@ namespace {
 struct Exports : ::testing::Test
 {
     ScopedTimeZone zone{"Asia/Kolkata"};
-    ReportsShop shop;
+    TestShop shop{{.catalogue = TestShop::Catalogue::none, .standingClock = false, .fakePrinters = false}};
     QString folder = shop.plugins().temporaryDir;
     // 1 to 7 March as the presets give it, and as the export menu turns it into a range.
     ReportDateRange march{localAt(2025, 3, 1), localAt(2025, 3, 7)};
@@ -33,7 +34,7 @@ struct Exports : ::testing::Test
     void addMarchSales()
     {
         const qint64 drinks = shop.addCategory(u"Drinks"_s);
-        const qint64 tea = shop.addItem(u"Tea"_s, drinks, 5);
+        const qint64 tea = shop.addItem(u"Tea"_s, 5.0, {.category = drinks, .stock = 5}).id;
         shop.addBill({localAt(2025, 3, 2, 9, 5),
                       118.0,
                       u"Cash"_s,
@@ -54,7 +55,7 @@ struct Exports : ::testing::Test
     {
         const auto r =
             await(CustomReportExport::writeToTempFiles(*shop.db, only(t), from, to, folder, QDate(2025, 3, 9)));
-        return ReportsShop::readFile(r.path);
+        return readFile(r.path);
     }
 };
 
@@ -73,11 +74,13 @@ TEST(CsvWriterRules, QuotesOnlyWhereNeededAndNoFinalLineEnd)
 TEST_F(Exports, GstCsvAndSpreadsheet)
 {
     addMarchSales();
-    shop.addBill(
-        {localAt(2025, 3, 4), 26, u"Cash"_s, {{u"Rice"_s, 20, 1, 21, 5, u" 1006 "_s}, {u"Salt"_s, 5, 1, 5, 0, u"  "_s}}});
+    shop.addBill({localAt(2025, 3, 4),
+                  26,
+                  u"Cash"_s,
+                  {{u"Rice"_s, 20, 1, 21, 5, u" 1006 "_s}, {u"Salt"_s, 5, 1, 5, 0, u"  "_s}}});
     const QString csvPath = await(ReportExports::writeGstCsv(*shop.db, from, to, folder));
     EXPECT_EQ(QFileInfo(csvPath).fileName(), u"gst_hsn_20250301_20250307.csv"_s);
-    EXPECT_EQ(ReportsShop::readFile(csvPath).toStdString(),
+    EXPECT_EQ(readFile(csvPath).toStdString(),
               "HSN_SAC,Tax_Rate_Pct,Quantity,Taxable_Value,Tax_Amount_Calculated,Line_Total_Inclusive\r\n"
               "0902,18.00,1,100.00,18.00,118.00\r\n"
               "UNASSIGNED,0.00,3,55.00,0.00,55.00\r\n"
@@ -102,29 +105,29 @@ TEST_F(Exports, GstCsvAndSpreadsheet)
 
 TEST_F(Exports, EmptyRangeGivesHeaderOnly)
 {
-    EXPECT_EQ(ReportsShop::readFile(await(ReportExports::writeGstCsv(*shop.db, from, to, folder))),
+    EXPECT_EQ(readFile(await(ReportExports::writeGstCsv(*shop.db, from, to, folder))),
               "HSN_SAC,Tax_Rate_Pct,Quantity,Taxable_Value,Tax_Amount_Calculated,Line_Total_Inclusive");
     const QString daily = await(ReportExports::writeDailySalesCsv(*shop.db, march, from, to, folder));
     EXPECT_EQ(QFileInfo(daily).fileName(), u"daily_sales_20250301_20250307.csv"_s);
-    EXPECT_EQ(ReportsShop::readFile(daily), "date,revenue\n2025-03-01,0.00\n2025-03-02,0.00\n2025-03-03,0.00\n"
-                                            "2025-03-04,0.00\n2025-03-05,0.00\n2025-03-06,0.00\n2025-03-07,0.00\n");
+    EXPECT_EQ(readFile(daily), "date,revenue\n2025-03-01,0.00\n2025-03-02,0.00\n2025-03-03,0.00\n"
+                               "2025-03-04,0.00\n2025-03-05,0.00\n2025-03-06,0.00\n2025-03-07,0.00\n");
 }
 
 TEST_F(Exports, DailySalesCsvHasOneLfLinePerDay)
 {
     addMarchSales();
     const QString daily = await(ReportExports::writeDailySalesCsv(*shop.db, march, from, to, folder));
-    EXPECT_EQ(ReportsShop::readFile(daily), "date,revenue\n2025-03-01,0.00\n2025-03-02,118.00\n2025-03-03,50.00\n"
-                                            "2025-03-04,0.00\n2025-03-05,0.00\n2025-03-06,0.00\n2025-03-07,0.00\n");
+    EXPECT_EQ(readFile(daily), "date,revenue\n2025-03-01,0.00\n2025-03-02,118.00\n2025-03-03,50.00\n"
+                               "2025-03-04,0.00\n2025-03-05,0.00\n2025-03-06,0.00\n2025-03-07,0.00\n");
 }
 
 TEST_F(Exports, CustomReportLayouts)
 {
     addMarchSales();
     const qint64 snacks = shop.addCategory(u"Snacks"_s, false);
-    shop.addItem(u"Chips"_s, snacks, 3, false, true, 12.5);
-    shop.addItem(u"Gone"_s, 999, 0, true, true, 1);
-    shop.addItem(u"Hidden"_s, snacks, 3, false, false);
+    shop.addItem(u"Chips"_s, 12.5, {.category = snacks, .stock = 3});
+    shop.addItem(u"Gone"_s, 1, {.category = 999, .unlimited = true});
+    shop.addItem(u"Hidden"_s, 5.0, {.category = snacks, .stock = 3, .active = false});
     await(shop.db->run([](Connection &c) {
         auto cu = CustomersCompanion::insert(u"Ravi, Jr"_s, u"555"_s);
         cu.createdAt = QDateTime(QDate(2025, 1, 5), QTime(8, 0));
@@ -176,7 +179,7 @@ TEST_F(Exports, CustomExportNamesOneCsvOrAZipInMemberOrder)
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0].name, u"bills_20250301_20250307.csv"_s);
     EXPECT_EQ(entries[1].name, u"inventory_20250309.csv"_s);
-    EXPECT_EQ(entries[0].data, ReportsShop::readFile(one.path));
+    EXPECT_EQ(entries[0].data, readFile(one.path));
     EXPECT_EQ(entries[0].size, entries[0].data.size()); // bytes, not characters: the name in Devanagari
     EXPECT_GT(entries[0].data.size(), QString::fromUtf8(entries[0].data).size());
     for (const ZipEntry &e : entries) {
@@ -195,12 +198,12 @@ TEST_F(Exports, FailedExportKeepsTheEarlierFile)
 {
     addMarchSales();
     const QString path = await(ReportExports::writeGstCsv(*shop.db, from, to, folder));
-    const QByteArray before = ReportsShop::readFile(path);
+    const QByteArray before = readFile(path);
     await(shop.db->close());
     EXPECT_ANY_THROW(await(ReportExports::writeGstCsv(*shop.db, from, to, folder)));
     EXPECT_ANY_THROW(await(CustomReportExport::writeToTempFiles(
         *shop.db, {CustomReportType::bills, CustomReportType::categories}, from, to, folder, QDate(2025, 3, 9))));
-    EXPECT_EQ(ReportsShop::readFile(path), before);
+    EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
 

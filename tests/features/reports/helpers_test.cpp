@@ -4,7 +4,7 @@
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/domain/reportdates.h"
 #include "localat.h"
-#include "reportsshop.h"
+#include "reportstestutil.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -67,7 +67,8 @@ TEST_P(InEachZone, RangesStartAndEndAtLocalMidnights)
     EXPECT_EQ(ReportDates::presetRange(now, 7), (RD{localAt(2024, 10, 23), localAt(2024, 10, 29)}));
     EXPECT_EQ(ReportDates::presetRange(now, 30), (RD{localAt(2024, 9, 30), localAt(2024, 10, 29)}));
     EXPECT_EQ(ReportDates::presetRange(now, 1, true), (RD{localAt(2024, 10, 1), localAt(2024, 10, 29)}));
-    EXPECT_EQ(ReportDates::presetRange(localAt(2024, 4, 1, 8), 1, true), (RD{localAt(2024, 4, 1), localAt(2024, 4, 1)}));
+    EXPECT_EQ(ReportDates::presetRange(localAt(2024, 4, 1, 8), 1, true),
+              (RD{localAt(2024, 4, 1), localAt(2024, 4, 1)}));
     EXPECT_EQ(ReportDates::presetRange(localAt(2024, 4, 2, 8), 7), (RD{localAt(2024, 3, 27), localAt(2024, 4, 2)}));
 
     // The opening range keeps the time of day and covers 31 calendar days through the queries.

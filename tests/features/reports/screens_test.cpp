@@ -25,20 +25,21 @@
 #include "features/reports/presentation/reportexportmenu.h"
 #include "features/reports/presentation/reportsscreen.h"
 #include "fakeshare.h"
-#include "reportsshop.h"
+#include "reportstestutil.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 // A shop with a window: the screen under test in a host that carries the bottom messages.
-struct ScreenShop : ReportsShop
+struct ScreenShop : TestShop
 {
     std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
     AppMessenger *messenger = new AppMessenger(host.get());
     FakeShare share{plugins()};
 
-    ScreenShop()
+    ScreenShop() : TestShop({.catalogue = Catalogue::none, .standingClock = false, .fakePrinters = false})
     {
         // A chosen symbol: the holder then writes nothing while it loads, so no write of it is
         // still under way when the test ends.
@@ -72,7 +73,7 @@ TEST(DashboardScreenTest, FiguresLayoutAndRefresh)
 {
     ScreenShop shop;
     const qint64 cat = shop.addCategory(u"General"_s);
-    shop.addItem(u"low"_s, cat, 2);
+    shop.addItem(u"low"_s, 5.0, {.category = cat, .stock = 2});
     shop.addBill({QDateTime::currentDateTime().addSecs(-120), 40.0});
     auto *screen = shop.mount(new DashboardScreen(shop.container()));
     ASSERT_TRUE(pollUntil([&] { return screen->findChild<QWidget *>(u"dashboardContent"_s) != nullptr; }));

@@ -44,10 +44,11 @@ struct ReturnsWindow : ScreenWindow
 TEST(ReturnsScreen, ReturnsALoadedBillOnceAndPutsStockBack)
 {
     ReturnsWindow w;
-    const qint64 tea = w.addItem(u"Tea"_s, 50, 5);
-    const qint64 bill =
-        w.addBill({{tea, u"Tea"_s, 4, 200.0, 0, {}}, {std::nullopt, u"Tip"_s, 1, 10, 0, {}}}, std::nullopt, true,
-                  std::nullopt, std::nullopt, QDateTime(QDate(2026, 3, 7), QTime(10, 0)), 3);
+    const qint64 tea = w.addItem(u"Tea"_s, 50, {.stock = 5}).id;
+    const qint64 bill = w.addBill(
+        {.lines = {{.name = u"Tea"_s, .quantity = 4, .total = 200.0, .itemId = tea}, {.name = u"Tip"_s, .total = 10}},
+         .archived = true,
+         .number = 3});
     w.load(u""_s);
     EXPECT_TRUE(w.says(u"Enter a valid bill number"_s));
     w.load(u"999"_s);
@@ -88,8 +89,9 @@ TEST(ReturnsScreen, ReturnsALoadedBillOnceAndPutsStockBack)
 TEST(ReturnsScreen, AFailedSubmitKeepsTheBillAndQuantities)
 {
     ReturnsWindow w;
-    const qint64 tea = w.addItem(u"Tea"_s, 10, 5);
-    const qint64 bill = w.addBill({{tea, u"Tea"_s, 2, 20.0, 0, {}}}, 16.0);
+    const qint64 tea = w.addItem(u"Tea"_s, 10, {.stock = 5}).id;
+    const qint64 bill =
+        w.addBill({.total = 16.0, .lines = {{.name = u"Tea"_s, .quantity = 2, .total = 20.0, .itemId = tea}}});
     w.load(QString::number(bill));
     ASSERT_TRUE(pollUntil([&] { return w.screen->hasBill(); }));
     w.deleteItem(tea);
@@ -108,10 +110,12 @@ TEST(ReturnsScreen, AFailedSubmitKeepsTheBillAndQuantities)
 TEST(ReturnsScreen, EnterRunsThePageAndTheRefundIsShown)
 {
     ReturnsWindow w;
-    const qint64 tea = w.addItem(u"Tea"_s, 10, 5);
-    const qint64 cake = w.addItem(u"Cake"_s, 100, 5);
+    const qint64 tea = w.addItem(u"Tea"_s, 10, {.stock = 5}).id;
+    const qint64 cake = w.addItem(u"Cake"_s, 100, {.stock = 5}).id;
     // Lines of 20 and 100, a bill discount bringing the bill to 96: a fifth off every refund.
-    const qint64 bill = w.addBill({{tea, u"Tea"_s, 2, 20.0, 0, {}}, {cake, u"Cake"_s, 1, 100.0, 0, {}}}, 96.0);
+    const qint64 bill = w.addBill({.total = 96.0,
+                                   .lines = {{.name = u"Tea"_s, .quantity = 2, .total = 20.0, .itemId = tea},
+                                             {.name = u"Cake"_s, .total = 100.0, .itemId = cake}}});
     w.window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
     auto *back = w.find<QPushButton>(u"pageBack"_s);

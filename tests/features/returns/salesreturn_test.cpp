@@ -2,15 +2,15 @@
 
 #include "features/returns/data/salesreturnservice.h"
 #include "features/returns/domain/returnlines.h"
-#include "storeenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 TEST(SalesReturnService, StoresTheReturnAndPutsStockBack)
 {
-    StoreEnv env;
-    const qint64 tea = env.addItem(u"Tea"_s, 10, 5);
-    const qint64 cake = env.addItem(u"Cake"_s, 50, 0, true);
+    TestShop env({.standingClock = false, .fakePrinters = false});
+    const qint64 tea = env.addItem(u"Tea"_s, 10, {.stock = 5}).id;
+    const qint64 cake = env.addItem(u"Cake"_s, 50, {.unlimited = true}).id;
     const qint64 bill = env.addBill({});
     EXPECT_FALSE(await(SalesReturnService::hasReturnForBill(*env.db, bill)));
 
@@ -40,9 +40,9 @@ TEST(SalesReturnService, StoresTheReturnAndPutsStockBack)
 
 TEST(SalesReturnService, RefusalsWriteNothing)
 {
-    StoreEnv env;
-    const qint64 tea = env.addItem(u"Tea"_s, 10, 5);
-    const qint64 gone = env.addItem(u"Gone"_s, 10, 5);
+    TestShop env({.standingClock = false, .fakePrinters = false});
+    const qint64 tea = env.addItem(u"Tea"_s, 10, {.stock = 5}).id;
+    const qint64 gone = env.addItem(u"Gone"_s, 10, {.stock = 5}).id;
     env.deleteItem(gone);
     const qint64 bill = env.addBill({});
     const qint64 other = env.addBill({});

@@ -318,12 +318,9 @@ TEST(PreferencesSections, BackupRecommendationThresholds)
 
 namespace {
 
-StoreEnv::Line tea()
+TestShop::LineSpec tea()
 {
-    StoreEnv::Line line;
-    line.name = u"Tea"_s;
-    line.total = 10.0;
-    return line;
+    return {.name = u"Tea"_s, .total = 10.0};
 }
 
 // Runs the archive action through its confirmation and answers the result message.
@@ -347,9 +344,9 @@ TEST(PreferencesSections, ArchiveMovesBillsOlderThanTheWindow)
 {
     PreferencesWindow w({{u"bill_archive_retention_days"_s, 10}});
     const QDateTime now = QDateTime::currentDateTime();
-    w.addBill({tea()}, std::nullopt, false, std::nullopt, std::nullopt, now.addDays(-11));
-    w.addBill({tea()}, std::nullopt, false, std::nullopt, std::nullopt, now.addDays(-30));
-    w.addBill({tea()}, std::nullopt, false, std::nullopt, std::nullopt, now.addDays(-9));
+    w.addBill({.at = now.addDays(-11), .lines = {tea()}});
+    w.addBill({.at = now.addDays(-30), .lines = {tea()}});
+    w.addBill({.at = now.addDays(-9), .lines = {tea()}});
     w.container().read(dashboardStatsProvider);
 
     w.click(u"archiveBillsButton"_s);
@@ -377,7 +374,7 @@ TEST(PreferencesSections, AFailedArchiveSaysWhyAndStillRefreshes)
 {
     PreferencesWindow w;
     const QDateTime old = QDateTime::currentDateTime().addDays(-400);
-    w.addBill({tea()}, std::nullopt, false, std::nullopt, std::nullopt, old);
+    w.addBill({.at = old, .lines = {tea()}});
     await(w.db->run([](Connection &c) {
         c.execute(
             "CREATE TRIGGER refuse BEFORE INSERT ON archived_bills BEGIN SELECT RAISE(ABORT, 'disk is full'); END");

@@ -3,13 +3,13 @@
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingmode.h"
 #include "features/inventory/domain/catalogueindex.h"
-#include "registerenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 TEST(AddItemUnits, SeveralUnitsInOneStepUnderTheUsualGuards)
 {
-    RegisterEnv env;
+    TestShop env;
     const Item tea = env.addItem(u"Tea"_s, 10);
     QObject watcher;
     auto controller = env.container().watch(billingControllerProvider, &watcher);

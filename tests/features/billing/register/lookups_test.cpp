@@ -5,13 +5,13 @@
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/domain/barcoderesolution.h"
-#include "registerenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 TEST(CatalogueLists, CategoriesByNameAndItemsByPositionRefreshAfterWrites)
 {
-    RegisterEnv env;
+    TestShop env;
     env.addCategory(u"Bakery"_s);
     const Item b = env.addItem(u"Bread"_s, 30);
     const Item a = env.addItem(u"Apple"_s, 10);
@@ -34,9 +34,9 @@ TEST(CatalogueLists, CategoriesByNameAndItemsByPositionRefreshAfterWrites)
 
 TEST(ItemLookups, SharedCodesTakeTheFirstByIdAndNamesMatchWithWildcards)
 {
-    RegisterEnv env;
-    const Item first = env.addItem(u"Green Tea"_s, 10, u"T1"_s);
-    env.addItem(u"Black Tea"_s, 12, u"T1"_s);
+    TestShop env;
+    const Item first = env.addItem(u"Green Tea"_s, 10, {.code = u"T1"_s});
+    env.addItem(u"Black Tea"_s, 12, {.code = u"T1"_s});
     const Item pct = env.addItem(u"Milk 50% off"_s, 5);
     auto repo = env.container().read(itemLookupRepositoryProvider);
 
@@ -57,12 +57,12 @@ TEST(ItemLookups, SharedCodesTakeTheFirstByIdAndNamesMatchWithWildcards)
 
 TEST(BarcodeResolution, ExactCodesLocallyAndUnknownBarcodesNotFound)
 {
-    RegisterEnv env;
+    TestShop env;
     // The product lookup knows nothing.
     FakeHttpServer lookup;
     ASSERT_TRUE(lookup.start());
     EnvVarGuard base("ZEMBIRA_PRODUCT_LOOKUP_URL", lookup.baseUrl().toString().toUtf8());
-    const Item milk = env.addItem(u"Milk"_s, 30, u"8901234567890"_s);
+    const Item milk = env.addItem(u"Milk"_s, 30, {.code = u"8901234567890"_s});
     auto resolver = env.container().read(barcodeResolverProvider);
     QObject view;
 

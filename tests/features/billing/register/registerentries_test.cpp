@@ -35,11 +35,11 @@ QuickEntryView *quickEntry(ScreenWorld &w)
 struct CrossedShop : ScreenWorld
 {
     CrossedShop(const QVariantMap &prefs)
-        : ScreenWorld(prefs, false, 1200, [](RegisterEnv &shop) {
-              shop.addItem(u"Tea"_s, 10, u"2"_s);
+        : ScreenWorld(prefs, false, 1200, [](TestShop &shop) {
+              shop.addItem(u"Tea"_s, 10, {.code = u"2"_s});
               shop.addItem(u"Green Tea"_s, 12);
-              shop.addItem(u"Milk 50%"_s, 30, u"M_1"_s);
-              shop.addItem(u"Bread"_s, 25, u"ML1"_s);
+              shop.addItem(u"Milk 50%"_s, 30, {.code = u"M_1"_s});
+              shop.addItem(u"Bread"_s, 25, {.code = u"ML1"_s});
           })
     {
     }
@@ -194,7 +194,7 @@ TEST(ScannerSubmits, CodesNamesAndBlanks)
 
 TEST(ScannerSubmits, SuggestionsStopAtTwentyAndThePlusStepperFollowsTheRepeatRule)
 {
-    ScreenWorld w({{u"billing_mode"_s, u"scanner"_s}}, false, 1200, [](RegisterEnv &shop) {
+    ScreenWorld w({{u"billing_mode"_s, u"scanner"_s}}, false, 1200, [](TestShop &shop) {
         for (int i = 0; i < 25; ++i)
             shop.addItem(u"Soap %1"_s.arg(i), 10);
     });
@@ -233,7 +233,7 @@ TEST(ItemGridSearch, CaseCodeTrailingBlankAndTheWholeCategory)
 {
     ScreenWorld w({}, false);
     w.addItem(u"Milk"_s, 30);
-    w.addItem(u"Bread"_s, 25, u"ML1"_s);
+    w.addItem(u"Bread"_s, 25, {.code = u"ML1"_s});
     ItemGrid *grid = w.find<ItemGrid>(u"itemGrid"_s);
     ASSERT_TRUE(grid);
     ASSERT_TRUE(pollUntil([&] { return grid->model()->rowCount() == 2; }));

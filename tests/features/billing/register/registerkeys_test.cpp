@@ -100,6 +100,7 @@ TEST(RegisterKeys, DirectPrintWithAPrinterPrintsAndCountsAndAFailedPrintKeepsThe
         ScreenWorld w({{u"quick_checkout_mode"_s, u"directPrint"_s}});
         w.setPrinterConnected(true);
         w.receipts->fail = failPrint;
+        w.receipts->failure = u"paper jam"_s;
         w.add(u"IND001"_s);
         w.key(Qt::Key_F9);
         ASSERT_TRUE(pollUntil([&] { return w.bills().size() == 1; }));

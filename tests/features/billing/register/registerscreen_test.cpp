@@ -201,7 +201,7 @@ TEST(RegisterLayout, CartDiscountRowReadsInBothLooks)
 TEST(RegisterLayout, PayButtonsStandUnderTheMethodWhenBesideItTheyWouldBeCut)
 {
     AppliedLook look(false);
-    RegisterEnv env;
+    TestShop env;
     // Narrower still, the buttons stay under the method and their content shrinks to fit.
     for (const auto &[width, stacked] : {std::pair{700, false}, std::pair{400, true}, std::pair{200, true}}) {
         BillingPayActionsRow row(env.container());

@@ -22,43 +22,21 @@
 #include "features/customers/domain/customermodule.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/receiptprinting.h"
-#include "registerenv.h"
-
-// Records the receipts it is asked for; fails them when told to.
-struct RecordingReceiptPrinter : ReceiptPrinter
-{
-    std::vector<Bill> printed;
-    bool fail = false;
-    QCoro::Task<> printBill(Bill bill, QList<BillItem>) override
-    {
-        if (fail)
-            throw std::runtime_error("paper jam");
-        printed.push_back(std::move(bill));
-        co_return;
-    }
-};
+#include "testshop.h"
 
 // The real register in a window, behind the app's router at "/billing" (with plain pages for the
 // places it leads to), over a real shop file; the app-wide snack bar shows its messages.
 // Preferences given are in the store before any holder loads.
-struct ScreenWorld : RegisterEnv
+struct ScreenWorld : TestShop
 {
     // `before` runs on the shop before the register opens (to stock it).
     explicit ScreenWorld(const QVariantMap &prefs = {}, bool sampleCatalogue = true, int width = 1200,
-                         const std::function<void(RegisterEnv &)> &before = {})
-        : RegisterEnv(sampleCatalogue)
+                         const std::function<void(TestShop &)> &before = {})
+        : TestShop({.catalogue = sampleCatalogue ? Catalogue::sample : Catalogue::drinks})
     {
         if (before)
             before(*this);
-        plugins().preferences.insert(CurrencyKeys::userOverride, true);
-        plugins().preferences.insert(CurrencyKeys::selected, QStringLiteral("₹"));
-        for (auto it = prefs.begin(); it != prefs.end(); ++it)
-            plugins().preferences.insert(it.key(), it.value());
-        container().overrideWith(receiptPrinterProvider, std::static_pointer_cast<ReceiptPrinter>(receipts));
-        await(container().read(shopProfileProvider)->whenLoaded());
-        await(container().read(paymentMethodsProvider)->whenLoaded());
-        await(container().read(currencyProvider)->whenLoaded());
-        await(container().read(customerModuleVisibleProvider)->whenLoaded());
+        loadPreferences(prefs);
 
         window = std::make_unique<QWidget>();
         window->resize(width, 760);
@@ -133,41 +111,12 @@ struct ScreenWorld : RegisterEnv
         processEvents();
     }
     void type(QWidget *field, const QString &text) { QTest::keyClicks(field, text); }
-    Item item(const QString &code)
-    {
-        return await(db->run([code](Connection &c) {
-            return c.items()
-                .select()
-                .where(Where(QStringLiteral("code = ?"), code))
-                .orderBy(QStringLiteral("id"))
-                .limit(1)
-                .get()
-                .first();
-        }));
-    }
-    // Units added one by one, past the repeat guard.
-    void add(const QString &code, int units = 1)
-    {
-        const Item it = item(code);
-        for (int i = 0; i < units; ++i) {
-            advanceMs(1000);
-            bill()->addItem(it);
-        }
-    }
-    void setPrinterConnected(bool connected)
-    {
-        PrinterStatus s;
-        s.isConnected = connected;
-        s.type = connected ? PrinterConnectionType::usb : PrinterConnectionType::none;
-        container().read(printerStatusProvider)->setState(s);
-    }
     QString message() const { return messenger->currentMessage(); }
     bool waitMessage(const QString &text) const
     {
         return pollUntil([&] { return messenger->currentMessage() == text; });
     }
 
-    std::shared_ptr<RecordingReceiptPrinter> receipts = std::make_shared<RecordingReceiptPrinter>();
     std::unique_ptr<QWidget> window;
     std::shared_ptr<AppRouter> router;
     AppMessenger *messenger = nullptr; // owned by the window

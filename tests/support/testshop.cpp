@@ -1,0 +1,216 @@
+#include "testshop.h"
+
+#include "core/database/dbseeder.h"
+#include "core/state/currency.h"
+#include "core/state/paymentmethods.h"
+#include "core/state/shopprofile.h"
+#include "features/customers/domain/customermodule.h"
+#include "features/printing/domain/printerstatus.h"
+#include "awaittask.h"
+
+namespace {
+
+// Live and archived bills share their columns, so one filling serves both tables.
+template <class Row> Row billRow(const TestShop::BillSpec &bill)
+{
+    double sum = 0;
+    for (const TestShop::LineSpec &l : bill.lines)
+        sum += l.total;
+    Row row;
+    row.billDateTime = bill.at;
+    row.totalAmount = bill.total.value_or(sum);
+    row.taxAmount = bill.tax;
+    row.discountAmount = bill.discount;
+    row.paymentMode = bill.mode;
+    row.customerName = bill.customer;
+    row.customerPhone = bill.phone;
+    row.customerId = bill.customerId;
+    row.isModified = bill.modified;
+    row.billNumber = bill.number;
+    return row;
+}
+
+template <class Row> Row lineRow(qint64 billId, const TestShop::LineSpec &line)
+{
+    Row row;
+    row.billId = billId;
+    row.itemId = line.itemId;
+    row.itemName = line.name;
+    row.itemPrice = line.price.value_or(line.quantity ? line.total / double(line.quantity) : 0.0);
+    row.taxPercent = line.taxPercent;
+    row.discountPercent = line.discountPercent;
+    row.discountAmount = line.discountAmount;
+    row.hsnCode = line.hsn;
+    row.quantity = line.quantity;
+    row.total = line.total;
+    return row;
+}
+
+} // namespace
+
+TestShop::TestShop() : TestShop(Options{})
+{
+}
+
+TestShop::TestShop(const Options &options)
+{
+    if (options.standingClock) {
+        clock->now = [this] { return now; };
+        container().overrideWith(billingClockProvider, clock);
+    }
+    db = std::make_shared<AppDatabase>(dataDir() + QStringLiteral("/shop.sqlite"));
+    container().overrideWith(appDatabaseProvider, db);
+    if (options.fakePrinters) {
+        container().overrideWith(kotPrinterProvider, std::static_pointer_cast<KotPrinter>(kot));
+        container().overrideWith(receiptPrinterProvider, std::static_pointer_cast<ReceiptPrinter>(receipts));
+    }
+    switch (options.catalogue) {
+    case Catalogue::none:
+        break;
+    case Catalogue::drinks:
+        category = addCategory(QStringLiteral("Drinks"));
+        break;
+    case Catalogue::sample:
+        await(DbSeeder::seed(*db));
+        break;
+    }
+}
+
+// Lets the loads that holders started finish while the container is still there.
+TestShop::~TestShop()
+{
+    processEvents();
+}
+
+qint64 TestShop::addCategory(const QString &name, bool active)
+{
+    auto row = CategoriesCompanion::insert(name);
+    row.isActive = active;
+    row.createdAt = QDateTime(QDate(2025, 1, 2), QTime(10, 0));
+    return await(db->run([row](Connection &c) { return c.categories().insert(row); }));
+}
+
+Item TestShop::addItem(const QString &name, double price)
+{
+    return addItem(name, price, ItemSpec{});
+}
+
+Item TestShop::addItem(const QString &name, double price, const ItemSpec &spec)
+{
+    auto row = ItemsCompanion::insert(name, spec.category.value_or(category), price);
+    row.taxPercent = spec.tax;
+    row.stockQty = spec.stock;
+    row.unlimitedStock = spec.unlimited;
+    row.isActive = spec.active;
+    row.code = spec.code;
+    row.sortOrder = spec.sortOrder;
+    return await(db->run([row](Connection &c) { return *c.items().findById(c.items().insert(row)); }));
+}
+
+qint64 TestShop::addBill(const BillSpec &bill)
+{
+    const qint64 archivedId = 100000 + m_billsAdded++;
+    return await(db->transaction([bill, archivedId](Connection &c) {
+        if (bill.archived) {
+            auto head = billRow<ArchivedBillsCompanion>(bill);
+            head.id = archivedId;
+            c.archivedBills().insert(head);
+            qint64 lineId = archivedId * 100;
+            for (const LineSpec &l : bill.lines) {
+                auto row = lineRow<ArchivedBillItemsCompanion>(archivedId, l);
+                row.id = ++lineId;
+                c.archivedBillItems().insert(row);
+            }
+            return archivedId;
+        }
+        const qint64 id = c.bills().insert(billRow<BillsCompanion>(bill));
+        for (const LineSpec &l : bill.lines)
+            c.billItems().insert(lineRow<BillItemsCompanion>(id, l));
+        return id;
+    }));
+}
+
+void TestShop::deleteItem(qint64 itemId)
+{
+    await(db->run([itemId](Connection &c) { c.items().deleteById(itemId); }));
+}
+
+qint64 TestShop::stockOf(qint64 itemId)
+{
+    return await(db->run([itemId](Connection &c) { return c.items().findById(itemId)->stockQty; }));
+}
+
+Item TestShop::item(const QString &code)
+{
+    return await(db->run([code](Connection &c) {
+        return c.items()
+            .select()
+            .where(Where(QStringLiteral("code = ?"), code))
+            .orderBy(QStringLiteral("id"))
+            .limit(1)
+            .get()
+            .first();
+    }));
+}
+
+QList<Bill> TestShop::bills()
+{
+    return await(db->run([](Connection &c) { return c.bills().select().orderBy(QStringLiteral("id")).get(); }));
+}
+
+QList<BillItem> TestShop::billLines()
+{
+    return await(db->run([](Connection &c) { return c.billItems().select().orderBy(QStringLiteral("id")).get(); }));
+}
+
+qint64 TestShop::count(const QString &table)
+{
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table; // fixed table names from tests
+    return await(db->run([sql](Connection &c) {
+        Statement q = c.prepare(sql);
+        q.executeStep();
+        return q.getInt64(0);
+    }));
+}
+
+void TestShop::breakWrites(const QString &table, const QString &operation)
+{
+    const QString sql =
+        QStringLiteral("CREATE TRIGGER broken_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'disk says no'); END;")
+            .arg(table, operation);
+    await(db->run([sql](Connection &c) { c.execute(sql); }));
+}
+
+std::shared_ptr<BillingController> TestShop::controller()
+{
+    return container().watch(billingControllerProvider, &watcher);
+}
+
+void TestShop::add(const QString &code, int units)
+{
+    const Item it = item(code);
+    for (int i = 0; i < units; ++i) {
+        advanceMs(1000);
+        controller()->addItem(it);
+    }
+}
+
+void TestShop::setPrinterConnected(bool connected)
+{
+    PrinterStatus s;
+    s.isConnected = connected;
+    s.type = connected ? PrinterConnectionType::usb : PrinterConnectionType::none;
+    container().read(printerStatusProvider)->setState(s);
+}
+
+void TestShop::loadPreferences(const QVariantMap &prefs)
+{
+    plugins().preferences.insert(CurrencyKeys::userOverride, true);
+    plugins().preferences.insert(CurrencyKeys::selected, QStringLiteral("₹"));
+    for (auto it = prefs.begin(); it != prefs.end(); ++it)
+        plugins().preferences.insert(it.key(), it.value());
+    await(container().read(shopProfileProvider)->whenLoaded());
+    await(container().read(paymentMethodsProvider)->whenLoaded());
+    await(container().read(currencyProvider)->whenLoaded());
+    await(container().read(customerModuleVisibleProvider)->whenLoaded());
+}
