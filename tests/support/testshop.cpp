@@ -76,10 +76,12 @@ TestShop::TestShop(const Options &options)
     }
 }
 
-// Lets the loads that holders started finish while the container is still there.
+// Lets the loads that holders started finish while the container is still there, then lets the
+// statements still queued run before the file closes.
 TestShop::~TestShop()
 {
     processEvents();
+    await(db->close());
 }
 
 qint64 TestShop::addCategory(const QString &name, bool active)
@@ -151,6 +153,11 @@ Item TestShop::item(const QString &code)
             .get()
             .first();
     }));
+}
+
+QList<Item> TestShop::items(const QString &orderBy)
+{
+    return await(db->run([orderBy](Connection &c) { return c.items().select().orderBy(orderBy).get(); }));
 }
 
 QList<Bill> TestShop::bills()

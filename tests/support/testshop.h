@@ -128,6 +128,7 @@ struct TestShop : TestEnv
     qint64 stockOf(const QString &code) { return item(code).stockQty; }
     // The first item with this code.
     Item item(const QString &code);
+    QList<Item> items(const QString &orderBy = QStringLiteral("id"));
     QList<Bill> bills();
     QList<BillItem> billLines();
     // Rows in a table the test names.

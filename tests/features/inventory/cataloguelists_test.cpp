@@ -5,7 +5,7 @@
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/inventoryrepository.h"
 #include "features/inventory/data/itemorder.h"
-#include "inventoryenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,7 +25,7 @@ QStringList names(const QList<Item> &items)
 }
 
 // Fills many rows in one job: name "P<n>", alternating two categories, every tenth inactive.
-void fillMany(InventoryEnv &env, qint64 catA, qint64 catB, int count)
+void fillMany(TestShop &env, qint64 catA, qint64 catB, int count)
 {
     auto job = [=](Connection &c) {
         for (int n = 0; n < count; ++n) {
@@ -36,13 +36,13 @@ void fillMany(InventoryEnv &env, qint64 catA, qint64 catB, int count)
             c.items().insert(item);
         }
     };
-    await(env.db().transaction(std::move(job)));
+    await(env.db->transaction(std::move(job)));
 }
 } // namespace
 
 TEST(CatalogueLists, AllItemsAreGroupedByCategoryAndCappedWhileTheCountSeesEveryActiveOne)
 {
-    InventoryEnv env;
+    TestShop env{{.catalogue = TestShop::Catalogue::none}};
     const qint64 b = env.addCategory(u"B"_s);
     const qint64 a = env.addCategory(u"A"_s);
     fillMany(env, a, b, 2500);
@@ -59,7 +59,7 @@ TEST(CatalogueLists, AllItemsAreGroupedByCategoryAndCappedWhileTheCountSeesEvery
     // Writes refresh the list but not the count while it is watched.
     int countChanges = 0;
     QObject::connect(count.get(), &Notifier::changed, &watcher, [&] { ++countChanges; });
-    env.addItem(u"Late"_s, a);
+    env.addItem(u"Late"_s, 10.0, {.category = a});
     bool refreshed = false;
     QObject::connect(all.get(), &Notifier::changed, &watcher, [&] { refreshed = true; });
     ASSERT_TRUE(pollUntil([&] { return refreshed; }));
@@ -68,15 +68,15 @@ TEST(CatalogueLists, AllItemsAreGroupedByCategoryAndCappedWhileTheCountSeesEvery
 
 TEST(CatalogueLists, AllCategoriesOrderAlternatesSavedCategoryOrders)
 {
-    InventoryEnv env;
+    TestShop env{{.catalogue = TestShop::Catalogue::none}};
     const qint64 drinks = env.addCategory(u"Drinks"_s);
     const qint64 snacks = env.addCategory(u"Snacks"_s);
-    const qint64 d1 = env.addItem(u"D1"_s, drinks, 9);
-    const qint64 s1 = env.addItem(u"S1"_s, snacks, 9);
-    const qint64 d2 = env.addItem(u"D2"_s, drinks, 9);
-    const qint64 s2 = env.addItem(u"S2"_s, snacks, 9);
-    await(persistItemSortOrder(env.db(), {d2, d1}));
-    await(persistItemSortOrder(env.db(), {s2, s1}));
+    const qint64 d1 = env.addItem(u"D1"_s, 10.0, {.category = drinks, .sortOrder = 9}).id;
+    const qint64 s1 = env.addItem(u"S1"_s, 10.0, {.category = snacks, .sortOrder = 9}).id;
+    const qint64 d2 = env.addItem(u"D2"_s, 10.0, {.category = drinks, .sortOrder = 9}).id;
+    const qint64 s2 = env.addItem(u"S2"_s, 10.0, {.category = snacks, .sortOrder = 9}).id;
+    await(persistItemSortOrder(*env.db, {d2, d1}));
+    await(persistItemSortOrder(*env.db, {s2, s1}));
 
     QObject watcher;
     auto everything = env.container().watch(itemsByCategoryProvider(std::nullopt), &watcher);
@@ -88,13 +88,13 @@ TEST(CatalogueLists, AllCategoriesOrderAlternatesSavedCategoryOrders)
 
 TEST(InventoryRepository, SearchReachesTheWholeCatalogueAndTakesWildcardsLiterally)
 {
-    InventoryEnv env;
+    TestShop env{{.catalogue = TestShop::Catalogue::none}};
     const qint64 a = env.addCategory(u"A"_s);
     const qint64 b = env.addCategory(u"B"_s);
     fillMany(env, a, b, 2500);
-    env.addItem(u"100% Juice"_s, a);
-    env.addItem(u"Plain_Tea"_s, b, 0, u"t_1"_s);
-    env.addItem(u"Plain Tea"_s, b);
+    env.addItem(u"100% Juice"_s, 10.0, {.category = a});
+    env.addItem(u"Plain_Tea"_s, 10.0, {.category = b, .code = u"t_1"_s});
+    env.addItem(u"Plain Tea"_s, 10.0, {.category = b});
 
     struct Case
     {
@@ -111,10 +111,10 @@ TEST(InventoryRepository, SearchReachesTheWholeCatalogueAndTakesWildcardsLiteral
         {u"plain"_s, a, {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(names(await(InventoryRepository::searchItems(env.db(), c.query, c.category, 2000))), c.expected)
+        EXPECT_EQ(names(await(InventoryRepository::searchItems(*env.db, c.query, c.category, 2000))), c.expected)
             << c.query.toStdString();
-    EXPECT_EQ(await(InventoryRepository::searchItems(env.db(), u"p"_s, {}, 2000)).size(), 2000);
+    EXPECT_EQ(await(InventoryRepository::searchItems(*env.db, u"p"_s, {}, 2000)).size(), 2000);
     // A search typed over before the worker reached it does not run.
-    EXPECT_TRUE(await(InventoryRepository::searchItems(env.db(), u"p"_s, {}, 2000, [] { return false; })).isEmpty());
-    EXPECT_EQ(await(InventoryRepository::searchItems(env.db(), u"p2499"_s, {}, 2000, [] { return true; })).size(), 1);
+    EXPECT_TRUE(await(InventoryRepository::searchItems(*env.db, u"p"_s, {}, 2000, [] { return false; })).isEmpty());
+    EXPECT_EQ(await(InventoryRepository::searchItems(*env.db, u"p2499"_s, {}, 2000, [] { return true; })).size(), 1);
 }

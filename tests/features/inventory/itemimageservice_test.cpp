@@ -17,7 +17,7 @@
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemsampleimages.h"
 #include "features/inventory/domain/itemimages.h"
-#include "inventoryenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,8 +31,10 @@ QStringList ids(const QList<ItemImageSuggestion> &list)
 }
 
 // The image service on a fake server; its base address carries trailing slashes on purpose.
-struct ServiceWorld : InventoryEnv
+struct ServiceWorld : TestShop
 {
+    ServiceWorld() : TestShop({.catalogue = Catalogue::none}) {}
+
     FakeHttpServer server;
     bool started = server.start();
     EnvVarGuard base{"ZEMBIRA_ITEM_IMAGE_URL", server.baseUrl().toString().toUtf8() + "/svc//"};
@@ -128,7 +130,7 @@ TEST(ItemImageService, MergesServiceFirstAndFallsBackOffline)
     {
         // Service off: offline best match, and the picture from the assets.
         EnvVarGuard off("ZEMBIRA_ITEM_IMAGE_URL", "");
-        InventoryEnv env;
+        TestShop env{{.catalogue = TestShop::Catalogue::none}};
         QNetworkAccessManager nam;
         ItemImageRemoteApi api(&nam);
         ItemImageStorage storage([&env]() -> QCoro::Task<QString> { co_return QString(env.plugins().documentsDir); },
@@ -152,13 +154,13 @@ TEST(ItemImageService, MergesServiceFirstAndFallsBackOffline)
 TEST(ItemSampleImages, BackfillRepairsDemoPicturesAndLeavesTheRestAlone)
 {
     EnvVarGuard off("ZEMBIRA_ITEM_IMAGE_URL", "");
-    InventoryEnv env;
+    TestShop env{{.catalogue = TestShop::Catalogue::none}};
     QNetworkAccessManager nam;
     ItemImageRemoteApi api(&nam);
     ItemImageStorage storage([&env]() -> QCoro::Task<QString> { co_return QString(env.plugins().documentsDir); }, &nam);
     DbSeeder::setSampleImageBackfill(
         [&](AppDatabase &db) -> QCoro::Task<> { co_await ItemSampleImages::backfillSampleItems(db, api, storage); });
-    await(DbSeeder::seed(env.db()));
+    await(DbSeeder::seed(*env.db));
     QString folder;
     auto files = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
 
@@ -184,12 +186,12 @@ TEST(ItemSampleImages, BackfillRepairsDemoPicturesAndLeavesTheRestAlone)
     EXPECT_EQ(first.size(), 24);
 
     // A second start writes nothing; an emptied file is replaced.
-    await(DbSeeder::backfillSampleItems(env.db()));
+    await(DbSeeder::backfillSampleItems(*env.db));
     EXPECT_EQ(files(), first);
     const Item cola = env.items().first();
     ASSERT_TRUE(cola.imagePath.has_value());
     QFile(*cola.imagePath).resize(0);
-    await(DbSeeder::backfillSampleItems(env.db()));
+    await(DbSeeder::backfillSampleItems(*env.db));
     EXPECT_EQ(files().size(), 25);
     const Item repaired = env.items().first();
     EXPECT_NE(repaired.imagePath, cola.imagePath);

@@ -22,13 +22,15 @@
 #include "features/inventory/presentation/producttablemodel.h"
 #include "features/inventory/presentation/reorderlistmodel.h"
 #include "inkcontrast.h"
-#include "inventoryenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-struct ScreenWorld : InventoryEnv
+struct ScreenWorld : TestShop
 {
+    ScreenWorld() : TestShop({.catalogue = Catalogue::none}) {}
+
     std::unique_ptr<ItemsScreen> open(int width = 1200)
     {
         auto s = std::make_unique<ItemsScreen>(container());
@@ -53,7 +55,7 @@ TEST(ItemsScreen, WideAndCompactLayouts)
 {
     ScreenWorld w;
     const qint64 c = w.addCategory(u"Drinks"_s);
-    w.addItem(u"Cola"_s, c);
+    w.addItem(u"Cola"_s, 10.0, {.category = c});
     auto s = w.open(1200);
     EXPECT_FALSE(s->isCompact());
     EXPECT_TRUE(s->findChild<QWidget *>(u"categorySidebar"_s)->isVisible());
@@ -66,7 +68,7 @@ TEST(ItemsScreen, WideAndCompactLayouts)
     // Wide, the columns fill the width the rows are shown in (beside the scroll bar of a longer
     // list), the last one whole in view, after every change of width.
     for (int n = 0; n < 30; ++n)
-        w.addItem(u"More %1"_s.arg(n), c);
+        w.addItem(u"More %1"_s.arg(n), 10.0, {.category = c});
     QTableView *table = ScreenWorld::table(*s);
     ASSERT_TRUE(pollUntil([&] { return table->verticalScrollBar()->isVisible(); }));
     for (const int width : {1200, 1400, 1100}) {
@@ -94,7 +96,7 @@ TEST(ItemsScreen, WithoutStockTrackingTheTableHasSixColumns)
 {
     ScreenWorld w;
     w.plugins().preferences.insert(ShopProfileKeys::stockEnabled, false);
-    w.addItem(u"Cola"_s, w.addCategory(u"Drinks"_s));
+    w.addItem(u"Cola"_s, 10.0, {.category = w.addCategory(u"Drinks"_s)});
     auto s = w.open();
     ASSERT_TRUE(pollUntil([&] { return ScreenWorld::table(*s)->model()->columnCount() == 6; }));
 }
@@ -111,7 +113,7 @@ TEST(ItemsScreen, SearchReachesPastTheLoadedRowsAndFiltersByCategory)
         tea.code = u"GT-9"_s;
         c.items().insert(tea);
     };
-    await(w.db().transaction(std::move(fill)));
+    await(w.db->transaction(std::move(fill)));
     auto s = w.open();
     ASSERT_TRUE(pollUntil([&] { return s->tableModel().rowCount() == 2000; }));
     EXPECT_FALSE(ScreenWorld::shownNames(*s).contains(u"Green Tea"_s));
@@ -149,7 +151,7 @@ TEST(ItemsScreen, DeleteAsksFirstNamingTheProductAndKeepsThePicture)
         i.imagePath = picture;
         conn.items().insert(i);
     };
-    await(w.db().run(std::move(job)));
+    await(w.db->run(std::move(job)));
     auto s = w.open();
     QTableView *table = ScreenWorld::table(*s);
     ASSERT_TRUE(pollUntil([&] { return s->tableModel().rowCount() == 1; }));
@@ -214,7 +216,7 @@ TEST(ItemsScreen, ASelectedRowStillReadsInBothLooks)
         AppTheme::apply(dark);
         {
             ScreenWorld w;
-            w.addItem(u"Cola"_s, w.addCategory(u"Drinks"_s));
+            w.addItem(u"Cola"_s, 10.0, {.category = w.addCategory(u"Drinks"_s)});
             // The table is filled again as the shop's settings arrive, which clears a selection.
             await(w.container().read(shopProfileProvider)->whenLoaded());
             await(w.container().read(currencyProvider)->whenLoaded());
@@ -257,7 +259,7 @@ TEST(ItemsScreen, CategoryDialogSavesTheNameAsTyped)
         ASSERT_TRUE(pollUntil([&] { return !s->findChild<QDialog *>(u"categoryDialog"_s); }));
     }
     auto job = [](Connection &c) { return c.categories().all(); };
-    const QList<Category> cats = await(w.db().run(std::move(job)));
+    const QList<Category> cats = await(w.db->run(std::move(job)));
     ASSERT_EQ(cats.size(), 1);
     EXPECT_EQ(cats.first().name, u"  "_s);
     auto *list = s->findChild<QListView *>(u"categoryList"_s);
@@ -269,10 +271,10 @@ TEST(ItemsScreen, ReorderByDragThenSaveNumbersTheWholeCatalogue)
     ScreenWorld w;
     const qint64 a = w.addCategory(u"A"_s);
     const qint64 b = w.addCategory(u"B"_s);
-    const qint64 a1 = w.addItem(u"A1"_s, a, 0);
-    const qint64 b1 = w.addItem(u"B1"_s, b, 0);
-    const qint64 a2 = w.addItem(u"A2"_s, a, 1);
-    const qint64 b2 = w.addItem(u"B2"_s, b, 1);
+    const qint64 a1 = w.addItem(u"A1"_s, 10.0, {.category = a}).id;
+    const qint64 b1 = w.addItem(u"B1"_s, 10.0, {.category = b}).id;
+    const qint64 a2 = w.addItem(u"A2"_s, 10.0, {.category = a, .sortOrder = 1}).id;
+    const qint64 b2 = w.addItem(u"B2"_s, 10.0, {.category = b, .sortOrder = 1}).id;
     auto s = w.open();
 
     // A search blocks reordering.

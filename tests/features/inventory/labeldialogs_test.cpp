@@ -21,7 +21,7 @@
 #include "features/inventory/presentation/itemsscreen.h"
 #include "features/inventory/presentation/labelitemmodel.h"
 #include "features/inventory/presentation/labelprintdialog.h"
-#include "inventoryenv.h"
+#include "testshop.h"
 #include "pdfreadback.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,11 +74,11 @@ QList<qint64> filteredIds(const LabelSelection &s)
 }
 
 // The dialogs over a real database, with a settled currency and look and a host for bottom messages.
-struct LabelWorld : InventoryEnv
+struct LabelWorld : TestShop
 {
     FakeShare share{plugins()};
 
-    LabelWorld()
+    LabelWorld() : TestShop({.catalogue = Catalogue::none})
     {
         plugins().preferences.insert(u"currency_user_override"_s, true);
         plugins().preferences.insert(u"selected_currency"_s, u"₹"_s);
@@ -326,9 +326,9 @@ TEST(BulkLabelPrintDialog, ChoosingByKeyboardAndMouseDrivesTheCounters)
     LabelWorld w;
     const qint64 drinks = w.addCategory(u"Drinks"_s);
     const qint64 home = w.addCategory(u"Home"_s);
-    w.addItem(u"Tea"_s, drinks, 0, u"DR-1"_s);
-    w.addItem(u"Coffee"_s, drinks, 1, u"DR-2"_s);
-    w.addItem(u"Soap"_s, home, 0, u"HM-1"_s);
+    w.addItem(u"Tea"_s, 10.0, {.category = drinks, .code = u"DR-1"_s});
+    w.addItem(u"Coffee"_s, 10.0, {.category = drinks, .code = u"DR-2"_s, .sortOrder = 1});
+    w.addItem(u"Soap"_s, 10.0, {.category = home, .code = u"HM-1"_s});
     auto d = w.openBulk();
     auto *category = child<QComboBox>(d.get(), u"bulkLabelCategory"_s);
     EXPECT_EQ(category->count(), 3);
@@ -375,10 +375,10 @@ TEST(BulkLabelPrintDialog, APrintRunStopsAtTheFirstFailure)
 {
     LabelWorld w;
     const qint64 c = w.addCategory(u"Shop"_s);
-    w.addItem(u"One"_s, c, 0, u"A1"_s);
-    w.addItem(u"Two"_s, c, 1, u"A2"_s);
-    w.addItem(u"Chai"_s, c, 2, u"चाय"_s); // Code 128 cannot carry it
-    w.addItem(u"Four"_s, c, 3, u"A4"_s);
+    w.addItem(u"One"_s, 10.0, {.category = c, .code = u"A1"_s});
+    w.addItem(u"Two"_s, 10.0, {.category = c, .code = u"A2"_s, .sortOrder = 1});
+    w.addItem(u"Chai"_s, 10.0, {.category = c, .code = u"चाय"_s, .sortOrder = 2}); // Code 128 cannot carry it
+    w.addItem(u"Four"_s, 10.0, {.category = c, .code = u"A4"_s, .sortOrder = 3});
     {
         auto d = w.openBulk();
         child<QCheckBox>(d.get(), u"bulkLabelSelectAll"_s)->click();
@@ -412,7 +412,7 @@ TEST(BulkLabelPrintDialog, ExportsOneA4SheetAndStaysOpen)
     w.share.answer = u"saved"_s;
     const qint64 c = w.addCategory(u"Shop"_s);
     for (int i = 0; i < 4; ++i)
-        w.addItem(u"Item %1"_s.arg(i), c, i, u"C-%1"_s.arg(i));
+        w.addItem(u"Item %1"_s.arg(i), 10.0, {.category = c, .code = u"C-%1"_s.arg(i), .sortOrder = i});
     auto d = w.openBulk();
     child<QCheckBox>(d.get(), u"bulkLabelSelectAll"_s)->click();
     for (int i = 0; i < 9; ++i)
@@ -433,7 +433,7 @@ TEST(BulkLabelPrintDialog, ExportsOneA4SheetAndStaysOpen)
 TEST(LabelDialogs, TheProductsScreenOpensThem)
 {
     LabelWorld w;
-    w.addItem(u"Tea"_s, w.addCategory(u"Drinks"_s), 0, u"T-1"_s);
+    w.addItem(u"Tea"_s, 10.0, {.category = w.addCategory(u"Drinks"_s), .code = u"T-1"_s});
     ItemsScreen screen(w.container());
     screen.resize(1200, 700);
     screen.show();

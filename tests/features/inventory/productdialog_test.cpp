@@ -10,14 +10,14 @@
 #include "fakefilepicker.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/presentation/productdialog.h"
-#include "inventoryenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-struct DialogWorld : InventoryEnv
+struct DialogWorld : TestShop
 {
-    DialogWorld()
+    DialogWorld() : TestShop({.catalogue = Catalogue::none})
     {
         drinks = addCategory(u"Drinks"_s);
         snacks = addCategory(u"Snacks"_s);
@@ -168,8 +168,8 @@ TEST(ProductDialog, AFailingWriteShowsItsErrorAndKeepsTheInput)
 TEST(ProductDialog, NewProductsGoLastAndMovedOnesLastInTheirNewCategory)
 {
     DialogWorld w;
-    w.addItem(u"Cola"_s, w.other, 4);
-    w.addItem(u"Chips"_s, w.snacks, 7);
+    w.addItem(u"Cola"_s, 10.0, {.category = w.other, .sortOrder = 4});
+    w.addItem(u"Chips"_s, 10.0, {.category = w.snacks, .sortOrder = 7});
     {
         auto d = w.open();
         DialogWorld::type(*d, u"productNameField"_s, u"Qqq"_s);

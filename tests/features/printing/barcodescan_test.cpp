@@ -9,7 +9,7 @@
 #include "envvarguard.h"
 #include "fakehttpserver.h"
 #include "features/inventory/presentation/barcodescanservice.h"
-#include "testenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,13 +29,12 @@ QByteArray jpeg()
 
 // A shop on SQLite, the product lookup and its pictures on a fake server, a shown view asking,
 // and an import dialog answered by the test.
-struct ScanWorld : TestEnv
+struct ScanWorld : TestShop
 {
     FakeHttpServer server;
     bool started = server.start();
     EnvVarGuard lookup{"ZEMBIRA_PRODUCT_LOOKUP_URL", server.baseUrl().toString().toUtf8()};
     QWidget view;
-    std::shared_ptr<AppDatabase> db = container().read(appDatabaseProvider);
 
     struct DialogCall
     {
@@ -53,7 +52,7 @@ struct ScanWorld : TestEnv
             co_return answer(dialogCalls.back());
         }};
 
-    ScanWorld()
+    ScanWorld() : TestShop({.catalogue = Catalogue::none})
     {
         view.show();
         server.route("GET", u"/img/*"_s, [](const FakeHttpRequest &) {
@@ -63,7 +62,6 @@ struct ScanWorld : TestEnv
             return r;
         });
     }
-    ~ScanWorld() { await(db->close()); }
 
     void serveProduct()
     {
@@ -75,19 +73,6 @@ struct ScanWorld : TestEnv
 
     template <class F> auto run(F job) { return await(db->run(std::move(job))); }
 
-    qint64 addCategory(const QString &name)
-    {
-        return run([name](Connection &c) { return c.categories().insert(CategoriesCompanion::insert(name)); });
-    }
-    qint64 addItem(const QString &name, qint64 categoryId, const QString &code, qint64 sortOrder = 0)
-    {
-        return run([=](Connection &c) {
-            ItemsCompanion item = ItemsCompanion::insert(name, categoryId, 10.0);
-            item.code = code;
-            item.sortOrder = sortOrder;
-            return c.items().insert(item);
-        });
-    }
     QList<Category> scannedCategories()
     {
         return run([](Connection &c) {
@@ -114,9 +99,9 @@ TEST(BarcodeScan, LocalCodesWinAndOnlyBarcodesGoOnline)
     ScanWorld w;
     ASSERT_TRUE(w.started);
     const qint64 grocery = w.addCategory(u"Grocery"_s);
-    const qint64 first = w.addItem(u"Milk"_s, grocery, kCode);
-    w.addItem(u"Milk again"_s, grocery, kCode);
-    w.addItem(u"Short"_s, grocery, u"1234567"_s);
+    const qint64 first = w.addItem(u"Milk"_s, 10.0, {.category = grocery, .code = kCode}).id;
+    w.addItem(u"Milk again"_s, 10.0, {.category = grocery, .code = kCode});
+    w.addItem(u"Short"_s, 10.0, {.category = grocery, .code = u"1234567"_s});
 
     // An exact local code wins, even a barcode; of equal codes the lowest id.
     EXPECT_EQ(foundItem(w.resolve(u" "_s + kCode + u" "_s))->id, first);
@@ -155,7 +140,7 @@ TEST(BarcodeScan, ConfirmedImportIsSavedAndFoundLocallyNextTime)
     // The cashier files it under an existing category that already has three positions.
     const qint64 snacks = w.addCategory(u"Snacks"_s);
     for (int i = 0; i < 3; ++i)
-        w.addItem(u"Snack %1"_s.arg(i), snacks, u"S%1"_s.arg(i), i);
+        w.addItem(u"Snack %1"_s.arg(i), 10.0, {.category = snacks, .code = u"S%1"_s.arg(i), .sortOrder = i});
     w.answer = [&](const ScanWorld::DialogCall &call) {
         return OffImportResult{call.product.name + u" 200g"_s, 45.5, snacks, true};
     };
@@ -198,7 +183,7 @@ TEST(BarcodeScan, CancelledOrOvertakenImportsSaveNothing)
     // Another road saved the code while the dialog was open: that item, no second one.
     const qint64 other = w.addCategory(u"Other"_s);
     w.answer = [&](const ScanWorld::DialogCall &call) {
-        w.addItem(u"Typed in meanwhile"_s, other, kCode);
+        w.addItem(u"Typed in meanwhile"_s, 10.0, {.category = other, .code = kCode});
         return OffImportResult{u"Oat Biscuits"_s, 40, call.defaultCategoryId, false};
     };
     EXPECT_EQ(foundItem(w.resolve(kCode))->name, u"Typed in meanwhile"_s);

@@ -14,7 +14,7 @@
 #include "features/printing/domain/receiptprint.h"
 #include "host/plugins/printing/printingplugin.h"
 #include "privatecupsd.h"
-#include "testenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,8 +46,6 @@ protected:
         auto clock = std::make_shared<BillingClock>();
         clock->now = [t = QDateTime::currentDateTime()]() mutable { return t = t.addSecs(1); };
         env.container().overrideWith(billingClockProvider, clock);
-        db = std::make_shared<AppDatabase>(env.dataDir() + u"/shop.sqlite"_s);
-        env.container().overrideWith(appDatabaseProvider, db);
         env.plugins().unregister(Channels::printing);
         renderer = std::make_unique<PrintingPlugin>(&env.messenger());
         prefs = env.container().read(preferencesProvider);
@@ -68,20 +66,8 @@ protected:
         return status;
     }
 
-    Item addItem(const QString &name, double price)
-    {
-        const qint64 category = await(
-            db->run([](Connection &c) { return c.categories().insert(CategoriesCompanion::insert(u"Drinks"_s)); }));
-        auto row = ItemsCompanion::insert(name, category, price);
-        row.unlimitedStock = true;
-        const qint64 id = await(db->run([row](Connection &c) { return c.items().insert(row); }));
-        return *await(db->run([id](Connection &c) { return c.items().findById(id); }));
-    }
-
-    QList<Bill> bills()
-    {
-        return await(db->run([](Connection &c) { return c.bills().select().orderBy(u"id"_s).get(); }));
-    }
+    // Items here sell without a stock limit.
+    Item addItem(const QString &name, double price) { return env.addItem(name, price, {.unlimited = true}); }
 
     // Quick pay of one tea; waits for the print job's own message.
     Message quickPay(const Item &item)
@@ -93,9 +79,8 @@ protected:
         return host->messages.empty() ? Message{} : host->messages.back();
     }
 
-    TestEnv env;
+    TestShop env{{.standingClock = false, .fakePrinters = false}};
     PrivateCupsd cupsd;
-    std::shared_ptr<AppDatabase> db;
     std::unique_ptr<PrintingPlugin> renderer;
     std::shared_ptr<Preferences> prefs;
 };
@@ -116,9 +101,9 @@ TEST_F(UsbPrinterTest, RestoredPrinterPrintsQuickPaySalesAndSurvivesAStoppedQueu
     Message m = quickPay(tea);
     EXPECT_EQ(m.text, u"Printed successfully"_s);
     ASSERT_TRUE(sink.waitForJobs(1));
-    const QList<Bill> sold = bills();
+    const QList<Bill> sold = env.bills();
     ASSERT_EQ(sold.size(), 1);
-    const auto stored = await(db->run([id = sold[0].id](Connection &c) {
+    const auto stored = await(env.db->run([id = sold[0].id](Connection &c) {
         return c.billItems().select().where(Where(u"\"bill_id\" = ?"_s, id)).get();
     }));
     RawReceiptInput in;
@@ -140,14 +125,14 @@ TEST_F(UsbPrinterTest, RestoredPrinterPrintsQuickPaySalesAndSurvivesAStoppedQueu
     m = quickPay(tea);
     EXPECT_EQ(m.text, u"Print failed: Exception: Printer \"Counter\" is not ready — check the USB connection."_s);
     EXPECT_EQ(m.kind, QuickPayMessageKind::printFailure);
-    EXPECT_EQ(bills().size(), 3);
+    EXPECT_EQ(env.bills().size(), 3);
     EXPECT_EQ(status->state().printActivity, u"Print failed"_s);
 
     // Started again, the next sale prints.
     cupsd.setEnabled(u"Counter"_s, true);
     EXPECT_EQ(quickPay(tea).text, u"Printed successfully"_s);
     EXPECT_TRUE(sink.waitForJobs(3));
-    EXPECT_EQ(bills().size(), 4);
+    EXPECT_EQ(env.bills().size(), 4);
 }
 
 TEST_F(UsbPrinterTest, TwoAbsentProbesEndTheSessionAndUnknownResetsTheCount)

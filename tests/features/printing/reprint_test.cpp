@@ -11,7 +11,7 @@
 #include "features/billing/presentation/registerprintactions.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/printing/domain/printerstatus.h"
-#include "testenv.h"
+#include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,12 +19,10 @@ namespace {
 
 // A shop on a real database with a printer marked connected whose transport prints nothing, so
 // that what a reprint stores is what is checked.
-struct ReprintEnv : TestEnv
+struct ReprintEnv : TestShop
 {
-    ReprintEnv()
+    ReprintEnv() : TestShop({.catalogue = Catalogue::none, .standingClock = false, .fakePrinters = false})
     {
-        db = std::make_shared<AppDatabase>(dataDir() + u"/shop.sqlite"_s);
-        container().overrideWith(appDatabaseProvider, db);
         container().overrideWith(printerStatusProvider, status);
         customers = container().read(customerRepositoryProvider);
         PrinterStatus connected;
@@ -35,16 +33,14 @@ struct ReprintEnv : TestEnv
     }
     ~ReprintEnv() { processEvents(); }
 
-    qint64 addBill(std::optional<qint64> customerId = std::nullopt, const QString &phone = QString())
+    using TestShop::addBill;
+    // A bill of 150 on 1 March, to the customer given.
+    qint64 addBill(std::optional<qint64> customerId = std::nullopt, std::optional<QString> phone = std::nullopt)
     {
-        BillsCompanion row;
-        row.billDateTime = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
-        row.totalAmount = 150.0;
-        row.paymentMode = u"Cash"_s;
-        row.customerId = ColumnValue<qint64>(customerId);
-        if (!phone.isEmpty())
-            row.customerPhone = ColumnValue<QString>(std::optional<QString>(phone));
-        return await(db->run([row](Connection &c) { return c.bills().insert(row); }));
+        return addBill({.at = QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
+                        .total = 150.0,
+                        .phone = phone,
+                        .customerId = customerId});
     }
     Bill bill(qint64 id)
     {
@@ -82,7 +78,6 @@ struct ReprintEnv : TestEnv
         return pollUntil([&] { return messenger.currentMessage() == text; });
     }
 
-    std::shared_ptr<AppDatabase> db;
     std::shared_ptr<PrinterStatusNotifier> status = std::make_shared<PrinterStatusNotifier>();
     std::shared_ptr<CustomerRepository> customers;
     QWidget view;
@@ -121,11 +116,8 @@ TEST(Reprint, CustomerCorrectionsAreStoredAndCreditedOnce)
     EXPECT_DOUBLE_EQ(env.customer(ravi).totalSpend, 150.0);
 
     // An archived bill is never changed, so it is never credited.
-    const qint64 archived = await(env.db->run([](Connection &c) {
-        auto row = ArchivedBillsCompanion::insert(QDateTime(QDate(2025, 1, 1), QTime(9, 0)), 80.0, u"Cash"_s);
-        row.id = 1000; // archived ids live apart from the live bills'
-        return c.archivedBills().insert(row);
-    }));
+    const qint64 archived =
+        env.addBill({.at = QDateTime(QDate(2025, 1, 1), QTime(9, 0)), .total = 80.0, .archived = true});
     env.reprint(archived, ReprintEnv::saveAndPrint(u"Ravi"_s, u"7000"_s));
     EXPECT_EQ(env.customer(ravi).visitCount, 1);
 }
