@@ -132,6 +132,12 @@ qint64 TestShop::addBill(const BillSpec &bill)
     }));
 }
 
+Customer TestShop::addCustomer(const QString &name, const QString &phone)
+{
+    auto row = CustomersCompanion::insert(name, phone);
+    return await(db->run([row](Connection &c) { return *c.customers().findById(c.customers().insert(row)); }));
+}
+
 void TestShop::deleteItem(qint64 itemId)
 {
     await(db->run([itemId](Connection &c) { c.items().deleteById(itemId); }));

@@ -122,6 +122,8 @@ struct TestShop : TestEnv
     Item addItem(const QString &name, double price);
     Item addItem(const QString &name, double price, const ItemSpec &spec);
     qint64 addBill(const BillSpec &bill);
+    // Straight into the table, past the rules the customer repository applies.
+    Customer addCustomer(const QString &name, const QString &phone);
     void deleteItem(qint64 itemId);
 
     qint64 stockOf(qint64 itemId);

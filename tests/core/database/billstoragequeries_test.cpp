@@ -177,13 +177,11 @@ TEST_F(Reports, HsnSummary)
 
 TEST_F(Reports, CategorySalesFollowItemsAsTheyAreNow)
 {
-    await(db().run([](Connection &c) {
-        for (const char *name : {"Drinks", "Meals", "Old"})
-            c.categories().insert(CategoriesCompanion::insert(QString::fromLatin1(name)));
-        c.items().insert(ItemsCompanion::insert(u"Tea"_s, 1, 3.0));
-        c.items().insert(ItemsCompanion::insert(u"Rice"_s, 2, 5.0));
-        c.items().insert(ItemsCompanion::insert(u"Gone"_s, 3, 5.0));
-    }));
+    for (const QString &name : {u"Drinks"_s, u"Meals"_s, u"Old"_s})
+        shop.addCategory(name);
+    shop.addItem(u"Tea"_s, 3.0, {.category = 1});
+    shop.addItem(u"Rice"_s, 5.0, {.category = 2});
+    shop.addItem(u"Gone"_s, 5.0, {.category = 3});
     const QDateTime t = start.addSecs(60);
     shop.addBill({.at = t,
                   .total = 0,
@@ -232,15 +230,8 @@ TEST_F(Reports, BillListsOrderByTimeThenIdAndCarryNumbers)
 
 TEST_F(Reports, RecentListStopsAtFifty)
 {
-    await(db().transaction([this](Connection &c) {
-        for (int i = 0; i < 60; ++i) {
-            BillsCompanion b;
-            b.billDateTime = start.addSecs(i);
-            b.totalAmount = 1.0;
-            b.paymentMode = u"Cash"_s;
-            c.bills().insert(b);
-        }
-    }));
+    for (int i = 0; i < 60; ++i)
+        shop.addBill({.at = start.addSecs(i), .total = 1.0});
     const auto recent = await(BillStorageQueries::recentBillsInRange(db(), start, end));
     ASSERT_EQ(recent.size(), 50);
     EXPECT_EQ(recent.first().billDateTime, start.addSecs(59));
@@ -257,29 +248,19 @@ TEST_F(Reports, DaysAreLocalCalendarDays)
 
 TEST_F(Reports, InventoryFigures)
 {
-    await(db().transaction([](Connection &c) {
-        c.categories().insert(CategoriesCompanion::insert(u"All"_s));
-        struct S
-        {
-            qint64 stock;
-            bool unlimited;
-            bool active;
-        };
-        const S stock[] = {{0, false, true},  {1, false, true}, {10, false, true}, {11, false, true},
-                           {-3, false, true}, {0, true, true},  {5, true, true},   {2, false, false}};
-        for (const S &s : stock) {
-            auto item = ItemsCompanion::insert(u"I"_s, 1, 2.0);
-            item.stockQty = s.stock;
-            item.unlimitedStock = s.unlimited;
-            item.isActive = s.active;
-            c.items().insert(item);
-        }
-        for (int i = 0; i < 130; ++i) {
-            auto item = ItemsCompanion::insert(u"Bulk"_s, 1, 1.0);
-            item.stockQty = 100 + i;
-            c.items().insert(item);
-        }
-    }));
+    const qint64 all = shop.addCategory(u"All"_s);
+    struct S
+    {
+        qint64 stock;
+        bool unlimited;
+        bool active;
+    };
+    const S stock[] = {{0, false, true},  {1, false, true}, {10, false, true}, {11, false, true},
+                       {-3, false, true}, {0, true, true},  {5, true, true},   {2, false, false}};
+    for (const S &s : stock)
+        shop.addItem(u"I"_s, 2.0, {.category = all, .stock = s.stock, .unlimited = s.unlimited, .active = s.active});
+    for (int i = 0; i < 130; ++i)
+        shop.addItem(u"Bulk"_s, 1.0, {.category = all, .stock = 100 + i});
     const auto inv = await(BillStorageQueries::inventoryTotals(db()));
     EXPECT_EQ(inv.totalItems, 137);
     EXPECT_EQ(inv.outOfStockCount, 2);

@@ -95,10 +95,7 @@ TEST(CreateEstimate, PicksFromTheFirstEightyActiveItems)
     EstimateWindow w;
     for (int i = 0; i < 100; ++i)
         w.addItem(u"Item %1"_s.arg(i, 3, 10, QChar(u'0')), 1);
-    auto hidden = ItemsCompanion::insert(u"Hidden tea"_s, w.category, 1);
-    hidden.isActive = false;
-    hidden.code = u"SKU-9"_s;
-    await(w.db->run([hidden](Connection &c) { c.items().insert(hidden); }));
+    w.addItem(u"Hidden tea"_s, 1, {.active = false, .code = u"SKU-9"_s});
     auto *screen = new CreateEstimateScreen(w.container(), std::nullopt);
     w.layout->addWidget(screen);
     ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));

@@ -23,13 +23,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-Customer addCustomer(RegisterWorld &w, const QString &name, const QString &phone)
-{
-    const qint64 id = await(w.db->run(
-        [name, phone](Connection &c) { return c.customers().insert(CustomersCompanion::insert(name, phone)); }));
-    return *await(w.db->run([id](Connection &c) { return c.customers().findById(id); }));
-}
-
 BillingCustomerPickerSheet *openPicker(RegisterWorld &w, QCoro::Task<> &running)
 {
     running = showBillingCustomerPicker(w.container(), w.entry);
@@ -57,7 +50,7 @@ struct SavingFormPages : CustomerFormPages
     {
         auto *page = new QWidget;
         QTimer::singleShot(0, page, [this, page] {
-            addCustomer(*world, u"Zoya"_s, u"99999 00000"_s);
+            world->addCustomer(u"Zoya"_s, u"99999 00000"_s);
             AppRouter::of(page)->closePage(page, true);
         });
         return page;
@@ -68,9 +61,9 @@ struct SavingFormPages : CustomerFormPages
 TEST(CustomerPickerTests, SearchSelectClearAndClose)
 {
     RegisterWorld w;
-    addCustomer(w, u"Asha"_s, u"98450 11111"_s);
-    const Customer ravi = addCustomer(w, u"Ravi"_s, u"98450 22222"_s);
-    addCustomer(w, u" "_s, u"70000 98000"_s);
+    w.addCustomer(u"Asha"_s, u"98450 11111"_s);
+    const Customer ravi = w.addCustomer(u"Ravi"_s, u"98450 22222"_s);
+    w.addCustomer(u" "_s, u"70000 98000"_s);
 
     QCoro::Task<> running;
     auto *sheet = openPicker(w, running);
@@ -121,7 +114,7 @@ TEST(CustomerPickerTests, AddNewThroughTheFormHook)
 {
     for (const bool saving : {false, true}) {
         RegisterWorld w;
-        addCustomer(w, u"Asha"_s, u"1"_s);
+        w.addCustomer(u"Asha"_s, u"1"_s);
         if (saving) {
             auto pages = std::make_shared<SavingFormPages>();
             pages->world = &w;
@@ -147,8 +140,8 @@ TEST(CustomerPickerTests, SelectorOffersWalkInAndTheAttachedCustomerOutsideTheFi
 {
     RegisterWorld w;
     for (int i = 0; i < 101; ++i)
-        addCustomer(w, u"C%1"_s.arg(i, 3, 10, QChar(u'0')), u"555%1"_s.arg(i));
-    const Customer last = addCustomer(w, u"Zed"_s, u"12345"_s);
+        w.addCustomer(u"C%1"_s.arg(i, 3, 10, QChar(u'0')), u"555%1"_s.arg(i));
+    const Customer last = w.addCustomer(u"Zed"_s, u"12345"_s);
     w.container().read(selectedBillingCustomerProvider)->setState(last);
     std::vector<std::optional<Customer>> reported;
     BillingCheckoutCustomerSelector selector(w.container(),
@@ -181,7 +174,7 @@ TEST(CustomerBarTests, HiddenWithTheModuleOffAndDetachesWithoutOpening)
     BillingCustomerBar bar(w.container(), false, false, w.page());
     auto *chip = bar.findChild<QPushButton *>(u"customerBarChip"_s);
     EXPECT_TRUE(chip->text().contains(u"Select contact"_s));
-    const Customer asha = addCustomer(w, u"Asha"_s, u"1"_s);
+    const Customer asha = w.addCustomer(u"Asha"_s, u"1"_s);
     w.container().read(selectedBillingCustomerProvider)->setState(asha);
     EXPECT_TRUE(chip->text().contains(u"Asha"_s));
     bar.findChild<QToolButton *>(u"customerBarDetach"_s)->click();
