@@ -98,3 +98,28 @@ TEST(StockCell, QuantityColourAndLabelByBand)
         EXPECT_EQ(cell.accessibleName(), c.text + u", "_s + c.label);
     }
 }
+
+TEST(StockRules, EachLowStockRuleDrawsTheLimitItsOwnWay)
+{
+    struct Case
+    {
+        qint64 qty;
+        bool unlimited;
+        bool low;       // 1 to 10
+        bool dashboard; // below 10
+        bool critical;  // 10 or below
+    };
+    const std::vector<Case> cases{
+        {11, false, false, false, false}, {10, false, true, false, true}, {9, false, true, true, true},
+        {1, false, true, true, true},     {0, false, false, true, true},  {-3, false, false, true, true},
+        {0, true, false, false, false},   {5, true, false, false, false},
+    };
+    for (const Case &c : cases) {
+        Item item;
+        item.stockQty = c.qty;
+        item.unlimitedStock = c.unlimited;
+        EXPECT_EQ(isLowStock(item), c.low) << c.qty << " unlimited " << c.unlimited;
+        EXPECT_EQ(isDashboardLowStock(item), c.dashboard) << c.qty << " unlimited " << c.unlimited;
+        EXPECT_EQ(isCriticalStock(item), c.critical) << c.qty << " unlimited " << c.unlimited;
+    }
+}

@@ -1,6 +1,9 @@
 #include "features/dashboard/data/dashboardqueries.h"
 
 #include "core/database/appdatabase.h"
+#include "features/inventory/domain/stockrules.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 QCoro::Task<QList<Bill>> DashboardQueries::liveBillsBetween(AppDatabase &db, QDateTime start, QDateTime end)
 {
@@ -14,8 +17,9 @@ QCoro::Task<QList<Bill>> DashboardQueries::liveBillsBetween(AppDatabase &db, QDa
 QCoro::Task<qint64> DashboardQueries::lowStockCount(AppDatabase &db)
 {
     return db.run([](Connection &c) -> qint64 {
-        Statement q = c.query(QStringLiteral(
-            "SELECT COUNT(*) FROM items WHERE stock_qty < 10 AND is_active = 1 AND unlimited_stock = 0;"));
+        Statement q =
+            c.query(u"SELECT COUNT(*) FROM items WHERE "_s + QLatin1StringView(StockRules::dashboardLowStockSql) + u';',
+                    StockRules::lowStockLimit);
         return q.executeStep() ? q.getInt64(0) : 0;
     });
 }

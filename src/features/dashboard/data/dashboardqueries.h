@@ -15,7 +15,7 @@ class DashboardQueries
 public:
     // Live bills whose date-time lies in [start, end], both ends included.
     static QCoro::Task<QList<Bill>> liveBillsBetween(AppDatabase &db, QDateTime start, QDateTime end);
-    // Active items with limited stock below 10 (zero and negative stock included).
+    // Active items under the dashboard's low-stock alert (StockRules::dashboardLowStockSql).
     static QCoro::Task<qint64> lowStockCount(AppDatabase &db);
     // The live bills with the highest ids, highest first.
     static QCoro::Task<QList<Bill>> newestLiveBills(AppDatabase &db, int limit);

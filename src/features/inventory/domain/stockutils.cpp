@@ -9,34 +9,24 @@ QString formatAvailableStock(const Item &item)
     return item.unlimitedStock ? u"∞"_s : QString::number(item.stockQty);
 }
 
-bool isLowStock(const Item &item)
-{
-    return !item.unlimitedStock && item.stockQty >= 1 && item.stockQty <= 10;
-}
-
-bool isOutOfStock(const Item &item)
-{
-    return !item.unlimitedStock && item.stockQty <= 0;
-}
-
 QString stockStatusLabel(const Item &item)
 {
     if (item.unlimitedStock)
         return u"Unlimited"_s;
-    if (item.stockQty > 10)
-        return u"In Stock"_s;
-    if (item.stockQty < 1)
+    if (isOutOfStock(item))
         return u"Out of Stock"_s;
-    return u"Low Stock"_s;
+    if (isLowStock(item))
+        return u"Low Stock"_s;
+    return u"In Stock"_s;
 }
 
 QRgb stockStatusColor(const Item &item, bool darkTheme)
 {
     if (item.unlimitedStock)
         return darkTheme ? 0xFF9BA3FF : 0xFF1A227F;
-    if (item.stockQty > 10)
-        return 0xFF38A169;
-    if (item.stockQty < 1)
+    if (isOutOfStock(item))
         return 0xFFE53E3E;
-    return 0xFFED8936;
+    if (isLowStock(item))
+        return 0xFFED8936;
+    return 0xFF38A169;
 }

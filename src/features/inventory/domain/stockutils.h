@@ -3,15 +3,13 @@
 #include <QRgb>
 #include <QString>
 
-struct Item;
+#include "features/inventory/domain/stockrules.h"
 
-// How an item's stock is classed and shown. An item with unlimited stock tracks none; a tracked
-// one is out of stock at 0 or below, low from 1 to 10 and in stock above 10.
+// How an item's stock is shown. An item with unlimited stock tracks none; a tracked one is out of
+// stock at 0 or below, low from 1 to 10 and in stock above 10 (the classes of stockrules.h).
 
 // "∞" for unlimited stock, else the figure (negative ones keep their sign).
 QString formatAvailableStock(const Item &item);
-bool isLowStock(const Item &item);
-bool isOutOfStock(const Item &item);
 // "Unlimited", "In Stock", "Low Stock" or "Out of Stock".
 QString stockStatusLabel(const Item &item);
 // The colour of the status as 32-bit ARGB.

@@ -490,7 +490,7 @@ void AnalyticsTabs::startInventory()
         critical->setObjectName(u"criticalStockCard"_s);
         QList<Item> low;
         for (const Item &i : s.items)
-            if (i.stockQty <= 10)
+            if (isCriticalStock(i))
                 low.append(i);
         if (low.isEmpty()) {
             critical->body()->addWidget(ReportWidgets::centredText(u"All items are sufficiently stocked!"_s, critical));
