@@ -25,13 +25,11 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "features/inventory/data/catalogueproviders.h"
-#include "features/inventory/data/inventoryrepository.h"
 #include "features/inventory/data/itemimageremoteapi.h"
 #include "features/inventory/data/itemimagestorage.h"
-#include "features/inventory/data/itemorder.h"
+#include "features/inventory/domain/catalogueservice.h"
 #include "features/inventory/domain/itemimagecatalog.h"
 #include "features/inventory/domain/itemimages.h"
-#include "features/inventory/domain/posvalidators.h"
 #include "features/inventory/presentation/dialogparts.h"
 #include "features/inventory/presentation/hsnsearchdialog.h"
 #include "features/inventory/presentation/itemimagesuggestionstrip.h"
@@ -40,25 +38,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-constexpr double maxPrice = 99999999.99;
-
-// A decimal number as the fields take it; none when the text does not read as a finite number.
-std::optional<double> readNumber(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-std::optional<qint64> readInteger(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional(v) : std::nullopt;
-}
-
 // A decimal number with at least one decimal (120 → "120.0").
 QString decimalText(double v)
 {
@@ -494,6 +473,25 @@ QCoro::Task<> ProductDialog::lookupHsn()
     self->m_tax->setText(HsnCodes::rateText(picked->gstRate));
 }
 
+ProductForm ProductDialog::form() const
+{
+    ProductForm f;
+    f.name = m_name->text();
+    f.code = m_code->text();
+    f.categoryId = chosenCategoryId();
+    f.categoryName = categoryName();
+    f.price = m_price->text();
+    f.unlimitedStock = m_unlimited->isChecked();
+    f.stock = m_stock->text();
+    f.taxPercent = m_tax->text();
+    f.hsnCode = m_hsn->text();
+    f.priceIncludesTax = m_includesTax->isChecked();
+    f.discountPercent = m_discountPercent->text();
+    f.discountAmount = m_discountAmount->text();
+    f.imagePath = m_imagePath;
+    return f;
+}
+
 QCoro::Task<> ProductDialog::save()
 {
     if (m_saving)
@@ -501,124 +499,21 @@ QCoro::Task<> ProductDialog::save()
     QPointer<ProductDialog> self(this);
     m_saving = true;
     m_save->setEnabled(false);
-    auto finish = [self] {
-        if (self) {
-            self->m_saving = false;
-            self->m_save->setEnabled(true);
-        }
-    };
-
-    // 1. Name and category.
-    const QString name = m_name->text().trimmed();
-    const std::optional<qint64> categoryId = chosenCategoryId();
-    if (name.isEmpty() || !categoryId) {
-        showMessage(u"Product name and category are required."_s);
-        finish();
-        co_return;
-    }
-    // 2. Price: held to 0 … 99999999.99; a text that is not a number is refused.
-    const QString priceText = m_price->text().trimmed();
-    const std::optional<double> parsedPrice = readNumber(priceText);
-    if (!priceText.isEmpty() && !parsedPrice) {
-        showMessage(u"Enter a valid price"_s);
-        finish();
-        co_return;
-    }
-    const double price = std::clamp(parsedPrice.value_or(0.0), 0.0, maxPrice);
-    // 3. Stock.
-    const bool unlimited = m_unlimited->isChecked();
-    qint64 stock = 0;
-    if (unlimited)
-        stock = m_item ? m_item->stockQty : 0;
-    else
-        stock = readInteger(m_stock->text()).value_or(0);
-    if (!unlimited && stock < 0) {
-        showMessage(u"Stock quantity cannot be negative."_s);
-        finish();
-        co_return;
-    }
-    // 4.–5. Tax and discounts.
-    const double tax = PosValidators::clampTaxPercent(readNumber(m_tax->text()).value_or(0.0));
-    const double discountPercent = readNumber(m_discountPercent->text()).value_or(0.0);
-    const double discountAmount = readNumber(m_discountAmount->text()).value_or(0.0);
-    // 6. HSN.
-    const QString hsnText = m_hsn->text().trimmed();
-    const std::optional<QString> hsn = hsnText.isEmpty() ? std::nullopt : std::optional(hsnText);
-    if (const auto problem = PosValidators::validateHsn(hsn)) {
-        showMessage(*problem);
-        finish();
-        co_return;
-    }
-    // 7. Code, exactly as typed.
-    QString code = m_code->text();
-    if (code.isEmpty())
-        code = u"ITEM-"_s + QString::number(QDateTime::currentMSecsSinceEpoch());
-    const std::optional<QString> chosenCategoryName = categoryName();
-    const std::optional<QString> imagePath = m_imagePath;
+    const ProductForm typed = form();
     const std::optional<Item> edited = m_item;
-    const bool includesTax = m_includesTax->isChecked();
-
     auto db = m_container.read(appDatabaseProvider);
     auto api = m_container.read(itemImageRemoteApiProvider);
     auto storage = m_container.read(itemImageStorageProvider);
-    try {
-        // 8. Picture.
-        std::optional<QString> storedPicture;
-        if (!imagePath) {
-            const std::optional<QString> id = co_await resolveBestCatalogImageId(*api, name, chosenCategoryName);
-            if (id)
-                storedPicture = co_await installImageForCatalogId(*storage, *id, code);
-        } else if (!edited || edited->imagePath != imagePath) {
-            storedPicture = co_await storage->saveImageFile(*imagePath, code);
-            if (!storedPicture) {
-                if (self) {
-                    self->showMessage(u"Unable to process selected image. Please choose another one."_s);
-                    finish();
-                }
-                co_return;
-            }
-        } else {
-            storedPicture = imagePath;
-        }
-
-        ItemsCompanion row;
-        row.name = name;
-        row.code = code;
-        row.categoryId = *categoryId;
-        row.price = price;
-        row.stockQty = stock;
-        row.unlimitedStock = unlimited;
-        row.taxPercent = tax;
-        row.discountPercent = discountPercent;
-        row.discountAmount = discountAmount;
-        row.hsnCode = hsn;
-        row.imagePath = storedPicture;
-        row.priceIncludesTax = includesTax;
-        qint64 id = 0;
-        if (!edited) {
-            // 9. A new product goes last in its category.
-            const qint64 position = co_await nextItemSortOrder(*db, *categoryId);
-            row.sortOrder = position;
-            id = co_await InventoryRepository::insertItem(*db, row);
-        } else {
-            // 10. Moving to another category places it last there.
-            qint64 position = edited->sortOrder;
-            if (edited->categoryId != *categoryId)
-                position = co_await nextItemSortOrder(*db, *categoryId);
-            row.sortOrder = position;
-            id = edited->id;
-            co_await InventoryRepository::updateItem(*db, id, row);
-        }
-        if (!self)
-            co_return;
-        // 11.
-        self->m_saving = false;
-        emit self->saved(id);
-        self->accept();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        self->showMessage(u"Save failed: "_s + QString::fromUtf8(e.what()));
-        finish();
+    CatalogueService catalogue(*db, *api, *storage);
+    const ProductSaveResult result = co_await catalogue.saveProduct(typed, edited);
+    if (!self)
+        co_return;
+    self->m_saving = false;
+    if (!result.itemId) {
+        self->showMessage(result.message);
+        self->m_save->setEnabled(true);
+        co_return;
     }
+    emit self->saved(*result.itemId);
+    self->accept();
 }

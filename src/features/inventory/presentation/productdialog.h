@@ -10,6 +10,7 @@
 #include "core/database/records.h"
 #include "features/inventory/domain/itemimagesuggestion.h"
 
+struct ProductForm;
 class ItemImageSuggestionStrip;
 class ItemThumbnail;
 class ProviderContainer;
@@ -49,6 +50,7 @@ signals:
 
 private:
     QCoro::Task<> save();
+    ProductForm form() const;
     QCoro::Task<> refreshSuggestions();
     QCoro::Task<> takeSuggestion(ItemImageSuggestion suggestion);
     QCoro::Task<> useBestMatch();

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <variant>
+
+#include "core/database/records.h"
+
+class AppDatabase;
+class ItemImageRemoteApi;
+class ItemImageStorage;
+
+// The product form as the user left it: the texts as typed, the choices as made.
+struct ProductForm
+{
+    QString name;
+    QString code;
+    std::optional<qint64> categoryId;
+    // The chosen category's name, for matching a picture to the product.
+    std::optional<QString> categoryName;
+    QString price;
+    bool unlimitedStock = false;
+    QString stock;
+    QString taxPercent;
+    QString hsnCode;
+    bool priceIncludesTax = false;
+    QString discountPercent;
+    QString discountAmount;
+    // The picture chosen in the form: a stored one, a picked file, or none.
+    std::optional<QString> imagePath;
+};
+
+// A save either gives the item's id or the sentence that tells the user why it did not happen.
+struct ProductSaveResult
+{
+    std::optional<qint64> itemId;
+    QString message;
+};
+
+// Saves a product from the product form: checks and normalises the input, settles its picture
+// (the one chosen, else the best catalogue match for its name) and inserts or updates the row,
+// placing a new product, or one moved to another category, last in its category.
+class CatalogueService
+{
+public:
+    CatalogueService(AppDatabase &db, ItemImageRemoteApi &images, ItemImageStorage &storage);
+
+    // A new product when `edited` is none, else the changes to that item.
+    QCoro::Task<ProductSaveResult> saveProduct(ProductForm form, std::optional<Item> edited);
+
+private:
+    // The row the form stands for, without picture and position; or the sentence refusing it. An
+    // empty code becomes "ITEM-" and the time in milliseconds.
+    static std::variant<ItemsCompanion, QString> checkProduct(const ProductForm &form,
+                                                              const std::optional<Item> &edited);
+    // The stored picture, none when there is none; a picked file that cannot be stored gives the
+    // sentence refusing the save.
+    QCoro::Task<std::variant<std::optional<QString>, QString>> settlePicture(ProductForm form, QString code,
+                                                                             std::optional<Item> edited);
+    QCoro::Task<qint64> write(ItemsCompanion row, std::optional<Item> edited);
+
+    AppDatabase &m_db;
+    ItemImageRemoteApi &m_images;
+    ItemImageStorage &m_storage;
+};

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <functional>
+
+#include "features/inventory/data/itemimageremoteapi.h"
+#include "features/inventory/data/itemimagestorage.h"
+#include "features/inventory/domain/catalogueservice.h"
+#include "testshop.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+struct CatalogueWorld : TestShop
+{
+    CatalogueWorld() : TestShop({.catalogue = Catalogue::none})
+    {
+        drinks = addCategory(u"Drinks"_s);
+        snacks = addCategory(u"Snacks"_s);
+    }
+
+    ProductForm form(const QString &name = u"Lemon soda"_s)
+    {
+        ProductForm f;
+        f.name = name;
+        f.categoryId = drinks;
+        f.categoryName = u"Drinks"_s;
+        f.price = u"20"_s;
+        f.stock = u"5"_s;
+        f.taxPercent = u"0.0"_s;
+        f.discountPercent = u"0.0"_s;
+        f.discountAmount = u"0.0"_s;
+        return f;
+    }
+
+    ProductSaveResult save(const ProductForm &f, const std::optional<Item> &edited = {})
+    {
+        auto images = container().read(itemImageRemoteApiProvider);
+        auto storage = container().read(itemImageStorageProvider);
+        CatalogueService service(*db, *images, *storage);
+        return await(service.saveProduct(f, edited));
+    }
+
+    qint64 drinks = 0;
+    qint64 snacks = 0;
+};
+} // namespace
+
+TEST(CatalogueService, RefusesOrNormalisesTheFormAsACaseTable)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(ProductForm &)> fill;
+        QString refusal; // empty when the product is saved
+        std::function<void(const Item &)> check;
+    };
+    const std::vector<Case> cases{
+        {"blank name", [](ProductForm &f) { f.name = u"  "_s; }, u"Product name and category are required."_s, {}},
+        {"no category", [](ProductForm &f) { f.categoryId.reset(); }, u"Product name and category are required."_s, {}},
+        {"price that is no number", [](ProductForm &f) { f.price = u"12,50"_s; }, u"Enter a valid price"_s, {}},
+        {"negative stock", [](ProductForm &f) { f.stock = u" -3"_s; }, u"Stock quantity cannot be negative."_s, {}},
+        {"HSN of three digits", [](ProductForm &f) { f.hsnCode = u"123"_s; }, u"?"_s, {}},
+        {"everything kept, name trimmed, code as typed",
+         [](ProductForm &f) {
+             f.name = u" Lemon soda "_s;
+             f.code = u" A1 "_s;
+             f.price = u" 12.5 "_s;
+             f.taxPercent = u"150"_s;
+             f.discountPercent = u"150"_s;
+             f.discountAmount = u"2.5"_s;
+             f.hsnCode = u" 0401 "_s;
+             f.priceIncludesTax = true;
+         },
+         {},
+         [](const Item &i) {
+             EXPECT_EQ(i.name, u"Lemon soda"_s);
+             EXPECT_EQ(i.code, u" A1 "_s);
+             EXPECT_EQ(i.price, 12.5);
+             EXPECT_EQ(i.stockQty, 5);
+             EXPECT_EQ(i.taxPercent, 100.0);
+             EXPECT_EQ(i.discountPercent, 150.0);
+             EXPECT_EQ(i.discountAmount, 2.5);
+             EXPECT_EQ(i.hsnCode, u"0401"_s);
+             EXPECT_TRUE(i.priceIncludesTax);
+         }},
+        {"empty or odd texts fall back",
+         [](ProductForm &f) {
+             f.price.clear();
+             f.stock = u"lots"_s;
+             f.taxPercent = u"abc"_s;
+             f.hsnCode = u"  "_s;
+         },
+         {},
+         [](const Item &i) {
+             EXPECT_EQ(i.price, 0.0);
+             EXPECT_EQ(i.stockQty, 0);
+             EXPECT_EQ(i.taxPercent, 0.0);
+             EXPECT_FALSE(i.hsnCode.has_value());
+             EXPECT_TRUE(QRegularExpression(u"^ITEM-\\d{13}$"_s).match(i.code.value_or(QString())).hasMatch());
+         }},
+        {"price held to its range",
+         [](ProductForm &f) { f.price = u"-5"_s; },
+         {},
+         [](const Item &i) { EXPECT_EQ(i.price, 0.0); }},
+        {"price held to its top",
+         [](ProductForm &f) { f.price = u"123456789"_s; },
+         {},
+         [](const Item &i) { EXPECT_DOUBLE_EQ(i.price, 99999999.99); }},
+        {"unlimited new product ignores the stock field",
+         [](ProductForm &f) {
+             f.unlimitedStock = true;
+             f.stock = u"-3"_s;
+         },
+         {},
+         [](const Item &i) {
+             EXPECT_TRUE(i.unlimitedStock);
+             EXPECT_EQ(i.stockQty, 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        CatalogueWorld w;
+        ProductForm f = w.form();
+        c.fill(f);
+        const ProductSaveResult result = w.save(f);
+        const QList<Item> rows = w.items();
+        if (!c.refusal.isEmpty()) {
+            EXPECT_FALSE(result.itemId.has_value()) << c.what;
+            if (c.refusal != u"?"_s) {
+                EXPECT_EQ(result.message, c.refusal) << c.what;
+            }
+            EXPECT_FALSE(result.message.isEmpty()) << c.what;
+            EXPECT_TRUE(rows.isEmpty()) << c.what;
+        } else {
+            EXPECT_TRUE(result.message.isEmpty()) << c.what << ": " << result.message.toStdString();
+            ASSERT_EQ(rows.size(), 1) << c.what;
+            EXPECT_EQ(result.itemId, rows.first().id) << c.what;
+            c.check(rows.first());
+        }
+    }
+}
+
+TEST(CatalogueService, EditsKeepPlaceStockAndPictureUnlessTheyChange)
+{
+    CatalogueWorld w;
+    w.addItem(u"Chips"_s, 10.0, {.category = w.snacks, .sortOrder = 7});
+    w.addItem(u"Cola"_s, 10.0, {.category = w.drinks, .sortOrder = 4});
+    ASSERT_TRUE(w.save(w.form(u"Qqq"_s)).itemId.has_value());
+    const Item created = w.items().last();
+    EXPECT_EQ(created.sortOrder, 5); // last in its category
+
+    // Unlimited stock keeps the figure the item had, whatever the hidden field says.
+    Item stocked = created;
+    stocked.stockQty = 17;
+    stocked.imagePath = w.dataDir() + u"/kept.png"_s; // the stored picture: not stored again
+    ProductForm f = w.form(u"Qqq"_s);
+    f.unlimitedStock = true;
+    f.stock = u"2"_s;
+    f.imagePath = stocked.imagePath;
+    EXPECT_EQ(w.save(f, stocked).itemId, created.id);
+    Item edited = w.items().last();
+    EXPECT_EQ(edited.stockQty, 17);
+    EXPECT_EQ(edited.sortOrder, 5);
+    EXPECT_EQ(edited.imagePath, stocked.imagePath);
+
+    // Moving places it after Chips.
+    f.categoryId = w.snacks;
+    EXPECT_TRUE(w.save(f, edited).itemId.has_value());
+    edited = w.items().last();
+    EXPECT_EQ(edited.categoryId, w.snacks);
+    EXPECT_EQ(edited.sortOrder, 8);
+
+    // A picked file that is no picture is refused; nothing changes.
+    const QString bad = w.dataDir() + u"/notes.png"_s;
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    f.imagePath = bad;
+    f.price = u"99"_s;
+    const ProductSaveResult refused = w.save(f, edited);
+    EXPECT_FALSE(refused.itemId.has_value());
+    EXPECT_EQ(refused.message, u"Unable to process selected image. Please choose another one."_s);
+    EXPECT_EQ(w.items().last(), edited);
+
+    // A failing write gives its error after "Save failed: ".
+    w.breakWrites(u"items"_s, u"UPDATE"_s);
+    f.imagePath = edited.imagePath;
+    const ProductSaveResult failed = w.save(f, edited);
+    EXPECT_FALSE(failed.itemId.has_value());
+    EXPECT_TRUE(failed.message.startsWith(u"Save failed: "_s)) << failed.message.toStdString();
+    EXPECT_EQ(w.items().last(), edited);
+}
