@@ -4,24 +4,23 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
 #include "core/database/records.h"
+#include "features/inventory/presentation/productreorder.h"
+#include "features/inventory/presentation/productsearch.h"
 
+class CategorySidebar;
+class ProductCountLine;
 class ProviderContainer;
 class ProductTableModel;
+class ProductTableView;
 class ReorderListModel;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
 class QStackedWidget;
-class QStandardItemModel;
-class QTableView;
-class QToolButton;
-class QDialog;
 
 // The catalogue screen at "/items": products by category with search, categories added from the
 // sidebar, products added, edited and deleted, labels printed, and the register's order set in
@@ -35,14 +34,14 @@ public:
     ~ItemsScreen() override;
 
     bool isCompact() const { return m_compact; }
-    bool isReorderMode() const { return m_reorderMode; }
+    bool isReorderMode() const { return m_reorder->isActive(); }
     std::optional<qint64> selectedCategoryId() const { return m_selectedCategory; }
     const ProductTableModel &tableModel() const { return *m_table; }
-    const ReorderListModel &reorderModel() const { return *m_reorder; }
+    const ReorderListModel &reorderModel() const { return m_reorder->model(); }
     // How many search requests have finished (tests wait on it).
-    int searchesFinished() const { return m_searchesFinished; }
+    int searchesFinished() const { return m_productSearch->finished(); }
     // Whether every search asked for has answered.
-    bool isSearchSettled() const { return m_searchesStarted == m_searchesFinished; }
+    bool isSearchSettled() const { return m_productSearch->isSettled(); }
 
     void selectCategory(std::optional<qint64> categoryId);
 
@@ -64,17 +63,14 @@ protected:
 
 private:
     void buildUi();
+    QWidget *buildTopBar();
     void applyWidth();
     void rebuildCategoryLists();
     void refreshTable();
-    QCoro::Task<> runSearch();
     void refreshSubtitle();
     void updateStack();
     QCoro::Task<> deleteItem(Item item);
-    QCoro::Task<> startReorderMode();
-    QCoro::Task<> saveReorder();
-    void cancelReorder();
-    QCoro::Task<> showCategoryDialog();
+    void startReorderMode();
     void showMessage(const QString &text, const QColor &color, int ms);
     void onAction(int action, int row);
 
@@ -82,42 +78,22 @@ private:
     struct Watch;
     std::unique_ptr<Watch> m_watch;
 
-    QString m_searchQuery;
-    QString m_categorySearch;
     std::optional<qint64> m_selectedCategory;
-    bool m_reorderMode = false;
     bool m_compact = false;
-    int m_searchRequest = 0;
-    // The newest search, read on the database worker: a search typed over before its turn there
-    // does not run.
-    std::shared_ptr<std::atomic<int>> m_newestSearch = std::make_shared<std::atomic<int>>(0);
-    int m_searchesStarted = 0;
-    int m_searchesFinished = 0;
-    std::optional<QList<Item>> m_searchResult;
+    ProductSearch *m_productSearch;
 
-    QWidget *m_sidebar;
-    QLineEdit *m_categorySearchField;
-    QStandardItemModel *m_categoryModel;
-    QListView *m_categoryList;
-    QLabel *m_categoryStatus;
-    QWidget *m_chipBar;
-    QStandardItemModel *m_chipModel;
-    QListView *m_chipList;
+    CategorySidebar *m_sidebar;
     QLabel *m_title;
     QLineEdit *m_search;
     QPushButton *m_reorderButton;
     QPushButton *m_bulkButton;
     QPushButton *m_addButton;
-    QLabel *m_subtitle;
-    QWidget *m_banner;
-    QLabel *m_bannerText;
+    ProductCountLine *m_subtitle;
     QStackedWidget *m_stack;
     QLabel *m_loading;
     QLabel *m_error;
     QLabel *m_empty;
-    QTableView *m_tableView;
+    ProductTableView *m_tableView;
     ProductTableModel *m_table;
-    QListView *m_reorderView;
-    ReorderListModel *m_reorder;
-    QWidget *m_topBar;
+    ProductReorder *m_reorder;
 };
