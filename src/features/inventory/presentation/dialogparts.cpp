@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
 
@@ -60,6 +61,18 @@ QLabel *heading(const QString &text, QWidget *parent, double scale)
         f = AppTheme::scaledFont(f, scale);
     label->setFont(f);
     return label;
+}
+
+QVBoxLayout *fillSection(QFrame *frame, const QString &title)
+{
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(frame);
+    auto *heading = new QLabel(title.toUpper(), frame);
+    QFont f = heading->font();
+    f.setBold(true);
+    heading->setFont(f);
+    layout->addWidget(heading);
+    return layout;
 }
 
 } // namespace DialogParts

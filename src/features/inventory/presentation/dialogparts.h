@@ -8,6 +8,7 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 // Pieces the catalogue's dialogs share.
@@ -26,5 +27,9 @@ QLabel *errorRow(QFrame *frame, const QString &textObjectName);
 
 // A bold heading, its font scaled from the default.
 QLabel *heading(const QString &text, QWidget *parent, double scale = 1.0);
+
+// Makes the frame a titled section of the product dialog: a panel with a bold heading in capitals.
+// Answers the layout the section's content goes into.
+QVBoxLayout *fillSection(QFrame *frame, const QString &title);
 
 } // namespace DialogParts

@@ -32,8 +32,7 @@
 #include "features/inventory/domain/itemimages.h"
 #include "features/inventory/presentation/dialogparts.h"
 #include "features/inventory/presentation/hsnsearchdialog.h"
-#include "features/inventory/presentation/itemimagesuggestionstrip.h"
-#include "features/inventory/presentation/itemthumbnail.h"
+#include "features/inventory/presentation/productpicturepanel.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,14 +48,7 @@ QString decimalText(double v)
 QFrame *section(const QString &title, QWidget *parent, QVBoxLayout *&body)
 {
     auto *frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *layout = new QVBoxLayout(frame);
-    auto *heading = new QLabel(title.toUpper(), frame);
-    QFont f = heading->font();
-    f.setBold(true);
-    heading->setFont(f);
-    layout->addWidget(heading);
-    body = layout;
+    body = DialogParts::fillSection(frame, title);
     return frame;
 }
 
@@ -119,8 +111,70 @@ ProductDialog::ProductDialog(ProviderContainer &container, std::optional<Item> i
     columns->addLayout(left, 3);
     columns->addLayout(right, 2);
 
-    // BASIC DETAILS
+    buildFieldSections(content, left);
+    left->addStretch(1);
+
+    ProductPicturePanel::Product pictured{[this] { return m_name->text(); }, [this] { return categoryName(); },
+                                          [this] { return m_code->text(); }};
+    m_pictures =
+        new ProductPicturePanel(container, m_item ? m_item->imagePath : std::nullopt, std::move(pictured), content);
+    connect(m_pictures, &ProductPicturePanel::messageShown, this, [this](const QString &text) { showMessage(text); });
+    right->addWidget(m_pictures);
+    right->addStretch(1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    scroll->setFrameShape(QFrame::NoFrame);
+
+    m_cancel = new QPushButton(u"Cancel"_s, this);
+    m_cancel->setObjectName(u"productCancelButton"_s);
+    m_cancel->setAutoDefault(false);
+    m_save = new QPushButton(editing ? u"✓ Save Changes"_s : u"✓ Create Product"_s, this);
+    m_save->setObjectName(u"productSaveButton"_s);
+    m_save->setAccessibleName(editing ? u"Save Changes"_s : u"Create Product"_s);
+    // Enter saves from any field; a focused button (the picture box, Choose) still takes Enter itself.
+    m_save->setDefault(true);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(m_cancel);
+    actions->addWidget(m_save);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(actions);
+
+    // Reading order for Tab.
+    QList<QWidget *> order{m_name, m_code, m_category,  m_unlimited,   m_price,           m_stock,
+                           m_tax,  m_hsn,  m_hsnLookup, m_includesTax, m_discountPercent, m_discountAmount};
+    order << m_pictures->tabChain() << m_cancel << m_save << close;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    fillFields();
+
+    connect(m_unlimited, &QCheckBox::toggled, this, [this] { applyProfile(); });
+    connect(m_name, &QLineEdit::textChanged, this, [this] { m_pictures->refreshSuggestions(); });
+    connect(m_category, &QComboBox::currentIndexChanged, this, [this] { m_pictures->refreshSuggestions(); });
+    connect(m_hsnLookup, &QToolButton::clicked, this, [this] { lookupHsn(); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+
+    m_watch->categories = container.watch(allCategoriesProvider, this);
+    connect(m_watch->categories.get(), &Notifier::changed, this, [this] { rebuildCategories(); });
+    m_watch->profile = container.watch(shopProfileProvider, this);
+    connect(m_watch->profile.get(), &Notifier::changed, this, [this] { applyProfile(); });
+    rebuildCategories();
+    applyProfile();
+    m_pictures->refreshSuggestions();
+    m_name->setFocus();
+}
+
+void ProductDialog::buildFieldSections(QWidget *content, QVBoxLayout *left)
+{
     QVBoxLayout *body = nullptr;
+    // BASIC DETAILS
     left->addWidget(section(u"Basic details"_s, content, body));
     m_name = field(u"productNameField"_s, u"Product Name *"_s, content);
     body->addWidget(labelled(u"Product Name *"_s, m_name, content));
@@ -182,84 +236,11 @@ ProductDialog::ProductDialog(ProviderContainer &container, std::optional<Item> i
     discountRow->addWidget(labelled(u"Discount (%)"_s, m_discountPercent, content));
     discountRow->addWidget(labelled(u"Discount Amount"_s, m_discountAmount, content));
     body->addLayout(discountRow);
-    left->addStretch(1);
+}
 
-    // PRODUCT IMAGE
-    right->addWidget(section(u"Product image"_s, content, body));
-    m_pictureBox = new QPushButton(content);
-    m_pictureBox->setObjectName(u"productImageBox"_s);
-    m_pictureBox->setAccessibleName(u"Tap to upload image"_s);
-    m_pictureBox->setMinimumHeight(230);
-    m_pictureBox->setFlat(true);
-    auto *boxLayout = new QVBoxLayout(m_pictureBox);
-    m_picture = new ItemThumbnail(std::nullopt, 200, 12, true, m_pictureBox);
-    m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pictureHint = new QLabel(u"☁\nTap to upload image"_s, m_pictureBox);
-    m_pictureHint->setAlignment(Qt::AlignCenter);
-    m_pictureHint->setAttribute(Qt::WA_TransparentForMouseEvents);
-    boxLayout->addWidget(m_picture);
-    boxLayout->addWidget(m_pictureHint);
-    body->addWidget(m_pictureBox);
-    m_bestMatch = new QPushButton(u"✨ Use best match"_s, content);
-    m_bestMatch->setObjectName(u"useBestMatchButton"_s);
-    m_bestMatch->setAccessibleName(u"Use best match"_s);
-    body->addWidget(m_bestMatch, 0, Qt::AlignRight);
-    auto *stripHeading = m_stripHeading = new QLabel(u"Suggested images"_s, content);
-    auto *stripHint = m_stripHint =
-        new QLabel(u"Tap a thumbnail — matched from product name (online + offline catalog)."_s, content);
-    stripHint->setWordWrap(true);
-    body->addWidget(stripHeading);
-    body->addWidget(stripHint);
-    m_strip = new ItemImageSuggestionStrip(content);
-    body->addWidget(m_strip);
-    connect(m_strip, &ItemImageSuggestionStrip::selected, this,
-            [this](const ItemImageSuggestion &s) { takeSuggestion(s); });
-    auto *uploadHint = new QLabel(u"Or upload your own — stored locally under 100KB."_s, content);
-    uploadHint->setAlignment(Qt::AlignCenter);
-    uploadHint->setWordWrap(true);
-    body->addWidget(uploadHint);
-    m_choose = new QPushButton(u"Choose"_s, content);
-    m_choose->setObjectName(u"chooseImageButton"_s);
-    m_remove = new QPushButton(u"Remove"_s, content);
-    m_remove->setObjectName(u"removeImageButton"_s);
-    auto *pictureButtons = new QHBoxLayout;
-    pictureButtons->addWidget(m_choose);
-    pictureButtons->addWidget(m_remove);
-    body->addLayout(pictureButtons);
-    right->addStretch(1);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->setFrameShape(QFrame::NoFrame);
-
-    m_cancel = new QPushButton(u"Cancel"_s, this);
-    m_cancel->setObjectName(u"productCancelButton"_s);
-    m_cancel->setAutoDefault(false);
-    m_save = new QPushButton(editing ? u"✓ Save Changes"_s : u"✓ Create Product"_s, this);
-    m_save->setObjectName(u"productSaveButton"_s);
-    m_save->setAccessibleName(editing ? u"Save Changes"_s : u"Create Product"_s);
-    // Enter saves from any field; a focused button (the picture box, Choose) still takes Enter itself.
-    m_save->setDefault(true);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_save);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(head);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(actions);
-
-    // Reading order for Tab.
-    QWidget *order[] = {m_name,       m_code,      m_category,  m_unlimited,   m_price,           m_stock,
-                        m_tax,        m_hsn,       m_hsnLookup, m_includesTax, m_discountPercent, m_discountAmount,
-                        m_pictureBox, m_bestMatch, m_strip,     m_choose,      m_remove,          m_cancel,
-                        m_save,       close};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-
-    // Initial state.
+// The edited product's values, or a new product's defaults.
+void ProductDialog::fillFields()
+{
     if (m_item) {
         m_name->setText(m_item->name);
         m_code->setText(m_item->code.value_or(QString()));
@@ -272,38 +253,12 @@ ProductDialog::ProductDialog(ProviderContainer &container, std::optional<Item> i
         m_discountAmount->setText(decimalText(m_item->discountAmount));
         m_hsn->setText(m_item->hsnCode.value_or(QString()));
         m_pendingCategory = m_item->categoryId;
-        m_imagePath = m_item->imagePath;
     } else {
         m_stock->setText(u"0"_s);
         m_tax->setText(u"0.0"_s);
         m_discountPercent->setText(u"0.0"_s);
         m_discountAmount->setText(u"0.0"_s);
     }
-
-    connect(m_unlimited, &QCheckBox::toggled, this, [this] { applyProfile(); });
-    connect(m_name, &QLineEdit::textChanged, this, [this] { refreshSuggestions(); });
-    connect(m_category, &QComboBox::currentIndexChanged, this, [this] { refreshSuggestions(); });
-    connect(m_hsnLookup, &QToolButton::clicked, this, [this] { lookupHsn(); });
-    connect(m_pictureBox, &QPushButton::clicked, this, [this] { choosePicture(); });
-    connect(m_choose, &QPushButton::clicked, this, [this] { choosePicture(); });
-    connect(m_remove, &QPushButton::clicked, this, [this] {
-        m_imagePath.reset();
-        m_suggestionKey.reset();
-        updatePicture();
-    });
-    connect(m_bestMatch, &QPushButton::clicked, this, [this] { useBestMatch(); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-
-    m_watch->categories = container.watch(allCategoriesProvider, this);
-    connect(m_watch->categories.get(), &Notifier::changed, this, [this] { rebuildCategories(); });
-    m_watch->profile = container.watch(shopProfileProvider, this);
-    connect(m_watch->profile.get(), &Notifier::changed, this, [this] { applyProfile(); });
-    rebuildCategories();
-    applyProfile();
-    updatePicture();
-    refreshSuggestions();
-    m_name->setFocus();
 }
 
 ProductDialog::~ProductDialog() = default;
@@ -361,108 +316,6 @@ void ProductDialog::applyProfile()
     m_hsnLookup->setVisible(profile.taxEnabled && profile.country == u"India"_s);
 }
 
-void ProductDialog::updatePicture()
-{
-    const bool has = m_imagePath && QFileInfo(*m_imagePath).exists() && QFileInfo(*m_imagePath).size() > 0;
-    m_picture->setImagePath(m_imagePath);
-    m_picture->setVisible(has);
-    m_pictureHint->setVisible(!has);
-    m_remove->setEnabled(m_imagePath.has_value());
-    m_strip->setSuggestions(m_shownSuggestions, m_suggestionKey);
-    // The heading, its line and the best-match button go with the strip.
-    const bool any = !m_shownSuggestions.isEmpty();
-    m_stripHeading->setVisible(any);
-    m_stripHint->setVisible(any);
-    m_bestMatch->setVisible(any);
-}
-
-QString ProductDialog::pictureKey() const
-{
-    const QString code = m_code->text().trimmed();
-    if (!code.isEmpty())
-        return code;
-    return u"ITEM-"_s + QString::number(QDateTime::currentMSecsSinceEpoch());
-}
-
-QCoro::Task<> ProductDialog::refreshSuggestions()
-{
-    QPointer<ProductDialog> self(this);
-    const int request = ++m_suggestionRequest;
-    const QString name = m_name->text();
-    const std::optional<QString> category = categoryName();
-    if (!m_suggestionArrived) {
-        m_shownSuggestions = ItemImageCatalog::suggestionsFor(name, category);
-        updatePicture();
-    }
-    auto api = m_container.read(itemImageRemoteApiProvider);
-    QList<ItemImageSuggestion> result = co_await loadItemImageSuggestions(*api, category, name);
-    // Only the latest request is shown.
-    if (!self || request != self->m_suggestionRequest)
-        co_return;
-    self->m_suggestionArrived = true;
-    self->m_shownSuggestions = std::move(result);
-    self->updatePicture();
-}
-
-QCoro::Task<> ProductDialog::takeSuggestion(ItemImageSuggestion s)
-{
-    QPointer<ProductDialog> self(this);
-    const QString key = pictureKey();
-    auto storage = m_container.read(itemImageStorageProvider);
-    std::optional<QString> path;
-    if (s.isRemote()) {
-        path = co_await storage->installFromUrl(*s.imageUrl, key);
-    } else if (s.assetPath) {
-        path = co_await storage->installFromAsset(*s.assetPath, key);
-    } else if (!s.id.isEmpty()) {
-        path = co_await installImageForCatalogId(*storage, s.id, key);
-    }
-    if (!self || !path)
-        co_return;
-    self->m_imagePath = path;
-    self->m_suggestionKey = s.imageUrl ? *s.imageUrl : s.assetPath ? *s.assetPath : s.id;
-    self->updatePicture();
-}
-
-QCoro::Task<> ProductDialog::useBestMatch()
-{
-    QPointer<ProductDialog> self(this);
-    auto api = m_container.read(itemImageRemoteApiProvider);
-    auto storage = m_container.read(itemImageStorageProvider);
-    const std::optional<QString> id =
-        co_await resolveBestCatalogImageId(*api, m_name->text().trimmed(), categoryName());
-    if (!self)
-        co_return;
-    if (!id) {
-        self->showMessage(u"No matching image for this name."_s);
-        co_return;
-    }
-    const std::optional<QString> path = co_await installImageForCatalogId(*storage, *id, self->pictureKey());
-    if (!self || !path)
-        co_return;
-    self->m_imagePath = path;
-    self->m_suggestionKey = *id;
-    self->updatePicture();
-}
-
-QCoro::Task<> ProductDialog::choosePicture()
-{
-    QPointer<ProductDialog> self(this);
-    auto picker = m_container.read(filePickerProvider);
-    std::optional<QString> path;
-    try {
-        const QStringList filters{u"Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"_s};
-        path = co_await picker->pickFile(u"Choose product image"_s, filters);
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::inventory, u"Error picking image"_s, QString::fromUtf8(e.what()));
-    }
-    if (!self || !path)
-        co_return;
-    self->m_imagePath = path;
-    self->m_suggestionKey.reset();
-    self->updatePicture();
-}
-
 QCoro::Task<> ProductDialog::lookupHsn()
 {
     QPointer<ProductDialog> self(this);
@@ -488,7 +341,7 @@ ProductForm ProductDialog::form() const
     f.priceIncludesTax = m_includesTax->isChecked();
     f.discountPercent = m_discountPercent->text();
     f.discountAmount = m_discountAmount->text();
-    f.imagePath = m_imagePath;
+    f.imagePath = m_pictures->imagePath();
     return f;
 }
 
@@ -516,4 +369,19 @@ QCoro::Task<> ProductDialog::save()
     }
     emit self->saved(*result.itemId);
     self->accept();
+}
+
+const std::optional<QString> &ProductDialog::imagePath() const
+{
+    return m_pictures->imagePath();
+}
+
+const std::optional<QString> &ProductDialog::suggestionKey() const
+{
+    return m_pictures->suggestionKey();
+}
+
+QString ProductDialog::pictureKey() const
+{
+    return m_pictures->pictureKey();
 }

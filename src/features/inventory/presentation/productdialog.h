@@ -8,11 +8,9 @@
 #include <optional>
 
 #include "core/database/records.h"
-#include "features/inventory/domain/itemimagesuggestion.h"
 
 struct ProductForm;
-class ItemImageSuggestionStrip;
-class ItemThumbnail;
+class ProductPicturePanel;
 class ProviderContainer;
 class QCheckBox;
 class QComboBox;
@@ -21,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 // Adds a product (without an item) or edits one: checked input, a picture suggested from the name
 // or picked from disk, an HSN code from the built-in list. Save writes the row and closes; a refused
@@ -35,8 +34,8 @@ public:
     // Shows the dialog window-modal and completes when it has closed.
     static QCoro::Task<> present(ProviderContainer &container, std::optional<Item> item, QWidget *parent);
 
-    const std::optional<QString> &imagePath() const { return m_imagePath; }
-    const std::optional<QString> &suggestionKey() const { return m_suggestionKey; }
+    const std::optional<QString> &imagePath() const;
+    const std::optional<QString> &suggestionKey() const;
     bool isSaving() const { return m_saving; }
 
     // The picture key a suggestion or best match is stored under: the trimmed code, or "ITEM-" and
@@ -49,27 +48,19 @@ signals:
     void saved(qint64 itemId);
 
 private:
+    void buildFieldSections(QWidget *content, QVBoxLayout *left);
+    void fillFields();
     QCoro::Task<> save();
     ProductForm form() const;
-    QCoro::Task<> refreshSuggestions();
-    QCoro::Task<> takeSuggestion(ItemImageSuggestion suggestion);
-    QCoro::Task<> useBestMatch();
-    QCoro::Task<> choosePicture();
     QCoro::Task<> lookupHsn();
     void rebuildCategories();
     void applyProfile();
-    void updatePicture();
     void showMessage(const QString &text, bool error = true);
     std::optional<QString> categoryName() const;
     std::optional<qint64> chosenCategoryId() const;
 
     ProviderContainer &m_container;
     std::optional<Item> m_item;
-    std::optional<QString> m_imagePath;
-    std::optional<QString> m_suggestionKey;
-    QList<ItemImageSuggestion> m_shownSuggestions;
-    int m_suggestionRequest = 0;
-    bool m_suggestionArrived = false;
     bool m_saving = false;
     std::optional<qint64> m_pendingCategory;
 
@@ -87,15 +78,7 @@ private:
     QCheckBox *m_includesTax;
     QLineEdit *m_discountPercent;
     QLineEdit *m_discountAmount;
-    QPushButton *m_pictureBox;
-    ItemThumbnail *m_picture;
-    QLabel *m_pictureHint;
-    QPushButton *m_bestMatch;
-    QLabel *m_stripHeading;
-    QLabel *m_stripHint;
-    ItemImageSuggestionStrip *m_strip;
-    QPushButton *m_choose;
-    QPushButton *m_remove;
+    ProductPicturePanel *m_pictures;
     QPushButton *m_cancel;
     QPushButton *m_save;
     struct Watch;

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QFrame>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+#include "features/inventory/domain/itemimagesuggestion.h"
+
+class ItemImageSuggestionStrip;
+class ItemThumbnail;
+class ProviderContainer;
+class QLabel;
+class QPushButton;
+
+// The product dialog's picture section: the chosen picture, suggestions matched from the product's
+// name and category (the offline catalogue's at once, the image service's when it answers; only
+// the newest request is shown), the best match, a file picked from disk, and Remove.
+class ProductPicturePanel : public QFrame
+{
+    Q_OBJECT
+public:
+    // Where the panel reads the product it pictures, at the moment it needs it.
+    struct Product
+    {
+        std::function<QString()> name;
+        std::function<std::optional<QString>()> categoryName;
+        std::function<QString()> code;
+    };
+
+    ProductPicturePanel(ProviderContainer &container, std::optional<QString> imagePath, Product product,
+                        QWidget *parent);
+
+    const std::optional<QString> &imagePath() const { return m_imagePath; }
+    const std::optional<QString> &suggestionKey() const { return m_suggestionKey; }
+    // The picture key a suggestion or best match is stored under: the trimmed code, or "ITEM-" and
+    // the time in milliseconds.
+    QString pictureKey() const;
+    // The panel's controls in reading order.
+    QList<QWidget *> tabChain() const;
+
+    // Matches suggestions to the product's current name and category.
+    QCoro::Task<> refreshSuggestions();
+
+signals:
+    void messageShown(const QString &text);
+
+private:
+    QCoro::Task<> takeSuggestion(ItemImageSuggestion suggestion);
+    QCoro::Task<> useBestMatch();
+    QCoro::Task<> choosePicture();
+    void updatePicture();
+
+    ProviderContainer &m_container;
+    Product m_product;
+    std::optional<QString> m_imagePath;
+    std::optional<QString> m_suggestionKey;
+    QList<ItemImageSuggestion> m_shownSuggestions;
+    int m_suggestionRequest = 0;
+    bool m_suggestionArrived = false;
+
+    QPushButton *m_pictureBox;
+    ItemThumbnail *m_picture;
+    QLabel *m_pictureHint;
+    QPushButton *m_bestMatch;
+    QLabel *m_stripHeading;
+    QLabel *m_stripHint;
+    ItemImageSuggestionStrip *m_strip;
+    QPushButton *m_choose;
+    QPushButton *m_remove;
+};
