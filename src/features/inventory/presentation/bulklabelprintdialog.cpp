@@ -34,25 +34,13 @@
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/providerwatch.h"
 #include "features/inventory/data/inventoryrepository.h"
+#include "features/inventory/presentation/bulklabeloptions.h"
 #include "features/inventory/presentation/labelitemmodel.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/inventory/presentation/dialogparts.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-QToolButton *stepButton(const QString &name, const QString &text, const QString &tip, QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setMinimumSize(32, 32);
-    return b;
-}
-} // namespace
 
 BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget *parent)
     : QDialog(parent), m_container(container)
@@ -93,6 +81,62 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget
 
     auto *content = new QWidget(m_body);
     auto *columns = new QHBoxLayout(content);
+    columns->addLayout(buildListColumn(content), 1);
+    connect(m_model, &LabelItemModel::selectionEdited, this, [this] { refresh(); });
+
+    m_options = new BulkLabelOptions(m_type, m_size);
+    connect(m_options, &BulkLabelOptions::typeChosen, this, [this](LabelBarcodeType type) {
+        m_type = type;
+        refresh();
+    });
+    connect(m_options, &BulkLabelOptions::sizeChosen, this, [this](LabelSize size) {
+        m_size = size;
+        refresh();
+    });
+    connect(m_options, &BulkLabelOptions::defaultStepped, this, [this](int delta) {
+        if (delta < 0)
+            m_selection.decrementDefault();
+        else
+            m_selection.incrementDefault();
+        m_model->refreshAll();
+        refresh();
+    });
+    auto *scroll = new QScrollArea(content);
+    scroll->setObjectName(u"bulkLabelOptions"_s);
+    scroll->setFixedWidth(280);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_options);
+    columns->addWidget(scroll);
+    m_body->addWidget(content);
+
+    buildBottomStrips();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addWidget(m_body, 1);
+    outer->addWidget(m_progressStrip);
+    outer->addWidget(m_errorStrip);
+
+    // Tab in reading order: top bar, the list's bar, the list, then the options.
+    const QList<QWidget *> order{m_close, m_pdf, m_print, m_all, m_search, m_category, m_list};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    QWidget *previous = m_list;
+    for (QWidget *w : m_options->tabChain()) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+
+    watchNotifier(m_container, currencyProvider, this, [this] { refresh(); });
+    watchNotifier(m_container, themeModeProvider, this, [this] { refresh(); });
+    refresh();
+    loadData();
+}
+
+// The list's bar (select all, count, search, category) over the list of items.
+QVBoxLayout *BulkLabelPrintDialog::buildListColumn(QWidget *content)
+{
     auto *left = new QVBoxLayout;
     auto *bar = new QHBoxLayout;
     m_all = new QCheckBox(content);
@@ -151,9 +195,6 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget
     m_listStack->addWidget(m_list);
     m_listStack->addWidget(empty);
     left->addWidget(m_listStack, 1);
-    columns->addLayout(left, 1);
-    connect(m_model, &LabelItemModel::selectionEdited, this, [this] { refresh(); });
-
     // The list from the keyboard: Space chooses the current item, + and − step its quantity.
     auto currentRow = [this] { return m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1; };
     auto *space = new QShortcut(QKeySequence(Qt::Key_Space), m_list, nullptr, nullptr, Qt::WidgetShortcut);
@@ -164,19 +205,12 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget
         connect(step, &QShortcut::activated, this,
                 [this, currentRow, d = delta] { m_model->stepRow(currentRow(), d); });
     }
+    return left;
+}
 
-    auto *panel = new QWidget;
-    buildOptions(panel);
-    auto *scroll = new QScrollArea(content);
-    scroll->setObjectName(u"bulkLabelOptions"_s);
-    scroll->setFixedWidth(280);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(panel);
-    columns->addWidget(scroll);
-    m_body->addWidget(content);
-
-    // Bottom bar: run progress or the last error.
+// Under the body: the run's progress or the last error.
+void BulkLabelPrintDialog::buildBottomStrips()
+{
     m_progressStrip = new QFrame(this);
     m_progressStrip->setObjectName(u"bulkLabelProgress"_s);
     auto *progressLayout = new QHBoxLayout(m_progressStrip);
@@ -199,138 +233,9 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget
         refreshBottom();
     });
     m_errorStrip->layout()->addWidget(dismiss);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->addLayout(top);
-    outer->addWidget(m_body, 1);
-    outer->addWidget(m_progressStrip);
-    outer->addWidget(m_errorStrip);
-
-    // Tab in reading order: top bar, the list's bar, the list, then the options.
-    const QList<QWidget *> order{m_close, m_pdf, m_print, m_all, m_search, m_category, m_list};
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
-    QWidget *previous = m_list;
-    for (QAbstractButton *b : m_types->buttons() + m_sizes->buttons()) {
-        setTabOrder(previous, b);
-        previous = b;
-    }
-    setTabOrder(previous, m_defaultMinus);
-    setTabOrder(m_defaultMinus, m_defaultPlus);
-
-    watchNotifier(m_container, currencyProvider, this, [this] { refresh(); });
-    watchNotifier(m_container, themeModeProvider, this, [this] { refresh(); });
-    refresh();
-    loadData();
 }
 
 BulkLabelPrintDialog::~BulkLabelPrintDialog() = default;
-
-void BulkLabelPrintDialog::buildOptions(QWidget *panel)
-{
-    auto *layout = new QVBoxLayout(panel);
-
-    layout->addWidget(DialogParts::heading(u"Barcode Type"_s, panel));
-    m_types = new QButtonGroup(this);
-    for (const LabelBarcodeType type : kLabelBarcodeTypes) {
-        auto *radio = new QRadioButton(labelBarcodeTypeLabel(type), panel);
-        radio->setObjectName(u"bulkLabelType_"_s + QString::number(int(type)));
-        radio->setAccessibleDescription(labelBarcodeTypeDescription(type));
-        radio->setChecked(type == m_type);
-        m_types->addButton(radio, int(type));
-        auto *description = new QLabel(labelBarcodeTypeDescription(type), panel);
-        description->setIndent(24);
-        description->setWordWrap(true);
-        layout->addWidget(radio);
-        layout->addWidget(description);
-    }
-    connect(m_types, &QButtonGroup::idClicked, this, [this](int id) {
-        m_type = LabelBarcodeType(id);
-        refresh();
-    });
-
-    layout->addWidget(DialogParts::heading(u"Label Size"_s, panel));
-    m_sizes = new QButtonGroup(this);
-    for (const LabelSize size : kLabelSizes) {
-        auto *radio = new QRadioButton(labelSizeLabel(size), panel);
-        radio->setObjectName(u"bulkLabelSize_"_s + QString::number(int(size)));
-        radio->setChecked(size == m_size);
-        m_sizes->addButton(radio, int(size));
-        layout->addWidget(radio);
-    }
-    connect(m_sizes, &QButtonGroup::idClicked, this, [this](int id) {
-        m_size = LabelSize(id);
-        refresh();
-    });
-
-    layout->addWidget(DialogParts::heading(u"Default Qty per Item"_s, panel));
-    auto *stepper = new QHBoxLayout;
-    m_defaultMinus = stepButton(u"bulkLabelDefaultMinus"_s, u"−"_s, u"Fewer labels per item"_s, panel);
-    connect(m_defaultMinus, &QToolButton::clicked, this, [this] {
-        m_selection.decrementDefault();
-        m_model->refreshAll();
-        refresh();
-    });
-    m_defaultQty = new QLabel(panel);
-    m_defaultQty->setObjectName(u"bulkLabelDefaultQty"_s);
-    m_defaultQty->setAlignment(Qt::AlignCenter);
-    QFont big = m_defaultQty->font();
-    big.setBold(true);
-    big = AppTheme::scaledFont(big, 1.8);
-    m_defaultQty->setFont(big);
-    m_defaultPlus = stepButton(u"bulkLabelDefaultPlus"_s, u"+"_s, u"More labels per item"_s, panel);
-    connect(m_defaultPlus, &QToolButton::clicked, this, [this] {
-        m_selection.incrementDefault();
-        m_model->refreshAll();
-        refresh();
-    });
-    stepper->addWidget(m_defaultMinus);
-    stepper->addWidget(m_defaultQty, 1);
-    stepper->addWidget(m_defaultPlus);
-    layout->addLayout(stepper);
-    layout->addWidget(new QLabel(u"Override per item using ±"_s, panel));
-
-    layout->addWidget(DialogParts::heading(u"Label Preview"_s, panel));
-    auto *preview = new QFrame(panel);
-    preview->setObjectName(u"bulkLabelPreview"_s);
-    preview->setStyleSheet(u"QFrame#bulkLabelPreview { background: white; border: 1px solid #DDDDDD; "
-                           "border-radius: 8px; } QLabel { color: #111111; background: transparent; }"_s);
-    auto *previewLayout = new QVBoxLayout(preview);
-    auto *sample = new QLabel(u"Sample Item"_s, preview);
-    sample->setAlignment(Qt::AlignCenter);
-    QFont bold = sample->font();
-    bold.setBold(true);
-    sample->setFont(bold);
-    m_previewPrice = new QLabel(preview);
-    m_previewPrice->setAlignment(Qt::AlignCenter);
-    m_previewPrice->setFont(bold);
-    m_previewSymbol = new QLabel(preview);
-    m_previewSymbol->setObjectName(u"bulkLabelPreviewSymbol"_s);
-    m_previewSymbol->setAlignment(Qt::AlignCenter);
-    previewLayout->addWidget(sample);
-    previewLayout->addWidget(m_previewPrice);
-    previewLayout->addWidget(m_previewSymbol);
-    layout->addWidget(preview);
-
-    auto *summary = new QFrame(panel);
-    summary->setObjectName(u"bulkLabelSummary"_s);
-    summary->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(summary);
-    auto row = [&](int r, const QString &label, const QString &name) {
-        grid->addWidget(new QLabel(label, summary), r, 0);
-        auto *value = new QLabel(summary);
-        value->setObjectName(name);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(value, r, 1);
-        return value;
-    };
-    m_summaryItems = row(0, u"Items selected"_s, u"bulkLabelSummaryItems"_s);
-    m_summaryLabels = row(1, u"Total labels"_s, u"bulkLabelSummaryLabels"_s);
-    m_summarySize = row(2, u"Label size"_s, u"bulkLabelSummarySize"_s);
-    m_summaryType = row(3, u"Barcode"_s, u"bulkLabelSummaryType"_s);
-    layout->addWidget(summary);
-    layout->addStretch(1);
-}
 
 QCoro::Task<> BulkLabelPrintDialog::present(ProviderContainer &container, QWidget *parent)
 {
@@ -407,26 +312,8 @@ void BulkLabelPrintDialog::refresh()
     m_selectedText->setText(QString::number(count) + u" selected"_s);
     m_listStack->setCurrentIndex(m_selection.filtered().empty() ? 1 : 0);
 
-    m_defaultQty->setText(QString::number(m_selection.defaultQuantity()));
-    m_defaultMinus->setEnabled(m_selection.defaultQuantity() > 1);
-    m_previewPrice->setText(currency + u"99.00"_s);
-    m_summaryItems->setText(QString::number(count));
-    m_summaryLabels->setText(QString::number(m_selection.totalLabels()));
-    m_summarySize->setText(labelSizeLabel(m_size));
-    m_summaryType->setText(labelBarcodeTypeLabel(m_type));
-    refreshPreview();
+    m_options->showRun(m_selection.defaultQuantity(), count, m_selection.totalLabels(), m_type, m_size, currency);
     refreshBottom();
-}
-
-void BulkLabelPrintDialog::refreshPreview()
-{
-    if (m_previewType == m_type)
-        return;
-    const QSize size = m_type == LabelBarcodeType::qrCode ? QSize(60, 60) : QSize(120, 36);
-    const QString data = m_type == LabelBarcodeType::ean13 ? u"000000000000"_s : u"12345678"_s;
-    m_previewSymbol->setPixmap(
-        QPixmap::fromImage(LabelPrintService::barcodeImage(m_type, data, size, QColor(0x21, 0x21, 0x21))));
-    m_previewType = m_type;
 }
 
 void BulkLabelPrintDialog::refreshBottom()

@@ -10,10 +10,10 @@
 #include "features/inventory/domain/labelselection.h"
 #include "features/printing/domain/labelprintservice.h"
 
+class BulkLabelOptions;
 class LabelItemModel;
 class ProgressSpinner;
 class ProviderContainer;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -24,6 +24,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 
 // Prints labels for many items at once, item by item on the printer or as one A4 sticker sheet:
 // items chosen from the whole catalogue with search and a category filter, a label count per item
@@ -61,9 +62,9 @@ private:
     QCoro::Task<> startPrint();
     QCoro::Task<> startExportPdf();
     void toggleAll();
-    void buildOptions(QWidget *panel);
+    QVBoxLayout *buildListColumn(QWidget *content);
+    void buildBottomStrips();
     void refresh();
-    void refreshPreview();
     void refreshBottom();
 
     ProviderContainer &m_container;
@@ -76,7 +77,6 @@ private:
     int m_printed = 0;
     int m_total = 0;
     std::optional<QString> m_error;
-    std::optional<LabelBarcodeType> m_previewType;
 
     LabelItemModel *m_model;
     QToolButton *m_close;
@@ -89,17 +89,7 @@ private:
     QComboBox *m_category;
     QStackedWidget *m_listStack;
     QTableView *m_list;
-    QButtonGroup *m_types;
-    QButtonGroup *m_sizes;
-    QToolButton *m_defaultMinus;
-    QLabel *m_defaultQty;
-    QToolButton *m_defaultPlus;
-    QLabel *m_previewPrice;
-    QLabel *m_previewSymbol;
-    QLabel *m_summaryItems;
-    QLabel *m_summaryLabels;
-    QLabel *m_summarySize;
-    QLabel *m_summaryType;
+    BulkLabelOptions *m_options;
     QFrame *m_progressStrip;
     QLabel *m_progressText;
     QProgressBar *m_progressBar;

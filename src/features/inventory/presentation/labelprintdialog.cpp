@@ -75,7 +75,53 @@ LabelPrintDialog::LabelPrintDialog(ProviderContainer &container, Item item, QWid
     head->addWidget(close, 0, Qt::AlignTop);
     body->addLayout(head);
 
-    // Preview card: dark on white in both looks, like the printed label.
+    body->addWidget(buildPreviewCard(content));
+
+    buildOptions(content, body);
+
+    // Actions.
+    auto *cancel = new QPushButton(u"Cancel"_s, content);
+    cancel->setObjectName(u"labelCancelButton"_s);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_print = new QPushButton(content);
+    m_print->setObjectName(u"labelPrintButton"_s);
+    m_print->setDefault(true);
+    connect(m_print, &QPushButton::clicked, this, [this] { printLabels(); });
+    m_spinner = new ProgressSpinner(16, 2, Qt::white, m_print);
+    m_spinner->move(10, 10);
+    m_spinner->hide();
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(cancel);
+    actions->addWidget(m_print);
+    body->addLayout(actions);
+    body->addStretch(1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    // Tab in reading order: the close button, the tiles, size, stepper, Cancel, Print.
+    QList<QWidget *> order{close};
+    for (QAbstractButton *b : m_types->buttons())
+        order << b;
+    order << m_sizeCombo << m_minus << m_plus << cancel << m_print;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    watchNotifier(m_container, currencyProvider, this, [this] { refresh(); });
+    watchNotifier(m_container, themeModeProvider, this, [this] { refresh(); });
+    refresh();
+    m_types->button(int(m_type))->setFocus();
+}
+
+// The preview card: dark on white in both looks, like the printed label.
+QFrame *LabelPrintDialog::buildPreviewCard(QWidget *content)
+{
     auto *card = new QFrame(content);
     card->setObjectName(u"labelPreviewCard"_s);
     card->setStyleSheet(u"QFrame#labelPreviewCard { background: white; border: 1px solid #DDDDDD; "
@@ -115,9 +161,12 @@ LabelPrintDialog::LabelPrintDialog(ProviderContainer &container, Item item, QWid
         code->setStyleSheet(u"color: #777777;"_s);
         cardLayout->addWidget(code);
     }
-    body->addWidget(card);
+    return card;
+}
 
-    // Symbol type tiles.
+// The symbol type tiles, then size and quantity side by side.
+void LabelPrintDialog::buildOptions(QWidget *content, QVBoxLayout *body)
+{
     body->addWidget(heading(u"BARCODE TYPE"_s, content));
     auto *tiles = new QHBoxLayout;
     m_types = new QButtonGroup(this);
@@ -178,45 +227,6 @@ LabelPrintDialog::LabelPrintDialog(ProviderContainer &container, Item item, QWid
     stepper->addStretch(1);
     options->addLayout(stepper, 1, 1);
     body->addLayout(options);
-
-    // Actions.
-    auto *cancel = new QPushButton(u"Cancel"_s, content);
-    cancel->setObjectName(u"labelCancelButton"_s);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_print = new QPushButton(content);
-    m_print->setObjectName(u"labelPrintButton"_s);
-    m_print->setDefault(true);
-    connect(m_print, &QPushButton::clicked, this, [this] { printLabels(); });
-    m_spinner = new ProgressSpinner(16, 2, Qt::white, m_print);
-    m_spinner->move(10, 10);
-    m_spinner->hide();
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(cancel);
-    actions->addWidget(m_print);
-    body->addLayout(actions);
-    body->addStretch(1);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    // Tab in reading order: the close button, the tiles, size, stepper, Cancel, Print.
-    QList<QWidget *> order{close};
-    for (QAbstractButton *b : m_types->buttons())
-        order << b;
-    order << m_sizeCombo << m_minus << m_plus << cancel << m_print;
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
-
-    watchNotifier(m_container, currencyProvider, this, [this] { refresh(); });
-    watchNotifier(m_container, themeModeProvider, this, [this] { refresh(); });
-    refresh();
-    m_types->button(int(m_type))->setFocus();
 }
 
 LabelPrintDialog::~LabelPrintDialog() = default;

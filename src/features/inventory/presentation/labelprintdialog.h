@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class ProgressSpinner;
 
 // Prints barcode labels for one catalogue item: a preview of the label as printed, the symbol type,
@@ -40,6 +41,8 @@ signals:
     void messageShown(const QString &text);
 
 private:
+    QFrame *buildPreviewCard(QWidget *content);
+    void buildOptions(QWidget *content, QVBoxLayout *body);
     QCoro::Task<> printLabels();
     void setCopies(int copies);
     void refresh();
