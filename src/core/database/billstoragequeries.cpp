@@ -5,6 +5,7 @@
 #include "core/database/appdatabase.h"
 #include "core/database/archivedbillmappers.h"
 #include "core/database/billstoragesql.h"
+#include "core/database/stockrules.h"
 
 namespace {
 
@@ -128,7 +129,9 @@ QCoro::Task<QList<Item>> BillStorageQueries::itemsLowestStock(AppDatabase &db)
 QCoro::Task<InventoryTotals> BillStorageQueries::inventoryTotals(AppDatabase &db)
 {
     return db.run([](Connection &c) {
+        // The low-stock figure counts 1 to the limit, the stock class of the products screen.
         Statement q = c.query(sql(BillStorageSql::inventoryTotals));
+        q.bind(1, StockRules::lowStockLimit);
         InventoryTotals t;
         if (q.executeStep()) {
             t.totalItems = q.getInt64(0);

@@ -98,10 +98,11 @@ inline constexpr const char *modified[2] = {
     "SELECT COUNT(*) FROM bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2 AND is_modified != 0;",
     "SELECT COUNT(*) FROM archived_bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2 AND is_modified != 0;"};
 
+// Its one parameter is the low-stock limit (StockRules::lowStockLimit).
 inline constexpr const char *inventoryTotals =
     "SELECT COUNT(*), "
     "COALESCE(SUM(CASE WHEN COALESCE(unlimited_stock, 0) = 0 AND stock_qty <= 0 THEN 1 ELSE 0 END), 0), "
-    "COALESCE(SUM(CASE WHEN COALESCE(unlimited_stock, 0) = 0 AND stock_qty BETWEEN 1 AND 10 THEN 1 ELSE 0 END), 0), "
+    "COALESCE(SUM(CASE WHEN COALESCE(unlimited_stock, 0) = 0 AND stock_qty BETWEEN 1 AND ? THEN 1 ELSE 0 END), 0), "
     "COALESCE(SUM(CASE WHEN COALESCE(unlimited_stock, 0) = 0 AND stock_qty > 0 THEN price * stock_qty ELSE 0 END), "
     "0.0) FROM items WHERE COALESCE(is_active, 1) != 0;";
 

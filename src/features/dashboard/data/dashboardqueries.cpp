@@ -1,7 +1,7 @@
 #include "features/dashboard/data/dashboardqueries.h"
 
 #include "core/database/appdatabase.h"
-#include "features/inventory/domain/stockrules.h"
+#include "core/database/stockrules.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include <QRgb>
 #include <QString>
 
-#include "features/inventory/domain/stockrules.h"
+#include "core/database/stockrules.h"
 
 // How an item's stock is shown. An item with unlimited stock tracks none; a tracked one is out of
 // stock at 0 or below, low from 1 to 10 and in stock above 10 (the classes of stockrules.h).

@@ -1,4 +1,4 @@
-#include "features/inventory/domain/stockrules.h"
+#include "core/database/stockrules.h"
 
 #include "core/database/records.h"
 
