@@ -227,7 +227,19 @@ void FakeHttpServer::respond(QTcpSocket *socket, const FakeHttpResponse &respons
     for (const auto &[name, value] : response.headers)
         out += name + ": " + value + "\r\n";
     out += "Connection: close\r\n\r\n";
-    out += response.body;
+    out += response.cutAfter ? response.body.left(*response.cutAfter) : response.body;
     socket->write(out);
-    socket->disconnectFromHost();
+    if (response.cutAfter && response.restAfter) {
+        QPointer<QTcpSocket> guard(socket);
+        const QByteArray rest = response.body.mid(*response.cutAfter);
+        QTimer::singleShot(*response.restAfter, socket, [guard, rest] {
+            if (!guard)
+                return;
+            guard->write(rest);
+            guard->disconnectFromHost();
+        });
+        return;
+    }
+    if (!response.cutAfter || !response.stallAfterCut)
+        socket->disconnectFromHost();
 }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTcpServer;
@@ -37,6 +38,12 @@ struct FakeHttpResponse
     std::chrono::milliseconds delay{0};
     // Never answer; the connection stays open until the server stops.
     bool hang = false;
+    // Send only this many bytes of the body, although the headers announce all of it; then close
+    // the connection, or leave it open (the transfer stalls) when `stallAfterCut`, or send the rest
+    // after the pause `restAfter`.
+    std::optional<qsizetype> cutAfter;
+    bool stallAfterCut = false;
+    std::optional<std::chrono::milliseconds> restAfter;
 
     static FakeHttpResponse json(const QByteArray &body, int status = 200);
     static FakeHttpResponse text(const QByteArray &body, int status = 200);

@@ -2,29 +2,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-QString appModuleIdName(AppModuleId id)
-{
-    switch (id) {
-    case AppModuleId::dashboard:
-        return u"dashboard"_s;
-    case AppModuleId::billing:
-        return u"billing"_s;
-    case AppModuleId::inventory:
-        return u"inventory"_s;
-    case AppModuleId::reports:
-        return u"reports"_s;
-    case AppModuleId::estimates:
-        return u"estimates"_s;
-    case AppModuleId::customers:
-        return u"customers"_s;
-    case AppModuleId::settings:
-        return u"settings"_s;
-    case AppModuleId::support:
-        return u"support"_s;
-    }
-    return {};
-}
-
 const QList<AppModuleGuide> &appModuleGuides()
 {
     static const QList<AppModuleGuide> guides = {

@@ -4,10 +4,25 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/state/enumnames.h"
+
 // The modules of the application, in navigation order.
 enum class AppModuleId { dashboard, billing, inventory, reports, estimates, customers, settings, support };
 
-QString appModuleIdName(AppModuleId id);
+template <> struct EnumNames<AppModuleId>
+{
+    static constexpr std::pair<AppModuleId, QStringView> members[] = {
+        {AppModuleId::dashboard, u"dashboard"}, {AppModuleId::billing, u"billing"},
+        {AppModuleId::inventory, u"inventory"}, {AppModuleId::reports, u"reports"},
+        {AppModuleId::estimates, u"estimates"}, {AppModuleId::customers, u"customers"},
+        {AppModuleId::settings, u"settings"},   {AppModuleId::support, u"support"}};
+};
+
+// The member name, which the module's navigation items and tour targets are named after.
+inline QString appModuleIdName(AppModuleId id)
+{
+    return toName(id);
+}
 
 // What the tour says about one module.
 struct AppModuleGuide

@@ -29,11 +29,8 @@ SpotlightKey &SpotlightTargets::inventoryAddProductButton()
 SpotlightKey *spotlightKeyForTarget(const QString &targetId, OnboardingNavKeys &navKeys)
 {
     if (targetId.startsWith(u"nav_")) {
-        const QString module = targetId.mid(4);
-        for (int i = 0; i < 8; ++i)
-            if (appModuleIdName(AppModuleId(i)) == module)
-                return &navKeys.key(AppModuleId(i));
-        return nullptr;
+        const std::optional<AppModuleId> module = fromName<AppModuleId>(QStringView(targetId).mid(4));
+        return module ? &navKeys.key(*module) : nullptr;
     }
     if (targetId == u"billing_header")
         return &SpotlightTargets::billingHeader();

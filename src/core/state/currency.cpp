@@ -78,7 +78,7 @@ QString currencySymbolFromSaved(const std::optional<QString> &saved)
 
 bool currencySymbolTotalOnlyFromPrefs(const Preferences &prefs)
 {
-    return prefs.getBool(CurrencyKeys::symbolTotalOnly).value_or(false);
+    return prefs.getBool(CurrencyKeys::symbolTotalOnly).value_or(CurrencyKeys::symbolTotalOnly.defaultValue);
 }
 
 CurrencyNotifier::CurrencyNotifier(std::shared_ptr<Preferences> prefs, std::shared_ptr<SystemLocaleSource> source,
@@ -179,18 +179,9 @@ QCoro::Task<> CurrencyNotifier::onResumed()
 }
 
 CurrencySymbolTotalOnlyNotifier::CurrencySymbolTotalOnlyNotifier(std::shared_ptr<Preferences> prefs)
-    : LoadedStateNotifier(false), m_prefs(std::move(prefs))
+    : PreferenceSetting(std::move(prefs), CurrencyKeys::symbolTotalOnly, WriteOrder::publishThenWrite,
+                        OnWriteFailure::raise)
 {
-    PreferenceLoad::start<bool>(
-        this, m_prefs, [](const Preferences &p) { return currencySymbolTotalOnlyFromPrefs(p); }, false,
-        u"CurrencySymbolTotalOnlyNotifier"_s);
-}
-
-QCoro::Task<> CurrencySymbolTotalOnlyNotifier::setEnabled(bool enabled)
-{
-    setState(enabled);
-    co_await m_prefs->ensureLoaded();
-    requireWritten(co_await m_prefs->setBool(CurrencyKeys::symbolTotalOnly, enabled), CurrencyKeys::symbolTotalOnly);
 }
 
 CurrencyFormatterNotifier::CurrencyFormatterNotifier(std::shared_ptr<CurrencyNotifier> currency,

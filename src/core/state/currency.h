@@ -12,6 +12,7 @@
 
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
+#include "core/state/preferencesetting.h"
 
 class Preferences;
 class SystemLocaleSource;
@@ -20,7 +21,7 @@ namespace CurrencyKeys {
 inline const QString userOverride = QStringLiteral("currency_user_override");
 inline const QString selected = QStringLiteral("selected_currency");
 inline const QString systemFingerprint = QStringLiteral("currency_system_fingerprint");
-inline const QString symbolTotalOnly = QStringLiteral("currency_symbol_total_only");
+inline const PreferenceKey<bool> symbolTotalOnly{QStringLiteral("currency_symbol_total_only"), false};
 } // namespace CurrencyKeys
 
 // The eight supported symbols with their labels, in the order the settings list shows them.
@@ -88,16 +89,13 @@ private:
 extern const Provider<CurrencyNotifier> currencyProvider;
 
 // Holds the symbol-on-totals-only flag: false until loaded.
-class CurrencySymbolTotalOnlyNotifier : public LoadedStateNotifier<bool>
+class CurrencySymbolTotalOnlyNotifier : public PreferenceSetting<bool>
 {
     Q_OBJECT
 public:
     explicit CurrencySymbolTotalOnlyNotifier(std::shared_ptr<Preferences> prefs);
     // Publishes, then writes; a failing write throws with the new value already shown.
-    QCoro::Task<> setEnabled(bool enabled);
-
-private:
-    std::shared_ptr<Preferences> m_prefs;
+    QCoro::Task<> setEnabled(bool enabled) { return set(enabled); }
 };
 extern const Provider<CurrencySymbolTotalOnlyNotifier> currencySymbolTotalOnlyProvider;
 

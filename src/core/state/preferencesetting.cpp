@@ -2,39 +2,8 @@
 
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
-#include "core/state/prefwrite.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-std::optional<bool> readValue(const Preferences &p, const QString &key, bool *)
-{
-    return p.getBool(key);
-}
-std::optional<qint64> readValue(const Preferences &p, const QString &key, qint64 *)
-{
-    return p.getInt(key);
-}
-std::optional<QString> readValue(const Preferences &p, const QString &key, QString *)
-{
-    return p.getString(key);
-}
-
-QCoro::Task<bool> writeValue(Preferences &p, const QString &key, bool value)
-{
-    return p.setBool(key, value);
-}
-QCoro::Task<bool> writeValue(Preferences &p, const QString &key, qint64 value)
-{
-    return p.setInt(key, value);
-}
-QCoro::Task<bool> writeValue(Preferences &p, const QString &key, const QString &value)
-{
-    return p.setString(key, value);
-}
-
-} // namespace
 
 QCoro::Task<bool> PreferenceLoad::ensureLoaded(std::shared_ptr<Preferences> prefs, QString what)
 {
@@ -52,49 +21,74 @@ void PreferenceLoad::logReadFailure(const QString &what, const std::exception &e
     AppLog::w(LogTag::settings, what + u": could not load the setting"_s, AppLog::describe(e));
 }
 
-template <class T>
-PreferenceSetting<T>::PreferenceSetting(std::shared_ptr<Preferences> prefs, PreferenceKey<T> key, WriteOrder order,
-                                        OnWriteFailure onFailure)
-    : LoadedStateNotifier<T>(key.defaultValue), m_prefs(std::move(prefs)), m_key(std::move(key)), m_order(order),
-      m_onFailure(onFailure)
+QCoro::Task<std::optional<StoredPreference>> PreferenceIo::load(std::shared_ptr<Preferences> prefs, QString key,
+                                                                StoredPreference like, bool storeWhenMissing)
 {
-    const QString name = m_key.name;
-    const T fallback = m_key.defaultValue;
-    PreferenceLoad::start<T>(
-        this, m_prefs,
-        [name, fallback](const Preferences &p) {
-            return readValue(p, name, static_cast<T *>(nullptr)).value_or(fallback);
-        },
-        fallback, name);
+    const bool loaded = co_await PreferenceLoad::ensureLoaded(prefs, key);
+    if (!loaded)
+        co_return std::nullopt;
+    if (storeWhenMissing && !prefs->containsKey(key)) {
+        const bool written = co_await write(prefs, key, like);
+        if (!written)
+            logNotStored(key);
+        co_return std::nullopt;
+    }
+    co_return read(prefs, key, like);
 }
 
-template <class T> QCoro::Task<> PreferenceSetting<T>::set(T value)
+QCoro::Task<bool> PreferenceIo::readyToWrite(std::shared_ptr<Preferences> prefs, QString key)
 {
-    // Everything the write needs is copied first: the holder may be dropped while it waits.
-    QPointer<PreferenceSetting<T>> self(this);
-    auto prefs = m_prefs;
-    const QString name = m_key.name;
-    const WriteOrder order = m_order;
-    const OnWriteFailure onFailure = m_onFailure;
-    if (order == WriteOrder::publishThenWrite)
-        this->setState(value);
-
-    bool written = false;
     try {
         co_await prefs->ensureLoaded();
-        const T toStore = (order == WriteOrder::publishThenWrite && self) ? self->state() : value;
-        written = co_await writeValue(*prefs, name, toStore);
+        co_return true;
     } catch (const std::exception &e) {
-        AppLog::w(LogTag::settings, u"Could not store the setting "_s + name, AppLog::describe(e));
+        AppLog::w(LogTag::settings, u"Could not store the setting "_s + key, AppLog::describe(e));
     }
-    if (!written && onFailure == OnWriteFailure::raise)
-        throw PreferenceWriteError(name);
-    if (!written)
-        AppLog::w(LogTag::settings, u"The setting "_s + name + u" was not stored"_s);
-    if (order == WriteOrder::writeThenPublish && self)
-        self->setState(std::move(value));
+    co_return false;
 }
 
-template class PreferenceSetting<bool>;
-template class PreferenceSetting<qint64>;
-template class PreferenceSetting<QString>;
+std::optional<StoredPreference> PreferenceIo::read(const std::shared_ptr<Preferences> &prefs, const QString &key,
+                                                   const StoredPreference &like)
+{
+    const auto found = [](const auto &value) -> std::optional<StoredPreference> {
+        if (!value)
+            return std::nullopt;
+        return StoredPreference(*value);
+    };
+    switch (like.index()) {
+    case 0:
+        return found(prefs->getBool(key));
+    case 1:
+        return found(prefs->getInt(key));
+    default:
+        return found(prefs->getString(key));
+    }
+}
+
+QCoro::Task<bool> PreferenceIo::write(std::shared_ptr<Preferences> prefs, QString key, StoredPreference value)
+{
+    try {
+        if (const bool *flag = std::get_if<bool>(&value))
+            co_return co_await prefs->setBool(key, *flag);
+        if (const qint64 *number = std::get_if<qint64>(&value))
+            co_return co_await prefs->setInt(key, *number);
+        co_return co_await prefs->setString(key, std::get<QString>(value));
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::settings, u"Could not store the setting "_s + key, AppLog::describe(e));
+    }
+    co_return false;
+}
+
+QCoro::Task<> PreferenceIo::restore(std::shared_ptr<Preferences> prefs, QString key,
+                                    std::optional<StoredPreference> previous)
+{
+    if (previous)
+        co_await write(prefs, key, *previous);
+    else
+        co_await prefs->remove(key);
+}
+
+void PreferenceIo::logNotStored(const QString &key)
+{
+    AppLog::w(LogTag::settings, u"The setting "_s + key + u" was not stored"_s);
+}

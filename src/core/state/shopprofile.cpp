@@ -16,46 +16,6 @@ const Provider<ShopProfileNotifier> shopProfileProvider(u"shopProfileProvider"_s
     return std::make_shared<ShopProfileNotifier>(c.read(preferencesProvider));
 });
 
-QString quickCheckoutModeName(QuickCheckoutMode mode)
-{
-    switch (mode) {
-    case QuickCheckoutMode::askPayment:
-        return u"askPayment"_s;
-    case QuickCheckoutMode::directCash:
-        return u"directCash"_s;
-    case QuickCheckoutMode::directCard:
-        return u"directCard"_s;
-    case QuickCheckoutMode::directUpi:
-        return u"directUpi"_s;
-    case QuickCheckoutMode::directPrint:
-        return u"directPrint"_s;
-    }
-    return u"askPayment"_s;
-}
-
-std::optional<QuickCheckoutMode> quickCheckoutModeFromName(const QString &name)
-{
-    for (auto m : {QuickCheckoutMode::askPayment, QuickCheckoutMode::directCash, QuickCheckoutMode::directCard,
-                   QuickCheckoutMode::directUpi, QuickCheckoutMode::directPrint})
-        if (quickCheckoutModeName(m) == name)
-            return m;
-    return std::nullopt;
-}
-
-QString receiptLayoutName(ReceiptLayout layout)
-{
-    return layout == ReceiptLayout::simple ? u"simple"_s : u"detailed"_s;
-}
-
-std::optional<ReceiptLayout> receiptLayoutFromName(const QString &name)
-{
-    if (name == u"simple")
-        return ReceiptLayout::simple;
-    if (name == u"detailed")
-        return ReceiptLayout::detailed;
-    return std::nullopt;
-}
-
 ShopProfile ShopProfile::copyWith(const ShopProfileChanges &c) const
 {
     ShopProfile p = *this;
@@ -112,15 +72,14 @@ ShopProfile ShopProfile::fromPreferences(const Preferences &prefs)
     p.country = text(K::country, u"India"_s);
     p.taxEnabled = flag(K::taxEnabled, true);
     p.stockEnabled = flag(K::stockEnabled, true);
-    p.quickCheckoutMode =
-        quickCheckoutModeFromName(text(K::quickCheckoutMode, QString())).value_or(QuickCheckoutMode::askPayment);
+    p.quickCheckoutMode = fromName(text(K::quickCheckoutMode, QString()), QuickCheckoutMode::askPayment);
     p.logoPath = prefs.getString(K::logoPath);
     p.upiId = text(K::upiId, QString());
     p.receiptFooterLine1 = text(K::receiptFooterLine1, u"Thank you for visiting!"_s);
     p.receiptFooterLine2 = text(K::receiptFooterLine2, u"Please come again"_s);
     p.printCategoryWise = flag(K::printCategoryWise, false);
     p.allowBillModification = flag(K::allowBillModification, true);
-    p.receiptLayout = receiptLayoutFromName(storedLayout).value_or(ReceiptLayout::detailed);
+    p.receiptLayout = fromName(storedLayout, ReceiptLayout::detailed);
     p.receiptColItem = text(K::receiptColItem, u"Item"_s);
     p.receiptColQty = text(K::receiptColQty, u"Qty"_s);
     p.receiptColPrice = text(K::receiptColPrice, u"Price"_s);
@@ -169,7 +128,7 @@ std::vector<ProfileWrite> startProfileWrites(Preferences &s, const ShopProfile &
     text(K::country, p.country);
     flag(K::taxEnabled, p.taxEnabled);
     flag(K::stockEnabled, p.stockEnabled);
-    text(K::quickCheckoutMode, quickCheckoutModeName(p.quickCheckoutMode));
+    text(K::quickCheckoutMode, toName(p.quickCheckoutMode));
     if (p.logoPath)
         text(K::logoPath, *p.logoPath);
     else
@@ -179,7 +138,7 @@ std::vector<ProfileWrite> startProfileWrites(Preferences &s, const ShopProfile &
     text(K::receiptFooterLine2, p.receiptFooterLine2);
     flag(K::printCategoryWise, p.printCategoryWise);
     flag(K::allowBillModification, p.allowBillModification);
-    text(K::receiptLayout, receiptLayoutName(p.receiptLayout));
+    text(K::receiptLayout, toName(p.receiptLayout));
     text(K::receiptColItem, p.receiptColItem);
     text(K::receiptColQty, p.receiptColQty);
     text(K::receiptColPrice, p.receiptColPrice);

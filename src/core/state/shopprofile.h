@@ -9,6 +9,7 @@
 
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
+#include "core/state/enumnames.h"
 
 class Preferences;
 
@@ -17,11 +18,21 @@ enum class QuickCheckoutMode { askPayment, directCash, directCard, directUpi, di
 // The receipt layout. Stored by member name.
 enum class ReceiptLayout { simple, detailed };
 
-QString quickCheckoutModeName(QuickCheckoutMode mode);
-// The member whose name equals the text exactly; nullopt for any other text.
-std::optional<QuickCheckoutMode> quickCheckoutModeFromName(const QString &name);
-QString receiptLayoutName(ReceiptLayout layout);
-std::optional<ReceiptLayout> receiptLayoutFromName(const QString &name);
+template <> struct EnumNames<QuickCheckoutMode>
+{
+    static constexpr std::pair<QuickCheckoutMode, QStringView> members[] = {
+        {QuickCheckoutMode::askPayment, u"askPayment"},
+        {QuickCheckoutMode::directCash, u"directCash"},
+        {QuickCheckoutMode::directCard, u"directCard"},
+        {QuickCheckoutMode::directUpi, u"directUpi"},
+        {QuickCheckoutMode::directPrint, u"directPrint"}};
+};
+
+template <> struct EnumNames<ReceiptLayout>
+{
+    static constexpr std::pair<ReceiptLayout, QStringView> members[] = {{ReceiptLayout::simple, u"simple"},
+                                                                        {ReceiptLayout::detailed, u"detailed"}};
+};
 
 // Replacements for ShopProfile::copyWith; a field left unset keeps its value. Only these 22 fields
 // can be replaced one by one; the other seven change only through a whole new record.

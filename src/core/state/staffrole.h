@@ -6,32 +6,30 @@
 
 #include <memory>
 
-#include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
-
-class Preferences;
+#include "core/state/preferencesetting.h"
 
 enum class StaffRole { admin, cashier };
 
+template <> struct EnumNames<StaffRole>
+{
+    static constexpr std::pair<StaffRole, QStringView> members[] = {{StaffRole::admin, u"admin"},
+                                                                    {StaffRole::cashier, u"cashier"}};
+};
+
 namespace StaffRoleKeys {
-inline const QString staffRole = QStringLiteral("staff_role_v1");
+// Exactly "cashier" reads as cashier; any other text as admin.
+inline const PreferenceKey<StaffRole> staffRole{QStringLiteral("staff_role_v1"), StaffRole::admin};
 }
 
-QString staffRoleName(StaffRole role);
-// Exactly "cashier" gives cashier; any other text gives admin.
-StaffRole staffRoleFromName(const QString &name);
-
 // Holds this computer's staff role: admin until the stored one loads.
-class StaffRoleNotifier : public LoadedStateNotifier<StaffRole>
+class StaffRoleNotifier : public PreferenceSetting<StaffRole>
 {
     Q_OBJECT
 public:
     explicit StaffRoleNotifier(std::shared_ptr<Preferences> prefs);
     // Writes the member name, then publishes, also when the write failed.
-    QCoro::Task<> setRole(StaffRole role);
-
-private:
-    std::shared_ptr<Preferences> m_prefs;
+    QCoro::Task<> setRole(StaffRole role) { return set(role); }
 };
 
 extern const Provider<StaffRoleNotifier> staffRoleProvider;

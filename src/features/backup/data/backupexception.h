@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "core/platform/http.h"
+
 // A failure the backup and restore services raise themselves. Its text form, which the bottom
 // messages show, is "Exception: " followed by the sentence for the user.
 class BackupException : public std::runtime_error
@@ -18,3 +20,13 @@ public:
 private:
     QString m_sentence;
 };
+
+// Raises unless the exchange got an answer (of any status): with `timeoutText` when its deadline
+// passed, otherwise with the network's sentence.
+inline void requireAnswer(const HttpAnswer &answer, const QString &timeoutText = QString())
+{
+    if (answer.timedOut && !timeoutText.isEmpty())
+        throw BackupException(timeoutText);
+    if (answer.failed())
+        throw BackupException(answer.error);
+}

@@ -5,21 +5,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
-#include <qcoro/qcoronetworkreply.h>
-
 #include "features/backup/data/backupexception.h"
-#include "features/backup/data/cloudhttp.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString driveError(const CloudAnswer &answer)
+QString driveError(const HttpAnswer &answer)
 {
     const QJsonObject error = QJsonDocument::fromJson(answer.body).object().value(u"error"_s).toObject();
     const QString message = error.value(u"message"_s).toString();
@@ -27,9 +22,9 @@ QString driveError(const CloudAnswer &answer)
            (message.isEmpty() ? QString() : u": "_s + message);
 }
 
-QJsonObject checkedObject(const CloudAnswer &answer)
+QJsonObject checkedObject(const HttpAnswer &answer)
 {
-    if (!answer.ok())
+    if (!answer.succeeded())
         throw BackupException(driveError(answer));
     const QJsonDocument doc = QJsonDocument::fromJson(answer.body);
     if (!doc.isObject())
@@ -60,12 +55,19 @@ QNetworkRequest DriveClient::request(const QString &path, const QList<std::pair<
     return r;
 }
 
+QCoro::Task<HttpAnswer> DriveClient::send(QNetworkRequest request, QByteArray verb, QByteArray body)
+{
+    // Drive calls have no time-out of their own.
+    HttpAnswer answer = co_await httpSend(*m_network, std::move(request), std::move(verb), std::move(body),
+                                          HttpDeadline::none, std::chrono::milliseconds(0));
+    requireAnswer(answer);
+    co_return answer;
+}
+
 QCoro::Task<QByteArray> DriveClient::call(QNetworkRequest request, QByteArray verb, QByteArray body)
 {
-    const CloudAnswer answer =
-        co_await CloudHttp::send(*m_network, std::move(request), std::move(verb), std::move(body),
-                                 std::chrono::milliseconds(0), CloudHttp::Deadline::none, QString());
-    if (!answer.ok())
+    const HttpAnswer answer = co_await send(std::move(request), std::move(verb), std::move(body));
+    if (!answer.succeeded())
         throw BackupException(driveError(answer));
     co_return answer.body;
 }
@@ -75,9 +77,7 @@ QCoro::Task<QList<DriveFile>> DriveClient::list(QString query, QString fields, Q
     QList<std::pair<QString, QString>> items{{u"q"_s, query}, {u"fields"_s, fields}};
     if (!orderBy.isEmpty())
         items.append({u"orderBy"_s, orderBy});
-    const CloudAnswer answer =
-        co_await CloudHttp::send(*m_network, request(u"/drive/v3/files"_s, items), "GET", QByteArray(),
-                                 std::chrono::milliseconds(0), CloudHttp::Deadline::none, QString());
+    const HttpAnswer answer = co_await send(request(u"/drive/v3/files"_s, items), "GET", QByteArray());
     QList<DriveFile> files;
     for (const QJsonValue v : checkedObject(answer).value(u"files"_s).toArray()) {
         const QJsonObject o = v.toObject();
@@ -103,8 +103,7 @@ QCoro::Task<QString> DriveClient::createMetadataOnly(QString name, QString mimeT
     r.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json; charset=UTF-8"_s);
     const QByteArray metadata =
         QJsonDocument(QJsonObject{{u"name"_s, name}, {u"mimeType"_s, mimeType}}).toJson(QJsonDocument::Compact);
-    const CloudAnswer answer = co_await CloudHttp::send(*m_network, std::move(r), "POST", metadata,
-                                                        std::chrono::milliseconds(0), CloudHttp::Deadline::none, QString());
+    const HttpAnswer answer = co_await send(std::move(r), "POST", metadata);
     const QString id = checkedObject(answer).value(u"id"_s).toString();
     if (id.isEmpty())
         throw BackupException(u"Drive did not give the new folder an id."_s);
@@ -131,9 +130,7 @@ QCoro::Task<QString> DriveClient::create(QString name, QString parentId, QByteAr
     r.setRawHeader("Content-Type", "multipart/related; boundary=" + boundary);
     const QByteArray metadata = QJsonDocument(QJsonObject{{u"name"_s, name}, {u"parents"_s, QJsonArray{parentId}}})
                                     .toJson(QJsonDocument::Compact);
-    const CloudAnswer answer =
-        co_await CloudHttp::send(*m_network, std::move(r), "POST", multipart(boundary, metadata, content, mimeType),
-                                 std::chrono::milliseconds(0), CloudHttp::Deadline::none, QString());
+    const HttpAnswer answer = co_await send(std::move(r), "POST", multipart(boundary, metadata, content, mimeType));
     co_return checkedObject(answer).value(u"id"_s).toString();
 }
 
@@ -152,27 +149,21 @@ QCoro::Task<> DriveClient::download(QString id, QString targetPath)
     QFile out(targetPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw BackupException(u"Could not write "_s + targetPath + u": "_s + out.errorString());
-    QNetworkReply *raw = m_network->get(
-        request(u"/drive/v3/files/"_s + QString::fromLatin1(QUrl::toPercentEncoding(id)), {{u"alt"_s, u"media"_s}}));
-    QPointer<QNetworkReply> reply(raw);
     bool writeFailed = false;
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &out, &writeFailed] {
-        const QByteArray chunk = raw->readAll();
-        if (out.write(chunk) != chunk.size())
+    // Streamed to the file as it arrives.
+    const HttpBodySink toFile = [&out, &writeFailed](const QByteArray &piece) {
+        if (out.write(piece) != piece.size())
             writeFailed = true;
-    });
-    co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
-    if (!reply)
+    };
+    const QNetworkRequest r =
+        request(u"/drive/v3/files/"_s + QString::fromLatin1(QUrl::toPercentEncoding(id)), {{u"alt"_s, u"media"_s}});
+    const HttpAnswer answer =
+        co_await httpSend(*m_network, r, "GET", QByteArray(), HttpDeadline::none, std::chrono::milliseconds(0), toFile);
+    if (answer.cancelled)
         throw BackupException(u"The download was cancelled."_s);
-    raw->deleteLater();
-    const QByteArray rest = raw->readAll();
-    if (out.write(rest) != rest.size())
-        writeFailed = true;
-    const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0)
-        throw BackupException(raw->errorString());
-    if (status < 200 || status > 299)
-        throw BackupException(u"Drive answered HTTP "_s + QString::number(status));
+    requireAnswer(answer);
+    if (answer.status < 200 || answer.status > 299)
+        throw BackupException(u"Drive answered HTTP "_s + QString::number(answer.status));
     if (writeFailed || !out.flush())
         throw BackupException(u"Could not write "_s + targetPath + u": "_s + out.errorString());
 }

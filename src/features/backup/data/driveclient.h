@@ -12,6 +12,8 @@
 
 #include <optional>
 
+#include "core/platform/http.h"
+
 class QNetworkAccessManager;
 
 struct DriveFile
@@ -41,6 +43,8 @@ public:
 
 private:
     QNetworkRequest request(const QString &path, const QList<std::pair<QString, QString>> &query = {}) const;
+    // The answer of any status; raises when none came.
+    QCoro::Task<HttpAnswer> send(QNetworkRequest request, QByteArray verb, QByteArray body);
     QCoro::Task<QByteArray> call(QNetworkRequest request, QByteArray verb, QByteArray body);
     static QByteArray multipart(const QByteArray &boundary, const QByteArray &metadata, const QByteArray &content,
                                 const QString &mimeType);

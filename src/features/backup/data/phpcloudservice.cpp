@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -130,18 +131,19 @@ QCoro::Task<PhpCloudService::Headers> PhpCloudService::signedHeaders(QByteArray 
     co_return headers;
 }
 
-QCoro::Task<CloudAnswer> PhpCloudService::request(QString path, std::chrono::milliseconds timeout)
+QCoro::Task<HttpAnswer> PhpCloudService::request(QString path, std::chrono::milliseconds timeout)
 {
     QNetworkRequest request(urlFor(path));
     const Headers headers = co_await signedHeaders(QByteArray(""), u"GET"_s, path);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
-    co_return co_await CloudHttp::send(
-        *m_network, std::move(request), "GET", QByteArray(), timeout, CloudHttp::Deadline::wholeAnswer,
-        u"The backup server did not answer within "_s + seconds(timeout) + u" seconds."_s);
+    HttpAnswer answer =
+        co_await httpSend(*m_network, std::move(request), "GET", QByteArray(), HttpDeadline::wholeAnswer, timeout);
+    requireAnswer(answer, u"The backup server did not answer within "_s + seconds(timeout) + u" seconds."_s);
+    co_return answer;
 }
 
-std::optional<QString> PhpCloudService::parseApiErrorMessage(const CloudAnswer &answer)
+std::optional<QString> PhpCloudService::parseApiErrorMessage(const HttpAnswer &answer)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(answer.body);
     if (!doc.isObject())
@@ -158,7 +160,7 @@ std::optional<QString> PhpCloudService::parseApiErrorMessage(const CloudAnswer &
     return error.toVariant().toString();
 }
 
-QJsonObject PhpCloudService::ensureJsonOk(const CloudAnswer &answer, const QString &context)
+QJsonObject PhpCloudService::ensureJsonOk(const HttpAnswer &answer, const QString &context)
 {
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(answer.body, &parseError);
@@ -166,7 +168,7 @@ QJsonObject PhpCloudService::ensureJsonOk(const CloudAnswer &answer, const QStri
         throw BackupException(context + u": invalid JSON response (HTTP "_s + QString::number(answer.status) + u')');
     const QJsonObject object = doc.object();
     const std::optional<QString> error = parseApiErrorMessage(answer);
-    if (!answer.ok())
+    if (!answer.succeeded())
         throw BackupException(error.value_or(context + u" (HTTP "_s + QString::number(answer.status) + u')'));
     if (object.value(u"ok"_s) == QJsonValue(false))
         throw BackupException(error.value_or(context));
@@ -195,7 +197,7 @@ QString PhpCloudService::formatBackupTime(const QString &iso)
 QCoro::Task<std::optional<CloudBackupInfo>> PhpCloudService::getBackupInfo()
 {
     try {
-        const CloudAnswer answer = co_await request(u"/api/backup/info"_s, m_timeouts.info);
+        const HttpAnswer answer = co_await request(u"/api/backup/info"_s, m_timeouts.info);
         const QJsonObject object = ensureJsonOk(answer, u"Failed to read cloud backup info"_s);
         const QJsonValue last = object.value(u"lastBackupAt"_s);
         if (last.isUndefined() || last.isNull())
@@ -220,8 +222,8 @@ QCoro::Task<std::optional<CloudBackupInfo>> PhpCloudService::getBackupInfo()
 
 QCoro::Task<QByteArray> PhpCloudService::downloadLatestBackup()
 {
-    const CloudAnswer answer = co_await request(u"/api/backup/latest"_s, m_timeouts.latest);
-    if (!answer.ok())
+    const HttpAnswer answer = co_await request(u"/api/backup/latest"_s, m_timeouts.latest);
+    if (!answer.succeeded())
         throw BackupException(parseApiErrorMessage(answer).value_or(u"Cloud backup download failed: HTTP "_s +
                                                                     QString::number(answer.status)));
     if (!isSqliteHeader(answer.body.left(16)))
@@ -253,8 +255,9 @@ QCoro::Task<> PhpCloudService::uploadBackupFile(QString path)
     body += "\r\n";
     body += bytes;
     body += "\r\n--" + boundary + "--\r\n";
-    const CloudAnswer answer = co_await CloudHttp::send(
-        *m_network, std::move(request), "POST", std::move(body), m_timeouts.uploadHeaders, CloudHttp::Deadline::headers,
-        u"The backup server did not answer within "_s + seconds(m_timeouts.uploadHeaders) + u" seconds."_s);
+    const std::chrono::milliseconds timeout = m_timeouts.uploadHeaders;
+    const HttpAnswer answer =
+        co_await httpSend(*m_network, std::move(request), "POST", std::move(body), HttpDeadline::headers, timeout);
+    requireAnswer(answer, u"The backup server did not answer within "_s + seconds(timeout) + u" seconds."_s);
     ensureJsonOk(answer, u"Cloud backup upload failed"_s);
 }

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "core/providers/providercontainer.h"
-#include "features/backup/data/cloudhttp.h"
+#include "core/platform/http.h"
 
 class QNetworkAccessManager;
 
@@ -61,8 +61,8 @@ public:
     QCoro::Task<QString> deviceId();
 
     // The answer's JSON object; raises with the server's "error" or a sentence built on `context`.
-    static QJsonObject ensureJsonOk(const CloudAnswer &answer, const QString &context);
-    static std::optional<QString> parseApiErrorMessage(const CloudAnswer &answer);
+    static QJsonObject ensureJsonOk(const HttpAnswer &answer, const QString &context);
+    static std::optional<QString> parseApiErrorMessage(const HttpAnswer &answer);
     // "lastBackupAt" as shown: local time with milliseconds (and microseconds unless zero), or the
     // text itself when it is not an ISO-8601 date-time.
     static QString formatBackupTime(const QString &iso);
@@ -70,7 +70,7 @@ public:
     void setTimeoutsForTests(Timeouts timeouts) { m_timeouts = timeouts; }
 
 private:
-    QCoro::Task<CloudAnswer> request(QString path, std::chrono::milliseconds timeout);
+    QCoro::Task<HttpAnswer> request(QString path, std::chrono::milliseconds timeout);
     QUrl urlFor(const QString &path) const;
 
     ProviderContainer &m_container;

@@ -101,15 +101,15 @@ QCoro::Task<BackupDestination> BackupScheduler::getCloudChoice()
 {
     const auto prefs = m_container->read(preferencesProvider);
     co_await ensureMigrated(prefs);
-    const auto choice = prefs->getString(kCloudChoice);
-    co_return choice == u"php" ? BackupDestination::php : BackupDestination::drive;
+    // Any name but "php" means Drive.
+    co_return fromName(prefs->getString(kCloudChoice).value_or(QString()), BackupDestination::drive);
 }
 
 QCoro::Task<> BackupScheduler::setCloudChoice(BackupDestination destination)
 {
     const auto prefs = m_container->read(preferencesProvider);
     co_await prefs->ensureLoaded();
-    co_await prefs->setString(kCloudChoice, destinationName(destination));
+    co_await prefs->setString(kCloudChoice, toName(destination));
 }
 
 QCoro::Task<std::optional<QDateTime>> BackupScheduler::getLastAutoTime(BackupDestination destination)

@@ -9,12 +9,19 @@
 #include <optional>
 
 #include "core/providers/providercontainer.h"
+#include "core/state/enumnames.h"
 
 class BackupUi;
 class Preferences;
 
-// Where the daily backup goes: the maker's backup server or Google Drive.
+// Where the daily backup goes: the maker's backup server or Google Drive. Stored by member name.
 enum class BackupDestination { php, drive };
+
+template <> struct EnumNames<BackupDestination>
+{
+    static constexpr std::pair<BackupDestination, QStringView> members[] = {{BackupDestination::php, u"php"},
+                                                                            {BackupDestination::drive, u"drive"}};
+};
 
 // Keeps the daily automatic backup: whether it is on, its destination and when it last succeeded
 // for each. The shell asks it once per start to run a backup that is due; that run is silent.
@@ -46,10 +53,6 @@ public:
     // Due with no last time, after 23 whole hours, or when the last time lies ahead of now (a
     // clock once set ahead must not stop daily backups until that date).
     static bool isDue(const std::optional<QDateTime> &last, const QDateTime &now);
-    static QString destinationName(BackupDestination d)
-    {
-        return d == BackupDestination::php ? QStringLiteral("php") : QStringLiteral("drive");
-    }
 
 private:
     QCoro::Task<> ensureMigrated(std::shared_ptr<Preferences> prefs);

@@ -4,26 +4,27 @@
 
 #include <memory>
 
-#include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
+#include "core/state/preferencesetting.h"
 #include "features/billing/domain/billnumberservice.h"
 
-class Preferences;
+template <> struct EnumNames<BillNumberMode>
+{
+    static constexpr std::pair<BillNumberMode, QStringView> members[] = {{BillNumberMode::daily, u"daily"},
+                                                                         {BillNumberMode::continuous, u"continuous"}};
+};
 
 // The numbering mode setting that the settings screen edits: continuous until "bill_number_mode"
 // has loaded (missing or unknown names stay continuous).
-class BillNumberModeNotifier : public LoadedStateNotifier<BillNumberMode>
+class BillNumberModeNotifier : public PreferenceSetting<BillNumberMode>
 {
     Q_OBJECT
 public:
     explicit BillNumberModeNotifier(std::shared_ptr<Preferences> prefs);
 
-    // Writes the member name, then publishes. A failed write throws and leaves the mode as it was.
-    QCoro::Task<> setMode(BillNumberMode mode);
-
-private:
-
-    std::shared_ptr<Preferences> m_prefs;
+    // Writes the member name, then publishes. A failed write throws and leaves the mode as it was,
+    // in the store's copy too, which numbering reads.
+    QCoro::Task<> setMode(BillNumberMode mode) { return set(mode); }
 };
 
 extern const Provider<BillNumberModeNotifier> billNumberModeProvider;

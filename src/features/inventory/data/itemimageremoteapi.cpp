@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "core/logging/applog.h"
-#include "features/inventory/data/httpget.h"
+#include "core/platform/http.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -174,7 +174,8 @@ QCoro::Task<QList<ItemImageSuggestion>> ItemImageRemoteApi::fetchSuggestions(std
         if (categoryName && !categoryName->isEmpty())
             params.append({u"category"_s, *categoryName});
         params.append({u"limit"_s, u"10"_s});
-        const HttpAnswer answer = co_await httpGet(m_nam, apiUri(params), std::chrono::seconds(10));
+        const HttpAnswer answer =
+            co_await httpGet(*m_nam, apiUri(params), HttpDeadline::idle, std::chrono::seconds(10));
         if (!answer.error.isEmpty())
             throw std::runtime_error(answer.error.toStdString());
         const auto o = okObject(answer);
@@ -197,7 +198,8 @@ QCoro::Task<std::optional<QString>> ItemImageRemoteApi::resolveCatalogId(QString
         QList<QPair<QString, QString>> params{{u"action"_s, u"resolve"_s}, {u"name"_s, trimmed}};
         if (categoryName && !categoryName->isEmpty())
             params.append({u"category"_s, *categoryName});
-        const HttpAnswer answer = co_await httpGet(m_nam, apiUri(params), std::chrono::seconds(10));
+        const HttpAnswer answer =
+            co_await httpGet(*m_nam, apiUri(params), HttpDeadline::idle, std::chrono::seconds(10));
         if (!answer.error.isEmpty())
             throw std::runtime_error(answer.error.toStdString());
         const auto o = okObject(answer);

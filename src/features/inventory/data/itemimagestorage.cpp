@@ -19,8 +19,8 @@
 #include <cmath>
 
 #include "core/logging/applog.h"
+#include "core/platform/http.h"
 #include "core/platform/pathprovider.h"
-#include "features/inventory/data/httpget.h"
 #include "features/inventory/data/itemsampleassets.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -218,7 +218,7 @@ QCoro::Task<std::optional<QString>> ItemImageStorage::installFromUrl(QString url
         const QUrl parsed(url, QUrl::StrictMode);
         if (!parsed.isValid() || parsed.scheme().isEmpty())
             throw std::runtime_error("not an address");
-        answer = co_await httpGet(m_nam, parsed, std::chrono::seconds(15));
+        answer = co_await httpGet(*m_nam, parsed, HttpDeadline::idle, std::chrono::seconds(15));
         if (!answer.error.isEmpty())
             throw std::runtime_error(answer.error.toStdString());
     } catch (const std::exception &e) {

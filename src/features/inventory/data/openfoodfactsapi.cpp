@@ -6,7 +6,7 @@
 #include <QUrl>
 
 #include "core/logging/applog.h"
-#include "features/inventory/data/httpget.h"
+#include "core/platform/http.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -138,7 +138,8 @@ QCoro::Task<std::optional<OffProduct>> OpenFoodFactsApi::fetchByBarcode(QString 
     try {
         const QUrl url(baseUrl() + u"/api/v2/product/"_s + QString::fromLatin1(QUrl::toPercentEncoding(code)) +
                        u".json"_s);
-        const HttpAnswer answer = co_await httpGet(m_nam, url, std::chrono::seconds(12), headers());
+        const HttpAnswer answer =
+            co_await httpGet(*m_nam, url, HttpDeadline::idle, std::chrono::seconds(12), headers());
         if (!answer.error.isEmpty())
             throw std::runtime_error(answer.error.toStdString());
         if (answer.status != 200)

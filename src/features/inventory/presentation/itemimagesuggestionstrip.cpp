@@ -8,8 +8,8 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
+#include "core/platform/http.h"
 #include "core/widgets/apptheme.h"
-#include "features/inventory/data/httpget.h"
 #include "features/inventory/data/itemsampleassets.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -122,7 +122,7 @@ void ItemImageSuggestionStrip::fetchRemote(const QString &url)
     m_fetching.insert(url);
     QPointer<ItemImageSuggestionStrip> self(this);
     auto run = [](QPointer<ItemImageSuggestionStrip> self, QNetworkAccessManager *nam, QString url) -> QCoro::Task<> {
-        const HttpAnswer a = co_await httpGet(nam, QUrl(url), std::chrono::seconds(15));
+        const HttpAnswer a = co_await httpGet(*nam, QUrl(url), HttpDeadline::idle, std::chrono::seconds(15));
         if (!self)
             co_return;
         self->m_remote.insert(url, a.ok() ? QImage::fromData(a.body) : QImage());

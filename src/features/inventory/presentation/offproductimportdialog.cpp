@@ -18,13 +18,13 @@
 #include <cmath>
 
 #include "core/logging/applog.h"
+#include "core/platform/http.h"
 #include "core/state/currency.h"
 #include "core/widgets/dialogheader.h"
 #include "core/widgets/plainlabel.h"
 #include "core/widgets/providerscope.h"
 #include "core/widgets/providerwatch.h"
 #include "features/inventory/data/catalogueproviders.h"
-#include "features/inventory/data/httpget.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -155,7 +155,7 @@ void OffProductImportDialog::renderCategories()
 QCoro::Task<> OffProductImportDialog::loadPicture(QString url)
 {
     QPointer<OffProductImportDialog> self = this;
-    QCoro::Task<HttpAnswer> fetching = httpGet(m_nam, QUrl(url), std::chrono::seconds(12));
+    QCoro::Task<HttpAnswer> fetching = httpGet(*m_nam, QUrl(url), HttpDeadline::idle, std::chrono::seconds(12));
     const HttpAnswer answer = co_await std::move(fetching);
     if (!self || !answer.ok())
         co_return;

@@ -8,13 +8,14 @@
 #include <optional>
 
 #include "core/providers/providercontainer.h"
+#include "core/state/preferencesetting.h"
 #include "features/printing/domain/ticketline.h"
 
 namespace KotKeys {
-// Kitchen order tickets are in use (false when missing).
-inline const QString enabled = QStringLiteral("kot_enabled");
-// Print one after each checkout (false when missing).
-inline const QString printOnCheckout = QStringLiteral("kot_print_on_checkout");
+// Kitchen order tickets are in use.
+inline const PreferenceKey<bool> enabled{QStringLiteral("kot_enabled"), false};
+// Print one after each checkout.
+inline const PreferenceKey<bool> printOnCheckout{QStringLiteral("kot_print_on_checkout"), false};
 } // namespace KotKeys
 
 // Sends kitchen order tickets: each line's item name and quantity, and the table's name when the

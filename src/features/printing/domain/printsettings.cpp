@@ -13,49 +13,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-template <class T> std::optional<T> readValue(const Preferences &prefs, const QString &key);
-template <> std::optional<bool> readValue<bool>(const Preferences &prefs, const QString &key)
-{
-    return prefs.getBool(key);
-}
-template <> std::optional<int> readValue<int>(const Preferences &prefs, const QString &key)
-{
-    const auto v = prefs.getInt(key);
-    return v ? std::optional<int>(int(*v)) : std::nullopt;
-}
-template <> std::optional<PrintMode> readValue<PrintMode>(const Preferences &prefs, const QString &key)
-{
-    const auto v = prefs.getString(key);
-    if (!v)
-        return std::nullopt;
-    return *v == u"raw"_s ? PrintMode::raw : PrintMode::strict;
-}
-
-QCoro::Task<bool> writeValue(Preferences &prefs, const QString &key, bool value)
-{
-    return prefs.setBool(key, value);
-}
-QCoro::Task<bool> writeValue(Preferences &prefs, const QString &key, int value)
-{
-    return prefs.setInt(key, value);
-}
-QCoro::Task<bool> writeValue(Preferences &prefs, const QString &key, PrintMode value)
-{
-    return prefs.setString(key, printModeName(value));
-}
-
-} // namespace
-
-QString printModeName(PrintMode mode)
-{
-    return mode == PrintMode::raw ? u"raw"_s : u"strict"_s;
-}
-
 int paperWidthMmFromPrefs(const Preferences &prefs)
 {
-    return int(prefs.getInt(PrintKeys::paperWidthMm).value_or(80));
+    return int(prefs.getInt(PrintKeys::paperWidthMm).value_or(PrintKeys::paperWidthMm.defaultValue));
 }
 
 int paperWidthPxFromPrefs(const Preferences &prefs)
@@ -65,17 +25,18 @@ int paperWidthPxFromPrefs(const Preferences &prefs)
 
 bool autoCutFromPrefs(const Preferences &prefs)
 {
-    return prefs.getBool(PrintKeys::autoCut).value_or(true);
+    return prefs.getBool(PrintKeys::autoCut).value_or(PrintKeys::autoCut.defaultValue);
 }
 
 bool isStrictPrintMode(const Preferences &prefs)
 {
-    return prefs.getString(PrintKeys::printMode) != u"raw"_s;
+    return fromName(prefs.getString(PrintKeys::printMode).value_or(QString()), PrintKeys::printMode.defaultValue) ==
+           PrintMode::strict;
 }
 
 bool usbAutoConnectFromPrefs(const Preferences &prefs)
 {
-    return prefs.getBool(PrintKeys::usbAutoConnect).value_or(true);
+    return prefs.getBool(PrintKeys::usbAutoConnect).value_or(PrintKeys::usbAutoConnect.defaultValue);
 }
 
 int paperMmToPixels(int mm)
@@ -140,136 +101,50 @@ ReceiptFormatSettings ReceiptFormatSettings::fromProfile(const ShopProfile &p)
                                  label.isEmpty() ? u"Items"_s : label};
 }
 
-template <class T>
-PrintPreferenceNotifier<T>::PrintPreferenceNotifier(std::shared_ptr<Preferences> prefs, QString key, T initial)
-    : LoadedStateNotifier<T>(initial), m_prefs(std::move(prefs)), m_key(std::move(key))
-{
-}
-
-template <class T> QCoro::Task<> PrintPreferenceNotifier<T>::store(T value)
-{
-    try {
-        co_await m_prefs->ensureLoaded();
-        const bool written = co_await writeValue(*m_prefs, m_key, value);
-        if (!written)
-            AppLog::w(LogTag::printing, u"Could not save "_s + m_key);
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::printing, u"Could not save "_s + m_key, AppLog::describe(e));
-    }
-    this->setState(value);
-}
-
-template <class T> void PrintPreferenceNotifier<T>::loadStored()
-{
-    const QString key = m_key;
-    const T initial = this->state();
-    PreferenceLoad::start<T>(
-        this, m_prefs, [key, initial](const Preferences &p) { return readValue<T>(p, key).value_or(initial); }, initial,
-        u"Printing: "_s + key);
-}
-
-template class PrintPreferenceNotifier<int>;
-template class PrintPreferenceNotifier<bool>;
-template class PrintPreferenceNotifier<PrintMode>;
-
 PaperWidthNotifier::PaperWidthNotifier(std::shared_ptr<Preferences> prefs)
-    : PrintPreferenceNotifier(std::move(prefs), PrintKeys::paperWidthMm, 80)
+    : PreferenceSetting(std::move(prefs), PrintKeys::paperWidthMm, WriteOrder::writeThenPublish, OnWriteFailure::log,
+                        WhenMissing::storeDefault)
 {
-    load();
-}
-
-QCoro::Task<> PaperWidthNotifier::load()
-{
-    // The holder may be dropped while the store loads: only copies are used until the end.
-    QPointer<PaperWidthNotifier> self(this);
-    const std::shared_ptr<Preferences> prefs = m_prefs;
-    const QString key = m_key;
-    int width = 80;
-    try {
-        co_await prefs->ensureLoaded();
-        if (const auto stored = prefs->getInt(key)) {
-            width = int(*stored);
-        } else {
-            const bool written = co_await prefs->setInt(key, 80);
-            if (!written)
-                AppLog::w(LogTag::printing, u"Could not save "_s + key);
-        }
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::printing, u"Could not load "_s + key, AppLog::describe(e));
-    }
-    if (self)
-        self->finishLoad(width);
 }
 
 AutoCutNotifier::AutoCutNotifier(std::shared_ptr<Preferences> prefs)
-    : PrintPreferenceNotifier(std::move(prefs), PrintKeys::autoCut, true)
+    : PreferenceSetting(std::move(prefs), PrintKeys::autoCut, WriteOrder::writeThenPublish)
 {
-    loadStored();
 }
 
 KotEnabledNotifier::KotEnabledNotifier(std::shared_ptr<Preferences> prefs)
-    : PrintPreferenceNotifier(std::move(prefs), KotKeys::enabled, false)
+    : PreferenceSetting(std::move(prefs), KotKeys::enabled, WriteOrder::writeThenPublish)
 {
-    loadStored();
 }
 
 KotPrintOnCheckoutNotifier::KotPrintOnCheckoutNotifier(std::shared_ptr<Preferences> prefs)
-    : PrintPreferenceNotifier(std::move(prefs), KotKeys::printOnCheckout, false)
+    : PreferenceSetting(std::move(prefs), KotKeys::printOnCheckout, WriteOrder::writeThenPublish)
 {
-    loadStored();
 }
 
 PrintModeNotifier::PrintModeNotifier(std::shared_ptr<Preferences> prefs)
-    : PrintPreferenceNotifier(std::move(prefs), PrintKeys::printMode, PrintMode::strict)
+    : PreferenceSetting(std::move(prefs), PrintKeys::printMode, WriteOrder::writeThenPublish, OnWriteFailure::log,
+                        WhenMissing::storeDefault)
 {
-    load();
-}
-
-QCoro::Task<> PrintModeNotifier::load()
-{
-    // The holder may be dropped while the store loads: only copies are used until the end.
-    QPointer<PrintModeNotifier> self(this);
-    const std::shared_ptr<Preferences> prefs = m_prefs;
-    const QString key = m_key;
-    PrintMode mode = PrintMode::strict;
-    try {
-        co_await prefs->ensureLoaded();
-        const auto stored = prefs->getString(key);
-        if (stored == u"raw"_s) {
-            mode = PrintMode::raw;
-        } else if (!prefs->containsKey(key)) {
-            const bool written = co_await prefs->setString(key, printModeName(PrintMode::strict));
-            if (!written)
-                AppLog::w(LogTag::printing, u"Could not save "_s + key);
-        }
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::printing, u"Could not load "_s + key, AppLog::describe(e));
-    }
-    if (self)
-        self->finishLoad(mode);
 }
 
 UsbAutoConnectNotifier::UsbAutoConnectNotifier(std::shared_ptr<Preferences> prefs, ProviderContainer &container)
-    : PrintPreferenceNotifier(std::move(prefs), PrintKeys::usbAutoConnect, true), m_container(container)
+    : PreferenceSetting(std::move(prefs), PrintKeys::usbAutoConnect, WriteOrder::writeThenPublish),
+      m_container(container)
 {
-    loadStored();
 }
 
 QCoro::Task<> UsbAutoConnectNotifier::setEnabled(bool enabled)
 {
+    QPointer<UsbAutoConnectNotifier> self(this);
+    co_await set(enabled);
+    if (!enabled || !self)
+        co_return;
     try {
-        co_await m_prefs->ensureLoaded();
-        const bool written = co_await m_prefs->setBool(m_key, enabled);
-        if (!written)
-            AppLog::w(LogTag::printing, u"Could not save "_s + m_key);
-        setState(enabled);
-        if (enabled) {
-            auto status = m_container.read(printerStatusProvider);
-            co_await status->tryAutoConnectUsb();
-        }
+        auto status = m_container.read(printerStatusProvider);
+        co_await status->tryAutoConnectUsb();
     } catch (const std::exception &e) {
-        AppLog::w(LogTag::printing, u"Could not apply "_s + m_key, AppLog::describe(e));
-        setState(enabled);
+        AppLog::w(LogTag::printing, u"Could not apply "_s + PrintKeys::usbAutoConnect.name, AppLog::describe(e));
     }
 }
 

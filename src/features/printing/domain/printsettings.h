@@ -7,23 +7,28 @@
 
 #include <memory>
 
-#include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
+#include "core/state/preferencesetting.h"
 
-class Preferences;
 struct ShopProfile;
-
-// Preference keys of printing.
-namespace PrintKeys {
-inline const QString paperWidthMm = QStringLiteral("paper_width_mm");
-inline const QString autoCut = QStringLiteral("receipt_auto_cut");
-inline const QString printMode = QStringLiteral("print_mode");
-inline const QString usbAutoConnect = QStringLiteral("usb_auto_connect_enabled");
-} // namespace PrintKeys
 
 // strict: receipts are drawn as a roll-width page and sent as a raster image; raw: ESC/POS text.
 enum class PrintMode { strict, raw };
-QString printModeName(PrintMode mode);
+
+template <> struct EnumNames<PrintMode>
+{
+    static constexpr std::pair<PrintMode, QStringView> members[] = {{PrintMode::strict, u"strict"},
+                                                                    {PrintMode::raw, u"raw"}};
+};
+
+// Preference keys of printing.
+namespace PrintKeys {
+inline const PreferenceKey<int> paperWidthMm{QStringLiteral("paper_width_mm"), 80};
+inline const PreferenceKey<bool> autoCut{QStringLiteral("receipt_auto_cut"), true};
+// Exactly "raw" is raw; anything else, "RAW" too, is strict.
+inline const PreferenceKey<PrintMode> printMode{QStringLiteral("print_mode"), PrintMode::strict};
+inline const PreferenceKey<bool> usbAutoConnect{QStringLiteral("usb_auto_connect_enabled"), true};
+} // namespace PrintKeys
 
 // Readers over a loaded preference store; every print job calls them when it starts.
 int paperWidthMmFromPrefs(const Preferences &prefs);
@@ -74,71 +79,55 @@ struct ReceiptFormatSettings
     bool operator==(const ReceiptFormatSettings &) const = default;
 };
 
-// A printing switch or value in the preference store: starts with its default, loads once, and
-// setters write then publish (a failed write is logged and the value is published all the same).
-template <class T> class PrintPreferenceNotifier : public LoadedStateNotifier<T>
-{
-public:
-    PrintPreferenceNotifier(std::shared_ptr<Preferences> prefs, QString key, T initial);
+// The printing switches and values below write, then publish; a failed write is logged and the
+// value is published all the same.
 
-protected:
-    QCoro::Task<> store(T value);
-    // Absent key: the start value stays. Guarded: the holder may be dropped while the store loads.
-    void loadStored();
-    std::shared_ptr<Preferences> m_prefs;
-    QString m_key;
-};
-
-class PaperWidthNotifier : public PrintPreferenceNotifier<int>
+// The receipt paper width in millimetres. A first start stores 80, which the print jobs then read.
+class PaperWidthNotifier : public PreferenceSetting<int>
 {
     Q_OBJECT
 public:
     explicit PaperWidthNotifier(std::shared_ptr<Preferences> prefs);
-    QCoro::Task<> setWidth(int mm) { return store(mm); }
-
-private:
-    QCoro::Task<> load();
+    QCoro::Task<> setWidth(int mm) { return set(mm); }
 };
 
-class AutoCutNotifier : public PrintPreferenceNotifier<bool>
+class AutoCutNotifier : public PreferenceSetting<bool>
 {
     Q_OBJECT
 public:
     explicit AutoCutNotifier(std::shared_ptr<Preferences> prefs);
-    QCoro::Task<> setEnabled(bool value) { return store(value); }
+    QCoro::Task<> setEnabled(bool value) { return set(value); }
 };
 
 // Kitchen tickets are in use: the register shows Send KOT and checkout prints tickets only then.
-class KotEnabledNotifier : public PrintPreferenceNotifier<bool>
+class KotEnabledNotifier : public PreferenceSetting<bool>
 {
     Q_OBJECT
 public:
     explicit KotEnabledNotifier(std::shared_ptr<Preferences> prefs);
-    QCoro::Task<> setEnabled(bool value) { return store(value); }
+    QCoro::Task<> setEnabled(bool value) { return set(value); }
 };
 
-class KotPrintOnCheckoutNotifier : public PrintPreferenceNotifier<bool>
+class KotPrintOnCheckoutNotifier : public PreferenceSetting<bool>
 {
     Q_OBJECT
 public:
     explicit KotPrintOnCheckoutNotifier(std::shared_ptr<Preferences> prefs);
-    QCoro::Task<> setEnabled(bool value) { return store(value); }
+    QCoro::Task<> setEnabled(bool value) { return set(value); }
 };
 
-// The print mode for screens (the receipt preview); print jobs read the stored key themselves.
-class PrintModeNotifier : public PrintPreferenceNotifier<PrintMode>
+// The print mode for screens (the receipt preview); print jobs read the stored key themselves, so a
+// first start stores strict.
+class PrintModeNotifier : public PreferenceSetting<PrintMode>
 {
     Q_OBJECT
 public:
     explicit PrintModeNotifier(std::shared_ptr<Preferences> prefs);
-    QCoro::Task<> setMode(PrintMode mode) { return store(mode); }
-
-private:
-    QCoro::Task<> load();
+    QCoro::Task<> setMode(PrintMode mode) { return set(mode); }
 };
 
 // Whether a saved USB printer may be connected automatically.
-class UsbAutoConnectNotifier : public PrintPreferenceNotifier<bool>
+class UsbAutoConnectNotifier : public PreferenceSetting<bool>
 {
     Q_OBJECT
 public:

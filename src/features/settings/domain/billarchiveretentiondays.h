@@ -4,18 +4,16 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <memory>
 
-#include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
 #include "core/state/preferencesetting.h"
-
-class Preferences;
 
 // How many days of bills stay in the live tables; older ones may be archived. 365 until the stored
 // value loads. A stored value is used as it is, also outside the range the setter allows, so a
 // snapshot imported from elsewhere keeps its window.
-class BillArchiveRetentionDaysNotifier : public LoadedStateNotifier<int>
+class BillArchiveRetentionDaysNotifier : public PreferenceSetting<int>
 {
     Q_OBJECT
 public:
@@ -26,15 +24,12 @@ public:
     explicit BillArchiveRetentionDaysNotifier(std::shared_ptr<Preferences> prefs);
     // Clamps to 30..3650, writes, then publishes; a failed write is logged and the value is
     // published all the same, so the window follows the user's choice until the next start.
-    QCoro::Task<> setDays(int days);
-
-private:
-    std::shared_ptr<Preferences> m_prefs;
+    QCoro::Task<> setDays(int days) { return set(std::clamp(days, kMinDays, kMaxDays)); }
 };
 
 namespace BillArchiveKeys {
-inline const PreferenceKey<qint64> retentionDays{QStringLiteral("bill_archive_retention_days"),
-                                                 BillArchiveRetentionDaysNotifier::kDefaultDays};
+inline const PreferenceKey<int> retentionDays{QStringLiteral("bill_archive_retention_days"),
+                                              BillArchiveRetentionDaysNotifier::kDefaultDays};
 }
 
 extern const Provider<BillArchiveRetentionDaysNotifier> billArchiveRetentionDaysProvider;

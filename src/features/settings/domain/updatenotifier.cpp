@@ -3,11 +3,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QUrlQuery>
 
-#include <qcoro/qcoronetworkreply.h>
-
+#include "core/platform/http.h"
 #include "core/platform/packageinfo.h"
 #include "core/platform/preferences.h"
 #include "features/backup/domain/serverorigins.h"
@@ -50,7 +49,6 @@ UpdateNotifier::UpdateNotifier() = default;
 UpdateNotifier::UpdateNotifier(ProviderContainer &container)
     : m_container(&container), m_network(new QNetworkAccessManager(this))
 {
-    m_network->setTransferTimeout(kTimeoutMs);
 }
 
 UpdateNotifier::~UpdateNotifier() = default;
@@ -98,16 +96,20 @@ QCoro::Task<> UpdateNotifier::checkForUpdate()
         query.addQueryItem(u"v"_s, package.version);
         query.addQueryItem(u"platform"_s, kPlatform);
         url.setQuery(query);
-        std::unique_ptr<QNetworkReply> reply(co_await m_network->get(QNetworkRequest(url)));
+        const QNetworkRequest request(url);
+        const HttpAnswer answer = co_await httpSend(*m_network, request, "GET", QByteArray(), HttpDeadline::idle,
+                                                    std::chrono::milliseconds(kTimeoutMs));
         if (!self)
             co_return;
-        if (reply->error() == QNetworkReply::OperationCanceledError)
+        if (answer.timedOut)
             throw std::runtime_error("the update server did not answer within 8 seconds");
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200)
-            throw std::runtime_error(status > 0 ? ("HTTP " + std::to_string(status))
-                                                : reply->errorString().toStdString());
-        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+        if (answer.status == 0)
+            throw std::runtime_error(answer.error.toStdString());
+        if (answer.status != 200)
+            throw std::runtime_error("HTTP " + std::to_string(answer.status));
+        if (answer.failed())
+            throw std::runtime_error(answer.error.toStdString());
+        const QJsonDocument doc = QJsonDocument::fromJson(answer.body);
         if (!doc.isObject())
             throw std::runtime_error("the update server's answer is not a JSON object");
         const QJsonObject o = doc.object();

@@ -382,7 +382,7 @@ BillingPreferencesSection::BillingPreferencesSection(ProviderContainer &containe
     layout->addWidget(SettingsSection::mutedLabel(
         u"Controls what the big checkout button (and F9 shortcut) does in the billing screen."_s, dark));
     for (const auto &option : kQuickCheckoutOptions) {
-        const QString name = quickCheckoutModeName(option.mode);
+        const QString name = toName(option.mode);
         auto *card = new OptionCard(QString::fromUtf16(option.title), QString::fromUtf16(option.explanation),
                                     u"quickCheckout_"_s + name, dark);
         layout->addWidget(card);
