@@ -6,21 +6,14 @@
 
 #include <memory>
 
+#include "features/billing/domain/completesale.h"
+
 class ProviderContainer;
 
-enum class QuickPayMessageKind { failure, success, printFailure };
-
-// What quick pay needs from the view that starts it. It must outlive the view: messages of the
-// print job arrive after the sale, when the register may be gone.
-class QuickPayHost
-{
-public:
-    virtual ~QuickPayHost() = default;
-    // "Printer Not Connected": true only for "Proceed" while the starting view is still there.
-    virtual QCoro::Task<bool> confirmSaveWithoutPrinter() = 0;
-    // A short bottom message through the application-wide message area.
-    virtual void showMessage(const QString &text, QuickPayMessageKind kind) = 0;
-};
+using QuickPayMessageKind = SaleMessageKind;
+// Quick pay's host must outlive the view that starts it: messages of the print job arrive after
+// the sale, when the register may be gone.
+using QuickPayHost = SaleHost;
 
 // Completes the open bill in one step with the given payment method: checks it out (with the
 // customer picked for the bill), counts it, and starts the receipt without waiting for it. With no

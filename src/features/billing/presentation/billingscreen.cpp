@@ -38,7 +38,6 @@
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingcustomer.h"
 #include "features/billing/domain/billingproviders.h"
-#include "features/billing/domain/quickpay.h"
 #include "features/billing/domain/registerprinting.h"
 #include "features/billing/presentation/billdiscountdialog.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
@@ -48,6 +47,7 @@
 #include "features/billing/presentation/manualitemdialog.h"
 #include "features/billing/presentation/quickentryview.h"
 #include "features/billing/presentation/registerdialogs.h"
+#include "features/billing/presentation/registersales.h"
 #include "features/billing/presentation/scannerview.h"
 #include "features/billing/presentation/tabchain.h"
 #include "features/customers/data/customerrepository.h"
@@ -62,36 +62,6 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr auto bannerTime = 2s;
-
-// Quick pay's questions and messages. It outlives the register: a print job reports after the
-// sale, when the cashier may have moved on.
-class RegisterQuickPayHost : public QuickPayHost
-{
-public:
-    explicit RegisterQuickPayHost(BillingScreen *screen) : m_screen(screen) {}
-    QCoro::Task<bool> confirmSaveWithoutPrinter() override
-    {
-        if (!m_screen)
-            co_return false;
-        QPointer<BillingScreen> screen = m_screen;
-        const bool proceed =
-            co_await askRegisterQuestion(screen, u"printerNotConnectedDialog"_s, u"Printer Not Connected"_s,
-                                         u"No printer is connected. The bill will be saved but not printed. "
-                                         "Do you want to proceed?"_s,
-                                         u"Proceed"_s);
-        co_return proceed &&screen;
-    }
-    void showMessage(const QString &text, QuickPayMessageKind kind) override
-    {
-        const QColor colour = kind == QuickPayMessageKind::success   ? MessageColors::success
-                              : kind == QuickPayMessageKind::failure ? MessageColors::danger
-                                                                     : MessageColors::warning;
-        showAppSnackBar(text, colour, 2s);
-    }
-
-private:
-    QPointer<BillingScreen> m_screen;
-};
 
 QColor withAlpha(QColor colour, double alpha)
 {
@@ -221,7 +191,7 @@ BillingScreen::BillingScreen(ProviderContainer &container, std::optional<qint64>
     setObjectName(u"billingScreen"_s);
     setAccessibleName(u"Register"_s);
     setFocusPolicy(Qt::StrongFocus);
-    m_quickPayHost = std::make_shared<RegisterQuickPayHost>(this);
+    m_sales = new RegisterSales(m_container, this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -551,13 +521,13 @@ void BillingScreen::wirePayActions(BillingPayActionsRow *row)
     QPointer<BillingScreen> self(this);
     row->onQuickPay = [self](const QString &method) {
         if (self && !self->checkoutRunning())
-            self->runQuickPay(method);
+            self->m_sales->quickPay(method);
     };
     row->onCheckout = [self] {
         if (!self || self->checkoutRunning())
             return;
         const double total = self->m_container.read(billingControllerProvider)->state().total();
-        self->showPaymentDialog(total);
+        self->m_sales->openPaymentPage(total);
     };
 }
 
@@ -740,7 +710,7 @@ QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
 
 bool BillingScreen::checkoutRunning() const
 {
-    return m_checkoutRunning || m_container.read(billingControllerProvider)->state().isProcessing;
+    return m_sales->isRunning() || m_container.read(billingControllerProvider)->state().isProcessing;
 }
 
 bool BillingScreen::isCovered() const
@@ -759,7 +729,7 @@ void BillingScreen::quickCheckoutKey()
     if (total <= 0)
         return;
     if (m_mode == BillingMode::scanner)
-        runQuickPay(m_container.read(billingQuickPayMethodProvider)->state());
+        m_sales->quickPay(m_container.read(billingQuickPayMethodProvider)->state());
     else
         triggerQuickCheckout();
 }
@@ -771,7 +741,7 @@ void BillingScreen::checkoutKey()
     const double total = m_container.read(billingControllerProvider)->state().total();
     if (total <= 0)
         return;
-    showPaymentDialog(total);
+    m_sales->openPaymentPage(total);
 }
 
 void BillingScreen::printLastKey()
@@ -788,105 +758,29 @@ void BillingScreen::cashDrawerKey()
     m_container.read(registerPrintingProvider)->openCashDrawer(this);
 }
 
-QCoro::Task<> BillingScreen::showPaymentDialog(double total, std::optional<QString> initialMethod)
-{
-    QPointer<BillingScreen> self(this);
-    m_checkoutRunning = true;
-    try {
-        co_await CheckoutScreen::open(m_container, this, total, initialMethod);
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::billing, u"BillingScreen: the checkout page failed"_s, AppLog::describe(e));
-    }
-    if (self)
-        m_checkoutRunning = false;
-}
-
 QCoro::Task<> BillingScreen::triggerQuickCheckout()
 {
     const double total = m_container.read(billingControllerProvider)->state().total();
     if (total <= 0)
         co_return;
+    std::optional<QString> method;
     switch (m_container.read(shopProfileProvider)->state().quickCheckoutMode) {
     case QuickCheckoutMode::askPayment:
-        co_await showPaymentDialog(total);
         break;
     case QuickCheckoutMode::directCash:
-        co_await showPaymentDialog(total, u"cash"_s);
+        method = u"cash"_s;
         break;
     case QuickCheckoutMode::directCard:
-        co_await showPaymentDialog(total, u"card"_s);
+        method = u"card"_s;
         break;
     case QuickCheckoutMode::directUpi:
-        co_await showPaymentDialog(total, u"upi"_s);
+        method = u"upi"_s;
         break;
     case QuickCheckoutMode::directPrint:
-        co_await instantPrintCheckout();
-        break;
-    }
-}
-
-QCoro::Task<> BillingScreen::runQuickPay(QString method)
-{
-    QPointer<BillingScreen> self(this);
-    m_checkoutRunning = true;
-    co_await performBillingQuickPay(m_container, m_quickPayHost, method);
-    if (self)
-        m_checkoutRunning = false;
-}
-
-QCoro::Task<> BillingScreen::instantPrintCheckout()
-{
-    QPointer<BillingScreen> self(this);
-    auto controller = m_container.read(billingControllerProvider);
-    if (controller->state().items.isEmpty())
-        co_return;
-    m_checkoutRunning = true;
-    const bool printerConnected = m_container.read(printerStatusProvider)->state().isConnected;
-    if (!printerConnected) {
-        const bool proceed = co_await m_quickPayHost->confirmSaveWithoutPrinter();
-        if (!self)
-            co_return;
-        if (!proceed) {
-            m_checkoutRunning = false;
-            co_return;
-        }
-    }
-    std::optional<BillWithItems> sale;
-    try {
-        auto customers = m_container.read(customerRepositoryProvider);
-        const bool customerFeaturesShown = m_container.read(customerModuleVisibleProvider)->state();
-        const std::optional<Customer> selected = m_container.read(selectedBillingCustomerProvider)->state();
-        const ResolvedBillCustomer resolved = co_await resolveBillCustomer(*customers, customerFeaturesShown, selected);
-        sale = co_await controller->checkoutAndPrint(u"cash"_s, resolved.customerId, resolved.name, resolved.phone);
-    } catch (const std::exception &e) {
-        if (self) {
-            m_checkoutRunning = false;
-            showAppSnackBar(u"Error: "_s + AppLog::describe(e), MessageColors::danger, 4s);
-        }
+        co_await m_sales->instantPrint();
         co_return;
     }
-    if (self)
-        m_checkoutRunning = false;
-    if (!sale) {
-        if (self)
-            showAppSnackBar(u"Checkout failed"_s, MessageColors::danger, 4s);
-        co_return;
-    }
-    m_container.read(printCountProvider)->increment();
-    if (!printerConnected) {
-        if (self)
-            showAppSnackBar(u"Bill saved"_s, MessageColors::success, 2s);
-        co_return;
-    }
-    try {
-        auto printer = m_container.read(receiptPrinterProvider);
-        co_await printer->printBill(sale->bill, sale->items);
-        if (self)
-            showAppSnackBar(u"✓ Bill saved & printed"_s, MessageColors::success, 2s);
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::billing, u"Quick pay print failed"_s, AppLog::describe(e));
-        showAppSnackBar(u"Print failed: "_s + AppLog::describe(e), MessageColors::warning, 2s);
-    }
+    co_await m_sales->openPaymentPage(total, method);
 }
 
 QCoro::Task<> BillingScreen::handleScan(QString code)

@@ -20,7 +20,7 @@ class QLabel;
 class QPushButton;
 class QShortcut;
 class QStackedWidget;
-class QuickPayHost;
+class RegisterSales;
 
 // The cashier's page ("/billing"): a header with the layout switch, recent bills and the printer,
 // a work area for the current layout (entry pane and bill pane side by side, or one at a time under
@@ -95,10 +95,7 @@ private:
     void showScanResult(const QString &message, bool success);
     QCoro::Task<> loadSavedMode();
     QCoro::Task<> loadQuotation(qint64 id);
-    QCoro::Task<> showPaymentDialog(double total, std::optional<QString> initialMethod = std::nullopt);
     QCoro::Task<> triggerQuickCheckout();
-    QCoro::Task<> instantPrintCheckout();
-    QCoro::Task<> runQuickPay(QString method);
     bool checkoutRunning() const;
 
     ProviderContainer &m_container;
@@ -107,8 +104,7 @@ private:
     BillingMode m_mode = BillingMode::dashboard;
     int m_compactTab = 0;
     bool m_compact = false;
-    bool m_checkoutRunning = false;
-    std::shared_ptr<QuickPayHost> m_quickPayHost;
+    RegisterSales *m_sales = nullptr;
 
     QWidget *m_header = nullptr;
     QLabel *m_logo = nullptr;

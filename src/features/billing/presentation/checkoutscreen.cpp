@@ -15,11 +15,8 @@
 #include <QVBoxLayout>
 
 #include "core/l10n/appstrings.h"
-#include "core/logging/applog.h"
 #include "core/router/approuter.h"
 #include "core/widgets/messagecolors.h"
-#include "features/printing/domain/printerstatus.h"
-#include "features/printing/domain/receiptprinting.h"
 #include "core/state/applanguage.h"
 #include "core/state/currency.h"
 #include "core/state/paymentmethods.h"
@@ -30,11 +27,10 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/domain/billingcustomer.h"
+#include "features/billing/domain/completesale.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/billing/presentation/billingcustomerviews.h"
-#include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -92,16 +88,27 @@ QWidget *summaryRow(const QString &label, QLabel **labelOut, QLabel **valueOut, 
     return row;
 }
 
-// The receipt is printed after the page has closed; its failure goes to the log only (the
-// printer's status shows the job's fate).
-QCoro::Task<> printReceiptInBackground(std::shared_ptr<ReceiptPrinter> printer, Bill bill, QList<BillItem> lines)
+// The payment page's messages, shown while the page is there, and what follows a stored sale.
+class PaymentPageSaleHost : public SaleHost
 {
-    try {
-        co_await printer->printBillKeepingPrinter(std::move(bill), std::move(lines));
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::billing, u"Print failed during checkout"_s, AppLog::describe(e));
+public:
+    PaymentPageSaleHost(QWidget *page, std::function<bool()> onStored) : m_page(page), m_onStored(std::move(onStored))
+    {
     }
-}
+    // The page prints only when a printer is connected; it never asks.
+    QCoro::Task<bool> confirmSaveWithoutPrinter() override { co_return false; }
+    void showMessage(const QString &text, SaleMessageKind kind) override
+    {
+        if (m_page)
+            showAppSnackBar(text, kind == SaleMessageKind::success ? MessageColors::success : MessageColors::danger,
+                            kMessageTime);
+    }
+    bool saleStored(const BillWithItems &) override { return m_onStored(); }
+
+private:
+    QPointer<QWidget> m_page;
+    std::function<bool()> m_onStored;
+};
 } // namespace
 
 CheckoutScreen::CheckoutScreen(ProviderContainer &container, double totalAmount, std::function<void()> onComplete,
@@ -571,55 +578,35 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
     m_completeButton->setEnabled(false);
     QPointer<CheckoutScreen> self = this;
     ProviderContainer &c = m_container;
-    // Read before anything is awaited: a printer that drops meanwhile still counts as connected.
-    const PrinterStatus printer = c.read(printerStatusProvider)->state();
-    const std::shared_ptr<BillingController> controller = c.read(billingControllerProvider);
-    const QString method = m_selectedPaymentMethod;
-    const std::function<void()> onComplete = m_onComplete;
-    std::optional<QString> typedName;
-    std::optional<QString> typedPhone;
+    SaleRequest request;
+    request.paymentMethod = m_selectedPaymentMethod;
     if (c.read(shopProfileProvider)->state().allowBillModification) {
         const QString name = m_nameField->text().trimmed();
         const QString phone = m_phoneField->text().trimmed();
         if (!name.isEmpty())
-            typedName = name;
+            request.typedName = name;
         if (!phone.isEmpty())
-            typedPhone = phone;
+            request.typedPhone = phone;
     }
-    QString error;
-    try {
-        const std::shared_ptr<CustomerRepository> customers = c.read(customerRepositoryProvider);
-        const bool customersShown = c.read(customerModuleVisibleProvider)->state();
-        const std::optional<Customer> selected = c.read(selectedBillingCustomerProvider)->state();
-        const ResolvedBillCustomer resolved =
-            co_await resolveBillCustomer(*customers, customersShown, selected, typedName, typedPhone);
-        const std::optional<BillWithItems> saved =
-            co_await controller->checkoutAndPrint(method, resolved.customerId, resolved.name, resolved.phone);
-        if (!saved) {
-            if (self) {
-                showAppSnackBar(u"Checkout failed to save."_s, MessageColors::danger, kMessageTime);
-                m_completing = false;
-                m_completeButton->setEnabled(true);
-                render();
-            }
-            co_return;
-        }
-        const bool wantPrint = self && m_printReceipt && printer.isConnected;
+    // The receipt is printed after the page has closed; its failure goes to the log only (the
+    // printer's status shows the job's fate).
+    const std::function<void()> onComplete = m_onComplete;
+    auto stored = [self, onComplete] {
+        const bool wantPrint = self && self->m_printReceipt;
         if (onComplete)
             onComplete();
         if (!self)
-            co_return;
+            return false;
         showAppSnackBar(u"Transaction Completed Successfully!"_s, MessageColors::success, kMessageTime);
-        closePage(true);
-        if (wantPrint)
-            printReceiptInBackground(c.read(receiptPrinterProvider), saved->bill, saved->items);
+        self->closePage(true);
+        return wantPrint;
+    };
+    const auto host = std::make_shared<PaymentPageSaleHost>(this, stored);
+    const SaleServices services = SaleServices::fromContainer(c);
+    const SalePolicy policy = SalePolicy::checkoutPage();
+    const SaleOutcome outcome = co_await completeSale(services, policy, host, request);
+    if (!self || outcome == SaleOutcome::stored)
         co_return;
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-    showAppSnackBar(u"Error: "_s + error, MessageColors::danger, kMessageTime);
     m_completing = false;
     m_completeButton->setEnabled(true);
     render();

@@ -1,0 +1,128 @@
+#include "features/billing/domain/completesale.h"
+
+#include "core/logging/applog.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/domain/billingcustomer.h"
+#include "features/customers/data/customerrepository.h"
+#include "features/customers/domain/customermodule.h"
+#include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/receiptprinting.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Outlives the sale unless the road waits for it: the register may start the next sale while the
+// receipt prints.
+QCoro::Task<> printSaleReceipt(std::shared_ptr<ReceiptPrinter> printer, std::shared_ptr<SaleHost> host,
+                               SalePolicy policy, BillWithItems sale)
+{
+    try {
+        if (policy.disconnectsOfflinePrinter)
+            co_await printer->printBill(std::move(sale.bill), std::move(sale.items));
+        else
+            co_await printer->printBillKeepingPrinter(std::move(sale.bill), std::move(sale.items));
+        if (policy.texts.printed)
+            host->showMessage(*policy.texts.printed, SaleMessageKind::success);
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::billing, policy.texts.printFailureLog, AppLog::describe(e));
+        if (policy.showsPrintFailure)
+            host->showMessage(u"Print failed: "_s + AppLog::describe(e), SaleMessageKind::printFailure);
+    }
+}
+
+// The bill stored with its resolved customer; none when checkout gave nothing back.
+QCoro::Task<std::optional<BillWithItems>> storeSale(const SaleServices &s, const SaleRequest &request)
+{
+    const bool customerFeaturesShown = s.customerModule->state();
+    const std::optional<Customer> selected = s.selectedCustomer->state();
+    const ResolvedBillCustomer resolved = co_await resolveBillCustomer(*s.customers, customerFeaturesShown, selected,
+                                                                       request.typedName, request.typedPhone);
+    co_return co_await s.controller->checkoutAndPrint(request.paymentMethod, resolved.customerId, resolved.name,
+                                                      resolved.phone);
+}
+
+} // namespace
+
+SalePolicy SalePolicy::quickPay()
+{
+    SalePolicy policy;
+    policy.countsPrint = true;
+    policy.asksWithoutPrinter = true;
+    policy.texts = {u"Checkout failed"_s, u"Bill saved"_s, u"Printed successfully"_s, u"Quick pay print failed"_s,
+                    u"Quick pay checkout failed"_s};
+    return policy;
+}
+
+SalePolicy SalePolicy::instantPrint()
+{
+    SalePolicy policy;
+    policy.countsPrint = true;
+    policy.asksWithoutPrinter = true;
+    policy.waitsForPrint = true;
+    policy.texts = {u"Checkout failed"_s, u"Bill saved"_s, u"✓ Bill saved & printed"_s, u"Quick pay print failed"_s,
+                    std::nullopt};
+    return policy;
+}
+
+SalePolicy SalePolicy::checkoutPage()
+{
+    SalePolicy policy;
+    policy.quietOnEmptyBill = false;
+    policy.disconnectsOfflinePrinter = false;
+    policy.showsPrintFailure = false;
+    policy.texts = {u"Checkout failed to save."_s, std::nullopt, std::nullopt, u"Print failed during checkout"_s,
+                    std::nullopt};
+    return policy;
+}
+
+SaleServices SaleServices::fromContainer(ProviderContainer &c)
+{
+    return {c.read(billingControllerProvider),     c.read(customerRepositoryProvider),
+            c.read(customerModuleVisibleProvider), c.read(selectedBillingCustomerProvider),
+            c.read(printerStatusProvider),         c.read(printCountProvider),
+            c.read(receiptPrinterProvider)};
+}
+
+QCoro::Task<SaleOutcome> completeSale(SaleServices services, SalePolicy policy, std::shared_ptr<SaleHost> host,
+                                      SaleRequest request)
+{
+    if (policy.quietOnEmptyBill && services.controller->state().items.isEmpty())
+        co_return SaleOutcome::nothing;
+    // Read before anything is awaited: a printer that drops meanwhile still counts as connected.
+    const bool printerConnected = services.printerStatus->state().isConnected;
+    if (!printerConnected && policy.asksWithoutPrinter) {
+        const bool proceed = co_await host->confirmSaveWithoutPrinter();
+        if (!proceed)
+            co_return SaleOutcome::nothing;
+    }
+
+    std::optional<BillWithItems> sale;
+    try {
+        sale = co_await storeSale(services, request);
+    } catch (const std::exception &e) {
+        if (policy.texts.checkoutErrorLog)
+            AppLog::w(LogTag::billing, *policy.texts.checkoutErrorLog, AppLog::describe(e));
+        host->showMessage(u"Error: "_s + AppLog::describe(e), SaleMessageKind::failure);
+        co_return SaleOutcome::failed;
+    }
+    if (!sale) {
+        host->showMessage(policy.texts.checkoutFailed, SaleMessageKind::failure);
+        co_return SaleOutcome::failed;
+    }
+    if (policy.countsPrint)
+        services.printCount->increment();
+    const bool wantsReceipt = host->saleStored(*sale);
+    if (!printerConnected) {
+        if (policy.texts.savedWithoutPrinter)
+            host->showMessage(*policy.texts.savedWithoutPrinter, SaleMessageKind::success);
+        co_return SaleOutcome::stored;
+    }
+    if (!wantsReceipt)
+        co_return SaleOutcome::stored;
+    if (policy.waitsForPrint)
+        co_await printSaleReceipt(services.receiptPrinter, host, policy, std::move(*sale));
+    else
+        printSaleReceipt(services.receiptPrinter, host, policy, std::move(*sale));
+    co_return SaleOutcome::stored;
+}

@@ -1,0 +1,110 @@
+#include "features/billing/presentation/registersales.h"
+
+#include <QColor>
+
+#include "core/logging/applog.h"
+#include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
+#include "features/billing/domain/completesale.h"
+#include "features/billing/domain/quickpay.h"
+#include "features/billing/presentation/checkoutscreen.h"
+#include "features/billing/presentation/registerdialogs.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The register's question and messages for its one-key sales. Quick pay reports everything, also
+// once the register is gone; the direct-print road reports only while the register is there,
+// except a failed receipt, and shows its failures longer.
+class RegisterSaleHost : public SaleHost
+{
+public:
+    RegisterSaleHost(QWidget *page, bool instant, std::function<void()> onStored = {})
+        : m_page(page), m_instant(instant), m_onStored(std::move(onStored))
+    {
+    }
+    QCoro::Task<bool> confirmSaveWithoutPrinter() override
+    {
+        if (!m_page)
+            co_return false;
+        QPointer<QWidget> page = m_page;
+        const bool proceed =
+            co_await askRegisterQuestion(page, u"printerNotConnectedDialog"_s, u"Printer Not Connected"_s,
+                                         u"No printer is connected. The bill will be saved but not printed. "
+                                         "Do you want to proceed?"_s,
+                                         u"Proceed"_s);
+        co_return proceed &&page;
+    }
+    void showMessage(const QString &text, SaleMessageKind kind) override
+    {
+        if (m_instant && kind != SaleMessageKind::printFailure && !m_page)
+            return;
+        const QColor colour = kind == SaleMessageKind::success   ? MessageColors::success
+                              : kind == SaleMessageKind::failure ? MessageColors::danger
+                                                                 : MessageColors::warning;
+        showAppSnackBar(text, colour, m_instant && kind == SaleMessageKind::failure ? 4s : 2s);
+    }
+    bool saleStored(const BillWithItems &) override
+    {
+        if (m_onStored)
+            m_onStored();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_page;
+    bool m_instant;
+    std::function<void()> m_onStored;
+};
+
+} // namespace
+
+RegisterSales::RegisterSales(ProviderContainer &container, QWidget *registerPage)
+    : QObject(registerPage), m_container(container), m_page(registerPage)
+{
+    setObjectName(u"registerSales"_s);
+    m_quickPayHost = std::make_shared<RegisterSaleHost>(registerPage, false);
+    // The register is free again once the bill is stored, while its receipt still prints.
+    QPointer<RegisterSales> self(this);
+    m_instantHost = std::make_shared<RegisterSaleHost>(registerPage, true, [self] {
+        if (self)
+            self->m_running = false;
+    });
+}
+
+QCoro::Task<> RegisterSales::quickPay(QString method)
+{
+    QPointer<RegisterSales> self(this);
+    m_running = true;
+    co_await performBillingQuickPay(m_container, m_quickPayHost, method);
+    if (self)
+        m_running = false;
+}
+
+QCoro::Task<> RegisterSales::instantPrint()
+{
+    QPointer<RegisterSales> self(this);
+    m_running = true;
+    const SaleServices services = SaleServices::fromContainer(m_container);
+    const SalePolicy policy = SalePolicy::instantPrint();
+    SaleRequest request;
+    request.paymentMethod = u"cash"_s;
+    co_await completeSale(services, policy, m_instantHost, request);
+    if (self)
+        m_running = false;
+}
+
+QCoro::Task<> RegisterSales::openPaymentPage(double total, std::optional<QString> initialMethod)
+{
+    QPointer<RegisterSales> self(this);
+    m_running = true;
+    try {
+        co_await CheckoutScreen::open(m_container, m_page, total, initialMethod);
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::billing, u"BillingScreen: the checkout page failed"_s, AppLog::describe(e));
+    }
+    if (self)
+        m_running = false;
+}
