@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,16 +10,15 @@
 
 #include "core/router/routematch.h"
 #include "features/billing/domain/billingmode.h"
+#include "features/billing/presentation/registerbillactions.h"
+#include "features/billing/presentation/registerscans.h"
 
-class BillingPayActionsRow;
 class ProviderContainer;
-class QButtonGroup;
 class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QShortcut;
 class QStackedWidget;
+class RegisterChrome;
 class RegisterSales;
+class RegisterSegments;
 
 // The cashier's page ("/billing"): a header with the layout switch, recent bills and the printer,
 // a work area for the current layout (entry pane and bill pane side by side, or one at a time under
@@ -51,8 +49,8 @@ public:
     // The current layout's panes: the entry pane (grid, quick entry or scan list) and the bill pane.
     QWidget *entryPane() const { return m_entryPane; }
     QWidget *billPane() const { return m_billPane; }
-    QString scanBannerText() const;
-    bool isScanBannerVisible() const;
+    QString scanBannerText() const { return m_scans->bannerText(); }
+    bool isScanBannerVisible() const { return m_scans->isBannerVisible(); }
 
     // The key actions (also bound to F9, F12, Control+P and Alt+D).
     void quickCheckoutKey();
@@ -60,14 +58,14 @@ public:
     void printLastKey();
     void cashDrawerKey();
     // One complete code from the wedge scanner.
-    QCoro::Task<> handleScan(QString code);
+    QCoro::Task<> handleScan(QString code) { return m_scans->handleScan(std::move(code)); }
 
     // Footer actions.
-    QCoro::Task<> holdCurrentBill();
-    QCoro::Task<> showRecallDialog();
-    QCoro::Task<> showVoidConfirmation();
-    QCoro::Task<> showEstimateOptions();
-    QCoro::Task<> showRecentBills();
+    QCoro::Task<> holdCurrentBill() { return m_actions->holdCurrentBill(); }
+    QCoro::Task<> showRecallDialog() { return m_actions->showRecallDialog(); }
+    QCoro::Task<> showVoidConfirmation() { return m_actions->showVoidConfirmation(); }
+    QCoro::Task<> showEstimateOptions() { return m_actions->showEstimateOptions(); }
+    QCoro::Task<> showRecentBills() { return m_actions->showRecentBills(); }
 
     // True while something else holds the cashier: a page pushed over the register, a dialog, a
     // running checkout's question. Keys and scans do nothing then.
@@ -82,21 +80,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *buildHeader();
-    QWidget *buildFooter();
-    QWidget *buildStatusBar();
     void buildPanes();
     void placePanes();
     void orderTabs();
-    void wirePayActions(BillingPayActionsRow *row);
-    void renderHeader();
-    void renderStatus();
-    void renderSegments();
-    void showScanResult(const QString &message, bool success);
     QCoro::Task<> loadSavedMode();
     QCoro::Task<> loadQuotation(qint64 id);
-    QCoro::Task<> triggerQuickCheckout();
-    bool checkoutRunning() const;
 
     ProviderContainer &m_container;
     std::optional<qint64> m_quotationId;
@@ -105,36 +93,15 @@ private:
     int m_compactTab = 0;
     bool m_compact = false;
     RegisterSales *m_sales = nullptr;
+    RegisterBillActions *m_actions = nullptr;
+    RegisterChrome *m_chrome = nullptr;
+    RegisterScans *m_scans = nullptr;
 
-    QWidget *m_header = nullptr;
-    QLabel *m_logo = nullptr;
-    QWidget *m_modeSwitch = nullptr;
-    QList<QPushButton *> m_modeButtons;
-    QPushButton *m_recentBills = nullptr;
-    QPushButton *m_printerButton = nullptr;
-    QWidget *m_titleBlock = nullptr;
-    QWidget *m_avatar = nullptr;
     QWidget *m_work = nullptr;
-    QWidget *m_segments = nullptr;
-    QPushButton *m_segment0 = nullptr;
-    QPushButton *m_segment1 = nullptr;
+    RegisterSegments *m_segments = nullptr;
     QStackedWidget *m_compactStack = nullptr;
     QWidget *m_wideArea = nullptr;
     QHBoxLayout *m_wideLayout = nullptr;
     QPointer<QWidget> m_entryPane;
     QPointer<QWidget> m_billPane;
-    QWidget *m_footer = nullptr;
-    QList<QPushButton *> m_footerActions;
-    QPushButton *m_recall = nullptr;
-    QWidget *m_status = nullptr;
-    QPushButton *m_printerChip = nullptr;
-    QLabel *m_printsChip = nullptr;
-    QWidget *m_scannerDivider = nullptr;
-    QLabel *m_scannerChip = nullptr;
-    QLabel *m_heldChip = nullptr;
-    QWidget *m_quantityDivider = nullptr;
-    QLabel *m_quantityChip = nullptr;
-    QWidget *m_modeDivider = nullptr;
-    QLabel *m_modeTag = nullptr;
-    QLabel *m_banner = nullptr;
 };

@@ -4,9 +4,12 @@
 
 #include "core/logging/applog.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/state/shopprofile.h"
 #include "core/widgets/messagecolors.h"
+#include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/completesale.h"
 #include "features/billing/domain/quickpay.h"
+#include "features/billing/presentation/billingpayactionsrow.h"
 #include "features/billing/presentation/checkoutscreen.h"
 #include "features/billing/presentation/registerdialogs.h"
 
@@ -107,4 +110,49 @@ QCoro::Task<> RegisterSales::openPaymentPage(double total, std::optional<QString
     }
     if (self)
         m_running = false;
+}
+
+bool RegisterSales::isBusy() const
+{
+    return m_running || m_container.read(billingControllerProvider)->state().isProcessing;
+}
+
+QCoro::Task<> RegisterSales::quickCheckout()
+{
+    const double total = m_container.read(billingControllerProvider)->state().total();
+    if (total <= 0)
+        co_return;
+    std::optional<QString> method;
+    switch (m_container.read(shopProfileProvider)->state().quickCheckoutMode) {
+    case QuickCheckoutMode::askPayment:
+        break;
+    case QuickCheckoutMode::directCash:
+        method = u"cash"_s;
+        break;
+    case QuickCheckoutMode::directCard:
+        method = u"card"_s;
+        break;
+    case QuickCheckoutMode::directUpi:
+        method = u"upi"_s;
+        break;
+    case QuickCheckoutMode::directPrint:
+        co_await instantPrint();
+        co_return;
+    }
+    co_await openPaymentPage(total, method);
+}
+
+void RegisterSales::wirePayActions(BillingPayActionsRow *row)
+{
+    QPointer<RegisterSales> self(this);
+    row->onQuickPay = [self](const QString &method) {
+        if (self && !self->isBusy())
+            self->quickPay(method);
+    };
+    row->onCheckout = [self] {
+        if (!self || self->isBusy())
+            return;
+        const double total = self->m_container.read(billingControllerProvider)->state().total();
+        self->openPaymentPage(total);
+    };
 }

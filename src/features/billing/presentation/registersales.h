@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class BillingPayActionsRow;
 class ProviderContainer;
 class SaleHost;
 
@@ -21,12 +22,19 @@ class RegisterSales : public QObject
 public:
     RegisterSales(ProviderContainer &container, QWidget *registerPage);
 
-    bool isRunning() const { return m_running; }
+    // A sale road runs, or the open bill is being checked out.
+    bool isBusy() const;
     QCoro::Task<> quickPay(QString method);
+    // F9 outside the scanner layout, by the shop's quick-checkout mode: the payment page (with a
+    // method preselected or not) or the direct-print sale. Nothing for a total of 0 or less.
+    QCoro::Task<> quickCheckout();
     // A cash bill saved and printed with one key; the road waits for the receipt.
     QCoro::Task<> instantPrint();
     // The payment page over the register, with the method preselected when given.
     QCoro::Task<> openPaymentPage(double total, std::optional<QString> initialMethod = std::nullopt);
+
+    // The pay-actions row's buttons start quick pay and the payment page unless a sale runs.
+    void wirePayActions(BillingPayActionsRow *row);
 
 private:
     ProviderContainer &m_container;
