@@ -451,16 +451,12 @@ QCoro::Task<> CartView::showQuantityDialog(int row)
     auto *dialog = new RegisterEntryDialog(u"Set Quantity"_s, u"Set"_s, this);
     dialog->setObjectName(u"quantityDialog"_s);
     dialog->field()->setPlaceholderText(u"Enter quantity"_s);
-    dialog->field()->setText(QString::number(line.quantity));
-    dialog->field()->selectAll();
-    QPointer<RegisterEntryDialog> guard(dialog);
-    DialogDisposal disposal{dialog};
+    const QString current = QString::number(line.quantity);
     QPointer<CartView> self(this);
-    const bool applied = co_await runRegisterDialog(dialog);
-    if (!self || !applied || !guard)
+    const std::optional<QString> entry = co_await askRegisterEntry(dialog, current);
+    if (!self || !entry)
         co_return;
-    const QString entry = guard->field()->text();
-    if (const auto quantity = RegisterEntries::positiveQuantity(entry))
+    if (const auto quantity = RegisterEntries::positiveQuantity(*entry))
         m_container.read(billingControllerProvider)->updateQuantity(line.item, *quantity);
 }
 
@@ -475,16 +471,12 @@ QCoro::Task<> CartView::showPriceDialog(int row)
     dialog->addText(line.item.name, u"priceDialogItem"_s);
     dialog->addText(u"Original: "_s + symbol + QString::number(line.item.price, 'f', 2), u"priceDialogOriginal"_s);
     dialog->field()->setPlaceholderText(u"0.00"_s);
-    dialog->field()->setText(QString::number(line.item.price, 'f', 2));
-    dialog->field()->selectAll();
-    QPointer<RegisterEntryDialog> guard(dialog);
-    DialogDisposal disposal{dialog};
+    const QString current = QString::number(line.item.price, 'f', 2);
     QPointer<CartView> self(this);
-    const bool applied = co_await runRegisterDialog(dialog);
-    if (!self || !applied || !guard)
+    const std::optional<QString> entry = co_await askRegisterEntry(dialog, current);
+    if (!self || !entry)
         co_return;
-    const QString entry = guard->field()->text();
-    if (const auto price = RegisterEntries::price(entry))
+    if (const auto price = RegisterEntries::price(*entry))
         m_container.read(billingControllerProvider)->overridePrice(line.item, *price);
 }
 

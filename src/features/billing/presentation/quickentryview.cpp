@@ -156,6 +156,8 @@ QuickEntryView::QuickEntryView(ProviderContainer &container, QWidget *parent)
 
     connect(m_cancel, &QPushButton::clicked, this, &QuickEntryView::cancelEntry);
     connect(m_entry, &QLineEdit::textEdited, this, &QuickEntryView::onCodeInputChanged);
+    m_input = new SerialInput(
+        m_entry, [this](QString text) { return handleEntry(std::move(text)); }, [this] { render(); });
     connect(m_entry, &QLineEdit::returnPressed, this, &QuickEntryView::submit);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_searchQuery = text.toLower();
@@ -236,7 +238,7 @@ void QuickEntryView::applySearch()
 
 void QuickEntryView::onCodeInputChanged(const QString &text)
 {
-    if (m_step != Step::waitingForCode || !m_queue.empty() || m_working)
+    if (m_step != Step::waitingForCode || !m_input->isIdle())
         return;
     if (text.trimmed().isEmpty()) {
         clearCodeLookup();
@@ -249,33 +251,18 @@ void QuickEntryView::onCodeInputChanged(const QString &text)
 
 void QuickEntryView::submit()
 {
-    const QString text = m_entry->text();
-    const bool busy = m_working || !m_queue.empty();
     // A blank code on an idle line does nothing and keeps the line as it is.
-    if (!busy && m_step == Step::waitingForCode && text.trimmed().isEmpty())
+    if (m_input->isIdle() && m_step == Step::waitingForCode && m_entry->text().trimmed().isEmpty())
         return;
-    m_queue.push_back(text);
-    m_entry->clear();
-    if (!m_working)
-        drainQueue();
+    m_input->takeLine();
 }
 
-QCoro::Task<> QuickEntryView::drainQueue()
+QCoro::Task<> QuickEntryView::handleEntry(QString text)
 {
-    QPointer<QuickEntryView> self(this);
-    m_working = true;
-    while (self && !m_queue.empty()) {
-        const QString text = m_queue.front();
-        m_queue.pop_front();
-        if (m_step == Step::waitingForQty)
-            handleQuantity(text);
-        else if (!text.trimmed().isEmpty())
-            co_await handleCode(text);
-    }
-    if (!self)
-        co_return;
-    m_working = false;
-    render();
+    if (m_step == Step::waitingForQty)
+        handleQuantity(text);
+    else if (!text.trimmed().isEmpty())
+        co_await handleCode(text);
 }
 
 QCoro::Task<> QuickEntryView::handleCode(QString text)
@@ -397,7 +384,7 @@ void QuickEntryView::resetAfterCartClear()
     clearCodeLookup();
     m_feedback->clear();
     m_step = Step::waitingForCode;
-    m_queue.clear();
+    m_input->clear();
     m_entry->clear();
     if (m_entry->isVisible())
         m_entry->setFocus();

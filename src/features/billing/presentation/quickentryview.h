@@ -8,13 +8,13 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/database/records.h"
 #include "features/billing/presentation/cataloguerows.h"
+#include "features/billing/presentation/serialinput.h"
 #include "features/inventory/domain/catalogueindex.h"
 
 class ProviderContainer;
@@ -43,7 +43,7 @@ public:
     CatalogueRowsModel *model() const { return m_model; }
     bool isLoaded() const { return m_index != nullptr; }
     // True while no entry waits to be handled.
-    bool isIdle() const { return m_queue.empty() && !m_working; }
+    bool isIdle() const { return m_input->isIdle(); }
     QString feedback() const;
 
 protected:
@@ -54,7 +54,7 @@ private:
     QCoro::Task<> loadItems();
     void onCodeInputChanged(const QString &text);
     void submit();
-    QCoro::Task<> drainQueue();
+    QCoro::Task<> handleEntry(QString text);
     QCoro::Task<> handleCode(QString text);
     void handleQuantity(const QString &text);
     void addItemFromList(int row);
@@ -89,8 +89,7 @@ private:
     std::optional<Item> m_previewItem;
     std::optional<QString> m_notFound;
     QString m_searchQuery;
-    std::deque<QString> m_queue;
-    bool m_working = false;
+    SerialInput *m_input = nullptr;
     bool m_hadLines = false;
     bool m_loadStarted = false;
     quint64 m_feedbackSerial = 0;

@@ -47,16 +47,12 @@ QCoro::Task<> RegisterBillActions::holdCurrentBill()
     dialog->field()->setAccessibleName(u"Label (optional)"_s);
     dialog->field()->setPlaceholderText(u"Label (optional)"_s);
     dialog->field()->setAlignment(Qt::AlignLeft);
-    dialog->field()->setText(u"Bill #"_s + QString::number(held + 1));
-    dialog->field()->selectAll();
-    QPointer<RegisterEntryDialog> guard(dialog);
-    DialogDisposal disposal{dialog};
+    const QString proposed = u"Bill #"_s + QString::number(held + 1);
     QPointer<RegisterBillActions> self(this);
-    const bool confirmed = co_await runRegisterDialog(dialog);
-    if (!self || !confirmed || !guard)
+    const std::optional<QString> label = co_await askRegisterEntry(dialog, proposed);
+    if (!self || !label)
         co_return;
-    const QString label = guard->field()->text();
-    const std::optional<HeldBill> parked = controller->holdCurrentBill(label);
+    const std::optional<HeldBill> parked = controller->holdCurrentBill(*label);
     if (parked)
         showAppSnackBar(u"\""_s + parked->label + u"\" held"_s, MessageColors::warning, 4s);
 }

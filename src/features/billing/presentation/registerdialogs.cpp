@@ -66,6 +66,18 @@ QCoro::Task<bool> runRegisterDialog(QDialog *dialog)
     co_return result == QDialog::Accepted;
 }
 
+QCoro::Task<std::optional<QString>> askRegisterEntry(RegisterEntryDialog *dialog, QString initial)
+{
+    dialog->field()->setText(initial);
+    dialog->field()->selectAll();
+    QPointer<RegisterEntryDialog> guard(dialog);
+    DialogDisposal disposal{dialog};
+    const bool accepted = co_await runRegisterDialog(dialog);
+    if (!accepted || !guard)
+        co_return std::nullopt;
+    co_return guard->field()->text();
+}
+
 QCoro::Task<bool> askRegisterQuestion(QWidget *parent, QString objectName, QString title, QString text,
                                       QString confirmText)
 {

@@ -49,6 +49,10 @@ struct DialogDisposal
     }
 };
 
+// The entry flow: opens the dialog with `initial` selected in its field and deletes it (later) once
+// it closes. The field's text when it was accepted; none when it went any other way.
+QCoro::Task<std::optional<QString>> askRegisterEntry(RegisterEntryDialog *dialog, QString initial);
+
 // A question with "Cancel" and a confirming button (the default); true for the confirmation.
 QCoro::Task<bool> askRegisterQuestion(QWidget *parent, QString objectName, QString title, QString text,
                                       QString confirmText);

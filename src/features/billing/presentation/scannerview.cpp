@@ -75,6 +75,8 @@ ScannerView::ScannerView(ProviderContainer &container, QWidget *parent)
     manual->setAutoDefault(false);
     scanRow->addWidget(manual);
     column->addLayout(scanRow);
+    m_input = new SerialInput(
+        m_field, [this](QString text) { return handleSubmit(std::move(text)); }, [this] { m_field->setFocus(); });
     connect(add, &QPushButton::clicked, this, &ScannerView::submit);
     connect(manual, &QPushButton::clicked, this, [this] {
         if (onManual)
@@ -190,35 +192,17 @@ void ScannerView::placeSuggestions()
 
 void ScannerView::submit()
 {
-    const QString text = m_field->text();
-    if (text.isEmpty() && m_queue.empty() && !m_working) {
+    if (m_field->text().isEmpty() && m_input->isIdle()) {
         m_field->setFocus();
         return;
     }
-    m_queue.push_back(text);
-    m_field->clear();
-    if (!m_working)
-        drainQueue();
-}
-
-QCoro::Task<> ScannerView::drainQueue()
-{
-    QPointer<ScannerView> self(this);
-    m_working = true;
-    while (self && !m_queue.empty()) {
-        const QString text = m_queue.front();
-        m_queue.pop_front();
-        if (!text.isEmpty())
-            co_await handleSubmit(text);
-    }
-    if (!self)
-        co_return;
-    m_working = false;
-    m_field->setFocus();
+    m_input->takeLine();
 }
 
 QCoro::Task<> ScannerView::handleSubmit(QString text)
 {
+    if (text.isEmpty())
+        co_return;
     QPointer<ScannerView> self(this);
     auto resolver = m_container.read(barcodeResolverProvider);
     auto controller = m_container.read(billingControllerProvider);
@@ -251,10 +235,10 @@ QCoro::Task<> ScannerView::handleSubmit(QString text)
     } else if (matches.empty()) {
         showAppSnackBar(u"Item not found: "_s + text, MessageColors::danger);
     } else {
-        showAppSnackBar(QString::number(matches.size()) + u" items match — pick one from the list"_s, MessageColors::warning,
-                        2s);
+        showAppSnackBar(QString::number(matches.size()) + u" items match — pick one from the list"_s,
+                        MessageColors::warning, 2s);
         // The text stays so the suggestions stay open for a pick.
-        if (m_field->text().isEmpty() && m_queue.empty())
+        if (m_field->text().isEmpty() && !m_input->hasWaiting())
             m_field->setText(text);
     }
 }
@@ -425,8 +409,9 @@ ScannerSidebar::ScannerSidebar(ProviderContainer &container, QWidget *parent) : 
             [this] { m_container.read(registerPrintingProvider)->openCashDrawer(this); });
     connect(findMember, &QPushButton::clicked, this,
             [] { showAppSnackBar(u"Use the customer picker above to find a member."_s, MessageColors::neutral, 2s); });
-    connect(priceLook, &QPushButton::clicked, this,
-            [] { showAppSnackBar(u"Use the scan field on the left to look up a price."_s, MessageColors::neutral, 2s); });
+    connect(priceLook, &QPushButton::clicked, this, [] {
+        showAppSnackBar(u"Use the scan field on the left to look up a price."_s, MessageColors::neutral, 2s);
+    });
 
     auto rerender = [this] { render(); };
     watchNotifier(m_container, billingControllerProvider, this, rerender);

@@ -4,11 +4,11 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "features/billing/presentation/serialinput.h"
 #include "features/inventory/domain/catalogueindex.h"
 
 class CartLinesModel;
@@ -37,7 +37,7 @@ public:
     QTableView *table() const { return m_table; }
     CatalogueRowsModel *suggestionModel() const { return m_suggestionModel; }
     bool isLoaded() const { return m_index != nullptr; }
-    bool isIdle() const { return m_queue.empty() && !m_working; }
+    bool isIdle() const { return m_input->isIdle(); }
     // The first matches of a text (trimmed, lower-cased) among the loaded items; none for an
     // empty text.
     std::vector<int> searchItems(const QString &text) const;
@@ -52,7 +52,6 @@ protected:
 private:
     QCoro::Task<> loadItems();
     void submit();
-    QCoro::Task<> drainQueue();
     QCoro::Task<> handleSubmit(QString text);
     void addItemAndClear(int suggestionRow);
     void updateSuggestions(const QString &text);
@@ -68,8 +67,7 @@ private:
     QTableView *m_table;
     CartLinesModel *m_lines;
     std::shared_ptr<const CatalogueIndex> m_index;
-    std::deque<QString> m_queue;
-    bool m_working = false;
+    SerialInput *m_input = nullptr;
 };
 
 // The scanner layout's bill pane: table and customer controls, the order summary, the pay actions
