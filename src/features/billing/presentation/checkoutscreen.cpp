@@ -31,6 +31,8 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/billing/presentation/billingcustomerviews.h"
+#include "features/billing/presentation/checkoutpaymentpanel.h"
+#include "features/billing/presentation/checkoutsections.h"
 #include "features/customers/domain/customermodule.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,49 +45,9 @@ QString twoDecimals(double amount)
     return QString::number(amount, 'f', 2);
 }
 
-// A method's icon by its trimmed, lower-cased text.
-QString methodIcon(const QString &method)
-{
-    const QString key = method.trimmed().toLower();
-    if (key == u"cash")
-        return u"payments"_s;
-    if (key == u"card")
-        return u"credit_card"_s;
-    if (key == u"upi")
-        return u"qr_code"_s;
-    return u"payments"_s;
-}
-
 QStringList fixedMethods()
 {
     return {u"Cash"_s, u"Card"_s, u"UPI"_s};
-}
-
-QLabel *heading(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setStyleSheet(u"font-size: 11px; font-weight: 700; letter-spacing: 1px; color: palette(mid);"_s);
-    return label;
-}
-
-// A label and a value on one line.
-QWidget *summaryRow(const QString &label, QLabel **labelOut, QLabel **valueOut, const QString &name, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 2, 0, 2);
-    auto *l = new QLabel(label, row);
-    l->setObjectName(name + u"Label"_s);
-    auto *v = new QLabel(row);
-    v->setObjectName(name + u"Value"_s);
-    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(l);
-    layout->addStretch(1);
-    layout->addWidget(v);
-    if (labelOut)
-        *labelOut = l;
-    *valueOut = v;
-    return row;
 }
 
 // The payment page's messages, shown while the page is there, and what follows a stored sale.
@@ -169,11 +131,6 @@ QStringList CheckoutScreen::shownPaymentMethods() const
     return withRegionalPaymentMethods(list, m_container.read(shopProfileProvider)->state().country);
 }
 
-QString CheckoutScreen::money(double amount) const
-{
-    return m_container.read(currencyProvider)->state() + twoDecimals(amount);
-}
-
 void CheckoutScreen::buildUi()
 {
     auto *root = new QVBoxLayout(this);
@@ -216,25 +173,8 @@ void CheckoutScreen::buildUi()
     left->setObjectName(u"checkoutSummaryColumn"_s);
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
-    auto *summary = new QWidget(left);
-    summary->setObjectName(u"checkoutSummary"_s);
-    auto *l = new QVBoxLayout(summary);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(2);
-    l->addWidget(heading(u"TRANSACTION SUMMARY"_s, summary));
-    l->addWidget(summaryRow(u"Subtotal"_s, nullptr, &m_subtotal, u"subtotal"_s, summary));
-    l->addWidget(summaryRow(u"Tax"_s, &m_taxLabel, &m_tax, u"tax"_s, summary));
-    m_discountRow = summaryRow(u"Discount"_s, nullptr, &m_discount, u"discount"_s, summary);
-    l->addWidget(m_discountRow);
-    m_itemsRow = summaryRow(u"Items"_s, &m_itemsLabel, &m_items, u"items"_s, summary);
-    l->addWidget(m_itemsRow);
-    auto *divider = new QFrame(summary);
-    divider->setFrameShape(QFrame::HLine);
-    l->addWidget(divider);
-    auto *dueRow = summaryRow(u"TOTAL DUE"_s, nullptr, &m_totalDue, u"totalDue"_s, summary);
-    m_totalDue->setStyleSheet(u"font-size: 24px; font-weight: 700; color: palette(highlight);"_s);
-    l->addWidget(dueRow);
-    leftColumn->addWidget(summary);
+    m_totals = new CheckoutTotals(left);
+    leftColumn->addWidget(m_totals);
 
     auto *leftScroll = new QScrollArea(left);
     leftScroll->setObjectName(u"checkoutSummaryPanel"_s);
@@ -245,35 +185,9 @@ void CheckoutScreen::buildUi()
     auto *m = new QVBoxLayout(middle);
     m->setContentsMargins(0, 4, 0, 4);
 
-    auto *details = new QFrame(middle);
-    details->setObjectName(u"paymentDetails"_s);
-    details->setStyleSheet(u"#paymentDetails { background: rgba(26, 34, 127, 0.06); border-radius: 8px; }"_s);
-    auto *d = new QVBoxLayout(details);
-    d->addWidget(heading(u"PAYMENT DETAILS"_s, details));
-    d->addWidget(summaryRow(u"AMOUNT TENDERED"_s, nullptr, &m_tenderedLabel, u"amountTendered"_s, details));
-    d->addWidget(summaryRow(u"CHANGE TO RETURN"_s, nullptr, &m_change, u"changeToReturn"_s, details));
-    m_change->setStyleSheet(u"color: #38A169; font-weight: 700;"_s);
-    m->addWidget(details);
+    m->addWidget(m_totals->buildDetails(middle));
 
-    m_billInfo = new QWidget(middle);
-    m_billInfo->setObjectName(u"billInformation"_s);
-    auto *b = new QVBoxLayout(m_billInfo);
-    b->setContentsMargins(0, 0, 0, 0);
-    b->addWidget(heading(u"BILL INFORMATION"_s, m_billInfo));
-    m_customerSelector = new BillingCheckoutCustomerSelector(
-        m_container, [this](const std::optional<Customer> &c) { applyCustomerToFields(c); }, m_billInfo);
-    b->addWidget(m_customerSelector);
-    m_nameField = new QLineEdit(m_billInfo);
-    m_nameField->setObjectName(u"customerNameField"_s);
-    m_nameField->setPlaceholderText(u"Customer name (optional)"_s);
-    m_nameField->setAccessibleName(u"Customer name (optional)"_s);
-    m_phoneField = new QLineEdit(m_billInfo);
-    m_phoneField->setObjectName(u"customerPhoneField"_s);
-    m_phoneField->setPlaceholderText(u"Customer phone (optional)"_s);
-    m_phoneField->setAccessibleName(u"Customer phone (optional)"_s);
-    m_phoneField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    b->addWidget(m_nameField);
-    b->addWidget(m_phoneField);
+    m_billInfo = new CheckoutBillInfo(m_container, middle);
     m->addWidget(m_billInfo);
 
     m_printSwitch = new QCheckBox(u"Print Receipt"_s, middle);
@@ -304,92 +218,14 @@ void CheckoutScreen::buildUi()
     columns->addWidget(left, 35);
 
     // Right column: methods, UPI panel, keypad with quick cash, clear.
-    auto *right = new QWidget(this);
-    right->setObjectName(u"checkoutPaymentPanel"_s);
-    auto *r = new QVBoxLayout(right);
-    r->setContentsMargins(0, 0, 0, 0);
-    r->addWidget(heading(u"SELECT PAYMENT METHOD"_s, right));
-    r->addWidget(new QLabel(u"Configured in Settings ? Payment Settings"_s, right));
-    m_methodBox = new QWidget(right);
-    m_methodBox->setObjectName(u"paymentMethodTiles"_s);
-    m_methodGrid = new QGridLayout(m_methodBox);
-    m_methodGrid->setContentsMargins(0, 0, 0, 0);
-    m_methodGrid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    r->addWidget(m_methodBox);
-
-    m_upiPanel = new QFrame(right);
-    m_upiPanel->setObjectName(u"upiPanel"_s);
-    m_upiPanel->setFrameShape(QFrame::StyledPanel);
-    auto *u = new QVBoxLayout(m_upiPanel);
-    m_upiTitle = new QLabel(m_upiPanel);
-    m_upiTitle->setObjectName(u"upiPanelTitle"_s);
-    m_upiTitle->setStyleSheet(u"font-weight: 700;"_s);
-    m_upiId = new QLabel(m_upiPanel);
-    m_upiId->setObjectName(u"upiIdText"_s);
-    m_upiId->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_upiId->setStyleSheet(u"font-size: 20px; font-weight: 700;"_s);
-    m_upiHint = new QLabel(m_upiPanel);
-    m_upiHint->setObjectName(u"upiHint"_s);
-    m_upiHint->setWordWrap(true);
-    u->addWidget(m_upiTitle);
-    u->addWidget(m_upiId);
-    u->addWidget(m_upiHint);
-    r->addWidget(m_upiPanel);
-
-    auto *padRow = new QHBoxLayout;
-    padRow->setSpacing(20);
-    auto *keypad = new QGridLayout;
-    const QStringList keys = {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s, u"."_s, u"0"_s};
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString key = keys.at(i);
-        auto *button = new QPushButton(key, right);
-        button->setObjectName(key == u"." ? u"keypad_dot"_s : u"keypad_"_s + key);
-        button->setAccessibleName(key == u"." ? u"Decimal point"_s : key);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        button->setMinimumHeight(40);
-        button->setStyleSheet(u"font-size: 20px;"_s);
-        connect(button, &QPushButton::clicked, this, [this, key] { onKeypadTap(key); });
-        keypad->addWidget(button, i / 3, i % 3);
-    }
-    auto *backspace = new QPushButton(u"⌫"_s, right);
-    backspace->setObjectName(u"keypad_backspace"_s);
-    backspace->setToolTip(u"Backspace"_s);
-    backspace->setAccessibleName(u"Backspace"_s);
-    backspace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    backspace->setStyleSheet(u"QPushButton { color: #E53E3E; background: #FDECEC; font-size: 20px; }"_s);
-    connect(backspace, &QPushButton::clicked, this, &CheckoutScreen::onBackspace);
-    keypad->addWidget(backspace, 3, 2);
-    padRow->addLayout(keypad, 1);
-
-    auto *quick = new QVBoxLayout;
-    auto *quickBox = new QWidget(right);
-    quickBox->setFixedWidth(120);
-    quickBox->setLayout(quick);
-    quick->setContentsMargins(0, 0, 0, 0);
-    quick->addWidget(heading(u"QUICK CASH"_s, quickBox));
-    m_exactButton = new QPushButton(quickBox);
-    m_exactButton->setObjectName(u"quickCashExact"_s);
-    m_exactButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(m_exactButton, &QPushButton::clicked, this, &CheckoutScreen::onExactCash);
-    quick->addWidget(m_exactButton, 1);
-    for (int amount : {10, 20, 50, 100}) {
-        auto *button = new QPushButton(quickBox);
-        button->setObjectName(u"quickCash%1"_s.arg(amount));
-        button->setProperty("amount", amount);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        connect(button, &QPushButton::clicked, this, [this, amount] { onQuickCash(amount); });
-        quick->addWidget(button, 1);
-        m_quickCashButtons.append(button);
-    }
-    padRow->addWidget(quickBox);
-    r->addLayout(padRow, 1);
-
-    auto *clear = new QPushButton(u"Clear Entry"_s, right);
-    clear->setObjectName(u"clearEntryButton"_s);
-    clear->setMinimumHeight(40);
-    connect(clear, &QPushButton::clicked, this, &CheckoutScreen::onClear);
-    r->addWidget(clear);
-    columns->addWidget(right, 65);
+    m_payment = new CheckoutPaymentPanel(this);
+    connect(m_payment, &CheckoutPaymentPanel::methodChosen, this, &CheckoutScreen::selectPaymentMethod);
+    connect(m_payment, &CheckoutPaymentPanel::keyTapped, this, &CheckoutScreen::onKeypadTap);
+    connect(m_payment, &CheckoutPaymentPanel::backspaceTapped, this, &CheckoutScreen::onBackspace);
+    connect(m_payment, &CheckoutPaymentPanel::clearTapped, this, &CheckoutScreen::onClear);
+    connect(m_payment, &CheckoutPaymentPanel::exactTapped, this, &CheckoutScreen::onExactCash);
+    connect(m_payment, &CheckoutPaymentPanel::quickCashTapped, this, &CheckoutScreen::onQuickCash);
+    columns->addWidget(m_payment, 65);
 }
 
 void CheckoutScreen::render()
@@ -401,106 +237,20 @@ void CheckoutScreen::render()
     const ShopProfile &shop = m_container.read(shopProfileProvider)->state();
     const bool customersShown = m_container.read(customerModuleVisibleProvider)->state();
 
-    m_subtotal->setText(money(bill.subtotal()));
-    m_taxLabel->setText(shop.pricesIncludeTax ? u"Tax (included)"_s : u"Tax"_s);
-    m_tax->setText(money(bill.taxAmount()));
-    // The bill-level discount is what lies between the summed lines and the total due.
-    m_discountRow->setVisible(bill.discount != 0.0);
-    m_discount->setText(u"−"_s + money(bill.discount));
-    const QString countLabel = shop.receiptItemCountLabel.trimmed();
-    m_itemsLabel->setText(countLabel.isEmpty() ? u"Items"_s : countLabel);
-    m_items->setText(QString::number(bill.totalQuantity()));
-    m_itemsRow->setVisible(!bill.items.isEmpty());
-    m_totalDue->setText(money(m_totalAmount));
-    m_tenderedLabel->setText(money(tenderedValue()));
-    m_change->setText(changeValue() > 0 ? money(changeValue())
-                                        : m_container.read(currencyProvider)->state() + u"0.00"_s);
-
-    m_billInfo->setVisible(customersShown || shop.allowBillModification);
-    m_customerSelector->setVisible(customersShown);
-    m_nameField->setVisible(shop.allowBillModification);
-    m_phoneField->setVisible(shop.allowBillModification);
+    const QString symbol = m_container.read(currencyProvider)->state();
+    m_totals->showBill(bill, shop, symbol, m_totalAmount, tenderedValue(), changeValue());
+    m_billInfo->showFor(customersShown, shop.allowBillModification);
 
     const QStringList methods = shownPaymentMethods();
-    if (methods != m_tileMethods)
-        rebuildMethodTiles(methods);
     const bool dark = m_container.read(themeModeProvider)->state();
-    if (m_tileLookDark != dark)
-        styleMethodTiles(dark);
-    for (QPushButton *tile : m_methodBox->findChildren<QPushButton *>()) {
-        const bool chosen = tile->property("method").toString() == m_selectedPaymentMethod;
-        tile->setChecked(chosen);
-        tile->setIcon(AppIcons::icon(chosen ? u"check_circle"_s : methodIcon(tile->property("method").toString()),
-                                     chosen ? Qt::white : AppTheme::colors(dark).primary));
-    }
-
+    m_payment->showMethods(methods, m_selectedPaymentMethod, dark, m_completeButton);
     const bool upi = isIndianRegion(shop.country) && isUpiPaymentMode(m_selectedPaymentMethod);
-    m_upiPanel->setVisible(upi);
-    if (upi) {
-        m_upiTitle->setText(AppStrings::t(m_container.read(appLanguageProvider)->state(), u"upi_payment"_s));
-        const QString id = shop.upiId.trimmed();
-        m_upiId->setVisible(!id.isEmpty());
-        m_upiId->setText(id);
-        m_upiHint->setText(id.isEmpty() ? u"Add your UPI ID in Shop Profile (India) to show it here."_s
-                                        : u"Customer pays via PhonePe, GPay, Paytm, or any UPI app to this ID."_s);
-    }
-
-    const QString symbol = m_container.read(currencyProvider)->state();
-    m_exactButton->setText(u"Exact\n"_s + twoDecimals(m_totalAmount));
-    m_exactButton->setAccessibleName(u"Exact "_s + twoDecimals(m_totalAmount));
-    for (QPushButton *button : m_quickCashButtons) {
-        button->setText(symbol + QString::number(button->property("amount").toInt()));
-        button->setAccessibleName(button->text());
-    }
+    std::optional<QString> upiTitle;
+    if (upi)
+        upiTitle = AppStrings::t(m_container.read(appLanguageProvider)->state(), u"upi_payment"_s);
+    m_payment->showUpi(upiTitle, shop.upiId);
+    m_payment->showCash(symbol, m_totalAmount);
     scheduleRematchIfNeeded(methods);
-}
-
-void CheckoutScreen::rebuildMethodTiles(const QStringList &methods)
-{
-    for (QPushButton *tile : m_methodBox->findChildren<QPushButton *>())
-        delete tile;
-    m_tileMethods = methods;
-    constexpr int perRow = 4;
-    for (int i = 0; i < methods.size(); ++i) {
-        const QString method = methods.at(i);
-        auto *tile = new QPushButton(method, m_methodBox);
-        tile->setObjectName(u"paymentMethod_"_s + method.trimmed());
-        tile->setAccessibleName(method);
-        tile->setProperty("method", method);
-        tile->setCheckable(true);
-        tile->setFixedSize(118, 44);
-        tile->setIconSize(QSize(18, 18));
-        tile->setToolTip(method);
-        connect(tile, &QPushButton::clicked, this, [this, method] { selectPaymentMethod(method); });
-        m_methodGrid->addWidget(tile, i / perRow, i % perRow);
-    }
-    m_tileLookDark.reset();
-    // Tiles are created after the left column: put them back in reading order, before the keypad.
-    QWidget *previous = m_completeButton;
-    for (QPushButton *tile : m_methodBox->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)) {
-        setTabOrder(previous, tile);
-        previous = tile;
-    }
-    if (auto *first = findChild<QPushButton *>(u"keypad_1"_s))
-        setTabOrder(previous, first);
-}
-
-void CheckoutScreen::styleMethodTiles(bool dark)
-{
-    m_tileLookDark = dark;
-    const AppColors c = AppTheme::colors(dark);
-    // The chosen tile is filled in the accent with a check mark; the others are outlined on the
-    // page, so the choice reads at a glance in either look. The focus ring stays its own colour.
-    const QString sheet =
-        u"QPushButton { background: transparent; color: %1; border: 2px solid %2; border-radius: 8px;"
-        " font-size: 15px; font-weight: 600; padding: 4px 8px; }"
-        " QPushButton:hover { background: %3; }"
-        " QPushButton:checked { background: %4; color: white; border: 2px solid %4; font-weight: 800; }"
-        " QPushButton:focus { border: 3px solid %5; }"_s.arg(c.primary.name(), c.primary.name(),
-                                                             AppTheme::primaryTint(dark).name(QColor::HexArgb),
-                                                             c.tertiary.name(), c.onSurface.name());
-    for (QPushButton *tile : m_methodBox->findChildren<QPushButton *>())
-        tile->setStyleSheet(sheet);
 }
 
 void CheckoutScreen::scheduleRematchIfNeeded(const QStringList &methods)
@@ -562,8 +312,7 @@ void CheckoutScreen::onExactCash()
 
 void CheckoutScreen::applyCustomerToFields(const std::optional<Customer> &customer)
 {
-    m_nameField->setText(customer ? customer->name : QString());
-    m_phoneField->setText(customer ? customer->phone : QString());
+    m_billInfo->applyCustomer(customer);
 }
 
 QCoro::Task<> CheckoutScreen::completeTransaction()
@@ -581,12 +330,8 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
     SaleRequest request;
     request.paymentMethod = m_selectedPaymentMethod;
     if (c.read(shopProfileProvider)->state().allowBillModification) {
-        const QString name = m_nameField->text().trimmed();
-        const QString phone = m_phoneField->text().trimmed();
-        if (!name.isEmpty())
-            request.typedName = name;
-        if (!phone.isEmpty())
-            request.typedPhone = phone;
+        request.typedName = m_billInfo->typedName();
+        request.typedPhone = m_billInfo->typedPhone();
     }
     // The receipt is printed after the page has closed; its failure goes to the log only (the
     // printer's status shows the job's fate).
@@ -646,7 +391,7 @@ bool CheckoutScreen::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     // The two customer fields take typed text; everywhere else digits are the tender.
-    if (target == m_nameField || target == m_phoneField)
+    if (m_billInfo->isTypedField(target))
         return QWidget::eventFilter(watched, event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return QWidget::eventFilter(watched, event);

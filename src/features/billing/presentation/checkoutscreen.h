@@ -12,13 +12,14 @@
 
 class ProviderContainer;
 class QFrame;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QCheckBox;
 class QVBoxLayout;
-class BillingCheckoutCustomerSelector;
+class CheckoutBillInfo;
+class CheckoutTotals;
+class CheckoutPaymentPanel;
 
 // The register's payment page: the cashier picks a method, enters the tender (keypad, quick cash or
 // typed digits), sees the change, names the customer and completes the sale, which saves the bill
@@ -66,12 +67,9 @@ protected:
 private:
     void buildUi();
     void render();
-    void rebuildMethodTiles(const QStringList &methods);
-    void styleMethodTiles(bool dark);
     void scheduleRematchIfNeeded(const QStringList &methods);
     void setTendered(QString text);
     void closePage(bool completed);
-    QString money(double amount) const;
 
     ProviderContainer &m_container;
     double m_totalAmount;
@@ -85,33 +83,11 @@ private:
     bool m_completing = false;
     bool m_rematchScheduled = false;
     bool m_closed = false;
-    QStringList m_tileMethods;
-    std::optional<bool> m_tileLookDark;
 
-    QLabel *m_subtotal = nullptr;
-    QLabel *m_taxLabel = nullptr;
-    QLabel *m_tax = nullptr;
-    QWidget *m_discountRow = nullptr;
-    QLabel *m_discount = nullptr;
-    QWidget *m_itemsRow = nullptr;
-    QLabel *m_itemsLabel = nullptr;
-    QLabel *m_items = nullptr;
-    QLabel *m_totalDue = nullptr;
-    QLabel *m_tenderedLabel = nullptr;
-    QLabel *m_change = nullptr;
-    QWidget *m_billInfo = nullptr;
-    BillingCheckoutCustomerSelector *m_customerSelector = nullptr;
-    QLineEdit *m_nameField = nullptr;
-    QLineEdit *m_phoneField = nullptr;
     QCheckBox *m_printSwitch = nullptr;
     QCheckBox *m_emailSwitch = nullptr;
     QPushButton *m_completeButton = nullptr;
-    QWidget *m_methodBox = nullptr;
-    QGridLayout *m_methodGrid = nullptr;
-    QFrame *m_upiPanel = nullptr;
-    QLabel *m_upiTitle = nullptr;
-    QLabel *m_upiId = nullptr;
-    QLabel *m_upiHint = nullptr;
-    QPushButton *m_exactButton = nullptr;
-    QList<QPushButton *> m_quickCashButtons;
+    CheckoutTotals *m_totals = nullptr;
+    CheckoutBillInfo *m_billInfo = nullptr;
+    CheckoutPaymentPanel *m_payment = nullptr;
 };
