@@ -37,11 +37,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 constexpr int kCustomerIdRole = Qt::UserRole + 1;
 
-QString customerLine(const Customer &c)
-{
-    return c.name + u" · "_s + c.phone;
-}
-
 // The round avatar of a list row: the name's first letter, "?" for an empty name. Drawn once per
 // letter and colour: the list is rebuilt on every keystroke of the search.
 QIcon avatar(const QString &name, const QColor &accent)
@@ -70,59 +65,9 @@ QIcon avatar(const QString &name, const QColor &accent)
 }
 } // namespace
 
-// ---- Customer bar ---------------------------------------------------------------------------
-
-BillingCustomerBar::BillingCustomerBar(ProviderContainer &container, bool compact, bool fillWidth, QWidget *parent)
-    : QWidget(parent), m_container(container), m_compact(compact), m_fillWidth(fillWidth)
+QString billingCustomerLine(const Customer &customer)
 {
-    setObjectName(u"billingCustomerBar"_s);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    m_chip = new QPushButton(this);
-    m_chip->setObjectName(u"customerBarChip"_s);
-    m_chip->setSizePolicy(fillWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(m_chip, &QPushButton::clicked, this, [this] { showBillingCustomerPicker(m_container, this); });
-    m_detach = new QToolButton(this);
-    m_detach->setObjectName(u"customerBarDetach"_s);
-    m_detach->setText(u"✕"_s);
-    m_detach->setToolTip(u"Remove contact"_s);
-    m_detach->setAccessibleName(u"Remove contact"_s);
-    connect(m_detach, &QToolButton::clicked, this,
-            [this] { m_container.read(selectedBillingCustomerProvider)->setState(std::nullopt); });
-    row->addWidget(m_chip, 1);
-    row->addWidget(m_detach);
-    if (!fillWidth)
-        setMaximumWidth(compact ? 160 : 220);
-    watchNotifier(container, customerModuleVisibleProvider, this, [this] { render(); });
-    watchNotifier(container, selectedBillingCustomerProvider, this, [this] { render(); });
-    watchNotifier(container, themeModeProvider, this, [this] { render(); });
-    render();
-}
-
-void BillingCustomerBar::render()
-{
-    const bool shown = m_container.read(customerModuleVisibleProvider)->state();
-    setViewShown(this, shown);
-    if (!shown)
-        return;
-    const auto customer = m_container.read(selectedBillingCustomerProvider)->state();
-    // The compact chip is at most 160 wide: a smaller text keeps "Select contact" whole in it.
-    const QString padding = m_compact ? u"4px 8px; font-size: 15px"_s : u"6px 12px"_s;
-    if (customer) {
-        const QString elided = m_chip->fontMetrics().elidedText(customer->name, Qt::ElideRight, m_compact ? 110 : 170);
-        m_chip->setText(u"👤 "_s + elided);
-        m_chip->setAccessibleName(u"Contact: "_s + customer->name);
-        m_chip->setStyleSheet(u"QPushButton { border: 1px solid palette(highlight); border-radius: 14px; padding: %1;"
-                              u" background: rgba(26, 34, 127, 0.1); text-align: left; }"_s.arg(padding));
-    } else {
-        m_chip->setText(u"👤 Select contact ▾"_s);
-        m_chip->setAccessibleName(u"Select contact"_s);
-        m_chip->setStyleSheet(
-            u"QPushButton { border: 1px solid palette(mid); border-radius: 14px; padding: %1; text-align: left; }"_s
-                .arg(padding));
-    }
-    m_detach->setVisible(customer.has_value());
+    return customer.name + u" · "_s + customer.phone;
 }
 
 // ---- Picker sheet ---------------------------------------------------------------------------
@@ -289,7 +234,7 @@ void BillingCustomerPickerSheet::renderSelected()
     const auto selected = m_container.read(selectedBillingCustomerProvider)->state();
     m_selectedChip->setVisible(selected.has_value());
     if (selected)
-        m_selectedText->setText(u"👤 "_s + customerLine(*selected));
+        m_selectedText->setText(u"👤 "_s + billingCustomerLine(*selected));
 }
 
 void BillingCustomerPickerSheet::renderList()
@@ -425,126 +370,4 @@ QCoro::Task<> showBillingCustomerPicker(ProviderContainer &container, QWidget *c
         co_return;
     QPointer<BillingCustomerPickerSheet> sheet = new BillingCustomerPickerSheet(container, context);
     co_await qCoro(sheet.data(), &BillingCustomerPickerSheet::closed);
-}
-
-// ---- Checkout selector ----------------------------------------------------------------------
-
-BillingCheckoutCustomerSelector::BillingCheckoutCustomerSelector(ProviderContainer &container, OnChanged onChanged,
-                                                                 QWidget *parent)
-    : QWidget(parent), m_container(container), m_onChanged(std::move(onChanged))
-{
-    setObjectName(u"checkoutCustomerSelector"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(u"Contact"_s, this);
-    label->setStyleSheet(u"font-size: 11px;"_s);
-    column->addWidget(label);
-    m_box = new QStackedWidget(this);
-    auto *loading = new QLabel(u"Loading…"_s, m_box);
-    loading->setObjectName(u"checkoutCustomerLoading"_s);
-    m_combo = new QComboBox(m_box);
-    m_combo->setObjectName(u"checkoutCustomerDropdown"_s);
-    m_combo->setAccessibleName(u"Contact"_s);
-    m_combo->setPlaceholderText(u"Select contact"_s);
-    m_combo->setMaxVisibleItems(10);
-    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_combo->setMinimumContentsLength(12);
-    m_box->addWidget(loading);
-    m_box->addWidget(m_combo);
-    m_box->setFixedHeight(m_combo->sizeHint().height());
-    column->addWidget(m_box);
-    connect(m_combo, &QComboBox::activated, this, [this](int index) {
-        const QVariant id = m_combo->itemData(index);
-        onDropdownChanged(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
-    });
-    m_browse = new QPushButton(u"Browse or add contact"_s, this);
-    m_browse->setObjectName(u"checkoutCustomerBrowse"_s);
-    connect(m_browse, &QPushButton::clicked, this, [this] { browseAll(); });
-    column->addWidget(m_browse, 0, Qt::AlignLeft);
-
-    watchNotifier(container, customerModuleVisibleProvider, this, [this] { render(); });
-    watchNotifier(container, selectedBillingCustomerProvider, this, [this] { render(); });
-    render();
-    // After the first frame, so the page shows at once and the list fills in.
-    QTimer::singleShot(0, this, [this] { reload(); });
-}
-
-QCoro::Task<> BillingCheckoutCustomerSelector::reload()
-{
-    if (!m_container.read(customerModuleVisibleProvider)->state())
-        co_return;
-    QPointer<BillingCheckoutCustomerSelector> self = this;
-    m_loading = true;
-    render();
-    auto customers = m_container.read(customerRepositoryProvider);
-    std::optional<QList<Customer>> found;
-    try {
-        found = co_await customers->listCustomersPage(pageSize);
-    } catch (const std::exception &) {
-        // The old list stays; walk-in and browsing still work.
-    }
-    if (!self)
-        co_return;
-    if (found)
-        m_customers = *found;
-    m_loading = false;
-    render();
-}
-
-void BillingCheckoutCustomerSelector::render()
-{
-    const bool shown = m_container.read(customerModuleVisibleProvider)->state();
-    setViewShown(this, shown);
-    if (!shown)
-        return;
-    m_box->setCurrentIndex(m_loading ? 0 : 1);
-    const auto selected = m_container.read(selectedBillingCustomerProvider)->state();
-    // The same list and choice again (a holder that re-published its value): nothing to redo.
-    if (m_rendered && m_renderedCustomers == m_customers && m_renderedSelected == selected)
-        return;
-    m_rendered = true;
-    m_renderedCustomers = m_customers;
-    m_renderedSelected = selected;
-    QList<Customer> offered = m_customers;
-    if (selected &&
-        std::none_of(offered.begin(), offered.end(), [&](const Customer &c) { return c.id == selected->id; }))
-        offered.prepend(*selected);
-    m_filling = true;
-    m_combo->clear();
-    m_combo->addItem(u"Walk-in (no contact)"_s);
-    for (const Customer &c : offered)
-        m_combo->addItem(customerLine(c), c.id);
-    m_combo->setCurrentIndex(selected ? m_combo->findData(selected->id) : -1);
-    m_filling = false;
-}
-
-void BillingCheckoutCustomerSelector::onDropdownChanged(std::optional<qint64> id)
-{
-    std::optional<Customer> chosen;
-    if (id) {
-        const auto selected = m_container.read(selectedBillingCustomerProvider)->state();
-        for (const Customer &c : m_customers)
-            if (c.id == *id)
-                chosen = c;
-        if (!chosen && selected && selected->id == *id)
-            chosen = selected;
-    }
-    m_container.read(selectedBillingCustomerProvider)->setState(chosen);
-    if (m_onChanged)
-        m_onChanged(chosen);
-    render();
-}
-
-QCoro::Task<> BillingCheckoutCustomerSelector::browseAll()
-{
-    QPointer<BillingCheckoutCustomerSelector> self = this;
-    ProviderContainer &c = m_container;
-    co_await showBillingCustomerPicker(c, this);
-    if (!self)
-        co_return;
-    co_await reload();
-    if (!self)
-        co_return;
-    if (m_onChanged)
-        m_onChanged(c.read(selectedBillingCustomerProvider)->state());
 }

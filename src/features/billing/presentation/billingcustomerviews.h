@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "features/billing/presentation/billingcustomerbar.h"
+#include "features/billing/presentation/checkoutcustomerselector.h"
 
 class ProviderContainer;
 class QComboBox;
@@ -20,25 +22,6 @@ class QPushButton;
 class QStackedWidget;
 class QStandardItemModel;
 class QToolButton;
-
-// The register's chip for the customer of the open bill: "Select contact", or the customer's name
-// with a mark that detaches them; a click opens the picker sheet. Takes no space while the customer
-// features are hidden.
-class BillingCustomerBar : public QWidget
-{
-    Q_OBJECT
-public:
-    BillingCustomerBar(ProviderContainer &container, bool compact, bool fillWidth, QWidget *parent = nullptr);
-
-private:
-    void render();
-
-    ProviderContainer &m_container;
-    bool m_compact;
-    bool m_fillWidth;
-    QPushButton *m_chip = nullptr;
-    QToolButton *m_detach = nullptr;
-};
 
 // The sheet in which the cashier finds, adds, attaches or detaches the bill's customer. It covers
 // the bottom of the window (55 % high at first, dragged between 35 % and 90 %) over a shade that
@@ -104,38 +87,5 @@ private:
 // Opens the picker sheet over the window of `context`; completes when it closes.
 QCoro::Task<> showBillingCustomerPicker(ProviderContainer &container, QWidget *context);
 
-// The payment page's contact chooser: "Walk-in (no contact)" or one of the first 100 customers (the
-// attached one first when not among them), and "Browse or add contact". A choice attaches the
-// customer and is reported through the callback. Takes no space while the customer features are
-// hidden.
-class BillingCheckoutCustomerSelector : public QWidget
-{
-    Q_OBJECT
-public:
-    using OnChanged = std::function<void(const std::optional<Customer> &)>;
-    static constexpr int pageSize = 100;
-
-    BillingCheckoutCustomerSelector(ProviderContainer &container, OnChanged onChanged, QWidget *parent = nullptr);
-
-    bool isLoading() const { return m_loading; }
-    QComboBox *dropdown() const { return m_combo; }
-
-    QCoro::Task<> reload();
-    void onDropdownChanged(std::optional<qint64> id);
-    QCoro::Task<> browseAll();
-
-private:
-    void render();
-
-    ProviderContainer &m_container;
-    OnChanged m_onChanged;
-    QList<Customer> m_customers;
-    bool m_loading = true;
-    bool m_filling = false;
-    bool m_rendered = false;
-    QList<Customer> m_renderedCustomers;
-    std::optional<Customer> m_renderedSelected;
-    QStackedWidget *m_box = nullptr;
-    QComboBox *m_combo = nullptr;
-    QPushButton *m_browse = nullptr;
-};
+// A customer as one line: name and phone.
+QString billingCustomerLine(const Customer &customer);

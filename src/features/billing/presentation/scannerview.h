@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "features/billing/presentation/scannersidebar.h"
 #include "features/billing/presentation/serialinput.h"
 #include "features/inventory/domain/catalogueindex.h"
 
@@ -68,32 +69,4 @@ private:
     CartLinesModel *m_lines;
     std::shared_ptr<const CatalogueIndex> m_index;
     SerialInput *m_input = nullptr;
-};
-
-// The scanner layout's bill pane: table and customer controls, the order summary, the pay actions
-// and four quick actions.
-class ScannerSidebar : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ScannerSidebar(ProviderContainer &container, QWidget *parent = nullptr);
-    BillingPayActionsRow *payActions() const { return m_payActions; }
-    QPushButton *printLast() const { return m_printLast; }
-    QPushButton *cashDrawer() const { return m_cashDrawer; }
-
-private:
-    void render();
-
-    ProviderContainer &m_container;
-    QLabel *m_subtotal;
-    QLabel *m_taxLabel;
-    QLabel *m_tax;
-    QLabel *m_discounts;
-    QWidget *m_unitsRow;
-    QLabel *m_unitsLabel;
-    QLabel *m_units;
-    QLabel *m_total;
-    BillingPayActionsRow *m_payActions;
-    QPushButton *m_printLast;
-    QPushButton *m_cashDrawer;
 };

@@ -1,0 +1,135 @@
+#include "features/billing/presentation/itemcards.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+#include "core/widgets/apptheme.h"
+#include "features/billing/presentation/itemcardpictures.h"
+#include "features/inventory/domain/stockutils.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+int ItemGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant ItemGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    const Item &item = m_items.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return item.name;
+    case ItemRole:
+        return item.id;
+    default:
+        return {};
+    }
+}
+
+void ItemGridModel::setItems(QList<Item> items)
+{
+    beginResetModel();
+    m_items = std::move(items);
+    endResetModel();
+}
+
+ItemCardDelegate::ItemCardDelegate(ItemCardPictures *pictures, QObject *parent)
+    : QStyledItemDelegate(parent), m_pictures(pictures)
+{
+}
+
+void ItemCardDelegate::setLook(bool dark, bool showStock, CurrencyFormatter formatter)
+{
+    m_dark = dark;
+    m_showStock = showStock;
+    m_formatter = std::move(formatter);
+}
+
+QSize ItemCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return m_cardSize;
+}
+
+void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const ItemGridModel *>(index.model());
+    if (!model)
+        return;
+    const Item &item = model->itemAt(index.row());
+    const AppColors colors = AppTheme::colors(m_dark);
+    const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(card, 10, 10);
+    p->fillPath(outline, colors.surface);
+    const bool current = option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected;
+    p->setPen(QPen(current ? colors.primary : colors.cardBorder, current ? 2 : 1));
+    p->drawPath(outline);
+
+    const qreal pictureHeight = card.height() * 0.55;
+    const QRectF pictureRect(card.left() + 6, card.top() + 6, card.width() - 12, pictureHeight - 6);
+    QPainterPath pictureClip;
+    pictureClip.addRoundedRect(pictureRect, 6, 6);
+    const QPixmap picture = m_pictures->picture(item.imagePath.value_or(QString()));
+    if (!picture.isNull()) {
+        p->save();
+        p->setClipPath(pictureClip);
+        const QSizeF scaled = QSizeF(picture.size()).scaled(pictureRect.size(), Qt::KeepAspectRatioByExpanding);
+        p->drawPixmap(QRectF(pictureRect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), picture,
+                      QRectF(picture.rect()));
+        p->restore();
+    } else {
+        p->fillPath(pictureClip, AppTheme::primaryTint(m_dark));
+        QFont glyph = AppTheme::font(TextStyle::titleLarge);
+        p->setFont(glyph);
+        p->setPen(colors.primary);
+        p->drawText(pictureRect, Qt::AlignCenter, item.name.isEmpty() ? u"?"_s : item.name.left(1).toUpper());
+    }
+
+    if (m_showStock) {
+        const QString stock = formatAvailableStock(item);
+        QFont small = AppTheme::font(TextStyle::labelSmall);
+        p->setFont(small);
+        const QFontMetricsF fm(small);
+        const qreal w = fm.horizontalAdvance(stock) + 10;
+        const QRectF pill(pictureRect.right() - w - 4, pictureRect.top() + 4, w, fm.height() + 2);
+        QPainterPath pillPath;
+        pillPath.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        p->fillPath(pillPath, QColor::fromRgb(stockStatusColor(item, m_dark)));
+        p->setPen(Qt::white);
+        p->drawText(pill, Qt::AlignCenter, stock);
+    }
+
+    const QRectF textArea(card.left() + 8, pictureRect.bottom() + 6, card.width() - 16,
+                          card.bottom() - pictureRect.bottom() - 10);
+    QFont nameFont = AppTheme::font(TextStyle::labelLarge);
+    p->setFont(nameFont);
+    p->setPen(colors.onSurface);
+    const QFontMetricsF nameMetrics(nameFont);
+    const QRectF nameRect(textArea.left(), textArea.top(), textArea.width(), nameMetrics.lineSpacing() * 2);
+    // Two lines at most, the second cut with an ellipsis.
+    QString name = item.name;
+    if (nameMetrics.boundingRect(nameRect, Qt::TextWordWrap, name).height() > nameRect.height() + 1)
+        name = nameMetrics.elidedText(name, Qt::ElideRight, nameRect.width() * 2 - 12);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    p->drawText(nameRect, name, wrap);
+
+    QFont priceFont = AppTheme::font(TextStyle::labelMedium);
+    priceFont.setBold(true);
+    p->setFont(priceFont);
+    p->setPen(colors.primary);
+    const QFontMetricsF priceMetrics(priceFont);
+    const QRectF priceRect(textArea.left(), textArea.bottom() - priceMetrics.height(), textArea.width(),
+                           priceMetrics.height());
+    p->drawText(priceRect, Qt::AlignLeft | Qt::AlignVCenter,
+                priceMetrics.elidedText(m_formatter.format(item.price), Qt::ElideRight, priceRect.width()));
+    p->restore();
+}

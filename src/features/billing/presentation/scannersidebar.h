@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class BillingPayActionsRow;
+class ProviderContainer;
+class QLabel;
+class QPushButton;
+
+// The scanner layout's bill pane: table and customer controls, the order summary, the pay actions
+// and four quick actions.
+class ScannerSidebar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScannerSidebar(ProviderContainer &container, QWidget *parent = nullptr);
+    BillingPayActionsRow *payActions() const { return m_payActions; }
+    QPushButton *printLast() const { return m_printLast; }
+    QPushButton *cashDrawer() const { return m_cashDrawer; }
+
+private:
+    void render();
+
+    ProviderContainer &m_container;
+    QLabel *m_subtotal;
+    QLabel *m_taxLabel;
+    QLabel *m_tax;
+    QLabel *m_discounts;
+    QWidget *m_unitsRow;
+    QLabel *m_unitsLabel;
+    QLabel *m_units;
+    QLabel *m_total;
+    BillingPayActionsRow *m_payActions;
+    QPushButton *m_printLast;
+    QPushButton *m_cashDrawer;
+};
