@@ -85,6 +85,22 @@ CartView::CartView(ProviderContainer &container, QWidget *parent)
     m_body->addWidget(m_list);
     column->addWidget(m_body, 1);
 
+    QWidget *summary = buildSummary();
+    column->addWidget(summary);
+    // The line list is made first; Tab still goes top down.
+    chainTabs(tabStopsWithin(controls) + tabStopsWithin(kot) + QList<QWidget *>{m_list, m_discountRow} +
+              tabStopsWithin(m_payActions));
+
+    auto rerender = [this] { render(); };
+    watchNotifier(m_container, billingControllerProvider, this, rerender);
+    watchNotifier(m_container, themeModeProvider, this, rerender);
+    watchNotifier(m_container, currencyFormatterProvider, this, rerender);
+    watchNotifier(m_container, shopProfileProvider, this, rerender);
+    render();
+}
+
+QWidget *CartView::buildSummary()
+{
     auto *summary = new QFrame(this);
     summary->setObjectName(u"cartSummary"_s);
     summary->setFrameShape(QFrame::NoFrame);
@@ -146,6 +162,8 @@ CartView::CartView(ProviderContainer &container, QWidget *parent)
     rows->addWidget(line);
     auto *totalRow = new QHBoxLayout;
     auto *totalLabel = new QLabel(u"TOTAL"_s, summary);
+    QFont bold = totalLabel->font();
+    bold.setBold(true);
     totalLabel->setFont(bold);
     m_total = summaryValue(summary, u"cartTotal"_s);
     QFont big = AppTheme::font(TextStyle::titleLarge);
@@ -157,17 +175,7 @@ CartView::CartView(ProviderContainer &container, QWidget *parent)
     rows->addLayout(totalRow);
     m_payActions = new BillingPayActionsRow(m_container, summary);
     rows->addWidget(m_payActions);
-    column->addWidget(summary);
-    // The line list is made first; Tab still goes top down.
-    chainTabs(tabStopsWithin(controls) + tabStopsWithin(kot) + QList<QWidget *>{m_list, m_discountRow} +
-              tabStopsWithin(m_payActions));
-
-    auto rerender = [this] { render(); };
-    watchNotifier(m_container, billingControllerProvider, this, rerender);
-    watchNotifier(m_container, themeModeProvider, this, rerender);
-    watchNotifier(m_container, currencyFormatterProvider, this, rerender);
-    watchNotifier(m_container, shopProfileProvider, this, rerender);
-    render();
+    return summary;
 }
 
 void CartView::render()

@@ -3,11 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -22,15 +20,12 @@
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
-#include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/completesale.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/paymentmode.h"
-#include "features/billing/presentation/billingcustomerviews.h"
 #include "features/billing/presentation/checkoutpaymentpanel.h"
 #include "features/billing/presentation/checkoutsections.h"
 #include "features/customers/domain/customermodule.h"

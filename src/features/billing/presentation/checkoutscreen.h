@@ -11,12 +11,8 @@
 #include "core/database/records.h"
 
 class ProviderContainer;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QCheckBox;
-class QVBoxLayout;
 class CheckoutBillInfo;
 class CheckoutTotals;
 class CheckoutPaymentPanel;

@@ -18,6 +18,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
+#include "features/billing/presentation/quickentrypanes.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/domain/barcoderesolution.h"
@@ -26,25 +27,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QLabel *panelLabel(QWidget *parent, const QString &name, TextStyle style, bool bold = false)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    QFont font = AppTheme::font(style);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
 constexpr int feedbackMs = 3000;
 
 } // namespace
 
 QuickEntryView::QuickEntryView(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_search(new QLineEdit(this)), m_panel(new QStackedWidget(this)),
-      m_list(new QListView(m_panel)), m_model(new CatalogueRowsModel(this)), m_entry(new QLineEdit(this))
+    : QWidget(parent), m_container(container), m_search(new QLineEdit(this)), m_list(new QListView(this)),
+      m_model(new CatalogueRowsModel(this)), m_entry(new QLineEdit(this))
 {
     setObjectName(u"quickEntryView"_s);
     auto *column = new QVBoxLayout(this);
@@ -57,9 +46,6 @@ QuickEntryView::QuickEntryView(ProviderContainer &container, QWidget *parent)
     m_search->setClearButtonEnabled(true);
     column->addWidget(m_search);
 
-    // Pane 0: the list, or its loading / no-match text.
-    auto *listPane = new QStackedWidget(m_panel);
-    listPane->setObjectName(u"quickEntryListPane"_s);
     m_list->setObjectName(u"quickEntryList"_s);
     m_list->setAccessibleName(u"Items"_s);
     m_list->setModel(m_model);
@@ -69,51 +55,9 @@ QuickEntryView::QuickEntryView(ProviderContainer &container, QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setMouseTracking(true);
     m_list->installEventFilter(this);
-    m_listMessage = panelLabel(listPane, u"quickEntryListMessage"_s, TextStyle::bodyMedium);
-    m_listMessage->setText(u"Loading…"_s);
-    listPane->addWidget(m_listMessage);
-    listPane->addWidget(m_list);
-    m_list->setParent(listPane);
-    listPane->setCurrentWidget(m_list);
-    m_panel->addWidget(listPane);
-
-    // Pane 1: the item found for the code.
-    auto *found = new QWidget(m_panel);
-    auto *foundColumn = new QVBoxLayout(found);
-    foundColumn->addStretch(1);
-    auto *caption = panelLabel(found, u"quickEntryFoundCaption"_s, TextStyle::labelLarge);
-    caption->setText(u"✔ Item found"_s);
-    foundColumn->addWidget(caption);
-    m_foundName = panelLabel(found, u"quickEntryFoundName"_s, TextStyle::displayMedium, true);
-    m_foundCode = panelLabel(found, u"quickEntryFoundCode"_s, TextStyle::bodyMedium);
-    m_foundPrice = panelLabel(found, u"quickEntryFoundPrice"_s, TextStyle::titleLarge, true);
-    m_foundHint = panelLabel(found, u"quickEntryFoundHint"_s, TextStyle::bodyMedium);
-    for (QLabel *l : {m_foundName, m_foundCode, m_foundPrice, m_foundHint})
-        foundColumn->addWidget(l);
-    foundColumn->addStretch(1);
-    m_panel->addWidget(found);
-
-    // Pane 2: nothing found.
-    auto *missing = new QWidget(m_panel);
-    auto *missingColumn = new QVBoxLayout(missing);
-    missingColumn->addStretch(1);
-    auto *missingTitle = panelLabel(missing, u"quickEntryNotFoundTitle"_s, TextStyle::titleLarge, true);
-    missingTitle->setText(u"Item not found"_s);
-    missingTitle->setStyleSheet(u"color: #E53E3E;"_s);
-    m_notFoundCode = panelLabel(missing, u"quickEntryNotFoundCode"_s, TextStyle::bodyLarge);
-    auto *missingHint = panelLabel(missing, u"quickEntryNotFoundHint"_s, TextStyle::bodyMedium);
-    missingHint->setText(u"Check the code or pick an item from the list after clearing the field."_s);
-    auto *retry = new QPushButton(u"Try another code"_s, missing);
-    retry->setObjectName(u"quickEntryRetry"_s);
-    retry->setAutoDefault(false);
-    for (QWidget *w : {static_cast<QWidget *>(missingTitle), static_cast<QWidget *>(m_notFoundCode),
-                       static_cast<QWidget *>(missingHint)})
-        missingColumn->addWidget(w);
-    missingColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    missingColumn->addStretch(1);
-    m_panel->addWidget(missing);
+    m_panel = new QuickEntryLookupPanes(m_list, this);
     column->addWidget(m_panel, 1);
-    connect(retry, &QPushButton::clicked, this, [this] {
+    connect(m_panel, &QuickEntryLookupPanes::retryClicked, this, [this] {
         clearCodeLookup();
         m_entry->clear();
         m_entry->setFocus();
@@ -411,30 +355,16 @@ void QuickEntryView::render()
     if (m_pendingItem)
         m_pendingChip->setText(m_pendingItem->name + u"  "_s + symbol + QString::number(m_pendingItem->price, 'f', 2));
 
-    auto *listPane = static_cast<QStackedWidget *>(m_panel->widget(0));
     if (m_notFound) {
-        m_notFoundCode->setText(*m_notFound);
-        m_panel->setCurrentIndex(2);
+        m_panel->showMissing(*m_notFound);
     } else if (const auto &shown = m_pendingItem ? m_pendingItem : m_previewItem) {
-        m_foundName->setText(shown->name);
-        m_foundCode->setVisible(shown->code && !shown->code->isEmpty());
-        m_foundCode->setText(shown->code.value_or(QString()));
-        m_foundPrice->setText(symbol + QString::number(shown->price, 'f', 2));
-        m_foundHint->setText(qty ? u"Enter quantity below (Enter = 1)"_s
-                                 : u"Press Enter to confirm and enter quantity"_s);
-        m_foundHint->setStyleSheet(qty ? u"color: #ED8936;"_s : QString());
-        m_panel->setCurrentIndex(1);
+        m_panel->showFound(*shown, symbol, qty);
+    } else if (!m_index || m_index->isEmpty()) {
+        m_panel->showList(u"Loading…"_s);
+    } else if (m_model->rowCount() == 0) {
+        m_panel->showList(u"No items match \""_s + m_searchQuery + u"\""_s);
     } else {
-        m_panel->setCurrentIndex(0);
-        if (!m_index || m_index->isEmpty()) {
-            m_listMessage->setText(u"Loading…"_s);
-            listPane->setCurrentIndex(0);
-        } else if (m_model->rowCount() == 0) {
-            m_listMessage->setText(u"No items match \""_s + m_searchQuery + u"\""_s);
-            listPane->setCurrentIndex(0);
-        } else {
-            listPane->setCurrentIndex(1);
-        }
+        m_panel->showList(std::nullopt);
     }
 }
 

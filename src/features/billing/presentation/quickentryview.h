@@ -18,6 +18,7 @@
 #include "features/inventory/domain/catalogueindex.h"
 
 class ProviderContainer;
+class QuickEntryLookupPanes;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -67,15 +68,9 @@ private:
 
     ProviderContainer &m_container;
     QLineEdit *m_search;
-    QStackedWidget *m_panel;
     QListView *m_list;
     CatalogueRowsModel *m_model;
-    QLabel *m_listMessage;
-    QLabel *m_foundName;
-    QLabel *m_foundCode;
-    QLabel *m_foundPrice;
-    QLabel *m_foundHint;
-    QLabel *m_notFoundCode;
+    QuickEntryLookupPanes *m_panel = nullptr;
     QLabel *m_codePill;
     QLabel *m_qtyPill;
     QLabel *m_pendingChip;
