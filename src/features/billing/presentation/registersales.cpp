@@ -3,8 +3,8 @@
 #include <QColor>
 
 #include "core/logging/applog.h"
-#include "core/widgets/appsnackbar.h"
 #include "core/state/shopprofile.h"
+#include "core/widgets/appsnackbar.h"
 #include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/completesale.h"
