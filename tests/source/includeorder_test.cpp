@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
 
 #include "sourcetext.h"
 
@@ -60,6 +65,96 @@ QString where(const Include &i)
     return u"src/%1:%2 includes %3"_s.arg(i.from).arg(i.line).arg(i.to);
 }
 
+// A header and its source are one room: the file's path below src/ without its extension.
+QString roomOf(const QString &path)
+{
+    return path.left(path.lastIndexOf(u'.'));
+}
+
+// Which rooms each room's files include, among the files of src/. A bare name is a neighbour.
+QHash<QString, QSet<QString>> roomGraph()
+{
+    const QString src = SourceText::root() + u"/src/"_s;
+    QSet<QString> files;
+    for (const QString &path : SourceText::files(u"src"_s))
+        files.insert(path.mid(src.size()));
+    QHash<QString, QSet<QString>> graph;
+    for (const Include &i : projectIncludes()) {
+        QString to = i.to;
+        if (!to.contains(u'/'))
+            to = i.from.left(i.from.lastIndexOf(u'/') + 1) + to;
+        if (!files.contains(to) || roomOf(to) == roomOf(i.from))
+            continue;
+        graph[roomOf(i.from)].insert(roomOf(to));
+    }
+    return graph;
+}
+
+// Rooms that reach each other through includes (Tarjan's strongly connected components of two or
+// more rooms), each written as one circle through its first room, "a -> b -> a".
+QStringList includeCircles(const QHash<QString, QSet<QString>> &graph)
+{
+    QHash<QString, int> index, low;
+    QStringList stack;
+    QSet<QString> onStack;
+    QList<QSet<QString>> components;
+    std::function<void(const QString &)> visit = [&](const QString &v) {
+        index[v] = low[v] = int(index.size());
+        stack.append(v);
+        onStack.insert(v);
+        for (const QString &w : graph.value(v)) {
+            if (!index.contains(w)) {
+                visit(w);
+                low[v] = std::min(low[v], low[w]);
+            } else if (onStack.contains(w)) {
+                low[v] = std::min(low[v], index[w]);
+            }
+        }
+        if (low[v] != index[v])
+            return;
+        QSet<QString> component;
+        QString w;
+        do {
+            w = stack.takeLast();
+            onStack.remove(w);
+            component.insert(w);
+        } while (w != v);
+        if (component.size() > 1)
+            components.append(component);
+    };
+    QStringList rooms = graph.keys();
+    rooms.sort();
+    for (const QString &r : rooms)
+        if (!index.contains(r))
+            visit(r);
+
+    QStringList circles;
+    for (const QSet<QString> &component : components) {
+        QStringList members = component.values();
+        members.sort();
+        // The shortest way from the first room back to it, inside its component.
+        const QString start = members.first();
+        QHash<QString, QString> cameFrom;
+        QStringList frontier{start};
+        while (!frontier.isEmpty() && !cameFrom.contains(start)) {
+            QStringList next;
+            for (const QString &v : frontier)
+                for (const QString &w : graph.value(v))
+                    if (component.contains(w) && !cameFrom.contains(w)) {
+                        cameFrom[w] = v;
+                        next.append(w);
+                    }
+            frontier = next;
+        }
+        QStringList circle{start};
+        for (QString v = cameFrom.value(start); v != start; v = cameFrom.value(v))
+            circle.prepend(v);
+        circle.prepend(start);
+        circles << circle.join(u" -> "_s) + u" (%1 rooms in all: %2)"_s.arg(members.size()).arg(members.join(u", "_s));
+    }
+    return circles;
+}
+
 } // namespace
 
 TEST(IncludeOrder, TheDocumentedOrderIsTheBuildsOrder)
@@ -114,4 +209,22 @@ TEST(IncludeOrder, LogicIncludesNoScreens)
         if (areaOf(i.from) != u"host" && areaOf(i.from) != u"app" && !isScreen(i.from) && isScreen(i.to))
             found << where(i);
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+// A header and its source form one room; no room may reach itself through includes, or its parts
+// cannot be understood, tested or moved apart.
+TEST(IncludeOrder, NoRoomsIncludeEachOtherInACircle)
+{
+    // The finder itself, on a graph with one circle of three rooms beside a chain and a loop-free fork.
+    const QHash<QString, QSet<QString>> sample{{u"a"_s, {u"b"_s}},
+                                               {u"b"_s, {u"c"_s, u"d"_s}},
+                                               {u"c"_s, {u"a"_s}},
+                                               {u"d"_s, {u"e"_s}},
+                                               {u"f"_s, {u"d"_s, u"e"_s}}};
+    EXPECT_EQ(includeCircles(sample), QStringList{u"a -> b -> c -> a (3 rooms in all: a, b, c)"_s});
+
+    const QHash<QString, QSet<QString>> graph = roomGraph();
+    ASSERT_FALSE(graph.isEmpty());
+    const QStringList circles = includeCircles(graph);
+    EXPECT_TRUE(circles.isEmpty()) << circles.join(u'\n').toStdString();
 }

@@ -21,6 +21,7 @@
 #include "features/printing/presentation/usbprinterconnectpanel.h"
 #include "envvarguard.h"
 #include "fakeblecentral.h"
+#include "printingdeps.h"
 #include "privatecupsd.h"
 #include "testenv.h"
 
@@ -38,7 +39,8 @@ struct ScreenWorld : TestEnv
     {
         messages->makeAppWide();
         container().overrideWith(printerStatusProvider, [](ProviderContainer &c) {
-            return std::make_shared<PrinterStatusNotifier>(&c, PrinterStatusTiming{3600000, 3600000, 4000});
+            return std::make_shared<PrinterStatusNotifier>(printerStatusDeps(c),
+                                                           PrinterStatusTiming{3600000, 3600000, 4000});
         });
         auto prefs = container().read(preferencesProvider);
         await(prefs->ensureLoaded());

@@ -13,6 +13,7 @@
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/receiptprint.h"
 #include "host/plugins/printing/printingplugin.h"
+#include "printingdeps.h"
 #include "privatecupsd.h"
 #include "testshop.h"
 
@@ -61,7 +62,8 @@ protected:
 
     std::shared_ptr<PrinterStatusNotifier> startStatus()
     {
-        auto status = std::make_shared<PrinterStatusNotifier>(&env.container(), PrinterStatusTiming{0, 0, 4000});
+        auto status = std::make_shared<PrinterStatusNotifier>(printerStatusDeps(env.container()),
+                                                              PrinterStatusTiming{0, 0, 4000});
         env.container().overrideWith(printerStatusProvider, status);
         return status;
     }

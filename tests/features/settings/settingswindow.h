@@ -14,6 +14,7 @@
 #include "features/printing/domain/printerstatus.h"
 #include "features/settings/presentation/settingsscreen.h"
 #include "framefixture.h"
+#include "printingdeps.h"
 
 // Runs no CUPS tool: a tool still running when a test ends would answer into the next test's world.
 // The test that prints through the private daemon puts the real runner back.
@@ -30,7 +31,8 @@ struct SettingsWindow : FrameWindow
     explicit SettingsWindow(const QString &location = QStringLiteral("/settings"), int width = 1200)
         : FrameWindow(width, 800, true, true, [](TestEnv &env) {
               env.container().overrideWith(printerStatusProvider, [](ProviderContainer &c) {
-                  return std::make_shared<PrinterStatusNotifier>(&c, PrinterStatusTiming{3600000, 3600000, 4000});
+                  return std::make_shared<PrinterStatusNotifier>(printerStatusDeps(c),
+                                                                 PrinterStatusTiming{3600000, 3600000, 4000});
               });
               env.container().overrideWith(platformPrinterServiceProvider,
                                            std::make_shared<PlatformPrinterService>(std::make_shared<NoCupsTools>()));

@@ -9,7 +9,6 @@
 #include "core/platform/preferences.h"
 #include "features/printing/domain/bluetoothprinter.h"
 #include "features/printing/domain/pdfreceiptgenerator.h"
-#include "features/printing/domain/printerstatus.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -132,7 +131,7 @@ QCoro::Task<> BluetoothManager::connectToDevice(BleDevice device)
         if (!self)
             co_return;
         m_container.read(connectedDeviceProvider)->setState(device);
-        m_container.read(printerStatusProvider)->connectBluetooth(device, displayName(device));
+        emit printerConnected(device, displayName(device));
         const QString id = device.remoteId;
         QObject::disconnect(m_connectionSubscription);
         m_connectionSubscription = connect(
@@ -239,7 +238,7 @@ QCoro::Task<> BluetoothManager::autoReconnect()
             if (d.remoteId == *saved) {
                 m_container.read(connectedDeviceProvider)->setState(d);
                 m_container.read(connectionStateProvider)->setState(BleConnectionState::connected);
-                m_container.read(printerStatusProvider)->connectBluetooth(d, displayName(d));
+                emit printerConnected(d, displayName(d));
                 AppLog::i(LogTag::printing, u"Auto-reconnected to "_s + d.platformName);
                 co_return;
             }

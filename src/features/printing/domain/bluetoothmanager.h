@@ -65,6 +65,10 @@ public:
     bool userDisconnected() const { return m_userDisconnected; }
     const QList<BleScanResult> &lastScanResults() const { return m_lastScanResults; }
 
+signals:
+    // A printer was connected, by the user or by a reconnect; the printer status records it.
+    void printerConnected(const BleDevice &device, const QString &displayName);
+
 private:
     // True while the manager and its container both live. A caller's wait can keep the manager
     // after its container went (a page's start-up waiting on a reconnect scan); from then on

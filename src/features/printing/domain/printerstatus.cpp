@@ -14,7 +14,19 @@
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<PrinterStatusNotifier> printerStatusProvider(u"printerStatusProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<PrinterStatusNotifier>(&c);
+    PrinterStatusDeps deps{c.read(preferencesProvider),
+                           c.read(bleCentralProvider),
+                           c.read(bluetoothManagerProvider),
+                           c.read(connectedDeviceProvider),
+                           [&c] { return c.read(printerServiceProvider); },
+                           [&c] { return c.read(platformPrinterServiceProvider); }};
+    return std::make_shared<PrinterStatusNotifier>(std::move(deps));
+});
+
+const Provider<UsbAutoConnectNotifier> usbAutoConnectProvider(u"usbAutoConnectProvider"_s, [](ProviderContainer &c) {
+    // Not a coroutine: the status holder lives for the whole run, the closure only starts the task.
+    auto connectSaved = [&c] { return c.read(printerStatusProvider)->tryAutoConnectUsb(); };
+    return std::make_shared<UsbAutoConnectNotifier>(c.read(preferencesProvider), std::move(connectSaved));
 });
 
 namespace {
@@ -32,8 +44,8 @@ PrinterStatus PrinterStatus::copyWith(bool printing, std::optional<QString> acti
     return next;
 }
 
-PrinterStatusNotifier::PrinterStatusNotifier(ProviderContainer *container, PrinterStatusTiming timing)
-    : m_container(container), m_timing(timing), m_printActivityTimer(new QTimer(this)),
+PrinterStatusNotifier::PrinterStatusNotifier(PrinterStatusDeps deps, PrinterStatusTiming timing)
+    : m_deps(std::move(deps)), m_timing(timing), m_printActivityTimer(new QTimer(this)),
       m_usbHealthTimer(new QTimer(this)), m_usbAutoConnectTimer(new QTimer(this))
 {
     m_printActivityTimer->setSingleShot(true);
@@ -46,7 +58,10 @@ PrinterStatusNotifier::PrinterStatusNotifier(ProviderContainer *container, Print
             verifyUsbStillConnected();
     });
     connect(m_usbAutoConnectTimer, &QTimer::timeout, this, [this] { autoConnectPollTick(); });
-    if (m_container) {
+    if (m_deps.bluetooth)
+        connect(m_deps.bluetooth.get(), &BluetoothManager::printerConnected, this,
+                &PrinterStatusNotifier::connectBluetooth);
+    if (wired()) {
         loadSavedPrinter();
         if (m_timing.autoConnectPollMs > 0)
             m_usbAutoConnectTimer->start(m_timing.autoConnectPollMs);
@@ -88,12 +103,12 @@ void PrinterStatusNotifier::connectBluetooth(const BleDevice &device, const QStr
 
 QCoro::Task<> PrinterStatusNotifier::savePrinter(PrinterConnectionType type, QString name, QString id)
 {
-    if (!m_container)
+    if (!wired())
         co_return;
     // The holder goes with its container, and the preference channel with it: no write after that.
     QPointer<PrinterStatusNotifier> self(this);
     try {
-        auto prefs = m_container->read(preferencesProvider);
+        const std::shared_ptr<Preferences> prefs = m_deps.prefs;
         co_await prefs->ensureLoaded();
         if (!self)
             co_return;
@@ -117,16 +132,16 @@ QCoro::Task<> PrinterStatusNotifier::disconnect()
     m_usbHealthTimer->stop();
     QPointer<PrinterStatusNotifier> self(this);
     const PrinterStatus current = state();
-    if (m_container && current.type == PrinterConnectionType::bluetooth && current.device) {
+    if (wired() && current.type == PrinterConnectionType::bluetooth && current.device) {
         try {
-            auto manager = m_container->read(bluetoothManagerProvider);
+            const std::shared_ptr<BluetoothManager> manager = m_deps.bluetooth;
             co_await manager->disconnectDevice(true);
         } catch (const std::exception &e) {
             AppLog::w(LogTag::printing, u"Bluetooth disconnect on printer bar close"_s, AppLog::describe(e));
         }
-    } else if (m_container && current.type == PrinterConnectionType::usb) {
+    } else if (wired() && current.type == PrinterConnectionType::usb) {
         try {
-            auto service = m_container->read(printerServiceProvider);
+            const std::shared_ptr<PrinterService> service = m_deps.usbService();
             co_await service->disconnectUsbPrinter();
         } catch (const std::exception &e) {
             AppLog::w(LogTag::printing, u"USB disconnect on printer bar close"_s, AppLog::describe(e));
@@ -158,10 +173,10 @@ void PrinterStatusNotifier::scheduleClearPrintActivity()
 
 QCoro::Task<> PrinterStatusNotifier::ensureUsbSessionActive()
 {
-    if (!m_container || !state().isConnected || state().type != PrinterConnectionType::usb)
+    if (!wired() || !state().isConnected || state().type != PrinterConnectionType::usb)
         co_return;
     try {
-        auto service = m_container->read(printerServiceProvider);
+        const std::shared_ptr<PrinterService> service = m_deps.usbService();
         if (service->connectedQueue())
             co_return;
         const QString name =
@@ -178,15 +193,15 @@ QCoro::Task<> PrinterStatusNotifier::ensureUsbSessionActive()
 
 QCoro::Task<> PrinterStatusNotifier::tryAutoConnectUsb(std::optional<QString> savedName, std::optional<QString> savedId)
 {
-    if (!m_container)
+    if (!wired())
         co_return;
     QPointer<PrinterStatusNotifier> self(this);
     try {
         if (state().isConnected)
             co_return;
-        auto prefs = m_container->read(preferencesProvider);
-        auto platform = m_container->read(platformPrinterServiceProvider);
-        auto service = m_container->read(printerServiceProvider);
+        const std::shared_ptr<Preferences> prefs = m_deps.prefs;
+        const std::shared_ptr<PlatformPrinterService> platform = m_deps.usbPlatform();
+        const std::shared_ptr<PrinterService> service = m_deps.usbService();
         co_await prefs->ensureLoaded();
         if (!self || !usbAutoConnectFromPrefs(*prefs))
             co_return;
@@ -240,15 +255,15 @@ QCoro::Task<> PrinterStatusNotifier::verifyUsbStillConnected()
 
 QCoro::Task<> PrinterStatusNotifier::probeUsbOnce()
 {
-    if (!m_container || !state().isConnected || state().type != PrinterConnectionType::usb)
+    if (!wired() || !state().isConnected || state().type != PrinterConnectionType::usb)
         co_return;
     QPointer<PrinterStatusNotifier> self(this);
     try {
         co_await ensureUsbSessionActive();
         if (!self || !state().isConnected || state().type != PrinterConnectionType::usb)
             co_return;
-        auto service = m_container->read(printerServiceProvider);
-        auto platform = m_container->read(platformPrinterServiceProvider);
+        const std::shared_ptr<PrinterService> service = m_deps.usbService();
+        const std::shared_ptr<PlatformPrinterService> platform = m_deps.usbPlatform();
         QString queue = service->connectedQueue().value_or(QString());
         if (queue.isEmpty())
             queue = state().savedId.value_or(QString());
@@ -284,11 +299,11 @@ QCoro::Task<> PrinterStatusNotifier::probeUsbOnce()
 
 QCoro::Task<> PrinterStatusNotifier::loadSavedPrinter()
 {
-    if (!m_container)
+    if (!wired())
         co_return;
     QPointer<PrinterStatusNotifier> self(this);
     try {
-        auto prefs = m_container->read(preferencesProvider);
+        const std::shared_ptr<Preferences> prefs = m_deps.prefs;
         co_await prefs->ensureLoaded();
         if (!self)
             co_return;
@@ -316,7 +331,7 @@ QCoro::Task<> PrinterStatusNotifier::loadSavedPrinter()
 
 void PrinterStatusNotifier::startUsbHealthMonitor()
 {
-    if (!m_container)
+    if (!wired())
         return;
     m_usbHealthTimer->stop();
     verifyUsbStillConnected();
@@ -329,7 +344,7 @@ QCoro::Task<> PrinterStatusNotifier::restoreBluetooth(QString name, QString id)
     QPointer<PrinterStatusNotifier> self(this);
     std::optional<BleDevice> found;
     try {
-        auto central = m_container->read(bleCentralProvider);
+        const std::shared_ptr<BleCentral> central = m_deps.central;
         const QList<BleDevice> devices = co_await central->connectedDevices();
         for (const BleDevice &d : devices) {
             if (d.remoteId == id) {
@@ -349,11 +364,11 @@ QCoro::Task<> PrinterStatusNotifier::restoreBluetooth(QString name, QString id)
         next.isConnected = true;
         next.device = found;
         setState(next);
-        m_container->read(connectedDeviceProvider)->setState(found);
+        m_deps.connectedDevice->setState(found);
         AppLog::i(LogTag::printing,
                   u"PrinterStatusNotifier: BT "_s + quotedName(name) + u" found in connectedDevices, restored"_s);
     } else {
         setState(next);
-        m_container->read(bluetoothManagerProvider)->autoReconnect();
+        m_deps.bluetooth->autoReconnect();
     }
 }

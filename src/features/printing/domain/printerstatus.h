@@ -12,6 +12,11 @@
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
 
+class BleCentral;
+class BluetoothManager;
+class PlatformPrinterService;
+class Preferences;
+class PrinterService;
 class QTimer;
 
 enum class PrinterConnectionType { none, bluetooth, usb };
@@ -52,6 +57,18 @@ struct PrinterStatusTiming
     int clearActivityMs = 4000;
 };
 
+// What the status holder works with. The USB services are taken when used, so that a service put
+// in place after the holder started is the one it talks to.
+struct PrinterStatusDeps
+{
+    std::shared_ptr<Preferences> prefs;
+    std::shared_ptr<BleCentral> central;
+    std::shared_ptr<BluetoothManager> bluetooth;
+    std::shared_ptr<StateNotifier<std::optional<BleDevice>>> connectedDevice;
+    std::function<std::shared_ptr<PrinterService>()> usbService;
+    std::function<std::shared_ptr<PlatformPrinterService>()> usbPlatform;
+};
+
 // Holder of the current printer status, kept for the life of the process: restores the saved
 // printer, keeps a USB printer connected while it stays plugged in, records the connections the
 // panels and the Bluetooth manager make, and wraps print jobs so the printer bar shows them.
@@ -59,8 +76,9 @@ class PrinterStatusNotifier : public StateNotifier<PrinterStatus>
 {
     Q_OBJECT
 public:
-    // Without a container the holder only records what it is told (no restore, no timers).
-    explicit PrinterStatusNotifier(ProviderContainer *container = nullptr, PrinterStatusTiming timing = {});
+    // Without its services the holder only records what it is told (no restore, no timers). It
+    // records every printer the Bluetooth manager connects.
+    explicit PrinterStatusNotifier(PrinterStatusDeps deps = {}, PrinterStatusTiming timing = {});
     ~PrinterStatusNotifier() override;
 
     void connectUSB(const QString &queueName, const QString &displayName);
@@ -91,8 +109,9 @@ private:
     QCoro::Task<> savePrinter(PrinterConnectionType type, QString name, QString id);
     void startUsbHealthMonitor();
     void scheduleClearPrintActivity();
+    bool wired() const { return m_deps.prefs != nullptr; }
 
-    ProviderContainer *m_container;
+    PrinterStatusDeps m_deps;
     PrinterStatusTiming m_timing;
     QTimer *m_printActivityTimer;
     QTimer *m_usbHealthTimer;

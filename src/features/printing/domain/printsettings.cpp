@@ -9,7 +9,6 @@
 #include "core/state/preferencesetting.h"
 #include "core/state/shopprofile.h"
 #include "features/printing/domain/kotprinting.h"
-#include "features/printing/domain/printerstatus.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -128,9 +127,10 @@ PrintModeNotifier::PrintModeNotifier(std::shared_ptr<Preferences> prefs)
 {
 }
 
-UsbAutoConnectNotifier::UsbAutoConnectNotifier(std::shared_ptr<Preferences> prefs, ProviderContainer &container)
+UsbAutoConnectNotifier::UsbAutoConnectNotifier(std::shared_ptr<Preferences> prefs,
+                                               std::function<QCoro::Task<>()> connectSaved)
     : PreferenceSetting(std::move(prefs), PrintKeys::usbAutoConnect, WriteOrder::writeThenPublish),
-      m_container(container)
+      m_connectSaved(std::move(connectSaved))
 {
 }
 
@@ -141,8 +141,8 @@ QCoro::Task<> UsbAutoConnectNotifier::setEnabled(bool enabled)
     if (!enabled || !self)
         co_return;
     try {
-        auto status = m_container.read(printerStatusProvider);
-        co_await status->tryAutoConnectUsb();
+        if (m_connectSaved)
+            co_await m_connectSaved();
     } catch (const std::exception &e) {
         AppLog::w(LogTag::printing, u"Could not apply "_s + PrintKeys::usbAutoConnect.name, AppLog::describe(e));
     }
@@ -163,7 +163,4 @@ const Provider<KotPrintOnCheckoutNotifier>
     });
 const Provider<PrintModeNotifier> printModeProvider(u"printModeProvider"_s, [](ProviderContainer &c) {
     return std::make_shared<PrintModeNotifier>(c.read(preferencesProvider));
-});
-const Provider<UsbAutoConnectNotifier> usbAutoConnectProvider(u"usbAutoConnectProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<UsbAutoConnectNotifier>(c.read(preferencesProvider), c);
 });

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 
 #include "core/providers/providercontainer.h"
@@ -131,12 +132,13 @@ class UsbAutoConnectNotifier : public PreferenceSetting<bool>
 {
     Q_OBJECT
 public:
-    UsbAutoConnectNotifier(std::shared_ptr<Preferences> prefs, ProviderContainer &container);
+    // `connectSaved` connects the saved USB printer when it is plugged in.
+    UsbAutoConnectNotifier(std::shared_ptr<Preferences> prefs, std::function<QCoro::Task<>()> connectSaved);
     // Saves and publishes the switch; switching it on tries to connect the saved printer at once.
     QCoro::Task<> setEnabled(bool enabled);
 
 private:
-    ProviderContainer &m_container;
+    std::function<QCoro::Task<>()> m_connectSaved;
 };
 
 extern const Provider<PaperWidthNotifier> paperWidthProvider;

@@ -15,6 +15,15 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+const Provider<ReceiptPrinter> receiptPrinterProvider(u"receiptPrinterProvider"_s,
+                                                      [](ProviderContainer &c) -> std::shared_ptr<ReceiptPrinter> {
+                                                          return std::make_shared<PrintingReceiptPrinter>(c);
+                                                      });
+const Provider<KotPrinter> kotPrinterProvider(u"kotPrinterProvider"_s,
+                                              [](ProviderContainer &c) -> std::shared_ptr<KotPrinter> {
+                                                  return std::make_shared<KotPrintService>(c);
+                                              });
+
 namespace {
 
 QCoro::Task<bool> isLinkUp(BleCentral &central, const BleDevice &device)
