@@ -5,6 +5,7 @@
 #include "core/providers/providercontainer.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/bluetoothmanager.h"
+#include "features/printing/domain/bluetoothprinter.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
 
@@ -18,4 +19,13 @@ inline PrinterStatusDeps printerStatusDeps(ProviderContainer &c)
                              c.read(connectedDeviceProvider),
                              [&c] { return c.read(printerServiceProvider); },
                              [&c] { return c.read(platformPrinterServiceProvider); }};
+}
+
+// What a Bluetooth manager built by a test works with, from the test's container.
+inline BluetoothManagerDeps bluetoothManagerDeps(ProviderContainer &c)
+{
+    return BluetoothManagerDeps{c.read(bleCentralProvider),       c.read(preferencesProvider),
+                                c.read(bluetoothPrinterProvider), c.read(isScanningProvider),
+                                c.read(scannedDevicesProvider),   c.read(connectionStateProvider),
+                                c.read(connectedDeviceProvider),  c.read(adapterStateProvider)};
 }

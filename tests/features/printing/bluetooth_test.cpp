@@ -9,6 +9,7 @@
 #include "features/printing/domain/bluetoothprinter.h"
 #include "features/printing/domain/printerstatus.h"
 #include "fakeblecentral.h"
+#include "printingdeps.h"
 #include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -114,7 +115,8 @@ TEST(BluetoothManagerTest, ReconnectsAfterADropButNotAfterTheUser)
 {
     BleEnv env;
     env.fake.connected = false;
-    auto manager = std::make_shared<BluetoothManager>(env.container(), BluetoothManagerTiming{20, 15000, 5000, 20, 30000});
+    auto manager = std::make_shared<BluetoothManager>(bluetoothManagerDeps(env.container()), &env.container(),
+                                                      BluetoothManagerTiming{20, 15000, 5000, 20, 30000});
     env.container().overrideWith(bluetoothManagerProvider, manager);
     auto connected = env.container().read(connectedDeviceProvider);
     auto status = env.container().read(printerStatusProvider);

@@ -2,8 +2,10 @@
 
 #include "core/platform/channels.h"
 #include "core/platform/preferences.h"
+#include "core/platform/printingplatform.h"
 #include "envvarguard.h"
 #include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/bluetoothprinter.h"
 #include "features/printing/domain/labelprintservice.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
@@ -18,8 +20,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 QCoro::Task<> printTea(TestEnv &env, PrinterStatus status, std::shared_ptr<PrinterService> usb, int copies = 3)
 {
-    return LabelPrintService::printLabels(u"Tea"_s, 49.5, u"T-1"_s, LabelSize::medium, LabelBarcodeType::code128,
-                                          u"₹"_s, copies, std::move(status), std::move(usb), env.container());
+    return LabelPrintService::printLabels(
+        u"Tea"_s, 49.5, u"T-1"_s, LabelSize::medium, LabelBarcodeType::code128, u"₹"_s, copies, std::move(status),
+        std::move(usb), env.container().read(bluetoothPrinterProvider), env.container().read(printingPlatformProvider));
 }
 } // namespace
 
@@ -76,7 +79,8 @@ TEST(LabelPrinting, ThreeCopiesReachAUsbPrinterAsOneRasterStreamWithOneCut)
     std::string error;
     try {
         await(LabelPrintService::printLabels(u"Tea"_s, 1, u"चाय"_s, LabelSize::small, LabelBarcodeType::code128, u"₹"_s,
-                                             1, status, service, env.container()));
+                                             1, status, service, env.container().read(bluetoothPrinterProvider),
+                                             env.container().read(printingPlatformProvider)));
     } catch (const std::exception &e) {
         error = e.what();
     }

@@ -126,7 +126,8 @@ QCoro::Task<> reprintBill(QWidget *contextWidget, ProviderContainer &c, qint64 b
         }
         auto job = [&c, bill, lines]() -> QCoro::Task<> {
             const SavedBillPrintTexts texts{u"Bluetooth device not available"_s, false};
-            co_await printSavedBill(c, bill, lines, texts);
+            const std::shared_ptr<ConnectedPrinter> printer = c.read(connectedPrinterProvider);
+            co_await printer->printSavedBill(bill, lines, texts);
         };
         co_await status->trackPrintJob(job);
         tell(context, u"Bill printed successfully!"_s, MessageColors::success, 2s);
@@ -158,7 +159,10 @@ QCoro::Task<> openCashDrawer(QWidget *contextWidget, ProviderContainer &c)
         co_return;
     }
     try {
-        auto job = [&c]() -> QCoro::Task<> { co_await kickCashDrawer(c); };
+        auto job = [&c]() -> QCoro::Task<> {
+            const std::shared_ptr<ConnectedPrinter> printer = c.read(connectedPrinterProvider);
+            co_await printer->kickCashDrawer();
+        };
         co_await status->trackPrintJob(job, u"Opening cash drawer…"_s);
         tell(context, u"Cash drawer opened"_s, MessageColors::success, 2s);
     } catch (const std::exception &e) {

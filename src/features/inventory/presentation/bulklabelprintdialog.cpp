@@ -26,6 +26,7 @@
 #include <exception>
 
 #include "core/database/appdatabase.h"
+#include "core/platform/printingplatform.h"
 #include "core/platform/sharesheet.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
@@ -36,6 +37,7 @@
 #include "features/inventory/data/inventoryrepository.h"
 #include "features/inventory/presentation/bulklabeloptions.h"
 #include "features/inventory/presentation/labelitemmodel.h"
+#include "features/printing/domain/bluetoothprinter.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/inventory/presentation/dialogparts.h"
@@ -357,7 +359,8 @@ QCoro::Task<> BulkLabelPrintDialog::startPrint()
         std::optional<QString> failure;
         try {
             auto job = LabelPrintService::printLabels(item.name, item.price, item.code, size, type, currency, copies,
-                                                      status, usb, container);
+                                                      status, usb, container.read(bluetoothPrinterProvider),
+                                                      container.read(printingPlatformProvider));
             co_await std::move(job);
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());

@@ -14,6 +14,7 @@
 
 #include <exception>
 
+#include "core/platform/printingplatform.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
@@ -21,6 +22,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/providerwatch.h"
+#include "features/printing/domain/bluetoothprinter.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/inventory/presentation/dialogparts.h"
@@ -312,7 +314,8 @@ QCoro::Task<> LabelPrintDialog::printLabels()
     std::optional<QString> failure;
     try {
         auto job = LabelPrintService::printLabels(m_item.name, m_item.price, m_item.code, m_size, m_type, currency,
-                                                  copies, status, usb, container);
+                                                  copies, status, usb, container.read(bluetoothPrinterProvider),
+                                                  container.read(printingPlatformProvider));
         co_await std::move(job);
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());

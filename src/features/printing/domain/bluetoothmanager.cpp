@@ -29,7 +29,11 @@ const Provider<BleAdapterStateNotifier> adapterStateProvider(u"adapterStateProvi
     return std::make_shared<BleAdapterStateNotifier>(BleAdapterState::unknown);
 });
 const Provider<BluetoothManager> bluetoothManagerProvider(u"bluetoothManagerProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<BluetoothManager>(c);
+    BluetoothManagerDeps deps{c.read(bleCentralProvider),       c.read(preferencesProvider),
+                              c.read(bluetoothPrinterProvider), c.read(isScanningProvider),
+                              c.read(scannedDevicesProvider),   c.read(connectionStateProvider),
+                              c.read(connectedDeviceProvider),  c.read(adapterStateProvider)};
+    return std::make_shared<BluetoothManager>(std::move(deps), &c);
 });
 
 namespace {
@@ -39,8 +43,8 @@ QString displayName(const BleDevice &device)
 }
 } // namespace
 
-BluetoothManager::BluetoothManager(ProviderContainer &container, BluetoothManagerTiming timing)
-    : m_container(container), m_timing(timing), m_central(container.read(bleCentralProvider))
+BluetoothManager::BluetoothManager(BluetoothManagerDeps deps, QObject *world, BluetoothManagerTiming timing)
+    : m_deps(std::move(deps)), m_world(world), m_timing(timing), m_central(m_deps.central)
 {
 }
 
@@ -55,7 +59,7 @@ BluetoothManager::~BluetoothManager()
 void BluetoothManager::endScreenScan()
 {
     m_scanForUi = false;
-    m_container.read(isScanningProvider)->setState(false);
+    m_deps.isScanning->setState(false);
 }
 
 QCoro::Task<> BluetoothManager::startScan(bool forUi)
@@ -66,7 +70,7 @@ QCoro::Task<> BluetoothManager::startScan(bool forUi)
         co_return;
     m_scanForUi = forUi;
     if (forUi)
-        m_container.read(isScanningProvider)->setState(true);
+        m_deps.isScanning->setState(true);
     try {
         co_await m_central->startScan(m_timing.scanTimeoutMs, m_timing.removeIfGoneMs);
     } catch (const std::exception &e) {
@@ -93,7 +97,7 @@ QCoro::Task<> BluetoothManager::startScan(bool forUi)
             }
             m_lastScanResults = unique;
             if (m_scanForUi)
-                m_container.read(scannedDevicesProvider)->setState(unique);
+                m_deps.scannedDevices->setState(unique);
         });
     m_scanErrorSubscription = connect(m_central.get(), &BleCentral::scanError, this, [this](const QString &error) {
         AppLog::w(LogTag::printing, u"Scan stream error"_s, error);
@@ -130,7 +134,7 @@ QCoro::Task<> BluetoothManager::connectToDevice(BleDevice device)
         co_await m_central->connect(device, m_timing.connectTimeoutMs);
         if (!self)
             co_return;
-        m_container.read(connectedDeviceProvider)->setState(device);
+        m_deps.connectedDevice->setState(device);
         emit printerConnected(device, displayName(device));
         const QString id = device.remoteId;
         QObject::disconnect(m_connectionSubscription);
@@ -140,10 +144,10 @@ QCoro::Task<> BluetoothManager::connectToDevice(BleDevice device)
                 if (remoteId != id)
                     return;
                 try {
-                    m_container.read(connectionStateProvider)
-                        ->setState(connected ? BleConnectionState::connected : BleConnectionState::disconnected);
+                    m_deps.connectionState->setState(connected ? BleConnectionState::connected
+                                                               : BleConnectionState::disconnected);
                     if (!connected) {
-                        m_container.read(connectedDeviceProvider)->setState(std::nullopt);
+                        m_deps.connectedDevice->setState(std::nullopt);
                         scheduleReconnect();
                     }
                 } catch (const std::exception &e) {
@@ -155,10 +159,10 @@ QCoro::Task<> BluetoothManager::connectToDevice(BleDevice device)
         const bool connectedNow = co_await m_central->isConnected(device);
         if (!self)
             co_return;
-        m_container.read(connectionStateProvider)
-            ->setState(connectedNow ? BleConnectionState::connected : BleConnectionState::disconnected);
+        m_deps.connectionState->setState(connectedNow ? BleConnectionState::connected
+                                                      : BleConnectionState::disconnected);
         try {
-            auto prefs = m_container.read(preferencesProvider);
+            auto prefs = m_deps.prefs;
             co_await prefs->ensureLoaded();
             const bool saved = co_await prefs->setString(kSavedBluetoothDeviceKey, id);
             if (!saved)
@@ -169,12 +173,12 @@ QCoro::Task<> BluetoothManager::connectToDevice(BleDevice device)
         if (!self)
             co_return;
         AppLog::d(LogTag::printing, u"Connected to "_s + displayName(device));
-        m_container.read(bluetoothPrinterProvider)->prewarmForPrint(device);
+        m_deps.printer->prewarmForPrint(device);
         PdfReceiptGenerator::prewarmFonts();
     } catch (const std::exception &e) {
         AppLog::w(LogTag::printing, u"Error connecting to device"_s, AppLog::describe(e));
         if (self)
-            m_container.read(connectedDeviceProvider)->setState(std::nullopt);
+            m_deps.connectedDevice->setState(std::nullopt);
         throw;
     }
 }
@@ -190,7 +194,7 @@ void BluetoothManager::scheduleReconnect()
             const Alive self = alive();
             try {
                 const auto saved = co_await getSavedDeviceId();
-                if (!self || !saved || m_container.read(connectedDeviceProvider)->state())
+                if (!self || !saved || m_deps.connectedDevice->state())
                     co_return;
                 co_await autoReconnect();
             } catch (const std::exception &e) {
@@ -209,10 +213,10 @@ QCoro::Task<> BluetoothManager::disconnectDevice(bool userInitiated)
         m_userDisconnected = true;
     const Alive self = alive();
     try {
-        auto connected = m_container.read(connectedDeviceProvider);
+        auto connected = m_deps.connectedDevice;
         if (const auto device = connected->state()) {
             QObject::disconnect(m_connectionSubscription);
-            m_container.read(bluetoothPrinterProvider)->clearCache();
+            m_deps.printer->clearCache();
             co_await m_central->disconnect(*device);
         }
     } catch (const std::exception &e) {
@@ -220,8 +224,8 @@ QCoro::Task<> BluetoothManager::disconnectDevice(bool userInitiated)
     }
     if (!self)
         co_return;
-    m_container.read(connectedDeviceProvider)->setState(std::nullopt);
-    m_container.read(connectionStateProvider)->setState(BleConnectionState::disconnected);
+    m_deps.connectedDevice->setState(std::nullopt);
+    m_deps.connectionState->setState(BleConnectionState::disconnected);
 }
 
 QCoro::Task<> BluetoothManager::autoReconnect()
@@ -236,8 +240,8 @@ QCoro::Task<> BluetoothManager::autoReconnect()
             co_return;
         for (const BleDevice &d : devices) {
             if (d.remoteId == *saved) {
-                m_container.read(connectedDeviceProvider)->setState(d);
-                m_container.read(connectionStateProvider)->setState(BleConnectionState::connected);
+                m_deps.connectedDevice->setState(d);
+                m_deps.connectionState->setState(BleConnectionState::connected);
                 emit printerConnected(d, displayName(d));
                 AppLog::i(LogTag::printing, u"Auto-reconnected to "_s + d.platformName);
                 co_return;
@@ -263,7 +267,7 @@ QCoro::Task<> BluetoothManager::autoReconnect()
 QCoro::Task<std::optional<QString>> BluetoothManager::getSavedDeviceId()
 {
     try {
-        auto prefs = m_container.read(preferencesProvider);
+        auto prefs = m_deps.prefs;
         co_await prefs->ensureLoaded();
         co_return prefs->getString(kSavedBluetoothDeviceKey);
     } catch (const std::exception &) {
@@ -296,7 +300,7 @@ void BluetoothManager::initAdapterStateMonitoring()
     QObject::disconnect(m_adapterSubscription);
     m_adapterSubscription =
         connect(m_central.get(), &BleCentral::adapterStateChanged, this, [this](BleAdapterState state) {
-            m_container.read(adapterStateProvider)->setState(state);
+            m_deps.adapterState->setState(state);
             AppLog::d(LogTag::printing, u"Bluetooth adapter state changed: "_s + bleAdapterStateName(state));
         });
     // The host reports the state as it is now, then every change.
@@ -314,5 +318,5 @@ QCoro::Task<> BluetoothManager::watchAdapterState(std::shared_ptr<BleCentral> ce
 
 QCoro::Task<> BluetoothManager::sendData(BleDevice device, QByteArray bytes)
 {
-    co_await m_container.read(bluetoothPrinterProvider)->sendData(device, bytes);
+    co_await m_deps.printer->sendData(device, bytes);
 }

@@ -15,6 +15,8 @@
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
 
+class BluetoothPrinter;
+class Preferences;
 class QTimer;
 
 enum class BleConnectionState { disconnected, connected };
@@ -40,6 +42,20 @@ struct BluetoothManagerTiming
     int connectTimeoutMs = 30000;
 };
 
+// What the manager works with: the host's Bluetooth LE side, the preference store, the printer it
+// prewarms, and the holders it publishes to.
+struct BluetoothManagerDeps
+{
+    std::shared_ptr<BleCentral> central;
+    std::shared_ptr<Preferences> prefs;
+    std::shared_ptr<BluetoothPrinter> printer;
+    std::shared_ptr<BleFlagNotifier> isScanning;
+    std::shared_ptr<ScannedDevicesNotifier> scannedDevices;
+    std::shared_ptr<BleConnectionStateNotifier> connectionState;
+    std::shared_ptr<ConnectedDeviceNotifier> connectedDevice;
+    std::shared_ptr<BleAdapterStateNotifier> adapterState;
+};
+
 inline const QString kSavedBluetoothDeviceKey = QStringLiteral("saved_bluetooth_device");
 
 // Scans for Bluetooth LE printers, connects one, remembers it, reconnects 3 seconds after an
@@ -48,7 +64,9 @@ class BluetoothManager : public QObject
 {
     Q_OBJECT
 public:
-    BluetoothManager(ProviderContainer &container, BluetoothManagerTiming timing = {});
+    // `world` is what the manager works for (its provider container): once it is gone, the
+    // channels under the services it was given went with it.
+    BluetoothManager(BluetoothManagerDeps deps, QObject *world, BluetoothManagerTiming timing = {});
     ~BluetoothManager() override;
 
     QCoro::Task<> startScan(bool forUi = false);
@@ -70,22 +88,23 @@ signals:
     void printerConnected(const BleDevice &device, const QString &displayName);
 
 private:
-    // True while the manager and its container both live. A caller's wait can keep the manager
-    // after its container went (a page's start-up waiting on a reconnect scan); from then on
-    // nothing may read the container.
+    // True while the manager and its world both live. A caller's wait can keep the manager after
+    // its world went (a page's start-up waiting on a reconnect scan); from then on nothing may
+    // touch what the world gave it.
     struct Alive
     {
         QPointer<BluetoothManager> manager;
-        QPointer<ProviderContainer> container;
-        explicit operator bool() const { return manager && container; }
+        QPointer<QObject> world;
+        explicit operator bool() const { return manager && world; }
     };
-    Alive alive() { return {this, &m_container}; }
+    Alive alive() { return {this, m_world.data()}; }
 
     void scheduleReconnect();
     void endScreenScan();
     static QCoro::Task<> watchAdapterState(std::shared_ptr<BleCentral> central);
 
-    ProviderContainer &m_container;
+    BluetoothManagerDeps m_deps;
+    QPointer<QObject> m_world;
     BluetoothManagerTiming m_timing;
     std::shared_ptr<BleCentral> m_central;
     QMetaObject::Connection m_scanSubscription;

@@ -385,11 +385,11 @@ QCoro::Task<QByteArray> LabelPrintService::generateLabel(QString name, double pr
 QCoro::Task<> LabelPrintService::printLabels(QString name, double price, std::optional<QString> code, LabelSize size,
                                              LabelBarcodeType type, QString currencySymbol, int copies,
                                              PrinterStatus status, std::shared_ptr<PrinterService> usbService,
-                                             ProviderContainer &container)
+                                             std::shared_ptr<BluetoothPrinter> bluetooth,
+                                             std::shared_ptr<PrintingPlatform> printing)
 {
     const QByteArray pdf =
         co_await generateLabel(name, price, std::move(code), size, type, std::move(currencySymbol), copies);
-    auto printing = container.read(printingPlatformProvider);
     const int widthDots = size == LabelSize::large ? 576 : 384;
     if (status.isConnected && status.type == PrinterConnectionType::usb && usbService) {
         const QByteArray bytes = co_await ImagePrinter::pdfToEscPosImage(*printing, pdf, widthDots);
@@ -398,7 +398,6 @@ QCoro::Task<> LabelPrintService::printLabels(QString name, double price, std::op
     }
     if (status.isConnected && status.type == PrinterConnectionType::bluetooth && status.device) {
         const QByteArray bytes = co_await ImagePrinter::pdfToEscPosImage(*printing, pdf, widthDots);
-        auto bluetooth = container.read(bluetoothPrinterProvider);
         co_await bluetooth->sendRawBytes(*status.device, bytes);
         co_return;
     }

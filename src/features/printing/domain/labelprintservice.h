@@ -14,8 +14,9 @@
 #include "core/database/records.h"
 #include "features/printing/domain/printerstatus.h"
 
+class BluetoothPrinter;
 class PrinterService;
-class ProviderContainer;
+class PrintingPlatform;
 class ShareSheet;
 
 // Label sizes the label dialogs offer, in this order.
@@ -55,7 +56,9 @@ public:
     // pages. Failures reach the caller; a failed thermal send does not fall back to the dialog.
     static QCoro::Task<> printLabels(QString name, double price, std::optional<QString> code, LabelSize size,
                                      LabelBarcodeType type, QString currencySymbol, int copies, PrinterStatus status,
-                                     std::shared_ptr<PrinterService> usbService, ProviderContainer &container);
+                                     std::shared_ptr<PrinterService> usbService,
+                                     std::shared_ptr<BluetoothPrinter> bluetooth,
+                                     std::shared_ptr<PrintingPlatform> printing);
     // With ean: only the digits, cut or left-padded with "0" to the twelve the EAN-13 encoder
     // completes with its check digit. Without: the text unchanged.
     static QString sanitizeBarcodeData(const QString &text, bool ean = false);

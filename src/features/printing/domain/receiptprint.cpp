@@ -15,14 +15,26 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<ReceiptPrinter> receiptPrinterProvider(u"receiptPrinterProvider"_s,
-                                                      [](ProviderContainer &c) -> std::shared_ptr<ReceiptPrinter> {
-                                                          return std::make_shared<PrintingReceiptPrinter>(c);
-                                                      });
-const Provider<KotPrinter> kotPrinterProvider(u"kotPrinterProvider"_s,
-                                              [](ProviderContainer &c) -> std::shared_ptr<KotPrinter> {
-                                                  return std::make_shared<KotPrintService>(c);
-                                              });
+const Provider<ConnectedPrinter> connectedPrinterProvider(u"connectedPrinterProvider"_s, [](ProviderContainer &c) {
+    ConnectedPrinterDeps deps{[&c] { return c.read(printerStatusProvider); },
+                              [&c] { return c.read(printerServiceProvider); },
+                              [&c] { return c.read(appDatabaseProvider); },
+                              [&c] { return c.read(shopProfileProvider); },
+                              [&c] { return c.read(currencyProvider); },
+                              c.read(connectedDeviceProvider),
+                              c.read(bleCentralProvider),
+                              c.read(bluetoothPrinterProvider),
+                              c.read(preferencesProvider)};
+    return std::make_shared<ConnectedPrinter>(std::move(deps));
+});
+const Provider<ReceiptPrinter>
+    receiptPrinterProvider(u"receiptPrinterProvider"_s, [](ProviderContainer &c) -> std::shared_ptr<ReceiptPrinter> {
+        return std::make_shared<PrintingReceiptPrinter>(c.read(connectedPrinterProvider));
+    });
+const Provider<KotPrinter>
+    kotPrinterProvider(u"kotPrinterProvider"_s, [](ProviderContainer &c) -> std::shared_ptr<KotPrinter> {
+        return std::make_shared<KotPrintService>(c.read(connectedPrinterProvider));
+    });
 
 namespace {
 
@@ -31,44 +43,6 @@ QCoro::Task<bool> isLinkUp(BleCentral &central, const BleDevice &device)
     const QList<BleDevice> connected = co_await central.connectedDevices();
     co_return std::any_of(connected.begin(), connected.end(),
                           [&](const BleDevice &d) { return d.remoteId == device.remoteId; });
-}
-
-// The device of the status, else (when allowed) the manager's connected one.
-std::optional<BleDevice> statusDevice(ProviderContainer &c, bool useConnectedDevice)
-{
-    const PrinterStatus status = c.read(printerStatusProvider)->state();
-    if (status.device)
-        return status.device;
-    if (useConnectedDevice)
-        return c.read(connectedDeviceProvider)->state();
-    return std::nullopt;
-}
-
-// Raw bytes over the transport of the status, for tickets and the drawer: the link's first
-// state decides, without reconnecting.
-QCoro::Task<> sendRawOverStatus(ProviderContainer &c, QByteArray bytes, bool ticket)
-{
-    const PrinterStatus status = c.read(printerStatusProvider)->state();
-    if (status.type == PrinterConnectionType::usb) {
-        auto service = c.read(printerServiceProvider);
-        if (ticket)
-            co_await service->printRawEscPos(bytes);
-        else
-            co_await service->printRawBytes(bytes);
-        co_return;
-    }
-    if (status.type == PrinterConnectionType::bluetooth) {
-        const auto device = statusDevice(c, true);
-        if (!device)
-            throw PrintError(u"Bluetooth printer not available."_s);
-        auto central = c.read(bleCentralProvider);
-        const bool connected = co_await central->isConnected(*device);
-        if (!connected)
-            throw PrintError(u"Printer is offline. Reconnect in Settings."_s);
-        co_await c.read(bluetoothPrinterProvider)->sendRawBytes(*device, bytes);
-        co_return;
-    }
-    throw PrintError(ticket ? u"Unsupported printer connection for KOT."_s : u"Unsupported printer connection."_s);
 }
 
 } // namespace
@@ -89,38 +63,100 @@ QStringList resolveReceiptFooterLines(const ShopProfile &profile)
     return {first.isEmpty() ? u"Thank you for visiting!"_s : first, second.isEmpty() ? u"Please come again"_s : second};
 }
 
-QCoro::Task<> printSavedBill(ProviderContainer &c, Bill bill, QList<BillItem> lines, SavedBillPrintTexts texts)
+// The device of the status, else (when allowed) the manager's connected one.
+std::optional<BleDevice> ConnectedPrinter::statusDevice(bool useConnectedDevice) const
 {
-    auto status = c.read(printerStatusProvider);
+    const PrinterStatus status = m_deps.status()->state();
+    if (status.device)
+        return status.device;
+    if (useConnectedDevice)
+        return m_deps.connectedDevice->state();
+    return std::nullopt;
+}
+
+// Raw bytes over the transport of the status, for tickets and the drawer: the link's first
+// state decides, without reconnecting.
+QCoro::Task<> ConnectedPrinter::sendRaw(QByteArray bytes, bool ticket)
+{
+    const PrinterStatus status = m_deps.status()->state();
+    if (status.type == PrinterConnectionType::usb) {
+        const std::shared_ptr<PrinterService> service = m_deps.usbService();
+        if (ticket)
+            co_await service->printRawEscPos(bytes);
+        else
+            co_await service->printRawBytes(bytes);
+        co_return;
+    }
+    if (status.type == PrinterConnectionType::bluetooth) {
+        const auto device = statusDevice(true);
+        if (!device)
+            throw PrintError(u"Bluetooth printer not available."_s);
+        const std::shared_ptr<BleCentral> central = m_deps.central;
+        const bool connected = co_await central->isConnected(*device);
+        if (!connected)
+            throw PrintError(u"Printer is offline. Reconnect in Settings."_s);
+        const std::shared_ptr<BluetoothPrinter> bluetooth = m_deps.bluetooth;
+        co_await bluetooth->sendRawBytes(*device, bytes);
+        co_return;
+    }
+    throw PrintError(ticket ? u"Unsupported printer connection for KOT."_s : u"Unsupported printer connection."_s);
+}
+
+QCoro::Task<> ConnectedPrinter::printSavedBill(Bill bill, QList<BillItem> lines, SavedBillPrintTexts texts)
+{
+    const std::shared_ptr<PrinterStatusNotifier> status = m_deps.status();
     const PrinterConnectionType type = status->state().type;
     if (type == PrinterConnectionType::none)
         co_return;
-    auto profiles = c.read(shopProfileProvider);
+    const std::shared_ptr<ShopProfileNotifier> profiles = m_deps.profiles();
     co_await profiles->whenLoaded();
     const ShopProfile profile = profiles->state();
-    auto db = c.read(appDatabaseProvider);
+    const std::shared_ptr<AppDatabase> db = m_deps.db();
     const ReceiptPrintPrep prep = co_await prepareReceiptPrint(*db, profile, lines);
     const QStringList footer = resolveReceiptFooterLines(profile);
     if (type == PrinterConnectionType::usb) {
         // A failed job drops the queue; reopen it now rather than failing until the next probe.
         co_await status->ensureUsbSessionActive();
-        co_await c.read(printerServiceProvider)
-            ->printReceipt(std::move(bill), prep.categoryNameByItemId, prep.format, std::move(lines), footer, profile);
+        const std::shared_ptr<PrinterService> service = m_deps.usbService();
+        co_await service->printReceipt(std::move(bill), prep.categoryNameByItemId, prep.format, std::move(lines),
+                                       footer, profile);
         co_return;
     }
-    const auto device = statusDevice(c, texts.useConnectedDevice);
+    const auto device = statusDevice(texts.useConnectedDevice);
     if (!device)
         throw PrintError(texts.noDevice);
-    const bool up = co_await isLinkUp(*c.read(bleCentralProvider), *device);
+    const std::shared_ptr<BleCentral> central = m_deps.central;
+    const bool up = co_await isLinkUp(*central, *device);
     if (!up) {
         if (texts.disconnectWhenOffline)
             co_await status->disconnect();
         throw PrintError(u"Printer is offline. Please reconnect your Bluetooth printer."_s);
     }
-    auto currency = c.read(currencyProvider);
-    co_await c.read(bluetoothPrinterProvider)
-        ->printBill(*device, std::move(bill), std::move(lines), profile, prep.categoryNameByItemId, currency->state(),
-                    prep.format, footer);
+    const std::optional<QString> currencySymbol = m_deps.currency()->state();
+    const std::shared_ptr<BluetoothPrinter> bluetooth = m_deps.bluetooth;
+    co_await bluetooth->printBill(*device, std::move(bill), std::move(lines), profile, prep.categoryNameByItemId,
+                                  currencySymbol, prep.format, footer);
+}
+
+QCoro::Task<> ConnectedPrinter::printTicket(QList<KotLine> lines, std::optional<QString> tableName,
+                                            std::function<QDateTime()> clock)
+{
+    if (lines.isEmpty())
+        co_return;
+    if (!m_deps.status()->state().isConnected)
+        throw PrintError(u"No printer connected. Connect a printer in Settings."_s);
+    const std::shared_ptr<ShopProfileNotifier> profiles = m_deps.profiles();
+    co_await profiles->whenLoaded();
+    const std::shared_ptr<Preferences> prefs = m_deps.prefs;
+    co_await prefs->ensureLoaded();
+    const QByteArray bytes = formatKot(autoCutFromPrefs(*prefs), lines, paperWidthMmFromPrefs(*prefs),
+                                       profiles->state(), tableName, clock());
+    co_await sendRaw(bytes, true);
+}
+
+QCoro::Task<> ConnectedPrinter::kickCashDrawer()
+{
+    co_await sendRaw(EscPos::cashDrawerKickBytes(), false);
 }
 
 QCoro::Task<> PrintingReceiptPrinter::printBill(Bill bill, QList<BillItem> lines)
@@ -135,18 +171,18 @@ QCoro::Task<> PrintingReceiptPrinter::printBillKeepingPrinter(Bill bill, QList<B
 
 QCoro::Task<> PrintingReceiptPrinter::print(Bill bill, QList<BillItem> lines, bool disconnectWhenOffline)
 {
-    ProviderContainer &c = m_container;
-    auto job = [&c, bill, lines, disconnectWhenOffline]() -> QCoro::Task<> {
+    const std::shared_ptr<ConnectedPrinter> printer = m_printer;
+    auto job = [printer, bill, lines, disconnectWhenOffline]() -> QCoro::Task<> {
         const SavedBillPrintTexts texts{u"Bluetooth printer not available. Reconnect in Settings."_s, true,
                                         disconnectWhenOffline};
-        co_await printSavedBill(c, bill, lines, texts);
+        co_await printer->printSavedBill(bill, lines, texts);
     };
-    auto status = c.read(printerStatusProvider);
+    const std::shared_ptr<PrinterStatusNotifier> status = printer->status();
     co_await status->trackPrintJob(job);
 }
 
-KotPrintService::KotPrintService(ProviderContainer &container, std::function<QDateTime()> clock)
-    : m_container(container), m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
+KotPrintService::KotPrintService(std::shared_ptr<ConnectedPrinter> printer, std::function<QDateTime()> clock)
+    : m_printer(std::move(printer)), m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
 {
 }
 
@@ -160,21 +196,6 @@ QCoro::Task<> KotPrintService::printCart(QList<TicketLine> lines, std::optional<
 
 QCoro::Task<> KotPrintService::printTicket(QList<KotLine> lines, std::optional<QString> tableName)
 {
-    if (lines.isEmpty())
-        co_return;
-    ProviderContainer &c = m_container;
-    if (!c.read(printerStatusProvider)->state().isConnected)
-        throw PrintError(u"No printer connected. Connect a printer in Settings."_s);
-    auto profiles = c.read(shopProfileProvider);
-    co_await profiles->whenLoaded();
-    auto prefs = c.read(preferencesProvider);
-    co_await prefs->ensureLoaded();
-    const QByteArray bytes = formatKot(autoCutFromPrefs(*prefs), lines, paperWidthMmFromPrefs(*prefs),
-                                       profiles->state(), tableName, m_clock());
-    co_await sendRawOverStatus(c, bytes, true);
-}
-
-QCoro::Task<> kickCashDrawer(ProviderContainer &container)
-{
-    co_await sendRawOverStatus(container, EscPos::cashDrawerKickBytes(), false);
+    const std::shared_ptr<ConnectedPrinter> printer = m_printer;
+    co_await printer->printTicket(std::move(lines), std::move(tableName), m_clock);
 }

@@ -7,16 +7,27 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/database/records.h"
+#include "core/platform/bledevice.h"
+#include "core/providers/notifier.h"
+#include "core/providers/providercontainer.h"
 #include "features/printing/domain/escposformatter.h"
 #include "features/printing/domain/kotprinting.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/domain/receiptprinting.h"
 
 class AppDatabase;
-class ProviderContainer;
+class BleCentral;
+class BluetoothPrinter;
+class CurrencyNotifier;
+class Preferences;
+class PrinterService;
+class PrinterStatusNotifier;
+class ShopProfileNotifier;
 struct ShopProfile;
 
 struct ReceiptPrintPrep
@@ -40,37 +51,72 @@ struct SavedBillPrintTexts
     bool disconnectWhenOffline = true;
 };
 
-// Prints a saved bill over the transport of the printer status (inside the caller's job
-// tracking): USB through the printer service, Bluetooth LE after checking the link (a dropped link
-// fails with the offline sentence, ending the printer connection unless the texts say to keep it);
-// no printer prints nothing.
-QCoro::Task<> printSavedBill(ProviderContainer &container, Bill bill, QList<BillItem> lines, SavedBillPrintTexts texts);
+// What printing to the connected printer works with. The holders and services behind a function
+// are taken when a print needs them: each may be put in place anew while the printer is kept (a
+// restore replaces the database), and the stored holders start loading (and saving their
+// defaults) only once a print asks for them.
+struct ConnectedPrinterDeps
+{
+    std::function<std::shared_ptr<PrinterStatusNotifier>()> status;
+    std::function<std::shared_ptr<PrinterService>()> usbService;
+    std::function<std::shared_ptr<AppDatabase>()> db;
+    std::function<std::shared_ptr<ShopProfileNotifier>()> profiles;
+    std::function<std::shared_ptr<CurrencyNotifier>()> currency;
+    std::shared_ptr<StateNotifier<std::optional<BleDevice>>> connectedDevice;
+    std::shared_ptr<BleCentral> central;
+    std::shared_ptr<BluetoothPrinter> bluetooth;
+    std::shared_ptr<Preferences> prefs;
+};
+
+// Sends to the printer the status holder has connected, over its transport: a saved bill's
+// receipt, kitchen tickets and the cash-drawer pulse.
+class ConnectedPrinter
+{
+public:
+    explicit ConnectedPrinter(ConnectedPrinterDeps deps) : m_deps(std::move(deps)) {}
+
+    std::shared_ptr<PrinterStatusNotifier> status() const { return m_deps.status(); }
+    // Prints a saved bill (inside the caller's job tracking): USB through the printer service,
+    // Bluetooth LE after checking the link (a dropped link fails with the offline sentence, ending
+    // the printer connection unless the texts say to keep it); no printer prints nothing.
+    QCoro::Task<> printSavedBill(Bill bill, QList<BillItem> lines, SavedBillPrintTexts texts);
+    // A kitchen ticket as ESC/POS text, stamped with the clock's time. Fails with a sentence when
+    // no printer is connected.
+    QCoro::Task<> printTicket(QList<KotLine> lines, std::optional<QString> tableName, std::function<QDateTime()> clock);
+    // The cash-drawer pulse. Fails with a sentence.
+    QCoro::Task<> kickCashDrawer();
+
+private:
+    std::optional<BleDevice> statusDevice(bool useConnectedDevice) const;
+    QCoro::Task<> sendRaw(QByteArray bytes, bool ticket);
+
+    ConnectedPrinterDeps m_deps;
+};
+
+extern const Provider<ConnectedPrinter> connectedPrinterProvider;
 
 // The receipt of a sale on the connected printer, shown in the printer bar while it prints.
 class PrintingReceiptPrinter : public ReceiptPrinter
 {
 public:
-    explicit PrintingReceiptPrinter(ProviderContainer &container) : m_container(container) {}
+    explicit PrintingReceiptPrinter(std::shared_ptr<ConnectedPrinter> printer) : m_printer(std::move(printer)) {}
     QCoro::Task<> printBill(Bill bill, QList<BillItem> lines) override;
     QCoro::Task<> printBillKeepingPrinter(Bill bill, QList<BillItem> lines) override;
 
 private:
     QCoro::Task<> print(Bill bill, QList<BillItem> lines, bool disconnectWhenOffline);
-    ProviderContainer &m_container;
+    std::shared_ptr<ConnectedPrinter> m_printer;
 };
 
 // Kitchen order tickets: always ESC/POS text, over the connected printer's transport.
 class KotPrintService : public KotPrinter
 {
 public:
-    explicit KotPrintService(ProviderContainer &container, std::function<QDateTime()> clock = {});
+    explicit KotPrintService(std::shared_ptr<ConnectedPrinter> printer, std::function<QDateTime()> clock = {});
     QCoro::Task<> printCart(QList<TicketLine> lines, std::optional<QString> tableName) override;
     QCoro::Task<> printTicket(QList<KotLine> lines, std::optional<QString> tableName);
 
 private:
-    ProviderContainer &m_container;
+    std::shared_ptr<ConnectedPrinter> m_printer;
     std::function<QDateTime()> m_clock;
 };
-
-// Sends the cash-drawer pulse over the connected printer's transport. Fails with a sentence.
-QCoro::Task<> kickCashDrawer(ProviderContainer &container);

@@ -421,8 +421,9 @@ TEST(CheckoutScreenTests, ChosenMethodStandsOutInBothLooks)
 TEST(CheckoutScreenTests, AFailedReceiptLeavesTheBluetoothPrinterConnected)
 {
     RegisterWorld w;
-    w.container().overrideWith(receiptPrinterProvider, std::static_pointer_cast<ReceiptPrinter>(
-                                                           std::make_shared<PrintingReceiptPrinter>(w.container())));
+    w.container().overrideWith(receiptPrinterProvider,
+                               std::static_pointer_cast<ReceiptPrinter>(std::make_shared<PrintingReceiptPrinter>(
+                                   w.container().read(connectedPrinterProvider))));
     FakeBleCentral ble(&w.TestEnv::messenger());
     ble.connected = false; // the system no longer reports the link
     auto status = w.container().read(printerStatusProvider);
