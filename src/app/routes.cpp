@@ -83,7 +83,7 @@ QList<RouteDefinition> appRoutes()
         {u"/customers"_s, true, [](C c, M) { return new CustomerListScreen(c); }},
         {u"/settings"_s, true, [](C c, M m) { return settingsPage(c, RouteArgs::settingsBackupCategory(m)); }},
         {u"/support"_s, true, [](C c, M) { return supportPage(c); }},
-        {u"/printer-settings"_s, false, [](C c, M) { return new UnifiedPrinterSettingsScreen(c); }},
+        {u"/printer-settings"_s, false, [](C c, M) { return new UnifiedPrinterSettingsScreen(printerScreenDeps(c)); }},
         {u"/payment-settings"_s, false, [](C c, M) { return new PaymentSettingsScreen(c); }},
         {u"/shop-profile"_s, false, [](C c, M) { return new ShopProfileScreen(c); }},
         {u"/team-management"_s, false, [](C c, M) { return new TeamManagementScreen(c); }},

@@ -128,7 +128,7 @@ TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
     // Job files of this test stay in its own folder, clear of other tests counting theirs.
     EnvVarGuard tmp("TMPDIR", w.dataDir().toUtf8());
     w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>());
-    auto *screen = new UnifiedPrinterSettingsScreen(w.container(), &w.window);
+    auto *screen = new UnifiedPrinterSettingsScreen(printerScreenDeps(w.container()), &w.window);
     screen->setGeometry(w.window.rect());
     screen->show();
 
@@ -187,7 +187,7 @@ TEST(PrinterScreens, UsbScanEndsASessionWhoseQueueIsGone)
     w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>());
     w.container().read(printerStatusProvider)->connectUSB(u"Vanished"_s, u"Vanished"_s);
     ASSERT_TRUE(w.status().isConnected);
-    PrinterConnectPanel panel(w.container(), {}, &w.window);
+    PrinterConnectPanel panel(printerScreenDeps(w.container()), {}, &w.window);
     panel.show();
     ASSERT_TRUE(pollUntil([&] { return !w.status().isConnected; }));
     EXPECT_NE(w.rowButton(u"usbPrinterRow"_s, u"Counter"_s), nullptr);
@@ -231,7 +231,7 @@ TEST(PrinterScreens, UsbTabSaysWhyNoPrinterCouldBeListed)
         auto cups = std::make_shared<ScriptedCups>();
         cups->answers = {{u"lpstat"_s, c.lpstat}, {u"lpinfo"_s, c.lpinfo}};
         w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>(cups));
-        UsbPrinterConnectPanel panel(w.container(), {}, &w.window);
+        UsbPrinterConnectPanel panel(printerScreenDeps(w.container()), {}, &w.window);
         panel.show();
         QLabel *text = nullptr;
         ASSERT_TRUE(pollUntil([&] {
@@ -252,7 +252,7 @@ TEST(PrinterScreens, UsbAutoConnectSwitchStoresTheChoice)
     ScreenWorld w;
     auto cups = std::make_shared<ScriptedCups>();
     w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>(cups));
-    UsbPrinterConnectPanel panel(w.container(), {}, &w.window);
+    UsbPrinterConnectPanel panel(printerScreenDeps(w.container()), {}, &w.window);
     panel.show();
     auto *toggle = w.find<QCheckBox>(u"usbAutoConnectSwitch"_s);
     ASSERT_TRUE(pollUntil([&] { return w.container().read(usbAutoConnectProvider)->state() == toggle->isChecked(); }));
@@ -271,7 +271,7 @@ TEST(PrinterScreens, BluetoothTabBannerRowsAndConnectingDialog)
     QString adapter = u"off"_s;
     w.plugins().answer(Channels::bleCentral, u"isSupported"_s, [](const QVariant &) { return true; });
     w.plugins().answer(Channels::bleCentral, u"adapterState"_s, [&](const QVariant &) { return adapter; });
-    PrinterConnectPanel panel(w.container(), {}, &w.window);
+    PrinterConnectPanel panel(printerScreenDeps(w.container()), {}, &w.window);
     panel.show();
     panel.tabBar()->setCurrentIndex(1);
 
@@ -331,7 +331,7 @@ TEST(PrinterScreens, BluetoothTabFollowsTheAdapterAndTheDevicesStillHeard)
 {
     ScreenWorld w;
     FakeBleCentral ble(&w.messenger());
-    PrinterConnectPanel panel(w.container(), {}, &w.window);
+    PrinterConnectPanel panel(printerScreenDeps(w.container()), {}, &w.window);
     panel.show();
     panel.tabBar()->setCurrentIndex(1);
     QFrame *banner = nullptr;
@@ -372,7 +372,8 @@ TEST(PrinterScreens, SheetClosesOnAConnectionThePageDoesNot)
 
     bool closed = false;
     auto run = [&]() -> QCoro::Task<> {
-        co_await showPrinterConnectSheet(w.container(), &w.window);
+        PrinterScreenDeps deps = printerScreenDeps(w.container());
+        co_await showPrinterConnectSheet(std::move(deps), &w.window);
         closed = true;
     };
     auto task = run();
@@ -390,7 +391,7 @@ TEST(PrinterScreens, SheetClosesOnAConnectionThePageDoesNot)
 
     // The page stays after its connection; the sheet's Escape closes it without one.
     w.messages->hideCurrentSnackBar();
-    auto *screen = new UnifiedPrinterSettingsScreen(w.container(), &w.window);
+    auto *screen = new UnifiedPrinterSettingsScreen(printerScreenDeps(w.container()), &w.window);
     screen->show();
     screen->findChild<QTabBar *>()->setCurrentIndex(1);
     w.plugins().calls.clear();

@@ -5,6 +5,7 @@
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "features/printing/domain/printsettings.h"
+#include "features/printing/presentation/printingsettingssections.h"
 #include "features/printing/presentation/receiptlayoutpreview.h"
 #include "testenv.h"
 
@@ -23,7 +24,8 @@ struct PreviewWorld : TestEnv
         // it is left running when the world goes.
         await(container().read(currencyProvider)->whenLoaded());
         pollUntil([this] { return plugins().preferences.contains(CurrencyKeys::systemFingerprint); });
-        preview = std::make_unique<ReceiptLayoutPreview>(container());
+        preview =
+            std::make_unique<ReceiptLayoutPreview>(PrintingSettingsSections::receiptLayoutDeps(container()).preview);
         preview->show();
     }
     void setProfile(const std::function<void(ShopProfile &)> &change)

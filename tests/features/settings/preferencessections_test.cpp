@@ -395,7 +395,8 @@ TEST(PreferencesSections, PreviewStandsBesideTheControlsFrom720Pixels)
     TestEnv env;
     QWidget host;
     host.resize(1300, 900);
-    auto &section = *new ReceiptLayoutSection(env.container(), false, &host);
+    auto &section =
+        *new ReceiptLayoutSection(PrintingSettingsSections::receiptLayoutDeps(env.container()), false, &host);
     host.show();
     for (const auto &[width, beside] : {std::pair{720, true}, std::pair{719, false}, std::pair{1200, true}}) {
         section.resize(width, 900);

@@ -34,5 +34,6 @@ QCoro::Task<> NoPrinterRegisterPrinting::openCashDrawer(QWidget *context)
 
 QCoro::Task<> NoPrinterRegisterPrinting::showPrinterConnectSheet(QWidget *context)
 {
-    co_await ::showPrinterConnectSheet(m_container, context);
+    PrinterScreenDeps deps = printerScreenDeps(m_container);
+    co_await ::showPrinterConnectSheet(std::move(deps), context);
 }

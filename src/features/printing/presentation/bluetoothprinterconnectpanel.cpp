@@ -8,12 +8,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/providers/providercontainer.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
-#include "core/widgets/providerwatch.h"
 #include "features/printing/domain/bluetoothmanager.h"
 #include "features/printing/presentation/connecteddevicecard.h"
 
@@ -53,9 +51,9 @@ QString BluetoothPrinterConnectPanel::deviceName(const BleScanResult &result)
     return u"Unknown ("_s + result.device.remoteId.left(17) + u")"_s;
 }
 
-BluetoothPrinterConnectPanel::BluetoothPrinterConnectPanel(ProviderContainer &container,
-                                                           std::function<void()> onConnected, QWidget *parent)
-    : QWidget(parent), m_container(container), m_onConnected(std::move(onConnected))
+BluetoothPrinterConnectPanel::BluetoothPrinterConnectPanel(PrinterScreenDeps deps, std::function<void()> onConnected,
+                                                           QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_onConnected(std::move(onConnected))
 {
     setObjectName(u"bluetoothPrinterConnectPanel"_s);
     auto *column = new QVBoxLayout(this);
@@ -89,10 +87,9 @@ BluetoothPrinterConnectPanel::BluetoothPrinterConnectPanel(ProviderContainer &co
     column->addWidget(m_body, 1);
 
     const auto onChange = [this] { render(); };
-    watchNotifier(m_container, isScanningProvider, this, onChange);
-    watchNotifier(m_container, scannedDevicesProvider, this, onChange);
-    watchNotifier(m_container, adapterStateProvider, this, onChange);
-    watchNotifier(m_container, connectedDeviceProvider, this, onChange);
+    for (Notifier *holder : std::initializer_list<Notifier *>{m_deps.isScanning.get(), m_deps.scannedDevices.get(),
+                                                              m_deps.adapterState.get(), m_deps.connectedDevice.get()})
+        connect(holder, &Notifier::changed, this, onChange);
     render();
     QTimer::singleShot(0, this, [this] { startUp(); });
 }
@@ -101,13 +98,13 @@ BluetoothPrinterConnectPanel::~BluetoothPrinterConnectPanel()
 {
     // Stopping the scan publishes at once; this panel no longer draws what it hears.
     m_disposing = true;
-    m_container.read(bluetoothManagerProvider)->stopScan();
+    m_deps.bluetooth->stopScan();
 }
 
 QCoro::Task<> BluetoothPrinterConnectPanel::startUp()
 {
     QPointer<BluetoothPrinterConnectPanel> self(this);
-    auto manager = m_container.read(bluetoothManagerProvider);
+    const std::shared_ptr<BluetoothManager> manager = m_deps.bluetooth;
     manager->initAdapterStateMonitoring();
     const bool available = co_await manager->isBluetoothAvailable();
     if (!self || !available)
@@ -122,10 +119,10 @@ void BluetoothPrinterConnectPanel::render()
 {
     if (m_disposing)
         return;
-    const bool scanning = m_container.read(isScanningProvider)->state();
-    const BleAdapterState adapter = m_container.read(adapterStateProvider)->state();
-    const std::optional<BleDevice> connected = m_container.read(connectedDeviceProvider)->state();
-    const QList<BleScanResult> results = m_container.read(scannedDevicesProvider)->state();
+    const bool scanning = m_deps.isScanning->state();
+    const BleAdapterState adapter = m_deps.adapterState->state();
+    const std::optional<BleDevice> connected = m_deps.connectedDevice->state();
+    const QList<BleScanResult> results = m_deps.scannedDevices->state();
 
     m_banner->setVisible(adapter != BleAdapterState::on);
     m_scanButton->setText(scanning ? u"Scanning..."_s : u"Scan for Devices"_s);
@@ -188,7 +185,7 @@ void BluetoothPrinterConnectPanel::render()
 QCoro::Task<> BluetoothPrinterConnectPanel::scan()
 {
     QPointer<BluetoothPrinterConnectPanel> self(this);
-    auto manager = m_container.read(bluetoothManagerProvider);
+    const std::shared_ptr<BluetoothManager> manager = m_deps.bluetooth;
     try {
         co_await manager->startScan(true);
     } catch (const std::exception &e) {
@@ -204,7 +201,7 @@ QCoro::Task<> BluetoothPrinterConnectPanel::connectToDevice(BleScanResult result
     QPointer<ConnectingDialog> dialog = new ConnectingDialog(name, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
-    auto manager = m_container.read(bluetoothManagerProvider);
+    const std::shared_ptr<BluetoothManager> manager = m_deps.bluetooth;
     std::optional<QString> error;
     try {
         co_await manager->connectToDevice(result.device);
@@ -226,5 +223,6 @@ QCoro::Task<> BluetoothPrinterConnectPanel::connectToDevice(BleScanResult result
 
 QCoro::Task<> BluetoothPrinterConnectPanel::disconnectDevice()
 {
-    co_await m_container.read(bluetoothManagerProvider)->disconnectDevice(true);
+    const std::shared_ptr<BluetoothManager> manager = m_deps.bluetooth;
+    co_await manager->disconnectDevice(true);
 }

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-class ProviderContainer;
+#include "features/printing/presentation/printerscreendeps.h"
+
 class QPushButton;
 class QVBoxLayout;
 struct BleScanResult;
@@ -18,8 +19,7 @@ class BluetoothPrinterConnectPanel : public QWidget
 {
     Q_OBJECT
 public:
-    BluetoothPrinterConnectPanel(ProviderContainer &container, std::function<void()> onConnected,
-                                 QWidget *parent = nullptr);
+    BluetoothPrinterConnectPanel(PrinterScreenDeps deps, std::function<void()> onConnected, QWidget *parent = nullptr);
     ~BluetoothPrinterConnectPanel() override;
 
     // The advertised name, else the platform name, else "Unknown (" + the identifier's first 17
@@ -34,7 +34,7 @@ public:
 private:
     void render();
 
-    ProviderContainer &m_container;
+    PrinterScreenDeps m_deps;
     std::function<void()> m_onConnected;
     bool m_disposing = false;
     QWidget *m_banner = nullptr;

@@ -23,9 +23,8 @@ namespace {
 const QColor kIcon(0xFF4A5568);
 }
 
-PrinterConnectPanel::PrinterConnectPanel(ProviderContainer &container, std::function<void()> onConnected,
-                                         QWidget *parent)
-    : QWidget(parent), m_container(container), m_onConnected(std::move(onConnected))
+PrinterConnectPanel::PrinterConnectPanel(PrinterScreenDeps deps, std::function<void()> onConnected, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_onConnected(std::move(onConnected))
 {
     setObjectName(u"printerConnectPanel"_s);
     auto *column = new QVBoxLayout(this);
@@ -48,14 +47,13 @@ void PrinterConnectPanel::showTab(int index)
     // The tab left goes whole (its scan is invalidated or stopped); the one shown starts afresh.
     delete m_current;
     if (index == 0)
-        m_current = new UsbPrinterConnectPanel(m_container, m_onConnected, this);
+        m_current = new UsbPrinterConnectPanel(m_deps, m_onConnected, this);
     else
-        m_current = new BluetoothPrinterConnectPanel(m_container, m_onConnected, this);
+        m_current = new BluetoothPrinterConnectPanel(m_deps, m_onConnected, this);
     m_holder->addWidget(m_current);
 }
 
-UnifiedPrinterSettingsScreen::UnifiedPrinterSettingsScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent)
+UnifiedPrinterSettingsScreen::UnifiedPrinterSettingsScreen(PrinterScreenDeps deps, QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"unifiedPrinterSettingsScreen"_s);
     setAccessibleName(u"Printer Settings"_s);
@@ -82,7 +80,7 @@ UnifiedPrinterSettingsScreen::UnifiedPrinterSettingsScreen(ProviderContainer &co
     title->setStyleSheet(u"font-size: 22px; font-weight: 600;"_s);
     header->addWidget(title, 1);
     column->addLayout(header);
-    column->addWidget(new PrinterConnectPanel(container, {}, this), 1);
+    column->addWidget(new PrinterConnectPanel(std::move(deps), {}, this), 1);
 }
 
 namespace {
@@ -91,7 +89,7 @@ namespace {
 class PrinterConnectSheet : public QDialog
 {
 public:
-    PrinterConnectSheet(ProviderContainer &container, QWidget *window, QPointer<QWidget> opener)
+    PrinterConnectSheet(PrinterScreenDeps deps, QWidget *window, QPointer<QWidget> opener)
         : QDialog(window, Qt::FramelessWindowHint | Qt::Dialog)
     {
         setObjectName(u"printerConnectSheet"_s);
@@ -133,7 +131,7 @@ public:
         divider->setFrameShape(QFrame::HLine);
         column->addWidget(divider);
         column->addWidget(new PrinterConnectPanel(
-                              container, [this] { accept(); }, this),
+                              std::move(deps), [this] { accept(); }, this),
                           1);
 
         if (window) {
@@ -146,11 +144,11 @@ public:
 };
 } // namespace
 
-QCoro::Task<> showPrinterConnectSheet(ProviderContainer &container, QWidget *context)
+QCoro::Task<> showPrinterConnectSheet(PrinterScreenDeps deps, QWidget *context)
 {
     QPointer<QWidget> opener(context);
     // Deleted only after its end was heard: a sheet deleted on close would take the signal with it.
-    QPointer<QDialog> sheet = new PrinterConnectSheet(container, context ? context->window() : nullptr, opener);
+    QPointer<QDialog> sheet = new PrinterConnectSheet(std::move(deps), context ? context->window() : nullptr, opener);
     sheet->open();
     co_await qCoro(sheet.data(), &QDialog::finished);
     if (sheet)

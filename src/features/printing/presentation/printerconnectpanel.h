@@ -6,7 +6,8 @@
 
 #include <functional>
 
-class ProviderContainer;
+#include "features/printing/presentation/printerscreendeps.h"
+
 class QTabBar;
 class QVBoxLayout;
 
@@ -18,8 +19,7 @@ class PrinterConnectPanel : public QWidget
 {
     Q_OBJECT
 public:
-    PrinterConnectPanel(ProviderContainer &container, std::function<void()> onConnected = {},
-                        QWidget *parent = nullptr);
+    PrinterConnectPanel(PrinterScreenDeps deps, std::function<void()> onConnected = {}, QWidget *parent = nullptr);
 
     QTabBar *tabBar() const { return m_tabs; }
     // The live tab's panel.
@@ -28,7 +28,7 @@ public:
 private:
     void showTab(int index);
 
-    ProviderContainer &m_container;
+    PrinterScreenDeps m_deps;
     std::function<void()> m_onConnected;
     QTabBar *m_tabs = nullptr;
     QVBoxLayout *m_holder = nullptr;
@@ -41,10 +41,10 @@ class UnifiedPrinterSettingsScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit UnifiedPrinterSettingsScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit UnifiedPrinterSettingsScreen(PrinterScreenDeps deps, QWidget *parent = nullptr);
 };
 
 // The bottom sheet "Connect printer" over the window of `context`: the connect panel, "Advanced"
 // (closes the sheet and opens "/printer-settings" over the page that asked) and Close. A
 // successful connection closes it. Completes when it closes.
-QCoro::Task<> showPrinterConnectSheet(ProviderContainer &container, QWidget *context);
+QCoro::Task<> showPrinterConnectSheet(PrinterScreenDeps deps, QWidget *context);

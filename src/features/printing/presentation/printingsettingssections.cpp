@@ -13,13 +13,14 @@
 #include "core/providers/providercontainer.h"
 #include "core/router/approuter.h"
 #include "core/state/applanguage.h"
+#include "core/state/currency.h"
 #include "core/state/shopprofile.h"
+#include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/optioncard.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
 #include "core/widgets/settingsregistry.h"
 #include "core/widgets/settingssectioncard.h"
@@ -55,12 +56,21 @@ QVBoxLayout *outputBodyLayout(QWidget *body, const QString &objectName)
     return layout;
 }
 
+struct ReceiptOutputDeps
+{
+    std::shared_ptr<PrintModeNotifier> printMode;
+    std::shared_ptr<PaperWidthNotifier> paperWidth;
+    std::shared_ptr<AutoCutNotifier> autoCut;
+    std::shared_ptr<ShopProfileNotifier> profile;
+    std::shared_ptr<ShopProfileSaver> saver;
+};
+
 // Print mode, paper width and auto-cut.
 class ReceiptOutputSection : public QWidget
 {
 public:
-    ReceiptOutputSection(ProviderContainer &c, bool dark, QWidget *parent)
-        : QWidget(parent), m_container(c), m_saver(c.read(shopProfileSaverProvider))
+    ReceiptOutputSection(ReceiptOutputDeps deps, bool dark, QWidget *parent)
+        : QWidget(parent), m_deps(std::move(deps)), m_saver(m_deps.saver)
     {
         auto *layout = outputBodyLayout(this, u"billPrintOutputSection"_s);
         layout->addWidget(SettingsSection::boldLabel(u"Print mode"_s, TextStyle::bodyMedium));
@@ -96,45 +106,45 @@ public:
         layout->addWidget(autoCut.row);
         m_autoCut = autoCut.toggle;
         connect(m_autoCut, &QCheckBox::clicked, this, [this](bool on) {
-            m_container.read(autoCutProvider)->setEnabled(on);
+            m_deps.autoCut->setEnabled(on);
             refresh();
         });
 
         const auto refreshThis = [this] { refresh(); };
-        watchNotifier(c, printModeProvider, this, refreshThis);
-        watchNotifier(c, paperWidthProvider, this, refreshThis);
-        watchNotifier(c, autoCutProvider, this, refreshThis);
+        connect(m_deps.printMode.get(), &Notifier::changed, this, refreshThis);
+        connect(m_deps.paperWidth.get(), &Notifier::changed, this, refreshThis);
+        connect(m_deps.autoCut.get(), &Notifier::changed, this, refreshThis);
         refresh();
     }
 
 private:
     void chooseMode(PrintMode mode)
     {
-        m_container.read(printModeProvider)->setMode(mode);
+        m_deps.printMode->setMode(mode);
         refresh();
     }
 
     void chooseWidth(int mm)
     {
-        m_container.read(paperWidthProvider)->setWidth(mm);
+        m_deps.paperWidth->setWidth(mm);
         // A 58 mm roll has no room for a tax column; switching back to a wider roll leaves it off.
-        if (mm == 58 && m_container.read(shopProfileProvider)->state().receiptShowTaxColumn)
+        if (mm == 58 && m_deps.profile->state().receiptShowTaxColumn)
             m_saver->save([](const ShopProfile &p) { return p.copyWith({.receiptShowTaxColumn = false}); });
         refresh();
     }
 
     void refresh()
     {
-        const PrintMode mode = m_container.read(printModeProvider)->state();
+        const PrintMode mode = m_deps.printMode->state();
         m_strict->setChecked(mode == PrintMode::strict);
         m_raw->setChecked(mode == PrintMode::raw);
-        const int width = m_container.read(paperWidthProvider)->state();
+        const int width = m_deps.paperWidth->state();
         for (const auto &[button, mm] : m_widths)
             button->setChecked(width == mm);
-        m_autoCut->setChecked(m_container.read(autoCutProvider)->state());
+        m_autoCut->setChecked(m_deps.autoCut->state());
     }
 
-    ProviderContainer &m_container;
+    ReceiptOutputDeps m_deps;
     std::shared_ptr<ShopProfileSaver> m_saver;
     QPushButton *m_strict;
     QPushButton *m_raw;
@@ -142,11 +152,18 @@ private:
     QCheckBox *m_autoCut;
 };
 
+struct KotSectionDeps
+{
+    std::shared_ptr<KotEnabledNotifier> enabled;
+    std::shared_ptr<KotPrintOnCheckoutNotifier> onCheckout;
+    std::shared_ptr<AppLanguageNotifier> language;
+};
+
 // Kitchen tickets on or off, and whether checkout prints one.
 class KotSection : public QWidget
 {
 public:
-    KotSection(ProviderContainer &c, bool dark, QWidget *parent) : QWidget(parent), m_container(c)
+    KotSection(KotSectionDeps deps, bool dark, QWidget *parent) : QWidget(parent), m_deps(std::move(deps))
     {
         setObjectName(u"kotSection"_s);
         m_card =
@@ -165,37 +182,37 @@ public:
         m_onCheckoutTitle = onCheckout.title;
         m_card->contentLayout()->addWidget(m_autoRow);
         connect(m_enabled, &QCheckBox::clicked, this, [this](bool on) {
-            m_container.read(kotEnabledProvider)->setEnabled(on);
+            m_deps.enabled->setEnabled(on);
             refresh();
         });
         connect(m_onCheckout, &QCheckBox::clicked, this, [this](bool on) {
-            m_container.read(kotPrintOnCheckoutProvider)->setEnabled(on);
+            m_deps.onCheckout->setEnabled(on);
             refresh();
         });
         const auto refreshThis = [this] { refresh(); };
-        watchNotifier(c, kotEnabledProvider, this, refreshThis);
-        watchNotifier(c, kotPrintOnCheckoutProvider, this, refreshThis);
-        watchNotifier(c, appLanguageProvider, this, refreshThis);
+        connect(m_deps.enabled.get(), &Notifier::changed, this, refreshThis);
+        connect(m_deps.onCheckout.get(), &Notifier::changed, this, refreshThis);
+        connect(m_deps.language.get(), &Notifier::changed, this, refreshThis);
         refresh();
     }
 
 private:
     void refresh()
     {
-        const AppLanguage language = m_container.read(appLanguageProvider)->state();
+        const AppLanguage language = m_deps.language->state();
         m_card->titleLabel()->setText(AppStrings::t(language, u"kot_enable"_s));
         m_enabled->setAccessibleName(m_card->titleLabel()->text());
         const QString autoTitle = AppStrings::t(language, u"kot_auto"_s);
         if (m_onCheckoutTitle)
             m_onCheckoutTitle->setText(autoTitle);
         m_onCheckout->setAccessibleName(autoTitle);
-        const bool enabled = m_container.read(kotEnabledProvider)->state();
+        const bool enabled = m_deps.enabled->state();
         m_enabled->setChecked(enabled);
-        m_onCheckout->setChecked(m_container.read(kotPrintOnCheckoutProvider)->state());
+        m_onCheckout->setChecked(m_deps.onCheckout->state());
         m_autoRow->setVisible(enabled);
     }
 
-    ProviderContainer &m_container;
+    KotSectionDeps m_deps;
     SettingsSectionCard *m_card;
     QCheckBox *m_enabled;
     QCheckBox *m_onCheckout;
@@ -209,23 +226,32 @@ namespace PrintingSettingsSections {
 
 QWidget *billPrintOutput(ProviderContainer &c, bool dark, QWidget *parent)
 {
-    return new ReceiptOutputSection(c, dark, parent);
+    ReceiptOutputDeps deps{c.read(printModeProvider), c.read(paperWidthProvider), c.read(autoCutProvider),
+                           c.read(shopProfileProvider), c.read(shopProfileSaverProvider)};
+    return new ReceiptOutputSection(std::move(deps), dark, parent);
 }
 
 QWidget *receiptPrintPreferences(ProviderContainer &c, bool dark, QWidget *parent)
 {
-    return new ReceiptLayoutSection(c, dark, parent);
+    return new ReceiptLayoutSection(receiptLayoutDeps(c), dark, parent);
 }
 
 QWidget *kot(ProviderContainer &c, bool dark, QWidget *parent)
 {
-    return new KotSection(c, dark, parent);
+    KotSectionDeps deps{c.read(kotEnabledProvider), c.read(kotPrintOnCheckoutProvider), c.read(appLanguageProvider)};
+    return new KotSection(std::move(deps), dark, parent);
 }
 
-QCoro::Task<> printTestReceipt(ProviderContainer &c, PrinterStatus status, QPointer<QWidget> shownBy)
+ReceiptLayoutDeps receiptLayoutDeps(ProviderContainer &c)
 {
-    auto service = c.read(printerServiceProvider);
-    auto bluetooth = c.read(bluetoothManagerProvider);
+    ReceiptPreviewDeps preview{c.read(shopProfileProvider), c.read(paperWidthProvider), c.read(printModeProvider),
+                               c.read(currencyFormatterProvider), c.read(themeModeProvider)};
+    return ReceiptLayoutDeps{std::move(preview), c.read(shopProfileSaverProvider)};
+}
+
+QCoro::Task<> printTestReceipt(std::shared_ptr<PrinterService> service, std::shared_ptr<BluetoothManager> bluetooth,
+                               PrinterStatus status, QPointer<QWidget> shownBy)
+{
     const bool usb = status.type == PrinterConnectionType::usb;
     const bool ble = status.type == PrinterConnectionType::bluetooth && status.device.has_value();
     if (!usb && !ble) {
@@ -324,8 +350,9 @@ QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
     rightColumn->addWidget(testPrint);
     row->addWidget(right, 1, Qt::AlignTop);
 
-    auto render = [&c, body, row, statusIcon, statusName, statusVia, healthText, testPrint] {
-        const PrinterStatus status = c.read(printerStatusProvider)->state();
+    const std::shared_ptr<PrinterStatusNotifier> printerStatus = c.read(printerStatusProvider);
+    auto render = [printerStatus, body, row, statusIcon, statusName, statusVia, healthText, testPrint] {
+        const PrinterStatus status = printerStatus->state();
         row->setDirection(ResponsiveLayout::isCompact(body) ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
         if (status.isConnected) {
             statusIcon->setPixmap(AppIcons::pixmap(u"check_circle"_s, MessageColors::success, 28));
@@ -343,14 +370,18 @@ QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
         testPrint->setEnabled(status.isConnected);
     };
     render();
-    watchNotifier(c, printerStatusProvider, body, render);
+    QObject::connect(printerStatus.get(), &Notifier::changed, body, render);
 
     QObject::connect(configure, &QPushButton::clicked, body, [body] {
         if (AppRouter *router = AppRouter::of(body))
             router->push(u"/printer-settings"_s);
     });
-    QObject::connect(testPrint, &QPushButton::clicked, body,
-                     [&c, body] { printTestReceipt(c, c.read(printerStatusProvider)->state(), body); });
+    // The USB service is taken at the press: a CUPS transport put in place later is the one used.
+    const std::shared_ptr<BluetoothManager> bluetooth = c.read(bluetoothManagerProvider);
+    auto usbService = [&c] { return c.read(printerServiceProvider); };
+    QObject::connect(testPrint, &QPushButton::clicked, body, [printerStatus, bluetooth, usbService, body] {
+        printTestReceipt(usbService(), bluetooth, printerStatus->state(), body);
+    });
     return body;
 }
 

@@ -4,6 +4,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
+#include "features/printing/presentation/receiptlayoutsection.h"
+
+class BluetoothManager;
+class PrinterService;
 class ProviderContainer;
 class QWidget;
 class SettingsRegistry;
@@ -18,9 +24,13 @@ QWidget *receiptPrintPreferences(ProviderContainer &c, bool dark, QWidget *paren
 QWidget *kot(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
 QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
 
+// The receipt layout section's values and saver, from the app's holders.
+ReceiptLayoutDeps receiptLayoutDeps(ProviderContainer &c);
+
 // Prints the test page on the printer of the status given (as shown when the button was pressed)
 // and, while `shownBy` is still there, tells the user how it went.
-QCoro::Task<> printTestReceipt(ProviderContainer &c, PrinterStatus status, QPointer<QWidget> shownBy);
+QCoro::Task<> printTestReceipt(std::shared_ptr<PrinterService> service, std::shared_ptr<BluetoothManager> bluetooth,
+                               PrinterStatus status, QPointer<QWidget> shownBy);
 
 } // namespace PrintingSettingsSections
 

@@ -9,7 +9,6 @@
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/providerwatch.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/domain/receiptprint.h"
 
@@ -192,8 +191,8 @@ int ReceiptLayoutPreview::paperWidthPx(int paperMm)
     return 320;
 }
 
-ReceiptLayoutPreview::ReceiptLayoutPreview(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+ReceiptLayoutPreview::ReceiptLayoutPreview(ReceiptPreviewDeps deps, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps))
 {
     setObjectName(u"receiptLayoutPreview"_s);
     setAccessibleName(u"Sample preview"_s);
@@ -242,21 +241,20 @@ ReceiptLayoutPreview::ReceiptLayoutPreview(ProviderContainer &container, QWidget
     outer->addStretch(1);
 
     const auto onChange = [this] { rebuild(); };
-    watchNotifier(m_container, shopProfileProvider, this, onChange);
-    watchNotifier(m_container, paperWidthProvider, this, onChange);
-    watchNotifier(m_container, printModeProvider, this, onChange);
-    watchNotifier(m_container, currencyFormatterProvider, this, onChange);
-    watchNotifier(m_container, themeModeProvider, this, onChange);
+    for (Notifier *holder :
+         std::initializer_list<Notifier *>{m_deps.profile.get(), m_deps.paperWidth.get(), m_deps.printMode.get(),
+                                           m_deps.money.get(), m_deps.theme.get()})
+        connect(holder, &Notifier::changed, this, onChange);
     rebuild();
 }
 
 void ReceiptLayoutPreview::rebuild()
 {
-    const ShopProfile profile = m_container.read(shopProfileProvider)->state();
-    const int paperMm = m_container.read(paperWidthProvider)->state();
-    const PrintMode mode = m_container.read(printModeProvider)->state();
-    const CurrencyFormatter money = m_container.read(currencyFormatterProvider)->state();
-    const bool dark = m_container.read(themeModeProvider)->state();
+    const ShopProfile profile = m_deps.profile->state();
+    const int paperMm = m_deps.paperWidth->state();
+    const PrintMode mode = m_deps.printMode->state();
+    const CurrencyFormatter money = m_deps.money->state();
+    const bool dark = m_deps.theme->state();
     const ReceiptFormatSettings format = ReceiptFormatSettings::fromProfile(profile);
     const ReceiptColumnSettings &cols = format.columns;
     const QStringList footer = resolveReceiptFooterLines(profile);

@@ -2,9 +2,25 @@
 
 #include <QWidget>
 
-class ProviderContainer;
+#include <memory>
+
+class CurrencyFormatterNotifier;
+class PaperWidthNotifier;
+class PrintModeNotifier;
 class QLabel;
 class QVBoxLayout;
+class ShopProfileNotifier;
+class ThemeModeNotifier;
+
+// The values the receipt preview is drawn from.
+struct ReceiptPreviewDeps
+{
+    std::shared_ptr<ShopProfileNotifier> profile;
+    std::shared_ptr<PaperWidthNotifier> paperWidth;
+    std::shared_ptr<PrintModeNotifier> printMode;
+    std::shared_ptr<CurrencyFormatterNotifier> money;
+    std::shared_ptr<ThemeModeNotifier> theme;
+};
 
 // A small mock receipt with fixed sample lines, laid out with the shop's current receipt options,
 // paper width and print mode, so that each settings switch shows its effect at once. It prints
@@ -13,7 +29,7 @@ class ReceiptLayoutPreview : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ReceiptLayoutPreview(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit ReceiptLayoutPreview(ReceiptPreviewDeps deps, QWidget *parent = nullptr);
 
     // Logical width of the paper for a paper width in millimetres: 200 up to 58 mm, 280 up to
     // 103 mm, 320 from 104 mm.
@@ -22,7 +38,7 @@ public:
 private:
     void rebuild();
 
-    ProviderContainer &m_container;
+    ReceiptPreviewDeps m_deps;
     QWidget *m_paper = nullptr;
     QVBoxLayout *m_lines = nullptr;
     QLabel *m_paperChip = nullptr;

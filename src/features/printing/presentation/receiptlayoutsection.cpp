@@ -6,11 +6,9 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "core/providers/providercontainer.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/optioncard.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/settingssectioncard.h"
 #include "core/widgets/shopprofilesaver.h"
 #include "features/printing/domain/printsettings.h"
@@ -64,8 +62,8 @@ void ReceiptColumnNameField::focusOutEvent(QFocusEvent *event)
         commit();
 }
 
-ReceiptLayoutSection::ReceiptLayoutSection(ProviderContainer &container, bool dark, QWidget *parent)
-    : QWidget(parent), m_container(container), m_dark(dark), m_saver(container.read(shopProfileSaverProvider))
+ReceiptLayoutSection::ReceiptLayoutSection(ReceiptLayoutDeps deps, bool dark, QWidget *parent)
+    : QWidget(parent), m_values(deps.preview), m_dark(dark), m_saver(std::move(deps.saver))
 {
     setObjectName(u"receiptPrintPreferencesSection"_s);
 
@@ -141,7 +139,7 @@ ReceiptLayoutSection::ReceiptLayoutSection(ProviderContainer &container, bool da
     m_previewPanel->setObjectName(u"receiptPreviewPanel"_s);
     auto *previewLayout = new QVBoxLayout(m_previewPanel);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(new ReceiptLayoutPreview(container, m_previewPanel));
+    previewLayout->addWidget(new ReceiptLayoutPreview(m_values, m_previewPanel));
 
     // Bottom-to-top puts the preview, added second, above the controls on narrow screens.
     m_arrangement = new QBoxLayout(QBoxLayout::BottomToTop, this);
@@ -152,8 +150,8 @@ ReceiptLayoutSection::ReceiptLayoutSection(ProviderContainer &container, bool da
     arrange(width());
 
     const auto refreshThis = [this] { refresh(); };
-    watchNotifier(container, shopProfileProvider, this, refreshThis);
-    watchNotifier(container, paperWidthProvider, this, refreshThis);
+    connect(m_values.profile.get(), &Notifier::changed, this, refreshThis);
+    connect(m_values.paperWidth.get(), &Notifier::changed, this, refreshThis);
     refresh();
 }
 
@@ -215,8 +213,8 @@ void ReceiptLayoutSection::arrange(int available)
 
 void ReceiptLayoutSection::refresh()
 {
-    const ShopProfile profile = m_container.read(shopProfileProvider)->state();
-    const bool wide = isWidePaper(m_container.read(paperWidthProvider)->state());
+    const ShopProfile profile = m_values.profile->state();
+    const bool wide = isWidePaper(m_values.paperWidth->state());
 
     m_categoryWise->setChecked(profile.printCategoryWise);
     m_billModification->setChecked(profile.allowBillModification);

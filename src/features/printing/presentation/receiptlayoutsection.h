@@ -6,7 +6,8 @@
 #include <functional>
 #include <memory>
 
-class ProviderContainer;
+#include "features/printing/presentation/receiptlayoutpreview.h"
+
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
@@ -36,6 +37,13 @@ private:
     bool m_hasValue = false;
 };
 
+// What the receipt layout section works with: the preview's values and the profile's saver.
+struct ReceiptLayoutDeps
+{
+    ReceiptPreviewDeps preview;
+    std::shared_ptr<ShopProfileSaver> saver;
+};
+
 // The receipt layout options of the shop profile with the live receipt preview beside them from
 // 720 pixels, above them below that.
 class ReceiptLayoutSection : public QWidget
@@ -44,7 +52,7 @@ class ReceiptLayoutSection : public QWidget
 public:
     static constexpr int kWideFrom = 720;
 
-    ReceiptLayoutSection(ProviderContainer &container, bool dark, QWidget *parent = nullptr);
+    ReceiptLayoutSection(ReceiptLayoutDeps deps, bool dark, QWidget *parent = nullptr);
     ~ReceiptLayoutSection() override;
 
     bool previewBeside() const { return m_beside; }
@@ -60,7 +68,7 @@ private:
     void arrange(int width);
     void refresh();
 
-    ProviderContainer &m_container;
+    ReceiptPreviewDeps m_values;
     bool m_dark;
     std::shared_ptr<ShopProfileSaver> m_saver;
     QBoxLayout *m_arrangement = nullptr;

@@ -8,12 +8,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/providers/providercontainer.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
-#include "core/widgets/providerwatch.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
@@ -29,9 +27,9 @@ QString errorText(const std::exception &e)
 }
 } // namespace
 
-UsbPrinterConnectPanel::UsbPrinterConnectPanel(ProviderContainer &container, std::function<void()> onConnected,
+UsbPrinterConnectPanel::UsbPrinterConnectPanel(PrinterScreenDeps deps, std::function<void()> onConnected,
                                                QWidget *parent)
-    : QWidget(parent), m_container(container), m_onConnected(std::move(onConnected))
+    : QWidget(parent), m_deps(std::move(deps)), m_onConnected(std::move(onConnected))
 {
     setObjectName(u"usbPrinterConnectPanel"_s);
     auto *column = new QVBoxLayout(this);
@@ -57,7 +55,7 @@ UsbPrinterConnectPanel::UsbPrinterConnectPanel(ProviderContainer &container, std
     autoSubtitle->setWordWrap(true);
     column->addWidget(autoSubtitle);
     connect(m_autoConnect, &QCheckBox::toggled, this, [this](bool on) {
-        auto holder = m_container.read(usbAutoConnectProvider);
+        const std::shared_ptr<UsbAutoConnectNotifier> holder = m_deps.usbAutoConnect;
         if (holder->state() != on)
             holder->setEnabled(on);
     });
@@ -68,8 +66,8 @@ UsbPrinterConnectPanel::UsbPrinterConnectPanel(ProviderContainer &container, std
     column->addWidget(m_body, 1);
 
     const auto onChange = [this] { render(); };
-    watchNotifier(m_container, printerStatusProvider, this, onChange);
-    watchNotifier(m_container, usbAutoConnectProvider, this, onChange);
+    connect(m_deps.status.get(), &Notifier::changed, this, onChange);
+    connect(m_deps.usbAutoConnect.get(), &Notifier::changed, this, onChange);
     render();
     // The first scan starts once the panel has been shown.
     QTimer::singleShot(0, this, [this] { scanUsbPrinters(); });
@@ -88,7 +86,7 @@ void UsbPrinterConnectPanel::render()
     m_spinner->setVisible(m_scanning);
     {
         const QSignalBlocker block(m_autoConnect);
-        m_autoConnect->setChecked(m_container.read(usbAutoConnectProvider)->state());
+        m_autoConnect->setChecked(m_deps.usbAutoConnect->state());
     }
 
     // The body is a card and a handful of queue rows: rebuilt whole on every change.
@@ -97,7 +95,7 @@ void UsbPrinterConnectPanel::render()
         delete item->widget();
         delete item;
     }
-    const PrinterStatus status = m_container.read(printerStatusProvider)->state();
+    const PrinterStatus status = m_deps.status->state();
     const bool usbConnected = status.isConnected && status.type == PrinterConnectionType::usb;
     if (usbConnected) {
         auto *test = new QPushButton(u"Test Print"_s);
@@ -172,15 +170,16 @@ QCoro::Task<> UsbPrinterConnectPanel::scanUsbPrinters()
     const int generation = ++m_scanGeneration;
     m_scanning = true;
     render();
-    ProviderContainer &c = m_container;
+    // Copies: the panel may go while a step waits.
+    const PrinterScreenDeps deps = m_deps;
     const auto current = [&] { return self && self->m_scanGeneration == generation; };
     try {
-        auto service = c.read(printerServiceProvider);
+        const std::shared_ptr<PrinterService> service = deps.usbService();
         const QStringList printers = co_await service->getUsbPrinters();
         if (!current())
             co_return;
-        const std::optional<QString> problem = c.read(platformPrinterServiceProvider)->discoveryProblem();
-        auto status = c.read(printerStatusProvider);
+        const std::optional<QString> problem = deps.usbPlatform()->discoveryProblem();
+        const std::shared_ptr<PrinterStatusNotifier> status = deps.status;
         const PrinterStatus st = status->state();
         if (st.isConnected && st.type == PrinterConnectionType::usb) {
             const std::optional<QString> queue = service->connectedQueue() ? service->connectedQueue()
@@ -188,7 +187,7 @@ QCoro::Task<> UsbPrinterConnectPanel::scanUsbPrinters()
                                                                            : st.savedName;
             bool unplugged = false;
             if (queue) {
-                auto platform = c.read(platformPrinterServiceProvider);
+                const std::shared_ptr<PlatformPrinterService> platform = deps.usbPlatform();
                 unplugged = co_await platform->isUsbQueueDefinitelyUnplugged(*queue);
             }
             if (unplugged) {
@@ -218,8 +217,8 @@ QCoro::Task<> UsbPrinterConnectPanel::scanUsbPrinters()
 QCoro::Task<> UsbPrinterConnectPanel::connectToPrinter(QString name)
 {
     QPointer<UsbPrinterConnectPanel> self(this);
-    ProviderContainer &c = m_container;
-    auto service = c.read(printerServiceProvider);
+    const std::shared_ptr<PrinterStatusNotifier> status = m_deps.status;
+    const std::shared_ptr<PrinterService> service = m_deps.usbService();
     const bool ok = co_await service->connectUsbPrinter(name);
     if (!self)
         co_return;
@@ -227,7 +226,7 @@ QCoro::Task<> UsbPrinterConnectPanel::connectToPrinter(QString name)
         showAppSnackBar(u"Failed to connect to "_s + name, MessageColors::danger);
         co_return;
     }
-    c.read(printerStatusProvider)->connectUSB(service->connectedQueue().value_or(name), name);
+    status->connectUSB(service->connectedQueue().value_or(name), name);
     render();
     showAppSnackBar(u"Connected to "_s + name, MessageColors::success);
     if (m_onConnected)
@@ -237,7 +236,7 @@ QCoro::Task<> UsbPrinterConnectPanel::connectToPrinter(QString name)
 QCoro::Task<> UsbPrinterConnectPanel::testPrint()
 {
     QPointer<UsbPrinterConnectPanel> self(this);
-    auto service = m_container.read(printerServiceProvider);
+    const std::shared_ptr<PrinterService> service = m_deps.usbService();
     try {
         co_await service->printDemoReceipt();
         if (self)
@@ -251,7 +250,8 @@ QCoro::Task<> UsbPrinterConnectPanel::testPrint()
 QCoro::Task<> UsbPrinterConnectPanel::disconnectPrinter()
 {
     QPointer<UsbPrinterConnectPanel> self(this);
-    co_await m_container.read(printerStatusProvider)->disconnect();
+    const std::shared_ptr<PrinterStatusNotifier> status = m_deps.status;
+    co_await status->disconnect();
     if (self)
         render();
 }

@@ -8,7 +8,8 @@
 #include <functional>
 #include <optional>
 
-class ProviderContainer;
+#include "features/printing/presentation/printerscreendeps.h"
+
 class QCheckBox;
 class QPushButton;
 class QVBoxLayout;
@@ -22,7 +23,7 @@ class UsbPrinterConnectPanel : public QWidget
 {
     Q_OBJECT
 public:
-    UsbPrinterConnectPanel(ProviderContainer &container, std::function<void()> onConnected, QWidget *parent = nullptr);
+    UsbPrinterConnectPanel(PrinterScreenDeps deps, std::function<void()> onConnected, QWidget *parent = nullptr);
     ~UsbPrinterConnectPanel() override;
 
     QCoro::Task<> scanUsbPrinters();
@@ -33,7 +34,7 @@ public:
 private:
     void render();
 
-    ProviderContainer &m_container;
+    PrinterScreenDeps m_deps;
     std::function<void()> m_onConnected;
     QStringList m_printers;
     // Why the last scan could not look for printers at all.
