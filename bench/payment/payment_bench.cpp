@@ -22,7 +22,6 @@
 #include <stdexcept>
 
 #include "benchregister.h"
-#include "widgetsbenchmain.h"
 #include "core/database/appdatabase.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
@@ -30,11 +29,13 @@
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/providerscope.h"
-#include "features/printing/domain/printerstatus.h"
 #include "features/billing/presentation/billingcustomerviews.h"
+#include "features/billing/presentation/checkoutcustomerselector.h"
 #include "features/billing/presentation/checkoutscreen.h"
 #include "features/customers/domain/customermodule.h"
+#include "features/printing/domain/printerstatus.h"
 #include "largeshop.h"
+#include "widgetsbenchmain.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/logging/applog.h"
+#include "fakeblecentral.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/completesale.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/receiptprint.h"
-#include "fakeblecentral.h"
 #include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,7 +45,7 @@ struct SaleShop : TestShop
         if (realPrinter)
             container().overrideWith(
                 receiptPrinterProvider,
-                std::static_pointer_cast<ReceiptPrinter>(std::make_shared<PrintingReceiptPrinter>(container())));
+                std::static_pointer_cast<ReceiptPrinter>(std::make_shared<PrintingReceiptPrinter>(container().read(connectedPrinterProvider))));
         AppLog::setSink([this](const QString &line) { log.append(line); });
         controller()->addItem(addItem(u"Tea"_s, 20, {.stock = 10}));
     }

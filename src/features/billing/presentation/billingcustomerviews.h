@@ -10,8 +10,6 @@
 #include <optional>
 
 #include "core/database/records.h"
-#include "features/billing/presentation/billingcustomerbar.h"
-#include "features/billing/presentation/checkoutcustomerselector.h"
 
 class ProviderContainer;
 class QComboBox;

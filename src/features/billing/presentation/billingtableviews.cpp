@@ -10,6 +10,7 @@
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
 #include "core/widgets/providerwatch.h"
+#include "features/billing/presentation/billingcustomerbar.h"
 #include "features/billing/presentation/billingcustomerviews.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/customers/domain/customermodule.h"

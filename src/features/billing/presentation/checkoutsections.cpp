@@ -9,6 +9,7 @@
 #include "core/state/shopprofile.h"
 #include "features/billing/domain/billingstate.h"
 #include "features/billing/presentation/billingcustomerviews.h"
+#include "features/billing/presentation/checkoutcustomerselector.h"
 #include "features/billing/presentation/checkoutpaymentpanel.h"
 
 using namespace Qt::Literals::StringLiterals;

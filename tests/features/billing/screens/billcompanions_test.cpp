@@ -13,8 +13,10 @@
 
 #include "features/billing/data/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/billingcustomerbar.h"
 #include "features/billing/presentation/billingcustomerviews.h"
 #include "features/billing/presentation/billingtableviews.h"
+#include "features/billing/presentation/checkoutcustomerselector.h"
 #include "features/billing/presentation/sendkotbutton.h"
 #include "features/billing/presentation/tablemanagementscreen.h"
 #include "features/customers/presentation/customerformhook.h"
