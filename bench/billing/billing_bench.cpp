@@ -214,13 +214,14 @@ void CheckoutBare(benchmark::State &state)
     }
 }
 
-// The two parts of the path to the commit on their own: taking the bill number (two preference
-// writes through the platform channel) and storing the bill on the database worker.
+// The two parts of a checkout on their own: recording the bill number (two preference writes
+// through the platform channel) and storing the numbered bill on the database worker.
 void CheckoutPartNumber(benchmark::State &state)
 {
     auto numbers = shop().reg.container.read(billNumberServiceProvider);
+    qint64 n = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(awaitTask(numbers->nextNumber()));
+        awaitTask(numbers->record(++n, QDateTime::currentDateTime()));
 }
 
 void CheckoutPartStore(benchmark::State &state)
@@ -230,7 +231,6 @@ void CheckoutPartStore(benchmark::State &state)
     auto bills = s.reg.container.read(billRepositoryProvider);
     BillingState open;
     open.items = s.lines;
-    qint64 n = 0;
     for (auto _ : state) {
         NewBill draft;
         draft.billDateTime = QDateTime::currentDateTime();
@@ -238,7 +238,6 @@ void CheckoutPartStore(benchmark::State &state)
         draft.taxAmount = open.taxAmount();
         draft.discountAmount = open.totalDiscount();
         draft.paymentMode = u"Cash"_s;
-        draft.billNumber = ++n;
         draft.lines = s.lines;
         benchmark::DoNotOptimize(awaitTask(bills->insertCheckedOutBill(std::move(draft))));
     }

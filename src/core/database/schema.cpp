@@ -16,9 +16,11 @@ const Index indexes[3] = {
     {"idx_quotations_created", "quotations", "created_at"},
 };
 
-const Index lineIndexes[2] = {
+const Index openIndexes[4] = {
     {"idx_bill_items_bill_id", "bill_items", "bill_id"},
     {"idx_archived_bill_items_bill_id", "archived_bill_items", "bill_id"},
+    {"idx_bills_bill_number", "bills", "bill_number"},
+    {"idx_archived_bills_bill_number", "archived_bills", "bill_number"},
 };
 
 QString Index::createStatement(bool ifNotExists) const
@@ -193,10 +195,10 @@ void upgrade(Connection &c, int from)
     });
 }
 
-void ensureLineIndexes(Connection &c)
+void ensureOpenIndexes(Connection &c)
 {
     QStringList missing;
-    for (const Index &index : lineIndexes) {
+    for (const Index &index : openIndexes) {
         Statement s = c.query(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?;"),
                               QString::fromLatin1(index.name));
         if (!s.executeStep())
@@ -211,7 +213,8 @@ void ensureLineIndexes(Connection &c)
                 c.execute(statement);
         });
     } catch (const std::exception &e) {
-        AppLog::w(LogTag::database, QStringLiteral("Could not create the bill line indexes"), AppLog::describe(e));
+        AppLog::w(LogTag::database, QStringLiteral("Could not create the bill line and bill number indexes"),
+                  AppLog::describe(e));
     }
 }
 
@@ -255,7 +258,7 @@ std::unique_ptr<Connection> open(const QString &path)
         if (rebuildsLines)
             c->execute(QStringLiteral("PRAGMA foreign_keys=ON;"));
     }
-    ensureLineIndexes(*c);
+    ensureOpenIndexes(*c);
     return c;
 }
 

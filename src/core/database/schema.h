@@ -30,12 +30,13 @@ struct Index
 // idx_bills_bill_date_time, idx_archived_bills_bill_date_time, idx_quotations_created.
 extern const Index indexes[3];
 
-// idx_bill_items_bill_id, idx_archived_bill_items_bill_id: added at open when missing, in their
-// own transaction, without touching "user_version" (an index changes no table or row, so every
-// build reads the file as before).
-extern const Index lineIndexes[2];
-// Creates the line indexes a file lacks; a failure is logged and the file still opens.
-void ensureLineIndexes(Connection &c);
+// idx_bill_items_bill_id, idx_archived_bill_items_bill_id, idx_bills_bill_number,
+// idx_archived_bills_bill_number: added at open when missing, in their own transaction, without
+// touching "user_version" (an index changes no table or row, so every build reads the file as
+// before). The bill number ones are not unique: daily numbering repeats numbers across days.
+extern const Index openIndexes[4];
+// Creates the open indexes a file lacks; a failure is logged and the file still opens.
+void ensureOpenIndexes(Connection &c);
 
 // The statements of a fresh schema, in order: the fourteen tables, then the three indexes.
 QStringList createStatements();

@@ -191,8 +191,8 @@ TEST_P(Upgrade, ReachesTheFreshSchemaAndKeepsTheRows)
     await(db.run([](Connection &) {}));
 
     const auto freshShape = shapeOf(fresh.path);
-    // 14 tables, 3 indexes, and the two line indexes added at open.
-    ASSERT_EQ(freshShape.size(), 19);
+    // 14 tables, 3 indexes, and the two line and two bill number indexes added at open.
+    ASSERT_EQ(freshShape.size(), 21);
     ASSERT_EQ(freshShape.value(u"items"_s).size(), 15);
     EXPECT_EQ(shapeOf(dir.filePath(u"old.sqlite"_s)), freshShape);
     RawDb raw(dir.filePath(u"old.sqlite"_s));

@@ -107,7 +107,7 @@ TEST(Schema, FreshFileGetsFourteenTablesThreeIndexesAtVersion14)
     QStringList expected;
     for (const QString &s : Schema::createStatements())
         expected << stored(s);
-    for (const Schema::Index &index : Schema::lineIndexes)
+    for (const Schema::Index &index : Schema::openIndexes)
         expected << stored(index.createStatement(true));
     EXPECT_EQ(raw.rows(u"SELECT sql FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid"_s), expected);
     EXPECT_EQ(raw.value(u"PRAGMA user_version"_s), u"14"_s);
@@ -139,28 +139,31 @@ TEST(Schema, SecondOpenRunsNoSchemaStatement)
               u"0"_s);
 }
 
-TEST(Schema, AVersion14FileWithoutLineIndexesGainsThemAndKeepsVersionAndRows)
+TEST(Schema, AVersion14FileWithoutTheOpenIndexesGainsThemAndKeepsVersionAndRows)
 {
     DbFixture f;
     f.open();
     f.db.reset();
-    const QString lineIndexes =
-        u"SELECT COUNT(*) FROM sqlite_schema WHERE name IN ('idx_bill_items_bill_id', 'idx_archived_bill_items_bill_id')"_s;
+    const QString openIndexes = u"SELECT COUNT(*) FROM sqlite_schema WHERE name IN ('idx_bill_items_bill_id', "
+                                u"'idx_archived_bill_items_bill_id', "
+                                "'idx_bills_bill_number', 'idx_archived_bills_bill_number')"_s;
     const QString rows = u"SELECT (SELECT COUNT(*) FROM bills) || '/' || (SELECT COUNT(*) FROM bill_items)"_s;
     {
-        // A file as earlier builds wrote it: version 14, no line indexes, one bill with a line.
+        // A file as earlier builds wrote it: version 14, none of these indexes, one bill with a line.
         RawDb raw(f.path);
-        raw.exec(u"DROP INDEX idx_bill_items_bill_id; DROP INDEX idx_archived_bill_items_bill_id;"
-                 "INSERT INTO bills (id, bill_date_time, total_amount, payment_mode) VALUES (1, 0, 10, 'Cash');"
-                 "INSERT INTO bill_items (bill_id, item_name, item_price, tax_percent, quantity, total) VALUES (1, 'Tea', 10, 0, 1, 10);"_s);
-        ASSERT_EQ(raw.value(lineIndexes), u"0"_s);
+        raw.exec(
+            u"DROP INDEX idx_bill_items_bill_id; DROP INDEX idx_archived_bill_items_bill_id;"
+            "DROP INDEX idx_bills_bill_number; DROP INDEX idx_archived_bills_bill_number;"
+            "INSERT INTO bills (id, bill_date_time, total_amount, payment_mode) VALUES (1, 0, 10, 'Cash');"
+            "INSERT INTO bill_items (bill_id, item_name, item_price, tax_percent, quantity, total) VALUES (1, 'Tea', 10, 0, 1, 10);"_s);
+        ASSERT_EQ(raw.value(openIndexes), u"0"_s);
         ASSERT_EQ(raw.value(rows), u"1/1"_s);
     }
     f.reopen();
     f.open();
     f.db.reset();
     RawDb raw(f.path);
-    EXPECT_EQ(raw.value(lineIndexes), u"2"_s);
+    EXPECT_EQ(raw.value(openIndexes), u"4"_s);
     EXPECT_EQ(raw.value(u"PRAGMA user_version"_s), u"14"_s);
     EXPECT_EQ(raw.value(rows), u"1/1"_s);
 }
@@ -168,7 +171,9 @@ TEST(Schema, AVersion14FileWithoutLineIndexesGainsThemAndKeepsVersionAndRows)
 TEST(Schema, TheDatabaseFileIsPrivate)
 {
     const auto modeOf = [](const QString &path) {
-        struct stat st{};
+        struct stat st
+        {
+        };
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
     };
     // A fresh file, in a folder that does not exist yet.

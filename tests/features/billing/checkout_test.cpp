@@ -116,7 +116,7 @@ TEST(Checkout, EmptyBillTakesNoNumber)
     EXPECT_TRUE(env.bills().isEmpty());
 }
 
-TEST(Checkout, FailedTransactionStoresNothingButUsesTheNumber)
+TEST(Checkout, FailedTransactionStoresNothingAndUsesNoNumber)
 {
     CheckoutEnv env;
     const BillingState before = env.bill->state();
@@ -127,22 +127,26 @@ TEST(Checkout, FailedTransactionStoresNothingButUsesTheNumber)
     EXPECT_EQ(env.bill->state(), before); // the cart stays, not processing
     EXPECT_EQ(env.customer().visitCount, 0);
     EXPECT_EQ(env.quotation().convertedBillId, std::nullopt);
-    EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s).toLongLong(), 1);
+    EXPECT_FALSE(env.plugins().preferences.contains(u"bill_number_counter"_s));
 
-    // The retry gets the following number.
+    // The retry gets the number the failed sale would have had.
     await(env.db->run([](Connection &c) { c.execute(u"DROP TRIGGER broken_bill_items_INSERT"_s); }));
     ASSERT_TRUE(env.checkout());
-    EXPECT_EQ(env.bills().first().billNumber, 2);
+    EXPECT_EQ(env.bills().first().billNumber, 1);
 }
 
-TEST(Checkout, FailedNumberingStoresNothing)
+TEST(Checkout, ACounterThatCannotBeWrittenKeepsTheSaleAndTheSeries)
 {
     CheckoutEnv env;
     env.plugins().failPreferenceWrites = true;
-    EXPECT_FALSE(env.checkout());
-    EXPECT_TRUE(env.bills().isEmpty());
-    EXPECT_FALSE(env.bill->state().isProcessing);
-    EXPECT_EQ(env.bill->state().items.size(), 4);
+    ASSERT_TRUE(env.checkout());
+    EXPECT_EQ(env.bills().size(), 1);
+    EXPECT_EQ(env.bill->state(), BillingState{});
+
+    env.bill->addItem(env.cake);
+    ASSERT_TRUE(env.checkout());
+    EXPECT_EQ(env.bills().last().billNumber, 2);
+    EXPECT_FALSE(env.plugins().preferences.contains(u"bill_number_counter"_s));
 }
 
 TEST(Checkout, FollowUpFailuresLeaveOneSaleAndAnEmptyCart)
@@ -299,25 +303,29 @@ TEST(Checkout, FinishesWhenTheBillHolderIsDroppedMidway)
     EXPECT_EQ(env.stockOf(tea.id), 2);
 }
 
-TEST(Checkout, RefusesAndStoresNothingWhileTheBillCounterCannotBeRead)
+TEST(Checkout, AnUnreadableCounterOrDayGivesTheNextFreeNumberAndIsHealed)
 {
     struct Case
     {
         const char *what;
         QVariantMap stored;
         QStringList setAside;
+        qint64 expected; // beside the bills 1 to 3
     };
     const std::vector<Case> cases{
-        {"counter of the wrong type", {{u"bill_number_counter"_s, u"57"_s}}, {}},
+        {"counter of the wrong type", {{u"bill_number_counter"_s, u"57"_s}}, {}, 4},
         {"day of the wrong type",
          {{u"bill_number_counter"_s, qint64(57)}, {u"bill_number_last_date"_s, qint64(20260306)}},
-         {}},
-        {"counter set aside as unreadable", {}, {u"bill_number_counter"_s}},
-        {"day set aside as unreadable", {{u"bill_number_counter"_s, qint64(57)}}, {u"bill_number_last_date"_s}},
+         {},
+         58},
+        {"counter set aside as unreadable", {}, {u"bill_number_counter"_s}, 4},
+        {"day set aside as unreadable", {{u"bill_number_counter"_s, qint64(57)}}, {u"bill_number_last_date"_s}, 58},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         CheckoutEnv env;
+        for (qint64 n = 1; n <= 3; ++n)
+            env.addBill({.number = n});
         for (auto it = c.stored.cbegin(); it != c.stored.cend(); ++it)
             env.plugins().preferences.insert(it.key(), it.value());
         QVariantList setAside;
@@ -328,16 +336,11 @@ TEST(Checkout, RefusesAndStoresNothingWhileTheBillCounterCannotBeRead)
         // The first load, started by the holders, ends before the store is read again.
         await(env.container().read(preferencesProvider)->ensureLoaded());
         await(env.container().read(preferencesProvider)->reload());
-        const BillingState before = env.bill->state();
-        try {
-            env.checkout();
-            ADD_FAILURE() << "checkout went ahead";
-        } catch (const CheckoutRefusedError &e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"bill counter could not be read"_s)) << e.what();
-        }
-        EXPECT_TRUE(env.bills().isEmpty());
-        EXPECT_EQ(env.bill->state(), before);
-        EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s), c.stored.value(u"bill_number_counter"_s));
+        const auto sale = env.checkout();
+        ASSERT_TRUE(sale);
+        EXPECT_EQ(sale->bill.billNumber, c.expected);
+        EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s), QVariant(c.expected));
+        EXPECT_EQ(env.plugins().preferences.value(u"bill_number_last_date"_s), QVariant(u"2026-03-07"_s));
     }
 }
 

@@ -27,7 +27,6 @@ struct RepoEnv : TestShop
         draft.paymentMode = u"Cash"_s;
         draft.customerId = customerId;
         draft.customerPhone = phone;
-        draft.billNumber = 1;
         Item item = customCartItem(category, itemId.value_or(-1), u"Line"_s, total / double(quantity), 0);
         draft.lines = {CartItem{item, quantity, false}};
         return await(billRepo->insertCheckedOutBill(draft)).bill.id;

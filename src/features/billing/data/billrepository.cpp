@@ -5,6 +5,9 @@
 #include "core/logging/applog.h"
 #include "features/billing/domain/billingclock.h"
 
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<BillRepository> billRepositoryProvider(
@@ -27,12 +30,48 @@ const QString insertLineSql = u"INSERT INTO bill_items (bill_id, item_id, item_n
                               u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
 const QString lowerStockSql = u"UPDATE items SET stock_qty = stock_qty - ? WHERE id = ?"_s;
 const QString readBillSql = u"SELECT * FROM bills WHERE id = ?"_s;
+// A number stored as text or a fraction (a hand-edited or foreign file) is no number of the series.
+const QString highestNumberSql =
+    u"SELECT MAX(n) FROM ("
+    u"SELECT MAX(bill_number) AS n FROM bills WHERE typeof(bill_number) = 'integer' "
+    u"UNION ALL "
+    u"SELECT MAX(bill_number) FROM archived_bills WHERE typeof(bill_number) = 'integer')"_s;
+const QString highestNumberOfDaySql =
+    u"SELECT MAX(n) FROM ("
+    u"SELECT MAX(bill_number) AS n FROM bills WHERE bill_date_time >= ? AND bill_date_time < ? "
+    u"AND typeof(bill_number) = 'integer' "
+    u"UNION ALL "
+    u"SELECT MAX(bill_number) FROM archived_bills WHERE bill_date_time >= ? AND bill_date_time < ? "
+    u"AND typeof(bill_number) = 'integer')"_s;
+
+// Decided inside the transaction that stores the bill, so the number and the bill are kept or
+// lost together and no stored number in the scope is handed out again.
+qint64 nextBillNumber(Connection &c, const BillNumbering &numbering)
+{
+    std::optional<qint64> highest;
+    if (numbering.day) {
+        const QDateTime start = numbering.day->startOfDay();
+        const QDateTime end = numbering.day->addDays(1).startOfDay();
+        Statement s = c.query(highestNumberOfDaySql, start, end, start, end);
+        if (s.executeStep() && !s.isNull(0))
+            highest = s.getInt64(0);
+    } else {
+        Statement s = c.query(highestNumberSql);
+        if (s.executeStep() && !s.isNull(0))
+            highest = s.getInt64(0);
+    }
+    const qint64 base = std::max(numbering.counter, highest.value_or(0));
+    if (base == std::numeric_limits<qint64>::max())
+        throw DatabaseException(u"No bill number is left above the highest one stored"_s);
+    return base + 1;
+}
 
 BillWithItems storeBill(Connection &c, const NewBill &draft)
 {
+    const qint64 billNumber = nextBillNumber(c, draft.numbering);
     Statement insertBill = c.prepare(insertBillSql);
     insertBill.bindAll(draft.billDateTime, draft.totalAmount, draft.taxAmount, draft.discountAmount, draft.paymentMode,
-                       draft.customerName, draft.customerPhone, draft.customerId, draft.billNumber);
+                       draft.customerName, draft.customerPhone, draft.customerId, billNumber);
     insertBill.exec();
     const qint64 billId = c.lastInsertRowId();
     c.reportUpdate(TableId::Bills, UpdateKind::Insert);

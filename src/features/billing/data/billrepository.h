@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -17,7 +18,15 @@
 class AppDatabase;
 struct BillingClock;
 
-// A stored bill with its lines, as the checkout returns it and the reprint reads it.
+// Where a new bill's number comes from: one more than the larger of the counter and the highest
+// number already stored in the scope, so that no number repeats there whatever the counter says.
+struct BillNumbering
+{
+    // The counter as it counts (0 when it is missing, unreadable, out of range or of another day).
+    qint64 counter = 0;
+    // Daily numbering: the local day whose bills, live or archived, count. None: every bill counts.
+    std::optional<QDate> day;
+};
 
 // Everything the checkout stores for one sale.
 struct NewBill
@@ -30,7 +39,7 @@ struct NewBill
     std::optional<QString> customerName;
     std::optional<QString> customerPhone;
     std::optional<qint64> customerId;
-    qint64 billNumber = 0;
+    BillNumbering numbering;
     QList<CartItem> lines;
 };
 
@@ -41,9 +50,10 @@ class BillRepository
 public:
     BillRepository(std::shared_ptr<AppDatabase> db, std::shared_ptr<BillingClock> clock);
 
-    // In one transaction: the bill, its lines in the given order, and the stock of each limited
-    // catalogue item lowered by its line's quantity (no floor: stock may go below zero). Returns
-    // the bill as read back and the lines with their new ids. Throws; nothing is stored then.
+    // In one transaction: the bill numbered by its numbering, its lines in the given order, and the
+    // stock of each limited catalogue item lowered by its line's quantity (no floor: stock may go
+    // below zero). Returns the bill as read back and the lines with their new ids. Throws; nothing
+    // is stored then, and no number is used.
     QCoro::Task<BillWithItems> insertCheckedOutBill(NewBill bill);
 
     // The bill and its lines from the live tables, else from the archive; none when absent or on

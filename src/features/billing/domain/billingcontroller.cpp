@@ -285,13 +285,7 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
 
     // A named local: GCC 12 destroys a temporary inside a co_await expression twice.
     const SaleCustomer customer{customerId, customerName, customerPhone};
-    std::optional<BillWithItems> stored;
-    try {
-        stored = co_await storeSale(sold, mode, customer);
-    } catch (const CheckoutRefusedError &) {
-        setState(state().copyWith(std::nullopt, std::nullopt, false));
-        throw;
-    }
+    const std::optional<BillWithItems> stored = co_await storeSale(sold, mode, customer);
     if (!stored) {
         setState(state().copyWith(std::nullopt, std::nullopt, false));
         co_return std::nullopt;
@@ -303,10 +297,11 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
 QCoro::Task<std::optional<BillWithItems>> BillingController::storeSale(const BillingState &sold, QString paymentMode,
                                                                        const SaleCustomer &customer)
 {
+    std::optional<BillWithItems> saved;
     try {
         NewBill draft;
-        draft.billNumber = co_await m_deps.billNumbers->nextNumber();
         draft.billDateTime = m_deps.clock->now();
+        draft.numbering = co_await m_deps.billNumbers->numbering(draft.billDateTime);
         draft.totalAmount = sold.total();
         draft.taxAmount = sold.taxAmount();
         draft.discountAmount = sold.totalDiscount();
@@ -315,16 +310,19 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::storeSale(const Bil
         draft.customerPhone = customer.phone;
         draft.customerId = customer.id;
         draft.lines = sold.items;
-        // A named local: GCC 12 mishandles converting an awaited value inside co_return.
-        BillWithItems saved = co_await m_deps.bills->insertCheckedOutBill(std::move(draft));
-        co_return saved;
-    } catch (const BillCounterUnreadableError &e) {
-        AppLog::w(LogTag::billing, u"Checkout refused: the bill counter cannot be read"_s, QString::fromUtf8(e.what()));
-        throw CheckoutRefusedError(e.what());
+        saved = co_await m_deps.bills->insertCheckedOutBill(std::move(draft));
     } catch (const std::exception &e) {
         AppLog::e(LogTag::billing, u"Checkout error (print path)"_s, AppLog::describe(e));
+        co_return std::nullopt;
     }
-    co_return std::nullopt;
+    // The sale is stored whatever happens to the counter: the next bill's number is decided from
+    // the stored bills as well, so a lost write skips no number and repeats none.
+    try {
+        co_await m_deps.billNumbers->record(saved->bill.billNumber.value_or(0), saved->bill.billDateTime);
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::billing, u"Checkout: could not record the bill number"_s, AppLog::describe(e));
+    }
+    co_return saved;
 }
 
 QCoro::Task<> BillingController::afterSale(const BillingState &sold, const BillWithItems &stored, QString paymentMode)

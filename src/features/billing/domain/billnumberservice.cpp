@@ -1,15 +1,12 @@
 #include "features/billing/domain/billnumberservice.h"
 
-#include <stdexcept>
-
 #include "core/platform/preferences.h"
 #include "core/state/prefwrite.h"
-#include "features/billing/domain/billingclock.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<BillNumberService> billNumberServiceProvider(u"billNumberServiceProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<BillNumberService>(c.read(preferencesProvider), c.read(billingClockProvider));
+    return std::make_shared<BillNumberService>(c.read(preferencesProvider));
 });
 
 QString billNumberModeName(BillNumberMode mode)
@@ -24,8 +21,7 @@ BillNumberMode billNumberModeFromPref(const std::optional<QString> &text)
     return BillNumberMode::continuous;
 }
 
-BillNumberService::BillNumberService(std::shared_ptr<Preferences> prefs, std::shared_ptr<BillingClock> clock)
-    : m_prefs(std::move(prefs)), m_clock(std::move(clock))
+BillNumberService::BillNumberService(std::shared_ptr<Preferences> prefs) : m_prefs(std::move(prefs))
 {
 }
 
@@ -35,27 +31,31 @@ QString BillNumberService::dateKey(const QDate &date)
            QStringLiteral("%1").arg(date.day(), 2, 10, QChar(u'0'));
 }
 
-QCoro::Task<qint64> BillNumberService::nextNumber()
+QCoro::Task<BillNumbering> BillNumberService::numbering(QDateTime at)
 {
     Preferences &prefs = *m_prefs;
     co_await prefs.ensureLoaded();
-    // Counting on from an empty copy, or from a counter or day that is there but cannot be read,
-    // would hand out numbers the shop has already used.
-    const auto unreadable = [&prefs](const QString &key, bool readsAsItsType) {
-        return prefs.isUnreadable(key) || (prefs.containsKey(key) && !readsAsItsType);
-    };
-    const std::optional<qint64> stored = prefs.getInt(BillNumberKeys::counter);
-    const std::optional<QString> lastDate = prefs.getString(BillNumberKeys::lastDate);
-    if (prefs.readFailed() || unreadable(BillNumberKeys::counter, stored.has_value()) ||
-        unreadable(BillNumberKeys::lastDate, lastDate.has_value()))
-        throw BillCounterUnreadableError();
     const BillNumberMode mode = billNumberModeFromPref(prefs.getString(BillNumberKeys::mode));
-    const QString today = dateKey(m_clock->now().date());
-    qint64 counter = stored.value_or(0);
-    if (mode == BillNumberMode::daily && lastDate != today)
-        counter = 0;
-    const qint64 next = counter + 1;
-    requireWritten(co_await prefs.setInt(BillNumberKeys::counter, next), BillNumberKeys::counter);
-    requireWritten(co_await prefs.setString(BillNumberKeys::lastDate, today), BillNumberKeys::lastDate);
-    co_return next;
+    const QDate today = at.date();
+    BillNumbering numbering;
+    if (mode == BillNumberMode::daily)
+        numbering.day = today;
+    // getInt answers none for an entry that is missing, set aside as unreadable or of another type.
+    const std::optional<qint64> stored = prefs.getInt(BillNumberKeys::counter);
+    const bool sane = stored && *stored >= 0 && *stored <= maxCounter;
+    const bool ofToday = prefs.getString(BillNumberKeys::lastDate) == dateKey(today);
+    if (sane && (mode == BillNumberMode::continuous || ofToday))
+        numbering.counter = *stored;
+    co_return numbering;
+}
+
+QCoro::Task<> BillNumberService::record(qint64 number, QDateTime at)
+{
+    Preferences &prefs = *m_prefs;
+    co_await prefs.ensureLoaded();
+    if (prefs.readFailed())
+        co_return;
+    const QString day = dateKey(at.date());
+    requireWritten(co_await prefs.setInt(BillNumberKeys::counter, number), BillNumberKeys::counter);
+    requireWritten(co_await prefs.setString(BillNumberKeys::lastDate, day), BillNumberKeys::lastDate);
 }

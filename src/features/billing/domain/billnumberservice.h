@@ -1,18 +1,18 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "core/providers/providercontainer.h"
+#include "features/billing/data/billrepository.h"
 
 class Preferences;
-struct BillingClock;
 
 // How bill numbers run: restarting at 1 each local day, or on for ever. Stored by member name.
 enum class BillNumberMode { daily, continuous };
@@ -27,36 +27,32 @@ QString billNumberModeName(BillNumberMode mode);
 // The member whose name equals the text exactly; continuous for any other text or none.
 BillNumberMode billNumberModeFromPref(const std::optional<QString> &text);
 
-// The bill counter or its day is in the store but cannot be read: numbering from nothing would
-// reissue numbers, so no bill is numbered until it reads again.
-class BillCounterUnreadableError : public std::runtime_error
-{
-public:
-    BillCounterUnreadableError()
-        : std::runtime_error("The bill counter could not be read, so the bill was not saved. Check the "
-                             "preference file, then try again.")
-    {
-    }
-};
-
-// Hands out bill numbers from a counter in the preference store. Not atomic across calls: the
-// checkout runs one at a time, which is what keeps two bills from sharing a number.
+// Reads and records the bill counter of the preference store. The number itself is decided in the
+// checkout's transaction (BillNumbering), as one more than the larger of this counter and the
+// highest number stored, and the counter is written only once that bill is committed: a lost,
+// stale or broken counter can skip numbers forward but never repeat one, and a failed sale uses
+// none. Not atomic across calls: the checkout runs one at a time.
 class BillNumberService
 {
 public:
-    BillNumberService(std::shared_ptr<Preferences> prefs, std::shared_ptr<BillingClock> clock);
+    // The highest counter that is taken at its word; anything above it counts as 0.
+    static constexpr qint64 maxCounter = 999'999'999;
 
-    // The next number (1 or more), recorded before it is returned. A store, counter or day that
-    // cannot be read throws BillCounterUnreadableError and records nothing; a failed write throws
-    // and the number may then already be used up.
-    QCoro::Task<qint64> nextNumber();
+    explicit BillNumberService(std::shared_ptr<Preferences> prefs);
+
+    // How the bill made at `at` is numbered. A counter that is missing, unreadable, not an
+    // integer, negative or above maxCounter counts as 0, as does (daily) one of another day or a
+    // store that cannot be read; the bills then decide. Never throws for what the store holds.
+    QCoro::Task<BillNumbering> numbering(QDateTime at);
+    // Records a committed bill's number and day, healing whatever the counter held. Skipped while
+    // the store cannot be read (its counter may be a jump worth keeping). Throws when a write fails.
+    QCoro::Task<> record(qint64 number, QDateTime at);
 
     // The local calendar day as the store keeps it: unpadded year, two-digit month and day.
     static QString dateKey(const QDate &date);
 
 private:
     std::shared_ptr<Preferences> m_prefs;
-    std::shared_ptr<BillingClock> m_clock;
 };
 
 extern const Provider<BillNumberService> billNumberServiceProvider;
