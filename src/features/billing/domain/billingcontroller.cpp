@@ -1,5 +1,8 @@
 #include "features/billing/domain/billingcontroller.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/analytics/appanalytics.h"
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
@@ -98,28 +101,59 @@ bool BillingController::addItem(const Item &item)
     return addItemUnits(item, 1);
 }
 
+QString BillingController::lineProblem(const CartItem &line)
+{
+    const Item &item = line.item;
+    const QString name = item.name.isEmpty() ? u"A line"_s : item.name;
+    if (line.quantity < 1 || line.quantity > maxLineQuantity)
+        return name + u": "_s + QString::number(line.quantity) + u" units; a line holds 1 to 99,999."_s;
+    if (!std::isfinite(item.price) || item.price < 0 || item.price > maxPrice)
+        return name + u": the price must be from 0 to 99,999,999.99."_s;
+    if (!std::isfinite(item.taxPercent))
+        return name + u": the tax is not a number."_s;
+    if (!std::isfinite(item.discountPercent) || item.discountPercent < 0 || item.discountPercent > 100)
+        return name + u": the discount must be from 0 to 100 %."_s;
+    if (!std::isfinite(item.discountAmount) || item.discountAmount < 0 || item.discountAmount > item.price)
+        return name + u": the discount amount must be from 0 up to the price."_s;
+    return {};
+}
+
+qint64 BillingController::unitsLeftFor(const Item &item) const
+{
+    if (item.id >= 1)
+        for (const CartItem &line : state().items)
+            if (line.item.id == item.id)
+                return std::max<qint64>(maxLineQuantity - line.quantity, 0);
+    return maxLineQuantity;
+}
+
 bool BillingController::addItemUnits(const Item &item, qint64 units)
 {
-    if (state().isProcessing || units < 1)
+    if (state().isProcessing || units < 1 || units > unitsLeftFor(item))
         return false;
     const QDateTime now = m_deps.clock->now();
     if (m_lastAddedId == item.id && m_lastAddedAt && m_lastAddedAt->msecsTo(now) < repeatGuardMs)
         return false;
-    m_lastAddedId = item.id;
-    m_lastAddedAt = now;
 
     QList<CartItem> lines = state().items;
     if (item.id >= 1) {
         for (CartItem &line : lines) {
             if (line.item.id == item.id) {
                 line = line.copyWith(std::nullopt, line.quantity + units);
+                m_lastAddedId = item.id;
+                m_lastAddedAt = now;
                 setState(state().copyWith(std::move(lines)));
                 return true;
             }
         }
     }
     const bool inclusive = item.priceIncludesTax || m_deps.shopProfile->state().pricesIncludeTax;
-    lines.append(CartItem{item, units, inclusive});
+    const CartItem added{item, units, inclusive};
+    if (!lineProblem(added).isEmpty())
+        return false;
+    m_lastAddedId = item.id;
+    m_lastAddedAt = now;
+    lines.append(added);
     setState(state().copyWith(std::move(lines)));
     return true;
 }
@@ -135,43 +169,48 @@ void BillingController::removeItem(const Item &item)
     setState(state().copyWith(std::move(lines)));
 }
 
-void BillingController::updateQuantity(const Item &item, qint64 quantity)
+bool BillingController::updateQuantity(const Item &item, qint64 quantity)
 {
-    if (state().isProcessing)
-        return;
+    if (state().isProcessing || quantity > maxLineQuantity)
+        return false;
     if (quantity <= 0) {
         removeItem(item);
-        return;
+        return true;
     }
     QList<CartItem> lines = state().items;
     for (CartItem &line : lines) {
         if (line.item.id == item.id) {
             line = line.copyWith(std::nullopt, quantity);
             setState(state().copyWith(std::move(lines)));
-            return;
+            return true;
         }
     }
+    return false;
 }
 
-void BillingController::overridePrice(const Item &item, double price)
+bool BillingController::overridePrice(const Item &item, double price)
 {
     if (state().isProcessing)
-        return;
+        return false;
     QList<CartItem> lines = state().items;
     for (CartItem &line : lines) {
         if (line.item.id == item.id) {
             Item repriced = item;
             repriced.price = price;
-            line = line.copyWith(std::move(repriced));
+            const CartItem next = line.copyWith(std::move(repriced));
+            if (!lineProblem(next).isEmpty())
+                return false;
+            line = next;
             setState(state().copyWith(std::move(lines)));
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void BillingController::setDiscount(double amount)
 {
-    if (state().isProcessing)
+    if (state().isProcessing || !std::isfinite(amount))
         return;
     setState(state().copyWith(std::nullopt, amount));
 }
@@ -191,17 +230,24 @@ void BillingController::resetOpenBill()
     setState(BillingState{});
 }
 
-void BillingController::replaceCartContents(const QList<CartItem> &lines, double discount,
+bool BillingController::replaceCartContents(const QList<CartItem> &lines, double discount,
                                             std::optional<qint64> activeQuotationId)
 {
     if (state().isProcessing)
-        return;
+        return false;
     BillingState next;
-    for (const CartItem &line : lines)
+    for (const CartItem &line : lines) {
+        // Never trimmed to fit: a bill that differs from the one recalled or estimated would be sold.
+        if (const QString problem = lineProblem(line); !problem.isEmpty()) {
+            AppLog::w(LogTag::billing, u"BillingController: a line cannot be put on the bill"_s, problem);
+            return false;
+        }
         next.items.append(CartItem{line.item, line.quantity, line.taxInclusive});
+    }
     next.discount = discount;
     next.activeQuotationId = activeQuotationId;
     setState(std::move(next));
+    return true;
 }
 
 std::optional<HeldBill> BillingController::holdCurrentBill(const QString &label)
@@ -221,7 +267,8 @@ bool BillingController::recallHeldBill(qsizetype index)
     if (state().isProcessing || index < 0 || index >= held->state().size())
         return false;
     const HeldBill bill = held->state().at(index);
-    replaceCartContents(bill.items, bill.discount);
+    if (!replaceCartContents(bill.items, bill.discount))
+        return false;
     held->removeAt(index);
     return true;
 }
@@ -243,9 +290,8 @@ QCoro::Task<bool> BillingController::loadQuotationIntoCart(qint64 quotationId)
         const qint64 customCategory = (co_await m_deps.catalogue->firstCategoryId()).value_or(1);
         const EstimateCart cart = estimateToCart(loaded->quotation, loaded->items, rows, customCategory,
                                                  m_deps.shopProfile->state().pricesIncludeTax);
-        if (cart.lines.isEmpty() || state().isProcessing)
+        if (cart.lines.isEmpty() || !replaceCartContents(cart.lines, cart.discount, quotationId))
             co_return false;
-        replaceCartContents(cart.lines, cart.discount, quotationId);
 
         const Quotation &q = loaded->quotation;
         if (q.customerId) {

@@ -63,29 +63,43 @@ class BillingController : public StateNotifier<BillingState>, public std::enable
     Q_OBJECT
 public:
     static constexpr qint64 repeatGuardMs = 250;
+    // The most units one line holds, and the highest unit price the register takes.
+    static constexpr qint64 maxLineQuantity = 99'999;
+    static constexpr double maxPrice = 99'999'999.99;
 
     explicit BillingController(BillingCollaborators collaborators);
 
     // One more unit of the item: its line grows, or a new line is appended (always for an item id
     // below 1). The same item again within 250 ms is dropped. True when the item was taken.
     bool addItem(const Item &item);
-    // `units` units of the item in one step, under the same rules as addItem; fewer than 1 unit is
-    // refused. True when the units were taken.
+    // `units` units of the item in one step, under the same rules as addItem; fewer than 1 unit,
+    // more than unitsLeftFor the item, or an item whose line would be unsound is refused. True when
+    // the units were taken.
     bool addItemUnits(const Item &item, qint64 units);
+    // How many more units of the item the bill takes: the line bound less its line's quantity.
+    qint64 unitsLeftFor(const Item &item) const;
     // Every line of that item id.
     void removeItem(const Item &item);
-    // 0 or less removes the item; otherwise the first line of that id takes the quantity.
-    void updateQuantity(const Item &item, qint64 quantity);
-    // The first line of that id takes the given item with the new price.
-    void overridePrice(const Item &item, double price);
-    // The bill-level discount amount, as given.
+    // 0 or less removes the item; otherwise the first line of that id takes the quantity. A
+    // quantity above the line bound is refused. False when refused.
+    bool updateQuantity(const Item &item, qint64 quantity);
+    // The first line of that id takes the given item with the new price. A price that is not a
+    // finite figure from 0 to maxPrice, or one below the line's per-unit discount, is refused.
+    // False when refused or no line has the item.
+    bool overridePrice(const Item &item, double price);
+    // The bill-level discount amount, as given; a figure that is not finite is refused.
     void setDiscount(double amount);
     // Empties the bill and drops its customer and table (freeing the table under automatic
     // status). False when refused.
     bool clearCart();
-    // A new open bill of copies of the lines; customer and table stay.
-    void replaceCartContents(const QList<CartItem> &lines, double discount,
+    // A new open bill of copies of the lines; customer and table stay. Refused, changing nothing,
+    // when a checkout runs or any line is unsound (lineProblem). False when refused.
+    bool replaceCartContents(const QList<CartItem> &lines, double discount,
                              std::optional<qint64> activeQuotationId = std::nullopt);
+    // Why the line cannot be on a bill, as a sentence naming it; empty for a sound line: 1 to
+    // maxLineQuantity units, a finite price from 0 to maxPrice, a finite tax, a discount of 0 to
+    // 100 % or a per-unit amount of 0 up to the price, so that no line goes below zero.
+    static QString lineProblem(const CartItem &line);
     // Fills the bill from an open estimate; false when it is missing, already sold, yields no line
     // or cannot be read.
     QCoro::Task<bool> loadQuotationIntoCart(qint64 quotationId);

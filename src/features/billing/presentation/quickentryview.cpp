@@ -261,7 +261,8 @@ void QuickEntryView::handleQuantity(const QString &text)
     if (!trimmed.isEmpty()) {
         bool ok = false;
         quantity = trimmed.toLongLong(&ok);
-        if (!ok || quantity <= 0) {
+        auto controller = m_container.read(billingControllerProvider);
+        if (!ok || quantity <= 0 || (m_pendingItem && quantity > controller->unitsLeftFor(*m_pendingItem))) {
             showFeedback(u"✗ Invalid quantity: \""_s + text + u"\""_s, false);
             m_entry->setFocus();
             return;
