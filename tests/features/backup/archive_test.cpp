@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "backupworld.h"
 #include "features/backup/data/backupexception.h"
@@ -34,6 +35,14 @@ QByteArray databaseOfVersion(const QString &dir, int version)
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return BackupWorld::readFile(path);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
 } // namespace
@@ -117,6 +126,21 @@ TEST(BackupArchive, RoundTripIntoAFreshInstallation)
     // No staging or set-aside folder is left behind.
     EXPECT_EQ(QDir(fresh.documents()).entryList(QStringList{".zembira_restore*"}, QDir::AllEntries | QDir::Hidden),
               QStringList());
+}
+
+TEST(BackupArchive, TheSavedArchiveIsTheUsersAloneAndTheFolderKeepsItsRights)
+{
+    // The usual umask would leave a new file readable by everyone.
+    const mode_t oldMask = ::umask(022);
+    BackupWorld shop;
+    shop.seedShop();
+    QDir().mkpath(shop.plugins().downloadsDir);
+    ::chmod(QFile::encodeName(shop.plugins().downloadsDir).constData(), 0755);
+    LocalBackupArchive archive(shop.container());
+    const QString saved = await(archive.createAndSaveToDownloads());
+    ::umask(oldMask);
+    EXPECT_EQ(modeOf(saved), 0600u);
+    EXPECT_EQ(modeOf(shop.plugins().downloadsDir), 0755u);
 }
 
 TEST(BackupArchive, HostileOrBrokenArchivesChangeNothing)

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 #include "backupworld.h"
 #include "cloudfakes.h"
 #include "fakefilepicker.h"
@@ -17,6 +19,7 @@ TEST(SalesExport, SavesTheSharedCsvWhereTheUserChoosesAndNothingWhenCancelled)
     const QString target = w.dataDir() + "/exports/sales.csv";
     QDir().mkpath(w.dataDir() + "/exports");
     BackupWorld::writeFile(target, "an older export");
+    ::chmod(QFile::encodeName(target).constData(), 0644);
 
     auto ui = std::make_shared<RecordingBackupUi>();
     picker.queuePath(target);
@@ -24,6 +27,12 @@ TEST(SalesExport, SavesTheSharedCsvWhereTheUserChoosesAndNothingWhenCancelled)
     auto job = [](Connection &c) { return SalesCsv::build(c); };
     const QByteArray expected = await(w.db()->run(std::move(job)));
     EXPECT_EQ(BackupWorld::readFile(target), expected);
+    // Every customer's name is in it: the user's alone, also where an earlier export was not.
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(expected.startsWith("Bill ID,Date,Amount,Tax,Discount,Payment Mode,Customer\r\n"));
     EXPECT_TRUE(expected.contains("\"Rao, \"\"Anil\"\"\""));
     EXPECT_EQ(ui->messages, QStringList({"Sales report saved to " + target}));

@@ -31,7 +31,10 @@ QCoro::Task<> DataManagementService::exportBills(std::shared_ptr<BackupUi> ui)
             co_return;
         // Written whole or not at all: an earlier file of that name survives a failed write.
         QSaveFile file(*path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
+        // Every customer's name is in it: readable by the user alone.
+        if (!file.open(QIODevice::WriteOnly) ||
+            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(csv) != csv.size() ||
+            !file.commit())
             throw BackupException(u"Could not write "_s + *path + u": "_s + file.errorString());
         if (ui && ui->isShown())
             ui->showMessage(u"Sales report saved to "_s + *path, BackupMessageKind::success);

@@ -42,6 +42,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
         throw BackupException(u"Could not write "_s + path + u": "_s + f.errorString());
 }
 
+// A saved archive holds every customer and sale: readable by the user alone, whatever the rights
+// of the folder it went to (which stay as they are).
+void makePrivate(const QString &path)
+{
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        AppLog::w(LogTag::backup, u"Could not make the backup private: "_s + path);
+}
+
 void copyDirectory(const QString &source, const QString &target)
 {
     QDir().mkpath(target);
@@ -300,6 +308,7 @@ QCoro::Task<QString> LocalBackupArchive::createAndSaveToDownloads()
             QFile::remove(target);
             QFile source(temp);
             if (source.copy(target)) {
+                makePrivate(target);
                 QFile::remove(temp);
                 co_return target;
             }
@@ -325,6 +334,7 @@ QCoro::Task<QString> LocalBackupArchive::createAndSaveToDownloads()
         QFile::remove(chosen);
         if (!QFile::copy(temp, chosen))
             throw BackupException(u"Could not save the backup to "_s + chosen);
+        makePrivate(chosen);
     } catch (...) {
         failure = std::current_exception();
     }

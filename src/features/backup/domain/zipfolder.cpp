@@ -103,6 +103,8 @@ void write(const QString &folder, const QString &target, const std::function<voi
         QFile::remove(partial);
         throw BackupException(u"Could not write the backup archive: "_s + error);
     }
+    // The archive holds every customer and sale: readable by the user alone, like the database.
+    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::remove(target);
     if (!QFile::rename(partial, target)) {
         QFile::remove(partial);
