@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 #include <limits>
@@ -186,6 +188,51 @@ TEST(PreferenceStore, OnlyTheEntriesThatDoNotReadAreSetAside)
         EXPECT_EQ(again.values().value("future"), false);
         EXPECT_EQ(again.values().value("bill_number_counter"), qint64(57));
     }
+}
+
+TEST(PreferenceStore, AnEntryOverOneMegabyteIsSetAsideAndTheRestLoads)
+{
+    TestEnv env;
+    const QString path = env.dataDir() + "/preferences.json";
+    const QByteArray huge(2 * 1024 * 1024, 'a');
+    const QByteArray large(900 * 1024, 'b'); // big, but within what an entry may hold
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"version\":1,\"values\":{\"bill_number_counter\":{\"type\":\"int\",\"value\":\"57\"},"
+                "\"notes\":{\"type\":\"string\",\"value\":\"" +
+                huge +
+                "\"},"
+                "\"receipt_footer\":{\"type\":\"string\",\"value\":\"" +
+                large + "\"}}}");
+    }
+    const auto asideHolds = [&] {
+        const QJsonObject aside = QJsonDocument::fromJson(readFile(path + ".bad")).object();
+        return aside.value("values").toObject().value("notes").toObject().value("value").toString().toLatin1() == huge;
+    };
+    {
+        PreferenceStore store(path);
+        EXPECT_EQ(store.values().value("bill_number_counter"), qint64(57));
+        EXPECT_EQ(store.values().value("receipt_footer").toString().size(), large.size());
+        EXPECT_FALSE(store.values().contains("notes"));
+        EXPECT_EQ(store.unreadableKeys(), QStringList{"notes"});
+        EXPECT_TRUE(asideHolds());
+
+        // The next write leaves the huge entry out of the file; the key stays known as unreadable.
+        EXPECT_EQ(store.set("bill_number_counter", PreferenceStore::Type::Int, qint64(58)), QString());
+        EXPECT_LT(QFileInfo(path).size(), qint64(huge.size()));
+    }
+    {
+        PreferenceStore store(path);
+        EXPECT_EQ(store.unreadableKeys(), QStringList{"notes"});
+        EXPECT_EQ(store.values().value("bill_number_counter"), qint64(58));
+        // What was set aside at the first start is still there.
+        EXPECT_TRUE(asideHolds());
+        EXPECT_EQ(store.set("notes", PreferenceStore::Type::String, QStringLiteral("short")), QString());
+    }
+    const PreferenceStore again(path);
+    EXPECT_TRUE(again.unreadableKeys().isEmpty());
+    EXPECT_EQ(again.values().value("notes"), QStringLiteral("short"));
 }
 
 TEST(PreferencesPlugin, AnUnreadableEntryKeepsTheRestAndTheStoreSaysWhichKeyItWas)

@@ -108,6 +108,25 @@ std::optional<QVariant> valueFrom(const QJsonValue &entry)
     return std::nullopt;
 }
 
+// What the file carries in place of an entry too large to keep: unreadable, so the key stays known
+// as set but unknown, and small.
+const QString kStandInType = u"setAside"_s;
+
+QJsonObject standInFor(qsizetype bytes)
+{
+    return QJsonObject{{u"type"_s, kStandInType}, {u"bytes"_s, double(bytes)}};
+}
+
+bool isStandIn(const QJsonValue &entry)
+{
+    return entry.toObject().value(u"type"_s).toString() == kStandInType;
+}
+
+qsizetype entryBytes(const QJsonValue &entry)
+{
+    return QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact).size() - 2;
+}
+
 } // namespace
 
 PreferenceStore::PreferenceStore(QString path) : m_path(std::move(path))
@@ -164,7 +183,7 @@ void PreferenceStore::load()
         m_values = std::move(contents->values);
         m_unreadable = std::move(contents->unreadable);
         if (!m_unreadable.isEmpty())
-            setAsideEntries(bytes);
+            setAsideEntries(bytes, contents->oversized);
         return;
     }
     // Keep what was there for a person to look at; the application goes on with defaults.
@@ -176,12 +195,35 @@ void PreferenceStore::load()
               moved ? aside : u"could not move it aside: "_s + m_path);
 }
 
-void PreferenceStore::setAsideEntries(const QByteArray &original)
+void PreferenceStore::setAsideEntries(const QByteArray &original, const QJsonObject &oversized)
 {
+    const QString aside = m_path + u".bad"_s;
+    // A stand-in carried from an earlier start points at the entry the set-aside file already holds.
+    QJsonObject entries = m_unreadable;
+    bool anythingNew = false;
+    QJsonObject earlier;
+    for (auto it = m_unreadable.constBegin(); it != m_unreadable.constEnd(); ++it) {
+        if (oversized.contains(it.key())) {
+            entries.insert(it.key(), oversized.value(it.key()));
+            anythingNew = true;
+        } else if (isStandIn(it.value())) {
+            if (earlier.isEmpty()) {
+                QFile previous(aside);
+                if (previous.open(QIODevice::ReadOnly))
+                    earlier = QJsonDocument::fromJson(previous.readAll()).object().value(u"values"_s).toObject();
+            }
+            const QJsonValue kept = earlier.value(it.key());
+            if (!kept.isUndefined() && !isStandIn(kept))
+                entries.insert(it.key(), kept);
+        } else {
+            anythingNew = true;
+        }
+    }
+    if (!anythingNew)
+        return;
     QJsonObject root;
     root.insert(u"version"_s, kFormatVersion);
-    root.insert(u"values"_s, m_unreadable);
-    const QString aside = m_path + u".bad"_s;
+    root.insert(u"values"_s, entries);
     const QString copy = m_path + u".original"_s;
     QSaveFile bad(aside);
     QSaveFile whole(copy);
@@ -218,7 +260,10 @@ std::optional<PreferenceStore::Contents> PreferenceStore::parse(const QByteArray
     const QJsonObject entries = root.value(u"values"_s).toObject();
     Contents contents;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-        if (const auto v = valueFrom(it.value()))
+        if (const qsizetype bytes = entryBytes(it.value()); bytes > kLargestEntryBytes) {
+            contents.oversized.insert(it.key(), it.value());
+            contents.unreadable.insert(it.key(), standInFor(bytes));
+        } else if (const auto v = valueFrom(it.value()))
             contents.values.insert(it.key(), *v);
         else
             contents.unreadable.insert(it.key(), it.value());

@@ -16,8 +16,10 @@
 // type, a hand edit, a newer build's value) is left out of the values, copied to "<name>.bad" with
 // a copy of the whole file beside it ("<name>.original"), and carried through every rewrite as it
 // was, so that a later start still sees it as unreadable rather than missing; setting or removing
-// its key replaces it. Only a file that holds no entries at all (not JSON, or not the store's
-// shape) is set aside whole as "<name>.bad", and the store starts empty.
+// its key replaces it. An entry over 1 MB (far above any real setting) is set aside the same way,
+// but the file then carries only a small stand-in for it, so that no later write copies it again.
+// Only a file that holds no entries at all (not JSON, or not the store's shape) is set aside whole
+// as "<name>.bad", and the store starts empty.
 class PreferenceStore
 {
 public:
@@ -54,11 +56,16 @@ public:
     // them are stored, or none.
     QString apply(const std::vector<Change> &changes);
 
-    // The readable values, and the entries that did not read as they were in the file.
+    // Entries larger than this are set aside unread.
+    static constexpr qsizetype kLargestEntryBytes = 1024 * 1024;
+
+    // The readable values, and the entries that did not read as the file will carry them: as they
+    // were, or a stand-in for one too large (whose own entry is then in `oversized`).
     struct Contents
     {
         QVariantMap values;
         QJsonObject unreadable;
+        QJsonObject oversized;
     };
     static QByteArray serialize(const QVariantMap &values, const QJsonObject &unreadable = {});
     // Nullopt when the bytes hold no entries at all: not JSON, or not an object with "values".
@@ -69,7 +76,7 @@ public:
 
 private:
     void load();
-    void setAsideEntries(const QByteArray &original);
+    void setAsideEntries(const QByteArray &original, const QJsonObject &oversized);
     QString persist(const QVariantMap &next, const QJsonObject &unreadable);
 
     QString m_path;
