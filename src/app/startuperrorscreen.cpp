@@ -38,9 +38,12 @@ QString StartupErrorScreen::messageFor(const QString &error)
 {
     return u"The application failed to start due to a system configuration error:\n\n"_s + error +
            u"\n\n💡 Common Solutions:\n"
-           "1. Missing C++ Runtime: If this is a fresh Windows install, please download and install the Visual "
-           "C++ 2015-2022 Redistributable (x64) from Microsoft.\n"
-           "2. Permissions: Ensure the application has read/write access to your Documents folder."_s;
+           "1. Folder: Make sure Zembira's data folder, which holds the database file pos_zembira.sqlite, is "
+           "there and still on its disk.\n"
+           "2. Permissions: Make sure your user can read and write that folder and every file in it.\n"
+           "3. Disk space: Make sure the disk holding it has free space left.\n"
+           "4. Backup: If the database is damaged or lost, put the one from your latest backup "
+           "(data/pos_zembira.sqlite inside the backup .zip) in its place."_s;
 }
 
 StartupErrorScreen::StartupErrorScreen(const QString &error, QWidget *parent) : QWidget(parent)
