@@ -25,7 +25,8 @@ namespace {
 {
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DatabaseException(msg + QStringLiteral(" (SQLite code %1)").arg(ext), ext);
+    const int systemErrno = db ? sqlite3_system_errno(db) : 0;
+    throw DatabaseException(msg + QStringLiteral(" (SQLite code %1)").arg(ext), ext, systemErrno);
 }
 } // namespace
 

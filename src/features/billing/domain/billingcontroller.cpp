@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/analytics/appanalytics.h"
+#include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
@@ -359,6 +360,10 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::storeSale(const Bil
         saved = co_await m_deps.bills->insertCheckedOutBill(std::move(draft));
     } catch (const std::exception &e) {
         AppLog::e(LogTag::billing, u"Checkout error (print path)"_s, AppLog::describe(e));
+        // A cause the shop can mend is named; any other failure stays the plain "not saved".
+        const QString cause = DatabaseFailure::sentence(DatabaseFailure::causeOf(e));
+        if (!cause.isEmpty())
+            throw CheckoutRefusedError(QString(u"Checkout failed to save. "_s + cause + u'.').toStdString());
         co_return std::nullopt;
     }
     // The sale is stored whatever happens to the counter: the next bill's number is decided from

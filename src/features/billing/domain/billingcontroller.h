@@ -116,7 +116,7 @@ public:
     // credited, the register emptied, the sale logged and the kitchen ticket sent. Those
     // follow-up steps only log their failures: once committed, the sale is returned. None when the bill is empty,
     // another checkout runs, or nothing could be stored. Throws CheckoutRefusedError, storing nothing, for a total
-    // below zero.
+    // below zero, and when the database is read-only or its disk is full (the sentence says which).
     QCoro::Task<std::optional<BillWithItems>> checkoutAndPrint(QString paymentMode,
                                                                std::optional<qint64> customerId = std::nullopt,
                                                                std::optional<QString> customerName = std::nullopt,
