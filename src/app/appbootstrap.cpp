@@ -1,20 +1,29 @@
 #include "app/appbootstrap.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 #include "app/posapp.h"
 #include "app/splashscreen.h"
 #include "app/startuperrorscreen.h"
-#include "core/platform/pathprovider.h"
-#include "features/backup/domain/databasereplacement.h"
-#include "core/platform/preferences.h"
 #include "core/database/appdatabase.h"
+#include "core/database/databasefailure.h"
 #include "core/database/dbseeder.h"
 #include "core/logging/applog.h"
+#include "core/platform/pathprovider.h"
+#include "core/platform/preferences.h"
+#include "features/backup/domain/databasereplacement.h"
+#include "features/backup/domain/stagingcleanup.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -80,7 +89,21 @@ void AppBootstrap::setBackfillTimeout(std::chrono::milliseconds timeout)
 AppBootstrap::AppBootstrap(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
 {
     setObjectName(u"appBootstrap"_s);
-    m_stack = new QStackedLayout(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_banner = new QLabel(this);
+    m_banner->setObjectName(u"databaseBanner"_s);
+    m_banner->setWordWrap(true);
+    m_banner->setTextFormat(Qt::PlainText);
+    m_banner->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_banner->setStyleSheet(u"QLabel#databaseBanner { background: #C62828; color: white; padding: 10px 16px;"
+                            " font-weight: 600; }"_s);
+    m_banner->hide();
+    column->addWidget(m_banner);
+    auto *views = new QWidget(this);
+    column->addWidget(views, 1);
+    m_stack = new QStackedLayout(views);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(new SplashScreen(this));
     init();
@@ -91,6 +114,11 @@ QWidget *AppBootstrap::currentView() const
     return m_stack->currentWidget();
 }
 
+QString AppBootstrap::bannerText() const
+{
+    return m_banner->isHidden() ? QString() : m_banner->text();
+}
+
 QCoro::Task<> AppBootstrap::init()
 {
     QPointer<AppBootstrap> self(this);
@@ -98,7 +126,8 @@ QCoro::Task<> AppBootstrap::init()
     try {
         // A restore cut short by a crash is finished or undone before the database opens.
         const QString documents = co_await container.read(pathProviderProvider)->applicationDocumentsDirectory();
-        co_await DatabaseReplacement::recoverInterruptedSwap(documents, *container.read(preferencesProvider));
+        const auto prefs = container.read(preferencesProvider);
+        co_await DatabaseReplacement::recoverInterruptedSwap(documents, *prefs);
         auto db = container.read(appDatabaseProvider);
         co_await DbSeeder::seed(*db);
         const bool inTime = co_await backfillWithin(db, g_backfillTimeout);
@@ -131,6 +160,54 @@ void AppBootstrap::showReady()
         splash->deleteLater();
     }
     emit settled();
+    // Queued behind the first paint of the application the stack now shows.
+    QTimer::singleShot(0, this, [this] { afterFirstFrame(); });
+}
+
+QCoro::Task<> AppBootstrap::afterFirstFrame()
+{
+    QPointer<AppBootstrap> self(this);
+    ProviderContainer &container = m_container;
+    const auto paths = container.read(pathProviderProvider);
+    QString documents;
+    try {
+        documents = co_await paths->applicationDocumentsDirectory();
+        const QString temporary = co_await paths->temporaryDirectory();
+        const QDateTime startedAt = StagingCleanup::processStart();
+        auto sweep = [temporary, documents, startedAt] {
+            return StagingCleanup::removeLeftovers(temporary, documents, startedAt);
+        };
+        const StagingCleanup::Result swept = co_await QtConcurrent::run(std::move(sweep));
+        if (!self)
+            co_return;
+        // A warning: something was cut short in an earlier run.
+        if (swept.removed > 0) {
+            const QString freed = QString::number(double(swept.bytesFreed) / (1024.0 * 1024.0), 'f', 1);
+            AppLog::w(LogTag::bootstrap,
+                      u"Removed %1 leftovers of interrupted backups and restores, freeing %2 MB"_s.arg(
+                          QString::number(swept.removed), freed));
+        }
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::bootstrap, u"Could not clear the leftovers of interrupted backups"_s, AppLog::describe(e));
+    }
+
+    const std::shared_ptr<AppDatabase> db = container.read(appDatabaseProvider);
+    const std::optional<DatabaseFailure::Cause> cause = co_await DatabaseFailure::probeWrite(*db);
+    if (!self)
+        co_return;
+    const QString path = QDir(documents).filePath(QString::fromLatin1(AppDatabase::fileName));
+    if (cause == DatabaseFailure::Cause::readOnly)
+        showBanner(u"The shop's database is read-only: "_s + path);
+    else if (cause == DatabaseFailure::Cause::diskFull)
+        showBanner(u"The disk holding the shop's database is full: "_s + path);
+    m_housekeepingDone = true;
+}
+
+void AppBootstrap::showBanner(const QString &text)
+{
+    m_banner->setText(text);
+    m_banner->setAccessibleName(text);
+    m_banner->show();
 }
 
 void AppBootstrap::showError(const QString &error)

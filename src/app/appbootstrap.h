@@ -7,11 +7,14 @@
 #include <chrono>
 
 class ProviderContainer;
+class QLabel;
 class QStackedLayout;
 
 // Prepares the database before anything else is shown: the splash screen while it opens, creates or
 // upgrades the file, seeds a new one and fills in the sample pictures (waiting at most 20 seconds
-// for those); then the application, or the start-up error screen when preparing failed.
+// for those); then the application, or the start-up error screen when preparing failed. Once the
+// application's first frame is up it clears what a killed backup or restore left behind and checks
+// that the database takes writes, with a banner above everything when it does not.
 class AppBootstrap : public QWidget
 {
     Q_OBJECT
@@ -21,6 +24,10 @@ public:
     bool isReady() const { return m_ready; }
     QString initError() const { return m_initError; }
     QWidget *currentView() const;
+    // The banner's text; empty while it is hidden.
+    QString bannerText() const;
+    // The checks after the first frame have finished.
+    bool isHousekeepingDone() const { return m_housekeepingDone; }
 
     // How long start-up waits for the sample pictures; tests shorten it.
     static void setBackfillTimeout(std::chrono::milliseconds timeout);
@@ -30,11 +37,15 @@ signals:
 
 private:
     QCoro::Task<> init();
+    QCoro::Task<> afterFirstFrame();
     void showReady();
     void showError(const QString &error);
+    void showBanner(const QString &text);
 
     ProviderContainer &m_container;
+    QLabel *m_banner;
     QStackedLayout *m_stack;
     bool m_ready = false;
+    bool m_housekeepingDone = false;
     QString m_initError;
 };

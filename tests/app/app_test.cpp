@@ -8,7 +8,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <qcoro/qcorosignal.h>
 
 #include "app/appbootstrap.h"
@@ -78,6 +83,52 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Makes a file or folder read-only for this process while it lives. Rights alone do not stop
+// root, so as root the file system's immutable flag is set as well.
+class ReadOnlyPath
+{
+public:
+    ReadOnlyPath(const QString &path, bool folder) : m_path(QFile::encodeName(path)), m_folder(folder)
+    {
+        ::chmod(m_path.constData(), folder ? 0555 : 0444);
+        m_applied = ::geteuid() != 0 || setImmutable(true);
+    }
+    ~ReadOnlyPath()
+    {
+        if (::geteuid() == 0)
+            setImmutable(false);
+        ::chmod(m_path.constData(), m_folder ? 0700 : 0600);
+    }
+    bool applied() const { return m_applied; }
+
+private:
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC | (m_folder ? O_DIRECTORY : 0));
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+    QByteArray m_path;
+    bool m_folder;
+    bool m_applied = false;
+};
+
+void writeAged(const QString &path, const QDateTime &modified)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1000, 'x'));
+    f.flush();
+    f.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
 struct BootstrapWindow
@@ -205,6 +256,81 @@ TEST(AppBootstrap, SlowBackfillIsBoundedAndAFailingOneStopsStartUp)
     }
     DbSeeder::setSampleImageBackfill(nullptr);
     AppBootstrap::setBackfillTimeout(std::chrono::seconds(20));
+}
+
+TEST(AppBootstrap, StagingLeftByAKillIsGoneOnTheNextStart)
+{
+    for (const bool downloadsIsTemporary : {false, true}) {
+        SCOPED_TRACE(downloadsIsTemporary ? "downloads is the temporary folder" : "downloads apart");
+        TestEnv env;
+        FakePlugins &p = env.plugins();
+        if (downloadsIsTemporary)
+            p.downloadsDir = p.temporaryDir;
+        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        const QString oldStamp = QString::number(hourAgo.toMSecsSinceEpoch());
+        // What a kill during a backup leaves, and one during a restore's extraction.
+        const QStringList leftovers = {
+            p.temporaryDir + u"/zembira_backup_"_s + oldStamp,
+            p.temporaryDir + u"/zembira_backup_20250101_101010.zip.part"_s,
+            p.temporaryDir + u"/zembira_backup_20250101_101010.zip.part.Ab12Cd"_s,
+            p.documentsDir + u"/.zembira_restore_new_"_s + oldStamp,
+        };
+        writeAged(leftovers[0] + u"/data/pos_zembira.sqlite"_s, hourAgo);
+        writeAged(leftovers[1], hourAgo);
+        writeAged(leftovers[2], hourAgo);
+        writeAged(leftovers[3] + u"/data/pos_zembira.sqlite"_s, hourAgo);
+        // What stays: finished backups, the staging of a backup this run writes, and names alike.
+        QStringList kept = {
+            p.downloadsDir + u"/zembira_backup_20250101_101010.zip"_s,
+            p.temporaryDir + u"/zembira_backup_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                u"/data/pos_zembira.sqlite"_s,
+            p.temporaryDir + u"/zembira_backup_notes/list.txt"_s,
+            p.documentsDir + u"/.zembira_restore_new_notes/list.txt"_s,
+        };
+        if (!downloadsIsTemporary)
+            kept << p.downloadsDir + u"/zembira_backup_20250101_101010.zip.part"_s;
+        for (const QString &file : kept)
+            writeAged(file, hourAgo);
+
+        LogCapture log;
+        BootstrapWindow w(env);
+        ASSERT_TRUE(w.settle());
+        ASSERT_TRUE(w.bootstrap->isReady());
+        ASSERT_TRUE(pollUntil([&] { return w.bootstrap->isHousekeepingDone(); }));
+        for (const QString &path : leftovers)
+            EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+        for (const QString &path : kept)
+            EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_EQ(log.count(u"Removed 4 leftovers of interrupted backups and restores, freeing"_s), 1);
+        EXPECT_EQ(w.bootstrap->bannerText(), QString());
+    }
+}
+
+TEST(AppBootstrap, ReadOnlyDatabaseFileOrFolderShowsABanner)
+{
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+        TestEnv env;
+        {
+            auto db = env.container().read(appDatabaseProvider);
+            await(DbSeeder::seed(*db));
+            await(db->close());
+            env.container().invalidate(appDatabaseProvider);
+        }
+        const QString path = databasePath(env);
+        ReadOnlyPath readOnly(folder ? env.plugins().documentsDir : path, folder);
+        if (!readOnly.applied())
+            GTEST_SKIP() << "cannot make a path read-only here";
+        BootstrapWindow w(env);
+        ASSERT_TRUE(w.settle());
+        ASSERT_TRUE(w.bootstrap->isReady()) << w.bootstrap->initError().toStdString();
+        ASSERT_TRUE(pollUntil([&] { return w.bootstrap->isHousekeepingDone(); }));
+        EXPECT_EQ(w.bootstrap->bannerText(), u"The shop's database is read-only: "_s + path);
+        auto *banner = w.bootstrap->findChild<QLabel *>(u"databaseBanner"_s);
+        ASSERT_NE(banner, nullptr);
+        EXPECT_TRUE(banner->isVisible());
+        EXPECT_EQ(banner->accessibleName(), banner->text());
+    }
 }
 
 TEST(SplashScreen, FallsBackToTheDrawnIcon)
