@@ -24,6 +24,7 @@
 #include "core/platform/preferences.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/stagingcleanup.h"
+#include "features/billing/domain/billnumberservice.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -79,6 +80,52 @@ QCoro::Task<bool> backfillWithin(std::shared_ptr<AppDatabase> db, std::chrono::m
         std::rethrow_exception(run->error);
     co_return true;
 }
+
+// A database file that holds no shop: missing, zero bytes, or a bare header whose schema was never
+// written. A file with anything more is left to the data store, which opens it or says why not.
+bool holdsNoShop(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    if (!info.isFile())
+        return false;
+    // A journal beside it may still hold the shop.
+    for (const char *companion : {"-wal", "-journal"}) {
+        if (QFileInfo(path + QLatin1String(companion)).size() > 0)
+            return false;
+    }
+    if (info.size() == 0)
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3")))
+        return false;
+    // The schema cookie (bytes 40–43) counts schema changes: 0 means no table was ever made.
+    return header.mid(40, 4) == QByteArray(4, '\0');
+}
+
+// The preference file says bills were issued, so a database without a shop is lost data, not a
+// first start: seeding a sample shop over it would hide that.
+QString lostDatabaseMessage(const QString &path, qint64 counter)
+{
+    const QString text =
+        u"The shop's database is missing or empty: %1\nThe settings show that bills were issued (the last bill "
+        "number is %2), so no new shop was made in its place.\n\nTo go on, restore a backup: put the database from "
+        "your latest backup (data/pos_zembira.sqlite inside the backup .zip) at the path above, or move "
+        "preferences.json aside, start Zembira and restore the backup in Settings → Backup & Sync. To start a new "
+        "shop instead, move preferences.json aside and start Zembira again."_s;
+    return text.arg(path, QString::number(counter));
+}
+
+class StartupRefused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 } // namespace
 
 void AppBootstrap::setBackfillTimeout(std::chrono::milliseconds timeout)
@@ -128,11 +175,22 @@ QCoro::Task<> AppBootstrap::init()
         const QString documents = co_await container.read(pathProviderProvider)->applicationDocumentsDirectory();
         const auto prefs = container.read(preferencesProvider);
         co_await DatabaseReplacement::recoverInterruptedSwap(documents, *prefs);
+        co_await prefs->ensureLoaded();
+        const QString dbPath = QDir(documents).filePath(QString::fromLatin1(AppDatabase::fileName));
+        const std::optional<qint64> issued = prefs->getInt(BillNumberKeys::counter);
+        if (issued && *issued > 0 && holdsNoShop(dbPath))
+            throw StartupRefused(lostDatabaseMessage(dbPath, *issued).toStdString());
         auto db = container.read(appDatabaseProvider);
         co_await DbSeeder::seed(*db);
         const bool inTime = co_await backfillWithin(db, g_backfillTimeout);
         if (!inTime)
             AppLog::w(LogTag::bootstrap, u"Sample image backfill timed out"_s);
+    } catch (const StartupRefused &e) {
+        const QString text = QString::fromStdString(e.what());
+        AppLog::e(LogTag::bootstrap, u"Fatal init error"_s, text);
+        if (self)
+            self->showError(text);
+        co_return;
     } catch (const std::exception &e) {
         AppLog::e(LogTag::bootstrap, u"Fatal init error"_s, AppLog::describe(e));
         if (self)

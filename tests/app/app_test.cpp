@@ -31,6 +31,7 @@
 #include "core/router/approuter.h"
 #include "core/state/applanguage.h"
 #include "core/state/thememode.h"
+#include "features/billing/domain/billnumberservice.h"
 #include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -330,6 +331,52 @@ TEST(AppBootstrap, ReadOnlyDatabaseFileOrFolderShowsABanner)
         ASSERT_NE(banner, nullptr);
         EXPECT_TRUE(banner->isVisible());
         EXPECT_EQ(banner->accessibleName(), banner->text());
+    }
+}
+
+TEST(AppBootstrap, EmptyDatabaseWhereBillsWereIssuedStopsWithTheWayOn)
+{
+    struct Case
+    {
+        const char *name;
+        bool fileThere;
+        std::optional<qint64> counter;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"zero bytes, 57 bills issued", true, 57, true},
+        {"no file, 57 bills issued", false, 57, true},
+        {"zero bytes, no bill issued", true, 0, false},
+        {"zero bytes, a new installation", true, std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        const QString path = databasePath(env);
+        if (c.fileThere) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        if (c.counter)
+            env.plugins().preferences.insert(BillNumberKeys::counter, *c.counter);
+        BootstrapWindow w(env);
+        ASSERT_TRUE(w.settle());
+        EXPECT_EQ(w.bootstrap->isReady(), !c.refused);
+        if (!c.refused)
+            continue;
+        auto *message = w.bootstrap->findChild<QLabel *>(u"startupErrorMessage"_s);
+        ASSERT_NE(message, nullptr);
+        const QString text = message->text();
+        EXPECT_TRUE(text.contains(u"The shop's database is missing or empty: "_s + path)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"restore a backup"_s));
+        EXPECT_TRUE(text.contains(u"move preferences.json aside"_s));
+        // The closing advice is for this computer: folder, rights, space, backup.
+        for (const QString &advice : {u"1. Folder:"_s, u"2. Permissions:"_s, u"3. Disk space:"_s, u"4. Backup:"_s})
+            EXPECT_TRUE(text.contains(advice)) << advice.toStdString();
+        EXPECT_FALSE(text.contains(u"Windows"_s));
+        // Nothing was seeded over it.
+        EXPECT_EQ(QFileInfo::exists(path), c.fileThere);
+        EXPECT_EQ(QFileInfo(path).size(), 0);
     }
 }
 
