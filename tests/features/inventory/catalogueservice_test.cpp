@@ -55,66 +55,81 @@ TEST(CatalogueService, RefusesOrNormalisesTheFormAsACaseTable)
         const char *what;
         std::function<void(ProductForm &)> fill;
         QString refusal; // empty when the product is saved
-        std::function<void(const Item &)> check;
+        ProductField field = ProductField::none;
+        std::function<void(const Item &)> check = {};
     };
     const std::vector<Case> cases{
-        {"blank name", [](ProductForm &f) { f.name = u"  "_s; }, u"Product name and category are required."_s, {}},
-        {"no category", [](ProductForm &f) { f.categoryId.reset(); }, u"Product name and category are required."_s, {}},
-        {"price that is no number", [](ProductForm &f) { f.price = u"12,50"_s; }, u"Enter a valid price"_s, {}},
-        {"negative stock", [](ProductForm &f) { f.stock = u" -3"_s; }, u"Stock quantity cannot be negative."_s, {}},
-        {"HSN of three digits", [](ProductForm &f) { f.hsnCode = u"123"_s; }, u"?"_s, {}},
-        {"everything kept, name trimmed, code as typed",
+        {"blank name", [](ProductForm &f) { f.name = u"  "_s; }, u"Product name and category are required."_s,
+         ProductField::name},
+        {"no category", [](ProductForm &f) { f.categoryId.reset(); }, u"Product name and category are required."_s,
+         ProductField::category},
+        {"price that is no number", [](ProductForm &f) { f.price = u"12,50"_s; }, u"Enter a valid price"_s,
+         ProductField::price},
+        {"negative stock", [](ProductForm &f) { f.stock = u" -3"_s; }, u"Stock quantity cannot be negative."_s,
+         ProductField::stock},
+        {"HSN of three digits", [](ProductForm &f) { f.hsnCode = u"123"_s; }, u"?"_s, ProductField::hsnCode},
+        {"everything kept, name trimmed, code as typed, tax held to 100",
          [](ProductForm &f) {
              f.name = u" Lemon soda "_s;
              f.code = u" A1 "_s;
              f.price = u" 12.5 "_s;
              f.taxPercent = u"150"_s;
-             f.discountPercent = u"150"_s;
-             f.discountAmount = u"2.5"_s;
+             f.discountPercent = u"100"_s;
+             f.discountAmount = u"12.5"_s;
              f.hsnCode = u" 0401 "_s;
              f.priceIncludesTax = true;
          },
          {},
+         ProductField::none,
          [](const Item &i) {
              EXPECT_EQ(i.name, u"Lemon soda"_s);
              EXPECT_EQ(i.code, u" A1 "_s);
              EXPECT_EQ(i.price, 12.5);
              EXPECT_EQ(i.stockQty, 5);
              EXPECT_EQ(i.taxPercent, 100.0);
-             EXPECT_EQ(i.discountPercent, 150.0);
-             EXPECT_EQ(i.discountAmount, 2.5);
+             EXPECT_EQ(i.discountPercent, 100.0);
+             EXPECT_EQ(i.discountAmount, 12.5);
              EXPECT_EQ(i.hsnCode, u"0401"_s);
              EXPECT_TRUE(i.priceIncludesTax);
          }},
-        {"empty or odd texts fall back",
+        {"empty texts fall back",
          [](ProductForm &f) {
              f.price.clear();
-             f.stock = u"lots"_s;
-             f.taxPercent = u"abc"_s;
+             f.stock.clear();
+             f.taxPercent.clear();
+             f.discountPercent = u" "_s;
+             f.discountAmount.clear();
              f.hsnCode = u"  "_s;
          },
          {},
+         ProductField::none,
          [](const Item &i) {
              EXPECT_EQ(i.price, 0.0);
              EXPECT_EQ(i.stockQty, 0);
              EXPECT_EQ(i.taxPercent, 0.0);
+             EXPECT_EQ(i.discountPercent, 0.0);
+             EXPECT_EQ(i.discountAmount, 0.0);
              EXPECT_FALSE(i.hsnCode.has_value());
              EXPECT_TRUE(QRegularExpression(u"^ITEM-\\d{13}$"_s).match(i.code.value_or(QString())).hasMatch());
          }},
-        {"price held to its range",
-         [](ProductForm &f) { f.price = u"-5"_s; },
+        {"the highest price and a name of 100 characters",
+         [](ProductForm &f) {
+             f.name = QString(100, u'n');
+             f.price = u"99999999.99"_s;
+         },
          {},
-         [](const Item &i) { EXPECT_EQ(i.price, 0.0); }},
-        {"price held to its top",
-         [](ProductForm &f) { f.price = u"123456789"_s; },
-         {},
-         [](const Item &i) { EXPECT_DOUBLE_EQ(i.price, 99999999.99); }},
+         ProductField::none,
+         [](const Item &i) {
+             EXPECT_EQ(i.name.size(), 100);
+             EXPECT_DOUBLE_EQ(i.price, 99999999.99);
+         }},
         {"unlimited new product ignores the stock field",
          [](ProductForm &f) {
              f.unlimitedStock = true;
              f.stock = u"-3"_s;
          },
          {},
+         ProductField::none,
          [](const Item &i) {
              EXPECT_TRUE(i.unlimitedStock);
              EXPECT_EQ(i.stockQty, 0);
@@ -132,6 +147,7 @@ TEST(CatalogueService, RefusesOrNormalisesTheFormAsACaseTable)
                 EXPECT_EQ(result.message, c.refusal) << c.what;
             }
             EXPECT_FALSE(result.message.isEmpty()) << c.what;
+            EXPECT_EQ(result.field, c.field) << c.what;
             EXPECT_TRUE(rows.isEmpty()) << c.what;
         } else {
             EXPECT_TRUE(result.message.isEmpty()) << c.what << ": " << result.message.toStdString();
@@ -140,6 +156,78 @@ TEST(CatalogueService, RefusesOrNormalisesTheFormAsACaseTable)
             c.check(rows.first());
         }
     }
+}
+
+// Numbers no shop can mean are refused with their field's sentence instead of being rewritten, and
+// nothing is stored. The form otherwise holds a valid product priced 20.
+TEST(CatalogueService, RefusesImpossibleNumbersNamingTheField)
+{
+    struct Case
+    {
+        QString ProductForm::*text;
+        QString typed;
+        ProductField field;
+        QString message;
+    };
+    const QString tooLong = u"Name: at most 100 characters"_s;
+    const QString badPrice = u"Enter a valid price"_s;
+    const QString priceTop = u"Price: at most 99,999,999.99"_s;
+    const QString priceNegative = u"Price: cannot be negative"_s;
+    const QString stockWhole = u"Stock: enter a whole number"_s;
+    const QString stockTop = u"Stock: at most 999,999,999"_s;
+    const QString badTax = u"Tax: enter a number of 0 or more"_s;
+    const QString badPercent = u"Discount: enter a number from 0 to 100"_s;
+    const QString badAmount = u"Discount amount: enter a number from 0 to the price"_s;
+    const std::vector<Case> cases{
+        {&ProductForm::name, QString(101, u'n'), ProductField::name, tooLong},
+        {&ProductForm::name, QString(10000, u'n'), ProductField::name, tooLong},
+        {&ProductForm::price, u"-5"_s, ProductField::price, priceNegative},
+        {&ProductForm::price, u"-0.01"_s, ProductField::price, priceNegative},
+        {&ProductForm::price, u"12345678901234567890"_s, ProductField::price, priceTop},
+        {&ProductForm::price, u"100000000"_s, ProductField::price, priceTop},
+        {&ProductForm::price, u"1e308"_s, ProductField::price, priceTop},
+        {&ProductForm::price, u"1e400"_s, ProductField::price, badPrice},
+        {&ProductForm::price, u"nan"_s, ProductField::price, badPrice},
+        {&ProductForm::price, u"-inf"_s, ProductField::price, badPrice},
+        {&ProductForm::stock, u"1e9"_s, ProductField::stock, stockWhole},
+        {&ProductForm::stock, u"2.5"_s, ProductField::stock, stockWhole},
+        {&ProductForm::stock, u"lots"_s, ProductField::stock, stockWhole},
+        {&ProductForm::stock, u"1000000000"_s, ProductField::stock, stockTop},
+        {&ProductForm::stock, u"9223372036854775808"_s, ProductField::stock, stockTop},
+        {&ProductForm::taxPercent, u"nan"_s, ProductField::taxPercent, badTax},
+        {&ProductForm::taxPercent, u"inf"_s, ProductField::taxPercent, badTax},
+        {&ProductForm::taxPercent, u"abc"_s, ProductField::taxPercent, badTax},
+        {&ProductForm::taxPercent, u"-5"_s, ProductField::taxPercent, badTax},
+        {&ProductForm::discountPercent, u"nan"_s, ProductField::discountPercent, badPercent},
+        {&ProductForm::discountPercent, u"150"_s, ProductField::discountPercent, badPercent},
+        {&ProductForm::discountPercent, u"100.01"_s, ProductField::discountPercent, badPercent},
+        {&ProductForm::discountPercent, u"-10"_s, ProductField::discountPercent, badPercent},
+        {&ProductForm::discountAmount, u"nan"_s, ProductField::discountAmount, badAmount},
+        {&ProductForm::discountAmount, u"70"_s, ProductField::discountAmount, badAmount},
+        {&ProductForm::discountAmount, u"20.01"_s, ProductField::discountAmount, badAmount},
+        {&ProductForm::discountAmount, u"-1"_s, ProductField::discountAmount, badAmount},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.left(30).toStdString());
+        CatalogueWorld w;
+        ProductForm f = w.form();
+        f.*c.text = c.typed;
+        const ProductSaveResult result = w.save(f);
+        EXPECT_FALSE(result.itemId.has_value());
+        EXPECT_EQ(result.field, c.field);
+        EXPECT_EQ(result.message.toStdString(), c.message.toStdString());
+        EXPECT_TRUE(w.items().isEmpty());
+    }
+
+    // An edited product is refused the same way and keeps its row.
+    CatalogueWorld w;
+    ASSERT_TRUE(w.save(w.form()).itemId.has_value());
+    const Item stored = w.items().first();
+    ProductForm f = w.form();
+    f.discountPercent = u"150"_s;
+    const ProductSaveResult refused = w.save(f, stored);
+    EXPECT_EQ(refused.field, ProductField::discountPercent);
+    EXPECT_EQ(w.items().first(), stored);
 }
 
 TEST(CatalogueService, EditsKeepPlaceStockAndPictureUnlessTheyChange)

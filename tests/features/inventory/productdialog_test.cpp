@@ -2,11 +2,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
+#include "core/state/shopprofile.h"
 #include "fakefilepicker.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/presentation/productdialog.h"
@@ -71,46 +73,73 @@ TEST(ProductDialog, NormalisesAndRefusesInputAsACaseTable)
         const char *what;
         QList<std::pair<QString, QString>> fields; // field name → text typed
         std::optional<QString> message;            // a refusal, or none when saved
+        QString errorLabel;                        // where a refusal shows
         std::function<void(const Item &)> check;
     };
     const std::vector<Case> cases{
-        {"negative price is 0",
+        {"negative price refused",
          {{u"productPriceField"_s, u"-5"_s}},
+         u"Price: cannot be negative"_s,
+         u"productPriceError"_s,
+         nullptr},
+        {"price above the top refused",
+         {{u"productPriceField"_s, u"12345678901234567890"_s}},
+         u"Price: at most 99,999,999.99"_s,
+         u"productPriceError"_s,
+         nullptr},
+        {"empty price is 0", {{u"productPriceField"_s, u""_s}}, {}, {}, [](const Item &i) { EXPECT_EQ(i.price, 0.0); }},
+        {"comma price refused",
+         {{u"productPriceField"_s, u"12,50"_s}},
+         u"Enter a valid price"_s,
+         u"productPriceError"_s,
+         nullptr},
+        {"tax clamped",
+         {{u"productTaxField"_s, u"150"_s}},
          {},
-         [](const Item &i) { EXPECT_EQ(i.price, 0.0); }},
-        {"price clamped",
-         {{u"productPriceField"_s, u"123456789"_s}},
          {},
-         [](const Item &i) { EXPECT_DOUBLE_EQ(i.price, 99999999.99); }},
-        {"empty price is 0", {{u"productPriceField"_s, u""_s}}, {}, [](const Item &i) { EXPECT_EQ(i.price, 0.0); }},
-        {"comma price refused", {{u"productPriceField"_s, u"12,50"_s}}, u"Enter a valid price"_s, nullptr},
-        {"tax clamped, discount kept",
-         {{u"productTaxField"_s, u"150"_s}, {u"productDiscountPercentField"_s, u"150"_s}},
-         {},
-         [](const Item &i) {
-             EXPECT_EQ(i.taxPercent, 100.0);
-             EXPECT_EQ(i.discountPercent, 150.0);
-         }},
-        {"tax text is 0", {{u"productTaxField"_s, u"abc"_s}}, {}, [](const Item &i) { EXPECT_EQ(i.taxPercent, 0.0); }},
+         [](const Item &i) { EXPECT_EQ(i.taxPercent, 100.0); }},
+        {"tax that is no number refused",
+         {{u"productTaxField"_s, u"nan"_s}},
+         u"Tax: enter a number of 0 or more"_s,
+         u"productTaxError"_s,
+         nullptr},
+        {"discount above 100 % refused",
+         {{u"productDiscountPercentField"_s, u"150"_s}},
+         u"Discount: enter a number from 0 to 100"_s,
+         u"productDiscountPercentError"_s,
+         nullptr},
+        {"discount amount above the price refused",
+         {{u"productPriceField"_s, u"20"_s}, {u"productDiscountAmountField"_s, u"70"_s}},
+         u"Discount amount: enter a number from 0 to the price"_s,
+         u"productDiscountAmountError"_s,
+         nullptr},
         {"negative stock refused",
          {{u"productStockField"_s, u"-3"_s}},
          u"Stock quantity cannot be negative."_s,
+         u"productStockError"_s,
          nullptr},
-        {"stock text is 0", {{u"productStockField"_s, u"lots"_s}}, {}, [](const Item &i) { EXPECT_EQ(i.stockQty, 0); }},
-        {"HSN with a letter", {{u"productHsnField"_s, u"12a4"_s}}, u"?"_s, nullptr},
-        {"HSN of three digits", {{u"productHsnField"_s, u"123"_s}}, u"?"_s, nullptr},
+        {"stock that is no whole number refused",
+         {{u"productStockField"_s, u"1e9"_s}},
+         u"Stock: enter a whole number"_s,
+         u"productStockError"_s,
+         nullptr},
+        {"HSN with a letter", {{u"productHsnField"_s, u"12a4"_s}}, u"?"_s, u"productHsnError"_s, nullptr},
+        {"HSN of three digits", {{u"productHsnField"_s, u"123"_s}}, u"?"_s, u"productHsnError"_s, nullptr},
         {"empty HSN is none",
          {{u"productHsnField"_s, u"  "_s}},
+         {},
          {},
          [](const Item &i) { EXPECT_FALSE(i.hsnCode.has_value()); }},
         {"empty code is generated",
          {{u"productCodeField"_s, u""_s}},
+         {},
          {},
          [](const Item &i) {
              EXPECT_TRUE(QRegularExpression(u"^ITEM-\\d{13}$"_s).match(i.code.value_or(QString())).hasMatch());
          }},
         {"code kept with its blanks",
          {{u"productCodeField"_s, u" A1 "_s}, {u"productHsnField"_s, u"0401"_s}},
+         {},
          {},
          [](const Item &i) {
              EXPECT_EQ(i.code, u" A1 "_s);
@@ -119,6 +148,7 @@ TEST(ProductDialog, NormalisesAndRefusesInputAsACaseTable)
         {"empty name refused",
          {{u"productNameField"_s, u"   "_s}},
          u"Product name and category are required."_s,
+         u"productNameError"_s,
          nullptr},
     };
     for (const Case &c : cases) {
@@ -152,15 +182,15 @@ TEST(ProductDialog, NormalisesAndRefusesInputAsACaseTable)
 TEST(ProductDialog, AFailingWriteShowsItsErrorAndKeepsTheInput)
 {
     DialogWorld w;
+    w.breakWrites(u"items"_s, u"INSERT"_s);
     auto d = w.open();
-    const QString longName(101, u'x');
-    DialogWorld::type(*d, u"productNameField"_s, longName);
+    DialogWorld::type(*d, u"productNameField"_s, u"Lemon soda"_s);
     DialogWorld::chooseCategory(*d, u"Drinks"_s);
     const auto message = w.save(*d);
     ASSERT_TRUE(message.has_value());
     EXPECT_TRUE(message->startsWith(u"Save failed: "_s));
     EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(d->findChild<QLineEdit *>(u"productNameField"_s)->text(), longName);
+    EXPECT_EQ(d->findChild<QLineEdit *>(u"productNameField"_s)->text(), u"Lemon soda"_s);
     EXPECT_TRUE(d->findChild<QPushButton *>(u"productSaveButton"_s)->isEnabled());
     EXPECT_TRUE(w.items().isEmpty());
 }

@@ -1,9 +1,10 @@
 #include "features/inventory/domain/catalogueservice.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "features/inventory/data/inventoryrepository.h"
 #include "features/inventory/data/itemimagestorage.h"
@@ -14,23 +15,23 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-constexpr double maxProductPrice = 99999999.99;
+constexpr int maxNameLength = 100;
+// Far above any shop's shelf, and far enough below the integer limit that sales, returns and
+// receipts added to it never overflow.
+constexpr qint64 maxStock = 999999999;
 
-// A decimal number as the form takes it; none when the text does not read as a finite number.
+// A form number: none when the field is empty, the value when it reads as a finite number, and
+// NaN when it does not (the caller refuses it).
 std::optional<double> readFormNumber(const QString &text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
         return std::nullopt;
-    return v;
-}
-
-std::optional<qint64> readFormInteger(const QString &text)
-{
     bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional(v) : std::nullopt;
+    const double v = trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::numeric_limits<double>::quiet_NaN();
+    return v;
 }
 } // namespace
 
@@ -39,29 +40,61 @@ CatalogueService::CatalogueService(AppDatabase &db, ItemImageRemoteApi &images, 
 {
 }
 
-std::variant<ItemsCompanion, QString> CatalogueService::checkProduct(const ProductForm &form,
-                                                                     const std::optional<Item> &edited)
+std::variant<ItemsCompanion, CatalogueService::Refusal>
+CatalogueService::checkProduct(const ProductForm &form, const std::optional<Item> &edited)
 {
     const QString name = form.name.trimmed();
-    if (name.isEmpty() || !form.categoryId)
-        return u"Product name and category are required."_s;
-    // The price is held to 0 … 99999999.99; a text that is not a number is refused, none is 0.
-    const QString priceText = form.price.trimmed();
-    const std::optional<double> parsedPrice = readFormNumber(priceText);
-    if (!priceText.isEmpty() && !parsedPrice)
-        return u"Enter a valid price"_s;
+    if (name.isEmpty())
+        return Refusal{ProductField::name, u"Product name and category are required."_s};
+    if (!form.categoryId)
+        return Refusal{ProductField::category, u"Product name and category are required."_s};
+    if (name.size() > maxNameLength)
+        return Refusal{ProductField::name, u"Name: at most 100 characters"_s};
+
+    // Empty means 0; anything else must be a price a shop can charge, never rewritten into one.
+    const double price = readFormNumber(form.price).value_or(0.0);
+    if (std::isnan(price))
+        return Refusal{ProductField::price, u"Enter a valid price"_s};
+    if (price < 0)
+        return Refusal{ProductField::price, u"Price: cannot be negative"_s};
+    if (price > PosValidators::maxPrice)
+        return Refusal{ProductField::price, u"Price: at most 99,999,999.99"_s};
+
     // Unlimited stock keeps the figure the item had; the field is hidden then.
     qint64 stock = 0;
-    if (form.unlimitedStock)
+    if (form.unlimitedStock) {
         stock = edited ? edited->stockQty : 0;
-    else
-        stock = readFormInteger(form.stock).value_or(0);
-    if (!form.unlimitedStock && stock < 0)
-        return u"Stock quantity cannot be negative."_s;
+    } else if (const QString stockText = form.stock.trimmed(); !stockText.isEmpty()) {
+        static const QRegularExpression wholeNumber(u"^[+-]?[0-9]+$"_s);
+        if (!wholeNumber.match(stockText).hasMatch())
+            return Refusal{ProductField::stock, u"Stock: enter a whole number"_s};
+        bool ok = false;
+        stock = stockText.toLongLong(&ok);
+        // Only a figure beyond the integer range does not convert.
+        if (!ok)
+            stock = stockText.startsWith(u'-') ? -1 : maxStock + 1;
+        if (stock < 0)
+            return Refusal{ProductField::stock, u"Stock quantity cannot be negative."_s};
+        if (stock > maxStock)
+            return Refusal{ProductField::stock, u"Stock: at most 999,999,999"_s};
+    }
+
+    // Tax above 100 % is held to 100; below 0 or not a number is refused.
+    const double tax = readFormNumber(form.taxPercent).value_or(0.0);
+    if (std::isnan(tax) || tax < 0)
+        return Refusal{ProductField::taxPercent, u"Tax: enter a number of 0 or more"_s};
+    // A discount beyond the whole price would store a line below zero in a sale.
+    const double discountPercent = readFormNumber(form.discountPercent).value_or(0.0);
+    if (std::isnan(discountPercent) || discountPercent < 0 || discountPercent > 100)
+        return Refusal{ProductField::discountPercent, u"Discount: enter a number from 0 to 100"_s};
+    const double discountAmount = readFormNumber(form.discountAmount).value_or(0.0);
+    if (std::isnan(discountAmount) || discountAmount < 0 || discountAmount > price)
+        return Refusal{ProductField::discountAmount, u"Discount amount: enter a number from 0 to the price"_s};
+
     const QString hsnText = form.hsnCode.trimmed();
     const std::optional<QString> hsn = hsnText.isEmpty() ? std::nullopt : std::optional(hsnText);
     if (const auto problem = PosValidators::validateHsn(hsn))
-        return *problem;
+        return Refusal{ProductField::hsnCode, *problem};
     // The code is kept exactly as typed.
     QString code = form.code;
     if (code.isEmpty())
@@ -71,12 +104,12 @@ std::variant<ItemsCompanion, QString> CatalogueService::checkProduct(const Produ
     row.name = name;
     row.code = code;
     row.categoryId = *form.categoryId;
-    row.price = std::clamp(parsedPrice.value_or(0.0), 0.0, maxProductPrice);
+    row.price = price;
     row.stockQty = stock;
     row.unlimitedStock = form.unlimitedStock;
-    row.taxPercent = PosValidators::clampTaxPercent(readFormNumber(form.taxPercent).value_or(0.0));
-    row.discountPercent = readFormNumber(form.discountPercent).value_or(0.0);
-    row.discountAmount = readFormNumber(form.discountAmount).value_or(0.0);
+    row.taxPercent = PosValidators::clampTaxPercent(tax);
+    row.discountPercent = discountPercent;
+    row.discountAmount = discountAmount;
     row.hsnCode = hsn;
     row.priceIncludesTax = form.priceIncludesTax;
     return row;
@@ -84,15 +117,15 @@ std::variant<ItemsCompanion, QString> CatalogueService::checkProduct(const Produ
 
 QCoro::Task<ProductSaveResult> CatalogueService::saveProduct(ProductForm form, std::optional<Item> edited)
 {
-    std::variant<ItemsCompanion, QString> checked = checkProduct(form, edited);
-    if (const QString *refusal = std::get_if<QString>(&checked))
-        co_return ProductSaveResult{std::nullopt, *refusal};
+    std::variant<ItemsCompanion, Refusal> checked = checkProduct(form, edited);
+    if (const Refusal *refusal = std::get_if<Refusal>(&checked))
+        co_return ProductSaveResult{std::nullopt, refusal->message, refusal->field};
     ItemsCompanion row = std::get<ItemsCompanion>(std::move(checked));
     try {
         const QString code = *row.code.value();
         std::variant<std::optional<QString>, QString> picture = co_await settlePicture(form, code, edited);
         if (const QString *refusal = std::get_if<QString>(&picture))
-            co_return ProductSaveResult{std::nullopt, *refusal};
+            co_return ProductSaveResult{std::nullopt, *refusal, ProductField::picture};
         row.imagePath = std::get<std::optional<QString>>(picture);
         const qint64 id = co_await write(row, edited);
         co_return ProductSaveResult{id, QString()};

@@ -33,16 +33,34 @@ struct ProductForm
     std::optional<QString> imagePath;
 };
 
-// A save either gives the item's id or the sentence that tells the user why it did not happen.
+// The input of the product form a refusal is about; none when it is about no single field (a
+// failing write).
+enum class ProductField {
+    none,
+    name,
+    category,
+    price,
+    stock,
+    taxPercent,
+    hsnCode,
+    discountPercent,
+    discountAmount,
+    picture,
+};
+
+// A save either gives the item's id or the sentence that tells the user why it did not happen, and
+// the field that sentence belongs beside.
 struct ProductSaveResult
 {
     std::optional<qint64> itemId;
     QString message;
+    ProductField field = ProductField::none;
 };
 
-// Saves a product from the product form: checks and normalises the input, settles its picture
-// (the one chosen, else the best catalogue match for its name) and inserts or updates the row,
-// placing a new product, or one moved to another category, last in its category.
+// Saves a product from the product form: checks the input, refusing what no shop can mean rather
+// than rewriting it, settles its picture (the one chosen, else the best catalogue match for its
+// name) and inserts or updates the row, placing a new product, or one moved to another category,
+// last in its category.
 class CatalogueService
 {
 public:
@@ -52,9 +70,14 @@ public:
     QCoro::Task<ProductSaveResult> saveProduct(ProductForm form, std::optional<Item> edited);
 
 private:
-    // The row the form stands for, without picture and position; or the sentence refusing it. An
-    // empty code becomes "ITEM-" and the time in milliseconds.
-    static std::variant<ItemsCompanion, QString> checkProduct(const ProductForm &form,
+    struct Refusal
+    {
+        ProductField field;
+        QString message;
+    };
+    // The row the form stands for, without picture and position; or the refusal. An empty code
+    // becomes "ITEM-" and the time in milliseconds.
+    static std::variant<ItemsCompanion, Refusal> checkProduct(const ProductForm &form,
                                                               const std::optional<Item> &edited);
     // The stored picture, none when there is none; a picked file that cannot be stored gives the
     // sentence refusing the save.
