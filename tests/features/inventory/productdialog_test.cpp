@@ -170,6 +170,15 @@ TEST(ProductDialog, NormalisesAndRefusesInputAsACaseTable)
             // The input stays as typed.
             for (const auto &[field, text] : c.fields)
                 EXPECT_EQ(d->findChild<QLineEdit *>(field)->text(), text) << c.what;
+            // The message stands beside its field, and only there.
+            const auto *error = d->findChild<QLabel *>(c.errorLabel);
+            ASSERT_TRUE(error) << c.what;
+            EXPECT_TRUE(error->isVisible()) << c.what;
+            EXPECT_EQ(error->text(), *message) << c.what;
+            const QString fieldName = c.fields.last().first;
+            EXPECT_EQ(error->parentWidget(), d->findChild<QLineEdit *>(fieldName)->parentWidget()) << c.what;
+            for (const QLabel *other : d->findChildren<QLabel *>(QRegularExpression(u"^product\\w+Error$"_s)))
+                EXPECT_TRUE(other == error || !other->isVisible()) << c.what << other->objectName().toStdString();
         } else {
             EXPECT_FALSE(message.has_value()) << c.what << ": " << message.value_or(QString()).toStdString();
             ASSERT_EQ(rows.size(), 1) << c.what;
@@ -177,6 +186,32 @@ TEST(ProductDialog, NormalisesAndRefusesInputAsACaseTable)
             c.check(rows.first());
         }
     }
+}
+
+// The name sentence, not a record dump, beside the name; the long name stays to be shortened, and
+// the message goes once the name is mended.
+TEST(ProductDialog, ATooLongNameIsRefusedBesideTheName)
+{
+    DialogWorld w;
+    auto d = w.open();
+    const QString longName(10000, u'x');
+    auto *name = d->findChild<QLineEdit *>(u"productNameField"_s);
+    name->setText(longName);
+    DialogWorld::chooseCategory(*d, u"Drinks"_s);
+    EXPECT_EQ(w.save(*d), u"Name: at most 100 characters"_s);
+    const auto *error = d->findChild<QLabel *>(u"productNameError"_s);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), u"Name: at most 100 characters"_s);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(name->text(), longName);
+    EXPECT_TRUE(d->findChild<QPushButton *>(u"productSaveButton"_s)->isEnabled());
+    EXPECT_TRUE(w.items().isEmpty());
+
+    name->setText(longName.left(100));
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_FALSE(w.save(*d).has_value());
+    ASSERT_EQ(w.items().size(), 1);
+    EXPECT_EQ(w.items().first().name, longName.left(100));
 }
 
 TEST(ProductDialog, AFailingWriteShowsItsErrorAndKeepsTheInput)
@@ -189,10 +224,28 @@ TEST(ProductDialog, AFailingWriteShowsItsErrorAndKeepsTheInput)
     const auto message = w.save(*d);
     ASSERT_TRUE(message.has_value());
     EXPECT_TRUE(message->startsWith(u"Save failed: "_s));
+    const auto *error = d->findChild<QLabel *>(u"productSaveError"_s);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), *message);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->findChild<QLineEdit *>(u"productNameField"_s)->text(), u"Lemon soda"_s);
     EXPECT_TRUE(d->findChild<QPushButton *>(u"productSaveButton"_s)->isEnabled());
     EXPECT_TRUE(w.items().isEmpty());
+}
+
+// Without stock tracking the stock field is hidden; a product sold below zero is refused for its
+// stock all the same, and the message must still be seen.
+TEST(ProductDialog, ARefusalOfAHiddenFieldShowsAboveTheButtons)
+{
+    DialogWorld w;
+    w.plugins().preferences.insert(ShopProfileKeys::stockEnabled, false);
+    const Item sold = w.addItem(u"Cola"_s, 10.0, {.category = w.drinks, .stock = -3});
+    auto d = w.open(sold);
+    EXPECT_EQ(w.save(*d), u"Stock quantity cannot be negative."_s);
+    const auto *error = d->findChild<QLabel *>(u"productSaveError"_s);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), u"Stock quantity cannot be negative."_s);
+    EXPECT_TRUE(d->isVisible());
 }
 
 TEST(ProductDialog, NewProductsGoLastAndMovedOnesLastInTheirNewCategory)
@@ -290,6 +343,7 @@ TEST(ProductDialog, PicturesComeFromTheCatalogueOrAPickedFile)
         QTest::mouseClick(d->findChild<QPushButton *>(u"chooseImageButton"_s), Qt::LeftButton);
         ASSERT_TRUE(pollUntil([&] { return d->imagePath() == bad; }));
         EXPECT_EQ(w.save(*d), u"Unable to process selected image. Please choose another one."_s);
+        EXPECT_TRUE(d->findChild<QLabel *>(u"productPictureError"_s)->isVisible());
         EXPECT_TRUE(d->isVisible());
     }
     EXPECT_EQ(w.items().last().imagePath, dosa.imagePath);

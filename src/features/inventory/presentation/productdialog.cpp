@@ -22,7 +22,6 @@
 #include "core/logging/applog.h"
 #include "core/platform/filepicker.h"
 #include "core/state/shopprofile.h"
-#include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/itemimageremoteapi.h"
@@ -59,6 +58,17 @@ QLineEdit *field(const QString &name, const QString &label, QWidget *parent)
     e->setPlaceholderText(label);
     e->setAccessibleName(label);
     return e;
+}
+
+// A red line for a refusal, hidden until there is one.
+QLabel *messageLine(const QString &objectName, QWidget *parent)
+{
+    auto *line = new QLabel(parent);
+    line->setObjectName(objectName);
+    line->setStyleSheet(u"color: #E53E3E;"_s);
+    line->setWordWrap(true);
+    line->setVisible(false);
+    return line;
 }
 
 QWidget *labelled(const QString &label, QWidget *input, QWidget *parent)
@@ -118,14 +128,20 @@ ProductDialog::ProductDialog(ProviderContainer &container, std::optional<Item> i
                                           [this] { return m_code->text(); }};
     m_pictures =
         new ProductPicturePanel(container, m_item ? m_item->imagePath : std::nullopt, std::move(pictured), content);
-    connect(m_pictures, &ProductPicturePanel::messageShown, this, [this](const QString &text) { showMessage(text); });
+    connect(m_pictures, &ProductPicturePanel::messageShown, this,
+            [this](const QString &text) { showMessage(ProductField::picture, text); });
     right->addWidget(m_pictures);
+    auto *pictureError = messageLine(u"productPictureError"_s, content);
+    right->addWidget(pictureError);
+    m_fieldMessages.push_back({ProductField::picture, m_pictures, pictureError});
     right->addStretch(1);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    // Refusals that belong to no field, such as a write that failed.
+    m_saveError = messageLine(u"productSaveError"_s, this);
 
     m_cancel = new QPushButton(u"Cancel"_s, this);
     m_cancel->setObjectName(u"productCancelButton"_s);
@@ -142,7 +158,8 @@ ProductDialog::ProductDialog(ProviderContainer &container, std::optional<Item> i
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(head);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_saveError);
     layout->addLayout(actions);
 
     // Reading order for Tab.
@@ -177,15 +194,19 @@ void ProductDialog::buildFieldSections(QWidget *content, QVBoxLayout *left)
     // BASIC DETAILS
     left->addWidget(section(u"Basic details"_s, content, body));
     m_name = field(u"productNameField"_s, u"Product Name *"_s, content);
-    body->addWidget(labelled(u"Product Name *"_s, m_name, content));
+    QWidget *nameBox = labelled(u"Product Name *"_s, m_name, content);
+    addMessageLine(nameBox, ProductField::name, m_name, u"productNameError"_s);
+    body->addWidget(nameBox);
     m_code = field(u"productCodeField"_s, u"SKU / Barcode"_s, content);
     m_category = new QComboBox(content);
     m_category->setObjectName(u"productCategoryCombo"_s);
     m_category->setAccessibleName(u"Category *"_s);
     m_category->setPlaceholderText(u"Category *"_s);
     auto *codeRow = new QHBoxLayout;
-    codeRow->addWidget(labelled(u"SKU / Barcode"_s, m_code, content));
-    codeRow->addWidget(labelled(u"Category *"_s, m_category, content));
+    codeRow->addWidget(labelled(u"SKU / Barcode"_s, m_code, content), 1, Qt::AlignTop);
+    QWidget *categoryBox = labelled(u"Category *"_s, m_category, content);
+    addMessageLine(categoryBox, ProductField::category, m_category, u"productCategoryError"_s);
+    codeRow->addWidget(categoryBox, 1, Qt::AlignTop);
     body->addLayout(codeRow);
 
     // PRICING & STOCK
@@ -201,10 +222,14 @@ void ProductDialog::buildFieldSections(QWidget *content, QVBoxLayout *left)
     m_stockRow = new QFrame(content);
     auto *stockLayout = new QVBoxLayout(m_stockRow);
     stockLayout->setContentsMargins(0, 0, 0, 0);
-    stockLayout->addWidget(labelled(u"Available stock qty"_s, m_stock, m_stockRow));
+    QWidget *stockBox = labelled(u"Available stock qty"_s, m_stock, m_stockRow);
+    addMessageLine(stockBox, ProductField::stock, m_stock, u"productStockError"_s);
+    stockLayout->addWidget(stockBox);
     auto *priceRow = new QHBoxLayout;
-    priceRow->addWidget(labelled(u"Price"_s, m_price, content));
-    priceRow->addWidget(m_stockRow);
+    QWidget *priceBox = labelled(u"Price"_s, m_price, content);
+    addMessageLine(priceBox, ProductField::price, m_price, u"productPriceError"_s);
+    priceRow->addWidget(priceBox, 1, Qt::AlignTop);
+    priceRow->addWidget(m_stockRow, 1, Qt::AlignTop);
     body->addLayout(priceRow);
 
     // TAX DETAILS
@@ -218,8 +243,12 @@ void ProductDialog::buildFieldSections(QWidget *content, QVBoxLayout *left)
     m_hsnLookup->setToolTip(u"Lookup India HSN"_s);
     m_hsnLookup->setAccessibleName(u"Lookup India HSN"_s);
     auto *taxRow = new QHBoxLayout;
-    taxRow->addWidget(labelled(u"Tax Percent (%)"_s, m_tax, m_taxSection));
-    taxRow->addWidget(labelled(u"HSN Code"_s, m_hsn, m_taxSection));
+    QWidget *taxBox = labelled(u"Tax Percent (%)"_s, m_tax, m_taxSection);
+    addMessageLine(taxBox, ProductField::taxPercent, m_tax, u"productTaxError"_s);
+    QWidget *hsnBox = labelled(u"HSN Code"_s, m_hsn, m_taxSection);
+    addMessageLine(hsnBox, ProductField::hsnCode, m_hsn, u"productHsnError"_s);
+    taxRow->addWidget(taxBox, 1, Qt::AlignTop);
+    taxRow->addWidget(hsnBox, 1, Qt::AlignTop);
     taxRow->addWidget(m_hsnLookup, 0, Qt::AlignBottom);
     body->addLayout(taxRow);
     m_includesTax =
@@ -233,8 +262,12 @@ void ProductDialog::buildFieldSections(QWidget *content, QVBoxLayout *left)
     m_discountPercent = field(u"productDiscountPercentField"_s, u"Discount (%)"_s, content);
     m_discountAmount = field(u"productDiscountAmountField"_s, u"Discount Amount"_s, content);
     auto *discountRow = new QHBoxLayout;
-    discountRow->addWidget(labelled(u"Discount (%)"_s, m_discountPercent, content));
-    discountRow->addWidget(labelled(u"Discount Amount"_s, m_discountAmount, content));
+    QWidget *percentBox = labelled(u"Discount (%)"_s, m_discountPercent, content);
+    addMessageLine(percentBox, ProductField::discountPercent, m_discountPercent, u"productDiscountPercentError"_s);
+    QWidget *amountBox = labelled(u"Discount Amount"_s, m_discountAmount, content);
+    addMessageLine(amountBox, ProductField::discountAmount, m_discountAmount, u"productDiscountAmountError"_s);
+    discountRow->addWidget(percentBox, 1, Qt::AlignTop);
+    discountRow->addWidget(amountBox, 1, Qt::AlignTop);
     body->addLayout(discountRow);
 }
 
@@ -268,10 +301,56 @@ QCoro::Task<> ProductDialog::present(ProviderContainer &container, std::optional
     co_await DialogParts::showUntilClosed(new ProductDialog(container, std::move(item), parent));
 }
 
-void ProductDialog::showMessage(const QString &text, bool error)
+void ProductDialog::addMessageLine(QWidget *box, ProductField field, QWidget *input, const QString &objectName)
 {
-    showAppSnackBar(text, error ? QColor(0xE5, 0x3E, 0x3E) : QColor(0x38, 0xA1, 0x69), std::chrono::seconds(4));
+    QLabel *line = messageLine(objectName, box);
+    box->layout()->addWidget(line);
+    m_fieldMessages.push_back({field, input, line});
+    // Mending the input takes its message away.
+    if (auto *edit = qobject_cast<QLineEdit *>(input)) {
+        connect(edit, &QLineEdit::textChanged, line, [line, edit] {
+            line->hide();
+            edit->setAccessibleDescription(QString());
+        });
+    } else if (auto *combo = qobject_cast<QComboBox *>(input)) {
+        connect(combo, &QComboBox::currentIndexChanged, line, [line] { line->hide(); });
+    }
+}
+
+// Shown inside the dialog: a message of the application's window would stand behind this modal one.
+void ProductDialog::showMessage(ProductField field, const QString &text)
+{
+    QLabel *line = m_saveError;
+    QWidget *input = nullptr;
+    for (const FieldMessage &m : m_fieldMessages) {
+        if (m.field == field) {
+            line = m.line;
+            input = m.input;
+        }
+    }
+    // A field the shop's settings hide cannot show its message; the line above the buttons does.
+    if (input && !input->isVisibleTo(this)) {
+        line = m_saveError;
+        input = nullptr;
+    }
+    line->setText(text);
+    line->show();
+    if (input) {
+        input->setAccessibleDescription(text);
+        input->setFocus(Qt::OtherFocusReason);
+        m_scroll->ensureWidgetVisible(input);
+        m_scroll->ensureWidgetVisible(line);
+    }
     emit messageShown(text);
+}
+
+void ProductDialog::clearMessages()
+{
+    m_saveError->hide();
+    for (const FieldMessage &m : m_fieldMessages) {
+        m.line->hide();
+        m.input->setAccessibleDescription(QString());
+    }
 }
 
 void ProductDialog::rebuildCategories()
@@ -352,6 +431,7 @@ QCoro::Task<> ProductDialog::save()
     QPointer<ProductDialog> self(this);
     m_saving = true;
     m_save->setEnabled(false);
+    clearMessages();
     const ProductForm typed = form();
     const std::optional<Item> edited = m_item;
     auto db = m_container.read(appDatabaseProvider);
@@ -363,7 +443,7 @@ QCoro::Task<> ProductDialog::save()
         co_return;
     self->m_saving = false;
     if (!result.itemId) {
-        self->showMessage(result.message);
+        self->showMessage(result.field, result.message);
         self->m_save->setEnabled(true);
         co_return;
     }

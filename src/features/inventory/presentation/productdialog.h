@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/database/records.h"
 
+enum class ProductField;
 struct ProductForm;
 class ProductPicturePanel;
 class ProviderContainer;
@@ -18,12 +20,14 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
 // Adds a product (without an item) or edits one: checked input, a picture suggested from the name
 // or picked from disk, an HSN code from the built-in list. Save writes the row and closes; a refused
-// or failed save shows its message and keeps every field. Escape and Cancel close without writing.
+// or failed save shows its message beside the field it is about and keeps every field. Escape and
+// Cancel close without writing.
 class ProductDialog : public QDialog
 {
     Q_OBJECT
@@ -43,7 +47,7 @@ public:
     QString pictureKey() const;
 
 signals:
-    // A bottom message was shown (tests read it here).
+    // A message was shown in the dialog (tests read it here).
     void messageShown(const QString &text);
     void saved(qint64 itemId);
 
@@ -55,7 +59,10 @@ private:
     QCoro::Task<> lookupHsn();
     void rebuildCategories();
     void applyProfile();
-    void showMessage(const QString &text, bool error = true);
+    // Puts a red line under the input, which a message for that field is then shown on.
+    void addMessageLine(QWidget *box, ProductField field, QWidget *input, const QString &objectName);
+    void showMessage(ProductField field, const QString &text);
+    void clearMessages();
     std::optional<QString> categoryName() const;
     std::optional<qint64> chosenCategoryId() const;
 
@@ -79,8 +86,17 @@ private:
     QLineEdit *m_discountPercent;
     QLineEdit *m_discountAmount;
     ProductPicturePanel *m_pictures;
+    QLabel *m_saveError;
+    QScrollArea *m_scroll;
     QPushButton *m_cancel;
     QPushButton *m_save;
+    struct FieldMessage
+    {
+        ProductField field;
+        QWidget *input;
+        QLabel *line;
+    };
+    std::vector<FieldMessage> m_fieldMessages;
     struct Watch;
     std::unique_ptr<Watch> m_watch;
 };
