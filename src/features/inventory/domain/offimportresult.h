@@ -3,7 +3,7 @@
 #include <QString>
 
 // What the cashier confirmed for a product found online: the name (trimmed, 1 to 100 characters),
-// the shop's selling price (finite, 0 or more), the category and whether stock is tracked.
+// the shop's selling price (0 to 99,999,999.99), the category and whether stock is tracked.
 struct OffImportResult
 {
     QString name;

@@ -25,6 +25,7 @@
 #include "core/widgets/providerscope.h"
 #include "core/widgets/providerwatch.h"
 #include "features/inventory/data/catalogueproviders.h"
+#include "features/inventory/domain/posvalidators.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -176,7 +177,7 @@ void OffProductImportDialog::confirm()
     };
     bool ok = false;
     const double price = m_price->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(price) || price < 0)
+    if (!ok || !std::isfinite(price) || price < 0 || price > PosValidators::maxPrice)
         return fail(u"Enter a valid selling price"_s);
     if (!m_categoryId)
         return fail(u"Select a category"_s);
