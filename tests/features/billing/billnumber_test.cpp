@@ -63,10 +63,15 @@ struct NumberedShop : TestShop
         auto bill = controller();
         bill->clearCart();
         bill->addItem(tea);
-        const auto sale = await(bill->checkoutAndPrint(u"Cash"_s));
-        if (!sale)
+        try {
+            const auto sale = await(bill->checkoutAndPrint(u"Cash"_s));
+            if (!sale)
+                return std::nullopt;
+            return sale->bill.billNumber;
+        } catch (const CheckoutRefusedError &) {
+            // Refused with a reason the shop can mend (a read-only database): no sale either.
             return std::nullopt;
-        return sale->bill.billNumber;
+        }
     }
 
     Item tea;

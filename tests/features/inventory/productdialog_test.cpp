@@ -241,6 +241,9 @@ TEST(ProductDialog, ARefusalOfAHiddenFieldShowsAboveTheButtons)
     w.plugins().preferences.insert(ShopProfileKeys::stockEnabled, false);
     const Item sold = w.addItem(u"Cola"_s, 10.0, {.category = w.drinks, .stock = -3});
     auto d = w.open(sold);
+    // The shop's settings arrive from the store: the stock field goes once they are read.
+    const auto *stock = d->findChild<QWidget *>(u"productStockField"_s);
+    ASSERT_TRUE(pollUntil([&] { return !stock->isVisibleTo(d.get()); }));
     EXPECT_EQ(w.save(*d), u"Stock quantity cannot be negative."_s);
     const auto *error = d->findChild<QLabel *>(u"productSaveError"_s);
     EXPECT_TRUE(error->isVisible());

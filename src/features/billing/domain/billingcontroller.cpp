@@ -234,6 +234,7 @@ void BillingController::resetOpenBill()
 bool BillingController::replaceCartContents(const QList<CartItem> &lines, double discount,
                                             std::optional<qint64> activeQuotationId)
 {
+    m_lastRefusedLine.clear();
     if (state().isProcessing)
         return false;
     BillingState next;
@@ -241,6 +242,7 @@ bool BillingController::replaceCartContents(const QList<CartItem> &lines, double
         // Never trimmed to fit: a bill that differs from the one recalled or estimated would be sold.
         if (const QString problem = lineProblem(line); !problem.isEmpty()) {
             AppLog::w(LogTag::billing, u"BillingController: a line cannot be put on the bill"_s, problem);
+            m_lastRefusedLine = problem;
             return false;
         }
         next.items.append(CartItem{line.item, line.quantity, line.taxInclusive});
@@ -332,7 +334,14 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
 
     // A named local: GCC 12 destroys a temporary inside a co_await expression twice.
     const SaleCustomer customer{customerId, customerName, customerPhone};
-    const std::optional<BillWithItems> stored = co_await storeSale(sold, mode, customer);
+    std::optional<BillWithItems> stored;
+    try {
+        stored = co_await storeSale(sold, mode, customer);
+    } catch (const CheckoutRefusedError &) {
+        // Refused with its cause named (a full disk, a read-only database): the bill stays open.
+        setState(state().copyWith(std::nullopt, std::nullopt, false));
+        throw;
+    }
     if (!stored) {
         setState(state().copyWith(std::nullopt, std::nullopt, false));
         co_return std::nullopt;
