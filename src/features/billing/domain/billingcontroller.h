@@ -100,6 +100,9 @@ public:
     // maxLineQuantity units, a finite price from 0 to maxPrice, a finite tax, a discount of 0 to
     // 100 % or a per-unit amount of 0 up to the price, so that no line goes below zero.
     static QString lineProblem(const CartItem &line);
+    // Why the last bill put in place of the open one (a recalled held bill, a loaded estimate) was
+    // refused, naming the line; empty when it was not refused for a line.
+    QString lastRefusedLine() const { return m_lastRefusedLine; }
     // Fills the bill from an open estimate; false when it is missing, already sold, yields no line
     // or cannot be read.
     QCoro::Task<bool> loadQuotationIntoCart(qint64 quotationId);
@@ -141,6 +144,7 @@ private:
     QCoro::Task<> afterSale(const BillingState &sold, const BillWithItems &stored, QString paymentMode);
 
     BillingCollaborators m_deps;
+    QString m_lastRefusedLine;
     std::optional<qint64> m_lastAddedId;
     std::optional<QDateTime> m_lastAddedAt;
 };

@@ -17,7 +17,9 @@
 #include "core/l10n/numbertext.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
+#include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billdiscountdialog.h"
@@ -28,6 +30,7 @@
 #include "features/billing/presentation/tabchain.h"
 
 using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -288,8 +291,10 @@ QCoro::Task<> CartView::showPriceDialog(int row)
     const std::optional<QString> entry = co_await askRegisterEntry(dialog, current);
     if (!self || !entry)
         co_return;
-    if (const auto price = RegisterEntries::price(*entry))
-        m_container.read(billingControllerProvider)->overridePrice(line.item, *price);
+    const auto price = RegisterEntries::price(*entry);
+    // A price the bill cannot hold (not a number, negative, beyond 99,999,999.99) is said, not dropped.
+    if (!price || !m_container.read(billingControllerProvider)->overridePrice(line.item, *price))
+        showAppSnackBar(u"✗ Invalid price: "_s + entry->trimmed(), MessageColors::danger, 4s);
 }
 
 bool CartView::eventFilter(QObject *watched, QEvent *event)

@@ -129,9 +129,14 @@ QCoro::Task<> RegisterBillActions::showRecallDialog()
         if (!self || row < 0 || row >= held->state().size())
             return;
         const QString label = held->state().at(row).label;
-        // A recall the engine refuses (a checkout runs) keeps the held bill and says nothing.
-        if (!m_container.read(billingControllerProvider)->recallHeldBill(row))
+        // A recall the engine refuses keeps the held bill: it says nothing while a checkout runs,
+        // and names the line when one cannot be on a bill.
+        const auto controller = m_container.read(billingControllerProvider);
+        if (!controller->recallHeldBill(row)) {
+            if (const QString refused = controller->lastRefusedLine(); !refused.isEmpty())
+                showAppSnackBar(u"Could not recall \""_s + label + u"\". "_s + refused, MessageColors::danger, 4s);
             return;
+        }
         dialog->accept();
         showAppSnackBar(u"\""_s + label + u"\" recalled"_s, MessageColors::success, 4s);
     };

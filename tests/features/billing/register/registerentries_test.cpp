@@ -347,6 +347,14 @@ TEST(CartDialogs, QuantityAndPriceEntries)
         runDialog(u"priceDialog"_s, p.entry, false);
         EXPECT_DOUBLE_EQ(w.bill()->state().items[0].item.price, p.price) << p.entry.toStdString();
     }
+    // A price no bill can hold keeps the line's price and says so.
+    for (const QString entry : {u"1e308"_s, u"100000000"_s, u"-1"_s}) {
+        w.bill()->clearCart();
+        w.add(u"IND001"_s);
+        runDialog(u"priceDialog"_s, entry, false);
+        EXPECT_DOUBLE_EQ(w.bill()->state().items[0].item.price, 60.0) << entry.toStdString();
+        EXPECT_TRUE(w.waitMessage(u"✗ Invalid price: "_s + entry)) << w.message().toStdString();
+    }
     // The stepper: at 1 the down step removes the line.
     cart->clickZone(0, CartRowZone::increase);
     EXPECT_EQ(w.bill()->state().items[0].quantity, 2);

@@ -361,10 +361,30 @@ TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
     EXPECT_EQ(held->state().size(), 2);
     EXPECT_TRUE(w.waitMessage(u"\"Bill #2\" recalled"_s));
 
-    // Discard both: the dialog stays and says so.
+    // A held bill with a line no bill can hold stays held, and the recall names the line.
+    {
+        QList<CartItem> bulk = held->state()[0].items;
+        bulk[0].quantity = 120'000;
+        held->add(HeldBill{u"Bulk"_s, bulk, 0, QDateTime::currentDateTime()});
+        screen->showRecallDialog();
+        ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
+        auto *rows = w.dialog(u"recallDialog"_s)->findChild<QAbstractItemView *>(u"recallList"_s);
+        rows->setCurrentIndex(rows->model()->index(2, 0));
+        QTest::keyClick(rows, Qt::Key_Return);
+        EXPECT_TRUE(w.waitMessage(u"Could not recall \"Bulk\". "_s + bulk[0].item.name +
+                                  u": 120000 units; a line holds 1 to 99,999."_s))
+            << w.message().toStdString();
+        EXPECT_EQ(held->state().size(), 3);
+        EXPECT_EQ(w.bill()->state().items[0].item.code, u"IND006"_s);
+        QTest::keyClick(w.dialog(u"recallDialog"_s), Qt::Key_Escape);
+        EXPECT_TRUE(pollUntil([&] { return !w.dialog(u"recallDialog"_s); }));
+    }
+
+    // Discard all: the dialog stays and says so.
     screen->showRecallDialog();
     ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
     QDialog *recall = w.dialog(u"recallDialog"_s);
+    QTest::mouseClick(recall->findChild<QPushButton *>(u"recallDiscard"_s), Qt::LeftButton);
     QTest::mouseClick(recall->findChild<QPushButton *>(u"recallDiscard"_s), Qt::LeftButton);
     QTest::mouseClick(recall->findChild<QPushButton *>(u"recallDiscard"_s), Qt::LeftButton);
     EXPECT_TRUE(held->state().isEmpty());
