@@ -8,12 +8,6 @@
 #include "core/state/preferencesetting.h"
 #include "features/billing/domain/billnumberservice.h"
 
-template <> struct EnumNames<BillNumberMode>
-{
-    static constexpr std::pair<BillNumberMode, QStringView> members[] = {{BillNumberMode::daily, u"daily"},
-                                                                         {BillNumberMode::continuous, u"continuous"}};
-};
-
 // The numbering mode setting that the settings screen edits: continuous until "bill_number_mode"
 // has loaded (missing or unknown names stay continuous).
 class BillNumberModeNotifier : public PreferenceSetting<BillNumberMode>

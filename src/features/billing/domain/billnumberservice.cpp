@@ -11,14 +11,12 @@ const Provider<BillNumberService> billNumberServiceProvider(u"billNumberServiceP
 
 QString billNumberModeName(BillNumberMode mode)
 {
-    return mode == BillNumberMode::daily ? u"daily"_s : u"continuous"_s;
+    return toName(mode);
 }
 
 BillNumberMode billNumberModeFromPref(const std::optional<QString> &text)
 {
-    if (text && *text == u"daily")
-        return BillNumberMode::daily;
-    return BillNumberMode::continuous;
+    return text ? fromName(QStringView(*text), BillNumberMode::continuous) : BillNumberMode::continuous;
 }
 
 BillNumberService::BillNumberService(std::shared_ptr<Preferences> prefs) : m_prefs(std::move(prefs))

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/state/enumnames.h"
 #include "core/providers/providercontainer.h"
 #include "features/billing/data/billrepository.h"
 
@@ -22,6 +23,12 @@ inline const QString mode = QStringLiteral("bill_number_mode");
 inline const QString counter = QStringLiteral("bill_number_counter");
 inline const QString lastDate = QStringLiteral("bill_number_last_date");
 } // namespace BillNumberKeys
+
+template <> struct EnumNames<BillNumberMode>
+{
+    static constexpr std::pair<BillNumberMode, QStringView> members[] = {{BillNumberMode::daily, u"daily"},
+                                                                         {BillNumberMode::continuous, u"continuous"}};
+};
 
 QString billNumberModeName(BillNumberMode mode);
 // The member whose name equals the text exactly; continuous for any other text or none.
