@@ -34,3 +34,40 @@ void watchNotifier(ProviderContainer &container, const Provider<N> &provider, QO
                          });
                      });
 }
+
+// One provider that a view works with, bound where the view is built, so the view holds this one
+// value's handle rather than the container. For values that can be dropped and built again (a
+// per-customer lookup, the dashboard's figures): the view always reaches the current one.
+template <class N> class ProviderHandle
+{
+public:
+    ProviderHandle(ProviderContainer &container, const Provider<N> &provider)
+        : m_container(&container), m_provider(&provider)
+    {
+    }
+    std::shared_ptr<N> read() const { return m_container->read(*m_provider); }
+    // Like read; the watcher keeps an auto-disposing value alive.
+    std::shared_ptr<N> watch(QObject *watcher) const { return m_container->watch(*m_provider, watcher); }
+    // As watchNotifier.
+    void onChange(QObject *watcher, std::function<void()> onChange) const
+    {
+        watchNotifier(*m_container, *m_provider, watcher, std::move(onChange));
+    }
+    // `then` runs after each time the value was dropped, once the dropping is over; it does not
+    // keep the value alive.
+    void onDropped(QObject *watcher, std::function<void()> then) const
+    {
+        const Provider<N> *provider = m_provider;
+        QObject::connect(m_container, &ProviderContainer::invalidated, watcher,
+                         [provider, watcher, then](const QString &name) {
+                             if (name == provider->name())
+                                 QTimer::singleShot(0, watcher, then);
+                         });
+    }
+    // Drops the value: the next read builds it afresh.
+    void invalidate() const { m_container->invalidate(*m_provider); }
+
+private:
+    ProviderContainer *m_container;
+    const Provider<N> *m_provider;
+};
