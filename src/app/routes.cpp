@@ -3,6 +3,7 @@
 #include "app/appsettingssections.h"
 #include "app/shell/shelllayout.h"
 #include "app/startupfollowups.h"
+#include "core/platform/urllauncher.h"
 #include "core/state/thememode.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billingscreen.h"
@@ -63,7 +64,7 @@ QWidget *settingsPage(ProviderContainer &c, bool openBackupCategory)
 QWidget *supportPage(ProviderContainer &c)
 {
     auto *updateCard = new AppUpdateInfoCard(c, c.read(themeModeProvider)->state());
-    return new SupportScreen(c, updateCard);
+    return new SupportScreen(c.read(themeModeProvider), c.read(urlLauncherProvider), updateCard);
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/pageoverlay.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/support/domain/supportcontacts.h"
 
@@ -41,8 +40,9 @@ void styleContactCard(QFrame *card, bool dark)
 }
 } // namespace
 
-SupportScreen::SupportScreen(ProviderContainer &container, QWidget *updateCard, QWidget *parent)
-    : QWidget(parent), m_container(container)
+SupportScreen::SupportScreen(std::shared_ptr<ThemeModeNotifier> themeMode, std::shared_ptr<UrlLauncher> urlLauncher,
+                             QWidget *updateCard, QWidget *parent)
+    : QWidget(parent), m_themeMode(std::move(themeMode)), m_urlLauncher(std::move(urlLauncher))
 {
     setObjectName(u"supportScreen"_s);
     setAccessibleName(u"Support"_s);
@@ -84,7 +84,7 @@ SupportScreen::SupportScreen(ProviderContainer &container, QWidget *updateCard, 
                                   SupportContacts::mailLink(email)));
     column->addStretch(1);
 
-    watchNotifier(container, themeModeProvider, this, [this] { renderLook(); });
+    connect(m_themeMode.get(), &Notifier::changed, this, &SupportScreen::renderLook);
 }
 
 QFrame *SupportScreen::contactCard(const QString &name, const QColor &accent, const QString &glyph,
@@ -93,7 +93,7 @@ QFrame *SupportScreen::contactCard(const QString &name, const QColor &accent, co
     auto *card = new QFrame(this);
     card->setObjectName(name + u"Card"_s);
     card->setProperty("contactCard", true);
-    styleContactCard(card, m_container.read(themeModeProvider)->state());
+    styleContactCard(card, m_themeMode->state());
     m_cards << card;
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 16, 12);
@@ -138,7 +138,7 @@ void SupportScreen::copyValue(const QString &value)
 QCoro::Task<> SupportScreen::openUrl(QUrl url)
 {
     // Taken before the wait: the page may be left while the system answers.
-    const std::shared_ptr<UrlLauncher> launcher = m_container.read(urlLauncherProvider);
+    const std::shared_ptr<UrlLauncher> launcher = m_urlLauncher;
     try {
         const bool can = co_await launcher->canLaunch(url);
         if (can)
@@ -151,7 +151,7 @@ QCoro::Task<> SupportScreen::openUrl(QUrl url)
 
 void SupportScreen::renderLook()
 {
-    const bool dark = m_container.read(themeModeProvider)->state();
+    const bool dark = m_themeMode->state();
     for (QFrame *card : std::as_const(m_cards))
         styleContactCard(card, dark);
 }

@@ -5,8 +5,11 @@
 
 #include <qcoro/qcorotask.h>
 
-class ProviderContainer;
+#include <memory>
+
 class QFrame;
+class ThemeModeNotifier;
+class UrlLauncher;
 
 // The Support page: the installed version with its update card, and the maker's chat and e-mail
 // contacts, each of which can be copied or opened.
@@ -15,7 +18,8 @@ class SupportScreen : public QWidget
     Q_OBJECT
 public:
     // `updateCard` is the version and update card, placed under its section label (ownership passes).
-    SupportScreen(ProviderContainer &container, QWidget *updateCard, QWidget *parent = nullptr);
+    SupportScreen(std::shared_ptr<ThemeModeNotifier> themeMode, std::shared_ptr<UrlLauncher> urlLauncher,
+                  QWidget *updateCard, QWidget *parent = nullptr);
 
 private:
     QFrame *contactCard(const QString &name, const QColor &accent, const QString &glyph, const QString &label,
@@ -24,6 +28,7 @@ private:
     QCoro::Task<> openUrl(QUrl url);
     void renderLook();
 
-    ProviderContainer &m_container;
+    std::shared_ptr<ThemeModeNotifier> m_themeMode;
+    std::shared_ptr<UrlLauncher> m_urlLauncher;
     QList<QFrame *> m_cards;
 };

@@ -7,6 +7,8 @@
 #include "features/settings/presentation/paymentsettingsscreen.h"
 #include "features/settings/presentation/shopprofilescreen.h"
 #include "features/settings/presentation/teammanagementscreen.h"
+#include "core/platform/urllauncher.h"
+#include "core/state/thememode.h"
 #include "features/support/presentation/supportscreen.h"
 #include "pagewindow.h"
 
@@ -41,7 +43,7 @@ TEST(SettingsPagesKeyboard, EveryControlIsNamedAndTabFollowsTheReadingOrder)
           u"Tax ID / GST Number"_s, u"Country"_s, u"UPI ID (VPA) — e.g. myshop@bank"_s, u"Enable Tax Management"_s,
           u"Enable Stock Management"_s, u"Save Profile"_s}},
         {new PaymentSettingsScreen(*w.container), {u"Back"_s, u"New payment method"_s, u"Add"_s, u"Payment methods"_s}},
-        {new SupportScreen(*w.container, nullptr),
+        {new SupportScreen(w.container->read(themeModeProvider), w.container->read(urlLauncherProvider), nullptr),
          {u"Copy WhatsApp"_s, u"Open WhatsApp"_s, u"Copy Email"_s, u"Open Email"_s}},
     };
     for (const auto &[page, expected] : pages) {

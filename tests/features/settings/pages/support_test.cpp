@@ -4,6 +4,8 @@
 #include <QPushButton>
 
 #include "core/platform/channels.h"
+#include "core/platform/urllauncher.h"
+#include "core/state/thememode.h"
 #include "features/support/domain/supportcontacts.h"
 #include "features/support/presentation/supportscreen.h"
 #include "pagewindow.h"
@@ -23,7 +25,7 @@ TEST(SupportPage, CopyTakesTheShownValueAndOpenLaunchesOnlyWhatTheSystemCanOpen)
         SCOPED_TRACE(canOpen);
         PageWindow w;
         w.env.plugins().urlLaunchSucceeds = canOpen;
-        w.put(new SupportScreen(*w.container, nullptr));
+        w.put(new SupportScreen(w.container->read(themeModeProvider), w.container->read(urlLauncherProvider), nullptr));
         const QString phone = SupportContacts::phoneNumber();
         EXPECT_EQ(w.find<QLabel>(u"whatsAppValue"_s)->text(), phone);
 
