@@ -1,8 +1,10 @@
 #include "app/routes.h"
 
 #include "app/appsettingssections.h"
+#include "app/screendeps.h"
 #include "app/shell/shelllayout.h"
 #include "app/startupfollowups.h"
+#include "core/database/appdatabase.h"
 #include "core/platform/urllauncher.h"
 #include "core/state/thememode.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -89,7 +91,8 @@ QList<RouteDefinition> appRoutes()
         {u"/shop-profile"_s, false, [](C c, M) { return new ShopProfileScreen(c); }},
         {u"/team-management"_s, false, [](C c, M) { return new TeamManagementScreen(c); }},
         {u"/returns"_s, false, [](C c, M) { return new ReturnsScreen(c); }},
-        {u"/purchase-orders"_s, false, [](C c, M) { return new PurchaseOrdersScreen(c); }},
+        {u"/purchase-orders"_s, false,
+         [](C c, M) { return new PurchaseOrdersScreen(readerOf(c, appDatabaseProvider)); }},
         {u"/table-management"_s, false, [](C c, M) { return new TableManagementScreen(c); }},
     };
 }

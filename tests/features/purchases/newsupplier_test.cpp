@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/screendeps.h"
 #include "features/purchases/presentation/purchaseordersscreen.h"
 #include "screenwindow.h"
 
@@ -15,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 TEST(NewSupplier, KeepsTheTrimmedPhoneItWasGiven)
 {
     ScreenWindow w;
-    auto *screen = w.put(new PurchaseOrdersScreen(w.container()));
+    auto *screen = w.put(new PurchaseOrdersScreen(readerOf(w.container(), appDatabaseProvider)));
     ASSERT_TRUE(pollUntil([&] { return screen->isLoaded(); }));
     for (const QString &phone : {u"  98450 12345 "_s, QString()}) {
         auto *add = w.find<QPushButton>(u"addSupplier"_s);

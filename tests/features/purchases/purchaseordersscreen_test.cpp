@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/screendeps.h"
 #include "core/widgets/lazycardview.h"
 #include "features/purchases/presentation/purchaseordersscreen.h"
 #include "screenwindow.h"
@@ -19,7 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 struct PoWindow : ScreenWindow
 {
-    PurchaseOrdersScreen *screen = put(new PurchaseOrdersScreen(container()));
+    PurchaseOrdersScreen *screen = put(new PurchaseOrdersScreen(readerOf(container(), appDatabaseProvider)));
     void press(QPushButton *b)
     {
         b->setFocus();

@@ -109,9 +109,8 @@ QString purchaseOrderLineText(const PurchaseOrderCard::Line &line)
            shortestDecimalText(line.unitCost);
 }
 
-PurchaseOrdersScreen::PurchaseOrdersScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container),
-      m_repo(std::make_shared<PurchaseOrderRepository>(container.read(appDatabaseProvider))),
+PurchaseOrdersScreen::PurchaseOrdersScreen(std::function<std::shared_ptr<AppDatabase>()> database, QWidget *parent)
+    : QWidget(parent), m_database(std::move(database)), m_repo(std::make_shared<PurchaseOrderRepository>(m_database())),
       m_suppliers(new QStandardItemModel(this))
 {
     setObjectName(u"purchaseOrdersScreen"_s);
@@ -352,7 +351,7 @@ QCoro::Task<> PurchaseOrdersScreen::addLine(qint64 orderId)
 QCoro::Task<> PurchaseOrdersScreen::receive(qint64 orderId)
 {
     QPointer self(this);
-    auto db = m_container.read(appDatabaseProvider);
+    auto db = m_database();
     ReceiveResult result;
     try {
         result = co_await PurchaseOrderService::receivePurchaseOrder(*db, orderId);

@@ -5,9 +5,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
+
 #include "features/purchases/data/purchaseorderrepository.h"
 
-class ProviderContainer;
+class AppDatabase;
 class QLabel;
 class QListView;
 class LazyCardView;
@@ -39,7 +42,8 @@ class PurchaseOrdersScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PurchaseOrdersScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    // `database` gives the open database each time it is called (a restore replaces it).
+    explicit PurchaseOrdersScreen(std::function<std::shared_ptr<AppDatabase>()> database, QWidget *parent = nullptr);
 
     const PurchaseOrderListModel &orders() const { return m_orders; }
     bool isLoaded() const { return m_loaded; }
@@ -54,7 +58,7 @@ private:
     QWidget *makeCard(const PurchaseOrderCard &card);
     void failed(const std::exception &e);
 
-    ProviderContainer &m_container;
+    std::function<std::shared_ptr<AppDatabase>()> m_database;
     std::shared_ptr<PurchaseOrderRepository> m_repo;
     PurchaseOrderListModel m_orders;
     QStandardItemModel *m_suppliers;
