@@ -90,7 +90,7 @@ QList<RouteDefinition> appRoutes()
         {u"/payment-settings"_s, false, [](C c, M) { return new PaymentSettingsScreen(c); }},
         {u"/shop-profile"_s, false, [](C c, M) { return new ShopProfileScreen(c); }},
         {u"/team-management"_s, false, [](C c, M) { return new TeamManagementScreen(c); }},
-        {u"/returns"_s, false, [](C c, M) { return new ReturnsScreen(c); }},
+        {u"/returns"_s, false, [](C c, M) { return new ReturnsScreen(returnsScreenDeps(c)); }},
         {u"/purchase-orders"_s, false,
          [](C c, M) { return new PurchaseOrdersScreen(readerOf(c, appDatabaseProvider)); }},
         {u"/table-management"_s, false, [](C c, M) { return new TableManagementScreen(c); }},

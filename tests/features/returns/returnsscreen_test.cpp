@@ -10,6 +10,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include "app/screendeps.h"
 #include "core/state/currency.h"
 #include "features/returns/presentation/returnsscreen.h"
 #include "screenwindow.h"
@@ -20,7 +21,7 @@ namespace {
 struct ReturnsWindow : ScreenWindow
 {
     ReturnsWindow() { await(container().read(currencyProvider)->whenLoaded()); }
-    ReturnsScreen *screen = put(new ReturnsScreen(container()));
+    ReturnsScreen *screen = put(new ReturnsScreen(returnsScreenDeps(container())));
     void load(const QString &text)
     {
         auto *field = find<QLineEdit>(u"returnBillNumber"_s);

@@ -53,8 +53,8 @@ public:
 };
 } // namespace
 
-ReturnsScreen::ReturnsScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_lines(new QStandardItemModel(this))
+ReturnsScreen::ReturnsScreen(ReturnsScreenDeps deps, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_lines(new QStandardItemModel(this))
 {
     setObjectName(u"returnsScreen"_s);
     auto *outer = new QHBoxLayout(this);
@@ -168,7 +168,7 @@ void ReturnsScreen::keyPressEvent(QKeyEvent *event)
 
 QString ReturnsScreen::money(double amount) const
 {
-    return m_container.read(currencyProvider)->state() + formatAmountDecimals(amount);
+    return m_deps.currency->state() + formatAmountDecimals(amount);
 }
 
 void ReturnsScreen::renderRefund()
@@ -194,7 +194,7 @@ void ReturnsScreen::render()
     const Bill &b = m_bill->bill;
     m_billSummary->setText(formatBillLabel(b) + u" · "_s +
                            QLocale(QLocale::English).toString(b.billDateTime, u"MMM d, yyyy – h:mm AP"_s) + u" · "_s +
-                           m_container.read(currencyProvider)->state() + formatAmountDecimals(b.totalAmount));
+                           m_deps.currency->state() + formatAmountDecimals(b.totalAmount));
 }
 
 QCoro::Task<> ReturnsScreen::loadBill()
@@ -206,8 +206,8 @@ QCoro::Task<> ReturnsScreen::loadBill()
         co_return;
     }
     QPointer self(this);
-    auto db = m_container.read(appDatabaseProvider);
-    auto bills = m_container.read(billRepositoryProvider);
+    auto db = m_deps.database();
+    auto bills = m_deps.bills();
     try {
         const bool returned = co_await SalesReturnService::hasReturnForBill(*db, id);
         if (!self)
@@ -264,7 +264,7 @@ QCoro::Task<> ReturnsScreen::submit()
     m_submitting = true;
     render();
     QPointer self(this);
-    auto db = m_container.read(appDatabaseProvider);
+    auto db = m_deps.database();
     const QString mode = normalizePaymentModeForDatabase(m_refundMode->currentText());
     try {
         co_await SalesReturnService::submitReturn(*db, built.lines, m_bill->bill.id, mode);

@@ -4,11 +4,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "features/billing/data/billrepository.h"
 
-class ProviderContainer;
+class AppDatabase;
+class CurrencyNotifier;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,13 +19,22 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
+// What the returns page works with. The getters give the open database and its bills each time
+// (a restore replaces them).
+struct ReturnsScreenDeps
+{
+    std::shared_ptr<CurrencyNotifier> currency;
+    std::function<std::shared_ptr<AppDatabase>()> database;
+    std::function<std::shared_ptr<BillRepository>()> bills;
+};
+
 // Records a sales return against one stored bill: load it by row id, enter quantities per line,
 // pick the refund mode and submit.
 class ReturnsScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ReturnsScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit ReturnsScreen(ReturnsScreenDeps deps, QWidget *parent = nullptr);
 
     bool hasBill() const { return m_bill.has_value(); }
     bool isSubmitting() const { return m_submitting; }
@@ -42,7 +54,7 @@ private:
     void renderRefund();
     QString money(double amount) const;
 
-    ProviderContainer &m_container;
+    ReturnsScreenDeps m_deps;
     std::optional<BillWithItems> m_bill;
     bool m_submitting = false;
     QLineEdit *m_billField;
