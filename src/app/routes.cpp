@@ -76,7 +76,7 @@ QList<RouteDefinition> appRoutes()
     using M = const RouteMatch &;
     using C = ProviderContainer &;
     return {
-        {u"/dashboard"_s, true, [](C c, M) { return new DashboardScreen(c); }},
+        {u"/dashboard"_s, true, [](C c, M) { return new DashboardScreen(dashboardScreenDeps(c)); }},
         {u"/billing"_s, true, [](C c, M m) { return new BillingScreen(c, RouteArgs::quotationId(m)); }},
         {u"/items"_s, true, [](C c, M) { return new ItemsScreen(c); }},
         {u"/reports"_s, true, [](C c, M) { return new ReportsScreen(c); }},

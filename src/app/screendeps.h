@@ -13,8 +13,10 @@ std::function<std::shared_ptr<T>()> readerOf(ProviderContainer &container, const
     return [&container, &provider] { return container.read(provider); };
 }
 
+struct DashboardScreenDeps;
 struct ReturnsScreenDeps;
 
 // What each screen of the smaller features is built with, read from the container: its route
 // builds it with these, and so do tests that build the screen on its own.
+DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c);
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c);

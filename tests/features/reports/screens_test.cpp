@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "app/screendeps.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
@@ -75,7 +76,7 @@ TEST(DashboardScreenTest, FiguresLayoutAndRefresh)
     const qint64 cat = shop.addCategory(u"General"_s);
     shop.addItem(u"low"_s, 5.0, {.category = cat, .stock = 2});
     shop.addBill({QDateTime::currentDateTime().addSecs(-120), 40.0});
-    auto *screen = shop.mount(new DashboardScreen(shop.container()));
+    auto *screen = shop.mount(new DashboardScreen(dashboardScreenDeps(shop.container())));
     ASSERT_TRUE(pollUntil([&] { return screen->findChild<QWidget *>(u"dashboardContent"_s) != nullptr; }));
     EXPECT_EQ(labelText(screen, u"statTodaySalesValue"_s), u"$40.00"_s);
     EXPECT_EQ(labelText(screen, u"statBillsTodayValue"_s), u"1"_s);
@@ -107,7 +108,7 @@ TEST(DashboardScreenTest, ErrorStateRetries)
 {
     ScreenShop shop;
     await(shop.db->close());
-    auto *screen = shop.mount(new DashboardScreen(shop.container()));
+    auto *screen = shop.mount(new DashboardScreen(dashboardScreenDeps(shop.container())));
     ASSERT_TRUE(pollUntil([&] { return screen->findChild<QPushButton *>(u"dashboardRetry"_s) != nullptr; }));
     EXPECT_TRUE(labelText(screen, u"dashboardErrorText"_s).startsWith(u"Error loading dashboard: "_s));
     auto fresh = std::make_shared<AppDatabase>(shop.dataDir() + u"/fresh.sqlite"_s);

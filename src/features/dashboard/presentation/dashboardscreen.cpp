@@ -19,7 +19,6 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/progressspinner.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/billing/domain/registerprinting.h"
 #include "features/dashboard/domain/dashboardstats.h"
@@ -65,18 +64,83 @@ QWidget *statCard(const QString &objectName, const QString &caption, const QStri
     return card;
 }
 
+QWidget *todayFigures(QWidget *content, const DashboardStats &s, const QString &symbol, bool dark, bool wide)
+{
+    const AppColors colors = AppTheme::colors(dark);
+    auto *statsBox = new QWidget(content);
+    statsBox->setObjectName(u"dashboardStats"_s);
+    auto *grid = new QGridLayout(statsBox);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(10);
+    const QList<QWidget *> cards{
+        statCard(u"statTodaySales"_s, u"Today's Sales"_s, formatCurrencyAmount(symbol, s.todaySales), colors.primary,
+                 dark),
+        statCard(u"statBillsToday"_s, u"Bills Today"_s, QString::number(s.todayBillCount), QColor(0xFF1E88E5), dark),
+        statCard(u"statAvgOrder"_s, u"Avg. Order"_s, formatCurrencyAmount(symbol, s.averageOrderValue),
+                 QColor(0xFF8E24AA), dark),
+        statCard(u"statLowStock"_s, u"Low Stock"_s, QString::number(s.lowStockCount), ReportWidgets::errorRed, dark)};
+    for (int i = 0; i < cards.size(); ++i) {
+        if (wide)
+            grid->addWidget(cards[i], 0, i);
+        else
+            grid->addWidget(cards[i], i / 2, i % 2);
+    }
+    return statsBox;
+}
+
+QWidget *weekChart(QWidget *content, const DashboardStats &s, bool dark, const QString &symbol)
+{
+    const AppColors colors = AppTheme::colors(dark);
+    auto *chartCard = new ReportCard(u"Daily Sales Trend"_s, dark, content);
+    chartCard->setObjectName(u"dashboardChartCard"_s);
+    chartCard->setFixedHeight(320);
+    auto *last7 = new QLabel(u"Last 7 days"_s, chartCard);
+    last7->setStyleSheet(u"color: %1;"_s.arg(colors.secondaryText.name()));
+    chartCard->titleRow()->addWidget(last7);
+    const bool anySales = std::any_of(s.dailySales.begin(), s.dailySales.end(), [](const QVariantMap &d) {
+        return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
+    });
+    if (anySales)
+        chartCard->body()->addWidget(new DailySalesLineChart(s.dailySales, dark, symbol, chartCard));
+    else
+        chartCard->body()->addWidget(ReportWidgets::centredText(u"No sales in the last 7 days"_s, chartCard));
+    return chartCard;
+}
+
+// A recent bill's row: icon, label, age and amount; the caller adds its print button.
+QHBoxLayout *recentBillRow(QWidget *card, const Bill &b, const QDateTime &now, const QString &symbol,
+                           const AppColors &colors)
+{
+    auto *row = new QHBoxLayout;
+    auto *icon = new QLabel(card);
+    icon->setPixmap(AppIcons::pixmap(u"receipt_long"_s, colors.primary, 22));
+    row->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto *label = new QLabel(formatBillLabel(b), card);
+    auto *ago = new QLabel(timeAgo(b.billDateTime, now), card);
+    ago->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(colors.secondaryText.name()));
+    texts->addWidget(label);
+    texts->addWidget(ago);
+    row->addLayout(texts, 1);
+    auto *amount = new QLabel(formatCurrencyAmount(symbol, b.totalAmount), card);
+    QFont bold = amount->font();
+    bold.setBold(true);
+    amount->setFont(bold);
+    row->addWidget(amount);
+    return row;
+}
+
 } // namespace
 
-DashboardScreen::DashboardScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+DashboardScreen::DashboardScreen(DashboardScreenDeps deps, QWidget *parent) : QWidget(parent), m_deps(std::move(deps))
 {
     setObjectName(u"dashboardScreen"_s);
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
-    auto rerender = [this] { render(); };
-    watchNotifier(container, themeModeProvider, this, rerender);
-    watchNotifier(container, currencyProvider, this, rerender);
-    watchNotifier(container, dashboardStatsProvider, this, rerender);
+    connect(m_deps.themeMode.get(), &Notifier::changed, this, &DashboardScreen::render);
+    connect(m_deps.currency.get(), &Notifier::changed, this, &DashboardScreen::render);
+    m_deps.stats.onChange(this, [this] { render(); });
     render();
 }
 
@@ -89,19 +153,19 @@ bool DashboardScreen::isWide() const
 void DashboardScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const auto stats = m_container.read(dashboardStatsProvider);
+    const auto stats = m_deps.stats.read();
     if (stats->state().hasData() && isWide() != m_renderedWide)
         render();
 }
 
 void DashboardScreen::refresh()
 {
-    m_container.invalidate(dashboardStatsProvider);
+    m_deps.stats.invalidate();
 }
 
 void DashboardScreen::render()
 {
-    const auto stats = m_container.watch(dashboardStatsProvider, this);
+    const auto stats = m_deps.stats.watch(this);
     const AsyncValue<DashboardStats> &state = stats->state();
     AppLog::d(LogTag::dashboard, u"=== DASHBOARD BUILD ==="_s);
     AppLog::d(LogTag::dashboard, u"Dashboard async state: "_s + (state.isLoading()  ? u"loading"_s
@@ -159,9 +223,9 @@ QWidget *DashboardScreen::buildError(const QString &error)
 
 QWidget *DashboardScreen::buildData()
 {
-    const bool dark = m_container.read(themeModeProvider)->state();
-    const QString symbol = m_container.read(currencyProvider)->state();
-    const DashboardStats &s = *m_container.read(dashboardStatsProvider)->state().value;
+    const bool dark = m_deps.themeMode->state();
+    const QString symbol = m_deps.currency->state();
+    const DashboardStats &s = *m_deps.stats.read()->state().value;
     const AppColors colors = AppTheme::colors(dark);
     const bool wide = isWide();
     m_renderedWide = wide;
@@ -176,7 +240,34 @@ QWidget *DashboardScreen::buildData()
     col->setContentsMargins(ResponsiveLayout::screenPadding(this));
     col->setSpacing(20);
 
-    // Header.
+    col->addLayout(buildHeader(content, colors));
+    col->addWidget(todayFigures(content, s, symbol, dark, wide));
+
+    auto *actionsCaption = new QLabel(u"Quick actions"_s, content);
+    actionsCaption->setFont(AppTheme::font(TextStyle::titleMedium));
+    col->addWidget(actionsCaption);
+    col->addLayout(buildQuickActions(content, wide));
+
+    QWidget *chartCard = weekChart(content, s, dark, symbol);
+    QWidget *billsCard = buildRecentBills(content, s, dark, symbol);
+    if (wide) {
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(16);
+        pair->addWidget(chartCard, 2);
+        pair->addWidget(billsCard, 1);
+        col->addLayout(pair);
+    } else {
+        col->addWidget(chartCard);
+        col->addSpacing(4);
+        col->addWidget(billsCard);
+    }
+    col->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QHBoxLayout *DashboardScreen::buildHeader(QWidget *content, const AppColors &colors)
+{
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     auto *overline = new QLabel(u"Overview"_s, content);
@@ -194,33 +285,11 @@ QWidget *DashboardScreen::buildData()
     refreshButton->setFocusPolicy(Qt::StrongFocus);
     connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
     header->addWidget(refreshButton, 0, Qt::AlignTop);
-    col->addLayout(header);
+    return header;
+}
 
-    // Today's figures.
-    auto *statsBox = new QWidget(content);
-    statsBox->setObjectName(u"dashboardStats"_s);
-    auto *grid = new QGridLayout(statsBox);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(10);
-    const QList<QWidget *> cards{
-        statCard(u"statTodaySales"_s, u"Today's Sales"_s, formatCurrencyAmount(symbol, s.todaySales), colors.primary,
-                 dark),
-        statCard(u"statBillsToday"_s, u"Bills Today"_s, QString::number(s.todayBillCount), QColor(0xFF1E88E5), dark),
-        statCard(u"statAvgOrder"_s, u"Avg. Order"_s, formatCurrencyAmount(symbol, s.averageOrderValue),
-                 QColor(0xFF8E24AA), dark),
-        statCard(u"statLowStock"_s, u"Low Stock"_s, QString::number(s.lowStockCount), ReportWidgets::errorRed, dark)};
-    for (int i = 0; i < cards.size(); ++i) {
-        if (wide)
-            grid->addWidget(cards[i], 0, i);
-        else
-            grid->addWidget(cards[i], i / 2, i % 2);
-    }
-    col->addWidget(statsBox);
-
-    // Quick actions.
-    auto *actionsCaption = new QLabel(u"Quick actions"_s, content);
-    actionsCaption->setFont(AppTheme::font(TextStyle::titleMedium));
-    col->addWidget(actionsCaption);
+QGridLayout *DashboardScreen::buildQuickActions(QWidget *content, bool wide)
+{
     struct QuickAction
     {
         QString label;
@@ -253,23 +322,12 @@ QWidget *DashboardScreen::buildData()
         chips->addWidget(chip, index / perRow, index % perRow);
         ++index;
     }
-    col->addLayout(chips);
+    return chips;
+}
 
-    // Week chart and recent bills.
-    auto *chartCard = new ReportCard(u"Daily Sales Trend"_s, dark, content);
-    chartCard->setObjectName(u"dashboardChartCard"_s);
-    chartCard->setFixedHeight(320);
-    auto *last7 = new QLabel(u"Last 7 days"_s, chartCard);
-    last7->setStyleSheet(u"color: %1;"_s.arg(colors.secondaryText.name()));
-    chartCard->titleRow()->addWidget(last7);
-    const bool anySales = std::any_of(s.dailySales.begin(), s.dailySales.end(), [](const QVariantMap &d) {
-        return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
-    });
-    if (anySales)
-        chartCard->body()->addWidget(new DailySalesLineChart(s.dailySales, dark, symbol, chartCard));
-    else
-        chartCard->body()->addWidget(ReportWidgets::centredText(u"No sales in the last 7 days"_s, chartCard));
-
+QWidget *DashboardScreen::buildRecentBills(QWidget *content, const DashboardStats &s, bool dark, const QString &symbol)
+{
+    const AppColors colors = AppTheme::colors(dark);
     auto *billsCard = new ReportCard(u"Recent Bills"_s, dark, content);
     billsCard->setObjectName(u"dashboardRecentBills"_s);
     billsCard->setFixedHeight(320);
@@ -280,60 +338,29 @@ QWidget *DashboardScreen::buildData()
         billsCard->body()->addWidget(icon, 0, Qt::AlignHCenter);
         billsCard->body()->addWidget(ReportWidgets::centredText(u"No bills yet"_s, billsCard));
         billsCard->body()->addStretch(1);
-    } else {
-        const QDateTime now = QDateTime::currentDateTime();
-        for (qsizetype i = 0; i < s.recentBills.size(); ++i) {
-            const Bill &b = s.recentBills[i];
-            if (i > 0) {
-                auto *line = new QFrame(billsCard);
-                line->setFrameShape(QFrame::HLine);
-                line->setStyleSheet(u"color: %1;"_s.arg(colors.divider.name()));
-                billsCard->body()->addWidget(line);
-            }
-            auto *row = new QHBoxLayout;
-            auto *icon = new QLabel(billsCard);
-            icon->setPixmap(AppIcons::pixmap(u"receipt_long"_s, colors.primary, 22));
-            row->addWidget(icon);
-            auto *texts = new QVBoxLayout;
-            texts->setSpacing(0);
-            auto *label = new QLabel(formatBillLabel(b), billsCard);
-            auto *ago = new QLabel(timeAgo(b.billDateTime, now), billsCard);
-            ago->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(colors.secondaryText.name()));
-            texts->addWidget(label);
-            texts->addWidget(ago);
-            row->addLayout(texts, 1);
-            auto *amount = new QLabel(formatCurrencyAmount(symbol, b.totalAmount), billsCard);
-            QFont bold = amount->font();
-            bold.setBold(true);
-            amount->setFont(bold);
-            row->addWidget(amount);
-            auto *print = new QToolButton(billsCard);
-            print->setObjectName(u"printBill%1"_s.arg(b.id));
-            print->setIcon(AppIcons::icon(u"description"_s, colors.primary));
-            print->setToolTip(u"Print Bill"_s);
-            print->setAccessibleName(u"Print Bill"_s);
-            print->setFocusPolicy(Qt::StrongFocus);
-            const qint64 id = b.id;
-            connect(print, &QToolButton::clicked, this,
-                    [this, id] { m_container.read(registerPrintingProvider)->reprintBill(this, id); });
-            row->addWidget(print);
-            billsCard->body()->addLayout(row);
+        return billsCard;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (qsizetype i = 0; i < s.recentBills.size(); ++i) {
+        const Bill &b = s.recentBills[i];
+        if (i > 0) {
+            auto *line = new QFrame(billsCard);
+            line->setFrameShape(QFrame::HLine);
+            line->setStyleSheet(u"color: %1;"_s.arg(colors.divider.name()));
+            billsCard->body()->addWidget(line);
         }
-        billsCard->body()->addStretch(1);
+        QHBoxLayout *row = recentBillRow(billsCard, b, now, symbol, colors);
+        auto *print = new QToolButton(billsCard);
+        print->setObjectName(u"printBill%1"_s.arg(b.id));
+        print->setIcon(AppIcons::icon(u"description"_s, colors.primary));
+        print->setToolTip(u"Print Bill"_s);
+        print->setAccessibleName(u"Print Bill"_s);
+        print->setFocusPolicy(Qt::StrongFocus);
+        const qint64 id = b.id;
+        connect(print, &QToolButton::clicked, this, [this, id] { m_deps.registerPrinting()->reprintBill(this, id); });
+        row->addWidget(print);
+        billsCard->body()->addLayout(row);
     }
-
-    if (wide) {
-        auto *pair = new QHBoxLayout;
-        pair->setSpacing(16);
-        pair->addWidget(chartCard, 2);
-        pair->addWidget(billsCard, 1);
-        col->addLayout(pair);
-    } else {
-        col->addWidget(chartCard);
-        col->addSpacing(4);
-        col->addWidget(billsCard);
-    }
-    col->addStretch(1);
-    scroll->setWidget(content);
-    return scroll;
+    billsCard->body()->addStretch(1);
+    return billsCard;
 }

@@ -2,17 +2,38 @@
 
 #include <QWidget>
 
-class ProviderContainer;
+#include <functional>
+#include <memory>
+
+#include "core/widgets/providerwatch.h"
+#include "features/dashboard/domain/dashboardstats.h"
+
+class CurrencyNotifier;
+class QGridLayout;
+class QHBoxLayout;
 class QVBoxLayout;
+class RegisterPrinting;
+class ThemeModeNotifier;
+struct AppColors;
+
+// What the dashboard works with: the look, the currency, its figures (dropped and computed afresh
+// on Refresh) and the register's printing, which the reprint buttons use.
+struct DashboardScreenDeps
+{
+    std::shared_ptr<ThemeModeNotifier> themeMode;
+    std::shared_ptr<CurrencyNotifier> currency;
+    ProviderHandle<DashboardStatsNotifier> stats;
+    std::function<std::shared_ptr<RegisterPrinting>()> registerPrinting;
+};
 
 // The first screen: today's figures, quick actions into the other modules, the week's sales
-// chart and the five newest bills with a reprint button each. It renders dashboardStatsProvider's
-// loading, error and data states; Refresh and Retry invalidate the provider.
+// chart and the five newest bills with a reprint button each. It renders the figures' loading,
+// error and data states; Refresh and Retry compute them afresh.
 class DashboardScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DashboardScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit DashboardScreen(DashboardScreenDeps deps, QWidget *parent = nullptr);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -22,10 +43,13 @@ private:
     QWidget *buildLoading();
     QWidget *buildError(const QString &error);
     QWidget *buildData();
+    QHBoxLayout *buildHeader(QWidget *content, const AppColors &colors);
+    QGridLayout *buildQuickActions(QWidget *content, bool wide);
+    QWidget *buildRecentBills(QWidget *content, const DashboardStats &s, bool dark, const QString &symbol);
     void refresh();
     bool isWide() const;
 
-    ProviderContainer &m_container;
+    DashboardScreenDeps m_deps;
     QVBoxLayout *m_root;
     bool m_renderedWide = false;
 };
