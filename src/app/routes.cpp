@@ -80,9 +80,11 @@ QList<RouteDefinition> appRoutes()
         {u"/billing"_s, true, [](C c, M m) { return new BillingScreen(c, RouteArgs::quotationId(m)); }},
         {u"/items"_s, true, [](C c, M) { return new ItemsScreen(c); }},
         {u"/reports"_s, true, [](C c, M) { return new ReportsScreen(c); }},
-        {u"/quotations"_s, true, [](C c, M) { return new QuotationsListScreen(c); }},
+        {u"/quotations"_s, true, [](C c, M) { return new QuotationsListScreen(quotationsListScreenDeps(c)); }},
         {u"/quotations/create"_s, true,
-         [](C c, M m) { return new CreateEstimateScreen(c, registerSeed(c, RouteArgs::fromCart(m))); }},
+         [](C c, M m) {
+             return new CreateEstimateScreen(createEstimateScreenDeps(c), registerSeed(c, RouteArgs::fromCart(m)));
+         }},
         {u"/customers"_s, true, [](C c, M) { return new CustomerListScreen(c); }},
         {u"/settings"_s, true, [](C c, M m) { return settingsPage(c, RouteArgs::settingsBackupCategory(m)); }},
         {u"/support"_s, true, [](C c, M) { return supportPage(c); }},

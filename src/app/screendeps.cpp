@@ -5,7 +5,12 @@
 #include "core/state/thememode.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/registerprinting.h"
+#include "features/customers/domain/customermodule.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
+#include "features/inventory/data/itemlookuprepository.h"
+#include "features/quotations/data/quotationrepository.h"
+#include "features/quotations/presentation/createestimatescreen.h"
+#include "features/quotations/presentation/quotationslistscreen.h"
 #include "features/returns/presentation/returnsscreen.h"
 
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c)
@@ -19,4 +24,15 @@ DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c)
             c.read(currencyProvider),
             {c, dashboardStatsProvider},
             readerOf(c, registerPrintingProvider)};
+}
+
+CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c)
+{
+    return {c.read(customerModuleVisibleProvider), c.read(currencyProvider), c.read(themeModeProvider),
+            readerOf(c, itemLookupRepositoryProvider), readerOf(c, quotationRepositoryProvider)};
+}
+
+QuotationsListScreenDeps quotationsListScreenDeps(ProviderContainer &c)
+{
+    return {c.read(customerModuleVisibleProvider), c.read(currencyProvider), readerOf(c, quotationRepositoryProvider)};
 }

@@ -13,10 +13,14 @@ std::function<std::shared_ptr<T>()> readerOf(ProviderContainer &container, const
     return [&container, &provider] { return container.read(provider); };
 }
 
+struct CreateEstimateScreenDeps;
 struct DashboardScreenDeps;
+struct QuotationsListScreenDeps;
 struct ReturnsScreenDeps;
 
 // What each screen of the smaller features is built with, read from the container: its route
 // builds it with these, and so do tests that build the screen on its own.
+CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c);
 DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c);
+QuotationsListScreenDeps quotationsListScreenDeps(ProviderContainer &c);
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c);

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/screendeps.h"
 #include "core/widgets/appsnackbar.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/quotations/presentation/createestimatescreen.h"
@@ -22,7 +23,9 @@ TEST(CreateEstimate, SavesTheCustomersNameAndPhone)
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     (new AppMessenger(&window))->makeAppWide();
-    auto *screen = new CreateEstimateScreen(shop.container(), EstimateSeed{shop.controller()->state().items, shop.controller()->state().discount});
+    auto *screen =
+        new CreateEstimateScreen(createEstimateScreenDeps(shop.container()),
+                                 EstimateSeed{shop.controller()->state().items, shop.controller()->state().discount});
     layout->addWidget(screen);
     window.show();
     ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/screendeps.h"
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/dampedscrollview.h"
@@ -96,7 +97,7 @@ TEST(CreateEstimate, PicksFromTheFirstEightyActiveItems)
     for (int i = 0; i < 100; ++i)
         w.addItem(u"Item %1"_s.arg(i, 3, 10, QChar(u'0')), 1);
     w.addItem(u"Hidden tea"_s, 1, {.active = false, .code = u"SKU-9"_s});
-    auto *screen = new CreateEstimateScreen(w.container(), std::nullopt);
+    auto *screen = new CreateEstimateScreen(createEstimateScreenDeps(w.container()), std::nullopt);
     w.layout->addWidget(screen);
     ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));
     EXPECT_EQ(screen->picker().rowCount(), 80);
@@ -117,7 +118,9 @@ TEST(CreateEstimate, SavesFromTheRegistersCartLeavingTheCartAsItWas)
     bill->replaceCartContents({CartItem{cake, 1, true}, CartItem{tea, 2, false}}, 10, std::nullopt);
     const BillingState before = bill->state();
 
-    auto *screen = new CreateEstimateScreen(w.container(), EstimateSeed{w.controller()->state().items, w.controller()->state().discount});
+    auto *screen =
+        new CreateEstimateScreen(createEstimateScreenDeps(w.container()),
+                                 EstimateSeed{w.controller()->state().items, w.controller()->state().discount});
     w.layout->addWidget(screen);
     ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));
     ASSERT_EQ(screen->lines().size(), 2);
@@ -163,7 +166,7 @@ TEST(Estimates, ListDeletesAndAConvertedEstimateLeavesTheList)
                                                     std::nullopt, 1234.5, 0, 0, {line}));
     const qint64 drop =
         await(repo->insertQuotation(u"Drop me"_s, std::nullopt, std::nullopt, std::nullopt, 1, 0, 0, {line}));
-    auto *screen = new QuotationsListScreen(w.container());
+    auto *screen = new QuotationsListScreen(quotationsListScreenDeps(w.container()));
     w.layout->addWidget(screen);
     ASSERT_TRUE(pollUntil([&] { return screen->quotations().rowCount() == 2; }));
     ASSERT_TRUE(pollUntil([&] { return screen->list()->card(0) && screen->list()->card(1); }));
@@ -227,7 +230,7 @@ TEST(CreateEstimate, PickerShowsPicturesAndAddsOnOneClick)
     await(w.db->run([id = tea.id, picture](Connection &c) {
         c.execute(u"UPDATE items SET image_path = ? WHERE id = ?"_s, picture, id);
     }));
-    auto *screen = new CreateEstimateScreen(w.container(), std::nullopt);
+    auto *screen = new CreateEstimateScreen(createEstimateScreenDeps(w.container()), std::nullopt);
     w.layout->addWidget(screen);
     ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));
     auto *picker = w.find<QListView>(u"estimatePicker"_s);
@@ -258,7 +261,7 @@ TEST(Estimates, ListScrollsAStepPerNotchAndBuildsCardsAsTheyShow)
     for (int i = 0; i < 30; ++i)
         await(
             repo->insertQuotation(u"Estimate %1"_s.arg(i), std::nullopt, std::nullopt, std::nullopt, 20, 0, 0, {line}));
-    auto *screen = new QuotationsListScreen(w.container());
+    auto *screen = new QuotationsListScreen(quotationsListScreenDeps(w.container()));
     w.layout->addWidget(screen);
     ASSERT_TRUE(pollUntil([&] { return screen->quotations().rowCount() == 30; }));
     DampedScrollView *scroll = screen->scrollView();

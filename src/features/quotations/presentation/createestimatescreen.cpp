@@ -1,7 +1,5 @@
 #include "features/quotations/presentation/createestimatescreen.h"
 
-#include <QCalendarWidget>
-#include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,12 +7,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -27,14 +22,13 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/rowtap.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/inventory/data/itemlookuprepository.h"
-#include "features/inventory/presentation/itemthumbnail.h"
 #include "features/inventory/presentation/thumbnailcache.h"
 #include "features/quotations/data/quotationrepository.h"
 #include "features/quotations/presentation/estimatedates.h"
+#include "features/quotations/presentation/validuntildialog.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,53 +38,6 @@ void say(const QString &text, const QColor &colour = MessageColors::neutral)
     showAppSnackBar(text, colour, std::chrono::seconds(4));
 }
 
-// Keeps the leading match of ^\d*\.?\d* of whatever is typed or pasted.
-class LeadingDecimalValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &pos) const override
-    {
-        static const QRegularExpression leading(u"^\\d*\\.?\\d*"_s);
-        const QString kept = leading.match(input).captured(0);
-        if (kept != input) {
-            input = kept;
-            pos = std::min<int>(pos, int(kept.size()));
-        }
-        return Acceptable;
-    }
-};
-
-// A picker row: a thumbnail placeholder, the name over the code, the price at the end.
-class PickerDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {260, 48}; }
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::paint(p, option, QModelIndex());
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        const QRectF thumb(option.rect.left() + 6, option.rect.center().y() - 18, 36, 36);
-        const QVariant path = index.data(EstimatePickerModel::ImagePathRole);
-        ItemThumbnail::paint(*p, thumb, path.isNull() ? std::nullopt : std::optional(path.toString()), 8,
-                             AppTheme::appliedDark());
-        const QRect text = option.rect.adjusted(50, 4, -90, -4);
-        p->setPen(option.palette.text().color());
-        const QString code = index.data(Qt::UserRole + 1).toString();
-        p->drawText(text, Qt::AlignLeft | (code.isEmpty() ? Qt::AlignVCenter : Qt::AlignTop),
-                    index.data(Qt::DisplayRole).toString());
-        p->setPen(QColor(0xFF757575));
-        if (!code.isEmpty())
-            p->drawText(text, Qt::AlignLeft | Qt::AlignBottom, code);
-        p->setPen(option.palette.text().color());
-        p->drawText(option.rect.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter,
-                    index.data(Qt::UserRole + 2).toString());
-        p->restore();
-    }
-};
-
 QLabel *summaryRow(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -99,109 +46,9 @@ QLabel *summaryRow(const QString &name, QWidget *parent)
 }
 } // namespace
 
-int EstimatePickerModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_items.size());
-}
-
-QVariant EstimatePickerModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_items.size())
-        return {};
-    const Item &item = m_items[index.row()];
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return item.name;
-    case Qt::UserRole + 1:
-        return item.code.value_or(QString());
-    case Qt::UserRole + 2:
-        return formatCurrencyAmount(m_symbol, item.price);
-    case ImagePathRole:
-        return item.imagePath ? QVariant(*item.imagePath) : QVariant();
-    default:
-        return {};
-    }
-}
-
-void EstimatePickerModel::reset(QList<Item> items, QString currencySymbol)
-{
-    beginResetModel();
-    m_items = std::move(items);
-    m_symbol = std::move(currencySymbol);
-    endResetModel();
-}
-
-QCoro::Task<std::optional<CustomEstimateLine>> showAddCustomEstimateLineDialog(QWidget *parent, bool)
-{
-    QPointer<QDialog> dialog = new QDialog(parent);
-    dialog->setObjectName(u"customLineDialog"_s);
-    dialog->setWindowTitle(u"Custom line item"_s);
-    dialog->setModal(true);
-    auto *column = new QVBoxLayout(dialog);
-    auto *title = new QLabel(u"Custom line item"_s, dialog);
-    title->setStyleSheet(u"font-size: 18px; font-weight: 600;"_s);
-    column->addWidget(title);
-    column->addWidget(new QLabel(u"Not added to inventory — for this estimate only."_s, dialog));
-    auto *form = new QFormLayout;
-    const auto field = [&](const QString &label, const QString &name, const QString &initial) {
-        auto *edit = new QLineEdit(initial, dialog);
-        edit->setObjectName(name);
-        edit->setAccessibleName(label);
-        form->addRow(label, edit);
-        return edit;
-    };
-    auto *description = field(u"Description"_s, u"customLineDescription"_s, {});
-    auto *price = field(u"Unit price"_s, u"customLinePrice"_s, {});
-    price->setValidator(new LeadingDecimalValidator(price));
-    auto *tax = field(u"Tax %"_s, u"customLineTax"_s, u"0"_s);
-    tax->setValidator(new LeadingDecimalValidator(tax));
-    auto *quantity = field(u"Qty"_s, u"customLineQuantity"_s, u"1"_s);
-    quantity->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), quantity));
-    column->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    auto *cancel = makeButton(u"Cancel"_s, u"customLineCancel"_s, dialog);
-    auto *add = makeButton(u"Add"_s, u"customLineAdd"_s, dialog);
-    add->setDefault(true); // Enter in a field adds the line
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(add);
-    column->addLayout(buttons);
-
-    std::optional<CustomEstimateLine> result;
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(add, &QPushButton::clicked, dialog, [&result, dialog, description, price, tax, quantity] {
-        const QString name = description->text().trimmed();
-        bool priceOk = false;
-        const double unitPrice = price->text().trimmed().toDouble(&priceOk);
-        bool taxOk = false;
-        double taxPercent = tax->text().trimmed().toDouble(&taxOk);
-        if (!taxOk)
-            taxPercent = 0;
-        bool qtyOk = false;
-        qint64 qty = quantity->text().trimmed().toLongLong(&qtyOk);
-        if (!qtyOk)
-            qty = 0;
-        if (name.isEmpty())
-            return say(u"Enter a description"_s);
-        if (!priceOk || unitPrice < 0)
-            return say(u"Enter a valid price"_s);
-        if (qty < 1)
-            return say(u"Enter a valid quantity"_s);
-        result = CustomEstimateLine{name, unitPrice, qty, taxPercent};
-        dialog->accept();
-    });
-    dialog->open();
-    description->setFocus();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
-    co_return result;
-}
-
-CreateEstimateScreen::CreateEstimateScreen(ProviderContainer &container, std::optional<EstimateSeed> fromCart,
+CreateEstimateScreen::CreateEstimateScreen(CreateEstimateScreenDeps deps, std::optional<EstimateSeed> fromCart,
                                            QWidget *parent)
-    : QWidget(parent), m_container(container)
+    : QWidget(parent), m_deps(std::move(deps))
 {
     setObjectName(u"createEstimateScreen"_s);
     setProperty("fromCart", fromCart.has_value());
@@ -220,7 +67,31 @@ CreateEstimateScreen::CreateEstimateScreen(ProviderContainer &container, std::op
     column->addLayout(bar);
 
     auto *panes = new QHBoxLayout;
-    // The picker.
+    panes->addLayout(buildPicker(), 1);
+    panes->addLayout(buildEstimate(), 1);
+    column->addLayout(panes, 1);
+
+    setTabOrder(closeButton, m_save);
+    setTabOrder(m_save, m_search);
+    setTabOrder(m_search, m_customItem);
+    setTabOrder(m_customItem, m_pickerView);
+    setTabOrder(m_pickerView, m_title);
+    setTabOrder(m_title, m_date);
+    setTabOrder(m_date, m_clearDate);
+    setTabOrder(m_clearDate, m_customerName);
+    setTabOrder(m_customerName, m_customerPhone);
+    setTabOrder(m_customerPhone, m_customLine);
+
+    connectControls(closeButton);
+    m_customerFields->setVisible(m_deps.customerModuleVisible->state());
+    setValidUntil(std::nullopt);
+    refreshPicker();
+    renderLines();
+    start(std::move(fromCart));
+}
+
+QVBoxLayout *CreateEstimateScreen::buildPicker()
+{
     auto *left = new QVBoxLayout;
     m_search = new QLineEdit(this);
     m_search->setObjectName(u"estimateSearch"_s);
@@ -228,13 +99,13 @@ CreateEstimateScreen::CreateEstimateScreen(ProviderContainer &container, std::op
     m_search->setAccessibleName(u"Search products"_s);
     auto *pickerHintRow = new QHBoxLayout;
     pickerHintRow->addWidget(new QLabel(u"Tap a product to add, or add a custom line"_s, this), 1);
-    auto *customItem = makeButton(u"Custom item"_s, u"estimateCustomItem"_s, this);
-    pickerHintRow->addWidget(customItem);
+    m_customItem = makeButton(u"Custom item"_s, u"estimateCustomItem"_s, this);
+    pickerHintRow->addWidget(m_customItem);
     m_pickerView = new QListView(this);
     m_pickerView->setObjectName(u"estimatePicker"_s);
     m_pickerView->setAccessibleName(u"Products"_s);
     m_pickerView->setUniformItemSizes(true);
-    m_pickerView->setItemDelegate(new PickerDelegate(m_pickerView));
+    m_pickerView->setItemDelegate(new EstimatePickerDelegate(m_pickerView));
     m_pickerView->setModel(&m_picker);
     m_pickerEmpty = new QLabel(this);
     m_pickerEmpty->setObjectName(u"estimatePickerEmpty"_s);
@@ -242,9 +113,11 @@ CreateEstimateScreen::CreateEstimateScreen(ProviderContainer &container, std::op
     left->addLayout(pickerHintRow);
     left->addWidget(m_pickerView, 1);
     left->addWidget(m_pickerEmpty);
-    panes->addLayout(left, 1);
+    return left;
+}
 
-    // The estimate.
+QVBoxLayout *CreateEstimateScreen::buildEstimate()
+{
     auto *right = new QVBoxLayout;
     auto *form = new QFormLayout;
     m_title = new QLineEdit(u"Estimate "_s + estimateDateText(QDateTime::currentDateTime()), this);
@@ -260,25 +133,13 @@ CreateEstimateScreen::CreateEstimateScreen(ProviderContainer &container, std::op
     dateRow->addWidget(m_clearDate);
     form->addRow(u"Valid until (optional)"_s, dateRow);
     right->addLayout(form);
-    m_customerFields = new QWidget(this);
-    auto *customerForm = new QFormLayout(m_customerFields);
-    customerForm->setContentsMargins(0, 0, 0, 0);
-    m_customerName = new QLineEdit(m_customerFields);
-    m_customerName->setObjectName(u"estimateCustomerName"_s);
-    m_customerName->setAccessibleName(u"Customer name (optional)"_s);
-    m_customerPhone = new QLineEdit(m_customerFields);
-    m_customerPhone->setObjectName(u"estimateCustomerPhone"_s);
-    m_customerPhone->setAccessibleName(u"Customer phone (optional)"_s);
-    m_customerPhone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    customerForm->addRow(u"Customer name (optional)"_s, m_customerName);
-    customerForm->addRow(u"Customer phone (optional)"_s, m_customerPhone);
-    right->addWidget(m_customerFields);
+    right->addWidget(buildCustomerFields());
     auto *linesHeading = new QHBoxLayout;
     auto *linesTitle = new QLabel(u"Line items"_s, this);
     linesTitle->setStyleSheet(u"font-weight: 600;"_s);
-    auto *custom = makeButton(u"Custom"_s, u"estimateCustom"_s, this);
+    m_customLine = makeButton(u"Custom"_s, u"estimateCustom"_s, this);
     linesHeading->addWidget(linesTitle, 1);
-    linesHeading->addWidget(custom);
+    linesHeading->addWidget(m_customLine);
     right->addLayout(linesHeading);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -298,24 +159,32 @@ CreateEstimateScreen::CreateEstimateScreen(ProviderContainer &container, std::op
     m_total->setStyleSheet(u"font-weight: 600;"_s);
     for (QLabel *row : {m_subtotal, m_discountRow, m_tax, m_total})
         right->addWidget(row);
-    panes->addLayout(right, 1);
-    column->addLayout(panes, 1);
+    return right;
+}
 
-    setTabOrder(closeButton, m_save);
-    setTabOrder(m_save, m_search);
-    setTabOrder(m_search, customItem);
-    setTabOrder(customItem, m_pickerView);
-    setTabOrder(m_pickerView, m_title);
-    setTabOrder(m_title, m_date);
-    setTabOrder(m_date, m_clearDate);
-    setTabOrder(m_clearDate, m_customerName);
-    setTabOrder(m_customerName, m_customerPhone);
-    setTabOrder(m_customerPhone, custom);
+QWidget *CreateEstimateScreen::buildCustomerFields()
+{
+    m_customerFields = new QWidget(this);
+    auto *customerForm = new QFormLayout(m_customerFields);
+    customerForm->setContentsMargins(0, 0, 0, 0);
+    m_customerName = new QLineEdit(m_customerFields);
+    m_customerName->setObjectName(u"estimateCustomerName"_s);
+    m_customerName->setAccessibleName(u"Customer name (optional)"_s);
+    m_customerPhone = new QLineEdit(m_customerFields);
+    m_customerPhone->setObjectName(u"estimateCustomerPhone"_s);
+    m_customerPhone->setAccessibleName(u"Customer phone (optional)"_s);
+    m_customerPhone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    customerForm->addRow(u"Customer name (optional)"_s, m_customerName);
+    customerForm->addRow(u"Customer phone (optional)"_s, m_customerPhone);
+    return m_customerFields;
+}
 
+void CreateEstimateScreen::connectControls(QPushButton *closeButton)
+{
     connect(closeButton, &QPushButton::clicked, this, [this] { close(false); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(customItem, &QPushButton::clicked, this, [this] { addCustom(); });
-    connect(custom, &QPushButton::clicked, this, [this] { addCustom(); });
+    connect(m_customItem, &QPushButton::clicked, this, [this] { addCustom(); });
+    connect(m_customLine, &QPushButton::clicked, this, [this] { addCustom(); });
     connect(m_date, &QPushButton::clicked, this, [this] { pickDate(); });
     connect(m_clearDate, &QPushButton::clicked, this, [this] { setValidUntil(std::nullopt); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { refreshPicker(); });
@@ -323,18 +192,13 @@ CreateEstimateScreen::CreateEstimateScreen(ProviderContainer &container, std::op
     // A picture decoded off the UI thread shows as soon as it is ready.
     connect(&ThumbnailCache::instance(), &ThumbnailCache::ready, m_pickerView->viewport(),
             qOverload<>(&QWidget::update));
-    watchNotifier(m_container, customerModuleVisibleProvider, this,
-                  [this] { m_customerFields->setVisible(m_container.read(customerModuleVisibleProvider)->state()); });
-    m_customerFields->setVisible(m_container.read(customerModuleVisibleProvider)->state());
-    setValidUntil(std::nullopt);
-    refreshPicker();
-    renderLines();
-    start(std::move(fromCart));
+    connect(m_deps.customerModuleVisible.get(), &Notifier::changed, this,
+            [this] { m_customerFields->setVisible(m_deps.customerModuleVisible->state()); });
 }
 
 QString CreateEstimateScreen::money(double amount) const
 {
-    return formatCurrencyAmount(m_container.read(currencyProvider)->state(), amount);
+    return formatCurrencyAmount(m_deps.currency->state(), amount);
 }
 
 QCoro::Task<> CreateEstimateScreen::start(std::optional<EstimateSeed> fromCart)
@@ -347,7 +211,7 @@ QCoro::Task<> CreateEstimateScreen::start(std::optional<EstimateSeed> fromCart)
         renderLines();
     }
     try {
-        auto repo = m_container.read(itemLookupRepositoryProvider);
+        auto repo = m_deps.items();
         const QList<Item> items = co_await repo->allItems();
         if (!self)
             co_return;
@@ -362,7 +226,7 @@ QCoro::Task<> CreateEstimateScreen::start(std::optional<EstimateSeed> fromCart)
 void CreateEstimateScreen::refreshPicker()
 {
     const QString query = m_search->text().trimmed().toLower();
-    m_picker.reset(m_catalogue.match(query), m_container.read(currencyProvider)->state());
+    m_picker.reset(m_catalogue.match(query), m_deps.currency->state());
     const bool none = m_picker.rowCount() == 0;
     m_pickerEmpty->setVisible(none);
     m_pickerEmpty->setText(query.isEmpty() ? u"No products in inventory"_s : u"No matches"_s);
@@ -391,7 +255,7 @@ void CreateEstimateScreen::addCustomLine(const CustomEstimateLine &line)
 QCoro::Task<> CreateEstimateScreen::addCustom()
 {
     QPointer self(this);
-    const bool dark = m_container.read(themeModeProvider)->state();
+    const bool dark = m_deps.themeMode->state();
     const std::optional<CustomEstimateLine> line = co_await showAddCustomEstimateLineDialog(this, dark);
     if (!self || !line)
         co_return;
@@ -407,39 +271,10 @@ void CreateEstimateScreen::setValidUntil(std::optional<QDateTime> date)
 
 QCoro::Task<> CreateEstimateScreen::pickDate()
 {
-    const QDate today = QDate::currentDate();
-    QPointer<QDialog> dialog = new QDialog(this);
-    dialog->setObjectName(u"validUntilDialog"_s);
-    dialog->setModal(true);
-    auto *column = new QVBoxLayout(dialog);
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(u"validUntilCalendar"_s);
-    calendar->setMinimumDate(today);
-    calendar->setMaximumDate(QDateTime::currentDateTime().addSecs(31536000).date());
-    calendar->setSelectedDate(m_validUntil ? m_validUntil->date()
-                                           : QDateTime::currentDateTime().addSecs(604800).date());
-    auto *buttons = new QHBoxLayout;
-    auto *cancel = makeButton(u"Cancel"_s, u"validUntilCancel"_s, dialog);
-    auto *ok = makeButton(u"OK"_s, u"validUntilOk"_s, dialog);
-    ok->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    column->addWidget(calendar);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
     QPointer self(this);
-    dialog->open();
-    calendar->setFocus();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
-        co_return;
-    const QDate picked = calendar->selectedDate();
-    dialog->deleteLater();
-    if (self && result == QDialog::Accepted)
-        setValidUntil(QDateTime(picked, QTime(0, 0)));
+    const std::optional<QDate> picked = co_await pickValidUntilDate(this, m_validUntil);
+    if (self && picked)
+        setValidUntil(QDateTime(*picked, QTime(0, 0)));
 }
 
 void CreateEstimateScreen::renderLines()
@@ -529,7 +364,7 @@ QCoro::Task<> CreateEstimateScreen::save()
                                          line.item.price, line.item.taxPercent, line.item.discountPercent,
                                          line.item.discountAmount, line.item.hsnCode, line.quantity, line.total()});
         }
-        auto repo = m_container.read(quotationRepositoryProvider);
+        auto repo = m_deps.quotations();
         const qint64 id =
             co_await repo->insertQuotation(title, m_validUntil, nameOrNone, phoneOrNone, totals.total(),
                                            totals.taxAmount(), totals.totalDiscount(), rows);

@@ -1,54 +1,41 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/database/cartitem.h"
 #include "features/quotations/domain/estimatedraft.h"
+#include "features/quotations/presentation/customestimatelinedialog.h"
+#include "features/quotations/presentation/estimatepicker.h"
 
-class ProviderContainer;
+class CurrencyNotifier;
+class CustomerModuleNotifier;
+class ItemLookupRepository;
+class QuotationRepository;
+class ThemeModeNotifier;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
 class QVBoxLayout;
 
-// The picker's rows: at most 80 catalogue items.
-class EstimatePickerModel : public QAbstractListModel
+// What the estimate builder works with. The repositories are read when used (a restore replaces
+// them).
+struct CreateEstimateScreenDeps
 {
-    Q_OBJECT
-public:
-    // The stored picture's path, null when the item has none.
-    static constexpr int ImagePathRole = Qt::UserRole + 3;
-
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    void reset(QList<Item> items, QString currencySymbol);
-    const Item &item(int row) const { return m_items[row]; }
-
-private:
-    QList<Item> m_items;
-    QString m_symbol;
+    std::shared_ptr<CustomerModuleNotifier> customerModuleVisible;
+    std::shared_ptr<CurrencyNotifier> currency;
+    std::shared_ptr<ThemeModeNotifier> themeMode;
+    std::function<std::shared_ptr<ItemLookupRepository>()> items;
+    std::function<std::shared_ptr<QuotationRepository>()> quotations;
 };
-
-// A free-text line for one estimate: description, unit price, tax and quantity.
-struct CustomEstimateLine
-{
-    QString name;
-    double price = 0.0;
-    qint64 quantity = 1;
-    double taxPercent = 0.0;
-};
-
-// Shows the custom line dialog over `parent`; none when cancelled.
-QCoro::Task<std::optional<CustomEstimateLine>> showAddCustomEstimateLineDialog(QWidget *parent, bool dark);
 
 // Builds a new estimate from the active catalogue, custom lines, or the register's open bill, and
 // saves it; closes with true after a save.
@@ -56,7 +43,7 @@ class CreateEstimateScreen : public QWidget
 {
     Q_OBJECT
 public:
-    CreateEstimateScreen(ProviderContainer &container, std::optional<EstimateSeed> fromCart,
+    CreateEstimateScreen(CreateEstimateScreenDeps deps, std::optional<EstimateSeed> fromCart,
                          QWidget *parent = nullptr);
 
     const QList<CartItem> &lines() const { return m_lines; }
@@ -71,6 +58,10 @@ public:
     void addCustomLine(const CustomEstimateLine &line);
 
 private:
+    QVBoxLayout *buildPicker();
+    QVBoxLayout *buildEstimate();
+    QWidget *buildCustomerFields();
+    void connectControls(QPushButton *closeButton);
     QCoro::Task<> start(std::optional<EstimateSeed> fromCart);
     QCoro::Task<> addCustom();
     QCoro::Task<> pickDate();
@@ -80,7 +71,7 @@ private:
     void close(bool saved);
     QString money(double amount) const;
 
-    ProviderContainer &m_container;
+    CreateEstimateScreenDeps m_deps;
     QList<CartItem> m_lines;
     double m_discount = 0.0;
     std::optional<QDateTime> m_validUntil;
@@ -97,6 +88,8 @@ private:
     QLineEdit *m_customerPhone;
     QWidget *m_customerFields;
     QLineEdit *m_search;
+    QPushButton *m_customItem;
+    QPushButton *m_customLine;
     QListView *m_pickerView;
     QLabel *m_pickerEmpty;
     QVBoxLayout *m_lineCards;

@@ -53,8 +53,8 @@ void QuotationListModel::reset(QList<Quotation> quotations)
     endResetModel();
 }
 
-QuotationsListScreen::QuotationsListScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+QuotationsListScreen::QuotationsListScreen(QuotationsListScreenDeps deps, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps))
 {
     setObjectName(u"quotationsListScreen"_s);
     auto *column = new QVBoxLayout(this);
@@ -135,7 +135,7 @@ QuotationsListScreen::QuotationsListScreen(ProviderContainer &container, QWidget
         connect(b, &QPushButton::clicked, this, [this] { create(); });
     connect(refresh, &QPushButton::clicked, this, [this] { reload(); });
     connect(customers, &QPushButton::clicked, this, [this] {
-        if (m_container.read(customerModuleVisibleProvider)->state()) {
+        if (m_deps.customerModuleVisible->state()) {
             if (auto *router = AppRouter::of(this))
                 router->go(u"/customers"_s);
         } else {
@@ -175,7 +175,7 @@ QWidget *QuotationsListScreen::makeCard(const Quotation &q)
     open->setStyleSheet(u"color: #2E7D32;"_s);
     text->addWidget(open);
     row->addLayout(text, 1);
-    auto *amount = new QLabel(m_container.read(currencyProvider)->state() + formatAmountDecimals(q.totalAmount), card);
+    auto *amount = new QLabel(m_deps.currency->state() + formatAmountDecimals(q.totalAmount), card);
     amount->setObjectName(u"estimateAmount"_s);
     row->addWidget(amount);
     auto *openButton = makeButton(u"Open in register"_s, u"estimateOpen"_s, card);
@@ -199,7 +199,7 @@ QCoro::Task<> QuotationsListScreen::reload()
     const quint64 generation = ++m_generation;
     m_body->setCurrentIndex(0);
     QPointer self(this);
-    auto repo = m_container.read(quotationRepositoryProvider);
+    auto repo = m_deps.quotations();
     try {
         QList<Quotation> open = co_await repo->listOpenQuotations();
         if (!self || generation != m_generation)
@@ -235,7 +235,7 @@ QCoro::Task<> QuotationsListScreen::remove(Quotation quotation)
                                                   u"Cancel"_s, u"Delete"_s);
     if (!self || !confirmed)
         co_return;
-    auto repo = m_container.read(quotationRepositoryProvider);
+    auto repo = m_deps.quotations();
     try {
         co_await repo->deleteOpen(quotation.id);
     } catch (const std::exception &) {

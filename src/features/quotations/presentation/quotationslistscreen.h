@@ -5,11 +5,16 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
+
 #include "core/database/records.h"
 
+class CurrencyNotifier;
+class CustomerModuleNotifier;
 class DampedScrollView;
 class LazyCardView;
-class ProviderContainer;
+class QuotationRepository;
 class QLabel;
 class QStackedWidget;
 
@@ -27,12 +32,20 @@ private:
     QList<Quotation> m_quotations;
 };
 
+// What the estimates list works with; the repository is read when used (a restore replaces it).
+struct QuotationsListScreenDeps
+{
+    std::shared_ptr<CustomerModuleNotifier> customerModuleVisible;
+    std::shared_ptr<CurrencyNotifier> currency;
+    std::function<std::shared_ptr<QuotationRepository>()> quotations;
+};
+
 // The open estimates, newest first: create one, delete one, or hand one to the register.
 class QuotationsListScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit QuotationsListScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit QuotationsListScreen(QuotationsListScreenDeps deps, QWidget *parent = nullptr);
 
     const QuotationListModel &quotations() const { return m_model; }
     LazyCardView *list() const { return m_list; }
@@ -46,7 +59,7 @@ private:
     void openInRegister(qint64 id);
     QWidget *makeCard(const Quotation &q);
 
-    ProviderContainer &m_container;
+    QuotationsListScreenDeps m_deps;
     QuotationListModel m_model;
     bool m_loaded = false;
     quint64 m_generation = 0;
