@@ -85,7 +85,7 @@ QList<RouteDefinition> appRoutes()
          [](C c, M m) {
              return new CreateEstimateScreen(createEstimateScreenDeps(c), registerSeed(c, RouteArgs::fromCart(m)));
          }},
-        {u"/customers"_s, true, [](C c, M) { return new CustomerListScreen(c); }},
+        {u"/customers"_s, true, [](C c, M) { return new CustomerListScreen(customerScreensDeps(c)); }},
         {u"/settings"_s, true, [](C c, M m) { return settingsPage(c, RouteArgs::settingsBackupCategory(m)); }},
         {u"/support"_s, true, [](C c, M) { return supportPage(c); }},
         {u"/printer-settings"_s, false, [](C c, M) { return new UnifiedPrinterSettingsScreen(printerScreenDeps(c)); }},

@@ -6,6 +6,7 @@
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/registerprinting.h"
 #include "features/customers/domain/customermodule.h"
+#include "features/customers/presentation/customerscreensdeps.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/quotations/data/quotationrepository.h"
@@ -35,4 +36,14 @@ CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c)
 QuotationsListScreenDeps quotationsListScreenDeps(ProviderContainer &c)
 {
     return {c.read(customerModuleVisibleProvider), c.read(currencyProvider), readerOf(c, quotationRepositoryProvider)};
+}
+
+CustomerScreensDeps customerScreensDeps(ProviderContainer &c)
+{
+    auto lookups = [&c](qint64 id) {
+        return CustomerLookups{
+            {c, customerByIdProvider(id)}, {c, customerBillsProvider(id)}, {c, customerTopItemsProvider(id)}};
+    };
+    return {readerOf(c, customerRepositoryProvider), c.read(currencyProvider), c.read(customerSearchQueryProvider),
+            lookups};
 }

@@ -14,6 +14,7 @@ std::function<std::shared_ptr<T>()> readerOf(ProviderContainer &container, const
 }
 
 struct CreateEstimateScreenDeps;
+struct CustomerScreensDeps;
 struct DashboardScreenDeps;
 struct QuotationsListScreenDeps;
 struct ReturnsScreenDeps;
@@ -21,6 +22,7 @@ struct ReturnsScreenDeps;
 // What each screen of the smaller features is built with, read from the container: its route
 // builds it with these, and so do tests that build the screen on its own.
 CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c);
+CustomerScreensDeps customerScreensDeps(ProviderContainer &c);
 DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c);
 QuotationsListScreenDeps quotationsListScreenDeps(ProviderContainer &c);
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/screendeps.h"
 #include "core/state/currency.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/presentation/customerdetailscreen.h"
@@ -19,7 +20,7 @@ TEST(CustomerDetail, ShowsACheckoutMadeSinceTheLastVisit)
     window.show();
     const qint64 id = await(env.container().read(customerRepositoryProvider)->create(u"Asha"_s, u"98450"_s));
     const auto open = [&] {
-        auto *screen = new CustomerDetailScreen(env.container(), id, &window);
+        auto *screen = new CustomerDetailScreen(customerScreensDeps(env.container()), id, &window);
         screen->show();
         pollUntil([&] {
             return window.findChild<QLabel *>(u"customerBillsStatus"_s)->text() == u"No purchases yet"_s ||

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "app/screendeps.h"
 #include "core/state/currency.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customerformat.h"
@@ -79,7 +80,7 @@ TEST(CustomerFormat, InitialsGroupingAndVisits)
 TEST(CustomerForm, StoresTrimmedTextsWithBlanksAsNullAndSavesOnce)
 {
     CustomersWindow w;
-    auto done = CustomerFormScreen::open(w.window.get(), w.container());
+    auto done = CustomerFormScreen::open(w.window.get(), customerScreensDeps(w.container()).customers);
     processEvents();
     QTest::keyClicks(w.find<QLineEdit>(u"customerName"_s), u"  Asha Rao  "_s);
     QTest::keyClicks(w.find<QLineEdit>(u"customerPhone"_s), u" 98-765 "_s);
@@ -101,7 +102,7 @@ TEST(CustomerForm, StoresTrimmedTextsWithBlanksAsNullAndSavesOnce)
 TEST(CustomerForm, RefusesMissingFieldsAndTooLongPhones)
 {
     CustomersWindow w;
-    auto done = CustomerFormScreen::open(w.window.get(), w.container());
+    auto done = CustomerFormScreen::open(w.window.get(), customerScreensDeps(w.container()).customers);
     processEvents();
     auto *save = w.find<QPushButton>(u"customerFormSave"_s);
     w.press(save);
@@ -125,7 +126,7 @@ TEST(CustomerForm, EditingKeepsTotalsAndEmptiesToNull)
     const qint64 id = await(w.repo->create(u"Asha"_s, u"1"_s, std::nullopt, u"Main road"_s));
     await(w.repo->recordPurchase(id, 250));
     const Customer before = w.customers()[0];
-    auto done = CustomerFormScreen::open(w.window.get(), w.container(), before);
+    auto done = CustomerFormScreen::open(w.window.get(), customerScreensDeps(w.container()).customers, before);
     processEvents();
     w.find<QPlainTextEdit>(u"customerAddress"_s)->setPlainText(u"  "_s);
     w.find<QLineEdit>(u"customerPhone"_s)->setText(u"2"_s);
@@ -144,7 +145,7 @@ TEST(CustomerList, PagesOfFortyAsTheUserScrolls)
     CustomersWindow w;
     for (int i = 0; i < 85; ++i)
         w.customer(u"C%1"_s.arg(i, 3, 10, QChar(u'0')));
-    auto *screen = w.put(new CustomerListScreen(w.container()));
+    auto *screen = w.put(new CustomerListScreen(customerScreensDeps(w.container())));
     ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
     EXPECT_EQ(screen->model().rowCount(), 40);
     EXPECT_EQ(w.find<QLabel>(u"customerListSubtitle"_s)->text(), u"Manage your customer base (85)"_s);
@@ -164,7 +165,7 @@ TEST(CustomerList, RacingSearchesEndWithTheLastOnesRows)
     CustomersWindow w;
     for (const QString &n : {u"Abby"_s, u"Abe"_s, u"Cab"_s, u"Zed"_s, u"Mary"_s})
         w.customer(n, u"1"_s);
-    auto *screen = w.put(new CustomerListScreen(w.container()));
+    auto *screen = w.put(new CustomerListScreen(customerScreensDeps(w.container())));
     ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
     auto *search = w.find<QLineEdit>(u"customerSearch"_s);
     QTest::keyClicks(search, u"ab"_s); // two reloads in flight
@@ -196,7 +197,7 @@ TEST(CustomerDetail, ShowsFiguresHistoryAndLines)
                .archived = true,
                .phone = u"98-765"_s});
     await(w.repo->recordPurchase(id, 123456.5));
-    auto task = CustomerDetailScreen::open(w.window.get(), w.container(), id);
+    auto task = CustomerDetailScreen::open(w.window.get(), customerScreensDeps(w.container()), id);
     auto *screen = w.find<CustomerDetailScreen>(u"customerDetailScreen"_s);
     ASSERT_TRUE(pollUntil([&] { return screen->history().totalCount() == 2; }));
     processEvents();
@@ -234,7 +235,7 @@ TEST(CustomerDetail, EachLookupFailsOnItsOwn)
     const qint64 id = w.customer(u"Asha"_s);
     w.addBill({.lines = {{.name = u"Tip"_s, .total = 5}}, .customerId = id});
     await(w.db->run([](Connection &c) { c.execute(u"DROP TABLE bill_items"_s); }));
-    auto task = CustomerDetailScreen::open(w.window.get(), w.container(), id);
+    auto task = CustomerDetailScreen::open(w.window.get(), customerScreensDeps(w.container()), id);
     auto *top = w.find<QLabel>(u"customerTopItemsStatus"_s);
     ASSERT_TRUE(pollUntil([&] { return top->text().startsWith(u"Error: "_s); }));
     ASSERT_TRUE(pollUntil(
@@ -249,7 +250,7 @@ TEST(CustomerDetail, EditShowsNewFieldsAndDeleteKeepsBillCustomerFields)
     CustomersWindow w;
     const qint64 id = w.customer(u"Asha"_s, u"111"_s);
     const qint64 bill = w.addBill({.lines = {{.name = u"Tip"_s, .total = 5}}, .phone = u"111"_s, .customerId = id});
-    auto list = w.put(new CustomerListScreen(w.container()));
+    auto list = w.put(new CustomerListScreen(customerScreensDeps(w.container())));
     ASSERT_TRUE(pollUntil([&] { return list->model().rowCount() == 1; }));
     auto *view = w.find<QListView>(u"customerList"_s);
     view->setFocus();
@@ -282,7 +283,7 @@ TEST(CustomerDetail, ClicksOpenTheCustomerOnceAndABillsLines)
     CustomersWindow w;
     const qint64 id = w.customer(u"Asha"_s, u"111"_s);
     w.addBill({.lines = {{.name = u"Tip"_s, .total = 5}}, .customerId = id});
-    auto *list = w.put(new CustomerListScreen(w.container()));
+    auto *list = w.put(new CustomerListScreen(customerScreensDeps(w.container())));
     ASSERT_TRUE(pollUntil([&] { return list->model().rowCount() == 1; }));
     processEvents();
     auto *view = w.find<QListView>(u"customerList"_s);

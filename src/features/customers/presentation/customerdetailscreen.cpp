@@ -1,32 +1,26 @@
 #include "features/customers/presentation/customerdetailscreen.h"
 
-#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QPointer>
-#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
-#include "core/database/billdisplay.h"
 #include "core/l10n/numbertext.h"
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/confirmdialog.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/rowtap.h"
 #include "features/customers/domain/customerformat.h"
 #include "features/customers/domain/customerproviders.h"
+#include "features/customers/presentation/billlinesdialog.h"
 #include "features/customers/presentation/customerformscreen.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,89 +74,9 @@ QLabel *caption(const QString &text, QWidget *parent)
 }
 } // namespace
 
-int BillHistoryModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_shown;
-}
-
-QVariant BillHistoryModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_shown)
-        return {};
-    const Bill &b = m_bills[index.row()];
-    switch (role) {
-    case Qt::DisplayRole:
-    case LabelRole:
-        return formatBillLabel(b);
-    case DetailRole:
-        return QString(english.toString(b.billDateTime, u"MMM d, yyyy – h:mm AP"_s) + u" · "_s + b.paymentMode);
-    case AmountRole:
-        return QString(m_symbol + formatAmountDecimals(b.totalAmount));
-    case Qt::AccessibleTextRole:
-        return QString(formatBillLabel(b) + u", "_s + m_symbol + formatAmountDecimals(b.totalAmount));
-    case IdRole:
-        return b.id;
-    default:
-        return {};
-    }
-}
-
-bool BillHistoryModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && m_shown < m_bills.size();
-}
-
-void BillHistoryModel::fetchMore(const QModelIndex &parent)
-{
-    if (parent.isValid())
-        return;
-    const int next = int(std::min<qsizetype>(m_bills.size(), m_shown + sliceSize));
-    if (next == m_shown)
-        return;
-    beginInsertRows({}, m_shown, next - 1);
-    m_shown = next;
-    endInsertRows();
-}
-
-void BillHistoryModel::reset(QList<Bill> bills, QString currencySymbol)
-{
-    beginResetModel();
-    m_bills = std::move(bills);
-    m_symbol = std::move(currencySymbol);
-    m_shown = int(std::min<qsizetype>(m_bills.size(), sliceSize));
-    endResetModel();
-}
-
-namespace {
-// Paints a history row: the bill label over its date and payment mode, the amount and a chevron.
-class BillRowDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {300, 52}; }
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::paint(p, option, QModelIndex());
-        p->save();
-        const QRect r = option.rect.adjusted(12, 6, -12, -6);
-        QFont bold = option.font;
-        bold.setBold(true);
-        p->setFont(bold);
-        p->setPen(option.palette.text().color());
-        p->drawText(r, Qt::AlignLeft | Qt::AlignTop, index.data(BillHistoryModel::LabelRole).toString());
-        p->drawText(r.adjusted(0, 0, -20, 0), Qt::AlignRight | Qt::AlignVCenter,
-                    index.data(BillHistoryModel::AmountRole).toString());
-        p->setFont(option.font);
-        p->setPen(QColor(0xFF757575));
-        p->drawText(r, Qt::AlignLeft | Qt::AlignBottom, index.data(BillHistoryModel::DetailRole).toString());
-        p->drawText(r, Qt::AlignRight | Qt::AlignVCenter, u"›"_s);
-        p->restore();
-    }
-};
-} // namespace
-
-CustomerDetailScreen::CustomerDetailScreen(ProviderContainer &container, qint64 customerId, QWidget *parent)
-    : QWidget(parent), m_container(container), m_id(customerId), m_topItems(new QStandardItemModel(this))
+CustomerDetailScreen::CustomerDetailScreen(CustomerScreensDeps deps, qint64 customerId, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_id(customerId), m_lookups(m_deps.lookups(customerId)),
+      m_topItems(new QStandardItemModel(this))
 {
     setObjectName(u"customerDetailScreen"_s);
     auto *column = new QVBoxLayout(this);
@@ -189,9 +103,50 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer &container, qint64 
     auto *content = new QWidget(m_body);
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->addWidget(buildProfile(content));
 
-    // The profile card.
-    auto *profile = new QFrame(content);
+    // Usually buys.
+    contentColumn->addWidget(heading(u"Usually buys"_s, content));
+    contentColumn->addWidget(
+        caption(u"Based on all bills linked to this profile or the same phone number."_s, content));
+    contentColumn->addWidget(buildTopItems(content));
+
+    // Purchase history.
+    contentColumn->addWidget(heading(u"Purchase History"_s, content));
+    contentColumn->addWidget(caption(u"Tap a bill to see line items. Phone-only bills appear when they match this "
+                                     u"customer’s number."_s,
+                                     content));
+    contentColumn->addWidget(buildHistory(content), 1);
+    m_body->addWidget(content);
+    column->addWidget(m_body, 1);
+
+    setTabOrder(back, m_edit);
+    setTabOrder(m_edit, m_delete);
+    setTabOrder(m_delete, m_topList);
+    setTabOrder(m_topList, m_billsList);
+
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (auto *overlay = PageOverlay::of(this))
+            overlay->close();
+    });
+    connect(m_edit, &QPushButton::clicked, this, [this] { edit(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { confirmDelete(); });
+    onRowTapped(m_billsList,
+                [this](const QModelIndex &i) { openBillLineItems(i.data(BillHistoryModel::IdRole).toLongLong()); });
+    connect(m_deps.currency.get(), &Notifier::changed, this, [this] {
+        renderProfile();
+        renderTopItems();
+        renderBills();
+    });
+    watchLookups();
+    renderProfile();
+    renderTopItems();
+    renderBills();
+}
+
+QWidget *CustomerDetailScreen::buildProfile(QWidget *parent)
+{
+    auto *profile = new QFrame(parent);
     profile->setFrameShape(QFrame::StyledPanel);
     auto *profileColumn = new QVBoxLayout(profile);
     auto *who = new QHBoxLayout;
@@ -231,13 +186,12 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer &container, qint64 
     profileColumn->addWidget(m_divider);
     profileColumn->addWidget(m_address);
     profileColumn->addWidget(m_notes);
-    contentColumn->addWidget(profile);
+    return profile;
+}
 
-    // Usually buys.
-    contentColumn->addWidget(heading(u"Usually buys"_s, content));
-    contentColumn->addWidget(
-        caption(u"Based on all bills linked to this profile or the same phone number."_s, content));
-    m_topState = new QStackedWidget(content);
+QWidget *CustomerDetailScreen::buildTopItems(QWidget *parent)
+{
+    m_topState = new QStackedWidget(parent);
     m_topState->addWidget(spinnerPage(m_topState));
     m_topText = new QLabel(m_topState);
     m_topText->setObjectName(u"customerTopItemsStatus"_s);
@@ -254,14 +208,12 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer &container, qint64 
     m_topList->setModel(m_topItems);
     m_topState->addWidget(m_topList);
     m_topState->setMaximumHeight(120);
-    contentColumn->addWidget(m_topState);
+    return m_topState;
+}
 
-    // Purchase history.
-    contentColumn->addWidget(heading(u"Purchase History"_s, content));
-    contentColumn->addWidget(caption(u"Tap a bill to see line items. Phone-only bills appear when they match this "
-                                     u"customer’s number."_s,
-                                     content));
-    m_billsState = new QStackedWidget(content);
+QWidget *CustomerDetailScreen::buildHistory(QWidget *parent)
+{
+    m_billsState = new QStackedWidget(parent);
     m_billsState->addWidget(spinnerPage(m_billsState));
     m_billsText = new QLabel(m_billsState);
     m_billsText->setObjectName(u"customerBillsStatus"_s);
@@ -271,57 +223,33 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer &container, qint64 
     m_billsList->setObjectName(u"customerBills"_s);
     m_billsList->setAccessibleName(u"Purchase History"_s);
     m_billsList->setUniformItemSizes(true);
-    m_billsList->setItemDelegate(new BillRowDelegate(m_billsList));
+    m_billsList->setItemDelegate(new BillHistoryDelegate(m_billsList));
     m_billsList->setModel(&m_history);
     m_billsState->addWidget(m_billsList);
-    contentColumn->addWidget(m_billsState, 1);
-    m_body->addWidget(content);
-    column->addWidget(m_body, 1);
-
-    setTabOrder(back, m_edit);
-    setTabOrder(m_edit, m_delete);
-    setTabOrder(m_delete, m_topList);
-    setTabOrder(m_topList, m_billsList);
-
-    connect(back, &QPushButton::clicked, this, [this] {
-        if (auto *overlay = PageOverlay::of(this))
-            overlay->close();
-    });
-    connect(m_edit, &QPushButton::clicked, this, [this] { edit(); });
-    connect(m_delete, &QPushButton::clicked, this, [this] { confirmDelete(); });
-    onRowTapped(m_billsList,
-                [this](const QModelIndex &i) { openBillLineItems(i.data(BillHistoryModel::IdRole).toLongLong()); });
-    watchNotifier(m_container, currencyProvider, this, [this] {
-        renderProfile();
-        renderTopItems();
-        renderBills();
-    });
-    watchLookups();
-    renderProfile();
-    renderTopItems();
-    renderBills();
+    return m_billsState;
 }
 
-QCoro::Task<> CustomerDetailScreen::open(QWidget *from, ProviderContainer &container, qint64 customerId)
+QCoro::Task<> CustomerDetailScreen::open(QWidget *from, CustomerScreensDeps deps, qint64 customerId)
 {
-    co_await PageOverlay::showForResult(from, new CustomerDetailScreen(container, customerId));
+    auto *screen = new CustomerDetailScreen(std::move(deps), customerId);
+    co_await PageOverlay::showForResult(from, screen);
 }
 
 QString CustomerDetailScreen::symbol() const
 {
-    return m_container.read(currencyProvider)->state();
+    return m_deps.currency->state();
 }
 
 void CustomerDetailScreen::watchLookups()
 {
-    watchNotifier(m_container, customerByIdProvider(m_id), this, [this] { renderProfile(); });
-    watchNotifier(m_container, customerBillsProvider(m_id), this, [this] { renderBills(); });
-    watchNotifier(m_container, customerTopItemsProvider(m_id), this, [this] { renderTopItems(); });
+    m_lookups.profile.onChange(this, [this] { renderProfile(); });
+    m_lookups.bills.onChange(this, [this] { renderBills(); });
+    m_lookups.topItems.onChange(this, [this] { renderTopItems(); });
 }
 
 void CustomerDetailScreen::renderProfile()
 {
-    const auto &value = m_container.watch(customerByIdProvider(m_id), this)->state();
+    const auto &value = m_lookups.profile.watch(this)->state();
     const bool shown = value.hasData() && value.value->has_value();
     m_edit->setVisible(shown);
     m_delete->setVisible(shown);
@@ -353,7 +281,7 @@ void CustomerDetailScreen::renderProfile()
 
 void CustomerDetailScreen::renderTopItems()
 {
-    const auto &value = m_container.watch(customerTopItemsProvider(m_id), this)->state();
+    const auto &value = m_lookups.topItems.watch(this)->state();
     if (value.isLoading()) {
         m_topState->setCurrentIndex(0);
         return;
@@ -375,7 +303,7 @@ void CustomerDetailScreen::renderTopItems()
 
 void CustomerDetailScreen::renderBills()
 {
-    const auto &value = m_container.watch(customerBillsProvider(m_id), this)->state();
+    const auto &value = m_lookups.bills.watch(this)->state();
     if (value.isLoading()) {
         m_billsState->setCurrentIndex(0);
         return;
@@ -392,7 +320,7 @@ void CustomerDetailScreen::renderBills()
 QCoro::Task<> CustomerDetailScreen::openBillLineItems(qint64 billId)
 {
     QPointer self(this);
-    auto repo = m_container.read(customerRepositoryProvider);
+    auto repo = m_deps.customers();
     std::optional<BillWithItems> bill;
     try {
         bill = co_await repo->getBillWithLines(billId);
@@ -405,36 +333,7 @@ QCoro::Task<> CustomerDetailScreen::openBillLineItems(qint64 billId)
         showAppSnackBar(u"Could not load bill lines"_s, QColor(0xFF323232), std::chrono::seconds(4));
         co_return;
     }
-    const QString title = u"Bill #%1 · lines"_s.arg(bill->bill.id);
-    QPointer<QDialog> dialog = new QDialog(this);
-    dialog->setObjectName(u"billLinesDialog"_s);
-    dialog->setWindowTitle(title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setMinimumWidth(420);
-    auto *column = new QVBoxLayout(dialog);
-    auto *heading = new QLabel(title, dialog);
-    heading->setObjectName(u"billLinesTitle"_s);
-    heading->setStyleSheet(u"font-size: 18px; font-weight: 600;"_s);
-    auto *model = new QStandardItemModel(dialog);
-    for (const BillItem &line : bill->items) {
-        auto *row = new QStandardItem(line.itemName + u"\nQty "_s + QString::number(line.quantity) + u" · "_s +
-                                      shortestDecimalText(line.taxPercent) + u"% tax\t"_s + symbol() +
-                                      formatAmountDecimals(line.total));
-        row->setEditable(false);
-        model->appendRow(row);
-    }
-    auto *lines = new QListView(dialog);
-    lines->setObjectName(u"billLinesList"_s);
-    lines->setAccessibleName(title);
-    lines->setModel(model);
-    auto *close = makeButton(u"Close"_s, u"billLinesClose"_s, dialog);
-    column->addWidget(heading);
-    column->addWidget(lines, 1);
-    column->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
-    dialog->setModal(true);
-    dialog->open();
-    close->setFocus();
+    showBillLinesDialog(this, *bill, symbol());
 }
 
 QCoro::Task<> CustomerDetailScreen::confirmDelete()
@@ -447,7 +346,7 @@ QCoro::Task<> CustomerDetailScreen::confirmDelete()
     if (!self || !confirmed)
         co_return;
     try {
-        auto repo = m_container.read(customerRepositoryProvider);
+        auto repo = m_deps.customers();
         co_await repo->deleteCustomer(m_id);
     } catch (const std::exception &e) {
         if (self)
@@ -462,16 +361,16 @@ QCoro::Task<> CustomerDetailScreen::confirmDelete()
 
 QCoro::Task<> CustomerDetailScreen::edit()
 {
-    const auto &value = m_container.read(customerByIdProvider(m_id))->state();
+    const auto &value = m_lookups.profile.read()->state();
     if (!value.hasData() || !value.value->has_value())
         co_return;
     const Customer customer = **value.value;
     QPointer self(this);
-    const bool saved = co_await CustomerFormScreen::open(this, m_container, customer);
+    const bool saved = co_await CustomerFormScreen::open(this, m_deps.customers, customer);
     if (!self || !saved)
         co_return;
     // Read the three lookups afresh so the saved fields show at once.
-    m_container.invalidate(customerByIdProvider(m_id));
-    m_container.invalidate(customerBillsProvider(m_id));
-    m_container.invalidate(customerTopItemsProvider(m_id));
+    m_lookups.profile.invalidate();
+    m_lookups.bills.invalidate();
+    m_lookups.topItems.invalidate();
 }

@@ -1,40 +1,18 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/database/records.h"
+#include "features/customers/presentation/billhistorymodel.h"
+#include "features/customers/presentation/customerscreensdeps.h"
 
-class ProviderContainer;
 class QLabel;
 class QListView;
 class QPushButton;
 class QStackedWidget;
 class QStandardItemModel;
-
-// A customer's bills, newest first, handed to the view a slice at a time as it scrolls.
-class BillHistoryModel : public QAbstractListModel
-{
-    Q_OBJECT
-public:
-    static constexpr int sliceSize = 100;
-    enum Role { IdRole = Qt::UserRole + 1, LabelRole, DetailRole, AmountRole };
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
-    void reset(QList<Bill> bills, QString currencySymbol);
-    qsizetype totalCount() const { return m_bills.size(); }
-
-private:
-    QList<Bill> m_bills;
-    QString m_symbol;
-    int m_shown = 0;
-};
 
 // One customer: contact data and figures, the items usually bought, every bill with its lines on
 // demand; edit and delete. Its three lookups load and fail each on their own.
@@ -42,14 +20,17 @@ class CustomerDetailScreen : public QWidget
 {
     Q_OBJECT
 public:
-    CustomerDetailScreen(ProviderContainer &container, qint64 customerId, QWidget *parent = nullptr);
+    CustomerDetailScreen(CustomerScreensDeps deps, qint64 customerId, QWidget *parent = nullptr);
 
     // Shows the detail as a page over the window of `from`, until it closes.
-    static QCoro::Task<> open(QWidget *from, ProviderContainer &container, qint64 customerId);
+    static QCoro::Task<> open(QWidget *from, CustomerScreensDeps deps, qint64 customerId);
 
     const BillHistoryModel &history() const { return m_history; }
 
 private:
+    QWidget *buildProfile(QWidget *parent);
+    QWidget *buildTopItems(QWidget *parent);
+    QWidget *buildHistory(QWidget *parent);
     void watchLookups();
     void renderProfile();
     void renderTopItems();
@@ -59,8 +40,9 @@ private:
     QCoro::Task<> edit();
     QString symbol() const;
 
-    ProviderContainer &m_container;
+    CustomerScreensDeps m_deps;
     qint64 m_id;
+    CustomerLookups m_lookups;
     BillHistoryModel m_history;
     QStandardItemModel *m_topItems;
 

@@ -3,17 +3,25 @@
 #include <QPointer>
 
 #include "core/router/approuter.h"
+#include "features/customers/data/customerrepository.h"
 #include "features/customers/presentation/customerformscreen.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<CustomerFormPages> customerFormPagesProvider(u"customerFormPagesProvider"_s, [](ProviderContainer &) {
-    return std::static_pointer_cast<CustomerFormPages>(std::make_shared<CustomerFormScreenPages>());
+const Provider<CustomerFormPages> customerFormPagesProvider(u"customerFormPagesProvider"_s, [](ProviderContainer &c) {
+    // The form reads the repository when it saves: a restore replaces it.
+    auto pages = std::make_shared<CustomerFormScreenPages>([&c] { return c.read(customerRepositoryProvider); });
+    return std::static_pointer_cast<CustomerFormPages>(pages);
 });
 
-QWidget *CustomerFormScreenPages::newCustomerForm(ProviderContainer &container)
+CustomerFormScreenPages::CustomerFormScreenPages(std::function<std::shared_ptr<CustomerRepository>()> customers)
+    : m_customers(std::move(customers))
 {
-    return new CustomerFormScreen(container, std::nullopt);
+}
+
+QWidget *CustomerFormScreenPages::newCustomerForm(ProviderContainer &)
+{
+    return new CustomerFormScreen(m_customers, std::nullopt);
 }
 
 QCoro::Task<bool> openNewCustomerForm(ProviderContainer &container, QWidget *from)

@@ -2,8 +2,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
+
 #include "core/providers/providercontainer.h"
 
+class CustomerRepository;
 class QWidget;
 
 // Builds the new-customer form as a page. The page is pushed above the shell and closes itself
@@ -19,7 +23,11 @@ public:
 class CustomerFormScreenPages : public CustomerFormPages
 {
 public:
+    explicit CustomerFormScreenPages(std::function<std::shared_ptr<CustomerRepository>()> customers);
     QWidget *newCustomerForm(ProviderContainer &container) override;
+
+private:
+    std::function<std::shared_ptr<CustomerRepository>()> m_customers;
 };
 
 extern const Provider<CustomerFormPages> customerFormPagesProvider;

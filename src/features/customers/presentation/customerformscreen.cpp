@@ -11,7 +11,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/providers/providercontainer.h"
 #include "core/router/approuter.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
@@ -46,8 +45,8 @@ QPlainTextEdit *multiLine(const QString &name, int lines, QWidget *parent)
 }
 } // namespace
 
-CustomerFormScreen::CustomerFormScreen(ProviderContainer &container, std::optional<Customer> customer, QWidget *parent)
-    : QWidget(parent), m_container(container), m_customer(std::move(customer))
+CustomerFormScreen::CustomerFormScreen(Repository customers, std::optional<Customer> customer, QWidget *parent)
+    : QWidget(parent), m_customers(std::move(customers)), m_customer(std::move(customer))
 {
     setObjectName(u"customerFormScreen"_s);
     auto *column = new QVBoxLayout(this);
@@ -114,10 +113,9 @@ CustomerFormScreen::CustomerFormScreen(ProviderContainer &container, std::option
         connect(edit, &QLineEdit::returnPressed, this, [this] { save(); });
 }
 
-QCoro::Task<bool> CustomerFormScreen::open(QWidget *from, ProviderContainer &container,
-                                           std::optional<Customer> customer)
+QCoro::Task<bool> CustomerFormScreen::open(QWidget *from, Repository customers, std::optional<Customer> customer)
 {
-    auto *form = new CustomerFormScreen(container, std::move(customer));
+    auto *form = new CustomerFormScreen(std::move(customers), std::move(customer));
     const QVariant result = co_await PageOverlay::showForResult(from, form);
     co_return result.toBool();
 }
@@ -172,7 +170,7 @@ QCoro::Task<> CustomerFormScreen::save()
     const auto email = optionalText(m_email->text());
     const auto address = optionalText(m_address->toPlainText());
     const auto notes = optionalText(m_notes->toPlainText());
-    auto repo = m_container.read(customerRepositoryProvider);
+    auto repo = m_customers();
     try {
         if (m_customer) {
             Customer edited = *m_customer;

@@ -4,11 +4,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/database/records.h"
 
-class ProviderContainer;
+class CustomerRepository;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -20,11 +22,13 @@ class CustomerFormScreen : public QWidget
 {
     Q_OBJECT
 public:
-    CustomerFormScreen(ProviderContainer &container, std::optional<Customer> customer, QWidget *parent = nullptr);
+    // `customers` gives the open database's repository each time (a restore replaces it).
+    using Repository = std::function<std::shared_ptr<CustomerRepository>()>;
+
+    CustomerFormScreen(Repository customers, std::optional<Customer> customer, QWidget *parent = nullptr);
 
     // Shows the form as a page over the window of `from`; true when a customer was saved.
-    static QCoro::Task<bool> open(QWidget *from, ProviderContainer &container,
-                                  std::optional<Customer> customer = std::nullopt);
+    static QCoro::Task<bool> open(QWidget *from, Repository customers, std::optional<Customer> customer = std::nullopt);
 
     bool isSaving() const { return m_saving; }
 
@@ -37,7 +41,7 @@ private:
     // Closes the page it is shown in; false when it is in none.
     bool closeWith(bool saved);
 
-    ProviderContainer &m_container;
+    Repository m_customers;
     std::optional<Customer> m_customer;
     bool m_saving = false;
     QLineEdit *m_name;

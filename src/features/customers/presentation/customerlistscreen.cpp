@@ -16,7 +16,6 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/progressspinner.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/rowtap.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customerformat.h"
@@ -139,8 +138,8 @@ QWidget *centred(QWidget *parent, const QList<QWidget *> &widgets)
 }
 } // namespace
 
-CustomerListScreen::CustomerListScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+CustomerListScreen::CustomerListScreen(CustomerScreensDeps deps, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps))
 {
     setObjectName(u"customerListScreen"_s);
     auto *column = new QVBoxLayout(this);
@@ -202,13 +201,13 @@ CustomerListScreen::CustomerListScreen(ProviderContainer &container, QWidget *pa
     setTabOrder(retry, add);
 
     // The field shows the kept search text, so the field and the list's filter agree.
-    const QString kept = m_container.read(customerSearchQueryProvider)->state();
+    const QString kept = m_deps.searchQuery->state();
     m_search->setText(kept);
     m_lastQuery = kept;
     connect(m_search, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_container.read(customerSearchQueryProvider)->setState(text); });
-    watchNotifier(m_container, customerSearchQueryProvider, this, [this] {
-        const QString query = m_container.read(customerSearchQueryProvider)->state();
+            [this](const QString &text) { m_deps.searchQuery->setState(text); });
+    connect(m_deps.searchQuery.get(), &Notifier::changed, this, [this] {
+        const QString query = m_deps.searchQuery->state();
         if (query == m_lastQuery)
             return;
         m_lastQuery = query;
@@ -216,9 +215,9 @@ CustomerListScreen::CustomerListScreen(ProviderContainer &container, QWidget *pa
             m_search->setText(query);
         refresh();
     });
-    watchNotifier(m_container, currencyProvider, this,
-                  [this] { m_model.setCurrencySymbol(m_container.read(currencyProvider)->state()); });
-    m_model.setCurrencySymbol(m_container.read(currencyProvider)->state());
+    connect(m_deps.currency.get(), &Notifier::changed, this,
+            [this] { m_model.setCurrencySymbol(m_deps.currency->state()); });
+    m_model.setCurrencySymbol(m_deps.currency->state());
     connect(retry, &QPushButton::clicked, this, [this] { refresh(); });
     connect(add, &QPushButton::clicked, this, [this] { addCustomer(); });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
@@ -254,8 +253,8 @@ QCoro::Task<> CustomerListScreen::refresh()
     render();
     QPointer self(this);
     try {
-        auto repo = m_container.read(customerRepositoryProvider);
-        const QString query = m_container.read(customerSearchQueryProvider)->state();
+        auto repo = m_deps.customers();
+        const QString query = m_deps.searchQuery->state();
         const qint64 count = co_await repo->countCustomers(query);
         if (!self || generation != m_generation)
             co_return;
@@ -293,8 +292,8 @@ QCoro::Task<> CustomerListScreen::loadMore()
     render();
     QPointer self(this);
     try {
-        auto repo = m_container.read(customerRepositoryProvider);
-        const QString query = m_container.read(customerSearchQueryProvider)->state();
+        auto repo = m_deps.customers();
+        const QString query = m_deps.searchQuery->state();
         const QList<Customer> page = co_await repo->listCustomersPage(pageSize, query, m_model.rowCount());
         if (!self || generation != m_generation)
             co_return;
@@ -317,7 +316,7 @@ QCoro::Task<> CustomerListScreen::openCustomer(qint64 id)
         co_return;
     m_pageOpen = true;
     QPointer self(this);
-    co_await CustomerDetailScreen::open(this, m_container, id);
+    co_await CustomerDetailScreen::open(this, m_deps, id);
     if (!self)
         co_return;
     m_pageOpen = false;
@@ -330,7 +329,7 @@ QCoro::Task<> CustomerListScreen::addCustomer()
         co_return;
     m_pageOpen = true;
     QPointer self(this);
-    co_await CustomerFormScreen::open(this, m_container);
+    co_await CustomerFormScreen::open(this, m_deps.customers);
     if (!self)
         co_return;
     m_pageOpen = false;

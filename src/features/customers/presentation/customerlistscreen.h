@@ -7,8 +7,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/database/records.h"
+#include "features/customers/presentation/customerscreensdeps.h"
 
-class ProviderContainer;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -44,7 +44,7 @@ public:
     static constexpr int pageSize = 40;
     static constexpr int scrollThreshold = 240;
 
-    explicit CustomerListScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit CustomerListScreen(CustomerScreensDeps deps, QWidget *parent = nullptr);
 
     const CustomerListModel &model() const { return m_model; }
     qint64 totalCount() const { return m_total; }
@@ -59,7 +59,7 @@ private:
     void onScroll();
     void render();
 
-    ProviderContainer &m_container;
+    CustomerScreensDeps m_deps;
     CustomerListModel m_model;
     qint64 m_total = 0;
     bool m_loading = true;

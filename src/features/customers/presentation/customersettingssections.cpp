@@ -8,7 +8,6 @@
 #include "core/providers/providercontainer.h"
 #include "core/router/approuter.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/settingsregistry.h"
 #include "core/widgets/settingssectioncard.h"
 #include "features/customers/domain/customermodule.h"
@@ -17,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace CustomerSettingsSections {
 
-QWidget *customerModule(ProviderContainer &c, bool dark, QWidget *parent)
+QWidget *customerModule(std::shared_ptr<CustomerModuleNotifier> module, bool dark, QWidget *parent)
 {
     auto *card =
         new SettingsSectionCard(u"people"_s, u"Customer database"_s,
@@ -40,16 +39,15 @@ QWidget *customerModule(ProviderContainer &c, bool dark, QWidget *parent)
     detailColumn->addWidget(open);
     card->contentLayout()->addWidget(details);
 
-    auto render = [&c, enabled, details] {
-        const bool on = c.read(customerModuleEnabledProvider)->state();
+    auto render = [module, enabled, details] {
+        const bool on = module->state();
         const QSignalBlocker block(enabled);
         enabled->setChecked(on);
         details->setVisible(on);
     };
     render();
-    watchNotifier(c, customerModuleEnabledProvider, card, render);
-    QObject::connect(enabled, &QCheckBox::toggled, card,
-                     [&c](bool on) { c.read(customerModuleEnabledProvider)->setEnabled(on); });
+    QObject::connect(module.get(), &Notifier::changed, card, render);
+    QObject::connect(enabled, &QCheckBox::toggled, card, [module](bool on) { module->setEnabled(on); });
     QObject::connect(open, &QPushButton::clicked, card, [card] {
         // The customer list replaces the settings page inside the shell.
         if (AppRouter *router = AppRouter::of(card))
@@ -62,9 +60,9 @@ QWidget *customerModule(ProviderContainer &c, bool dark, QWidget *parent)
 
 void registerCustomerSettingsSections(SettingsRegistry &registry)
 {
-    registry.add({SettingsTab::general, 5, u"Customers & loyalty"_s,
-                  u"Customer database, visit tracking, and lifetime spend."_s, u"customers"_s,
-                  [](const SettingsSectionContext &s) {
-                      return CustomerSettingsSections::customerModule(s.container, s.dark);
-                  }});
+    registry.add(
+        {SettingsTab::general, 5, u"Customers & loyalty"_s, u"Customer database, visit tracking, and lifetime spend."_s,
+         u"customers"_s, [](const SettingsSectionContext &s) {
+             return CustomerSettingsSections::customerModule(s.container.read(customerModuleEnabledProvider), s.dark);
+         }});
 }

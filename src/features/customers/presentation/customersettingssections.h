@@ -1,13 +1,15 @@
 #pragma once
 
-class ProviderContainer;
+#include <memory>
+
+class CustomerModuleNotifier;
 class QWidget;
 class SettingsRegistry;
 
 // The customers' section of the settings page: the customer database switch and the way to it.
 namespace CustomerSettingsSections {
 
-QWidget *customerModule(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
+QWidget *customerModule(std::shared_ptr<CustomerModuleNotifier> module, bool dark, QWidget *parent = nullptr);
 
 } // namespace CustomerSettingsSections
 

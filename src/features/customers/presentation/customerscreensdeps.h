@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+#include "core/widgets/providerwatch.h"
+#include "features/customers/domain/customerproviders.h"
+
+class CurrencyNotifier;
+class CustomerRepository;
+
+// One customer's three lookups. Each is dropped and loaded afresh after an edit.
+struct CustomerLookups
+{
+    ProviderHandle<CustomerLookup> profile;
+    ProviderHandle<CustomerBillsLookup> bills;
+    ProviderHandle<CustomerTopItemsLookup> topItems;
+};
+
+// What the customer screens work with. The repository is read when used (a restore replaces it).
+struct CustomerScreensDeps
+{
+    std::function<std::shared_ptr<CustomerRepository>()> customers;
+    std::shared_ptr<CurrencyNotifier> currency;
+    std::shared_ptr<CustomerSearchQueryNotifier> searchQuery;
+    std::function<CustomerLookups(qint64 customerId)> lookups;
+};
