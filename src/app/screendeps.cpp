@@ -1,7 +1,10 @@
 #include "app/screendeps.h"
 
 #include "core/database/appdatabase.h"
+#include "core/platform/pathprovider.h"
+#include "core/platform/sharesheet.h"
 #include "core/state/currency.h"
+#include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/registerprinting.h"
@@ -12,6 +15,7 @@
 #include "features/quotations/data/quotationrepository.h"
 #include "features/quotations/presentation/createestimatescreen.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
+#include "features/reports/presentation/reportsdeps.h"
 #include "features/returns/presentation/returnsscreen.h"
 
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c)
@@ -46,4 +50,12 @@ CustomerScreensDeps customerScreensDeps(ProviderContainer &c)
     };
     return {readerOf(c, customerRepositoryProvider), c.read(currencyProvider), c.read(customerSearchQueryProvider),
             lookups};
+}
+
+ReportsDeps reportsDeps(ProviderContainer &c)
+{
+    return {c.read(themeModeProvider),           c.read(currencyProvider),
+            c.read(shopProfileProvider),         {c, appDatabaseProvider},
+            readerOf(c, billRepositoryProvider), c.read(pathProviderProvider),
+            c.read(shareSheetProvider)};
 }

@@ -17,6 +17,7 @@ struct CreateEstimateScreenDeps;
 struct CustomerScreensDeps;
 struct DashboardScreenDeps;
 struct QuotationsListScreenDeps;
+struct ReportsDeps;
 struct ReturnsScreenDeps;
 
 // What each screen of the smaller features is built with, read from the container: its route
@@ -25,4 +26,5 @@ CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c);
 CustomerScreensDeps customerScreensDeps(ProviderContainer &c);
 DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c);
 QuotationsListScreenDeps quotationsListScreenDeps(ProviderContainer &c);
+ReportsDeps reportsDeps(ProviderContainer &c);
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c);

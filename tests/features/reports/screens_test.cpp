@@ -121,7 +121,7 @@ TEST(ReportsScreenTest, OnlyTheLatestLoadIsShown)
 {
     ScreenShop shop;
     shop.addBill({QDateTime::currentDateTime(), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
-    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
     QStringList loaded;
     QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &key) { loaded << key; });
     // Two refreshes before the worker answers: the first load's results arrive stale.
@@ -159,7 +159,7 @@ TEST(ReportsScreenTest, FigureCardsShowTheirIconsInBothLooks)
         await(shop.container().read(themeModeProvider)->whenLoaded());
         if (shop.container().read(themeModeProvider)->state() != dark)
             await(shop.container().read(themeModeProvider)->toggleTheme());
-        auto *screen = shop.mount(new ReportsScreen(shop.container()));
+        auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
         QStringList loaded;
         QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &key) { loaded << key; });
         ASSERT_TRUE(pollUntil([&] { return loaded.size() >= 10; }));
@@ -176,7 +176,7 @@ TEST(ReportsScreenTest, FigureCardsShowTheirIconsInBothLooks)
 TEST(ReportsScreenTest, PresetsRefreshAndViews)
 {
     ScreenShop shop;
-    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
     const QDate today = QDate::currentDate();
     EXPECT_EQ(screen->dateRange().start.date(), today.addDays(-30));
     QTest::mouseClick(screen->findChild<QPushButton *>(u"presetToday"_s), Qt::LeftButton);
@@ -205,7 +205,7 @@ TEST(ReportsScreenTest, HistoryPagesOf100)
     const QDateTime base = QDateTime::currentDateTime().addDays(-1);
     for (int i = 0; i < 101; ++i)
         shop.addBill({base.addSecs(i), 1.0, u"Cash"_s, {}, false, std::nullopt, std::nullopt, i == 100});
-    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
     QStringList loaded;
     QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &key) { loaded << key; });
     screen->showView(ReportsScreen::HeaderView::history);
@@ -241,7 +241,7 @@ TEST(ReportsScreenTest, ExportsShareTheirFilesAndReportFailures)
 {
     ScreenShop shop;
     shop.addBill({QDateTime::currentDateTime(), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10, 0, u"0902"_s}}});
-    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
     screen->setDatePreset(1);
     auto *menu = screen->findChild<ReportExportMenu *>();
     const QString stamp = QDate::currentDate().toString(u"yyyyMMdd"_s);
@@ -272,7 +272,7 @@ TEST(ReportsScreenTest, AScreenClosedBeforeSharingSharesNothing)
 {
     ScreenShop shop;
     shop.addBill({QDateTime::currentDateTime(), 10.0});
-    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
     auto *menu = screen->findChild<ReportExportMenu *>();
     auto task = menu->run(u"gst"_s);
     delete screen;
@@ -284,7 +284,7 @@ TEST(ReportsScreenTest, ZReportDialog)
 {
     ScreenShop shop;
     shop.addBill({QDateTime::currentDateTime(), 10.0, u"UPI"_s});
-    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
     await(screen->findChild<ReportExportMenu *>()->run(u"z"_s));
     auto *dialog = screen->findChild<QDialog *>(u"zReportDialog"_s);
     ASSERT_NE(dialog, nullptr);
@@ -307,7 +307,7 @@ TEST(ReportsScreenTest, CustomExportDialogFromTheKeyboard)
 {
     ScreenShop shop;
     shop.addBill({QDateTime::currentDateTime(), 10.0});
-    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
     screen->setDatePreset(1);
     auto task = screen->findChild<ReportExportMenu *>()->run(u"custom"_s);
     auto *dialog = screen->findChild<CustomExportDialog *>();
@@ -338,7 +338,7 @@ TEST(ReportsScreenTest, CustomExportDialogFromTheKeyboard)
 TEST(ReportsScreenTest, BillPdfPickerPagesAndCancels)
 {
     ScreenShop shop;
-    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
     auto *menu = screen->findChild<ReportExportMenu *>();
     await(menu->run(u"pdf"_s));
     ASSERT_TRUE(pollUntil([&] { return shop.message() == u"No bills to export"_s; }));
@@ -383,7 +383,7 @@ namespace {
 TEST(ReportsScreenTest, DatePickerBoundsCancelAndPick)
 {
     ScreenShop shop;
-    auto *screen = shop.mount(new ReportsScreen(shop.container()));
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
     const ReportDateRange before = screen->dateRange();
     auto open = [&] {
         auto task = screen->pickDateRange();

@@ -4,11 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPieSeries>
-#include <QPieSlice>
-#include <QChartView>
-#include <QProgressBar>
-#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -19,57 +14,16 @@
 #include "core/database/billstoragequeries.h"
 #include "core/logging/applog.h"
 #include "core/state/currency.h"
-#include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/plainlabel.h"
 #include "features/inventory/domain/stockutils.h"
 #include "features/reports/domain/dailysales.h"
+#include "features/reports/presentation/analyticscards.h"
 #include "features/reports/presentation/dailysaleslinechart.h"
 #include "features/reports/presentation/reportwidgets.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-
-struct Summary
-{
-    double totalRevenue = 0.0;
-    qint64 billCount = 0;
-    double avgOrderValue = 0.0;
-    QString topItem;
-};
-
-QCoro::Task<Summary> getSummaryStats(AppDatabase &db, QDateTime from, QDateTime to)
-{
-    // Both reads are queued at once, so the card does not wait behind every other card's reads.
-    QCoro::Task<RevenueAndCount> totals = BillStorageQueries::revenueAndCount(db, from, to);
-    QCoro::Task<std::optional<QString>> topName = BillStorageQueries::topItemNameByRevenue(db, from, to);
-    const RevenueAndCount rc = co_await std::move(totals);
-    Summary s;
-    s.totalRevenue = rc.totalRevenue;
-    s.billCount = rc.billCount;
-    s.avgOrderValue = rc.billCount >= 1 ? rc.totalRevenue / double(rc.billCount) : 0.0;
-    const std::optional<QString> top = co_await std::move(topName);
-    s.topItem = top.value_or(u"N/A"_s);
-    co_return s;
-}
-
-struct InventorySummary
-{
-    InventoryTotals totals;
-    QList<Item> items;
-};
-
-QCoro::Task<InventorySummary> getInventoryStats(AppDatabase &db)
-{
-    QCoro::Task<InventoryTotals> totals = BillStorageQueries::inventoryTotals(db);
-    QCoro::Task<QList<Item>> lowest = BillStorageQueries::itemsLowestStock(db);
-    InventorySummary s;
-    s.totals = co_await std::move(totals);
-    s.items = co_await std::move(lowest);
-    co_return s;
-}
 
 template <class T, class Show>
 QCoro::Task<> runCard(QPointer<AnalyticsTabs> self, AnalyticsTabs::Slot *slot, QString key, QCoro::Task<T> task,
@@ -95,85 +49,6 @@ QCoro::Task<> runCard(QPointer<AnalyticsTabs> self, AnalyticsTabs::Slot *slot, Q
     emit self->cardLoaded(key);
 }
 
-// One tab's page: a scrolling column with the screen's inner margin.
-QVBoxLayout *scrollPage(QTabWidget *tabs, const QString &title, const QString &objectName)
-{
-    auto *scroll = new QScrollArea(tabs);
-    scroll->setObjectName(objectName);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *content = new QWidget;
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(24);
-    scroll->setWidget(content);
-    tabs->addTab(scroll, plainLabel(title));
-    return col;
-}
-
-AnalyticsTabs::Slot makeSlot(QWidget *parent, const QString &objectName)
-{
-    AnalyticsTabs::Slot s;
-    s.host = new QWidget(parent);
-    s.host->setObjectName(objectName);
-    s.layout = new QVBoxLayout(s.host);
-    s.layout->setContentsMargins(0, 0, 0, 0);
-    return s;
-}
-
-// A titled card on a tab page whose body is one card slot.
-ReportCard *slotCard(QWidget *page, const QString &title, const QString &cardName, AnalyticsTabs::Slot &slot,
-                     const QString &slotName)
-{
-    auto *card = new ReportCard(title, false, page);
-    card->setObjectName(cardName);
-    slot = makeSlot(card, slotName);
-    card->body()->addWidget(slot.host);
-    return card;
-}
-
-QWidget *kpiCard(const QString &title, const QString &icon, const QString &value, bool smallValue, bool dark,
-                 const QString &objectName, const QColor &accent = QColor())
-{
-    const AppColors c = AppTheme::colors(dark);
-    auto *card = new QFrame;
-    card->setObjectName(objectName);
-    card->setStyleSheet(u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }"_s.arg(
-        objectName, c.surface.name(), c.cardBorder.name()));
-    card->setMinimumHeight(96);
-    auto *col = new QVBoxLayout(card);
-    auto *mark = new QLabel(card);
-    mark->setObjectName(objectName + u"Icon"_s);
-    mark->setFixedSize(28, 28);
-    mark->setAlignment(Qt::AlignCenter);
-    const QColor ink = accent.isValid() ? accent : c.primary;
-    QColor tint = ink;
-    tint.setAlphaF(0.15);
-    mark->setStyleSheet(u"background: %1; border-radius: 6px;"_s.arg(tint.name(QColor::HexArgb)));
-    mark->setPixmap(AppIcons::pixmap(icon, ink, 18, false, Qt::white, card->devicePixelRatioF()));
-    col->addWidget(mark);
-    col->addStretch(1);
-    auto *t = new QLabel(title, card);
-    t->setStyleSheet(u"color: %1;"_s.arg(c.secondaryText.name()));
-    t->setWordWrap(true);
-    auto *v = new QLabel(value, card);
-    v->setObjectName(objectName + u"Value"_s);
-    QFont f = AppTheme::font(TextStyle::titleLarge);
-    f.setPixelSize(smallValue ? 18 : 24);
-    f.setBold(true);
-    v->setFont(f);
-    v->setMinimumWidth(1);
-    v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    col->addWidget(t);
-    col->addWidget(v);
-    card->setAccessibleName(title + u": "_s + value);
-    return card;
-}
-
-const QColor kPalette[] = {QColor(0xFF1E88E5), QColor(0xFF8E24AA), QColor(0xFFFB8C00),
-                           QColor(0xFF43A047), QColor(0xFFE53935), QColor(0xFF00897B)};
-
 } // namespace
 
 AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
@@ -183,60 +58,62 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
     setDocumentMode(true);
 
     // Overview & Sales.
-    QVBoxLayout *overview = scrollPage(this, u"Overview & Sales"_s, u"overviewTab"_s);
+    QVBoxLayout *overview = AnalyticsCards::scrollPage(this, u"Overview & Sales"_s, u"overviewTab"_s);
     QWidget *page = overview->parentWidget();
-    m_summary = makeSlot(page, u"summaryCard"_s);
+    m_summary = AnalyticsCards::makeSlot(page, u"summaryCard"_s);
     overview->addWidget(m_summary.host);
     auto *chartCard = new ReportCard(u"Daily Sales Trend"_s, false, page);
     chartCard->setObjectName(u"dailySalesCard"_s);
     chartCard->setFixedHeight(400);
     m_chartRangeLabel = new QLabel(chartCard);
     chartCard->titleRow()->addWidget(m_chartRangeLabel);
-    m_dailySales = makeSlot(chartCard, u"dailySalesBody"_s);
+    m_dailySales = AnalyticsCards::makeSlot(chartCard, u"dailySalesBody"_s);
     chartCard->body()->addWidget(m_dailySales.host);
     overview->addWidget(chartCard);
-    overview->addWidget(
-        slotCard(page, u"Recent Transactions"_s, u"transactionsCard"_s, m_bills, u"transactionsBody"_s));
+    overview->addWidget(AnalyticsCards::slotCard(page, u"Recent Transactions"_s, u"transactionsCard"_s, m_bills,
+                                                 u"transactionsBody"_s));
     overview->addStretch(1);
 
     // Categories.
-    QVBoxLayout *categories = scrollPage(this, u"Categories"_s, u"categoriesTab"_s);
+    QVBoxLayout *categories = AnalyticsCards::scrollPage(this, u"Categories"_s, u"categoriesTab"_s);
     page = categories->parentWidget();
     auto *pair = new QHBoxLayout;
     pair->setSpacing(24);
     auto *pieCard = new ReportCard(u"Sales by Category"_s, false, page);
     pieCard->setObjectName(u"categoryChartCard"_s);
     pieCard->setFixedHeight(400);
-    m_catPie = makeSlot(pieCard, u"categoryPie"_s);
+    m_catPie = AnalyticsCards::makeSlot(pieCard, u"categoryPie"_s);
     pieCard->body()->addWidget(m_catPie.host, 1);
-    m_catLegend = makeSlot(pieCard, u"categoryLegend"_s);
+    m_catLegend = AnalyticsCards::makeSlot(pieCard, u"categoryLegend"_s);
     m_catLegend.host->setFixedHeight(60);
     pieCard->body()->addWidget(m_catLegend.host);
     ReportCard *tableCard =
-        slotCard(page, u"Category Breakdown"_s, u"categoryTableCard"_s, m_catTable, u"categoryTable"_s);
+        AnalyticsCards::slotCard(page, u"Category Breakdown"_s, u"categoryTableCard"_s, m_catTable, u"categoryTable"_s);
     pair->addWidget(pieCard, 2, Qt::AlignTop);
     pair->addWidget(tableCard, 3, Qt::AlignTop);
     categories->addLayout(pair);
     categories->addStretch(1);
 
     // Taxes & HSN.
-    QVBoxLayout *taxes = scrollPage(this, u"Taxes & HSN"_s, u"taxesTab"_s);
+    QVBoxLayout *taxes = AnalyticsCards::scrollPage(this, u"Taxes & HSN"_s, u"taxesTab"_s);
     page = taxes->parentWidget();
-    taxes->addWidget(slotCard(page, u"HSN & Tax Report"_s, u"hsnCard"_s, m_hsn, u"hsnBody"_s));
+    taxes->addWidget(AnalyticsCards::slotCard(page, u"HSN & Tax Report"_s, u"hsnCard"_s, m_hsn, u"hsnBody"_s));
     taxes->addStretch(1);
 
     // Inventory & Stock.
-    QVBoxLayout *inventory = scrollPage(this, u"Inventory & Stock"_s, u"inventoryTab"_s);
+    QVBoxLayout *inventory = AnalyticsCards::scrollPage(this, u"Inventory & Stock"_s, u"inventoryTab"_s);
     page = inventory->parentWidget();
-    m_inventory = makeSlot(page, u"inventoryBody"_s);
+    m_inventory = AnalyticsCards::makeSlot(page, u"inventoryBody"_s);
     inventory->addWidget(m_inventory.host);
     inventory->addStretch(1);
 
     // Payments & Items.
-    QVBoxLayout *payments = scrollPage(this, u"Payments & Items"_s, u"paymentsTab"_s);
+    QVBoxLayout *payments = AnalyticsCards::scrollPage(this, u"Payments & Items"_s, u"paymentsTab"_s);
     page = payments->parentWidget();
-    payments->addWidget(slotCard(page, u"Payment mode breakdown"_s, u"paymentsCard"_s, m_payments, u"paymentsBody"_s));
-    payments->addWidget(slotCard(page, u"Top selling items"_s, u"topItemsCard"_s, m_topItems, u"topItemsBody"_s));
+    payments->addWidget(
+        AnalyticsCards::slotCard(page, u"Payment mode breakdown"_s, u"paymentsCard"_s, m_payments, u"paymentsBody"_s));
+    payments->addWidget(
+        AnalyticsCards::slotCard(page, u"Top selling items"_s, u"topItemsCard"_s, m_topItems, u"topItemsBody"_s));
     payments->addStretch(1);
 }
 
@@ -290,22 +167,25 @@ void AnalyticsTabs::startOverview()
 {
     AppDatabase &db = *m_db;
     const AnalyticsLoad l = m_load;
-    start(m_summary, u"summary-"_s, getSummaryStats(db, l.from, l.to), [this, l](const Summary &s) {
-        auto *grid = new QGridLayout;
-        grid->setSpacing(l.compact ? 12 : 24);
-        const QList<QWidget *> cards{
-            kpiCard(u"Total Sales"_s, u"payments"_s, formatCurrencyAmount(l.currencySymbol, s.totalRevenue), false,
-                    l.dark, u"kpiTotalSales"_s),
-            kpiCard(u"Transactions"_s, u"receipt_long"_s, QString::number(s.billCount), false, l.dark,
-                    u"kpiTransactions"_s),
-            kpiCard(u"Avg Order Value"_s, u"analytics"_s, formatCurrencyAmount(l.currencySymbol, s.avgOrderValue),
-                    false, l.dark, u"kpiAvgOrder"_s),
-            kpiCard(u"Top Selling Item"_s, u"star"_s, s.topItem, true, l.dark, u"kpiTopItem"_s)};
-        const int columns = l.compact ? 2 : 4;
-        for (int i = 0; i < cards.size(); ++i)
-            grid->addWidget(cards[i], i / columns, i % columns);
-        m_summary.layout->addLayout(grid);
-    });
+    start(m_summary, u"summary-"_s, AnalyticsCards::summaryStats(db, l.from, l.to),
+          [this, l](const AnalyticsCards::Summary &s) {
+              auto *grid = new QGridLayout;
+              grid->setSpacing(l.compact ? 12 : 24);
+              const QList<QWidget *> cards{
+                  AnalyticsCards::kpiCard(u"Total Sales"_s, u"payments"_s,
+                                          formatCurrencyAmount(l.currencySymbol, s.totalRevenue), false, l.dark,
+                                          u"kpiTotalSales"_s),
+                  AnalyticsCards::kpiCard(u"Transactions"_s, u"receipt_long"_s, QString::number(s.billCount), false,
+                                          l.dark, u"kpiTransactions"_s),
+                  AnalyticsCards::kpiCard(u"Avg Order Value"_s, u"analytics"_s,
+                                          formatCurrencyAmount(l.currencySymbol, s.avgOrderValue), false, l.dark,
+                                          u"kpiAvgOrder"_s),
+                  AnalyticsCards::kpiCard(u"Top Selling Item"_s, u"star"_s, s.topItem, true, l.dark, u"kpiTopItem"_s)};
+              const int columns = l.compact ? 2 : 4;
+              for (int i = 0; i < cards.size(); ++i)
+                  grid->addWidget(cards[i], i / columns, i % columns);
+              m_summary.layout->addLayout(grid);
+          });
 
     start(m_dailySales, u"daily-sales-"_s, BillStorageQueries::dateWiseRevenue(db, l.from, l.to),
           [this, l](const QList<QVariantMap> &rows) {
@@ -378,59 +258,13 @@ void AnalyticsTabs::startCategories()
                   if (rows.isEmpty()) {
                       m_catPie.layout->addWidget(ReportWidgets::centredText(u"No data available"_s, m_catPie.host));
                   } else {
-                      double total = 0.0;
-                      for (const QVariantMap &r : rows)
-                          total += salesRevenueAsDouble(r.value(u"totalRevenue"_s));
-                      auto *series = new QPieSeries;
-                      series->setHoleSize(0.33);
-                      series->setPieSize(1.0);
-                      for (qsizetype i = 0; i < rows.size(); ++i) {
-                          const double v = salesRevenueAsDouble(rows[i].value(u"totalRevenue"_s));
-                          const QString title = QString::number(total > 0 ? v / total * 100 : 0.0, 'f', 0) + u'%';
-                          QPieSlice *slice = series->append(title, v);
-                          slice->setColor(kPalette[i % 6]);
-                          slice->setBorderColor(AppTheme::colors(l.dark).surface);
-                          slice->setBorderWidth(2);
-                          slice->setLabelVisible(true);
-                          slice->setLabelPosition(QPieSlice::LabelInsideNormal);
-                          slice->setLabelColor(Qt::white);
-                          QFont bold = slice->labelFont();
-                          bold.setBold(true);
-                          slice->setLabelFont(bold);
-                      }
-                      auto *chart = new QChart;
-                      chart->addSeries(series);
-                      chart->legend()->hide();
-                      chart->setBackgroundVisible(false);
-                      chart->setAnimationOptions(QChart::SeriesAnimations);
-                      chart->setAnimationDuration(150);
-                      auto *view = new QChartView(chart, m_catPie.host);
-                      view->setObjectName(u"categoryPieChart"_s);
-                      view->setRenderHint(QPainter::Antialiasing);
-                      m_catPie.layout->addWidget(view);
+                      m_catPie.layout->addWidget(AnalyticsCards::categoryRing(rows, l.dark, m_catPie.host));
                   }
                   emit cardLoaded(m_catPie.key);
               }
               if (m_catLegend.key == u"cat-legend-"_s + l.cacheKey) {
                   ReportWidgets::clearLayout(m_catLegend.layout);
-                  auto *strip = new QScrollArea(m_catLegend.host);
-                  strip->setFrameShape(QFrame::NoFrame);
-                  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                  auto *inner = new QWidget;
-                  auto *row = new QHBoxLayout(inner);
-                  for (qsizetype i = 0; i < rows.size(); ++i) {
-                      auto *square = new QLabel(inner);
-                      square->setFixedSize(12, 12);
-                      square->setStyleSheet(u"background: %1;"_s.arg(kPalette[i % 6].name()));
-                      auto *name = new QLabel(rows[i].value(u"categoryName"_s).toString(), inner);
-                      row->addWidget(square);
-                      row->addWidget(name);
-                      row->addSpacing(16);
-                  }
-                  row->addStretch(1);
-                  strip->setWidget(inner);
-                  strip->setWidgetResizable(true);
-                  m_catLegend.layout->addWidget(strip);
+                  m_catLegend.layout->addWidget(AnalyticsCards::categoryLegend(rows, m_catLegend.host));
                   emit cardLoaded(m_catLegend.key);
               }
           });
@@ -466,51 +300,54 @@ void AnalyticsTabs::startTaxes()
 void AnalyticsTabs::startInventory()
 {
     const AnalyticsLoad l = m_load;
-    start(m_inventory, u"inventory-"_s, getInventoryStats(*m_db), [this, l](const InventorySummary &s) {
-        auto *grid = new QGridLayout;
-        grid->setSpacing(l.compact ? 12 : 16);
-        const AppColors c = AppTheme::colors(l.dark);
-        const QList<QWidget *> cards{kpiCard(u"Total Items"_s, u"inventory"_s, QString::number(s.totals.totalItems),
-                                             false, l.dark, u"invTotalItems"_s, c.primary),
-                                     kpiCard(u"Low Stock"_s, u"error_outline"_s,
-                                             QString::number(s.totals.lowStockCount), false, l.dark, u"invLowStock"_s,
-                                             ReportWidgets::warnOrange),
-                                     kpiCard(u"Out of Stock"_s, u"close"_s, QString::number(s.totals.outOfStockCount),
-                                             false, l.dark, u"invOutOfStock"_s, ReportWidgets::errorRed),
-                                     kpiCard(u"Total Valuation"_s, u"payments"_s,
-                                             formatCurrencyAmount(l.currencySymbol, s.totals.totalValuation), false,
-                                             l.dark, u"invValuation"_s, ReportWidgets::okGreen)};
-        const int columns = l.compact ? 2 : 4;
-        for (int i = 0; i < cards.size(); ++i)
-            grid->addWidget(cards[i], i / columns, i % columns);
-        m_inventory.layout->addLayout(grid);
-        m_inventory.layout->addSpacing(24);
+    start(m_inventory, u"inventory-"_s, AnalyticsCards::inventoryStats(*m_db),
+          [this, l](const AnalyticsCards::InventorySummary &s) {
+              auto *grid = new QGridLayout;
+              grid->setSpacing(l.compact ? 12 : 16);
+              const AppColors c = AppTheme::colors(l.dark);
+              const QList<QWidget *> cards{
+                  AnalyticsCards::kpiCard(u"Total Items"_s, u"inventory"_s, QString::number(s.totals.totalItems), false,
+                                          l.dark, u"invTotalItems"_s, c.primary),
+                  AnalyticsCards::kpiCard(u"Low Stock"_s, u"error_outline"_s, QString::number(s.totals.lowStockCount),
+                                          false, l.dark, u"invLowStock"_s, ReportWidgets::warnOrange),
+                  AnalyticsCards::kpiCard(u"Out of Stock"_s, u"close"_s, QString::number(s.totals.outOfStockCount),
+                                          false, l.dark, u"invOutOfStock"_s, ReportWidgets::errorRed),
+                  AnalyticsCards::kpiCard(u"Total Valuation"_s, u"payments"_s,
+                                          formatCurrencyAmount(l.currencySymbol, s.totals.totalValuation), false,
+                                          l.dark, u"invValuation"_s, ReportWidgets::okGreen)};
+              const int columns = l.compact ? 2 : 4;
+              for (int i = 0; i < cards.size(); ++i)
+                  grid->addWidget(cards[i], i / columns, i % columns);
+              m_inventory.layout->addLayout(grid);
+              m_inventory.layout->addSpacing(24);
 
-        auto *critical = new ReportCard(u"Critical Stock Items"_s, l.dark, m_inventory.host);
-        critical->setObjectName(u"criticalStockCard"_s);
-        QList<Item> low;
-        for (const Item &i : s.items)
-            if (isCriticalStock(i))
-                low.append(i);
-        if (low.isEmpty()) {
-            critical->body()->addWidget(ReportWidgets::centredText(u"All items are sufficiently stocked!"_s, critical));
-        } else {
-            QTableView *t = ReportWidgets::table({u"Item Name"_s, u"Current Stock"_s, u"Price"_s, u"Status"_s},
-                                                 critical, u"criticalStockTable"_s);
-            for (const Item &i : low) {
-                const bool out = isOutOfStock(i);
-                ReportWidgets::appendRow(
-                    t,
-                    {i.name, formatAvailableStock(i), formatCurrencyAmount(l.currencySymbol, i.price),
-                     out ? u"Out of Stock"_s : u"Low Stock"_s},
-                    {0, 1},
-                    {{1, stockStatusColor(i, l.dark)}, {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
-            }
-            ReportWidgets::fitToRows(t);
-            critical->body()->addWidget(t);
-        }
-        m_inventory.layout->addWidget(critical);
-    });
+              auto *critical = new ReportCard(u"Critical Stock Items"_s, l.dark, m_inventory.host);
+              critical->setObjectName(u"criticalStockCard"_s);
+              QList<Item> low;
+              for (const Item &i : s.items)
+                  if (isCriticalStock(i))
+                      low.append(i);
+              if (low.isEmpty()) {
+                  critical->body()->addWidget(
+                      ReportWidgets::centredText(u"All items are sufficiently stocked!"_s, critical));
+              } else {
+                  QTableView *t = ReportWidgets::table({u"Item Name"_s, u"Current Stock"_s, u"Price"_s, u"Status"_s},
+                                                       critical, u"criticalStockTable"_s);
+                  for (const Item &i : low) {
+                      const bool out = isOutOfStock(i);
+                      ReportWidgets::appendRow(t,
+                                               {i.name, formatAvailableStock(i),
+                                                formatCurrencyAmount(l.currencySymbol, i.price),
+                                                out ? u"Out of Stock"_s : u"Low Stock"_s},
+                                               {0, 1},
+                                               {{1, stockStatusColor(i, l.dark)},
+                                                {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
+                  }
+                  ReportWidgets::fitToRows(t);
+                  critical->body()->addWidget(t);
+              }
+              m_inventory.layout->addWidget(critical);
+          });
 }
 
 void AnalyticsTabs::startPayments()
@@ -523,48 +360,7 @@ void AnalyticsTabs::startPayments()
                       ReportWidgets::centredText(u"No payments in selected period"_s, m_payments.host));
                   return;
               }
-              double grand = 0.0;
-              for (const TenderEntry &e : entries)
-                  grand += e.total;
-              QList<TenderEntry> sorted = entries;
-              std::stable_sort(sorted.begin(), sorted.end(),
-                               [](const TenderEntry &a, const TenderEntry &b) { return a.total > b.total; });
-              auto *col = new QVBoxLayout;
-              col->setContentsMargins(24, 16, 24, 24);
-              col->setSpacing(16);
-              for (const TenderEntry &e : sorted) {
-                  const double share = grand > 0 ? std::clamp(e.total / grand, 0.0, 1.0) : 0.0;
-                  auto *row = new QVBoxLayout;
-                  auto *top = new QHBoxLayout;
-                  auto *mode = new QLabel(e.paymentMode, m_payments.host);
-                  QFont semi = mode->font();
-                  semi.setWeight(QFont::DemiBold);
-                  mode->setFont(semi);
-                  auto *figures = new QLabel(QString::number(e.count) + u" bills · "_s +
-                                                 formatCurrencyAmount(l.currencySymbol, e.total),
-                                             m_payments.host);
-                  figures->setStyleSheet(u"font-size: 13px; color: gray;"_s);
-                  top->addWidget(mode);
-                  top->addStretch(1);
-                  top->addWidget(figures);
-                  auto *bar = new QProgressBar(m_payments.host);
-                  bar->setObjectName(u"paymentShare"_s);
-                  bar->setRange(0, 1000);
-                  bar->setValue(int(std::lround(share * 1000)));
-                  bar->setTextVisible(false);
-                  bar->setFixedHeight(8);
-                  bar->setAccessibleName(e.paymentMode);
-                  auto *pct = new QLabel(QString::number(share * 100, 'f', 1) + u"% of sales"_s, m_payments.host);
-                  pct->setObjectName(u"paymentSharePercent"_s);
-                  pct->setStyleSheet(u"font-size: 11px;"_s);
-                  row->addLayout(top);
-                  row->addSpacing(8);
-                  row->addWidget(bar);
-                  row->addSpacing(4);
-                  row->addWidget(pct);
-                  col->addLayout(row);
-              }
-              m_payments.layout->addLayout(col);
+              m_payments.layout->addLayout(AnalyticsCards::paymentShares(entries, l.currencySymbol, m_payments.host));
           });
 
     start(m_topItems, u"top-items-"_s, BillStorageQueries::topItemsByRevenue(*m_db, l.from, l.to, 15),

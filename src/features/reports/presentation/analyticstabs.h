@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "features/reports/domain/reportdates.h"
+#include "features/reports/presentation/analyticscards.h"
 
 class AppDatabase;
-class QVBoxLayout;
 
 // What one load of the analytics cards works on.
 struct AnalyticsLoad
@@ -40,12 +40,7 @@ public:
     void reload(std::shared_ptr<AppDatabase> db, const AnalyticsLoad &load);
 
     // One card's place on a tab; public for the loader.
-    struct Slot
-    {
-        QWidget *host = nullptr;
-        QVBoxLayout *layout = nullptr;
-        QString key;
-    };
+    using Slot = AnalyticsCardSlot;
 
 signals:
     // A card showed the result (or the failure) of the load under this key.

@@ -99,10 +99,10 @@ QCoro::Task<> BillPdfDialog::loadOlder()
     m_loadOlder->setVisible(older.size() == pageSize);
 }
 
-QCoro::Task<> pickBillAndSharePdfFor(ProviderContainer &container, QWidget *screen)
+QCoro::Task<> pickBillAndSharePdfFor(ReportsDeps deps, QWidget *screen)
 {
     QPointer<QWidget> guard = screen;
-    std::shared_ptr<BillRepository> repo = container.read(billRepositoryProvider);
+    std::shared_ptr<BillRepository> repo = deps.bills();
     const QList<Bill> first = co_await repo->getAllBills(BillPdfDialog::pageSize, 0);
     if (!guard)
         co_return;
@@ -124,9 +124,9 @@ QCoro::Task<> pickBillAndSharePdfFor(ProviderContainer &container, QWidget *scre
     const std::optional<BillWithItems> bill = co_await repo->getBillWithItems(*id);
     if (!bill || !guard)
         co_return;
-    const ShopProfile profile = container.read(shopProfileProvider)->state();
-    const QString symbol = container.read(currencyProvider)->state();
-    std::shared_ptr<ShareSheet> share = container.read(shareSheetProvider);
+    const ShopProfile profile = deps.shopProfile->state();
+    const QString symbol = deps.currency->state();
+    std::shared_ptr<ShareSheet> share = deps.share;
     QString error;
     try {
         const QByteArray pdf = co_await InvoicePdfService::buildBillPdf(bill->bill, symbol, bill->items, profile);

@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "features/reports/presentation/reportsdeps.h"
 
 class BillRepository;
-class ProviderContainer;
 class QListView;
 class QPushButton;
 class QStandardItemModel;
@@ -40,4 +40,4 @@ private:
 };
 
 // Reads the newest bills, lets the cashier pick one and shares its A4 invoice as "invoice_<id>.pdf".
-QCoro::Task<> pickBillAndSharePdfFor(ProviderContainer &container, QWidget *screen);
+QCoro::Task<> pickBillAndSharePdfFor(ReportsDeps deps, QWidget *screen);

@@ -22,8 +22,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-CustomExportDialog::CustomExportDialog(ProviderContainer &container, const ReportDateRange &range, QWidget *parent)
-    : QDialog(parent), m_container(container), m_range(range)
+CustomExportDialog::CustomExportDialog(ReportsDeps deps, const ReportDateRange &range, QWidget *parent)
+    : QDialog(parent), m_deps(std::move(deps)), m_range(range)
 {
     setObjectName(u"customExportDialog"_s);
     setWindowTitle(u"Custom export"_s);
@@ -144,9 +144,9 @@ QCoro::Task<> CustomExportDialog::exportSelected()
     const std::pair<QDateTime, QDateTime> range = ReportDates::queryRange(m_range);
     const QDateTime from = range.first;
     const QDateTime to = range.second;
-    std::shared_ptr<AppDatabase> db = m_container.read(appDatabaseProvider);
-    std::shared_ptr<PathProvider> paths = m_container.read(pathProviderProvider);
-    std::shared_ptr<ShareSheet> share = m_container.read(shareSheetProvider);
+    std::shared_ptr<AppDatabase> db = m_deps.database.read();
+    std::shared_ptr<PathProvider> paths = m_deps.paths;
+    std::shared_ptr<ShareSheet> share = m_deps.share;
     QString error;
     try {
         const QString folder = co_await paths->temporaryDirectory();
@@ -170,11 +170,11 @@ QCoro::Task<> CustomExportDialog::exportSelected()
     refresh();
 }
 
-QCoro::Task<> showCustomReportExportDialog(ProviderContainer &container, QWidget *parent, ReportDateRange range)
+QCoro::Task<> showCustomReportExportDialog(ReportsDeps deps, QWidget *parent, ReportDateRange range)
 {
     // Deleted here rather than on close: the finished signal reaches this coroutine through the
     // event queue, after a close-time deletion would already have dropped it.
-    QPointer<CustomExportDialog> dialog = new CustomExportDialog(container, range, parent);
+    QPointer<CustomExportDialog> dialog = new CustomExportDialog(std::move(deps), range, parent);
     dialog->open();
     co_await qCoro(dialog.data(), &QDialog::finished);
     if (dialog)

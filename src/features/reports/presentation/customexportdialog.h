@@ -8,8 +8,8 @@
 
 #include "features/reports/domain/customreportexport.h"
 #include "features/reports/domain/reportdates.h"
+#include "features/reports/presentation/reportsdeps.h"
 
-class ProviderContainer;
 class QCheckBox;
 class QPushButton;
 
@@ -19,7 +19,7 @@ class CustomExportDialog : public QDialog
 {
     Q_OBJECT
 public:
-    CustomExportDialog(ProviderContainer &container, const ReportDateRange &range, QWidget *parent);
+    CustomExportDialog(ReportsDeps deps, const ReportDateRange &range, QWidget *parent);
     QList<CustomReportType> selected() const;
     bool isExporting() const { return m_exporting; }
     QCoro::Task<> exportSelected();
@@ -28,7 +28,7 @@ private:
     void setTicked(const QList<CustomReportType> &types, bool ticked);
     void refresh();
 
-    ProviderContainer &m_container;
+    ReportsDeps m_deps;
     ReportDateRange m_range;
     QMap<CustomReportType, QCheckBox *> m_boxes;
     QPushButton *m_salesToggle;
@@ -39,4 +39,4 @@ private:
 };
 
 // Opens the dialog over `parent` and completes when it closes.
-QCoro::Task<> showCustomReportExportDialog(ProviderContainer &container, QWidget *parent, ReportDateRange range);
+QCoro::Task<> showCustomReportExportDialog(ReportsDeps deps, QWidget *parent, ReportDateRange range);

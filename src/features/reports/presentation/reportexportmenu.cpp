@@ -23,9 +23,9 @@ namespace {
 const QColor kWorkingBlue(0xFF1565C0);
 } // namespace
 
-ReportExportMenu::ReportExportMenu(ProviderContainer &container, QWidget *screen,
-                                   std::function<ReportDateRange()> selectedRange, QWidget *parent)
-    : QObject(parent), m_container(container), m_screen(screen), m_selectedRange(std::move(selectedRange))
+ReportExportMenu::ReportExportMenu(ReportsDeps deps, QWidget *screen, std::function<ReportDateRange()> selectedRange,
+                                   QWidget *parent)
+    : QObject(parent), m_deps(std::move(deps)), m_screen(screen), m_selectedRange(std::move(selectedRange))
 {
     m_button = new QPushButton(u"Export"_s, parent);
     m_button->setObjectName(u"reportsExportButton"_s);
@@ -65,7 +65,7 @@ QCoro::Task<> ReportExportMenu::run(QString value)
         co_return;
     if (value == u"custom"_s) {
         const ReportDateRange selected = m_selectedRange();
-        co_await showCustomReportExportDialog(m_container, m_screen, selected);
+        co_await showCustomReportExportDialog(m_deps, m_screen, selected);
     } else if (value == u"z"_s) {
         co_await showZReport();
     } else if (value == u"pdf"_s) {
@@ -82,9 +82,9 @@ QCoro::Task<> ReportExportMenu::exportFiles(QString value)
     const std::pair<QDateTime, QDateTime> range = ReportDates::exportRange(selected);
     const QDateTime from = range.first;
     const QDateTime to = range.second;
-    std::shared_ptr<AppDatabase> db = m_container.read(appDatabaseProvider);
-    std::shared_ptr<PathProvider> paths = m_container.read(pathProviderProvider);
-    std::shared_ptr<ShareSheet> share = m_container.read(shareSheetProvider);
+    std::shared_ptr<AppDatabase> db = m_deps.database.read();
+    std::shared_ptr<PathProvider> paths = m_deps.paths;
+    std::shared_ptr<ShareSheet> share = m_deps.share;
     const QString failurePrefix = value == u"gst_xlsx"_s ? u"Excel export failed: "_s : u"Export failed: "_s;
     showAppSnackBar(u"Exporting…"_s, kWorkingBlue, std::chrono::minutes(10));
     QStringList files;
@@ -126,8 +126,8 @@ QCoro::Task<> ReportExportMenu::showZReport()
     const std::pair<QDateTime, QDateTime> range = ReportDates::exportRange(m_selectedRange());
     const QDateTime from = range.first;
     const QDateTime to = range.second;
-    std::shared_ptr<AppDatabase> db = m_container.read(appDatabaseProvider);
-    const QString symbol = m_container.read(currencyProvider)->state();
+    std::shared_ptr<AppDatabase> db = m_deps.database.read();
+    const QString symbol = m_deps.currency->state();
     std::optional<ZReportData> data;
     QString error;
     try {
@@ -146,5 +146,5 @@ QCoro::Task<> ReportExportMenu::showZReport()
 
 QCoro::Task<> ReportExportMenu::pickBillAndSharePdf()
 {
-    co_await pickBillAndSharePdfFor(m_container, m_screen);
+    co_await pickBillAndSharePdfFor(m_deps, m_screen);
 }

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "features/reports/domain/reportdates.h"
+#include "features/reports/presentation/reportsdeps.h"
 
-class ProviderContainer;
 class QPushButton;
 class QWidget;
 
@@ -23,7 +23,7 @@ class ReportExportMenu : public QObject
 {
     Q_OBJECT
 public:
-    ReportExportMenu(ProviderContainer &container, QWidget *screen, std::function<ReportDateRange()> selectedRange,
+    ReportExportMenu(ReportsDeps deps, QWidget *screen, std::function<ReportDateRange()> selectedRange,
                      QWidget *parent);
     QPushButton *button() const { return m_button; }
 
@@ -35,7 +35,7 @@ private:
     QCoro::Task<> showZReport();
     QCoro::Task<> pickBillAndSharePdf();
 
-    ProviderContainer &m_container;
+    ReportsDeps m_deps;
     QPointer<QWidget> m_screen;
     std::function<ReportDateRange()> m_selectedRange;
     QPushButton *m_button;

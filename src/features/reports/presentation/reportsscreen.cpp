@@ -1,15 +1,10 @@
 #include "features/reports/presentation/reportsscreen.h"
 
-#include <QDateEdit>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -17,8 +12,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 
@@ -29,13 +22,13 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/plainlabel.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/billing/data/billrepository.h"
 #include "features/reports/presentation/analyticstabs.h"
+#include "features/reports/presentation/reportdaterangedialog.h"
 #include "features/reports/presentation/reportexportmenu.h"
 #include "features/reports/presentation/reportwidgets.h"
+#include "features/reports/presentation/retailview.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -62,8 +55,8 @@ QToolButton *pageButton(QStyle::StandardPixmap icon, const QString &tip, const Q
 
 } // namespace
 
-ReportsScreen::ReportsScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_dateRange(ReportDates::defaultRange(QDateTime::currentDateTime()))
+ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_dateRange(ReportDates::defaultRange(QDateTime::currentDateTime()))
 {
     setObjectName(u"reportsScreen"_s);
     auto *root = new QVBoxLayout(this);
@@ -77,7 +70,22 @@ ReportsScreen::ReportsScreen(ProviderContainer &container, QWidget *parent)
     connect(m_tabs, &AnalyticsTabs::cardLoaded, this, &ReportsScreen::cardLoaded);
     m_views->addWidget(m_tabs);
 
-    // History view.
+    m_views->addWidget(buildHistory());
+    m_views->addWidget(buildRetailView(m_views, [this](const QString &path) {
+        if (AppRouter *router = AppRouter::of(this))
+            router->push(path);
+    }));
+    root->addWidget(m_views, 1);
+
+    connect(m_deps.themeMode.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
+    connect(m_deps.currency.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
+    // A replaced database (a restore) rebuilds every card over the new one.
+    m_deps.database.onDropped(this, [this] { rebuild(); });
+    rebuild();
+}
+
+QWidget *ReportsScreen::buildHistory()
+{
     m_history = new QWidget(m_views);
     m_history->setObjectName(u"historyView"_s);
     auto *h = new QVBoxLayout(m_history);
@@ -128,20 +136,7 @@ ReportsScreen::ReportsScreen(ProviderContainer &container, QWidget *parent)
     connect(m_next, &QToolButton::clicked, this, [this] { goToPage(m_historyPage + 1); });
     connect(m_last, &QToolButton::clicked, this, [this] { goToPage(m_pageCount - 1); });
     h->addWidget(m_pagination);
-    m_views->addWidget(m_history);
-
-    m_views->addWidget(buildRetail());
-    root->addWidget(m_views, 1);
-
-    auto rebuildOnChange = [this] { rebuild(); };
-    watchNotifier(container, themeModeProvider, this, rebuildOnChange);
-    watchNotifier(container, currencyProvider, this, rebuildOnChange);
-    // A replaced database (a restore) rebuilds every card over the new one.
-    connect(&container, &ProviderContainer::invalidated, this, [this](const QString &name) {
-        if (name == appDatabaseProvider.name())
-            QTimer::singleShot(0, this, [this] { rebuild(); });
-    });
-    rebuild();
+    return m_history;
 }
 
 ReportsScreen::~ReportsScreen() = default;
@@ -204,7 +199,7 @@ void ReportsScreen::buildHeader(QVBoxLayout *root)
     connect(m_retailButton, &QPushButton::clicked, this,
             [this] { showView(m_headerView == HeaderView::retail ? HeaderView::analytics : HeaderView::retail); });
     m_exportMenu = new ReportExportMenu(
-        m_container, this, [this] { return dateRange(); }, header);
+        m_deps, this, [this] { return dateRange(); }, header);
     for (QWidget *w : {static_cast<QWidget *>(m_dateButton), static_cast<QWidget *>(refresh),
                        static_cast<QWidget *>(m_historyButton), static_cast<QWidget *>(m_retailButton),
                        static_cast<QWidget *>(m_exportMenu->button())})
@@ -280,10 +275,10 @@ void ReportsScreen::reloadAnalytics()
     load.cacheKey = reportCacheKey();
     load.range = m_dateRange;
     std::tie(load.from, load.to) = ReportDates::queryRange(m_dateRange);
-    load.currencySymbol = m_container.read(currencyProvider)->state();
-    load.dark = m_container.read(themeModeProvider)->state();
+    load.currencySymbol = m_deps.currency->state();
+    load.dark = m_deps.themeMode->state();
     load.compact = ResponsiveLayout::isCompact(this);
-    m_tabs->reload(m_container.read(appDatabaseProvider), load);
+    m_tabs->reload(m_deps.database.read(), load);
 }
 
 QCoro::Task<> ReportsScreen::loadHistory()
@@ -297,7 +292,7 @@ QCoro::Task<> ReportsScreen::loadHistory()
     m_historyEmpty->hide();
     m_historyTable->hide();
     m_pagination->hide();
-    std::shared_ptr<BillRepository> repo = m_container.read(billRepositoryProvider);
+    std::shared_ptr<BillRepository> repo = m_deps.bills();
 
     HistoryPage page;
     QString error;
@@ -337,7 +332,7 @@ QCoro::Task<> ReportsScreen::loadHistory()
     m_historyPageText->setText(page.total > 0 ? u"Page %1 of %2"_s.arg(shown + 1).arg(m_pageCount) : QString());
     auto *model = static_cast<QStandardItemModel *>(m_historyTable->model());
     model->removeRows(0, model->rowCount());
-    const QString symbol = m_container.read(currencyProvider)->state();
+    const QString symbol = m_deps.currency->state();
     const QColor accent = AppTheme::primaryOf(this);
     for (const Bill &b : page.bills) {
         const bool cash = b.paymentMode.toLower() == u"cash"_s;
@@ -360,97 +355,10 @@ QCoro::Task<> ReportsScreen::loadHistory()
     emit cardLoaded(key);
 }
 
-QWidget *ReportsScreen::buildRetail()
-{
-    auto *scroll = new QScrollArea(m_views);
-    scroll->setObjectName(u"retailView"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    auto *title = new QLabel(u"Retail operations"_s, content);
-    title->setFont(AppTheme::font(TextStyle::titleLarge));
-    col->addWidget(title);
-    col->addWidget(new QLabel(u"Returns, purchasing, and supplier orders."_s, content));
-    col->addSpacing(16);
-    auto *card = new ReportCard(QString(), false, content);
-    card->titleLabel()->hide();
-    auto *hint = new QLabel(
-        u"Use these tools for day-to-day store operations. GST CSV and Z-report are under Export in the header above."_s,
-        card);
-    hint->setWordWrap(true);
-    card->body()->addWidget(hint);
-    const struct
-    {
-        const char16_t *title;
-        const char16_t *subtitle;
-        const char16_t *path;
-        const char16_t *name;
-    } rows[] = {{u"Returns & refunds", u"Restock items from a past sale", u"/returns", u"retailReturns"},
-                {u"Purchase orders", u"Receive stock from suppliers", u"/purchase-orders", u"retailPurchaseOrders"}};
-    bool firstRow = true;
-    for (const auto &r : rows) {
-        if (!firstRow) {
-            auto *line = new QFrame(card);
-            line->setFrameShape(QFrame::HLine);
-            card->body()->addWidget(line);
-        }
-        firstRow = false;
-        const QString t = QString::fromUtf16(r.title);
-        auto *button = new QPushButton(plainLabel(t) + u"\n"_s + QString::fromUtf16(r.subtitle) + u"  ›"_s, card);
-        button->setObjectName(QString::fromUtf16(r.name));
-        button->setAccessibleName(t);
-        button->setFlat(true);
-        button->setStyleSheet(u"QPushButton { text-align: left; padding: 10px; border-radius: 8px; }"_s);
-        const QString path = QString::fromUtf16(r.path);
-        connect(button, &QPushButton::clicked, this, [this, path] {
-            if (AppRouter *router = AppRouter::of(this))
-                router->push(path);
-        });
-        card->body()->addWidget(button);
-    }
-    col->addWidget(card);
-    col->addStretch(1);
-    scroll->setWidget(content);
-    return scroll;
-}
-
 QCoro::Task<> ReportsScreen::pickDateRange()
 {
     QPointer self = this;
-    // Deleted after the answer rather than on close: the finished signal reaches this coroutine
-    // through the event queue, after a close-time deletion would already have dropped it.
-    QPointer<QDialog> dialog = new QDialog(this);
-    dialog->setObjectName(u"reportsDatePicker"_s);
-    dialog->setWindowTitle(u"Select date range"_s);
-    auto *form = new QFormLayout(dialog.data());
-    const QDate firstDay(2020, 1, 1);
-    const QDate today = QDate::currentDate();
-    auto *start = new QDateEdit(m_dateRange.start.date(), dialog.data());
-    auto *end = new QDateEdit(m_dateRange.end.date(), dialog.data());
-    start->setObjectName(u"pickerStart"_s);
-    end->setObjectName(u"pickerEnd"_s);
-    for (QDateEdit *e : {start, end}) {
-        e->setCalendarPopup(true);
-        e->setDateRange(firstDay, today);
-        e->setDisplayFormat(u"d MMM yyyy"_s);
-    }
-    start->setAccessibleName(u"Start date"_s);
-    end->setAccessibleName(u"End date"_s);
-    form->addRow(u"Start date"_s, start);
-    form->addRow(u"End date"_s, end);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.data());
-    buttons->setObjectName(u"pickerButtons"_s);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, dialog.data(), &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog.data(), &QDialog::reject);
-    connect(start, &QDateEdit::dateChanged, end, [end](QDate d) { end->setMinimumDate(d); });
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!self || !dialog)
-        co_return;
-    dialog->deleteLater();
-    if (dialog->result() == QDialog::Accepted)
-        setPickedRange(start->date(), end->date());
+    const std::optional<std::pair<QDate, QDate>> picked = co_await pickReportDateRange(this, m_dateRange);
+    if (self && picked)
+        setPickedRange(picked->first, picked->second);
 }

@@ -6,9 +6,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/reports/domain/reportdates.h"
+#include "features/reports/presentation/reportsdeps.h"
 
 class AnalyticsTabs;
-class ProviderContainer;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -27,7 +27,7 @@ class ReportsScreen : public QWidget
 public:
     enum class HeaderView { analytics, history, retail };
 
-    explicit ReportsScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit ReportsScreen(ReportsDeps deps, QWidget *parent = nullptr);
     ~ReportsScreen() override;
 
     const ReportDateRange &dateRange() const { return m_dateRange; }
@@ -55,9 +55,9 @@ private:
     void reloadAnalytics();
     void updateHeader();
     QCoro::Task<> loadHistory();
-    QWidget *buildRetail();
+    QWidget *buildHistory();
 
-    ProviderContainer &m_container;
+    ReportsDeps m_deps;
     ReportDateRange m_dateRange;
     int m_reloadCounter = 0;
     int m_historyPage = 0;

@@ -1,0 +1,235 @@
+#include "features/reports/presentation/analyticscards.h"
+
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/database/appdatabase.h"
+#include "core/database/billstoragequeries.h"
+#include "core/state/currency.h"
+#include "core/widgets/appicons.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/plainlabel.h"
+#include "features/reports/domain/dailysales.h"
+#include "features/reports/presentation/reportwidgets.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QColor kPalette[] = {QColor(0xFF1E88E5), QColor(0xFF8E24AA), QColor(0xFFFB8C00),
+                           QColor(0xFF43A047), QColor(0xFFE53935), QColor(0xFF00897B)};
+} // namespace
+
+namespace AnalyticsCards {
+
+QCoro::Task<Summary> summaryStats(AppDatabase &db, QDateTime from, QDateTime to)
+{
+    // Both reads are queued at once, so the card does not wait behind every other card's reads.
+    QCoro::Task<RevenueAndCount> totals = BillStorageQueries::revenueAndCount(db, from, to);
+    QCoro::Task<std::optional<QString>> topName = BillStorageQueries::topItemNameByRevenue(db, from, to);
+    const RevenueAndCount rc = co_await std::move(totals);
+    Summary s;
+    s.totalRevenue = rc.totalRevenue;
+    s.billCount = rc.billCount;
+    s.avgOrderValue = rc.billCount >= 1 ? rc.totalRevenue / double(rc.billCount) : 0.0;
+    const std::optional<QString> top = co_await std::move(topName);
+    s.topItem = top.value_or(u"N/A"_s);
+    co_return s;
+}
+
+QCoro::Task<InventorySummary> inventoryStats(AppDatabase &db)
+{
+    QCoro::Task<InventoryTotals> totals = BillStorageQueries::inventoryTotals(db);
+    QCoro::Task<QList<Item>> lowest = BillStorageQueries::itemsLowestStock(db);
+    InventorySummary s;
+    s.totals = co_await std::move(totals);
+    s.items = co_await std::move(lowest);
+    co_return s;
+}
+
+QVBoxLayout *scrollPage(QTabWidget *tabs, const QString &title, const QString &objectName)
+{
+    auto *scroll = new QScrollArea(tabs);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(24);
+    scroll->setWidget(content);
+    tabs->addTab(scroll, plainLabel(title));
+    return col;
+}
+
+AnalyticsCardSlot makeSlot(QWidget *parent, const QString &objectName)
+{
+    AnalyticsCardSlot s;
+    s.host = new QWidget(parent);
+    s.host->setObjectName(objectName);
+    s.layout = new QVBoxLayout(s.host);
+    s.layout->setContentsMargins(0, 0, 0, 0);
+    return s;
+}
+
+ReportCard *slotCard(QWidget *page, const QString &title, const QString &cardName, AnalyticsCardSlot &slot,
+                     const QString &slotName)
+{
+    auto *card = new ReportCard(title, false, page);
+    card->setObjectName(cardName);
+    slot = makeSlot(card, slotName);
+    card->body()->addWidget(slot.host);
+    return card;
+}
+
+QWidget *kpiCard(const QString &title, const QString &icon, const QString &value, bool smallValue, bool dark,
+                 const QString &objectName, const QColor &accent)
+{
+    const AppColors c = AppTheme::colors(dark);
+    auto *card = new QFrame;
+    card->setObjectName(objectName);
+    card->setStyleSheet(u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }"_s.arg(
+        objectName, c.surface.name(), c.cardBorder.name()));
+    card->setMinimumHeight(96);
+    auto *col = new QVBoxLayout(card);
+    auto *mark = new QLabel(card);
+    mark->setObjectName(objectName + u"Icon"_s);
+    mark->setFixedSize(28, 28);
+    mark->setAlignment(Qt::AlignCenter);
+    const QColor ink = accent.isValid() ? accent : c.primary;
+    QColor tint = ink;
+    tint.setAlphaF(0.15);
+    mark->setStyleSheet(u"background: %1; border-radius: 6px;"_s.arg(tint.name(QColor::HexArgb)));
+    mark->setPixmap(AppIcons::pixmap(icon, ink, 18, false, Qt::white, card->devicePixelRatioF()));
+    col->addWidget(mark);
+    col->addStretch(1);
+    auto *t = new QLabel(title, card);
+    t->setStyleSheet(u"color: %1;"_s.arg(c.secondaryText.name()));
+    t->setWordWrap(true);
+    auto *v = new QLabel(value, card);
+    v->setObjectName(objectName + u"Value"_s);
+    QFont f = AppTheme::font(TextStyle::titleLarge);
+    f.setPixelSize(smallValue ? 18 : 24);
+    f.setBold(true);
+    v->setFont(f);
+    v->setMinimumWidth(1);
+    v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    col->addWidget(t);
+    col->addWidget(v);
+    card->setAccessibleName(title + u": "_s + value);
+    return card;
+}
+
+QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent)
+{
+    double total = 0.0;
+    for (const QVariantMap &r : rows)
+        total += salesRevenueAsDouble(r.value(u"totalRevenue"_s));
+    auto *series = new QPieSeries;
+    series->setHoleSize(0.33);
+    series->setPieSize(1.0);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const double v = salesRevenueAsDouble(rows[i].value(u"totalRevenue"_s));
+        const QString title = QString::number(total > 0 ? v / total * 100 : 0.0, 'f', 0) + u'%';
+        QPieSlice *slice = series->append(title, v);
+        slice->setColor(kPalette[i % 6]);
+        slice->setBorderColor(AppTheme::colors(dark).surface);
+        slice->setBorderWidth(2);
+        slice->setLabelVisible(true);
+        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
+        slice->setLabelColor(Qt::white);
+        QFont bold = slice->labelFont();
+        bold.setBold(true);
+        slice->setLabelFont(bold);
+    }
+    auto *chart = new QChart;
+    chart->addSeries(series);
+    chart->legend()->hide();
+    chart->setBackgroundVisible(false);
+    chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->setAnimationDuration(150);
+    auto *view = new QChartView(chart, parent);
+    view->setObjectName(u"categoryPieChart"_s);
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}
+
+QWidget *categoryLegend(const QList<QVariantMap> &rows, QWidget *parent)
+{
+    auto *strip = new QScrollArea(parent);
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *inner = new QWidget;
+    auto *row = new QHBoxLayout(inner);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        auto *square = new QLabel(inner);
+        square->setFixedSize(12, 12);
+        square->setStyleSheet(u"background: %1;"_s.arg(kPalette[i % 6].name()));
+        auto *name = new QLabel(rows[i].value(u"categoryName"_s).toString(), inner);
+        row->addWidget(square);
+        row->addWidget(name);
+        row->addSpacing(16);
+    }
+    row->addStretch(1);
+    strip->setWidget(inner);
+    strip->setWidgetResizable(true);
+    return strip;
+}
+
+QVBoxLayout *paymentShares(const QList<TenderEntry> &entries, const QString &symbol, QWidget *parent)
+{
+    double grand = 0.0;
+    for (const TenderEntry &e : entries)
+        grand += e.total;
+    QList<TenderEntry> sorted = entries;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TenderEntry &a, const TenderEntry &b) { return a.total > b.total; });
+    auto *col = new QVBoxLayout;
+    col->setContentsMargins(24, 16, 24, 24);
+    col->setSpacing(16);
+    for (const TenderEntry &e : sorted) {
+        const double share = grand > 0 ? std::clamp(e.total / grand, 0.0, 1.0) : 0.0;
+        auto *row = new QVBoxLayout;
+        auto *top = new QHBoxLayout;
+        auto *mode = new QLabel(e.paymentMode, parent);
+        QFont semi = mode->font();
+        semi.setWeight(QFont::DemiBold);
+        mode->setFont(semi);
+        auto *figures =
+            new QLabel(QString::number(e.count) + u" bills · "_s + formatCurrencyAmount(symbol, e.total), parent);
+        figures->setStyleSheet(u"font-size: 13px; color: gray;"_s);
+        top->addWidget(mode);
+        top->addStretch(1);
+        top->addWidget(figures);
+        auto *bar = new QProgressBar(parent);
+        bar->setObjectName(u"paymentShare"_s);
+        bar->setRange(0, 1000);
+        bar->setValue(int(std::lround(share * 1000)));
+        bar->setTextVisible(false);
+        bar->setFixedHeight(8);
+        bar->setAccessibleName(e.paymentMode);
+        auto *pct = new QLabel(QString::number(share * 100, 'f', 1) + u"% of sales"_s, parent);
+        pct->setObjectName(u"paymentSharePercent"_s);
+        pct->setStyleSheet(u"font-size: 11px;"_s);
+        row->addLayout(top);
+        row->addSpacing(8);
+        row->addWidget(bar);
+        row->addSpacing(4);
+        row->addWidget(pct);
+        col->addLayout(row);
+    }
+    return col;
+}
+
+} // namespace AnalyticsCards
