@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/screendeps.h"
 #include "baresqlite.h"
-#include "widgetsbenchmain.h"
 #include "core/database/appdatabase.h"
 #include "core/database/billstoragequeries.h"
 #include "core/database/billstoragesql.h"
@@ -32,6 +32,7 @@
 #include "features/reports/domain/gsthsntable.h"
 #include "features/reports/presentation/reportsscreen.h"
 #include "largeshop.h"
+#include "widgetsbenchmain.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ void DashboardToData(benchmark::State &state)
 {
     ScreenWorld w;
     for (auto _ : state) {
-        auto screen = std::make_unique<DashboardScreen>(w.container);
+        auto screen = std::make_unique<DashboardScreen>(dashboardScreenDeps(w.container));
         screen->resize(1200, 800);
         screen->show();
         while (!screen->findChild<QWidget *>(QStringLiteral("dashboardContent")))
@@ -242,7 +243,7 @@ void ReportsRange(benchmark::State &state)
 {
     ScreenWorld w;
     const auto [from, to] = range(state);
-    ReportsScreen screen(w.container);
+    ReportsScreen screen(reportsDeps(w.container));
     screen.resize(1200, 800);
     screen.show();
     double overviewMs = 0, allMs = 0, worstStallMs = 0;
