@@ -92,25 +92,7 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
     connect(restore, &QPushButton::clicked, this,
             [this] { m_container.read(backupServiceProvider)->restoreBackup(m_ui); });
 
-    // Account
-    column->addWidget(sectionTitle(u"Account"_s));
-    QVBoxLayout *account = nullptr;
-    column->addWidget(card(account));
-    m_accountLine = wrapped(u"No account user is signed in on this device."_s, u"accountLine"_s);
-    account->addWidget(m_accountLine);
-    m_companyButton = actionButton(QString(), u"companyIdButton"_s);
-    // The app's unfilled button look; setFlat means nothing under the app's style sheet.
-    m_companyButton->setProperty("outlined", false);
-    m_companyButton->setProperty("textButton", true);
-    m_companyButton->setToolTip(u"Copy the company ID"_s);
-    m_companyButton->hide();
-    connect(m_companyButton, &QPushButton::clicked, this, [this] {
-        QApplication::clipboard()->setText(m_companyId);
-        showAppSnackBar(u"Company ID copied!"_s, QColor(0xFF388E3C), std::chrono::seconds(4));
-    });
-    account->addWidget(m_companyButton);
-    m_companyHint = wrapped(u"No company is linked to this device."_s, u"companyHint"_s);
-    account->addWidget(m_companyHint);
+    buildAccountCard(column);
 
     // 2. Cloud backup
     column->addWidget(sectionTitle(u"2. Cloud backup"_s));
@@ -157,6 +139,53 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
     connect(m_panelBackup, &QPushButton::clicked, this, [this] { panelBackup(); });
     connect(m_panelRestore, &QPushButton::clicked, this, [this] { panelRestore(); });
 
+    buildSchedule(cloud);
+    column->addStretch(1);
+
+    // Signing in or out anywhere rebuilds the Drive panel.
+    const auto google = container.watch(googleAccountProvider, this);
+    const auto followGoogle = [this, google] {
+        m_hasGoogleAccount = google->state().has_value();
+        m_googleEmail = google->state() ? google->state()->email : QString();
+        render();
+    };
+    connect(google.get(), &Notifier::changed, this, followGoogle);
+    followGoogle();
+
+    render();
+    loadSchedulerState();
+    loadAccount();
+    loadAccountCloudInfo();
+    if (m_hasGoogleAccount)
+        loadDriveInfo();
+}
+
+// Who is signed in and the company this device is linked to.
+void BackupSyncContent::buildAccountCard(QVBoxLayout *column)
+{
+    column->addWidget(sectionTitle(u"Account"_s));
+    QVBoxLayout *account = nullptr;
+    column->addWidget(card(account));
+    m_accountLine = wrapped(u"No account user is signed in on this device."_s, u"accountLine"_s);
+    account->addWidget(m_accountLine);
+    m_companyButton = actionButton(QString(), u"companyIdButton"_s);
+    // The app's unfilled button look; setFlat means nothing under the app's style sheet.
+    m_companyButton->setProperty("outlined", false);
+    m_companyButton->setProperty("textButton", true);
+    m_companyButton->setToolTip(u"Copy the company ID"_s);
+    m_companyButton->hide();
+    connect(m_companyButton, &QPushButton::clicked, this, [this] {
+        QApplication::clipboard()->setText(m_companyId);
+        showAppSnackBar(u"Company ID copied!"_s, QColor(0xFF388E3C), std::chrono::seconds(4));
+    });
+    account->addWidget(m_companyButton);
+    m_companyHint = wrapped(u"No company is linked to this device."_s, u"companyHint"_s);
+    account->addWidget(m_companyHint);
+}
+
+// The daily backup switch, when it last ran and a button to run it now.
+void BackupSyncContent::buildSchedule(QVBoxLayout *cloud)
+{
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     cloud->addWidget(divider);
@@ -179,24 +208,6 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
     m_runNow = actionButton(u"Run scheduled backup now"_s, u"runScheduledNowButton"_s);
     connect(m_runNow, &QPushButton::clicked, this, [this] { runScheduledNow(); });
     cloud->addWidget(m_runNow);
-    column->addStretch(1);
-
-    // Signing in or out anywhere rebuilds the Drive panel.
-    const auto google = container.watch(googleAccountProvider, this);
-    const auto followGoogle = [this, google] {
-        m_hasGoogleAccount = google->state().has_value();
-        m_googleEmail = google->state() ? google->state()->email : QString();
-        render();
-    };
-    connect(google.get(), &Notifier::changed, this, followGoogle);
-    followGoogle();
-
-    render();
-    loadSchedulerState();
-    loadAccount();
-    loadAccountCloudInfo();
-    if (m_hasGoogleAccount)
-        loadDriveInfo();
 }
 
 BackupSyncContent::~BackupSyncContent() = default;

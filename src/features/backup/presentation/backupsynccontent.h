@@ -9,6 +9,7 @@
 #include "features/backup/domain/backupscheduler.h"
 #include "features/backup/domain/backupservice.h"
 
+class QVBoxLayout;
 class ProviderContainer;
 class QLabel;
 class QPushButton;
@@ -27,6 +28,8 @@ public:
     ~BackupSyncContent() override;
 
 private:
+    void buildAccountCard(QVBoxLayout *column);
+    void buildSchedule(QVBoxLayout *cloud);
     QCoro::Task<> loadSchedulerState();
     QCoro::Task<> loadAccount();
     QCoro::Task<> selectCloudChoice(BackupDestination destination);

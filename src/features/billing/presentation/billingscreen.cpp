@@ -340,10 +340,8 @@ QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
         co_return;
     if (loaded)
         m_lastQuotationId = id;
-    else if (const QString refused = controller->lastRefusedLine(); !refused.isEmpty())
-        showAppSnackBar(u"Could not load that estimate. "_s + refused, MessageColors::danger, 4s);
     else
-        showAppSnackBar(u"Could not load that estimate (missing items or already sold)."_s, MessageColors::danger, 4s);
+        showAppSnackBar(RegisterBillActions::estimateRefusal(controller->lastRefusedLine()), MessageColors::danger, 4s);
     if (AppRouter *router = AppRouter::of(this))
         router->go(u"/billing"_s);
 }

@@ -26,6 +26,13 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
+QString RegisterBillActions::estimateRefusal(const QString &refusedLine)
+{
+    if (refusedLine.isEmpty())
+        return u"Could not load that estimate (missing items or already sold)."_s;
+    return u"Could not load that estimate. "_s + refusedLine;
+}
+
 RegisterBillActions::RegisterBillActions(ProviderContainer &container, QWidget *registerPage)
     : QObject(registerPage), m_container(container), m_page(registerPage)
 {

@@ -15,6 +15,9 @@ class RegisterBillActions : public QObject
     Q_OBJECT
 public:
     RegisterBillActions(ProviderContainer &container, QWidget *registerPage);
+    // What the register says when an estimate does not load: the line no bill can hold when one was
+    // refused (`refusedLine`), else that items are missing or the estimate is already sold.
+    static QString estimateRefusal(const QString &refusedLine);
 
     QCoro::Task<> holdCurrentBill();
     QCoro::Task<> showRecallDialog();
