@@ -14,7 +14,7 @@ namespace {
 template <class Row> Row billRow(const TestShop::BillSpec &bill)
 {
     double sum = 0;
-    for (const TestShop::LineSpec &l : bill.lines)
+    for (const TestShop::LineOptions &l : bill.lines)
         sum += l.total;
     Row row;
     row.billDateTime = bill.at;
@@ -30,7 +30,7 @@ template <class Row> Row billRow(const TestShop::BillSpec &bill)
     return row;
 }
 
-template <class Row> Row lineRow(qint64 billId, const TestShop::LineSpec &line)
+template <class Row> Row lineRow(qint64 billId, const TestShop::LineOptions &line)
 {
     Row row;
     row.billId = billId;
@@ -94,18 +94,18 @@ qint64 TestShop::addCategory(const QString &name, bool active)
 
 Item TestShop::addItem(const QString &name, double price)
 {
-    return addItem(name, price, ItemSpec{});
+    return addItem(name, price, ItemOptions{});
 }
 
-Item TestShop::addItem(const QString &name, double price, const ItemSpec &spec)
+Item TestShop::addItem(const QString &name, double price, const ItemOptions &options)
 {
-    auto row = ItemsCompanion::insert(name, spec.category.value_or(category), price);
-    row.taxPercent = spec.tax;
-    row.stockQty = spec.stock;
-    row.unlimitedStock = spec.unlimited;
-    row.isActive = spec.active;
-    row.code = spec.code;
-    row.sortOrder = spec.sortOrder;
+    auto row = ItemsCompanion::insert(name, options.category.value_or(category), price);
+    row.taxPercent = options.tax;
+    row.stockQty = options.stock;
+    row.unlimitedStock = options.unlimited;
+    row.isActive = options.active;
+    row.code = options.code;
+    row.sortOrder = options.sortOrder;
     return await(db->run([row](Connection &c) { return *c.items().findById(c.items().insert(row)); }));
 }
 
@@ -118,7 +118,7 @@ qint64 TestShop::addBill(const BillSpec &bill)
             head.id = archivedId;
             c.archivedBills().insert(head);
             qint64 lineId = archivedId * 100;
-            for (const LineSpec &l : bill.lines) {
+            for (const LineOptions &l : bill.lines) {
                 auto row = lineRow<ArchivedBillItemsCompanion>(archivedId, l);
                 row.id = ++lineId;
                 c.archivedBillItems().insert(row);
@@ -126,7 +126,7 @@ qint64 TestShop::addBill(const BillSpec &bill)
             return archivedId;
         }
         const qint64 id = c.bills().insert(billRow<BillsCompanion>(bill));
-        for (const LineSpec &l : bill.lines)
+        for (const LineOptions &l : bill.lines)
             c.billItems().insert(lineRow<BillItemsCompanion>(id, l));
         return id;
     }));

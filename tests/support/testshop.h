@@ -70,7 +70,7 @@ struct TestShop : TestEnv
     };
 
     // What an item has beyond its name and price.
-    struct ItemSpec
+    struct ItemOptions
     {
         std::optional<qint64> category{}; // `category` when not given
         double tax = 0.0;
@@ -82,7 +82,7 @@ struct TestShop : TestEnv
     };
 
     // One line of a bill; its price is its total over its quantity unless given.
-    struct LineSpec
+    struct LineOptions
     {
         QString name = QStringLiteral("Tea");
         std::optional<double> price{};
@@ -103,7 +103,7 @@ struct TestShop : TestEnv
         QDateTime at = QDateTime(QDate(2026, 3, 7), QTime(10, 0));
         std::optional<double> total{};
         QString mode = QStringLiteral("Cash");
-        QList<LineSpec> lines{};
+        QList<LineOptions> lines{};
         bool archived = false;
         std::optional<QString> customer{};
         std::optional<QString> phone{};
@@ -120,7 +120,7 @@ struct TestShop : TestEnv
 
     qint64 addCategory(const QString &name, bool active = true);
     Item addItem(const QString &name, double price);
-    Item addItem(const QString &name, double price, const ItemSpec &spec);
+    Item addItem(const QString &name, double price, const ItemOptions &options);
     qint64 addBill(const BillSpec &bill);
     // Straight into the table, past the rules the customer repository applies.
     Customer addCustomer(const QString &name, const QString &phone);

@@ -318,7 +318,7 @@ TEST(PreferencesSections, BackupRecommendationThresholds)
 
 namespace {
 
-TestShop::LineSpec tea()
+TestShop::LineOptions tea()
 {
     return {.name = u"Tea"_s, .total = 10.0};
 }
