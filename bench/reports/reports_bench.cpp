@@ -129,7 +129,7 @@ void BillLinesCsvOurs(benchmark::State &state)
     const QString folder = s.out.path();
     for (auto _ : state) {
         const QList<CustomReportType> types{CustomReportType::billItems};
-        awaitTask(CustomReportExport::writeToTempFiles(*s.db, types, from, to, folder, QDate(2025, 7, 1)));
+        awaitTask(CustomReportExport::writeToTempFiles(*s.db, types, from, to, folder, LargeShop::lastDay()));
     }
     state.counters["peak_MB"] = peakMegabytes();
 }

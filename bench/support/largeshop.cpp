@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,7 @@
 namespace {
 
 // Bump when the generated data changes, so stale cached files are not reused.
-constexpr int generatorVersion = 2;
+constexpr int generatorVersion = 3;
 
 QString benchDir()
 {
@@ -376,17 +377,24 @@ LargeShop LargeShop::fromEnvironment()
 
 QString LargeShop::file() const
 {
-    const QString base = QStringLiteral("%1/largeshop-v%2-%3items-%4cats-%5bills-%6y.sqlite")
+    const QString base = QStringLiteral("%1/largeshop-v%2-%3items-%4cats-%5bills-%6y-%7.sqlite")
                              .arg(benchDir())
                              .arg(generatorVersion)
                              .arg(items)
                              .arg(categories)
                              .arg(bills)
-                             .arg(years);
+                             .arg(years)
+                             .arg(lastDay().toString(Qt::ISODate));
+    // Benchmarks started together generate one file, not one each over the same partial file.
+    QLockFile lock(base + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        throw std::runtime_error("cannot lock " + base.toStdString());
     if (!QFile::exists(base)) {
         const QString partial = base + QStringLiteral(".partial");
         generate(*this, partial);
-        QFile::rename(partial, base);
+        if (!QFile::rename(partial, base))
+            throw std::runtime_error("cannot store " + base.toStdString());
     }
     // Opened as the application opens it, so the file has the schema the application gives it
     // (the line indexes included), for our side and the bare side alike.

@@ -10,7 +10,7 @@
 // with about 10,000 bills (live, archived, some by phone only); 500 suppliers with 5,000 purchase
 // orders; 2,000 open estimates and 3,000 returns; in a database file of the current schema. Generating takes a while,
 // so the file is kept on disk (under $ZEMBIRA_BENCH_DIR, else /tmp/zembira-bench) keyed by the generator version and
-// the size, and reused by later runs. ZEMBIRA_BENCH_BILLS and ZEMBIRA_BENCH_ITEMS choose a smaller shop for quick runs.
+// the size and the day it ends on, and reused by later runs that day. ZEMBIRA_BENCH_BILLS and ZEMBIRA_BENCH_ITEMS choose a smaller shop for quick runs.
 struct LargeShop
 {
     int items = 20000;
@@ -30,15 +30,19 @@ struct LargeShop
     // The cached file, generated first when missing, with the schema the application opens it with.
     QString file() const;
 
-    // The last bill's day ends the data; ranges are half-open [start, end) in local time.
-    static QDate lastDay() { return QDate(2025, 6, 30); }
+    // The data ends on the day of the run, so "today" has bills (a cached file is keyed by its day
+    // and remade on a later day); ranges are half-open [start, end) in local time.
+    static QDate lastDay() { return QDate::currentDate(); }
+    // The calendar month holding the last day, and the twelve months that end with it.
     static std::pair<QDateTime, QDateTime> lastMonth()
     {
-        return {QDateTime(QDate(2025, 6, 1), QTime(0, 0)), QDateTime(QDate(2025, 7, 1), QTime(0, 0))};
+        const QDate first(lastDay().year(), lastDay().month(), 1);
+        return {QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1), QTime(0, 0))};
     }
     static std::pair<QDateTime, QDateTime> lastYear()
     {
-        return {QDateTime(QDate(2024, 7, 1), QTime(0, 0)), QDateTime(QDate(2025, 7, 1), QTime(0, 0))};
+        const QDate first(lastDay().year(), lastDay().month(), 1);
+        return {QDateTime(first.addMonths(-11), QTime(0, 0)), QDateTime(first.addMonths(1), QTime(0, 0))};
     }
 };
 
