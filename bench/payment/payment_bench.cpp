@@ -31,6 +31,7 @@
 #include "core/widgets/providerscope.h"
 #include "features/billing/presentation/billingcustomerviews.h"
 #include "features/billing/presentation/checkoutcustomerselector.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/checkoutscreen.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/printing/domain/printerstatus.h"
@@ -117,7 +118,8 @@ struct PaymentShop
     // Pushes the page as the register's F12 does; answers it once it is on top.
     CheckoutScreen *openPage(std::optional<QString> method)
     {
-        pending = CheckoutScreen::open(reg.container, entry, bill->state().total(), std::move(method));
+        pending =
+            CheckoutScreen::open(checkoutScreenDeps(reg.container), entry, bill->state().total(), std::move(method));
         return qobject_cast<CheckoutScreen *>(router->currentPage());
     }
 
@@ -226,7 +228,7 @@ void PickerSearch(benchmark::State &state)
     bool matched = true;
     for (auto _ : state) {
         state.PauseTiming();
-        QCoro::Task<> running = showBillingCustomerPicker(s.reg.container, s.entry);
+        QCoro::Task<> running = showBillingCustomerPicker(billingCustomerDeps(s.reg.container), s.entry);
         BillingCustomerPickerSheet *sheet = s.window->findChild<BillingCustomerPickerSheet *>();
         waitFor([&] { return !sheet->isLoading(); });
         auto *search = sheet->findChild<QLineEdit *>(u"customerPickerSearch"_s);

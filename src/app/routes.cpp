@@ -9,6 +9,7 @@
 #include "core/state/thememode.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billingscreen.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/tablemanagementscreen.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/customers/presentation/customerlistscreen.h"
@@ -95,7 +96,7 @@ QList<RouteDefinition> appRoutes()
         {u"/returns"_s, false, [](C c, M) { return new ReturnsScreen(returnsScreenDeps(c)); }},
         {u"/purchase-orders"_s, false,
          [](C c, M) { return new PurchaseOrdersScreen(readerOf(c, appDatabaseProvider)); }},
-        {u"/table-management"_s, false, [](C c, M) { return new TableManagementScreen(c); }},
+        {u"/table-management"_s, false, [](C c, M) { return new TableManagementScreen(billingTableDeps(c)); }},
     };
 }
 

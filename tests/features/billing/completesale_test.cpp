@@ -4,6 +4,7 @@
 #include "fakeblecentral.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/completesale.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/receiptprint.h"
 #include "testshop.h"
@@ -54,7 +55,7 @@ struct SaleShop : TestShop
     {
         SaleRequest request;
         request.paymentMethod = u"cash"_s;
-        return await(completeSale(SaleServices::fromContainer(container()), policy, host, request));
+        return await(completeSale(saleServicesOf(container()), policy, host, request));
     }
     bool logged(const QString &text) const
     {

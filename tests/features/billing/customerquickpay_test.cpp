@@ -3,6 +3,7 @@
 #include "features/billing/domain/billingcustomer.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/quickpay.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/quotations/data/quotationrepository.h"
@@ -168,7 +169,7 @@ struct QuickPayEnv : CustomerEnv
         s.isConnected = true;
         status->setState(s);
     }
-    void quickPay(const QString &method) { await(performBillingQuickPay(container(), host, method)); }
+    void quickPay(const QString &method) { await(performBillingQuickPay(saleServicesOf(container()), host, method)); }
     std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
     std::shared_ptr<BillingController> bill;
     Item tea;

@@ -7,6 +7,7 @@
 #include "features/billing/domain/billingclock.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/quickpay.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/escposformatter.h"
 #include "features/printing/domain/printerservice.h"
@@ -76,7 +77,7 @@ protected:
     {
         env.container().read(billingControllerProvider)->addItem(item);
         auto host = std::make_shared<RecordingHost>();
-        await(performBillingQuickPay(env.container(), host, u"Cash"_s));
+        await(performBillingQuickPay(saleServicesOf(env.container()), host, u"Cash"_s));
         EXPECT_TRUE(pollUntil([&] { return !host->messages.empty(); }));
         return host->messages.empty() ? Message{} : host->messages.back();
     }

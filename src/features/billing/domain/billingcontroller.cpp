@@ -24,12 +24,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<BillingController> billingControllerProvider(u"billingControllerProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<BillingController>(BillingCollaborators::fromContainer(c));
-});
-
-BillingCollaborators BillingCollaborators::fromContainer(ProviderContainer &c)
-{
-    return BillingCollaborators{
+    BillingCollaborators collaborators{
         c.read(billingClockProvider),
         c.read(shopProfileProvider),
         c.read(selectedBillingCustomerProvider),
@@ -44,7 +39,8 @@ BillingCollaborators BillingCollaborators::fromContainer(ProviderContainer &c)
         c.read(preferencesProvider),
         c.read(kotPrinterProvider),
     };
-}
+    return std::make_shared<BillingController>(std::move(collaborators));
+});
 
 namespace {
 

@@ -45,8 +45,6 @@ struct BillingCollaborators
     std::shared_ptr<CustomerRepository> customers;
     std::shared_ptr<Preferences> preferences;
     std::shared_ptr<KotPrinter> kotPrinter;
-
-    static BillingCollaborators fromContainer(ProviderContainer &container);
 };
 
 // A sale that checkout will not store; the text is a sentence for the cashier.

@@ -76,14 +76,6 @@ SalePolicy SalePolicy::checkoutPage()
     return policy;
 }
 
-SaleServices SaleServices::fromContainer(ProviderContainer &c)
-{
-    return {c.read(billingControllerProvider),     c.read(customerRepositoryProvider),
-            c.read(customerModuleVisibleProvider), c.read(selectedBillingCustomerProvider),
-            c.read(printerStatusProvider),         c.read(printCountProvider),
-            c.read(receiptPrinterProvider)};
-}
-
 QCoro::Task<SaleOutcome> completeSale(SaleServices services, SalePolicy policy, std::shared_ptr<SaleHost> host,
                                       SaleRequest request)
 {

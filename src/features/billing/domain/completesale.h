@@ -15,7 +15,6 @@ class BillingController;
 class CustomerModuleNotifier;
 class CustomerRepository;
 class PrinterStatusNotifier;
-class ProviderContainer;
 class ReceiptPrinter;
 
 enum class SaleMessageKind { failure, success, printFailure };
@@ -88,7 +87,7 @@ enum class SaleOutcome {
     stored,
 };
 
-// What a sale works with; fromContainer takes the app-wide ones.
+// What a sale works with: the app-wide holders and services, as they are when the sale starts.
 struct SaleServices
 {
     std::shared_ptr<BillingController> controller;
@@ -98,8 +97,6 @@ struct SaleServices
     std::shared_ptr<PrinterStatusNotifier> printerStatus;
     std::shared_ptr<PrintCountNotifier> printCount;
     std::shared_ptr<ReceiptPrinter> receiptPrinter;
-
-    static SaleServices fromContainer(ProviderContainer &container);
 };
 
 // Completes the open bill: reads whether a printer is connected, asks about a missing one when the

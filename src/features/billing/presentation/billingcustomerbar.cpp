@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "features/billing/presentation/billingcustomerviews.h"
+#include "features/billing/presentation/billingcustomerwiring.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
@@ -45,7 +46,8 @@ BillingCustomerBar::BillingCustomerBar(ProviderContainer &container, bool compac
     m_chip = new QPushButton(this);
     m_chip->setObjectName(u"customerBarChip"_s);
     m_chip->setSizePolicy(fillWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(m_chip, &QPushButton::clicked, this, [this] { showBillingCustomerPicker(m_container, this); });
+    connect(m_chip, &QPushButton::clicked, this,
+            [this] { showBillingCustomerPicker(billingCustomerDeps(m_container), this); });
     m_detach = new QToolButton(this);
     m_detach->setObjectName(u"customerBarDetach"_s);
     m_detach->setText(u"✕"_s);

@@ -30,7 +30,6 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"
-#include "features/customers/presentation/customerformhook.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -72,8 +71,8 @@ QString billingCustomerLine(const Customer &customer)
 
 // ---- Picker sheet ---------------------------------------------------------------------------
 
-BillingCustomerPickerSheet::BillingCustomerPickerSheet(ProviderContainer &container, QWidget *context)
-    : QWidget(context->window()), m_container(container), m_window(context->window()), m_context(context)
+BillingCustomerPickerSheet::BillingCustomerPickerSheet(BillingCustomerDeps deps, QWidget *context)
+    : QWidget(context->window()), m_deps(std::move(deps)), m_window(context->window()), m_context(context)
 {
     setObjectName(u"customerPickerSheet"_s);
     setAccessibleName(u"Tag customer on bill"_s);
@@ -177,7 +176,7 @@ BillingCustomerPickerSheet::BillingCustomerPickerSheet(ProviderContainer &contai
     column->addWidget(m_results, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { load(text.trimmed()); });
-    watchNotifier(container, selectedBillingCustomerProvider, this, [this] {
+    connect(m_deps.selected.get(), &Notifier::changed, this, [this] {
         renderSelected();
         renderList();
     });
@@ -210,7 +209,7 @@ QCoro::Task<> BillingCustomerPickerSheet::load(QString query)
     m_loading = true;
     m_error.reset();
     renderList();
-    auto customers = m_container.read(customerRepositoryProvider);
+    auto customers = m_deps.customers();
     QList<Customer> found;
     std::optional<QString> error;
     try {
@@ -231,7 +230,7 @@ QCoro::Task<> BillingCustomerPickerSheet::load(QString query)
 
 void BillingCustomerPickerSheet::renderSelected()
 {
-    const auto selected = m_container.read(selectedBillingCustomerProvider)->state();
+    const auto selected = m_deps.selected->state();
     m_selectedChip->setVisible(selected.has_value());
     if (selected)
         m_selectedText->setText(u"👤 "_s + billingCustomerLine(*selected));
@@ -254,7 +253,7 @@ void BillingCustomerPickerSheet::renderList()
         m_results->setCurrentWidget(m_message);
         return;
     }
-    const auto selected = m_container.read(selectedBillingCustomerProvider)->state();
+    const auto selected = m_deps.selected->state();
     const QColor accent = AppTheme::primaryOf(this);
     m_model->clear();
     for (const Customer &c : m_customers) {
@@ -270,13 +269,13 @@ void BillingCustomerPickerSheet::renderList()
 
 void BillingCustomerPickerSheet::select(const Customer &customer)
 {
-    m_container.read(selectedBillingCustomerProvider)->setState(customer);
+    m_deps.selected->setState(customer);
     closeSheet();
 }
 
 void BillingCustomerPickerSheet::clear()
 {
-    m_container.read(selectedBillingCustomerProvider)->setState(std::nullopt);
+    m_deps.selected->setState(std::nullopt);
     closeSheet();
 }
 
@@ -287,7 +286,7 @@ QCoro::Task<> BillingCustomerPickerSheet::addNew()
     hide();
     // The form is pushed by the router of the view that opened the sheet.
     QWidget *from = m_context ? m_context.data() : m_window;
-    QCoro::Task<bool> opening = openNewCustomerForm(m_container, from);
+    QCoro::Task<bool> opening = m_deps.newCustomerForm(from);
     const bool saved = co_await std::move(opening);
     if (!self || m_closing)
         co_return;
@@ -364,10 +363,10 @@ bool BillingCustomerPickerSheet::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QCoro::Task<> showBillingCustomerPicker(ProviderContainer &container, QWidget *context)
+QCoro::Task<> showBillingCustomerPicker(BillingCustomerDeps deps, QWidget *context)
 {
     if (!context || !context->window())
         co_return;
-    QPointer<BillingCustomerPickerSheet> sheet = new BillingCustomerPickerSheet(container, context);
+    QPointer<BillingCustomerPickerSheet> sheet = new BillingCustomerPickerSheet(std::move(deps), context);
     co_await qCoro(sheet.data(), &BillingCustomerPickerSheet::closed);
 }

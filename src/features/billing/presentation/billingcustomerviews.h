@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "features/billing/presentation/billingviewdeps.h"
 
-class ProviderContainer;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,7 +29,7 @@ class BillingCustomerPickerSheet : public QWidget
     Q_OBJECT
 public:
     // Covers the window of `context`, the view that opens it.
-    BillingCustomerPickerSheet(ProviderContainer &container, QWidget *context);
+    BillingCustomerPickerSheet(BillingCustomerDeps deps, QWidget *context);
 
     static constexpr int pageSize = 50;
     static constexpr double initialHeight = 0.55;
@@ -61,7 +61,7 @@ private:
     void renderList();
     void renderSelected();
 
-    ProviderContainer &m_container;
+    BillingCustomerDeps m_deps;
     QWidget *m_window;
     QPointer<QWidget> m_context;
     QWidget *m_panel = nullptr;
@@ -83,7 +83,7 @@ private:
 };
 
 // Opens the picker sheet over the window of `context`; completes when it closes.
-QCoro::Task<> showBillingCustomerPicker(ProviderContainer &container, QWidget *context);
+QCoro::Task<> showBillingCustomerPicker(BillingCustomerDeps deps, QWidget *context);
 
 // A customer as one line: name and phone.
 QString billingCustomerLine(const Customer &customer);

@@ -9,7 +9,6 @@
 
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
-#include "core/widgets/providerwatch.h"
 #include "features/billing/presentation/billingcustomerbar.h"
 #include "features/billing/presentation/billingcustomerviews.h"
 #include "features/billing/presentation/viewvisibility.h"
@@ -32,8 +31,8 @@ QCoro::Task<> logTableWriteFailure(QCoro::Task<> task, QString what)
 }
 } // namespace
 
-BillingTableSelector::BillingTableSelector(ProviderContainer &container, bool compact, bool fillWidth, QWidget *parent)
-    : QWidget(parent), m_container(container), m_compact(compact), m_fillWidth(fillWidth)
+BillingTableSelector::BillingTableSelector(BillingTableDeps deps, bool compact, bool fillWidth, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_compact(compact), m_fillWidth(fillWidth)
 {
     setObjectName(u"billingTableSelector"_s);
     auto *row = new QHBoxLayout(this);
@@ -60,9 +59,9 @@ BillingTableSelector::BillingTableSelector(ProviderContainer &container, bool co
     row->addWidget(m_addTables);
     row->addWidget(m_button);
 
-    watchNotifier(container, tableManagementVisibleProvider, this, [this] { render(); });
-    watchNotifier(container, diningTablesProvider, this, [this] { render(); });
-    watchNotifier(container, selectedBillingTableProvider, this, [this] { render(); });
+    for (Notifier *holder :
+         std::initializer_list<Notifier *>{m_deps.visible.get(), m_deps.tables.get(), m_deps.selected.get()})
+        connect(holder, &Notifier::changed, this, [this] { render(); });
     render();
 }
 
@@ -75,14 +74,14 @@ QString BillingTableSelector::tableLabel(const std::optional<DiningTable> &table
 
 void BillingTableSelector::render()
 {
-    const bool visible = m_container.read(tableManagementVisibleProvider)->state();
+    const bool visible = m_deps.visible->state();
     setViewShown(this, visible);
     if (!visible)
         return;
-    const bool empty = m_container.read(diningTablesProvider)->state().isEmpty();
+    const bool empty = m_deps.tables->state().isEmpty();
     m_addTables->setVisible(empty);
     m_button->setVisible(!empty);
-    const auto selected = m_container.read(selectedBillingTableProvider)->state();
+    const auto selected = m_deps.selected->state();
     const QString label = tableLabel(selected);
     m_button->setText(label + u"  ▾"_s);
     m_button->setAccessibleName(u"Select table: "_s + label);
@@ -92,14 +91,13 @@ void BillingTableSelector::render()
 void BillingTableSelector::rebuildMenu()
 {
     m_menu->clear();
-    auto tables = m_container.read(diningTablesProvider);
-    const auto selected = m_container.read(selectedBillingTableProvider)->state();
+    auto tables = m_deps.tables;
+    const auto selected = m_deps.selected->state();
     QPointer<BillingTableSelector> self = this;
     auto select = [self](std::optional<QString> id) {
         if (!self)
             return;
-        logTableWriteFailure(self->m_container.read(selectedBillingTableIdProvider)->select(std::move(id)),
-                   u"Selecting the bill's table failed"_s);
+        logTableWriteFailure(self->m_deps.selectedId->select(std::move(id)), u"Selecting the bill's table failed"_s);
     };
     QAction *none = m_menu->addAction(u"No table"_s);
     none->setObjectName(u"tableMenuNone"_s);
@@ -125,8 +123,7 @@ void BillingTableSelector::rebuildMenu()
         mark->setObjectName(u"tableMenuMark"_s);
         connect(mark, &QAction::triggered, this, [self, id = selected->id, occupied = selected->occupied] {
             if (self)
-                logTableWriteFailure(self->m_container.read(diningTablesProvider)->setOccupied(id, !occupied),
-                           u"Marking the table failed"_s);
+                logTableWriteFailure(self->m_deps.tables->setOccupied(id, !occupied), u"Marking the table failed"_s);
         });
     }
     m_menu->addSeparator();
@@ -141,9 +138,10 @@ void BillingTableSelector::openTableManagement()
         router->push(u"/table-management"_s);
 }
 
-BillingTableAndCustomerControls::BillingTableAndCustomerControls(ProviderContainer &container, bool compact,
+BillingTableAndCustomerControls::BillingTableAndCustomerControls(const BillingTableControlsDeps &deps, bool compact,
                                                                  bool fillWidth, QWidget *parent)
-    : QWidget(parent), m_container(container), m_compact(compact), m_fillWidth(fillWidth)
+    : QWidget(parent), m_tablesShown(deps.tables.visible), m_customersShown(deps.customerModule), m_compact(compact),
+      m_fillWidth(fillWidth)
 {
     setObjectName(u"billingTableAndCustomerControls"_s);
     auto *row = new QHBoxLayout(this);
@@ -151,23 +149,23 @@ BillingTableAndCustomerControls::BillingTableAndCustomerControls(ProviderContain
     row->setSpacing(0);
     m_leading = new QWidget(this);
     m_leading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_tables = new BillingTableSelector(container, compact, fillWidth, this);
+    m_tables = new BillingTableSelector(deps.tables, compact, fillWidth, this);
     m_gap = new QWidget(this);
     m_gap->setFixedWidth(compact ? 6 : 8);
-    m_customer = new BillingCustomerBar(container, compact, fillWidth, this);
+    m_customer = deps.customerBar(compact, fillWidth, this);
     row->addWidget(m_leading);
     row->addWidget(m_tables, fillWidth ? 1 : 0);
     row->addWidget(m_gap);
     row->addWidget(m_customer, fillWidth ? 1 : 0);
-    watchNotifier(container, tableManagementVisibleProvider, this, [this] { render(); });
-    watchNotifier(container, customerModuleVisibleProvider, this, [this] { render(); });
+    connect(m_tablesShown.get(), &Notifier::changed, this, [this] { render(); });
+    connect(m_customersShown.get(), &Notifier::changed, this, [this] { render(); });
     render();
 }
 
 void BillingTableAndCustomerControls::render()
 {
-    const bool tables = m_container.read(tableManagementVisibleProvider)->state();
-    const bool customers = m_container.read(customerModuleVisibleProvider)->state();
+    const bool tables = m_tablesShown->state();
+    const bool customers = m_customersShown->state();
     setViewShown(this, tables || customers);
     m_gap->setVisible(tables && customers);
     // Alone or as a pair, the controls sit at the right unless they fill the width.

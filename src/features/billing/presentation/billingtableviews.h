@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "features/billing/data/diningtables.h"
+#include "features/billing/presentation/billingviewdeps.h"
 
-class ProviderContainer;
 class QMenu;
 class QToolButton;
 class QPushButton;
@@ -19,7 +19,7 @@ class BillingTableSelector : public QWidget
 {
     Q_OBJECT
 public:
-    BillingTableSelector(ProviderContainer &container, bool compact, bool fillWidth, QWidget *parent = nullptr);
+    BillingTableSelector(BillingTableDeps deps, bool compact, bool fillWidth, QWidget *parent = nullptr);
 
     // "Select table" for none, else the table's name, with " · Busy" when it is occupied.
     static QString tableLabel(const std::optional<DiningTable> &table);
@@ -31,7 +31,7 @@ private:
     void rebuildMenu();
     void openTableManagement();
 
-    ProviderContainer &m_container;
+    BillingTableDeps m_deps;
     bool m_compact;
     bool m_fillWidth;
     QPushButton *m_addTables = nullptr;
@@ -45,7 +45,7 @@ class BillingTableAndCustomerControls : public QWidget
 {
     Q_OBJECT
 public:
-    BillingTableAndCustomerControls(ProviderContainer &container, bool compact, bool fillWidth,
+    BillingTableAndCustomerControls(const BillingTableControlsDeps &deps, bool compact, bool fillWidth,
                                     QWidget *parent = nullptr);
 
     BillingTableSelector *tableSelector() const { return m_tables; }
@@ -54,7 +54,8 @@ public:
 private:
     void render();
 
-    ProviderContainer &m_container;
+    std::shared_ptr<LoadedStateNotifier<bool>> m_tablesShown;
+    std::shared_ptr<CustomerModuleNotifier> m_customersShown;
     bool m_compact;
     bool m_fillWidth;
     BillingTableSelector *m_tables = nullptr;

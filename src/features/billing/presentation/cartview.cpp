@@ -25,6 +25,7 @@
 #include "features/billing/presentation/billdiscountdialog.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
 #include "features/billing/presentation/billingtableviews.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/registerdialogs.h"
 #include "features/billing/presentation/sendkotbutton.h"
 #include "features/billing/presentation/tabchain.h"
@@ -64,7 +65,7 @@ CartView::CartView(ProviderContainer &container, QWidget *parent)
                            "color: palette(highlighted-text); }"_s);
     header->addWidget(m_badge);
     header->addStretch(1);
-    auto *controls = new BillingTableAndCustomerControls(m_container, true, true, this);
+    auto *controls = new BillingTableAndCustomerControls(billingTableControlsDeps(m_container), true, true, this);
     header->addWidget(controls, 1);
     auto *kot = new SendKotButton(m_container, this);
     header->addWidget(kot);

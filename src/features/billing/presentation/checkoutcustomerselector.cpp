@@ -31,13 +31,12 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"
-#include "features/customers/presentation/customerformhook.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-BillingCheckoutCustomerSelector::BillingCheckoutCustomerSelector(ProviderContainer &container, OnChanged onChanged,
+BillingCheckoutCustomerSelector::BillingCheckoutCustomerSelector(BillingCustomerDeps deps, OnChanged onChanged,
                                                                  QWidget *parent)
-    : QWidget(parent), m_container(container), m_onChanged(std::move(onChanged))
+    : QWidget(parent), m_deps(std::move(deps)), m_onChanged(std::move(onChanged))
 {
     setObjectName(u"checkoutCustomerSelector"_s);
     auto *column = new QVBoxLayout(this);
@@ -68,8 +67,8 @@ BillingCheckoutCustomerSelector::BillingCheckoutCustomerSelector(ProviderContain
     connect(m_browse, &QPushButton::clicked, this, [this] { browseAll(); });
     column->addWidget(m_browse, 0, Qt::AlignLeft);
 
-    watchNotifier(container, customerModuleVisibleProvider, this, [this] { render(); });
-    watchNotifier(container, selectedBillingCustomerProvider, this, [this] { render(); });
+    connect(m_deps.customerModule.get(), &Notifier::changed, this, [this] { render(); });
+    connect(m_deps.selected.get(), &Notifier::changed, this, [this] { render(); });
     render();
     // After the first frame, so the page shows at once and the list fills in.
     QTimer::singleShot(0, this, [this] { reload(); });
@@ -77,12 +76,12 @@ BillingCheckoutCustomerSelector::BillingCheckoutCustomerSelector(ProviderContain
 
 QCoro::Task<> BillingCheckoutCustomerSelector::reload()
 {
-    if (!m_container.read(customerModuleVisibleProvider)->state())
+    if (!m_deps.customerModule->state())
         co_return;
     QPointer<BillingCheckoutCustomerSelector> self = this;
     m_loading = true;
     render();
-    auto customers = m_container.read(customerRepositoryProvider);
+    auto customers = m_deps.customers();
     std::optional<QList<Customer>> found;
     try {
         found = co_await customers->listCustomersPage(pageSize);
@@ -99,12 +98,12 @@ QCoro::Task<> BillingCheckoutCustomerSelector::reload()
 
 void BillingCheckoutCustomerSelector::render()
 {
-    const bool shown = m_container.read(customerModuleVisibleProvider)->state();
+    const bool shown = m_deps.customerModule->state();
     setViewShown(this, shown);
     if (!shown)
         return;
     m_box->setCurrentIndex(m_loading ? 0 : 1);
-    const auto selected = m_container.read(selectedBillingCustomerProvider)->state();
+    const auto selected = m_deps.selected->state();
     // The same list and choice again (a holder that re-published its value): nothing to redo.
     if (m_rendered && m_renderedCustomers == m_customers && m_renderedSelected == selected)
         return;
@@ -128,14 +127,14 @@ void BillingCheckoutCustomerSelector::onDropdownChanged(std::optional<qint64> id
 {
     std::optional<Customer> chosen;
     if (id) {
-        const auto selected = m_container.read(selectedBillingCustomerProvider)->state();
+        const auto selected = m_deps.selected->state();
         for (const Customer &c : m_customers)
             if (c.id == *id)
                 chosen = c;
         if (!chosen && selected && selected->id == *id)
             chosen = selected;
     }
-    m_container.read(selectedBillingCustomerProvider)->setState(chosen);
+    m_deps.selected->setState(chosen);
     if (m_onChanged)
         m_onChanged(chosen);
     render();
@@ -144,13 +143,14 @@ void BillingCheckoutCustomerSelector::onDropdownChanged(std::optional<qint64> id
 QCoro::Task<> BillingCheckoutCustomerSelector::browseAll()
 {
     QPointer<BillingCheckoutCustomerSelector> self = this;
-    ProviderContainer &c = m_container;
-    co_await showBillingCustomerPicker(c, this);
+    const std::shared_ptr<SelectedBillingCustomerNotifier> selected = m_deps.selected;
+    QCoro::Task<> picking = showBillingCustomerPicker(m_deps, this);
+    co_await std::move(picking);
     if (!self)
         co_return;
     co_await reload();
     if (!self)
         co_return;
     if (m_onChanged)
-        m_onChanged(c.read(selectedBillingCustomerProvider)->state());
+        m_onChanged(selected->state());
 }

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "features/billing/presentation/billingviewdeps.h"
 
-class ProviderContainer;
 class QComboBox;
 class QPushButton;
 class QStackedWidget;
@@ -26,7 +26,7 @@ public:
     using OnChanged = std::function<void(const std::optional<Customer> &)>;
     static constexpr int pageSize = 100;
 
-    BillingCheckoutCustomerSelector(ProviderContainer &container, OnChanged onChanged, QWidget *parent = nullptr);
+    BillingCheckoutCustomerSelector(BillingCustomerDeps deps, OnChanged onChanged, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
     QComboBox *dropdown() const { return m_combo; }
@@ -38,7 +38,7 @@ public:
 private:
     void render();
 
-    ProviderContainer &m_container;
+    BillingCustomerDeps m_deps;
     OnChanged m_onChanged;
     QList<Customer> m_customers;
     bool m_loading = true;

@@ -68,9 +68,9 @@ private:
 };
 } // namespace
 
-CheckoutScreen::CheckoutScreen(ProviderContainer &container, double totalAmount, std::function<void()> onComplete,
+CheckoutScreen::CheckoutScreen(CheckoutScreenDeps deps, double totalAmount, std::function<void()> onComplete,
                                std::optional<QString> initialPaymentMethod, QWidget *parent)
-    : QWidget(parent), m_container(container), m_totalAmount(totalAmount), m_onComplete(std::move(onComplete)),
+    : QWidget(parent), m_deps(std::move(deps)), m_totalAmount(totalAmount), m_onComplete(std::move(onComplete)),
       m_initialPaymentMethod(std::move(initialPaymentMethod))
 {
     setObjectName(u"checkoutScreen"_s);
@@ -80,29 +80,28 @@ CheckoutScreen::CheckoutScreen(ProviderContainer &container, double totalAmount,
     if (!isCashPaymentMode(m_selectedPaymentMethod))
         m_tendered = twoDecimals(m_totalAmount);
     buildUi();
-    applyCustomerToFields(container.read(selectedBillingCustomerProvider)->state());
+    applyCustomerToFields(m_deps.customer.selected->state());
 
     auto rerender = [this] { render(); };
-    watchNotifier(container, billingControllerProvider, this, rerender);
-    watchNotifier(container, themeModeProvider, this, rerender);
-    watchNotifier(container, currencyProvider, this, rerender);
-    watchNotifier(container, paymentMethodsProvider, this, rerender);
-    watchNotifier(container, shopProfileProvider, this, rerender);
-    watchNotifier(container, appLanguageProvider, this, rerender);
-    watchNotifier(container, customerModuleVisibleProvider, this, rerender);
+    m_deps.bill.onChange(this, rerender);
+    for (Notifier *holder : std::initializer_list<Notifier *>{
+             m_deps.theme.get(), m_deps.currency.get(), m_deps.paymentMethods.get(), m_deps.shopProfile.get(),
+             m_deps.language.get(), m_deps.customer.customerModule.get()})
+        connect(holder, &Notifier::changed, this, rerender);
     render();
     qApp->installEventFilter(this);
 }
 
 CheckoutScreen::~CheckoutScreen() = default;
 
-QCoro::Task<bool> CheckoutScreen::open(ProviderContainer &container, QWidget *from, double totalAmount,
+QCoro::Task<bool> CheckoutScreen::open(CheckoutScreenDeps deps, QWidget *from, double totalAmount,
                                        std::optional<QString> initialPaymentMethod, std::function<void()> onComplete)
 {
     AppRouter *router = AppRouter::of(from);
     if (!router)
         co_return false;
-    auto *page = new CheckoutScreen(container, totalAmount, std::move(onComplete), std::move(initialPaymentMethod));
+    auto *page =
+        new CheckoutScreen(std::move(deps), totalAmount, std::move(onComplete), std::move(initialPaymentMethod));
     const QVariant result = co_await router->pushPageForResult(page, u"/checkout"_s);
     co_return result.toBool();
 }
@@ -121,9 +120,9 @@ double CheckoutScreen::changeValue() const
 
 QStringList CheckoutScreen::shownPaymentMethods() const
 {
-    const auto &methods = m_container.read(paymentMethodsProvider)->state();
+    const auto &methods = m_deps.paymentMethods->state();
     const QStringList list = methods.hasData() ? paymentMethodsForChoice(methods) : fixedMethods();
-    return withRegionalPaymentMethods(list, m_container.read(shopProfileProvider)->state().country);
+    return withRegionalPaymentMethods(list, m_deps.shopProfile->state().country);
 }
 
 void CheckoutScreen::buildUi()
@@ -182,7 +181,7 @@ void CheckoutScreen::buildUi()
 
     m->addWidget(m_totals->buildDetails(middle));
 
-    m_billInfo = new CheckoutBillInfo(m_container, middle);
+    m_billInfo = new CheckoutBillInfo(m_deps.customer, middle);
     m->addWidget(m_billInfo);
 
     m_printSwitch = new QCheckBox(u"Print Receipt"_s, middle);
@@ -228,21 +227,22 @@ void CheckoutScreen::render()
     // While a sale completes the bill empties under the page, which then closes: nothing to show.
     if (m_closed || m_completing)
         return;
-    const BillingState &bill = m_container.read(billingControllerProvider)->state();
-    const ShopProfile &shop = m_container.read(shopProfileProvider)->state();
-    const bool customersShown = m_container.read(customerModuleVisibleProvider)->state();
+    const std::shared_ptr<BillingController> controller = m_deps.bill.read();
+    const BillingState &bill = controller->state();
+    const ShopProfile &shop = m_deps.shopProfile->state();
+    const bool customersShown = m_deps.customer.customerModule->state();
 
-    const QString symbol = m_container.read(currencyProvider)->state();
+    const QString symbol = m_deps.currency->state();
     m_totals->showBill(bill, shop, symbol, m_totalAmount, tenderedValue(), changeValue());
     m_billInfo->showFor(customersShown, shop.allowBillModification);
 
     const QStringList methods = shownPaymentMethods();
-    const bool dark = m_container.read(themeModeProvider)->state();
+    const bool dark = m_deps.theme->state();
     m_payment->showMethods(methods, m_selectedPaymentMethod, dark, m_completeButton);
     const bool upi = isIndianRegion(shop.country) && isUpiPaymentMode(m_selectedPaymentMethod);
     std::optional<QString> upiTitle;
     if (upi)
-        upiTitle = AppStrings::t(m_container.read(appLanguageProvider)->state(), u"upi_payment"_s);
+        upiTitle = AppStrings::t(m_deps.language->state(), u"upi_payment"_s);
     m_payment->showUpi(upiTitle, shop.upiId);
     m_payment->showCash(symbol, m_totalAmount);
     scheduleRematchIfNeeded(methods);
@@ -321,10 +321,9 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
     m_completing = true;
     m_completeButton->setEnabled(false);
     QPointer<CheckoutScreen> self = this;
-    ProviderContainer &c = m_container;
     SaleRequest request;
     request.paymentMethod = m_selectedPaymentMethod;
-    if (c.read(shopProfileProvider)->state().allowBillModification) {
+    if (m_deps.shopProfile->state().allowBillModification) {
         request.typedName = m_billInfo->typedName();
         request.typedPhone = m_billInfo->typedPhone();
     }
@@ -342,7 +341,7 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
         return wantPrint;
     };
     const auto host = std::make_shared<PaymentPageSaleHost>(this, stored);
-    const SaleServices services = SaleServices::fromContainer(c);
+    const SaleServices services = m_deps.sale();
     const SalePolicy policy = SalePolicy::checkoutPage();
     const SaleOutcome outcome = co_await completeSale(services, policy, host, request);
     if (!self || outcome == SaleOutcome::stored)

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "features/billing/presentation/billingviewdeps.h"
 
-class ProviderContainer;
 class QPushButton;
 class QCheckBox;
 class CheckoutBillInfo;
@@ -25,13 +25,13 @@ class CheckoutScreen : public QWidget
 {
     Q_OBJECT
 public:
-    CheckoutScreen(ProviderContainer &container, double totalAmount, std::function<void()> onComplete = {},
+    CheckoutScreen(CheckoutScreenDeps deps, double totalAmount, std::function<void()> onComplete = {},
                    std::optional<QString> initialPaymentMethod = std::nullopt, QWidget *parent = nullptr);
     ~CheckoutScreen() override;
 
     // Pushes the page over the register through the router of `from`; completes when it closes,
     // true after a completed sale. The focus goes back to the widget that had it.
-    static QCoro::Task<bool> open(ProviderContainer &container, QWidget *from, double totalAmount,
+    static QCoro::Task<bool> open(CheckoutScreenDeps deps, QWidget *from, double totalAmount,
                                   std::optional<QString> initialPaymentMethod = std::nullopt,
                                   std::function<void()> onComplete = {});
 
@@ -67,7 +67,7 @@ private:
     void setTendered(QString text);
     void closePage(bool completed);
 
-    ProviderContainer &m_container;
+    CheckoutScreenDeps m_deps;
     double m_totalAmount;
     std::function<void()> m_onComplete;
     std::optional<QString> m_initialPaymentMethod;

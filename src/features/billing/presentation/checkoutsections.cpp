@@ -99,14 +99,14 @@ void CheckoutTotals::showBill(const BillingState &bill, const ShopProfile &shop,
     m_change->setText(change > 0 ? money(change) : symbol + u"0.00"_s);
 }
 
-CheckoutBillInfo::CheckoutBillInfo(ProviderContainer &container, QWidget *parent) : QWidget(parent)
+CheckoutBillInfo::CheckoutBillInfo(const BillingCustomerDeps &customer, QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"billInformation"_s);
     auto *b = new QVBoxLayout(this);
     b->setContentsMargins(0, 0, 0, 0);
     b->addWidget(checkoutHeading(u"BILL INFORMATION"_s, this));
     m_customerSelector = new BillingCheckoutCustomerSelector(
-        container, [this](const std::optional<Customer> &c) { applyCustomer(c); }, this);
+        customer, [this](const std::optional<Customer> &c) { applyCustomer(c); }, this);
     b->addWidget(m_customerSelector);
     m_nameField = new QLineEdit(this);
     m_nameField->setObjectName(u"customerNameField"_s);

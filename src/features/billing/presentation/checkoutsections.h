@@ -8,7 +8,7 @@
 #include "core/database/records.h"
 
 class BillingCheckoutCustomerSelector;
-class ProviderContainer;
+struct BillingCustomerDeps;
 class QLabel;
 class QLineEdit;
 struct BillingState;
@@ -46,7 +46,7 @@ class CheckoutBillInfo : public QWidget
 {
     Q_OBJECT
 public:
-    CheckoutBillInfo(ProviderContainer &container, QWidget *parent);
+    CheckoutBillInfo(const BillingCustomerDeps &customer, QWidget *parent);
     void showFor(bool customersShown, bool editable);
     void applyCustomer(const std::optional<Customer> &customer);
     // The typed values, trimmed; none when blank.

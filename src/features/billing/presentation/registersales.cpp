@@ -10,6 +10,7 @@
 #include "features/billing/domain/completesale.h"
 #include "features/billing/domain/quickpay.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/checkoutscreen.h"
 #include "features/billing/presentation/registerdialogs.h"
 
@@ -81,7 +82,8 @@ QCoro::Task<> RegisterSales::quickPay(QString method)
 {
     QPointer<RegisterSales> self(this);
     m_running = true;
-    co_await performBillingQuickPay(m_container, m_quickPayHost, method);
+    const SaleServices services = saleServicesOf(m_container);
+    co_await performBillingQuickPay(services, m_quickPayHost, method);
     if (self)
         m_running = false;
 }
@@ -90,7 +92,7 @@ QCoro::Task<> RegisterSales::instantPrint()
 {
     QPointer<RegisterSales> self(this);
     m_running = true;
-    const SaleServices services = SaleServices::fromContainer(m_container);
+    const SaleServices services = saleServicesOf(m_container);
     const SalePolicy policy = SalePolicy::instantPrint();
     SaleRequest request;
     request.paymentMethod = u"cash"_s;
@@ -104,7 +106,8 @@ QCoro::Task<> RegisterSales::openPaymentPage(double total, std::optional<QString
     QPointer<RegisterSales> self(this);
     m_running = true;
     try {
-        co_await CheckoutScreen::open(m_container, m_page, total, initialMethod);
+        const CheckoutScreenDeps deps = checkoutScreenDeps(m_container);
+        co_await CheckoutScreen::open(deps, m_page, total, initialMethod);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::billing, u"BillingScreen: the checkout page failed"_s, AppLog::describe(e));
     }

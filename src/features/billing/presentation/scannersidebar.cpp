@@ -27,6 +27,7 @@
 #include "features/billing/domain/registerprinting.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
 #include "features/billing/presentation/billingtableviews.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/cartview.h"
 #include "features/billing/presentation/cataloguerows.h"
 #include "features/billing/presentation/sendkotbutton.h"
@@ -42,7 +43,7 @@ ScannerSidebar::ScannerSidebar(ProviderContainer &container, QWidget *parent) : 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
-    column->addWidget(new BillingTableAndCustomerControls(m_container, false, true, this));
+    column->addWidget(new BillingTableAndCustomerControls(billingTableControlsDeps(m_container), false, true, this));
 
     auto *card = new QFrame(this);
     card->setObjectName(u"orderSummary"_s);

@@ -27,6 +27,7 @@
 #include "features/billing/domain/registerprinting.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
 #include "features/billing/presentation/billingtableviews.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/cartview.h"
 #include "features/billing/presentation/cataloguerows.h"
 #include "features/billing/presentation/sendkotbutton.h"
@@ -53,7 +54,7 @@ ScannerView::ScannerView(ProviderContainer &container, QWidget *parent)
     ready->setFont(bold);
     caption->addWidget(ready);
     caption->addStretch(1);
-    caption->addWidget(new BillingTableAndCustomerControls(m_container, true, false, this));
+    caption->addWidget(new BillingTableAndCustomerControls(billingTableControlsDeps(m_container), true, false, this));
     caption->addWidget(new SendKotButton(m_container, this));
     column->addLayout(caption);
 

@@ -18,7 +18,6 @@
 
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
-#include "core/widgets/providerwatch.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -76,8 +75,8 @@ QCoro::Task<std::optional<QString>> askTableName(QWidget *parent, QString title,
     co_return field->text();
 }
 
-TableManagementScreen::TableManagementScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+TableManagementScreen::TableManagementScreen(BillingTableDeps deps, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps))
 {
     setObjectName(u"tableManagementScreen"_s);
     setAccessibleName(u"Table management"_s);
@@ -174,20 +173,19 @@ TableManagementScreen::TableManagementScreen(ProviderContainer &container, QWidg
         if (m_rendering)
             return;
         const QString id = item->data(kTableIdRole).toString();
-        logFailure(m_container.read(diningTablesProvider)->setOccupied(id, item->checkState() == Qt::Checked),
-                   u"Marking the table failed"_s);
+        logFailure(m_deps.tables->setOccupied(id, item->checkState() == Qt::Checked), u"Marking the table failed"_s);
     });
 
-    watchNotifier(container, tableManagementEnabledProvider, this, [this] { render(); });
-    watchNotifier(container, diningTablesProvider, this, [this] { render(); });
+    connect(m_deps.enabled.get(), &Notifier::changed, this, [this] { render(); });
+    connect(m_deps.tables.get(), &Notifier::changed, this, [this] { render(); });
     render();
 }
 
 void TableManagementScreen::render()
 {
-    const bool enabled = m_container.read(tableManagementEnabledProvider)->state();
+    const bool enabled = m_deps.enabled->state();
     m_pages->setCurrentIndex(enabled ? 1 : 0);
-    const QList<DiningTable> tables = m_container.read(diningTablesProvider)->state();
+    const QList<DiningTable> tables = m_deps.tables->state();
     m_listOrEmpty->setCurrentIndex(tables.isEmpty() ? 0 : 1);
     const QString currentId = m_list->currentIndex().data(kTableIdRole).toString();
     m_rendering = true;
@@ -214,7 +212,7 @@ std::optional<DiningTable> TableManagementScreen::currentTable() const
     const QString id = m_list->currentIndex().data(kTableIdRole).toString();
     if (id.isEmpty())
         return std::nullopt;
-    for (const DiningTable &t : m_container.read(diningTablesProvider)->state())
+    for (const DiningTable &t : m_deps.tables->state())
         if (t.id == id)
             return t;
     return std::nullopt;
@@ -223,18 +221,17 @@ std::optional<DiningTable> TableManagementScreen::currentTable() const
 void TableManagementScreen::removeCurrent()
 {
     if (const auto t = currentTable())
-        logFailure(m_container.read(diningTablesProvider)->removeTable(t->id), u"Deleting the table failed"_s);
+        logFailure(m_deps.tables->removeTable(t->id), u"Deleting the table failed"_s);
 }
 
 QCoro::Task<> TableManagementScreen::showAddDialog()
 {
     QPointer<TableManagementScreen> self = this;
-    ProviderContainer &c = m_container;
+    const std::shared_ptr<DiningTablesNotifier> tables = m_deps.tables;
     QCoro::Task<std::optional<QString>> asking = askTableName(this, u"Add table"_s, u"Add"_s, QString());
     const std::optional<QString> name = co_await std::move(asking);
     if (!self || !name)
         co_return;
-    const std::shared_ptr<DiningTablesNotifier> tables = c.read(diningTablesProvider);
     try {
         co_await tables->addTable(*name);
     } catch (const std::exception &e) {
@@ -245,12 +242,11 @@ QCoro::Task<> TableManagementScreen::showAddDialog()
 QCoro::Task<> TableManagementScreen::showRenameDialog(DiningTable table)
 {
     QPointer<TableManagementScreen> self = this;
-    ProviderContainer &c = m_container;
+    const std::shared_ptr<DiningTablesNotifier> tables = m_deps.tables;
     QCoro::Task<std::optional<QString>> asking = askTableName(this, u"Rename table"_s, u"Save"_s, table.name);
     const std::optional<QString> name = co_await std::move(asking);
     if (!self || !name)
         co_return;
-    const std::shared_ptr<DiningTablesNotifier> tables = c.read(diningTablesProvider);
     try {
         co_await tables->renameTable(table.id, *name);
     } catch (const std::exception &e) {

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "features/billing/data/diningtables.h"
+#include "features/billing/presentation/billingviewdeps.h"
 
-class ProviderContainer;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -22,7 +22,7 @@ class TableManagementScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TableManagementScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit TableManagementScreen(BillingTableDeps deps, QWidget *parent = nullptr);
 
     // Dialogs of one text field "Table name"; Enter confirms, Esc cancels. They complete when closed.
     QCoro::Task<> showAddDialog();
@@ -38,7 +38,7 @@ private:
     void render();
     void removeCurrent();
 
-    ProviderContainer &m_container;
+    BillingTableDeps m_deps;
     QStackedWidget *m_pages = nullptr;
     QStackedWidget *m_listOrEmpty = nullptr;
     QListView *m_list = nullptr;

@@ -14,6 +14,7 @@
 #include "features/billing/data/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billingcustomerbar.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/billingcustomerviews.h"
 #include "features/billing/presentation/billingtableviews.h"
 #include "features/billing/presentation/checkoutcustomerselector.h"
@@ -27,7 +28,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 BillingCustomerPickerSheet *openPicker(RegisterWorld &w, QCoro::Task<> &running)
 {
-    running = showBillingCustomerPicker(w.container(), w.entry);
+    running = showBillingCustomerPicker(billingCustomerDeps(w.container()), w.entry);
     BillingCustomerPickerSheet *sheet = nullptr;
     for (auto *s : w.window->findChildren<BillingCustomerPickerSheet *>())
         if (s->isVisible())
@@ -146,7 +147,7 @@ TEST(CustomerPickerTests, SelectorOffersWalkInAndTheAttachedCustomerOutsideTheFi
     const Customer last = w.addCustomer(u"Zed"_s, u"12345"_s);
     w.container().read(selectedBillingCustomerProvider)->setState(last);
     std::vector<std::optional<Customer>> reported;
-    BillingCheckoutCustomerSelector selector(w.container(),
+    BillingCheckoutCustomerSelector selector(billingCustomerDeps(w.container()),
                                              [&](const std::optional<Customer> &c) { reported.push_back(c); });
     EXPECT_TRUE(selector.isLoading());
     ASSERT_TRUE(pollUntil([&] { return !selector.isLoading(); }));
@@ -169,7 +170,7 @@ TEST(CustomerBarTests, HiddenWithTheModuleOffAndDetachesWithoutOpening)
 {
     {
         RegisterWorld w({{CustomerModuleKeys::enabled, false}});
-        BillingTableAndCustomerControls controls(w.container(), true, true, w.page());
+        BillingTableAndCustomerControls controls(billingTableControlsDeps(w.container()), true, true, w.page());
         EXPECT_FALSE(controls.isVisible());
     }
     RegisterWorld w;
@@ -193,7 +194,7 @@ TEST(TableViewsTests, SelectorMenuDrivesTheStoredSelectionAndOccupancy)
         await(tables->whenLoaded());
         await(w.container().read(tableManagementEnabledProvider)->whenLoaded());
         await(w.container().read(tableAutoStatusProvider)->whenLoaded());
-        BillingTableSelector selector(w.container(), true, true, w.page());
+        BillingTableSelector selector(billingTableDeps(w.container()), true, true, w.page());
         auto *button = selector.findChild<QToolButton *>(u"tableSelectorButton"_s);
         EXPECT_TRUE(button->text().startsWith(u"Select table"_s));
 
@@ -232,7 +233,7 @@ TEST(TableViewsTests, LabelsAndVisibility)
 
     RegisterWorld w({{DiningTableKeys::managementEnabled, false}, {CustomerModuleKeys::enabled, false}});
     await(w.container().read(tableManagementEnabledProvider)->whenLoaded());
-    BillingTableAndCustomerControls controls(w.container(), false, false, w.page());
+    BillingTableAndCustomerControls controls(billingTableControlsDeps(w.container()), false, false, w.page());
     EXPECT_FALSE(controls.isVisible());
     await(w.container().read(tableManagementEnabledProvider)->setEnabled(true));
     EXPECT_TRUE(controls.isVisible());
@@ -256,7 +257,7 @@ TEST(TableManagementTests, AddRenameDeleteAndTheOffPage)
     auto tables = w.container().read(diningTablesProvider);
     await(tables->whenLoaded());
     await(w.container().read(tableManagementEnabledProvider)->whenLoaded());
-    TableManagementScreen screen(w.container());
+    TableManagementScreen screen(billingTableDeps(w.container()));
     screen.show();
 
     auto answer = [&](const QString &typed, Qt::Key key) {

@@ -10,6 +10,7 @@
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billingscreen.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/checkoutscreen.h"
 #include "framefixture.h"
 
@@ -57,8 +58,9 @@ TEST(CheckoutLayout, TotalDueAndCompleteStayInViewFromTheSmallestWindow)
             bill->addItem(customCartItem(1, -1, u"Masala Dosa"_s, 60, 5));
             bill->addItem(customCartItem(1, -2, u"Chicken Biryani"_s, 180, 5));
             bill->setDiscount(24);
-            auto opened = CheckoutScreen::open(w.env.container(), w.window->findChild<BillingScreen *>(),
-                                               bill->state().total(), std::nullopt);
+            auto opened =
+                CheckoutScreen::open(checkoutScreenDeps(w.env.container()), w.window->findChild<BillingScreen *>(),
+                                     bill->state().total(), std::nullopt);
             ASSERT_TRUE(pollUntil([&] { return qobject_cast<CheckoutScreen *>(w.router->currentPage()); }));
             processEvents();
             auto *page = qobject_cast<CheckoutScreen *>(w.router->currentPage());

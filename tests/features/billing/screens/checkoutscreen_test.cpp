@@ -12,6 +12,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/checkoutscreen.h"
 #include "features/printing/domain/receiptprint.h"
 #include "fakeblecentral.h"
@@ -25,8 +26,8 @@ namespace {
 struct OpenPage
 {
     OpenPage(RegisterWorld &w, std::optional<QString> initial = std::nullopt)
-        : task(
-              CheckoutScreen::open(w.container(), w.entry, w.bill->state().total(), initial, [this] { ++completions; }))
+        : task(CheckoutScreen::open(checkoutScreenDeps(w.container()), w.entry, w.bill->state().total(), initial,
+                                    [this] { ++completions; }))
     {
         processEvents();
         processEvents();
@@ -95,7 +96,7 @@ TEST(CheckoutScreenTests, KeypadEditsTheTenderExactly)
     RegisterWorld w;
     w.add(u"IND001"_s);
     for (const Case &c : cases) {
-        CheckoutScreen page(w.container(), 63.0);
+        CheckoutScreen page(checkoutScreenDeps(w.container()), 63.0);
         for (const QString &t : c.taps) {
             if (t == u"<")
                 page.onBackspace();
@@ -127,12 +128,12 @@ TEST(CheckoutScreenTests, OpeningMethodTenderAndChange)
     w.add(u"IND001"_s, 2);
     w.add(u"IND006"_s);
     for (const Case &c : cases) {
-        CheckoutScreen page(w.container(), 315.0, {}, c.initial);
+        CheckoutScreen page(checkoutScreenDeps(w.container()), 315.0, {}, c.initial);
         EXPECT_EQ(page.selectedPaymentMethod(), c.method);
         EXPECT_EQ(page.tenderedText(), c.tendered);
         EXPECT_EQ(page.findChild<QLabel *>(u"changeToReturnValue"_s)->text(), u"₹0.00"_s);
     }
-    CheckoutScreen page(w.container(), 315.0);
+    CheckoutScreen page(checkoutScreenDeps(w.container()), 315.0);
     page.findChild<QPushButton *>(u"paymentMethod_Card"_s)->click();
     EXPECT_EQ(page.tenderedText(), u"315.00"_s);
     page.findChild<QPushButton *>(u"paymentMethod_Cash"_s)->click();
@@ -167,7 +168,7 @@ TEST(CheckoutScreenTests, RematchesAfterTheFirstFrameWhenTheShopSpellsMethodsDif
     };
     for (const Case &c : cases) {
         RegisterWorld w({{PaymentMethodKeys::paymentMethods, c.shopList}, {ShopProfileKeys::country, u"Germany"_s}});
-        CheckoutScreen page(w.container(), 50.0, {}, c.initial);
+        CheckoutScreen page(checkoutScreenDeps(w.container()), 50.0, {}, c.initial);
         processEvents();
         EXPECT_EQ(page.selectedPaymentMethod(), c.method) << c.shopList.join(u',').toStdString();
         EXPECT_EQ(page.tenderedText(), c.tendered);
@@ -180,7 +181,7 @@ TEST(CheckoutScreenTests, UpiTileAndPanelForIndiaOnly)
     {
         RegisterWorld w({{PaymentMethodKeys::paymentMethods, QStringList{u"Cash"_s, u"Card"_s}},
                          {ShopProfileKeys::country, u"India"_s}});
-        CheckoutScreen page(w.container(), 80.0);
+        CheckoutScreen page(checkoutScreenDeps(w.container()), 80.0);
         page.show();
         EXPECT_EQ(page.shownPaymentMethods(), (QStringList{u"Cash"_s, u"Card"_s, u"UPI"_s}));
         auto *panel = page.findChild<QWidget *>(u"upiPanel"_s);
@@ -199,7 +200,7 @@ TEST(CheckoutScreenTests, UpiTileAndPanelForIndiaOnly)
                   u"Customer pays via PhonePe, GPay, Paytm, or any UPI app to this ID."_s);
     }
     RegisterWorld w({{ShopProfileKeys::country, u"Germany"_s}});
-    CheckoutScreen page(w.container(), 80.0, {}, u"upi"_s);
+    CheckoutScreen page(checkoutScreenDeps(w.container()), 80.0, {}, u"upi"_s);
     page.show();
     EXPECT_EQ(page.selectedPaymentMethod(), u"UPI"_s);
     EXPECT_FALSE(page.findChild<QWidget *>(u"upiPanel"_s)->isVisible());
@@ -215,7 +216,7 @@ TEST(CheckoutScreenTests, BillInformationFollowsModuleAndModification)
     for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
         RegisterWorld w(
             {{CustomerModuleKeys::enabled, c.customers}, {ShopProfileKeys::allowBillModification, c.modification}});
-        CheckoutScreen page(w.container(), 10.0);
+        CheckoutScreen page(checkoutScreenDeps(w.container()), 10.0);
         page.show();
         EXPECT_EQ(page.findChild<QWidget *>(u"billInformation"_s)->isVisible(), c.customers || c.modification);
         EXPECT_EQ(page.findChild<QWidget *>(u"checkoutCustomerSelector"_s)->isVisible(), c.customers);

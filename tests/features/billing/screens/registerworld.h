@@ -18,6 +18,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/providerscope.h"
 #include "features/billing/presentation/tablemanagementscreen.h"
+#include "features/billing/presentation/billingviewwiring.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/printing/domain/printerstatus.h"
 #include "testshop.h"
@@ -49,7 +50,7 @@ struct RegisterWorld : TestShop
                  return page;
              }},
             {QStringLiteral("/table-management"), false,
-             [](ProviderContainer &c, const RouteMatch &) { return new TableManagementScreen(c); }},
+             [](ProviderContainer &c, const RouteMatch &) { return new TableManagementScreen(billingTableDeps(c)); }},
         };
         router = std::make_shared<AppRouter>(container(), routes, QStringLiteral("/billing"));
         layout->addWidget(router->view());
