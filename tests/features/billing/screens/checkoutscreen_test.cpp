@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "appliedlook.h"
+#include "core/database/appdatabase.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingproviders.h"
@@ -222,6 +223,26 @@ TEST(CheckoutScreenTests, BillInformationFollowsModuleAndModification)
         EXPECT_EQ(page.findChild<QWidget *>(u"checkoutCustomerSelector"_s)->isVisible(), c.customers);
         EXPECT_EQ(page.findChild<QLineEdit *>(u"customerNameField"_s)->isVisible(), c.modification);
     }
+}
+
+TEST(CheckoutScreenTests, FollowsTheOpenBillRebuiltOverAReplacedDatabase)
+{
+    RegisterWorld w;
+    const Item tea = w.item(u"IND001"_s);
+    w.bill->addItem(tea);
+    CheckoutScreen page(checkoutScreenDeps(w.container()), 63.0);
+    EXPECT_EQ(page.findChild<QLabel *>(u"itemsValue"_s)->text(), u"1"_s);
+    // As a restore does: the database closes and is dropped, and the open bill with it.
+    {
+        auto db = w.container().read(appDatabaseProvider);
+        await(db->close());
+    }
+    w.container().invalidate(appDatabaseProvider);
+    processEvents();
+    const std::shared_ptr<BillingController> rebuilt = w.container().read(billingControllerProvider);
+    ASSERT_NE(rebuilt, w.bill);
+    rebuilt->addItemUnits(tea, 3);
+    EXPECT_EQ(page.findChild<QLabel *>(u"itemsValue"_s)->text(), u"3"_s);
 }
 
 TEST(CheckoutScreenTests, KeyboardOnlySaleFromTheSampleCatalogue)
