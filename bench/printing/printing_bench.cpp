@@ -45,7 +45,7 @@ void BleTransfer(benchmark::State &state)
     fake.serialLink = true;
     fake.services = {{u"svc"_s, {{u"c"_s, !withoutResponse, withoutResponse}}}};
     auto central = std::make_shared<BleCentral>(&messenger);
-    BluetoothPrinter printer(central, nullptr, nullptr);
+    BluetoothPrinter printer(central, nullptr);
     const QByteArray data(size, 'x');
     size_t writes = 0;
     for (auto _ : state) {

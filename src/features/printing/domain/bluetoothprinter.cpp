@@ -11,7 +11,6 @@
 #include "core/logging/applog.h"
 #include "core/platform/blecentral.h"
 #include "core/platform/preferences.h"
-#include "core/platform/printingplatform.h"
 #include "core/state/shopprofile.h"
 #include "features/printing/domain/printerror.h"
 #include "features/printing/domain/printerservice.h"
@@ -19,13 +18,12 @@
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<BluetoothPrinter> bluetoothPrinterProvider(u"bluetoothPrinterProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<BluetoothPrinter>(c.read(bleCentralProvider), c.read(preferencesProvider),
-                                              c.read(printingPlatformProvider));
+    return std::make_shared<BluetoothPrinter>(c.read(bleCentralProvider), c.read(preferencesProvider));
 });
 
 BluetoothPrinter::BluetoothPrinter(std::shared_ptr<BleCentral> central, std::shared_ptr<Preferences> prefs,
-                                   std::shared_ptr<PrintingPlatform> printing, QObject *parent)
-    : QObject(parent), m_central(std::move(central)), m_prefs(std::move(prefs)), m_printing(std::move(printing))
+                                   QObject *parent)
+    : QObject(parent), m_central(std::move(central)), m_prefs(std::move(prefs))
 {
 }
 
@@ -175,8 +173,8 @@ QCoro::Task<> BluetoothPrinter::printBill(BleDevice device, Bill bill, QList<Bil
             co_await m_central->connect(device, 10000);
         }
         const QByteArray bytes = co_await buildReceiptBytes(
-            *m_prefs, *m_printing, std::move(bill), std::move(items), std::move(profile),
-            std::move(categoryNameByItemId), std::move(currencySymbol), std::move(format), std::move(footerLines));
+            *m_prefs, std::move(bill), std::move(items), std::move(profile), std::move(categoryNameByItemId),
+            std::move(currencySymbol), std::move(format), std::move(footerLines));
         AppLog::d(LogTag::printing, u"Formatted %1 bytes for printing"_s.arg(bytes.size()));
         co_await sendBytesToDevice(device, bytes);
         AppLog::d(LogTag::printing, u"Bill printed successfully"_s);

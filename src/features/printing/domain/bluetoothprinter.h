@@ -19,7 +19,6 @@
 
 class BleCentral;
 class Preferences;
-class PrintingPlatform;
 struct ShopProfile;
 
 // Sends byte buffers to a Bluetooth LE printer: picks its writable characteristic (cached per
@@ -30,7 +29,7 @@ class BluetoothPrinter : public QObject
     Q_OBJECT
 public:
     BluetoothPrinter(std::shared_ptr<BleCentral> central, std::shared_ptr<Preferences> prefs,
-                     std::shared_ptr<PrintingPlatform> printing, QObject *parent = nullptr);
+                     QObject *parent = nullptr);
 
     static constexpr int kMaxInFlight = 4;
 
@@ -68,7 +67,6 @@ private:
 
     std::shared_ptr<BleCentral> m_central;
     std::shared_ptr<Preferences> m_prefs;
-    std::shared_ptr<PrintingPlatform> m_printing;
     std::optional<Cached> m_cache;
 };
 

@@ -174,12 +174,69 @@ QByteArray rasterisePage(const QImage &page, int widthDots)
 
 QByteArray processPages(const QList<QImage> &pages, int widthDots, bool autoCut)
 {
-    QByteArray out("\x1B\x40", 2);
+    QByteArray commands;
     for (const QImage &page : pages)
         if (!page.isNull() && page.width() > 0 && page.height() > 0)
-            out += rasterisePage(page, widthDots);
-    out += QByteArray("\x1B\x32", 2);
-    out += buildReceiptCutSequence(autoCut);
+            commands += rasterisePage(page, widthDots);
+    return frameRaster(commands, autoCut);
+}
+
+QByteArray frameRaster(const QByteArray &commands, bool autoCut)
+{
+    QByteArray out;
+    const QByteArray cut = buildReceiptCutSequence(autoCut);
+    out.reserve(2 + commands.size() + 2 + cut.size());
+    out.append("\x1B\x40", 2);
+    out += commands;
+    out.append("\x1B\x32", 2);
+    out += cut;
+    return out;
+}
+
+// The blank rows are found first (they are few and cheap to skip); then each remaining row is
+// turned to grey, thresholded and packed into its bytes as it is read.
+QByteArray packPage(const QImage &page)
+{
+    if (page.isNull() || page.width() <= 0 || page.height() <= 0)
+        return {};
+    const QImage rgb = page.format() == QImage::Format_RGB32 ? page : flattenOnWhite(page);
+    const int width = rgb.width();
+    int top = 0;
+    int bottom = rgb.height() - 1;
+    while (top < bottom && !rowHasInk(rgb, top))
+        ++top;
+    while (top < bottom && !rowHasInk(rgb, bottom))
+        --bottom;
+    const int bytesPerRow = (width + 7) / 8;
+    const int rowsLeft = bottom - top + 1;
+    QByteArray out;
+    out.reserve(qsizetype(bytesPerRow) * rowsLeft + 8 * (rowsLeft / kMaxRowsPerCommand + 1));
+    for (int first = top; first <= bottom;) {
+        const int rows = std::min(kMaxRowsPerCommand, bottom + 1 - first);
+        const char header[] = {0x1D,
+                               0x76,
+                               0x30,
+                               0x00,
+                               char(bytesPerRow & 0xFF),
+                               char((bytesPerRow >> 8) & 0xFF),
+                               char(rows & 0xFF),
+                               char((rows >> 8) & 0xFF)};
+        out.append(header, 8);
+        const qsizetype start = out.size();
+        out.resize(start + qsizetype(bytesPerRow) * rows, '\0');
+        auto *dst = reinterpret_cast<uchar *>(out.data() + start);
+        for (int y = 0; y < rows; ++y) {
+            const auto *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(first + y));
+            uchar *row = dst + qsizetype(y) * bytesPerRow;
+            for (int x = 0; x < width; ++x) {
+                const QRgb c = src[x];
+                const int grey = (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c) + 500) / 1000;
+                if (grey < kPageThreshold)
+                    row[x >> 3] |= uchar(0x80 >> (x & 7));
+            }
+        }
+        first += rows;
+    }
     return out;
 }
 

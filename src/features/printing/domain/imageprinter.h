@@ -11,9 +11,9 @@
 
 class PrintingPlatform;
 
-// Turns pictures into ESC/POS raster bytes (GS v 0): the pages of a strict receipt, rendered by
-// the host's PDF rasteriser, and the shop logo at the top of a raw receipt. The pixel work runs
-// on a background worker.
+// Turns pictures into ESC/POS raster bytes (GS v 0): pages painted at the paper's width (the strict
+// receipt, thermal labels), pages of a PDF rendered by the host's rasteriser, and the shop logo at
+// the top of a raw receipt. The pixel work runs on a background worker.
 namespace ImagePrinter {
 
 inline constexpr int kPageThreshold = 200;
@@ -33,6 +33,11 @@ QByteArray processPages(const QList<QImage> &pages, int widthDots, bool autoCut)
 QByteArray encodeLogoRaster(const QByteArray &fileBytes, int widthDots);
 // One page to its raster command(s): flattened, scaled to the paper, trimmed and thresholded.
 QByteArray rasterisePage(const QImage &page, int widthDots);
+// A page already as wide as the paper to its raster command(s) in one pass over its pixels: blank
+// rows cut off the top and bottom, grey below the page threshold black, packed.
+QByteArray packPage(const QImage &page);
+// A raster job around the commands: ESC @, the commands, ESC 2, then the cut sequence when asked.
+QByteArray frameRaster(const QByteArray &commands, bool autoCut);
 
 // The image flattened onto white, as 32-bit RGB.
 QImage flattenOnWhite(const QImage &image);

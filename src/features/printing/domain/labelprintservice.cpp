@@ -5,6 +5,9 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <zint.h>
 
@@ -172,15 +175,16 @@ LabelContent makeContent(const QString &name, double price, const std::optional<
     return content;
 }
 
-// Draws label columns on one writer; every length is given in points and drawn in device units.
+// Draws label columns on one device; every length is given in points and drawn in device units,
+// `unit` of them to the point.
 class LabelPainter
 {
 public:
-    LabelPainter(QPdfWriter &writer, QPainter &painter, LabelSize size)
-        : m_painter(painter), m_unit(writer.resolution() / 72.0), m_sizes(contentSizes(size)),
-          m_nameFont(PdfFonts::font(m_sizes.name, true), &writer),
-          m_priceFont(PdfFonts::font(m_sizes.price, true), &writer), m_hrtFont(PdfFonts::font(6), &writer),
-          m_codeFont(PdfFonts::font(5), &writer), m_nameHeight(QFontMetricsF(m_nameFont).height()),
+    LabelPainter(QPaintDevice &device, QPainter &painter, LabelSize size, double unit)
+        : m_painter(painter), m_unit(unit), m_sizes(contentSizes(size)),
+          m_nameFont(PdfFonts::font(m_sizes.name, true), &device),
+          m_priceFont(PdfFonts::font(m_sizes.price, true), &device), m_hrtFont(PdfFonts::font(6), &device),
+          m_codeFont(PdfFonts::font(5), &device), m_nameHeight(QFontMetricsF(m_nameFont).height()),
           m_priceHeight(QFontMetricsF(m_priceFont).height())
     {
     }
@@ -298,7 +302,7 @@ private:
 QByteArray buildLabels(const LabelContent &content, LabelSize size, int copies)
 {
     PdfDocument doc(QPageSize(QSizeF(labelWidthMm(size), labelHeightMm(size)), QPageSize::Millimeter));
-    LabelPainter labels(doc.writer(), doc.painter(), size);
+    LabelPainter labels(doc.writer(), doc.painter(), size, doc.writer().resolution() / 72.0);
     const QRectF page(QPointF(0, 0), QSizeF(doc.writer().width(), doc.writer().height()));
     const double inset = labels.pt(kInsetPt);
     for (int i = 0; i < std::max(copies, 1); ++i) {
@@ -307,6 +311,47 @@ QByteArray buildLabels(const LabelContent &content, LabelSize size, int copies)
         labels.paint(content, page.adjusted(inset, inset, -inset, -inset));
     }
     return doc.finish();
+}
+
+// The raster width of a label on a thermal printer.
+int thermalDots(LabelSize size)
+{
+    return size == LabelSize::large ? 576 : 384;
+}
+
+// One label painted straight onto white paper as many dots wide as the thermal printer. It is laid
+// out as on its PDF page, in units of 1/1200 inch on that resolution's font metrics, and drawn
+// through one scale to the dots, as the rasteriser draws the page.
+QImage paintThermalLabel(const LabelContent &content, LabelSize size)
+{
+    constexpr double kLayoutDpi = 1200;
+    const int dots = thermalDots(size);
+    const QSizeF points(labelWidthMm(size) * kPtPerMm, labelHeightMm(size) * kPtPerMm);
+    const double unit = kLayoutDpi / 72.0;
+    const double scale = dots / (points.width() * unit);
+    QImage image(dots, std::max(1, int(std::round(points.height() * unit * scale))), QImage::Format_RGB32);
+    const int dotsPerMeter = int(std::round(kLayoutDpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter p;
+    if (!p.begin(&image))
+        throw std::runtime_error("Could not start the label image.");
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.scale(scale, scale);
+    LabelPainter labels(image, p, size, unit);
+    const double inset = labels.pt(kInsetPt);
+    labels.paint(content,
+                 QRectF(0, 0, points.width() * unit, points.height() * unit).adjusted(inset, inset, -inset, -inset));
+    p.end();
+    return image;
+}
+
+// Every copy is the same picture: it is painted and packed once and its command repeated.
+QByteArray thermalJob(const LabelContent &content, LabelSize size, int copies)
+{
+    const QByteArray label = ImagePrinter::packPage(paintThermalLabel(content, size));
+    return ImagePrinter::frameRaster(label.repeated(std::max(copies, 1)), true);
 }
 
 QByteArray buildSheet(const QList<LabelContent> &cells, LabelSize size)
@@ -320,7 +365,7 @@ QByteArray buildSheet(const QList<LabelContent> &cells, LabelSize size)
 
     PdfDocument doc{QPageSize(QPageSize::A4)};
     QPainter &p = doc.painter();
-    LabelPainter labels(doc.writer(), p, size);
+    LabelPainter labels(doc.writer(), p, size, doc.writer().resolution() / 72.0);
     if (cells.isEmpty()) {
         p.setFont(QFont(PdfFonts::font(12), &doc.writer()));
         p.drawText(QRectF(0, 0, doc.writer().width(), doc.writer().height()), Qt::AlignCenter,
@@ -382,25 +427,36 @@ QCoro::Task<QByteArray> LabelPrintService::generateLabel(QString name, double pr
     co_return buildLabels(content, size, copies);
 }
 
+QCoro::Task<QByteArray> LabelPrintService::thermalLabels(QString name, double price, std::optional<QString> code,
+                                                         LabelSize size, LabelBarcodeType type, QString currencySymbol,
+                                                         int copies)
+{
+    // The symbol is encoded here, so data it cannot carry fails with the encoder's own sentence.
+    const LabelContent content = makeContent(name, price, code, type, currencySymbol);
+    auto painting = QtConcurrent::run([content, size, copies] { return thermalJob(content, size, copies); });
+    const QByteArray bytes = co_await painting;
+    co_return bytes;
+}
+
 QCoro::Task<> LabelPrintService::printLabels(QString name, double price, std::optional<QString> code, LabelSize size,
                                              LabelBarcodeType type, QString currencySymbol, int copies,
                                              PrinterStatus status, std::shared_ptr<PrinterService> usbService,
                                              std::shared_ptr<BluetoothPrinter> bluetooth,
                                              std::shared_ptr<PrintingPlatform> printing)
 {
+    const bool usb = status.isConnected && status.type == PrinterConnectionType::usb && usbService;
+    const bool ble = status.isConnected && status.type == PrinterConnectionType::bluetooth && status.device;
+    if (usb || ble) {
+        const QByteArray bytes =
+            co_await thermalLabels(name, price, std::move(code), size, type, std::move(currencySymbol), copies);
+        if (usb)
+            co_await usbService->printRawBytes(bytes);
+        else
+            co_await bluetooth->sendRawBytes(*status.device, bytes);
+        co_return;
+    }
     const QByteArray pdf =
         co_await generateLabel(name, price, std::move(code), size, type, std::move(currencySymbol), copies);
-    const int widthDots = size == LabelSize::large ? 576 : 384;
-    if (status.isConnected && status.type == PrinterConnectionType::usb && usbService) {
-        const QByteArray bytes = co_await ImagePrinter::pdfToEscPosImage(*printing, pdf, widthDots);
-        co_await usbService->printRawBytes(bytes);
-        co_return;
-    }
-    if (status.isConnected && status.type == PrinterConnectionType::bluetooth && status.device) {
-        const QByteArray bytes = co_await ImagePrinter::pdfToEscPosImage(*printing, pdf, widthDots);
-        co_await bluetooth->sendRawBytes(*status.device, bytes);
-        co_return;
-    }
     co_await printing->layoutPdf(pdf, u"Label - "_s + name,
                                  QSizeF(labelWidthMm(size) * kPtPerMm, labelHeightMm(size) * kPtPerMm));
 }

@@ -50,7 +50,13 @@ public:
     static QCoro::Task<QByteArray> generateLabel(QString name, double price, std::optional<QString> code,
                                                  LabelSize size, LabelBarcodeType type, QString currencySymbol,
                                                  int copies);
-    // The label document on the connected thermal printer as one raster stream ending in a cut:
+    // The labels as a thermal printer takes them: each copy one raster image as wide as the printer
+    // (576 dots for large, 384 otherwise), painted straight at that width, in one job ending in
+    // the cut.
+    static QCoro::Task<QByteArray> thermalLabels(QString name, double price, std::optional<QString> code,
+                                                 LabelSize size, LabelBarcodeType type, QString currencySymbol,
+                                                 int copies);
+    // The labels on the connected thermal printer as one raster stream ending in a cut:
     // over USB when a USB status comes with its service, over Bluetooth LE when the status has its
     // device; otherwise through the system print dialog as "Label - " + the name on label-sized
     // pages. Failures reach the caller; a failed thermal send does not fall back to the dialog.

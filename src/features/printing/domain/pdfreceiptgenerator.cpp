@@ -148,31 +148,71 @@ public:
         QPdfWriter writer(&buffer);
         writer.setResolution(72);
         writer.setCreator(u"Zembira"_s);
-        // Measure every row on the writer's own metrics, then size the page to the content.
-        double height = 2 * kMargin;
-        for (Row &r : m_rows) {
-            if (r.kind == Kind::Cells)
-                widenFigures(r, writer);
-            r.height = measure(r, writer);
-            height += r.height + r.spaceAfter;
-        }
+        const double height = measureAll(writer);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setPageSize(
             QPageSize(QSizeF(m_pageWidth, std::ceil(height)), QPageSize::Point, QString(), QPageSize::ExactMatch));
         QPainter p;
         if (!p.begin(&writer))
             throw std::runtime_error("Could not draw the receipt page");
+        paintAll(p);
+        p.end();
+        return buffer.data();
+    }
+
+    // The same page painted straight onto white paper as many dots wide as the printer has: laid
+    // out in points on 72-dpi metrics (those of the PDF writer, so every row lands where it does in
+    // the PDF) and drawn through one scale to the dots.
+    QImage renderImage(int widthDots)
+    {
+        QImage metrics(1, 1, QImage::Format_RGB32);
+        setDpi72(metrics);
+        const double height = std::ceil(measureAll(metrics));
+        const double scale = widthDots / m_pageWidth;
+        QImage image(widthDots, std::max(1, int(std::round(height * scale))), QImage::Format_RGB32);
+        setDpi72(image);
+        image.fill(Qt::white);
+        QPainter p;
+        if (!p.begin(&image))
+            throw std::runtime_error("Could not draw the receipt page");
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        p.scale(scale, scale);
+        paintAll(p);
+        p.end();
+        return image;
+    }
+
+private:
+    static void setDpi72(QImage &image)
+    {
+        const int dotsPerMeter = int(std::round(72 / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+    }
+
+    // Every row measured on the device's own metrics; the page's height in points.
+    double measureAll(QPaintDevice &device)
+    {
+        double height = 2 * kMargin;
+        for (Row &r : m_rows) {
+            if (r.kind == Kind::Cells)
+                widenFigures(r, device);
+            r.height = measure(r, device);
+            height += r.height + r.spaceAfter;
+        }
+        return height;
+    }
+
+    void paintAll(QPainter &p) const
+    {
         p.setPen(Qt::black);
         double y = kMargin;
         for (const Row &r : m_rows) {
             paint(p, r, y);
             y += r.height + r.spaceAfter;
         }
-        p.end();
-        return buffer.data();
     }
 
-private:
     void rule(double band)
     {
         Row r;
@@ -404,8 +444,9 @@ void prewarmFonts()
     }
 }
 
-QByteArray generateReceipt(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile,
-                           const ReceiptInput &in)
+namespace {
+
+Page receiptPage(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile, const ReceiptInput &in)
 {
     const Fonts &fonts = loadFonts();
     const ReceiptColumnSettings &c = in.format.columns;
@@ -462,10 +503,10 @@ QByteArray generateReceipt(const Bill &bill, const QList<BillItem> &items, const
     for (const QString &footer : in.footerLines)
         if (!footer.trimmed().isEmpty())
             page.footerLine(footer, fonts.regular, 10);
-    return page.render();
+    return page;
 }
 
-QByteArray generateDemoReceipt(const QString &symbol, int mm, bool symbolOnTotalsOnly, const QDateTime &now)
+Page demoPage(const QString &symbol, int mm, bool symbolOnTotalsOnly, const QDateTime &now)
 {
     const Fonts &fonts = loadFonts();
     Page page(mm);
@@ -487,7 +528,31 @@ QByteArray generateDemoReceipt(const QString &symbol, int mm, bool symbolOnTotal
     page.solidLine();
     page.center(u"Unicode: "_s + symbol + u" \u099A \u00E9 \u2713"_s, fonts.regular, 10);
     page.footerLine(u"Thank you!"_s, fonts.regular, 11);
-    return page.render();
+    return page;
+}
+
+} // namespace
+
+QByteArray generateReceipt(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile,
+                           const ReceiptInput &in)
+{
+    return receiptPage(bill, items, profile, in).render();
+}
+
+QByteArray generateDemoReceipt(const QString &symbol, int mm, bool symbolOnTotalsOnly, const QDateTime &now)
+{
+    return demoPage(symbol, mm, symbolOnTotalsOnly, now).render();
+}
+
+QImage receiptImage(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile, const ReceiptInput &in,
+                    int widthDots)
+{
+    return receiptPage(bill, items, profile, in).renderImage(widthDots);
+}
+
+QImage demoReceiptImage(const QString &symbol, int mm, bool symbolOnTotalsOnly, const QDateTime &now, int widthDots)
+{
+    return demoPage(symbol, mm, symbolOnTotalsOnly, now).renderImage(widthDots);
 }
 
 } // namespace PdfReceiptGenerator

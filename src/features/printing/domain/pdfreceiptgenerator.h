@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,9 +13,10 @@
 
 struct ShopProfile;
 
-// Draws the strict receipt: a one-page PDF as wide as the roll's printable width and as tall as
-// its content, laid out in two passes (measure every row, then paint) on Noto Sans, with fallback
-// faces for Devanagari, Tamil and Bengali.
+// Draws the strict receipt: one page as wide as the roll's printable width and as tall as its
+// content, laid out in two passes (measure every row, then paint) on Noto Sans, with fallback faces
+// for Devanagari, Tamil and Bengali. The page goes out as a PDF or is painted straight onto a
+// roll-wide image for the printer; both carry the same rows at the same places.
 namespace PdfReceiptGenerator {
 
 struct ReceiptInput
@@ -35,6 +37,12 @@ QByteArray generateReceipt(const Bill &bill, const QList<BillItem> &items, const
                            const ReceiptInput &in);
 QByteArray generateDemoReceipt(const QString &currencySymbol, int paperWidthMm, bool symbolOnTotalsOnly,
                                const QDateTime &now);
+// The same pages on white RGB images exactly widthDots wide (the printer's dots), black ink,
+// untrimmed: what strict printing rasterises without a PDF.
+QImage receiptImage(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile, const ReceiptInput &in,
+                    int widthDots);
+QImage demoReceiptImage(const QString &currencySymbol, int paperWidthMm, bool symbolOnTotalsOnly, const QDateTime &now,
+                        int widthDots);
 // Loads both faces ahead of the first receipt. Never fails.
 void prewarmFonts();
 

@@ -1,13 +1,15 @@
 #include "features/printing/domain/printerservice.h"
 
 #include <QDateTime>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <stdexcept>
 
 #include "core/logging/applog.h"
 #include "features/printing/domain/printerror.h"
 #include "core/platform/preferences.h"
-#include "core/platform/printingplatform.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "features/printing/data/platformprinterservice.h"
@@ -19,11 +21,10 @@ using namespace Qt::Literals::StringLiterals;
 
 const Provider<PrinterService> printerServiceProvider(u"printerServiceProvider"_s, [](ProviderContainer &c) {
     return std::make_shared<PrinterService>(c.read(platformPrinterServiceProvider), c.read(preferencesProvider),
-                                            c.read(printingPlatformProvider), std::function<QDateTime()>(), &c);
+                                            std::function<QDateTime()>(), &c);
 });
 
-QCoro::Task<QByteArray> buildReceiptBytes(Preferences &prefs, PrintingPlatform &printing, Bill bill,
-                                          QList<BillItem> items, ShopProfile profile,
+QCoro::Task<QByteArray> buildReceiptBytes(Preferences &prefs, Bill bill, QList<BillItem> items, ShopProfile profile,
                                           QHash<qint64, QString> categoryNameByItemId,
                                           std::optional<QString> currencySymbol, ReceiptFormatSettings format,
                                           QStringList footerLines)
@@ -38,8 +39,12 @@ QCoro::Task<QByteArray> buildReceiptBytes(Preferences &prefs, PrintingPlatform &
     const bool totalsOnly = currencySymbolTotalOnlyFromPrefs(prefs);
     if (strict) {
         const PdfReceiptGenerator::ReceiptInput in{categoryNameByItemId, symbol, format, mm, footerLines, totalsOnly};
-        const QByteArray pdf = PdfReceiptGenerator::generateReceipt(bill, items, profile, in);
-        const QByteArray raster = co_await ImagePrinter::pdfToEscPosImage(printing, pdf, dots, autoCut);
+        // Painted at the printer's dots and packed on a worker: no PDF between the rows and the bytes.
+        auto painting = QtConcurrent::run([bill, items, profile, in, dots, autoCut] {
+            const QImage page = PdfReceiptGenerator::receiptImage(bill, items, profile, in, dots);
+            return ImagePrinter::frameRaster(ImagePrinter::packPage(page), autoCut);
+        });
+        const QByteArray raster = co_await painting;
         co_return raster;
     }
     const auto logo = co_await ImagePrinter::encodeLogoFileEscPos(profile.logoPath, dots);
@@ -55,7 +60,7 @@ QCoro::Task<QByteArray> buildReceiptBytes(Preferences &prefs, PrintingPlatform &
     co_return formatBill(bill, items, profile, in);
 }
 
-QCoro::Task<QByteArray> buildDemoReceiptBytes(Preferences &prefs, PrintingPlatform &printing, QDateTime now)
+QCoro::Task<QByteArray> buildDemoReceiptBytes(Preferences &prefs, QDateTime now)
 {
     co_await prefs.ensureLoaded();
     const int mm = paperWidthMmFromPrefs(prefs);
@@ -63,16 +68,18 @@ QCoro::Task<QByteArray> buildDemoReceiptBytes(Preferences &prefs, PrintingPlatfo
     if (!isStrictPrintMode(prefs))
         co_return getTestPrintBytes(autoCut, mm, now);
     const QString symbol = currencySymbolFromSaved(prefs.getString(CurrencyKeys::selected));
-    const QByteArray pdf =
-        PdfReceiptGenerator::generateDemoReceipt(symbol, mm, currencySymbolTotalOnlyFromPrefs(prefs), now);
-    const QByteArray raster = co_await ImagePrinter::pdfToEscPosImage(printing, pdf, paperMmToPixels(mm), autoCut);
+    const bool totalsOnly = currencySymbolTotalOnlyFromPrefs(prefs);
+    auto painting = QtConcurrent::run([symbol, mm, totalsOnly, now, autoCut] {
+        const QImage page = PdfReceiptGenerator::demoReceiptImage(symbol, mm, totalsOnly, now, paperMmToPixels(mm));
+        return ImagePrinter::frameRaster(ImagePrinter::packPage(page), autoCut);
+    });
+    const QByteArray raster = co_await painting;
     co_return raster;
 }
 
 PrinterService::PrinterService(std::shared_ptr<PlatformPrinterService> platform, std::shared_ptr<Preferences> prefs,
-                               std::shared_ptr<PrintingPlatform> printing, std::function<QDateTime()> clock,
-                               QObject *world)
-    : m_platform(std::move(platform)), m_prefs(std::move(prefs)), m_printing(std::move(printing)),
+                               std::function<QDateTime()> clock, QObject *world)
+    : m_platform(std::move(platform)), m_prefs(std::move(prefs)),
       m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); }), m_world(world),
       m_hasWorld(world != nullptr)
 {
@@ -135,7 +142,7 @@ QCoro::Task<> PrinterService::printReceipt(Bill bill, QHash<qint64, QString> cat
         throw PrintError(u"No printer connected"_s);
     QByteArray bytes;
     try {
-        bytes = co_await buildReceiptBytes(*m_prefs, *m_printing, std::move(bill), std::move(items), std::move(profile),
+        bytes = co_await buildReceiptBytes(*m_prefs, std::move(bill), std::move(items), std::move(profile),
                                            std::move(categoryNameByItemId), std::nullopt, std::move(format),
                                            std::move(footerLines));
     } catch (const std::exception &e) {
@@ -175,7 +182,7 @@ QCoro::Task<> PrinterService::printRawEscPos(QByteArray bytes)
 
 QCoro::Task<QByteArray> PrinterService::getDemoReceiptBytes()
 {
-    const QByteArray bytes = co_await buildDemoReceiptBytes(*m_prefs, *m_printing, m_clock());
+    const QByteArray bytes = co_await buildDemoReceiptBytes(*m_prefs, m_clock());
     co_return bytes;
 }
 

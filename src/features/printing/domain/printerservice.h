@@ -19,7 +19,6 @@
 
 class PlatformPrinterService;
 class Preferences;
-class PrintingPlatform;
 struct ShopProfile;
 
 // The application's facade for the USB receipt printer: turns a saved bill into printer bytes in
@@ -32,8 +31,7 @@ public:
     // it is gone stops there, for the preferences it would write talk through channels that went
     // with it.
     PrinterService(std::shared_ptr<PlatformPrinterService> platform, std::shared_ptr<Preferences> prefs,
-                   std::shared_ptr<PrintingPlatform> printing, std::function<QDateTime()> clock = {},
-                   QObject *world = nullptr);
+                   std::function<QDateTime()> clock = {}, QObject *world = nullptr);
 
     const std::optional<QString> &connectedQueue() const { return m_connectedQueue; }
 
@@ -54,7 +52,6 @@ private:
 
     std::shared_ptr<PlatformPrinterService> m_platform;
     std::shared_ptr<Preferences> m_prefs;
-    std::shared_ptr<PrintingPlatform> m_printing;
     std::function<QDateTime()> m_clock;
     std::optional<QString> m_connectedQueue;
     QPointer<QObject> m_world;
@@ -62,13 +59,13 @@ private:
 };
 
 // Builds the receipt bytes of a saved bill in the stored print mode (what USB and Bluetooth LE
-// both send): strict draws and rasterises the page, raw formats ESC/POS text with the logo.
-QCoro::Task<QByteArray> buildReceiptBytes(Preferences &prefs, PrintingPlatform &printing, Bill bill,
-                                          QList<BillItem> items, ShopProfile profile,
+// both send): strict paints the page at the printer's dots and packs it, raw formats ESC/POS text
+// with the logo.
+QCoro::Task<QByteArray> buildReceiptBytes(Preferences &prefs, Bill bill, QList<BillItem> items, ShopProfile profile,
                                           QHash<qint64, QString> categoryNameByItemId,
                                           std::optional<QString> currencySymbol, ReceiptFormatSettings format,
                                           QStringList footerLines);
 // The test page in the stored print mode.
-QCoro::Task<QByteArray> buildDemoReceiptBytes(Preferences &prefs, PrintingPlatform &printing, QDateTime now);
+QCoro::Task<QByteArray> buildDemoReceiptBytes(Preferences &prefs, QDateTime now);
 
 extern const Provider<PrinterService> printerServiceProvider;
