@@ -301,3 +301,57 @@ TEST(PaintedRaster, GoldenImages)
         EXPECT_LE(double(differing) / (qint64(expected.width()) * expected.height()), 0.002);
     }
 }
+
+// The one-pass packer gives what the step-by-step helpers give: trimmed, grey by BT.601,
+// black below 200, packed with the leftmost pixel in the top bit.
+TEST(PaintedRaster, OnePassPackingEqualsTheStepByStepRoad)
+{
+    const auto page = [](int width, int height, const std::function<void(QImage &)> &draw,
+                         QImage::Format format = QImage::Format_RGB32) {
+        QImage image(width, height, format);
+        image.fill(Qt::white);
+        draw(image);
+        return image;
+    };
+    const std::vector<std::pair<const char *, QImage>> cases = {
+        {"all ink", page(576, 200, [](QImage &i) { i.fill(QColor(Qt::black).rgb()); })},
+        {"ink in rows 40 to 99 only", page(576, 200,
+                                           [](QImage &i) {
+                                               for (int y = 40; y < 100; ++y)
+                                                   i.setPixelColor(288, y, Qt::black);
+                                           })},
+        {"ten pixels wide", page(10, 3,
+                                 [](QImage &i) {
+                                     for (int x = 0; x < 10; ++x)
+                                         i.setPixelColor(x, 1, Qt::black);
+                                 })},
+        {"greys either side of 200 and a faint row kept as paper",
+         page(16, 3,
+              [](QImage &i) {
+                  i.setPixelColor(0, 0, QColor(199, 199, 199));
+                  i.setPixelColor(1, 0, QColor(200, 200, 200));
+                  i.setPixelColor(2, 1, QColor(250, 0, 0)); // red 250: no ink for trimming, grey 118
+                  i.setPixelColor(3, 2, QColor(247, 247, 247));
+              })},
+        {"half-transparent ink over white", page(
+                                                8, 2,
+                                                [](QImage &i) {
+                                                    i.fill(Qt::transparent);
+                                                    i.setPixelColor(0, 0, QColor(0, 0, 0, 128));
+                                                    i.setPixelColor(1, 1, QColor(0, 0, 0, 255));
+                                                },
+                                                QImage::Format_ARGB32)},
+        {"blank page", page(64, 50, [](QImage &) {})},
+        {"taller than one command", page(8, 70000,
+                                         [](QImage &i) {
+                                             i.setPixelColor(0, 0, Qt::black);
+                                             i.setPixelColor(7, 69999, Qt::black);
+                                         })},
+    };
+    for (const auto &[name, image] : cases) {
+        SCOPED_TRACE(name);
+        const QImage stepByStep = ImagePrinter::toBlackAndWhite(
+            ImagePrinter::trimVerticalWhitespace(ImagePrinter::flattenOnWhite(image)), ImagePrinter::kPageThreshold);
+        EXPECT_EQ(ImagePrinter::packPage(image), ImagePrinter::encodeImageGsV0(stepByStep));
+    }
+}
