@@ -22,7 +22,8 @@ namespace {
 bool rowHasInk(const QImage &rgb, int y)
 {
     const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-    for (int x = 0; x < rgb.width(); ++x)
+    const int width = rgb.width();
+    for (int x = 0; x < width; ++x)
         if (qRed(row[x]) < kInkLimit)
             return true;
     return false;
@@ -228,11 +229,22 @@ QByteArray packPage(const QImage &page)
         for (int y = 0; y < rows; ++y) {
             const auto *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(first + y));
             uchar *row = dst + qsizetype(y) * bytesPerRow;
-            for (int x = 0; x < width; ++x) {
-                const QRgb c = src[x];
-                const int grey = (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c) + 500) / 1000;
-                if (grey < kPageThreshold)
-                    row[x >> 3] |= uchar(0x80 >> (x & 7));
+            for (int x0 = 0; x0 < width; x0 += 8) {
+                const int n = std::min(8, width - x0);
+                // Eight pixels of paper (most of a page) make a zero byte at once.
+                QRgb all = 0xFFFFFF;
+                for (int i = 0; i < n; ++i)
+                    all &= src[x0 + i];
+                if ((all & 0xFFFFFF) == 0xFFFFFF)
+                    continue;
+                uchar bits = 0;
+                for (int i = 0; i < n; ++i) {
+                    const QRgb c = src[x0 + i];
+                    const int grey = (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c) + 500) / 1000;
+                    if (grey < kPageThreshold)
+                        bits |= uchar(0x80 >> i);
+                }
+                row[x0 >> 3] = bits;
             }
         }
         first += rows;

@@ -5,9 +5,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
 
 #include <zint.h>
 
@@ -431,11 +428,10 @@ QCoro::Task<QByteArray> LabelPrintService::thermalLabels(QString name, double pr
                                                          LabelSize size, LabelBarcodeType type, QString currencySymbol,
                                                          int copies)
 {
-    // The symbol is encoded here, so data it cannot carry fails with the encoder's own sentence.
+    // One small picture (a fraction of a millisecond) painted here: a hop to a worker would cost
+    // more than the painting.
     const LabelContent content = makeContent(name, price, code, type, currencySymbol);
-    auto painting = QtConcurrent::run([content, size, copies] { return thermalJob(content, size, copies); });
-    const QByteArray bytes = co_await painting;
-    co_return bytes;
+    co_return thermalJob(content, size, copies);
 }
 
 QCoro::Task<> LabelPrintService::printLabels(QString name, double price, std::optional<QString> code, LabelSize size,
