@@ -233,15 +233,20 @@ QByteArray packPage(const QImage &page)
                 const int n = std::min(8, width - x0);
                 // Eight pixels of paper (most of a page) make a zero byte at once.
                 QRgb all = 0xFFFFFF;
-                for (int i = 0; i < n; ++i)
-                    all &= src[x0 + i];
+                if (n == 8) {
+                    for (int i = 0; i < 8; ++i)
+                        all &= src[x0 + i];
+                } else {
+                    for (int i = 0; i < n; ++i)
+                        all &= src[x0 + i];
+                }
                 if ((all & 0xFFFFFF) == 0xFFFFFF)
                     continue;
                 uchar bits = 0;
                 for (int i = 0; i < n; ++i) {
                     const QRgb c = src[x0 + i];
-                    const int grey = (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c) + 500) / 1000;
-                    if (grey < kPageThreshold)
+                    // The rounded BT.601 grey below the threshold, without the division.
+                    if (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c) + 500 < kPageThreshold * 1000)
                         bits |= uchar(0x80 >> i);
                 }
                 row[x0 >> 3] = bits;
