@@ -1,22 +1,82 @@
 #include "app/appsettingssections.h"
 
+#include <QPointer>
+
+#include "app/screendeps.h"
+#include "core/onboarding/onboardingstate.h"
+#include "core/platform/filepicker.h"
+#include "core/platform/pathprovider.h"
+#include "core/state/applanguage.h"
+#include "core/state/currency.h"
+#include "core/state/instantbill.h"
+#include "core/state/shopprofile.h"
+#include "core/state/staffrole.h"
 #include "core/widgets/settingsregistry.h"
+#include "core/widgets/shopprofilesaver.h"
+#include "features/backup/data/billarchiveservice.h"
+#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/datamanagementservice.h"
 #include "features/backup/presentation/backupsettingssections.h"
+#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/billnumbermodenotifier.h"
 #include "features/billing/presentation/billingsettingssections.h"
+#include "features/customers/domain/customermodule.h"
 #include "features/customers/presentation/customersettingssections.h"
+#include "features/dashboard/domain/dashboardstats.h"
+#include "features/printing/domain/bluetoothmanager.h"
+#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/printsettings.h"
 #include "features/printing/presentation/printingsettingssections.h"
+#include "features/settings/domain/billarchiveretentiondays.h"
+#include "features/settings/presentation/settingsdeps.h"
 #include "features/settings/presentation/settingssections.h"
 
-const SettingsRegistry &appSettingsSections()
+SettingsRegistry appSettingsSections(ProviderContainer &c)
 {
-    static const SettingsRegistry registry = [] {
-        SettingsRegistry sections;
-        registerPrintingSettingsSections(sections);
-        registerCustomerSettingsSections(sections);
-        registerBackupSettingsSections(sections);
-        registerBillingSettingsSections(sections);
-        registerSettingsSections(sections);
-        return sections;
-    }();
-    return registry;
+    SettingsRegistry sections;
+    registerPrintingSettingsSections(sections, printingSettingsDeps(c));
+    registerCustomerSettingsSections(sections, c.read(customerModuleEnabledProvider));
+    registerBackupSettingsSections(sections, c);
+    registerBillingSettingsSections(sections, billingSettingsDeps(c));
+    registerSettingsSections(sections, settingsSectionsDeps(c));
+    return sections;
+}
+
+BillingSettingsDeps billingSettingsDeps(ProviderContainer &c)
+{
+    return {c.read(tableManagementEnabledProvider), c.read(tableAutoStatusProvider),
+            readerOf(c, selectedBillingTableIdProvider), c.read(billNumberModeProvider), c.read(appLanguageProvider)};
+}
+
+PrintingSettingsDeps printingSettingsDeps(ProviderContainer &c)
+{
+    ReceiptOutputDeps output{c.read(printModeProvider), c.read(paperWidthProvider), c.read(autoCutProvider),
+                             c.read(shopProfileProvider), c.read(shopProfileSaverProvider)};
+    KotSectionDeps kot{c.read(kotEnabledProvider), c.read(kotPrintOnCheckoutProvider), c.read(appLanguageProvider)};
+    // The printer's holders are read when its section is built, and the USB service at each test
+    // print: a CUPS transport put in place later is the one used.
+    PrinterSectionDeps printer{readerOf(c, printerStatusProvider), readerOf(c, bluetoothManagerProvider),
+                               readerOf(c, printerServiceProvider)};
+    return {std::move(output), PrintingSettingsSections::receiptLayoutDeps(c), std::move(kot), std::move(printer)};
+}
+
+SettingsSectionsDeps settingsSectionsDeps(ProviderContainer &c)
+{
+    BrandingDeps branding{c.read(shopProfileProvider), c.read(shopProfileSaverProvider), c.read(filePickerProvider),
+                          c.read(pathProviderProvider)};
+    CurrencySectionDeps currency{c.read(currencyProvider), c.read(currencyUsesSystemDefaultProvider),
+                                 c.read(currencySymbolTotalOnlyProvider)};
+    // The figures change after an archive run, also one that failed part way.
+    auto dropDashboardStats = [container = QPointer<ProviderContainer>(&c)] {
+        if (container)
+            container->invalidate(dashboardStatsProvider);
+    };
+    BillArchiveDeps archive{c.read(billArchiveRetentionDaysProvider),   c.read(appLanguageProvider),
+                            readerOf(c, billArchiveServiceProvider),    readerOf(c, backupServiceProvider),
+                            readerOf(c, dataManagementServiceProvider), dropDashboardStats};
+    BillingPreferencesDeps billing{c.read(instantBillProvider), c.read(shopProfileProvider),
+                                   c.read(shopProfileSaverProvider), std::move(archive)};
+    return {std::move(branding),     std::move(currency),      std::move(billing),     c.read(appLanguageProvider),
+            c.read(staffRoleProvider), c.read(onboardingProvider), appUpdateDeps(c)};
 }

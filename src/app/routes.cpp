@@ -61,12 +61,12 @@ QWidget *settingsPage(ProviderContainer &c, bool openBackupCategory)
     std::optional<int> category;
     if (openBackupCategory)
         category = SettingsScreen::backupSync;
-    return new SettingsScreen(c, appSettingsSections(), category);
+    return new SettingsScreen(settingsScreenDeps(c), appSettingsSections(c), category);
 }
 
 QWidget *supportPage(ProviderContainer &c)
 {
-    auto *updateCard = new AppUpdateInfoCard(c, c.read(themeModeProvider)->state());
+    auto *updateCard = new AppUpdateInfoCard(appUpdateDeps(c), c.read(themeModeProvider)->state());
     return new SupportScreen(c.read(themeModeProvider), c.read(urlLauncherProvider), updateCard);
 }
 

@@ -1,8 +1,10 @@
 #include "app/screendeps.h"
 
 #include "core/database/appdatabase.h"
+#include "core/platform/packageinfo.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/sharesheet.h"
+#include "core/platform/urllauncher.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
@@ -17,6 +19,8 @@
 #include "features/quotations/presentation/quotationslistscreen.h"
 #include "features/reports/presentation/reportsdeps.h"
 #include "features/returns/presentation/returnsscreen.h"
+#include "features/settings/domain/updatenotifier.h"
+#include "features/settings/presentation/settingsdeps.h"
 
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c)
 {
@@ -58,4 +62,15 @@ ReportsDeps reportsDeps(ProviderContainer &c)
             c.read(shopProfileProvider),         {c, appDatabaseProvider},
             readerOf(c, billRepositoryProvider), c.read(pathProviderProvider),
             c.read(shareSheetProvider)};
+}
+
+SettingsScreenDeps settingsScreenDeps(ProviderContainer &c)
+{
+    return {c.read(themeModeProvider), c.read(shopProfileProvider), c.read(pathProviderProvider),
+            c.read(urlLauncherProvider)};
+}
+
+AppUpdateDeps appUpdateDeps(ProviderContainer &c)
+{
+    return {c.read(updateProvider), c.read(packageInfoProvider), c.read(urlLauncherProvider)};
 }

@@ -13,12 +13,14 @@ std::function<std::shared_ptr<T>()> readerOf(ProviderContainer &container, const
     return [&container, &provider] { return container.read(provider); };
 }
 
+struct AppUpdateDeps;
 struct CreateEstimateScreenDeps;
 struct CustomerScreensDeps;
 struct DashboardScreenDeps;
 struct QuotationsListScreenDeps;
 struct ReportsDeps;
 struct ReturnsScreenDeps;
+struct SettingsScreenDeps;
 
 // What each screen of the smaller features is built with, read from the container: its route
 // builds it with these, and so do tests that build the screen on its own.
@@ -28,3 +30,6 @@ DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c);
 QuotationsListScreenDeps quotationsListScreenDeps(ProviderContainer &c);
 ReportsDeps reportsDeps(ProviderContainer &c);
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c);
+SettingsScreenDeps settingsScreenDeps(ProviderContainer &c);
+// The update check and what the version card and the update dialog open and show.
+AppUpdateDeps appUpdateDeps(ProviderContainer &c);

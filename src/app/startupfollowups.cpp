@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/logging/applog.h"
+#include "core/platform/urllauncher.h"
 #include "core/providers/providercontainer.h"
 #include "features/backup/domain/backupscheduler.h"
 #include "features/settings/domain/updatenotifier.h"
@@ -52,8 +53,10 @@ QCoro::Task<> StartupFollowUps::runUpdateCheck()
         if (!view)
             co_return;
         const UpdateState state = container.read(updateProvider)->state();
-        if (state.hasUpdate && !state.dismissed)
-            co_await maybeShowUpdateDialog(view, container);
+        if (state.hasUpdate && !state.dismissed) {
+            const std::shared_ptr<UrlLauncher> urls = container.read(urlLauncherProvider);
+            co_await maybeShowUpdateDialog(view, updates, urls);
+        }
     } catch (const std::exception &e) {
         AppLog::w(LogTag::bootstrap, u"StartupFollowUps: update check failed"_s, AppLog::describe(e));
     }

@@ -5,18 +5,16 @@
 #include <functional>
 #include <vector>
 
-class ProviderContainer;
 class QWidget;
 
 // The tabs of the settings page, in the order it shows them.
 enum class SettingsTab { general, preferences, hardware, backupSync, about };
 inline constexpr int settingsTabCount = 5;
 
-// What a section body is built with: the app's holders, the look, and the settings page that
-// shows it.
+// What a section body is built with besides what its feature handed in at registration: the look
+// and the settings page that shows it.
 struct SettingsSectionContext
 {
-    ProviderContainer &container;
     bool dark = false;
     QWidget *page = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "features/settings/domain/updatenotifier.h"
 #include "features/settings/presentation/appupdateinfocard.h"
 #include "features/settings/presentation/updatedialog.h"
+#include "app/screendeps.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ TEST(UpdateCard, CheckingFromTheCardSaysUpToDateOrOpensTheDialog)
     env.plugins().appVersion = "2.3.1";
     FakeHttpResponse answer = FakeHttpResponse::json(R"({"version":"2.3.1"})");
     server.route("GET", "/api/version.php", [&](const FakeHttpRequest &) { return answer; });
-    auto *card = new AppUpdateInfoCard(env.container(), false);
+    auto *card = new AppUpdateInfoCard(appUpdateDeps(env.container()), false);
     Screen screen(card);
     auto *row = card->findChild<QPushButton *>("softwareUpdatesRow");
     QTest::mouseClick(row, Qt::LeftButton);
@@ -260,7 +261,7 @@ TEST(UpdateCard, LaterStoresTheVersionSoItIsNotOfferedAgain)
     env.plugins().appVersion = "2.3.1";
     server.route("GET", "/api/version.php",
                  [](const FakeHttpRequest &) { return FakeHttpResponse::json(R"({"version":"2.4.0"})"); });
-    auto *card = new AppUpdateInfoCard(env.container(), false);
+    auto *card = new AppUpdateInfoCard(appUpdateDeps(env.container()), false);
     Screen screen(card);
     QTest::mouseClick(card->findChild<QPushButton *>("softwareUpdatesRow"), Qt::LeftButton);
     QPointer<QDialog> dialog;

@@ -14,6 +14,7 @@
 #include "features/settings/presentation/preferencessections.h"
 #include "host/plugins/preferences/preferencestore.h"
 #include "pagewindow.h"
+#include "preferencesbodies.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,10 +24,8 @@ void putSections(PageWindow &w)
 {
     await(w.container->read(shopProfileProvider)->whenLoaded());
     await(w.container->read(billArchiveRetentionDaysProvider)->whenLoaded());
-    for (auto build : {PrintingSettingsSections::billPrintOutput, PrintingSettingsSections::receiptPrintPreferences,
-                       PreferencesSections::billing, BillingSettingsSections::billNumber,
-                       PreferencesSections::appLanguage, PrintingSettingsSections::kot, PreferencesSections::staffRole})
-        w.put(build(*w.container, false, nullptr));
+    for (QWidget *body : preferencesBodies(*w.container))
+        w.put(body);
     processEvents();
 }
 

@@ -17,8 +17,10 @@
 #include "features/printing/presentation/printingsettingssections.h"
 #include "features/printing/presentation/receiptlayoutsection.h"
 #include "features/settings/domain/billarchiveretentiondays.h"
+#include "features/settings/presentation/billarchiveblock.h"
 #include "features/settings/presentation/billingpreferencessection.h"
 #include "features/settings/presentation/preferencessections.h"
+#include "preferencesbodies.h"
 #include "screenwindow.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,12 +34,8 @@ struct PreferencesWindow : ScreenWindow
     {
         for (auto it = seed.begin(); it != seed.end(); ++it)
             plugins().preferences.insert(it.key(), it.value());
-        auto &c = container();
-        for (auto build :
-             {PrintingSettingsSections::billPrintOutput, PrintingSettingsSections::receiptPrintPreferences,
-              PreferencesSections::billing, BillingSettingsSections::billNumber, PreferencesSections::appLanguage,
-              PrintingSettingsSections::kot, PreferencesSections::staffRole})
-            put(build(c, false, nullptr));
+        for (QWidget *body : preferencesBodies(container()))
+            put(body);
         // Every holder has loaded once the language's has; then let the redraws run.
         EXPECT_TRUE(pollUntil([this] { return loaded(); }));
         processEvents();

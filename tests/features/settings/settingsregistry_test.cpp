@@ -2,13 +2,17 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include "app/appsettingssections.h"
 #include "core/widgets/settingsregistry.h"
 #include "features/backup/presentation/backupsettingssections.h"
 #include "features/billing/presentation/billingsettingssections.h"
 #include "features/customers/presentation/customersettingssections.h"
 #include "features/printing/presentation/printingsettingssections.h"
+#include "features/settings/presentation/settingsdeps.h"
 #include "features/settings/presentation/settingssections.h"
+#include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -67,12 +71,14 @@ TEST(SettingsRegistry, TheAppsSectionsStandInTheirTabsInOrder)
         {about, u"appTour"_s, u"App tour"_s, u"Replay the first-run guide for each sidebar module."_s},
         {about, u"appInfo"_s, u"App Info & Updates"_s, u"Check for new versions and manage your installation."_s},
     };
+    TestEnv env;
+    const SettingsRegistry sections = appSettingsSections(env.container());
     std::vector<std::pair<SettingsTab, SettingsSectionEntry>> actual;
     for (const SettingsTab tab : kTabs) {
-        for (SettingsSectionEntry &s : appSettingsSections().sectionsOf(tab))
+        for (SettingsSectionEntry &s : sections.sectionsOf(tab))
             actual.emplace_back(tab, std::move(s));
     }
-    ASSERT_EQ(actual.size(), std::size(expected)) << namesOf(appSettingsSections()).join(u", "_s).toStdString();
+    ASSERT_EQ(actual.size(), std::size(expected)) << namesOf(sections).join(u", "_s).toStdString();
     for (std::size_t i = 0; i < actual.size(); ++i) {
         const auto &[tab, s] = actual[i];
         SCOPED_TRACE(expected[i].name.toStdString());
@@ -87,20 +93,23 @@ TEST(SettingsRegistry, TheAppsSectionsStandInTheirTabsInOrder)
 
 TEST(SettingsRegistry, EachFeatureAddsItsOwnSections)
 {
+    // Nothing is built here, so the sections are registered with empty deps.
+    TestEnv env;
     const struct
     {
         const char *feature;
-        void (*add)(SettingsRegistry &);
+        std::function<void(SettingsRegistry &)> add;
         QStringList names;
     } features[] = {
         {"printing",
-         registerPrintingSettingsSections,
+         [](SettingsRegistry &r) { registerPrintingSettingsSections(r, {}); },
          {u"receiptOutput"_s, u"receiptLayout"_s, u"kot"_s, u"printer"_s}},
-        {"billing", registerBillingSettingsSections, {u"tables"_s, u"billNumber"_s}},
-        {"customers", registerCustomerSettingsSections, {u"customers"_s}},
-        {"backup", registerBackupSettingsSections, {u"backupSync"_s}},
+        {"billing", [](SettingsRegistry &r) { registerBillingSettingsSections(r, {}); }, {u"tables"_s, u"billNumber"_s}},
+        {"customers", [](SettingsRegistry &r) { registerCustomerSettingsSections(r, nullptr); }, {u"customers"_s}},
+        {"backup", [&env](SettingsRegistry &r) { registerBackupSettingsSections(r, env.container()); },
+         {u"backupSync"_s}},
         {"settings",
-         registerSettingsSections,
+         [](SettingsRegistry &r) { registerSettingsSections(r, {}); },
          {u"branding"_s, u"shopProfileAndPayments"_s, u"currency"_s, u"billing"_s, u"appLanguage"_s, u"registerRole"_s,
           u"teamManagement"_s, u"appTour"_s, u"appInfo"_s}},
     };

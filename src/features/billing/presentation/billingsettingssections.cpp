@@ -6,11 +6,9 @@
 
 #include "core/l10n/appstrings.h"
 #include "core/logging/applog.h"
-#include "core/providers/providercontainer.h"
 #include "core/router/approuter.h"
 #include "core/state/applanguage.h"
 #include "core/widgets/optioncard.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/settingsregistry.h"
 #include "core/widgets/settingssectioncard.h"
 #include "features/billing/data/diningtables.h"
@@ -26,7 +24,9 @@ namespace {
 class BillNumberSection : public QWidget
 {
 public:
-    BillNumberSection(ProviderContainer &c, bool dark, QWidget *parent) : QWidget(parent), m_container(c)
+    BillNumberSection(std::shared_ptr<BillNumberModeNotifier> mode, std::shared_ptr<AppLanguageNotifier> language,
+                      bool dark, QWidget *parent)
+        : QWidget(parent), m_mode(std::move(mode)), m_language(std::move(language))
     {
         setObjectName(u"billNumberSection"_s);
         m_card = addCard(this, u"receipt_long"_s, {}, {}, dark);
@@ -39,15 +39,15 @@ public:
         connect(m_daily, &QPushButton::clicked, this, [this] { choose(BillNumberMode::daily); });
         connect(m_continuous, &QPushButton::clicked, this, [this] { choose(BillNumberMode::continuous); });
         const auto refreshThis = [this] { refresh(); };
-        watchNotifier(c, billNumberModeProvider, this, refreshThis);
-        watchNotifier(c, appLanguageProvider, this, refreshThis);
+        connect(m_mode.get(), &Notifier::changed, this, refreshThis);
+        connect(m_language.get(), &Notifier::changed, this, refreshThis);
         refresh();
     }
 
 private:
     void choose(BillNumberMode mode)
     {
-        chooseMode(m_container.read(billNumberModeProvider), mode);
+        chooseMode(m_mode, mode);
         refresh();
     }
 
@@ -63,16 +63,17 @@ private:
 
     void refresh()
     {
-        const AppLanguage language = m_container.read(appLanguageProvider)->state();
+        const AppLanguage language = m_language->state();
         m_card->titleLabel()->setText(AppStrings::t(language, u"bill_number"_s));
         m_daily->setTitle(AppStrings::t(language, u"bill_number_daily"_s));
         m_continuous->setTitle(AppStrings::t(language, u"bill_number_continuous"_s));
-        const BillNumberMode mode = m_container.read(billNumberModeProvider)->state();
+        const BillNumberMode mode = m_mode->state();
         m_daily->setSelected(mode == BillNumberMode::daily);
         m_continuous->setSelected(mode == BillNumberMode::continuous);
     }
 
-    ProviderContainer &m_container;
+    std::shared_ptr<BillNumberModeNotifier> m_mode;
+    std::shared_ptr<AppLanguageNotifier> m_language;
     SettingsSectionCard *m_card;
     OptionCard *m_daily;
     OptionCard *m_continuous;
@@ -82,7 +83,7 @@ private:
 
 namespace BillingSettingsSections {
 
-QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent)
+QWidget *tableManagement(const BillingSettingsDeps &deps, bool dark, QWidget *parent)
 {
     auto *card = new SettingsSectionCard(u"restaurant"_s, u"Table management"_s,
                                          u"Assign tables on bills, track occupied/available, and print table on KOT."_s,
@@ -103,19 +104,21 @@ QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent)
     detailColumn->addWidget(manage);
     card->contentLayout()->addWidget(details);
 
-    auto render = [&c, enabled, details, autoStatus] {
-        const bool on = c.read(tableManagementEnabledProvider)->state();
+    const std::shared_ptr<TableManagementEnabledNotifier> tables = deps.tablesEnabled;
+    const std::shared_ptr<TableAutoStatusNotifier> tableAutoStatus = deps.tableAutoStatus;
+    auto render = [tables, tableAutoStatus, enabled, details, autoStatus] {
+        const bool on = tables->state();
         const QSignalBlocker block(enabled);
         enabled->setChecked(on);
         details->setVisible(on);
         const QSignalBlocker blockAuto(autoStatus.toggle);
-        autoStatus.toggle->setChecked(c.read(tableAutoStatusProvider)->state());
+        autoStatus.toggle->setChecked(tableAutoStatus->state());
     };
     render();
-    watchNotifier(c, tableManagementEnabledProvider, card, render);
-    watchNotifier(c, tableAutoStatusProvider, card, render);
+    QObject::connect(tables.get(), &Notifier::changed, card, render);
+    QObject::connect(tableAutoStatus.get(), &Notifier::changed, card, render);
 
-    QObject::connect(enabled, &QCheckBox::toggled, card, [&c](bool on) {
+    QObject::connect(enabled, &QCheckBox::toggled, card, [tables, selectedTable = deps.selectedTable](bool on) {
         [](std::shared_ptr<TableManagementEnabledNotifier> tables,
            std::shared_ptr<SelectedBillingTableNotifier> selected, bool on) -> QCoro::Task<> {
             co_await tables->setEnabled(on);
@@ -127,10 +130,10 @@ QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent)
             } catch (const std::exception &e) {
                 AppLog::w(LogTag::settings, u"Could not clear the bill's table"_s, AppLog::describe(e));
             }
-        }(c.read(tableManagementEnabledProvider), c.read(selectedBillingTableIdProvider), on);
+        }(tables, selectedTable(), on);
     });
     QObject::connect(autoStatus.toggle, &QCheckBox::toggled, card,
-                     [&c](bool on) { c.read(tableAutoStatusProvider)->setEnabled(on); });
+                     [tableAutoStatus](bool on) { tableAutoStatus->setEnabled(on); });
     QObject::connect(manage, &QPushButton::clicked, card, [card] {
         if (AppRouter *router = AppRouter::of(card))
             router->push(u"/table-management"_s);
@@ -138,19 +141,20 @@ QWidget *tableManagement(ProviderContainer &c, bool dark, QWidget *parent)
     return card;
 }
 
-QWidget *billNumber(ProviderContainer &c, bool dark, QWidget *parent)
+QWidget *billNumber(const BillingSettingsDeps &deps, bool dark, QWidget *parent)
 {
-    return new BillNumberSection(c, dark, parent);
+    return new BillNumberSection(deps.billNumberMode, deps.language, dark, parent);
 }
 
 } // namespace BillingSettingsSections
 
-void registerBillingSettingsSections(SettingsRegistry &registry)
+void registerBillingSettingsSections(SettingsRegistry &registry, BillingSettingsDeps deps)
 {
     using namespace BillingSettingsSections;
+    const auto shared = std::make_shared<const BillingSettingsDeps>(std::move(deps));
     registry.add({SettingsTab::general, 4, u"Table management"_s, u"Configure dining tables for restaurant billing."_s,
-                  u"tables"_s, [](const SettingsSectionContext &s) { return tableManagement(s.container, s.dark); }});
+                  u"tables"_s, [shared](const SettingsSectionContext &s) { return tableManagement(*shared, s.dark); }});
     registry.add({SettingsTab::preferences, 4, u"Bill numbering"_s,
                   u"Display bill numbers reset daily or run continuously."_s, u"billNumber"_s,
-                  [](const SettingsSectionContext &s) { return billNumber(s.container, s.dark); }});
+                  [shared](const SettingsSectionContext &s) { return billNumber(*shared, s.dark); }});
 }

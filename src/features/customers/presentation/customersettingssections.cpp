@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/providers/providercontainer.h"
 #include "core/router/approuter.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/settingsregistry.h"
@@ -58,11 +57,11 @@ QWidget *customerModule(std::shared_ptr<CustomerModuleNotifier> module, bool dar
 
 } // namespace CustomerSettingsSections
 
-void registerCustomerSettingsSections(SettingsRegistry &registry)
+void registerCustomerSettingsSections(SettingsRegistry &registry, std::shared_ptr<CustomerModuleNotifier> module)
 {
     registry.add(
         {SettingsTab::general, 5, u"Customers & loyalty"_s, u"Customer database, visit tracking, and lifetime spend."_s,
-         u"customers"_s, [](const SettingsSectionContext &s) {
-             return CustomerSettingsSections::customerModule(s.container.read(customerModuleEnabledProvider), s.dark);
+         u"customers"_s, [module](const SettingsSectionContext &s) {
+             return CustomerSettingsSections::customerModule(module, s.dark);
          }});
 }

@@ -14,4 +14,4 @@ QWidget *customerModule(std::shared_ptr<CustomerModuleNotifier> module, bool dar
 } // namespace CustomerSettingsSections
 
 // Adds "Customers & loyalty" to the General tab.
-void registerCustomerSettingsSections(SettingsRegistry &registry);
+void registerCustomerSettingsSections(SettingsRegistry &registry, std::shared_ptr<CustomerModuleNotifier> module);

@@ -56,15 +56,6 @@ QVBoxLayout *outputBodyLayout(QWidget *body, const QString &objectName)
     return layout;
 }
 
-struct ReceiptOutputDeps
-{
-    std::shared_ptr<PrintModeNotifier> printMode;
-    std::shared_ptr<PaperWidthNotifier> paperWidth;
-    std::shared_ptr<AutoCutNotifier> autoCut;
-    std::shared_ptr<ShopProfileNotifier> profile;
-    std::shared_ptr<ShopProfileSaver> saver;
-};
-
 // Print mode, paper width and auto-cut.
 class ReceiptOutputSection : public QWidget
 {
@@ -152,13 +143,6 @@ private:
     QCheckBox *m_autoCut;
 };
 
-struct KotSectionDeps
-{
-    std::shared_ptr<KotEnabledNotifier> enabled;
-    std::shared_ptr<KotPrintOnCheckoutNotifier> onCheckout;
-    std::shared_ptr<AppLanguageNotifier> language;
-};
-
 // Kitchen tickets on or off, and whether checkout prints one.
 class KotSection : public QWidget
 {
@@ -224,22 +208,19 @@ private:
 
 namespace PrintingSettingsSections {
 
-QWidget *billPrintOutput(ProviderContainer &c, bool dark, QWidget *parent)
+QWidget *billPrintOutput(const PrintingSettingsDeps &deps, bool dark, QWidget *parent)
 {
-    ReceiptOutputDeps deps{c.read(printModeProvider), c.read(paperWidthProvider), c.read(autoCutProvider),
-                           c.read(shopProfileProvider), c.read(shopProfileSaverProvider)};
-    return new ReceiptOutputSection(std::move(deps), dark, parent);
+    return new ReceiptOutputSection(deps.output, dark, parent);
 }
 
-QWidget *receiptPrintPreferences(ProviderContainer &c, bool dark, QWidget *parent)
+QWidget *receiptPrintPreferences(const PrintingSettingsDeps &deps, bool dark, QWidget *parent)
 {
-    return new ReceiptLayoutSection(receiptLayoutDeps(c), dark, parent);
+    return new ReceiptLayoutSection(deps.layout, dark, parent);
 }
 
-QWidget *kot(ProviderContainer &c, bool dark, QWidget *parent)
+QWidget *kot(const PrintingSettingsDeps &deps, bool dark, QWidget *parent)
 {
-    KotSectionDeps deps{c.read(kotEnabledProvider), c.read(kotPrintOnCheckoutProvider), c.read(appLanguageProvider)};
-    return new KotSection(std::move(deps), dark, parent);
+    return new KotSection(deps.kot, dark, parent);
 }
 
 ReceiptLayoutDeps receiptLayoutDeps(ProviderContainer &c)
@@ -277,7 +258,7 @@ QCoro::Task<> printTestReceipt(std::shared_ptr<PrinterService> service, std::sha
         showAppSnackBar(u"Test receipt sent to printer"_s, MessageColors::success, std::chrono::seconds(4));
 }
 
-QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
+QWidget *printer(const PrinterSectionDeps &deps, bool dark, QWidget *parent)
 {
     const AppColors colours = AppTheme::colors(dark);
     auto *body = new QWidget(parent);
@@ -350,7 +331,7 @@ QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
     rightColumn->addWidget(testPrint);
     row->addWidget(right, 1, Qt::AlignTop);
 
-    const std::shared_ptr<PrinterStatusNotifier> printerStatus = c.read(printerStatusProvider);
+    const std::shared_ptr<PrinterStatusNotifier> printerStatus = deps.status();
     auto render = [printerStatus, body, row, statusIcon, statusName, statusVia, healthText, testPrint] {
         const PrinterStatus status = printerStatus->state();
         row->setDirection(ResponsiveLayout::isCompact(body) ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
@@ -377,8 +358,8 @@ QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
             router->push(u"/printer-settings"_s);
     });
     // The USB service is taken at the press: a CUPS transport put in place later is the one used.
-    const std::shared_ptr<BluetoothManager> bluetooth = c.read(bluetoothManagerProvider);
-    auto usbService = [&c] { return c.read(printerServiceProvider); };
+    const std::shared_ptr<BluetoothManager> bluetooth = deps.bluetooth();
+    const std::function<std::shared_ptr<PrinterService>()> usbService = deps.usbService;
     QObject::connect(testPrint, &QPushButton::clicked, body, [printerStatus, bluetooth, usbService, body] {
         printTestReceipt(usbService(), bluetooth, printerStatus->state(), body);
     });
@@ -387,20 +368,21 @@ QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent)
 
 } // namespace PrintingSettingsSections
 
-void registerPrintingSettingsSections(SettingsRegistry &registry)
+void registerPrintingSettingsSections(SettingsRegistry &registry, PrintingSettingsDeps deps)
 {
     using namespace PrintingSettingsSections;
+    const auto shared = std::make_shared<const PrintingSettingsDeps>(std::move(deps));
     registry.add({SettingsTab::preferences, 1, u"Receipt output"_s,
                   u"How bills are rendered on the printer: strict PDF image vs raw text, and paper size."_s,
                   u"receiptOutput"_s,
-                  [](const SettingsSectionContext &s) { return billPrintOutput(s.container, s.dark); }});
+                  [shared](const SettingsSectionContext &s) { return billPrintOutput(*shared, s.dark); }});
     registry.add({SettingsTab::preferences, 2, u"Receipt layout"_s,
                   u"Category grouping, customer fields on bills, column names, and optional qty/price/tax."_s,
                   u"receiptLayout"_s,
-                  [](const SettingsSectionContext &s) { return receiptPrintPreferences(s.container, s.dark); }});
+                  [shared](const SettingsSectionContext &s) { return receiptPrintPreferences(*shared, s.dark); }});
     registry.add({SettingsTab::preferences, 6, u"Kitchen order (KOT)"_s, u"Print kitchen tickets for the chef."_s,
-                  u"kot"_s, [](const SettingsSectionContext &s) { return kot(s.container, s.dark); }});
+                  u"kot"_s, [shared](const SettingsSectionContext &s) { return kot(*shared, s.dark); }});
     registry.add({SettingsTab::hardware, 1, u"Printer connection"_s,
                   u"Connect a Bluetooth or USB thermal printer and run a test print."_s, u"printer"_s,
-                  [](const SettingsSectionContext &s) { return printer(s.container, s.dark); }});
+                  [shared](const SettingsSectionContext &s) { return printer(shared->printer, s.dark); }});
 }

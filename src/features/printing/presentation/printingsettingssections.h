@@ -4,25 +4,69 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 
 #include "features/printing/presentation/receiptlayoutsection.h"
 
+class AppLanguageNotifier;
+class AutoCutNotifier;
 class BluetoothManager;
+class KotEnabledNotifier;
+class KotPrintOnCheckoutNotifier;
+class PaperWidthNotifier;
 class PrinterService;
+class PrinterStatusNotifier;
+class PrintModeNotifier;
 class ProviderContainer;
 class QWidget;
 class SettingsRegistry;
+class ShopProfileNotifier;
+class ShopProfileSaver;
 struct PrinterStatus;
+
+// Print mode, paper width and auto-cut, and the profile whose tax column a narrow roll turns off.
+struct ReceiptOutputDeps
+{
+    std::shared_ptr<PrintModeNotifier> printMode;
+    std::shared_ptr<PaperWidthNotifier> paperWidth;
+    std::shared_ptr<AutoCutNotifier> autoCut;
+    std::shared_ptr<ShopProfileNotifier> profile;
+    std::shared_ptr<ShopProfileSaver> saver;
+};
+
+struct KotSectionDeps
+{
+    std::shared_ptr<KotEnabledNotifier> enabled;
+    std::shared_ptr<KotPrintOnCheckoutNotifier> onCheckout;
+    std::shared_ptr<AppLanguageNotifier> language;
+};
+
+// The printer section's holders, read when it is built, and the USB service, read at each test print.
+struct PrinterSectionDeps
+{
+    std::function<std::shared_ptr<PrinterStatusNotifier>()> status;
+    std::function<std::shared_ptr<BluetoothManager>()> bluetooth;
+    std::function<std::shared_ptr<PrinterService>()> usbService;
+};
+
+// What printing's settings sections are built with.
+struct PrintingSettingsDeps
+{
+    ReceiptOutputDeps output;
+    ReceiptLayoutDeps layout;
+    KotSectionDeps kot;
+    PrinterSectionDeps printer;
+};
 
 // Printing's sections of the settings page: how receipts are printed and laid out, kitchen tickets,
 // and the printer connection with its test print.
 namespace PrintingSettingsSections {
 
-QWidget *billPrintOutput(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
-QWidget *receiptPrintPreferences(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
-QWidget *kot(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
-QWidget *printer(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
+QWidget *billPrintOutput(const PrintingSettingsDeps &deps, bool dark, QWidget *parent = nullptr);
+QWidget *receiptPrintPreferences(const PrintingSettingsDeps &deps, bool dark, QWidget *parent = nullptr);
+QWidget *kot(const PrintingSettingsDeps &deps, bool dark, QWidget *parent = nullptr);
+QWidget *printer(const PrinterSectionDeps &deps, bool dark, QWidget *parent = nullptr);
 
 // The receipt layout section's values and saver, from the app's holders.
 ReceiptLayoutDeps receiptLayoutDeps(ProviderContainer &c);
@@ -36,4 +80,4 @@ QCoro::Task<> printTestReceipt(std::shared_ptr<PrinterService> service, std::sha
 
 // Adds "Receipt output", "Receipt layout" and "Kitchen order (KOT)" to the Preferences tab and
 // "Printer connection" to the Hardware tab.
-void registerPrintingSettingsSections(SettingsRegistry &registry);
+void registerPrintingSettingsSections(SettingsRegistry &registry, PrintingSettingsDeps deps);

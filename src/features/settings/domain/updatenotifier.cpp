@@ -13,8 +13,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<UpdateNotifier> updateProvider(u"updateProvider"_s,
-                                              [](ProviderContainer &c) { return std::make_shared<UpdateNotifier>(c); });
+const Provider<UpdateNotifier> updateProvider(u"updateProvider"_s, [](ProviderContainer &c) {
+    return std::make_shared<UpdateNotifier>(c.read(packageInfoProvider), c.read(preferencesProvider));
+});
 
 namespace {
 
@@ -46,8 +47,8 @@ UpdateState UpdateState::copyWith(std::optional<bool> checking, std::optional<QS
 
 UpdateNotifier::UpdateNotifier() = default;
 
-UpdateNotifier::UpdateNotifier(ProviderContainer &container)
-    : m_container(&container), m_network(new QNetworkAccessManager(this))
+UpdateNotifier::UpdateNotifier(std::shared_ptr<PackageInfo> package, std::shared_ptr<Preferences> prefs)
+    : m_package(std::move(package)), m_prefs(std::move(prefs)), m_network(new QNetworkAccessManager(this))
 {
 }
 
@@ -81,13 +82,15 @@ QString UpdateNotifier::fallbackDownloadUrl()
 
 QCoro::Task<> UpdateNotifier::checkForUpdate()
 {
-    if (!m_container)
+    if (!m_package)
         co_return;
     QPointer<UpdateNotifier> self(this);
+    const std::shared_ptr<PackageInfo> packageInfo = m_package;
+    const std::shared_ptr<Preferences> prefs = m_prefs;
     const UpdateState started = state().copyWith(true);
     setState(started);
     try {
-        const PackageInfoData package = co_await m_container->read(packageInfoProvider)->fromPlatform();
+        const PackageInfoData package = co_await packageInfo->fromPlatform();
         const QUrl origin = ServerOrigins::updateOrigin();
         if (origin.isEmpty())
             throw std::runtime_error("no update server is configured");
@@ -135,7 +138,6 @@ QCoro::Task<> UpdateNotifier::checkForUpdate()
         const bool hasUpdate = isNewer(package.version, latest);
         bool dismissed = false;
         if (hasUpdate && !mandatory) {
-            const auto prefs = m_container->read(preferencesProvider);
             co_await prefs->ensureLoaded();
             dismissed = prefs->getString(kDismissedKey) == latest;
         }
@@ -163,8 +165,7 @@ QCoro::Task<> UpdateNotifier::checkForUpdate()
 QCoro::Task<> UpdateNotifier::dismissUpdate()
 {
     const QString version = state().version;
-    if (m_container) {
-        const auto prefs = m_container->read(preferencesProvider);
+    if (const std::shared_ptr<Preferences> prefs = m_prefs) {
         co_await prefs->ensureLoaded();
         const bool written = co_await prefs->setString(kDismissedKey, version);
         if (!written)

@@ -4,11 +4,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
 
+class PackageInfo;
+class Preferences;
 class QNetworkAccessManager;
 
 // What the update check found.
@@ -43,7 +46,7 @@ class UpdateNotifier : public StateNotifier<UpdateState>
 public:
     static constexpr int kTimeoutMs = 8000;
 
-    explicit UpdateNotifier(ProviderContainer &container);
+    UpdateNotifier(std::shared_ptr<PackageInfo> package, std::shared_ptr<Preferences> prefs);
     ~UpdateNotifier() override;
 
     // Publishes the new state when done; never throws.
@@ -57,11 +60,12 @@ public:
     static QString fallbackDownloadUrl();
 
 protected:
-    // For tests: a holder with no container.
+    // For tests: a holder that checks nothing and stores nothing.
     UpdateNotifier();
 
 private:
-    ProviderContainer *m_container = nullptr;
+    std::shared_ptr<PackageInfo> m_package;
+    std::shared_ptr<Preferences> m_prefs;
     QNetworkAccessManager *m_network = nullptr;
 };
 

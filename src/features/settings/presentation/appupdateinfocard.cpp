@@ -9,7 +9,6 @@
 #include "core/platform/packageinfo.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/providerwatch.h"
 #include "features/backup/domain/serverorigins.h"
 #include "features/settings/domain/updatenotifier.h"
 #include "features/settings/presentation/updatedialog.h"
@@ -38,8 +37,8 @@ QString AppUpdateInfoCard::subtitleFor(const UpdateState &s)
     return u"Tap to check for updates"_s;
 }
 
-AppUpdateInfoCard::AppUpdateInfoCard(ProviderContainer &container, bool dark, QWidget *parent)
-    : QFrame(parent), m_container(container), m_dark(dark)
+AppUpdateInfoCard::AppUpdateInfoCard(AppUpdateDeps deps, bool dark, QWidget *parent)
+    : QFrame(parent), m_deps(std::move(deps)), m_dark(dark)
 {
     setObjectName(u"appUpdateInfoCard"_s);
     // The app's card look, like the other sections.
@@ -74,7 +73,7 @@ AppUpdateInfoCard::AppUpdateInfoCard(ProviderContainer &container, bool dark, QW
     updateLine->addWidget(m_badge);
     column->addLayout(updateLine);
     connect(m_updateRow, &QPushButton::clicked, this, [this] {
-        if (!m_container.read(updateProvider)->state().isChecking)
+        if (!m_deps.updates->state().isChecking)
             checkFromCard();
     });
 
@@ -92,17 +91,17 @@ AppUpdateInfoCard::AppUpdateInfoCard(ProviderContainer &container, bool dark, QW
     m_downloadRow->setStyleSheet(row.arg(u"#2E7D32"_s, colours.primary.name()));
     column->addWidget(m_downloadRow);
     connect(m_downloadRow, &QPushButton::clicked, this, [this] {
-        openUpdateDownloadUrl(this, m_container, m_container.read(updateProvider)->state().downloadUrl);
+        openUpdateDownloadUrl(this, m_deps.urls, m_deps.updates->state().downloadUrl);
     });
 
-    watchNotifier(container, updateProvider, this, [this] { render(); });
+    connect(m_deps.updates.get(), &Notifier::changed, this, [this] { render(); });
     render();
     loadVersion();
 }
 
 void AppUpdateInfoCard::render()
 {
-    const UpdateState s = m_container.read(updateProvider)->state();
+    const UpdateState s = m_deps.updates->state();
     const bool isPending = s.isPending();
     const QString subtitle = subtitleFor(s);
     m_updateRow->setText(u"Software updates\n"_s + subtitle);
@@ -126,7 +125,8 @@ QCoro::Task<> AppUpdateInfoCard::loadVersion()
 {
     QPointer<AppUpdateInfoCard> self(this);
     try {
-        const PackageInfoData info = co_await m_container.read(packageInfoProvider)->fromPlatform();
+        const std::shared_ptr<PackageInfo> package = m_deps.package;
+        const PackageInfoData info = co_await package->fromPlatform();
         if (self)
             m_version->setText(u"v"_s + info.version +
                                (info.buildNumber.isEmpty() ? QString() : u"+"_s + info.buildNumber));
@@ -138,13 +138,13 @@ QCoro::Task<> AppUpdateInfoCard::loadVersion()
 QCoro::Task<> AppUpdateInfoCard::checkFromCard()
 {
     QPointer<AppUpdateInfoCard> self(this);
-    ProviderContainer &container = m_container;
-    auto updates = container.read(updateProvider);
+    const AppUpdateDeps deps = m_deps;
+    const std::shared_ptr<UpdateNotifier> updates = deps.updates;
     co_await updates->checkForUpdate();
     const UpdateState s = updates->state();
     if (s.isPending()) {
         if (self && isVisible())
-            co_await showUpdateDialog(this, container);
+            co_await showUpdateDialog(this, deps.updates, deps.urls);
         co_return;
     }
     if (!s.error && !s.hasUpdate && self && isVisible())

@@ -4,7 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
-class ProviderContainer;
+#include "features/settings/presentation/settingsdeps.h"
+
 class QLabel;
 class QPushButton;
 struct UpdateState;
@@ -16,7 +17,7 @@ class AppUpdateInfoCard : public QFrame
 {
     Q_OBJECT
 public:
-    AppUpdateInfoCard(ProviderContainer &container, bool dark, QWidget *parent = nullptr);
+    AppUpdateInfoCard(AppUpdateDeps deps, bool dark, QWidget *parent = nullptr);
 
     // The update row's subtitle for a state, by the first rule that holds.
     static QString subtitleFor(const UpdateState &state);
@@ -26,7 +27,7 @@ private:
     QCoro::Task<> loadVersion();
     QCoro::Task<> checkFromCard();
 
-    ProviderContainer &m_container;
+    AppUpdateDeps m_deps;
     bool m_dark;
     QLabel *m_version = nullptr;
     QPushButton *m_updateRow = nullptr;

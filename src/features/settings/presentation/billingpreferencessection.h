@@ -5,71 +5,22 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
+class InstantBillNotifier;
 class OptionCard;
-class ProviderContainer;
 class QCheckBox;
-class QFrame;
 class QLabel;
-class QPushButton;
-class QSlider;
+class ShopProfileNotifier;
 class ShopProfileSaver;
-
-// The bill-archive block: the archive window, the live and archived bill counts with a backup
-// recommendation, and the action that moves bills older than the window into the archive tables.
-class BillArchiveBlock : public QWidget
-{
-    Q_OBJECT
-public:
-    static constexpr int kSliderMin = 30;
-    static constexpr int kSliderMax = 730;
-    static constexpr int kSliderStep = 10;
-
-    BillArchiveBlock(ProviderContainer &container, bool dark, QWidget *parent = nullptr);
-
-    // The counts' refresh counter: it only grows, and every raise reloads the counts.
-    int refreshCounter() const { return m_refreshCounter; }
-    // The backup recommendation for these counts; none below both thresholds.
-    static std::optional<QString> backupRecommendation(qint64 active, qint64 archived);
-    // Snaps a slider position to the nearest step of 10 days from 30.
-    static int snapToStep(int value);
-
-private:
-    void refresh();
-    void onSliderChanged(int value);
-    void onSliderAction(int action);
-    void reloadCounts();
-    QCoro::Task<> loadCounts();
-    QCoro::Task<> archive();
-    QCoro::Task<> createBackup();
-    QCoro::Task<> exportSales();
-    void showCounts(qint64 active, qint64 archived);
-
-    ProviderContainer &m_container;
-    bool m_dark;
-    QLabel *m_window;
-    QSlider *m_slider;
-    QLabel *m_sliderValue;
-    QLabel *m_counts;
-    QLabel *m_countsNote;
-    QFrame *m_recommendation;
-    QLabel *m_recommendationText;
-    QPushButton *m_archiveButton;
-    int m_refreshCounter = 0;
-    int m_countsRequest = 0;
-    bool m_countsShown = false;
-    bool m_countsFailed = false;
-    bool m_archiving = false;
-};
+struct BillingPreferencesDeps;
 
 // Instant bill, the quick checkout choice and the bill-archive block.
 class BillingPreferencesSection : public QWidget
 {
     Q_OBJECT
 public:
-    BillingPreferencesSection(ProviderContainer &container, bool dark, QWidget *parent = nullptr);
+    BillingPreferencesSection(const BillingPreferencesDeps &deps, bool dark, QWidget *parent = nullptr);
     ~BillingPreferencesSection() override;
 
 protected:
@@ -78,7 +29,8 @@ protected:
 private:
     void refresh();
 
-    ProviderContainer &m_container;
+    std::shared_ptr<InstantBillNotifier> m_instantBillHolder;
+    std::shared_ptr<ShopProfileNotifier> m_profile;
     std::shared_ptr<ShopProfileSaver> m_saver;
     QCheckBox *m_instantBill;
     QLabel *m_instantIcon;

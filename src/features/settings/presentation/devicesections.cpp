@@ -17,14 +17,13 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/settingssectioncard.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace DeviceSections {
 
-QWidget *onboardingTour(ProviderContainer &c, bool dark, QWidget *parent)
+QWidget *onboardingTour(std::shared_ptr<OnboardingNotifier> onboarding, bool dark, QWidget *parent)
 {
     auto *card = new SettingsSectionCard(u"explore"_s, u"Show app tour"_s,
                                          u"Highlights each sidebar button with a short tooltip."_s, dark, parent);
@@ -35,19 +34,19 @@ QWidget *onboardingTour(ProviderContainer &c, bool dark, QWidget *parent)
     replay->setStyleSheet(u"QPushButton { background: %1; color: %2; border-radius: 10px; padding: 8px 16px; }"_s.arg(
         primary.name(), AppTheme::colors(dark).onPrimary.name()));
     card->setTrailing(replay);
-    QObject::connect(replay, &QPushButton::clicked, card, [&c, card] {
+    QObject::connect(replay, &QPushButton::clicked, card, [onboarding, card] {
         [](std::shared_ptr<OnboardingNotifier> onboarding, QPointer<QWidget> shownBy) -> QCoro::Task<> {
             co_await onboarding->resetForReplay();
             onboarding->requestSpotlightTour();
             if (shownBy)
                 showAppSnackBar(u"App tour started — follow the highlights on the sidebar."_s, MessageColors::neutral,
                                 std::chrono::seconds(3));
-        }(c.read(onboardingProvider), card);
+        }(onboarding, card);
     });
     return card;
 }
 
-QWidget *teamManagement(ProviderContainer &, bool dark, QWidget *parent)
+QWidget *teamManagement(bool dark, QWidget *parent)
 {
     auto *card = new SettingsSectionCard(u"people"_s, u"Team management"_s,
                                          u"Open the team hub for devices and company access."_s, dark, parent);

@@ -29,10 +29,9 @@
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/settingssectioncard.h"
 #include "core/widgets/shopprofilesaver.h"
-#include "features/settings/presentation/settingsscreen.h"
+#include "features/settings/presentation/settingsdeps.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -70,8 +69,8 @@ QWidget *labelled(const QString &label, QWidget *field, QWidget *parent)
 class BrandingFocusSaver : public QObject
 {
 public:
-    BrandingFocusSaver(ProviderContainer &c, const BrandingFields &fields, QObject *parent)
-        : QObject(parent), m_container(c), m_fields(fields)
+    BrandingFocusSaver(std::shared_ptr<ShopProfileSaver> saver, const BrandingFields &fields, QObject *parent)
+        : QObject(parent), m_saver(std::move(saver)), m_fields(fields)
     {
         for (QWidget *w : std::initializer_list<QWidget *>{fields.businessName, fields.taxId, fields.storeAddress,
                                                            fields.footerLine1, fields.footerLine2})
@@ -82,7 +81,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusOut) {
-            GeneralSections::saveBranding(m_container, m_fields.businessName->text(), m_fields.taxId->text(),
+            GeneralSections::saveBranding(m_saver, m_fields.businessName->text(), m_fields.taxId->text(),
                                           m_fields.storeAddress->toPlainText(), m_fields.footerLine1->text(),
                                           m_fields.footerLine2->text());
         }
@@ -90,7 +89,7 @@ protected:
     }
 
 private:
-    ProviderContainer &m_container;
+    std::shared_ptr<ShopProfileSaver> m_saver;
     BrandingFields m_fields;
 };
 
@@ -158,7 +157,7 @@ QString logoTargetPath(const QString &documentsDir, const QString &sourcePath, q
     return documentsDir + u"/branding/logo_"_s + QString::number(msSinceEpoch) + extension;
 }
 
-QCoro::Task<> saveBranding(ProviderContainer &c, QString shopName, QString taxId, QString address, QString footer1,
+QCoro::Task<> saveBranding(std::shared_ptr<ShopProfileSaver> saver, QString shopName, QString taxId, QString address, QString footer1,
                            QString footer2)
 {
     ShopProfileChanges changes;
@@ -167,15 +166,14 @@ QCoro::Task<> saveBranding(ProviderContainer &c, QString shopName, QString taxId
     changes.address = address;
     changes.receiptFooterLine1 = footer1.trimmed();
     changes.receiptFooterLine2 = footer2.trimmed();
-    auto saver = c.read(shopProfileSaverProvider);
     co_await queueProfileChange(std::move(saver), std::move(changes));
 }
 
-QCoro::Task<> pickLogo(ProviderContainer &c)
+QCoro::Task<> pickLogo(BrandingDeps deps)
 {
-    auto picker = c.read(filePickerProvider);
-    auto paths = c.read(pathProviderProvider);
-    auto saver = c.read(shopProfileSaverProvider);
+    const std::shared_ptr<FilePicker> picker = deps.picker;
+    const std::shared_ptr<PathProvider> paths = deps.paths;
+    std::shared_ptr<ShopProfileSaver> saver = deps.saver;
     const QString title = QStringLiteral("Choose a logo");
     const QStringList filters{QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)")};
     std::optional<QString> source;
@@ -202,7 +200,7 @@ QCoro::Task<> pickLogo(ProviderContainer &c)
     co_await queueProfileChange(std::move(saver), std::move(changes));
 }
 
-QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark, QWidget *parent)
+QWidget *branding(const BrandingDeps &deps, const BrandingFields &fields, bool dark, QWidget *parent)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(u"brandingSection"_s);
@@ -232,10 +230,11 @@ QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark,
                             AppTheme::primaryTint(dark, 0.12, 0.06).name(QColor::HexArgb),
                             colours.cardBorder.name(QColor::HexArgb), colours.primary.name()));
     row->addWidget(tile, 0, Qt::AlignTop);
-    QObject::connect(tile, &QPushButton::clicked, card, [&c] { pickLogo(c); });
-    auto render = [&c, tile, dark] { renderLogoTile(tile, c.read(shopProfileProvider)->state().logoPath, dark); };
+    QObject::connect(tile, &QPushButton::clicked, card, [deps] { pickLogo(deps); });
+    const std::shared_ptr<ShopProfileNotifier> profile = deps.profile;
+    auto render = [profile, tile, dark] { renderLogoTile(tile, profile->state().logoPath, dark); };
     render();
-    watchNotifier(c, shopProfileProvider, card, render);
+    QObject::connect(profile.get(), &Notifier::changed, card, render);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -255,11 +254,11 @@ QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark,
     grid->addWidget(labelled(u"Footer line 2"_s, fields.footerLine2, card), 5, 0, 1, 2);
     row->addLayout(grid, 1);
 
-    new BrandingFocusSaver(c, fields, card);
+    new BrandingFocusSaver(deps.saver, fields, card);
     return card;
 }
 
-QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent)
+QWidget *currency(const CurrencySectionDeps &deps, bool dark, QWidget *parent)
 {
     auto *card = new SettingsSectionCard(u"receipt_long"_s, u"Active Currency"_s, QString(), dark, parent);
     auto *dropdown = new CurrencyComboBox;
@@ -284,10 +283,10 @@ QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent)
         SettingsSection::switchRow(u"Currency symbol on total only"_s, u" "_s, dark, u"symbolTotalOnlySwitch"_s);
     card->contentLayout()->addWidget(totalOnly.row);
 
-    auto render = [&c, card, dropdown, systemDefault, totalOnly] {
-        const QString symbol = c.read(currencyProvider)->state();
-        const bool usesSystem = c.read(currencyUsesSystemDefaultProvider)->state();
-        const bool onTotal = c.read(currencySymbolTotalOnlyProvider)->state();
+    auto render = [deps, card, dropdown, systemDefault, totalOnly] {
+        const QString symbol = deps.currency->state();
+        const bool usesSystem = deps.usesSystemDefault->state();
+        const bool onTotal = deps.symbolTotalOnly->state();
         card->subtitleLabel()->setText(usesSystem ? u"Set automatically from your device region and timezone"_s
                                                   : u"Manual selection — changes apply to all screens"_s);
         const int index = dropdown->findData(isSupportedCurrencySymbol(symbol) ? symbol : u"$"_s);
@@ -302,18 +301,18 @@ QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent)
                                         : u"Currency symbol appears before every amount on bills and receipts"_s);
     };
     render();
-    watchNotifier(c, currencyProvider, card, render);
-    watchNotifier(c, currencyUsesSystemDefaultProvider, card, render);
-    watchNotifier(c, currencySymbolTotalOnlyProvider, card, render);
+    QObject::connect(deps.currency.get(), &Notifier::changed, card, render);
+    QObject::connect(deps.usesSystemDefault.get(), &Notifier::changed, card, render);
+    QObject::connect(deps.symbolTotalOnly.get(), &Notifier::changed, card, render);
 
-    QObject::connect(dropdown, &QComboBox::activated, card, [&c, dropdown](int index) {
+    const std::shared_ptr<CurrencyNotifier> currency = deps.currency;
+    QObject::connect(dropdown, &QComboBox::activated, card, [currency, dropdown](int index) {
         const QString symbol = dropdown->itemData(index).toString();
         if (!symbol.isEmpty())
-            c.read(currencyProvider)->setCurrency(symbol);
+            currency->setCurrency(symbol);
     });
-    QObject::connect(systemDefault, &QPushButton::clicked, card,
-                     [&c] { c.read(currencyProvider)->resetToSystemDefault(); });
-    QObject::connect(totalOnly.toggle, &QCheckBox::toggled, card, [&c](bool on) {
+    QObject::connect(systemDefault, &QPushButton::clicked, card, [currency] { currency->resetToSystemDefault(); });
+    QObject::connect(totalOnly.toggle, &QCheckBox::toggled, card, [totalOnlyHolder = deps.symbolTotalOnly](bool on) {
         [](std::shared_ptr<CurrencySymbolTotalOnlyNotifier> holder, bool on) -> QCoro::Task<> {
             try {
                 co_await holder->setEnabled(on);
@@ -321,12 +320,12 @@ QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent)
                 // The switch already shows the choice; the stored value returns at the next start.
                 AppLog::w(LogTag::settings, u"Could not store the currency-on-total setting"_s, AppLog::describe(e));
             }
-        }(c.read(currencySymbolTotalOnlyProvider), on);
+        }(totalOnlyHolder, on);
     });
     return card;
 }
 
-QWidget *shopProfileAndPayments(ProviderContainer &, bool dark, QWidget *parent)
+QWidget *shopProfileAndPayments(bool dark, QWidget *parent)
 {
     auto *card =
         new SettingsSectionCard(u"storefront"_s, u"Shop profile & payments"_s,

@@ -4,20 +4,23 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
-class ProviderContainer;
 class QWidget;
+class ShopProfileSaver;
+struct BrandingDeps;
 struct BrandingFields;
+struct CurrencySectionDeps;
 
 // The settings' own section bodies of the General tab. Each follows its holders while it lives.
 namespace GeneralSections {
 
-QWidget *branding(ProviderContainer &c, const BrandingFields &fields, bool dark, QWidget *parent = nullptr);
+QWidget *branding(const BrandingDeps &deps, const BrandingFields &fields, bool dark, QWidget *parent = nullptr);
 // The ways to the Shop Profile and Payment Settings pages: the shop's contact details, country,
 // UPI ID, tax and stock switches, and the payment methods, which nothing else edits.
-QWidget *shopProfileAndPayments(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
-QWidget *currency(ProviderContainer &c, bool dark, QWidget *parent = nullptr);
+QWidget *shopProfileAndPayments(bool dark, QWidget *parent = nullptr);
+QWidget *currency(const CurrencySectionDeps &deps, bool dark, QWidget *parent = nullptr);
 
 // How the logo tile looks for a stored logo path.
 enum class LogoLook { placeholder, image, broken };
@@ -28,9 +31,9 @@ LogoLook logoLookFor(const std::optional<QString> &logoPath);
 QString logoTargetPath(const QString &documentsDir, const QString &sourcePath, qint64 msSinceEpoch);
 
 // Saves the five branding texts into the profile (footers trimmed); a failure is shown.
-QCoro::Task<> saveBranding(ProviderContainer &c, QString shopName, QString taxId, QString address, QString footer1,
+QCoro::Task<> saveBranding(std::shared_ptr<ShopProfileSaver> saver, QString shopName, QString taxId, QString address, QString footer1,
                            QString footer2);
 // Asks for a logo file, copies it into the branding folder and points the profile at it.
-QCoro::Task<> pickLogo(ProviderContainer &c);
+QCoro::Task<> pickLogo(BrandingDeps deps);
 
 } // namespace GeneralSections

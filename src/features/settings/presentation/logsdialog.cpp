@@ -18,7 +18,6 @@
 
 #include "core/platform/pathprovider.h"
 #include "core/platform/urllauncher.h"
-#include "core/providers/providercontainer.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 
@@ -54,11 +53,9 @@ LogsReport LogsDialog::report(const QString &folder)
     return report;
 }
 
-QCoro::Task<> LogsDialog::showOver(ProviderContainer &container, QWidget *page)
+QCoro::Task<> LogsDialog::showOver(std::shared_ptr<PathProvider> paths, std::shared_ptr<UrlLauncher> urls, QWidget *page)
 {
     QPointer<QWidget> shownBy(page);
-    auto paths = container.read(pathProviderProvider);
-    auto urls = container.read(urlLauncherProvider);
     const QString documents = co_await paths->applicationDocumentsDirectory();
     if (!shownBy || !shownBy->isVisible())
         co_return;

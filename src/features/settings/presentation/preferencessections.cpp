@@ -10,15 +10,14 @@
 
 #include "core/l10n/appstrings.h"
 #include "core/logging/applog.h"
-#include "core/providers/providercontainer.h"
 #include "core/state/applanguage.h"
 #include "core/state/staffrole.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/optioncard.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/settingssectioncard.h"
 #include "features/settings/presentation/billingpreferencessection.h"
+#include "features/settings/presentation/settingsdeps.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace PreferencesUi;
@@ -29,7 +28,8 @@ namespace {
 class AppLanguageSection : public QWidget
 {
 public:
-    AppLanguageSection(ProviderContainer &c, bool dark, QWidget *parent) : QWidget(parent), m_container(c)
+    AppLanguageSection(std::shared_ptr<AppLanguageNotifier> language, bool dark, QWidget *parent)
+        : QWidget(parent), m_language(std::move(language))
     {
         setObjectName(u"appLanguageSection"_s);
         m_card = addCard(this, u"settings"_s, {}, u"Applies to settings labels and common UI text"_s, dark);
@@ -41,8 +41,8 @@ public:
             m_list->addItem(appLanguageLabel(language), appLanguageCode(language));
         m_card->setTrailing(m_list);
         connect(m_list, &QComboBox::activated, this,
-                [this](int index) { choose(m_container.read(appLanguageProvider), allAppLanguages().value(index)); });
-        watchNotifier(c, appLanguageProvider, this, [this] { refresh(); });
+                [this](int index) { choose(m_language, allAppLanguages().value(index)); });
+        connect(m_language.get(), &Notifier::changed, this, [this] { refresh(); });
         refresh();
     }
 
@@ -60,13 +60,13 @@ private:
 
     void refresh()
     {
-        const AppLanguage language = m_container.read(appLanguageProvider)->state();
+        const AppLanguage language = m_language->state();
         m_card->titleLabel()->setText(AppStrings::t(language, u"app_language"_s));
         m_list->setAccessibleName(m_card->titleLabel()->text());
         m_list->setCurrentIndex(int(allAppLanguages().indexOf(language)));
     }
 
-    ProviderContainer &m_container;
+    std::shared_ptr<AppLanguageNotifier> m_language;
     SettingsSectionCard *m_card;
     QComboBox *m_list;
 };
@@ -75,7 +75,8 @@ private:
 class StaffRoleSection : public QWidget
 {
 public:
-    StaffRoleSection(ProviderContainer &c, bool dark, QWidget *parent) : QWidget(parent), m_container(c)
+    StaffRoleSection(std::shared_ptr<StaffRoleNotifier> role, bool dark, QWidget *parent)
+        : QWidget(parent), m_role(std::move(role))
     {
         setObjectName(u"staffRoleSection"_s);
         auto *card = addCard(this, u"people"_s, u"This device is signed in as"_s, {}, dark);
@@ -90,25 +91,25 @@ public:
         card->contentLayout()->addLayout(segments);
         connect(m_admin, &QPushButton::clicked, this, [this] { choose(StaffRole::admin); });
         connect(m_cashier, &QPushButton::clicked, this, [this] { choose(StaffRole::cashier); });
-        watchNotifier(c, staffRoleProvider, this, [this] { refresh(); });
+        connect(m_role.get(), &Notifier::changed, this, [this] { refresh(); });
         refresh();
     }
 
 private:
     void choose(StaffRole role)
     {
-        m_container.read(staffRoleProvider)->setRole(role);
+        m_role->setRole(role);
         refresh();
     }
 
     void refresh()
     {
-        const StaffRole role = m_container.read(staffRoleProvider)->state();
+        const StaffRole role = m_role->state();
         m_admin->setChecked(role == StaffRole::admin);
         m_cashier->setChecked(role == StaffRole::cashier);
     }
 
-    ProviderContainer &m_container;
+    std::shared_ptr<StaffRoleNotifier> m_role;
     QPushButton *m_admin;
     QPushButton *m_cashier;
 };
@@ -117,19 +118,19 @@ private:
 
 namespace PreferencesSections {
 
-QWidget *billing(ProviderContainer &c, bool dark, QWidget *parent)
+QWidget *billing(const BillingPreferencesDeps &deps, bool dark, QWidget *parent)
 {
-    return new BillingPreferencesSection(c, dark, parent);
+    return new BillingPreferencesSection(deps, dark, parent);
 }
 
-QWidget *appLanguage(ProviderContainer &c, bool dark, QWidget *parent)
+QWidget *appLanguage(std::shared_ptr<AppLanguageNotifier> language, bool dark, QWidget *parent)
 {
-    return new AppLanguageSection(c, dark, parent);
+    return new AppLanguageSection(std::move(language), dark, parent);
 }
 
-QWidget *staffRole(ProviderContainer &c, bool dark, QWidget *parent)
+QWidget *staffRole(std::shared_ptr<StaffRoleNotifier> role, bool dark, QWidget *parent)
 {
-    return new StaffRoleSection(c, dark, parent);
+    return new StaffRoleSection(std::move(role), dark, parent);
 }
 
 } // namespace PreferencesSections

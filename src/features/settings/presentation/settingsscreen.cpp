@@ -16,7 +16,6 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
 #include "core/widgets/settingssectioncard.h"
 #include "features/settings/presentation/logsdialog.h"
@@ -36,15 +35,15 @@ std::optional<int> SettingsScreen::categoryIndexFor(const RouteMatch &match)
     return std::nullopt;
 }
 
-SettingsScreen::SettingsScreen(ProviderContainer &container, SettingsRegistry sections,
+SettingsScreen::SettingsScreen(SettingsScreenDeps deps, SettingsRegistry sections,
                                std::optional<int> initialCategoryIndex, QWidget *parent)
-    : QWidget(parent), m_container(container), m_sections(std::move(sections)),
+    : QWidget(parent), m_deps(std::move(deps)), m_sections(std::move(sections)),
       m_initialCategoryIndex(initialCategoryIndex)
 {
     setObjectName(u"settingsScreen"_s);
     if (initialCategoryIndex && *initialCategoryIndex >= 0 && *initialCategoryIndex < tabCount)
         m_selected = *initialCategoryIndex;
-    m_dark = m_container.read(themeModeProvider)->state();
+    m_dark = m_deps.theme->state();
     m_branding = BrandingFields::create(this);
 
     auto *column = new QVBoxLayout(this);
@@ -89,15 +88,15 @@ SettingsScreen::SettingsScreen(ProviderContainer &container, SettingsRegistry se
     row->addWidget(m_scroll, 1);
     column->addLayout(row, 1);
 
-    watchNotifier(m_container, themeModeProvider, this, [this] {
-        const bool dark = m_container.read(themeModeProvider)->state();
+    connect(m_deps.theme.get(), &Notifier::changed, this, [this] {
+        const bool dark = m_deps.theme->state();
         if (dark == m_dark)
             return;
         m_dark = dark;
         m_tabButtons->setLook(m_dark);
         rebuildTabs();
     });
-    watchNotifier(m_container, shopProfileProvider, this, [this] { scheduleBrandingSync(); });
+    connect(m_deps.profile.get(), &Notifier::changed, this, [this] { scheduleBrandingSync(); });
 
     m_tabButtons->setLook(m_dark);
     applyLayout();
@@ -131,7 +130,7 @@ QWidget *SettingsScreen::buildHeader()
     logs->setObjectName(u"viewLogsButton"_s);
     // Drawn on the filled button, so in the colour of its text.
     logs->setIcon(AppIcons::icon(u"description"_s, AppTheme::colors(m_dark).onPrimary));
-    connect(logs, &QPushButton::clicked, this, [this] { LogsDialog::showOver(m_container, this); });
+    connect(logs, &QPushButton::clicked, this, [this] { LogsDialog::showOver(m_deps.paths, m_deps.urls, this); });
     row->addWidget(logs, 0, Qt::AlignVCenter);
     return header;
 }
@@ -151,7 +150,7 @@ QWidget *SettingsScreen::addSection(QVBoxLayout *column, const SettingsSectionEn
 
 void SettingsScreen::addBody(QVBoxLayout *column, QWidget *header, const SettingsSectionEntry &section)
 {
-    QWidget *body = section.build({m_container, m_dark, this});
+    QWidget *body = section.build({m_dark, this});
     if (!body)
         return;
     body->setObjectName(body->objectName().isEmpty() ? section.name + u"Section"_s : body->objectName());
@@ -318,7 +317,7 @@ void SettingsScreen::scheduleBrandingSync()
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
-        self->m_branding.syncFrom(self->m_container.read(shopProfileProvider)->state());
+        self->m_branding.syncFrom(self->m_deps.profile->state());
         self->m_brandingSynced = true;
     });
 }

@@ -13,8 +13,8 @@
 #include "core/router/routematch.h"
 #include "core/widgets/settingsregistry.h"
 #include "features/settings/presentation/brandingfields.h"
+#include "features/settings/presentation/settingsdeps.h"
 
-class ProviderContainer;
 class QLabel;
 class QScrollArea;
 class SettingsTabButtons;
@@ -38,7 +38,7 @@ public:
     // From this window width on, the tabs stand in a rail beside the content.
     static constexpr int wideBreakpoint = 1000;
 
-    SettingsScreen(ProviderContainer &container, SettingsRegistry sections, std::optional<int> initialCategoryIndex,
+    SettingsScreen(SettingsScreenDeps deps, SettingsRegistry sections, std::optional<int> initialCategoryIndex,
                    QWidget *parent = nullptr);
     ~SettingsScreen() override;
 
@@ -80,7 +80,7 @@ private:
     // Fills the fields from the profile after the current frame, while the screen lives.
     void scheduleBrandingSync();
 
-    ProviderContainer &m_container;
+    SettingsScreenDeps m_deps;
     SettingsRegistry m_sections;
     std::optional<int> m_initialCategoryIndex;
     int m_selected = general;

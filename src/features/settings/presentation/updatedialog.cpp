@@ -37,7 +37,7 @@ public:
 
 } // namespace
 
-QCoro::Task<bool> openUpdateDownloadUrl(QWidget *context, ProviderContainer &container, QString address)
+QCoro::Task<bool> openUpdateDownloadUrl(QWidget *context, std::shared_ptr<UrlLauncher> urls, QString address)
 {
     QPointer<QWidget> view(context);
     const QUrl url(address, QUrl::StrictMode);
@@ -47,7 +47,7 @@ QCoro::Task<bool> openUpdateDownloadUrl(QWidget *context, ProviderContainer &con
         co_return false;
     }
     try {
-        const bool opened = co_await container.read(urlLauncherProvider)->launch(url);
+        const bool opened = co_await urls->launch(url);
         if (!opened && view && view->isVisible())
             showAppSnackBar(u"Could not open download page.\n"_s + address, MessageColors::neutral);
         co_return opened;
@@ -58,9 +58,8 @@ QCoro::Task<bool> openUpdateDownloadUrl(QWidget *context, ProviderContainer &con
     }
 }
 
-QCoro::Task<> showUpdateDialog(QWidget *context, ProviderContainer &container)
+QCoro::Task<> showUpdateDialog(QWidget *context, std::shared_ptr<UpdateNotifier> updates, std::shared_ptr<UrlLauncher> urls)
 {
-    auto updates = container.read(updateProvider);
     const UpdateState state = updates->state();
     QPointer<UpdateDialog> dialog = new UpdateDialog(context ? context->window() : nullptr);
     dialog->mandatory = state.mandatory;
@@ -128,12 +127,12 @@ QCoro::Task<> showUpdateDialog(QWidget *context, ProviderContainer &container)
     }
     const QString address = state.downloadUrl;
     const bool mandatory = state.mandatory;
-    QObject::connect(download, &QPushButton::clicked, dialog, [dialog, &container, address, mandatory]() -> void {
-        [](QPointer<UpdateDialog> d, ProviderContainer &c, QString a, bool m) -> QCoro::Task<> {
-            co_await openUpdateDownloadUrl(d, c, a);
+    QObject::connect(download, &QPushButton::clicked, dialog, [dialog, urls, address, mandatory]() -> void {
+        [](QPointer<UpdateDialog> d, std::shared_ptr<UrlLauncher> u, QString a, bool m) -> QCoro::Task<> {
+            co_await openUpdateDownloadUrl(d, u, a);
             if (d && d->isVisible() && !m)
                 d->done(QDialog::Accepted);
-        }(dialog, container, address, mandatory);
+        }(dialog, urls, address, mandatory);
     });
 
     // Not deleted on close: the wait below hears "finished" through a queued call on the dialog.
@@ -145,10 +144,11 @@ QCoro::Task<> showUpdateDialog(QWidget *context, ProviderContainer &container)
         dialog->deleteLater();
 }
 
-QCoro::Task<> maybeShowUpdateDialog(QWidget *context, ProviderContainer &container)
+QCoro::Task<> maybeShowUpdateDialog(QWidget *context, std::shared_ptr<UpdateNotifier> updates,
+                                    std::shared_ptr<UrlLauncher> urls)
 {
     QPointer<QWidget> view(context);
-    if (!container.read(updateProvider)->state().isPending() || !view || !view->isVisible())
+    if (!updates->state().isPending() || !view || !view->isVisible())
         co_return;
-    co_await showUpdateDialog(view, container);
+    co_await showUpdateDialog(view, updates, urls);
 }

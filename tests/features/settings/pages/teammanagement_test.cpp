@@ -64,7 +64,7 @@ TEST(TeamManagement, RoleChosenOnEitherScreenShowsOnTheOther)
     PageWindow w;
     await(w.container->read(staffRoleProvider)->whenLoaded());
     w.put(new TeamManagementScreen(*w.container));
-    w.put(PreferencesSections::staffRole(*w.container, false));
+    w.put(PreferencesSections::staffRole(w.container->read(staffRoleProvider), false));
     auto *teamCashier = w.find<QPushButton>(u"roleCashierSegment"_s);
     auto *teamAdmin = w.find<QPushButton>(u"roleAdminSegment"_s);
     auto *prefsCashier = w.find<QPushButton>(u"staffRoleCashier"_s);
