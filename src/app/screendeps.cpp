@@ -1,13 +1,17 @@
 #include "app/screendeps.h"
 
 #include "core/database/appdatabase.h"
+#include "core/platform/authservice.h"
 #include "core/platform/packageinfo.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/sharesheet.h"
 #include "core/platform/urllauncher.h"
 #include "core/state/currency.h"
+#include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
+#include "core/state/staffrole.h"
 #include "core/state/thememode.h"
+#include "core/widgets/shopprofilesaver.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/registerprinting.h"
 #include "features/customers/domain/customermodule.h"
@@ -73,4 +77,20 @@ SettingsScreenDeps settingsScreenDeps(ProviderContainer &c)
 AppUpdateDeps appUpdateDeps(ProviderContainer &c)
 {
     return {c.read(updateProvider), c.read(packageInfoProvider), c.read(urlLauncherProvider)};
+}
+
+PaymentSettingsDeps paymentSettingsDeps(ProviderContainer &c)
+{
+    return {c.read(paymentMethodsProvider), c.read(themeModeProvider)};
+}
+
+ShopProfileScreenDeps shopProfileScreenDeps(ProviderContainer &c)
+{
+    return {c.read(shopProfileProvider), c.read(shopProfileSaverProvider), c.read(paymentMethodsProvider),
+            c.read(themeModeProvider)};
+}
+
+TeamManagementDeps teamManagementDeps(ProviderContainer &c)
+{
+    return {c.read(staffRoleProvider), c.read(themeModeProvider), [&c] { return AuthService::getCompanyId(c); }};
 }

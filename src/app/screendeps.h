@@ -14,6 +14,9 @@ std::function<std::shared_ptr<T>()> readerOf(ProviderContainer &container, const
 }
 
 struct AppUpdateDeps;
+struct PaymentSettingsDeps;
+struct ShopProfileScreenDeps;
+struct TeamManagementDeps;
 struct CreateEstimateScreenDeps;
 struct CustomerScreensDeps;
 struct DashboardScreenDeps;
@@ -31,5 +34,8 @@ QuotationsListScreenDeps quotationsListScreenDeps(ProviderContainer &c);
 ReportsDeps reportsDeps(ProviderContainer &c);
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c);
 SettingsScreenDeps settingsScreenDeps(ProviderContainer &c);
+PaymentSettingsDeps paymentSettingsDeps(ProviderContainer &c);
+ShopProfileScreenDeps shopProfileScreenDeps(ProviderContainer &c);
+TeamManagementDeps teamManagementDeps(ProviderContainer &c);
 // The update check and what the version card and the update dialog open and show.
 AppUpdateDeps appUpdateDeps(ProviderContainer &c);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/screendeps.h"
 #include "core/onboarding/onboardingstate.h"
 #include "core/platform/preferences.h"
 #include "core/state/currency.h"
@@ -91,7 +92,7 @@ TEST(GeneralTab, BrandingAndShopProfilePageSavedTogetherKeepBothChanges)
 {
     SettingsWindow w;
     const BrandingFields &f = w.screen()->brandingFields();
-    auto page = std::make_unique<ShopProfileScreen>(w.env.container());
+    auto page = std::make_unique<ShopProfileScreen>(shopProfileScreenDeps(w.env.container()));
     page->show();
     processEvents();
     page->findChild<QLineEdit *>(u"phoneField"_s)->setText(u"98765 43210"_s);

@@ -22,7 +22,6 @@
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
-#include "core/widgets/providerwatch.h"
 #include "features/settings/presentation/settingspagekit.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -96,8 +95,8 @@ bool PaymentMethodDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
-PaymentSettingsScreen::PaymentSettingsScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+PaymentSettingsScreen::PaymentSettingsScreen(PaymentSettingsDeps deps, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps))
 {
     setObjectName(u"paymentSettingsScreen"_s);
     const Kit::PageFrame page = Kit::buildPage(this, u"Payment Settings"_s, Kit::BodyScroll::none);
@@ -152,8 +151,8 @@ PaymentSettingsScreen::PaymentSettingsScreen(ProviderContainer &container, QWidg
     m_states->addWidget(m_list);
     page.body->addWidget(m_states, 1);
 
-    watchNotifier(container, paymentMethodsProvider, this, [this] { render(); });
-    watchNotifier(container, themeModeProvider, this, [this] { m_list->viewport()->update(); });
+    connect(m_deps.methods.get(), &Notifier::changed, this, [this] { render(); });
+    connect(m_deps.theme.get(), &Notifier::changed, this, [this] { m_list->viewport()->update(); });
     render();
 }
 
@@ -176,7 +175,7 @@ void PaymentSettingsScreen::addMethod()
     if (name.isEmpty())
         return;
     // The holder waits for the stored list before it appends, so an early add never replaces it.
-    m_container.read(paymentMethodsProvider)->addMethod(name);
+    m_deps.methods->addMethod(name);
     m_newMethod->clear();
 }
 
@@ -186,12 +185,12 @@ void PaymentSettingsScreen::removeMethod(const QString &name)
         showAppSnackBar(u"Cannot remove default payment method"_s, QColor(0xFF323232), std::chrono::seconds(4));
         return;
     }
-    m_container.read(paymentMethodsProvider)->removeMethod(name);
+    m_deps.methods->removeMethod(name);
 }
 
 void PaymentSettingsScreen::render()
 {
-    const AsyncValue<QStringList> &value = m_container.read(paymentMethodsProvider)->state();
+    const AsyncValue<QStringList> &value = m_deps.methods->state();
     if (value.isLoading()) {
         m_states->setCurrentIndex(0);
         return;

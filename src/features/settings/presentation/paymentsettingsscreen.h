@@ -3,7 +3,8 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
-class ProviderContainer;
+#include "features/settings/presentation/settingsdeps.h"
+
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -35,7 +36,7 @@ class PaymentSettingsScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PaymentSettingsScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit PaymentSettingsScreen(PaymentSettingsDeps deps, QWidget *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,7 +46,7 @@ private:
     void removeMethod(const QString &name);
     void render();
 
-    ProviderContainer &m_container;
+    PaymentSettingsDeps m_deps;
     QLineEdit *m_newMethod = nullptr;
     QPushButton *m_add = nullptr;
     QStackedWidget *m_states = nullptr;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppLanguageNotifier;
 class BackupService;
@@ -16,6 +21,7 @@ class InstantBillNotifier;
 class OnboardingNotifier;
 class PackageInfo;
 class PathProvider;
+class PaymentMethodsNotifier;
 class ShopProfileNotifier;
 class ShopProfileSaver;
 class StaffRoleNotifier;
@@ -87,4 +93,26 @@ struct SettingsScreenDeps
     std::shared_ptr<ShopProfileNotifier> profile;
     std::shared_ptr<PathProvider> paths;
     std::shared_ptr<UrlLauncher> urls;
+};
+
+struct PaymentSettingsDeps
+{
+    std::shared_ptr<PaymentMethodsNotifier> methods;
+    std::shared_ptr<ThemeModeNotifier> theme;
+};
+
+struct ShopProfileScreenDeps
+{
+    std::shared_ptr<ShopProfileNotifier> profile;
+    std::shared_ptr<ShopProfileSaver> saver;
+    std::shared_ptr<PaymentMethodsNotifier> methods;
+    std::shared_ptr<ThemeModeNotifier> theme;
+};
+
+// The role and look of the team page, and how it learns the company this installation is linked to.
+struct TeamManagementDeps
+{
+    std::shared_ptr<StaffRoleNotifier> staffRole;
+    std::shared_ptr<ThemeModeNotifier> theme;
+    std::function<QCoro::Task<std::optional<QString>>()> companyId;
 };

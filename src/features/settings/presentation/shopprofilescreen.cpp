@@ -18,7 +18,6 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/shopprofilesaver.h"
 #include "features/settings/presentation/settingspagekit.h"
 
@@ -100,11 +99,11 @@ QString ShopProfileScreen::countryShown(const QString &stored)
     return countries().contains(stored) ? stored : india;
 }
 
-ShopProfileScreen::ShopProfileScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+ShopProfileScreen::ShopProfileScreen(ShopProfileScreenDeps deps, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps))
 {
     setObjectName(u"shopProfileScreen"_s);
-    const bool dark = container.read(themeModeProvider)->state();
+    const bool dark = m_deps.theme->state();
     const Kit::PageFrame page = Kit::buildPage(this, u"Shop Profile"_s, Kit::BodyScroll::damped);
     m_saveIcon = makeButton(QString(), u"saveProfileIcon"_s, this, u"Save Profile"_s);
     m_saveIcon->setAccessibleName(u"Save Profile"_s);
@@ -171,13 +170,13 @@ ShopProfileScreen::ShopProfileScreen(ProviderContainer &container, QWidget *pare
     page.body->addWidget(Kit::note(u"Online backups and sync are in Settings → Backup & Sync."_s, this));
     page.body->addStretch(1);
 
-    watchNotifier(container, themeModeProvider, this, [this] { renderLook(); });
+    connect(m_deps.theme.get(), &Notifier::changed, this, [this] { renderLook(); });
     fillWhenLoaded();
 }
 
 QCoro::Task<> ShopProfileScreen::fillWhenLoaded()
 {
-    const std::shared_ptr<ShopProfileNotifier> holder = m_container.read(shopProfileProvider);
+    const std::shared_ptr<ShopProfileNotifier> holder = m_deps.profile;
     if (!holder->isLoaded()) {
         // Saving the before-load record would overwrite the stored profile with blanks, so the page
         // stays closed to edits until the stored one is known.
@@ -220,7 +219,7 @@ void ShopProfileScreen::renderCountry()
 
 void ShopProfileScreen::renderLook()
 {
-    const bool dark = m_container.read(themeModeProvider)->state();
+    const bool dark = m_deps.theme->state();
     for (QFrame *card : std::as_const(m_cards))
         Kit::styleCard(card, dark);
 }
@@ -229,8 +228,8 @@ QCoro::Task<> ShopProfileScreen::saveProfile()
 {
     QPointer<ShopProfileScreen> self(this);
     // Taken before any wait: the page may close while the save runs.
-    const std::shared_ptr<ShopProfileSaver> saver = m_container.read(shopProfileSaverProvider);
-    const std::shared_ptr<PaymentMethodsNotifier> methods = m_container.read(paymentMethodsProvider);
+    const std::shared_ptr<ShopProfileSaver> saver = m_deps.saver;
+    const std::shared_ptr<PaymentMethodsNotifier> methods = m_deps.methods;
 
     ShopProfile form;
     form.shopName = m_name->text().trimmed();

@@ -5,7 +5,8 @@
 
 #include <qcoro/qcorotask.h>
 
-class ProviderContainer;
+#include "features/settings/presentation/settingsdeps.h"
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -21,7 +22,7 @@ class ShopProfileScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ShopProfileScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit ShopProfileScreen(ShopProfileScreenDeps deps, QWidget *parent = nullptr);
 
     static const QStringList &countries();
     // The country the page selects for a stored one: the same text when it is one of the list
@@ -36,7 +37,7 @@ private:
     void renderCountry();
     void renderLook();
 
-    ProviderContainer &m_container;
+    ShopProfileScreenDeps m_deps;
     QList<QFrame *> m_cards;
     QLineEdit *m_name = nullptr;
     QPlainTextEdit *m_address = nullptr;

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "core/logging/applog.h"
-#include "core/platform/authservice.h"
 #include "core/router/approuter.h"
 #include "core/state/staffrole.h"
 #include "core/state/thememode.h"
@@ -21,7 +20,6 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/plainlabel.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/settingssectioncard.h"
 #include "features/settings/presentation/settingspagekit.h"
 
@@ -77,11 +75,11 @@ QWidget *stepRow(const Step &step, QWidget *parent)
 }
 } // namespace
 
-TeamManagementScreen::TeamManagementScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+TeamManagementScreen::TeamManagementScreen(TeamManagementDeps deps, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps))
 {
     setObjectName(u"teamManagementScreen"_s);
-    const bool dark = container.read(themeModeProvider)->state();
+    const bool dark = m_deps.theme->state();
     const Kit::PageFrame page = Kit::buildPage(this, u"Team & Devices"_s);
     auto addCard = [&](const QString &name) {
         QVBoxLayout *content = nullptr;
@@ -149,9 +147,9 @@ TeamManagementScreen::TeamManagementScreen(ProviderContainer &container, QWidget
     }
     // Choosing a segment records the role; the screen follows the holder, not the button.
     connect(m_adminSegment, &QPushButton::clicked, this,
-            [this] { m_container.read(staffRoleProvider)->setRole(StaffRole::admin); });
+            [this] { m_deps.staffRole->setRole(StaffRole::admin); });
     connect(m_cashierSegment, &QPushButton::clicked, this,
-            [this] { m_container.read(staffRoleProvider)->setRole(StaffRole::cashier); });
+            [this] { m_deps.staffRole->setRole(StaffRole::cashier); });
     role->addLayout(segments);
     m_currentRole = new QLabel(this);
     m_currentRole->setObjectName(u"currentRole"_s);
@@ -174,8 +172,8 @@ TeamManagementScreen::TeamManagementScreen(ProviderContainer &container, QWidget
     sharing->addWidget(toBackup);
     page.body->addStretch(1);
 
-    watchNotifier(container, staffRoleProvider, this, [this] { renderRole(); });
-    watchNotifier(container, themeModeProvider, this, [this] { renderLook(); });
+    connect(m_deps.staffRole.get(), &Notifier::changed, this, [this] { renderRole(); });
+    connect(m_deps.theme.get(), &Notifier::changed, this, [this] { renderLook(); });
     renderRole();
     renderLook();
     loadCompanyId();
@@ -185,8 +183,9 @@ QCoro::Task<> TeamManagementScreen::loadCompanyId()
 {
     QPointer<TeamManagementScreen> self(this);
     std::optional<QString> id;
+    const std::function<QCoro::Task<std::optional<QString>>()> companyId = m_deps.companyId;
     try {
-        id = co_await AuthService::getCompanyId(m_container);
+        id = co_await companyId();
     } catch (const std::exception &e) {
         // Shown as not linked: there is nothing to copy.
         AppLog::w(LogTag::settings, u"Team: could not read the company id"_s, AppLog::describe(e));
@@ -222,7 +221,7 @@ void TeamManagementScreen::copyCompanyId()
 
 void TeamManagementScreen::renderRole()
 {
-    const StaffRole role = m_container.read(staffRoleProvider)->state();
+    const StaffRole role = m_deps.staffRole->state();
     m_adminSegment->setChecked(role == StaffRole::admin);
     m_cashierSegment->setChecked(role == StaffRole::cashier);
     if (role == StaffRole::admin) {
@@ -236,7 +235,7 @@ void TeamManagementScreen::renderRole()
 
 void TeamManagementScreen::renderLook()
 {
-    const bool dark = m_container.read(themeModeProvider)->state();
+    const bool dark = m_deps.theme->state();
     for (QFrame *card : std::as_const(m_cards))
         Kit::styleCard(card, dark);
     const QString segment = SettingsSection::choiceStyle(dark);

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-class ProviderContainer;
+#include "features/settings/presentation/settingsdeps.h"
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -18,7 +19,7 @@ class TeamManagementScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TeamManagementScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit TeamManagementScreen(TeamManagementDeps deps, QWidget *parent = nullptr);
 
 private:
     QCoro::Task<> loadCompanyId();
@@ -27,7 +28,7 @@ private:
     void renderRole();
     void renderLook();
 
-    ProviderContainer &m_container;
+    TeamManagementDeps m_deps;
     QString m_companyId;
     QList<QFrame *> m_cards;
     QLabel *m_companyLoading = nullptr;

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QScrollArea>
 
+#include "app/screendeps.h"
 #include "core/state/shopprofile.h"
 #include "features/settings/presentation/paymentsettingsscreen.h"
 #include "features/settings/presentation/shopprofilescreen.h"
@@ -36,13 +37,13 @@ TEST(SettingsPagesKeyboard, EveryControlIsNamedAndTabFollowsTheReadingOrder)
     w.env.plugins().preferences.insert(u"company_id"_s, u"ws-1"_s);
     await(w.container->read(shopProfileProvider)->whenLoaded());
     const std::vector<std::pair<QWidget *, QStringList>> pages = {
-        {new TeamManagementScreen(*w.container),
+        {new TeamManagementScreen(teamManagementDeps(*w.container)),
          {u"Back"_s, u"Company ID ws-1"_s, u"Copy Company ID"_s, u"Admin"_s, u"Cashier"_s, u"Go to Backup & Sync"_s}},
-        {new ShopProfileScreen(*w.container),
+        {new ShopProfileScreen(shopProfileScreenDeps(*w.container)),
          {u"Back"_s, u"Save Profile"_s, u"Shop Name"_s, u"Address"_s, u"Phone Number"_s, u"Email"_s,
           u"Tax ID / GST Number"_s, u"Country"_s, u"UPI ID (VPA) — e.g. myshop@bank"_s, u"Enable Tax Management"_s,
           u"Enable Stock Management"_s, u"Save Profile"_s}},
-        {new PaymentSettingsScreen(*w.container), {u"Back"_s, u"New payment method"_s, u"Add"_s, u"Payment methods"_s}},
+        {new PaymentSettingsScreen(paymentSettingsDeps(*w.container)), {u"Back"_s, u"New payment method"_s, u"Add"_s, u"Payment methods"_s}},
         {new SupportScreen(w.container->read(themeModeProvider), w.container->read(urlLauncherProvider), nullptr),
          {u"Copy WhatsApp"_s, u"Open WhatsApp"_s, u"Copy Email"_s, u"Open Email"_s}},
     };

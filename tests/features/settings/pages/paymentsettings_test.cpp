@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QStringListModel>
 
+#include "app/screendeps.h"
 #include "core/state/paymentmethods.h"
 #include "features/settings/presentation/paymentsettingsscreen.h"
 #include "pagewindow.h"
@@ -17,7 +18,7 @@ namespace {
 struct PaymentPage : PageWindow
 {
     using PageWindow::PageWindow;
-    PaymentSettingsScreen *open() { return put(new PaymentSettingsScreen(*container)); }
+    PaymentSettingsScreen *open() { return put(new PaymentSettingsScreen(paymentSettingsDeps(*container))); }
     QListView *list() const { return find<QListView>(u"methodsList"_s); }
     QStringList rows() const { return static_cast<QStringListModel *>(list()->model())->stringList(); }
     QLineEdit *field() const { return find<QLineEdit>(u"newMethodField"_s); }

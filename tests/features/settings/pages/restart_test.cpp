@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStringListModel>
 
+#include "app/screendeps.h"
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/state/staffrole.h"
@@ -22,19 +23,19 @@ TEST(SettingsPagesRestart, EachPageShowsItsStoredChangesAgain)
 {
     PageWindow w(true);
     await(w.container->read(shopProfileProvider)->whenLoaded());
-    w.put(new ShopProfileScreen(*w.container));
+    w.put(new ShopProfileScreen(shopProfileScreenDeps(*w.container)));
     w.find<QLineEdit>(u"shopNameField"_s)->setText(u"Tea Stall"_s);
     w.find<QLineEdit>(u"upiIdField"_s)->setText(u"tea@bank"_s);
     PageWindow::press(w.find<QPushButton>(u"saveProfileButton"_s), Qt::Key_Return);
     ASSERT_TRUE(pollUntil([&] { return w.message() == u"Shop profile saved successfully!"_s; }));
 
-    w.put(new PaymentSettingsScreen(*w.container));
+    w.put(new PaymentSettingsScreen(paymentSettingsDeps(*w.container)));
     w.find<QLineEdit>(u"newMethodField"_s)->setText(u"GPay"_s);
     PageWindow::press(w.find<QPushButton>(u"addMethodButton"_s), Qt::Key_Return);
     auto methods = w.container->read(paymentMethodsProvider);
     ASSERT_TRUE(pollUntil([&] { return methods->state().value.value_or(QStringList()).contains(u"GPay"_s); }));
 
-    w.put(new TeamManagementScreen(*w.container));
+    w.put(new TeamManagementScreen(teamManagementDeps(*w.container)));
     PageWindow::press(w.find<QPushButton>(u"roleCashierSegment"_s));
     auto role = w.container->read(staffRoleProvider);
     ASSERT_TRUE(pollUntil([&] { return role->state() == StaffRole::cashier; }));
@@ -52,12 +53,12 @@ TEST(SettingsPagesRestart, EachPageShowsItsStoredChangesAgain)
 
     w.restart();
     await(w.container->read(shopProfileProvider)->whenLoaded());
-    w.put(new ShopProfileScreen(*w.container));
+    w.put(new ShopProfileScreen(shopProfileScreenDeps(*w.container)));
     EXPECT_EQ(w.find<QLineEdit>(u"shopNameField"_s)->text(), u"Tea Stall"_s);
     EXPECT_EQ(w.find<QLineEdit>(u"upiIdField"_s)->text(), u"tea@bank"_s);
-    w.put(new PaymentSettingsScreen(*w.container));
+    w.put(new PaymentSettingsScreen(paymentSettingsDeps(*w.container)));
     auto *list = w.find<QListView>(u"methodsList"_s);
     ASSERT_TRUE(pollUntil([&] { return static_cast<QStringListModel *>(list->model())->rowCount() == 4; }));
-    w.put(new TeamManagementScreen(*w.container));
+    w.put(new TeamManagementScreen(teamManagementDeps(*w.container)));
     ASSERT_TRUE(pollUntil([&] { return w.find<QPushButton>(u"roleCashierSegment"_s)->isChecked(); }));
 }

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "app/screendeps.h"
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appscrollbehavior.h"
@@ -24,7 +25,7 @@ struct ProfilePage : PageWindow
     ShopProfileScreen *open()
     {
         await(container->read(shopProfileProvider)->whenLoaded());
-        return put(new ShopProfileScreen(*container));
+        return put(new ShopProfileScreen(shopProfileScreenDeps(*container)));
     }
     QLineEdit *line(const QString &name) const { return find<QLineEdit>(name); }
     QComboBox *country() const { return find<QComboBox>(u"countryField"_s); }
@@ -158,7 +159,7 @@ TEST(ShopProfilePage, OpenedBeforeTheProfileLoadsWaitsForIt)
     ProfilePage w;
     w.env.plugins().preferences.insert(ShopProfileKeys::shopName, u"Stored Shop"_s);
     // Nothing has read the profile yet: the page is built while the first load runs.
-    auto *page = w.put(new ShopProfileScreen(*w.container));
+    auto *page = w.put(new ShopProfileScreen(shopProfileScreenDeps(*w.container)));
     (void)page;
     ASSERT_TRUE(pollUntil([&] { return w.find<QPushButton>(u"saveProfileButton"_s)->isEnabled(); }));
     EXPECT_EQ(w.line(u"shopNameField"_s)->text(), u"Stored Shop"_s);

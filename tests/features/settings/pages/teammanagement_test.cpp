@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/screendeps.h"
 #include "core/state/staffrole.h"
 #include "features/settings/presentation/preferencessections.h"
 #include "features/settings/presentation/settingsscreen.h"
@@ -30,7 +31,7 @@ TEST(TeamManagement, RoleIsTheStoredSettingAndFollowsOtherScreens)
     PageWindow w;
     auto role = w.container->read(staffRoleProvider);
     await(role->whenLoaded());
-    auto *page = w.put(new TeamManagementScreen(*w.container));
+    auto *page = w.put(new TeamManagementScreen(teamManagementDeps(*w.container)));
     auto *admin = w.find<QPushButton>(u"roleAdminSegment"_s);
     auto *cashier = w.find<QPushButton>(u"roleCashierSegment"_s);
     auto *current = w.find<QLabel>(u"currentRole"_s);
@@ -63,7 +64,7 @@ TEST(TeamManagement, RoleChosenOnEitherScreenShowsOnTheOther)
 {
     PageWindow w;
     await(w.container->read(staffRoleProvider)->whenLoaded());
-    w.put(new TeamManagementScreen(*w.container));
+    w.put(new TeamManagementScreen(teamManagementDeps(*w.container)));
     w.put(PreferencesSections::staffRole(w.container->read(staffRoleProvider), false));
     auto *teamCashier = w.find<QPushButton>(u"roleCashierSegment"_s);
     auto *teamAdmin = w.find<QPushButton>(u"roleAdminSegment"_s);
@@ -95,7 +96,7 @@ TEST(TeamManagement, CompanyIdIsShownAndCopiedOnlyWhenSet)
         if (c.stored)
             w.env.plugins().preferences.insert(u"company_id"_s, *c.stored);
         QApplication::clipboard()->clear();
-        w.put(new TeamManagementScreen(*w.container));
+        w.put(new TeamManagementScreen(teamManagementDeps(*w.container)));
         ASSERT_TRUE(pollUntil([&] { return w.find<QLabel>(u"companyIdLoading"_s)->isHidden(); }));
         auto *value = w.find<QPushButton>(u"companyIdValue"_s);
         auto *copy = w.find<QPushButton>(u"companyIdCopy"_s);
