@@ -77,6 +77,6 @@ SettingsSectionsDeps settingsSectionsDeps(ProviderContainer &c)
                             readerOf(c, dataManagementServiceProvider), dropDashboardStats};
     BillingPreferencesDeps billing{c.read(instantBillProvider), c.read(shopProfileProvider),
                                    c.read(shopProfileSaverProvider), std::move(archive)};
-    return {std::move(branding),     std::move(currency),      std::move(billing),     c.read(appLanguageProvider),
+    return {std::move(branding),       std::move(currency),        std::move(billing), c.read(appLanguageProvider),
             c.read(staffRoleProvider), c.read(onboardingProvider), appUpdateDeps(c)};
 }

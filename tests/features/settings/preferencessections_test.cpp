@@ -388,6 +388,30 @@ TEST(PreferencesSections, AFailedArchiveSaysWhyAndStillRefreshes)
         pollUntil([&] { return w.find<QLabel>(u"billCountsLabel"_s)->text() == u"Active bills: 1 · Archived: 0"_s; }));
 }
 
+// The bodies were built before the restore: the archive works on the database it put in place.
+TEST(PreferencesSections, ArchiveWorksOnTheDatabaseARestorePutInPlace)
+{
+    PreferencesWindow w({{u"bill_archive_retention_days"_s, 10}});
+    w.addBill({.at = QDateTime::currentDateTime().addDays(-30), .lines = {tea()}});
+    const std::shared_ptr<AppDatabase> replaced = w.db;
+    w.db = std::make_shared<AppDatabase>(w.dataDir() + u"/restored.sqlite"_s);
+    w.container().overrideWith(appDatabaseProvider, w.db);
+    w.addBill({.at = QDateTime::currentDateTime().addDays(-20), .lines = {tea()}});
+    w.addBill({.at = QDateTime::currentDateTime().addDays(-40), .lines = {tea()}});
+
+    EXPECT_EQ(archiveAndConfirm(w), u"Archived 2 bills."_s);
+    EXPECT_EQ(w.count(u"archived_bills"_s), 2);
+    EXPECT_TRUE(
+        pollUntil([&] { return w.find<QLabel>(u"billCountsLabel"_s)->text() == u"Active bills: 0 · Archived: 2"_s; }));
+    const qint64 leftBehind = await(replaced->run([](Connection &c) {
+        Statement q = c.prepare(QStringLiteral("SELECT COUNT(*) FROM bills"));
+        q.executeStep();
+        return q.getInt64(0);
+    }));
+    EXPECT_EQ(leftBehind, 1);
+    await(replaced->close());
+}
+
 TEST(PreferencesSections, PreviewStandsBesideTheControlsFrom720Pixels)
 {
     TestEnv env;

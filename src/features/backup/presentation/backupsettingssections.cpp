@@ -7,7 +7,8 @@ using namespace Qt::Literals::StringLiterals;
 
 void registerBackupSettingsSections(SettingsRegistry &registry, ProviderContainer &container)
 {
-    registry.add({SettingsTab::backupSync, 1, u"Backup & Sync"_s,
-                  u"Local backup, cloud backup (Zembira or Google Drive), and catalog sync."_s, u"backupSync"_s,
-                  [&container](const SettingsSectionContext &) -> QWidget * { return new BackupSyncContent(container); }});
+    registry.add(
+        {SettingsTab::backupSync, 1, u"Backup & Sync"_s,
+         u"Local backup, cloud backup (Zembira or Google Drive), and catalog sync."_s, u"backupSync"_s,
+         [&container](const SettingsSectionContext &) -> QWidget * { return new BackupSyncContent(container); }});
 }

@@ -59,9 +59,9 @@ QWidget *customerModule(std::shared_ptr<CustomerModuleNotifier> module, bool dar
 
 void registerCustomerSettingsSections(SettingsRegistry &registry, std::shared_ptr<CustomerModuleNotifier> module)
 {
-    registry.add(
-        {SettingsTab::general, 5, u"Customers & loyalty"_s, u"Customer database, visit tracking, and lifetime spend."_s,
-         u"customers"_s, [module](const SettingsSectionContext &s) {
-             return CustomerSettingsSections::customerModule(module, s.dark);
-         }});
+    registry.add({SettingsTab::general, 5, u"Customers & loyalty"_s,
+                  u"Customer database, visit tracking, and lifetime spend."_s, u"customers"_s,
+                  [module](const SettingsSectionContext &s) {
+                      return CustomerSettingsSections::customerModule(module, s.dark);
+                  }});
 }

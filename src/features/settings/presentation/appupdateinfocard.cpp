@@ -90,9 +90,8 @@ AppUpdateInfoCard::AppUpdateInfoCard(AppUpdateDeps deps, bool dark, QWidget *par
     m_downloadRow->setFlat(true);
     m_downloadRow->setStyleSheet(row.arg(u"#2E7D32"_s, colours.primary.name()));
     column->addWidget(m_downloadRow);
-    connect(m_downloadRow, &QPushButton::clicked, this, [this] {
-        openUpdateDownloadUrl(this, m_deps.urls, m_deps.updates->state().downloadUrl);
-    });
+    connect(m_downloadRow, &QPushButton::clicked, this,
+            [this] { openUpdateDownloadUrl(this, m_deps.urls, m_deps.updates->state().downloadUrl); });
 
     connect(m_deps.updates.get(), &Notifier::changed, this, [this] { render(); });
     render();

@@ -157,8 +157,8 @@ QString logoTargetPath(const QString &documentsDir, const QString &sourcePath, q
     return documentsDir + u"/branding/logo_"_s + QString::number(msSinceEpoch) + extension;
 }
 
-QCoro::Task<> saveBranding(std::shared_ptr<ShopProfileSaver> saver, QString shopName, QString taxId, QString address, QString footer1,
-                           QString footer2)
+QCoro::Task<> saveBranding(std::shared_ptr<ShopProfileSaver> saver, QString shopName, QString taxId, QString address,
+                           QString footer1, QString footer2)
 {
     ShopProfileChanges changes;
     changes.shopName = shopName;

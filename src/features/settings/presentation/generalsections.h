@@ -31,8 +31,8 @@ LogoLook logoLookFor(const std::optional<QString> &logoPath);
 QString logoTargetPath(const QString &documentsDir, const QString &sourcePath, qint64 msSinceEpoch);
 
 // Saves the five branding texts into the profile (footers trimmed); a failure is shown.
-QCoro::Task<> saveBranding(std::shared_ptr<ShopProfileSaver> saver, QString shopName, QString taxId, QString address, QString footer1,
-                           QString footer2);
+QCoro::Task<> saveBranding(std::shared_ptr<ShopProfileSaver> saver, QString shopName, QString taxId, QString address,
+                           QString footer1, QString footer2);
 // Asks for a logo file, copies it into the branding folder and points the profile at it.
 QCoro::Task<> pickLogo(BrandingDeps deps);
 

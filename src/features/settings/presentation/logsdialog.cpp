@@ -53,7 +53,8 @@ LogsReport LogsDialog::report(const QString &folder)
     return report;
 }
 
-QCoro::Task<> LogsDialog::showOver(std::shared_ptr<PathProvider> paths, std::shared_ptr<UrlLauncher> urls, QWidget *page)
+QCoro::Task<> LogsDialog::showOver(std::shared_ptr<PathProvider> paths, std::shared_ptr<UrlLauncher> urls,
+                                   QWidget *page)
 {
     QPointer<QWidget> shownBy(page);
     const QString documents = co_await paths->applicationDocumentsDirectory();

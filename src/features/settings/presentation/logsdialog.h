@@ -26,7 +26,8 @@ public:
     // The diagnostics of a logs folder: its files newest first, the first six named.
     static LogsReport report(const QString &folder);
     // Looks up the logs folder and, while `page` is still shown, opens the dialog over it.
-    static QCoro::Task<> showOver(std::shared_ptr<PathProvider> paths, std::shared_ptr<UrlLauncher> urls, QWidget *page);
+    static QCoro::Task<> showOver(std::shared_ptr<PathProvider> paths, std::shared_ptr<UrlLauncher> urls,
+                                  QWidget *page);
 
 private:
     LogsDialog(LogsReport report, std::shared_ptr<UrlLauncher> urls, QWidget *parent);

@@ -146,10 +146,8 @@ TeamManagementScreen::TeamManagementScreen(TeamManagementDeps deps, QWidget *par
         segments->addWidget(b, 1);
     }
     // Choosing a segment records the role; the screen follows the holder, not the button.
-    connect(m_adminSegment, &QPushButton::clicked, this,
-            [this] { m_deps.staffRole->setRole(StaffRole::admin); });
-    connect(m_cashierSegment, &QPushButton::clicked, this,
-            [this] { m_deps.staffRole->setRole(StaffRole::cashier); });
+    connect(m_adminSegment, &QPushButton::clicked, this, [this] { m_deps.staffRole->setRole(StaffRole::admin); });
+    connect(m_cashierSegment, &QPushButton::clicked, this, [this] { m_deps.staffRole->setRole(StaffRole::cashier); });
     role->addLayout(segments);
     m_currentRole = new QLabel(this);
     m_currentRole->setObjectName(u"currentRole"_s);

@@ -58,7 +58,8 @@ QCoro::Task<bool> openUpdateDownloadUrl(QWidget *context, std::shared_ptr<UrlLau
     }
 }
 
-QCoro::Task<> showUpdateDialog(QWidget *context, std::shared_ptr<UpdateNotifier> updates, std::shared_ptr<UrlLauncher> urls)
+QCoro::Task<> showUpdateDialog(QWidget *context, std::shared_ptr<UpdateNotifier> updates,
+                               std::shared_ptr<UrlLauncher> urls)
 {
     const UpdateState state = updates->state();
     QPointer<UpdateDialog> dialog = new UpdateDialog(context ? context->window() : nullptr);

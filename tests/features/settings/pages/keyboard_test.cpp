@@ -43,7 +43,8 @@ TEST(SettingsPagesKeyboard, EveryControlIsNamedAndTabFollowsTheReadingOrder)
          {u"Back"_s, u"Save Profile"_s, u"Shop Name"_s, u"Address"_s, u"Phone Number"_s, u"Email"_s,
           u"Tax ID / GST Number"_s, u"Country"_s, u"UPI ID (VPA) — e.g. myshop@bank"_s, u"Enable Tax Management"_s,
           u"Enable Stock Management"_s, u"Save Profile"_s}},
-        {new PaymentSettingsScreen(paymentSettingsDeps(*w.container)), {u"Back"_s, u"New payment method"_s, u"Add"_s, u"Payment methods"_s}},
+        {new PaymentSettingsScreen(paymentSettingsDeps(*w.container)),
+         {u"Back"_s, u"New payment method"_s, u"Add"_s, u"Payment methods"_s}},
         {new SupportScreen(w.container->read(themeModeProvider), w.container->read(urlLauncherProvider), nullptr),
          {u"Copy WhatsApp"_s, u"Open WhatsApp"_s, u"Copy Email"_s, u"Open Email"_s}},
     };
