@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/appsettingssections.h"
+#include "core/platform/preferences.h"
 #include "core/widgets/settingsregistry.h"
 #include "features/backup/presentation/backupsettingssections.h"
 #include "features/billing/presentation/billingsettingssections.h"
@@ -73,6 +74,9 @@ TEST(SettingsRegistry, TheAppsSectionsStandInTheirTabsInOrder)
     };
     TestEnv env;
     const SettingsRegistry sections = appSettingsSections(env.container());
+    // The holders handed to the sections start loading; their loads end within the test.
+    await(env.container().read(preferencesProvider)->ensureLoaded());
+    processEvents();
     std::vector<std::pair<SettingsTab, SettingsSectionEntry>> actual;
     for (const SettingsTab tab : kTabs) {
         for (SettingsSectionEntry &s : sections.sectionsOf(tab))
