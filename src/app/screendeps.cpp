@@ -1,6 +1,8 @@
 #include "app/screendeps.h"
 
 #include "core/database/appdatabase.h"
+#include "core/platform/filepicker.h"
+#include "core/platform/printingplatform.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/sharesheet.h"
 #include "core/state/currency.h"
@@ -11,7 +13,13 @@
 #include "features/customers/domain/customermodule.h"
 #include "features/customers/presentation/customerscreensdeps.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
+#include "features/inventory/data/itemimageremoteapi.h"
+#include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemlookuprepository.h"
+#include "features/inventory/presentation/inventorydeps.h"
+#include "features/printing/domain/bluetoothprinter.h"
+#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/printerstatus.h"
 #include "features/quotations/data/quotationrepository.h"
 #include "features/quotations/presentation/createestimatescreen.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
@@ -58,4 +66,29 @@ ReportsDeps reportsDeps(ProviderContainer &c)
             c.read(shopProfileProvider),         {c, appDatabaseProvider},
             readerOf(c, billRepositoryProvider), c.read(pathProviderProvider),
             c.read(shareSheetProvider)};
+}
+
+ItemsScreenDeps itemsScreenDeps(ProviderContainer &c)
+{
+    const ProviderHandle<CategoryListWatcher> categories(c, allCategoriesProvider);
+    ItemPictureDeps pictures{readerOf(c, itemImageRemoteApiProvider), readerOf(c, itemImageStorageProvider),
+                             readerOf(c, filePickerProvider)};
+    ProductDialogDeps product{readerOf(c, appDatabaseProvider), categories, c.read(shopProfileProvider),
+                              std::move(pictures)};
+    LabelPrintDeps labels{c.read(currencyProvider),
+                          c.read(themeModeProvider),
+                          readerOf(c, printerStatusProvider),
+                          readerOf(c, printerServiceProvider),
+                          readerOf(c, bluetoothPrinterProvider),
+                          readerOf(c, printingPlatformProvider),
+                          readerOf(c, appDatabaseProvider),
+                          readerOf(c, shareSheetProvider)};
+    return {readerOf(c, appDatabaseProvider),
+            c.read(currencyProvider),
+            c.read(shopProfileProvider),
+            categories,
+            {c, allItemsProvider},
+            {c, totalItemCountProvider},
+            std::move(product),
+            std::move(labels)};
 }

@@ -16,6 +16,7 @@ std::function<std::shared_ptr<T>()> readerOf(ProviderContainer &container, const
 struct CreateEstimateScreenDeps;
 struct CustomerScreensDeps;
 struct DashboardScreenDeps;
+struct ItemsScreenDeps;
 struct QuotationsListScreenDeps;
 struct ReportsDeps;
 struct ReturnsScreenDeps;
@@ -25,6 +26,7 @@ struct ReturnsScreenDeps;
 CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c);
 CustomerScreensDeps customerScreensDeps(ProviderContainer &c);
 DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c);
+ItemsScreenDeps itemsScreenDeps(ProviderContainer &c);
 QuotationsListScreenDeps quotationsListScreenDeps(ProviderContainer &c);
 ReportsDeps reportsDeps(ProviderContainer &c);
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c);
