@@ -18,7 +18,7 @@
 
 #include <typeinfo>
 
-#include "inventorydeps.h"
+#include "barcodescandeps.h"
 #include "core/widgets/pageoverlay.h"
 #include "envvarguard.h"
 #include "fakefilepicker.h"

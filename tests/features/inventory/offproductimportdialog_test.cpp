@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "inventorydeps.h"
+#include "barcodescandeps.h"
 #include "features/inventory/presentation/offproductimportdialog.h"
 #include "testshop.h"
 

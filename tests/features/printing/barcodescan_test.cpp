@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "inventorydeps.h"
+#include "barcodescandeps.h"
 #include "core/database/appdatabase.h"
 #include "envvarguard.h"
 #include "fakehttpserver.h"

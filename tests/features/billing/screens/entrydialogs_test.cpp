@@ -14,7 +14,7 @@
 
 #include <map>
 
-#include "inventorydeps.h"
+#include "barcodescandeps.h"
 #include "fakehttpserver.h"
 #include "features/billing/presentation/manualitemdialog.h"
 #include "features/inventory/data/openfoodfactsapi.h"
