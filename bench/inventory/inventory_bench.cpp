@@ -386,7 +386,7 @@ void BM_BulkLabelDialogOpen(benchmark::State &state)
     ScreenWorld w;
     QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        BulkLabelPrintDialog dialog(itemsScreenDeps(w.container).labels);
+        BulkLabelPrintDialog dialog(labelPrintDeps(w.container));
         dialog.resize(1280, 800);
         dialog.show();
         settle([&] { return !dialog.isLoading(); });
@@ -401,7 +401,7 @@ BENCHMARK(BM_BulkLabelDialogOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_BulkLabelDialogKeystroke(benchmark::State &state, bool typing)
 {
     ScreenWorld w;
-    BulkLabelPrintDialog dialog(itemsScreenDeps(w.container).labels);
+    BulkLabelPrintDialog dialog(labelPrintDeps(w.container));
     dialog.resize(1280, 800);
     dialog.show();
     settle([&] { return !dialog.isLoading(); });

@@ -68,27 +68,30 @@ ReportsDeps reportsDeps(ProviderContainer &c)
             c.read(shareSheetProvider)};
 }
 
-ItemsScreenDeps itemsScreenDeps(ProviderContainer &c)
+ProductDialogDeps productDialogDeps(ProviderContainer &c)
 {
-    const ProviderHandle<CategoryListWatcher> categories(c, allCategoriesProvider);
     ItemPictureDeps pictures{readerOf(c, itemImageRemoteApiProvider), readerOf(c, itemImageStorageProvider),
                              readerOf(c, filePickerProvider)};
-    ProductDialogDeps product{readerOf(c, appDatabaseProvider), categories, c.read(shopProfileProvider),
-                              std::move(pictures)};
-    LabelPrintDeps labels{c.read(currencyProvider),
-                          c.read(themeModeProvider),
-                          readerOf(c, printerStatusProvider),
-                          readerOf(c, printerServiceProvider),
-                          readerOf(c, bluetoothPrinterProvider),
-                          readerOf(c, printingPlatformProvider),
-                          readerOf(c, appDatabaseProvider),
-                          readerOf(c, shareSheetProvider)};
+    return {
+        readerOf(c, appDatabaseProvider), {c, allCategoriesProvider}, c.read(shopProfileProvider), std::move(pictures)};
+}
+
+LabelPrintDeps labelPrintDeps(ProviderContainer &c)
+{
+    return {readerOf(c, currencyProvider),         readerOf(c, themeModeProvider),
+            readerOf(c, printerStatusProvider),    readerOf(c, printerServiceProvider),
+            readerOf(c, bluetoothPrinterProvider), readerOf(c, printingPlatformProvider),
+            readerOf(c, appDatabaseProvider),      readerOf(c, shareSheetProvider)};
+}
+
+ItemsScreenDeps itemsScreenDeps(ProviderContainer &c)
+{
     return {readerOf(c, appDatabaseProvider),
             c.read(currencyProvider),
             c.read(shopProfileProvider),
-            categories,
+            {c, allCategoriesProvider},
             {c, allItemsProvider},
             {c, totalItemCountProvider},
-            std::move(product),
-            std::move(labels)};
+            productDialogDeps(c),
+            labelPrintDeps(c)};
 }

@@ -97,7 +97,7 @@ struct LabelWorld : TestShop
 
     std::unique_ptr<BulkLabelPrintDialog> openBulk()
     {
-        auto d = std::make_unique<BulkLabelPrintDialog>(itemsScreenDeps(container()).labels);
+        auto d = std::make_unique<BulkLabelPrintDialog>(labelPrintDeps(container()));
         d->show();
         EXPECT_TRUE(pollUntil([&] { return !d->isLoading(); }));
         return d;
@@ -215,7 +215,7 @@ TEST(LabelSelection, QuantitiesAndTotals)
 TEST(LabelPrintDialog, QuantityStepperAndPrintButton)
 {
     LabelWorld w;
-    LabelPrintDialog d(itemsScreenDeps(w.container()).labels, item(1, u"Tea"_s, 1, u"T-1"_s));
+    LabelPrintDialog d(labelPrintDeps(w.container()), item(1, u"Tea"_s, 1, u"T-1"_s));
     d.show();
     auto *minus = child<QToolButton>(&d, u"labelQtyMinus"_s);
     auto *plus = child<QToolButton>(&d, u"labelQtyPlus"_s);
@@ -262,7 +262,7 @@ TEST(LabelPrintDialog, PreviewFollowsTheCodeAndTheType)
     };
     LabelWorld w;
     for (const auto &c : cases) {
-        LabelPrintDialog d(itemsScreenDeps(w.container()).labels, item(1, u"Tea"_s, 1, c.code));
+        LabelPrintDialog d(labelPrintDeps(w.container()), item(1, u"Tea"_s, 1, c.code));
         d.show();
         child<QPushButton>(&d, u"labelType_"_s + QString::number(int(c.type)))->click();
         EXPECT_EQ(d.barcodeType(), c.type);
@@ -282,7 +282,7 @@ TEST(LabelPrintDialog, PrintingClosesWithACountOrStaysOpenWithTheError)
     LabelWorld w;
     {
         // No printer: the system print dialog, then the dialog closes with the count.
-        LabelPrintDialog d(itemsScreenDeps(w.container()).labels, item(1, u"Tea"_s, 1, u"T-1"_s));
+        LabelPrintDialog d(labelPrintDeps(w.container()), item(1, u"Tea"_s, 1, u"T-1"_s));
         d.show();
         QStringList messages;
         QObject::connect(&d, &LabelPrintDialog::messageShown, [&](const QString &m) { messages << m; });
@@ -297,7 +297,7 @@ TEST(LabelPrintDialog, PrintingClosesWithACountOrStaysOpenWithTheError)
     }
     {
         // A code the symbol cannot carry: the error, and the dialog keeps its choices.
-        LabelPrintDialog d(itemsScreenDeps(w.container()).labels, item(2, u"Chai"_s, 1, u"चाय"_s));
+        LabelPrintDialog d(labelPrintDeps(w.container()), item(2, u"Chai"_s, 1, u"चाय"_s));
         d.show();
         QStringList messages;
         QObject::connect(&d, &LabelPrintDialog::messageShown, [&](const QString &m) { messages << m; });

@@ -38,7 +38,7 @@ TEST(LabelDialogPrinting, TheChosenCopiesReachTheConnectedUsbQueue)
     tea.name = u"Tea"_s;
     tea.price = 49.5;
     tea.code = u"T-1"_s;
-    LabelPrintDialog dialog(itemsScreenDeps(env.container()).labels, tea);
+    LabelPrintDialog dialog(labelPrintDeps(env.container()), tea);
     dialog.show();
     QStringList messages;
     QObject::connect(&dialog, &LabelPrintDialog::messageShown, [&](const QString &m) { messages << m; });

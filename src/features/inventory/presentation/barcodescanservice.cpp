@@ -18,9 +18,9 @@ const Provider<BarcodeResolver> barcodeResolverProvider(
             [&c] { return c.read(itemLookupRepositoryProvider); }, [&c] { return c.read(openFoodFactsApiProvider); },
             [&c] { return c.read(scannedProductRepositoryProvider); },
             [&c] { return c.read(itemImageStorageProvider); }, [&c] { return c.read(appDatabaseProvider); }};
-        OffImportDialogDeps dialogDeps{c.read(currencyProvider), {c, allCategoriesProvider}};
-        auto dialog = [dialogDeps](QWidget *parent, qint64 defaultCategoryId, OffProduct product) {
-            return showOffProductImportDialog(dialogDeps, parent, defaultCategoryId, std::move(product));
+        auto dialog = [&c](QWidget *parent, qint64 defaultCategoryId, OffProduct product) {
+            OffImportDialogDeps dialogDeps{c.read(currencyProvider), {c, allCategoriesProvider}};
+            return showOffProductImportDialog(std::move(dialogDeps), parent, defaultCategoryId, std::move(product));
         };
         return std::make_shared<BarcodeScanService>(std::move(deps), std::move(dialog));
     },

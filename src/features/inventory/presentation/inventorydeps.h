@@ -43,8 +43,8 @@ struct ProductDialogDeps
 // What the label dialogs work with; the printers are read when a print starts.
 struct LabelPrintDeps
 {
-    std::shared_ptr<CurrencyNotifier> currency;
-    std::shared_ptr<ThemeModeNotifier> theme;
+    ReadNow<CurrencyNotifier> currency;
+    ReadNow<ThemeModeNotifier> theme;
     ReadNow<PrinterStatusNotifier> printerStatus;
     ReadNow<PrinterService> usbPrinter;
     ReadNow<BluetoothPrinter> bluetoothPrinter;
