@@ -20,6 +20,7 @@
 
 #include "baresqlite.h"
 #include "widgetsbenchmain.h"
+#include "app/screendeps.h"
 #include "core/database/appdatabase.h"
 #include "core/providers/providercontainer.h"
 #include "features/inventory/data/catalogueproviders.h"
@@ -289,7 +290,7 @@ struct ShownScreen : ScreenWorld
         screen.show();
         settle([&] { return screen.tableModel().rowCount() > 0; });
     }
-    ItemsScreen screen{container};
+    ItemsScreen screen{itemsScreenDeps(container)};
     QLineEdit *search = screen.findChild<QLineEdit *>(QStringLiteral("itemsSearchField"));
     QImage canvas{1280, 800, QImage::Format_ARGB32_Premultiplied};
 };
@@ -299,7 +300,7 @@ void BM_ScreenRouteToPaintedTable(benchmark::State &state)
     ScreenWorld w;
     QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        ItemsScreen screen(w.container);
+        ItemsScreen screen(itemsScreenDeps(w.container));
         screen.resize(1280, 800);
         screen.show();
         settle([&] { return screen.tableModel().rowCount() > 0; });
@@ -385,7 +386,7 @@ void BM_BulkLabelDialogOpen(benchmark::State &state)
     ScreenWorld w;
     QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        BulkLabelPrintDialog dialog(w.container);
+        BulkLabelPrintDialog dialog(labelPrintDeps(w.container));
         dialog.resize(1280, 800);
         dialog.show();
         settle([&] { return !dialog.isLoading(); });
@@ -400,7 +401,7 @@ BENCHMARK(BM_BulkLabelDialogOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_BulkLabelDialogKeystroke(benchmark::State &state, bool typing)
 {
     ScreenWorld w;
-    BulkLabelPrintDialog dialog(w.container);
+    BulkLabelPrintDialog dialog(labelPrintDeps(w.container));
     dialog.resize(1280, 800);
     dialog.show();
     settle([&] { return !dialog.isLoading(); });

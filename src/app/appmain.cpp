@@ -12,6 +12,8 @@
 #include "core/platform/firebasecore.h"
 #include "core/platform/windowcontrol.h"
 #include "core/providers/providercontainer.h"
+#include "features/inventory/data/itemimageremoteapi.h"
+#include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemsampleimages.h"
 #include "core/widgets/providerscope.h"
 
@@ -131,7 +133,8 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
         if (!area)
             co_return;
         // The sample products get their pictures from the catalogue area during start-up.
-        ItemSampleImages::install(*container);
+        ItemSampleImages::install(container->read(itemImageRemoteApiProvider),
+                                  container->read(itemImageStorageProvider));
         replaceContent(area, new AppBootstrap(*container));
         keepContainerLast(container, area);
         co_return;

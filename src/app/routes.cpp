@@ -79,7 +79,7 @@ QList<RouteDefinition> appRoutes()
     return {
         {u"/dashboard"_s, true, [](C c, M) { return new DashboardScreen(dashboardScreenDeps(c)); }},
         {u"/billing"_s, true, [](C c, M m) { return new BillingScreen(c, RouteArgs::quotationId(m)); }},
-        {u"/items"_s, true, [](C c, M) { return new ItemsScreen(c); }},
+        {u"/items"_s, true, [](C c, M) { return new ItemsScreen(itemsScreenDeps(c)); }},
         {u"/reports"_s, true, [](C c, M) { return new ReportsScreen(reportsDeps(c)); }},
         {u"/quotations"_s, true, [](C c, M) { return new QuotationsListScreen(quotationsListScreenDeps(c)); }},
         {u"/quotations/create"_s, true,

@@ -3,6 +3,8 @@
 #include "core/database/appdatabase.h"
 #include "core/platform/authservice.h"
 #include "core/platform/packageinfo.h"
+#include "core/platform/filepicker.h"
+#include "core/platform/printingplatform.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/sharesheet.h"
 #include "core/platform/urllauncher.h"
@@ -17,7 +19,13 @@
 #include "features/customers/domain/customermodule.h"
 #include "features/customers/presentation/customerscreensdeps.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
+#include "features/inventory/data/itemimageremoteapi.h"
+#include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemlookuprepository.h"
+#include "features/inventory/presentation/inventorydeps.h"
+#include "features/printing/domain/bluetoothprinter.h"
+#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/printerstatus.h"
 #include "features/quotations/data/quotationrepository.h"
 #include "features/quotations/presentation/createestimatescreen.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
@@ -93,4 +101,32 @@ ShopProfileScreenDeps shopProfileScreenDeps(ProviderContainer &c)
 TeamManagementDeps teamManagementDeps(ProviderContainer &c)
 {
     return {c.read(staffRoleProvider), c.read(themeModeProvider), [&c] { return AuthService::getCompanyId(c); }};
+}
+
+ProductDialogDeps productDialogDeps(ProviderContainer &c)
+{
+    ItemPictureDeps pictures{readerOf(c, itemImageRemoteApiProvider), readerOf(c, itemImageStorageProvider),
+                             readerOf(c, filePickerProvider)};
+    return {
+        readerOf(c, appDatabaseProvider), {c, allCategoriesProvider}, c.read(shopProfileProvider), std::move(pictures)};
+}
+
+LabelPrintDeps labelPrintDeps(ProviderContainer &c)
+{
+    return {readerOf(c, currencyProvider),         readerOf(c, themeModeProvider),
+            readerOf(c, printerStatusProvider),    readerOf(c, printerServiceProvider),
+            readerOf(c, bluetoothPrinterProvider), readerOf(c, printingPlatformProvider),
+            readerOf(c, appDatabaseProvider),      readerOf(c, shareSheetProvider)};
+}
+
+ItemsScreenDeps itemsScreenDeps(ProviderContainer &c)
+{
+    return {readerOf(c, appDatabaseProvider),
+            c.read(currencyProvider),
+            c.read(shopProfileProvider),
+            {c, allCategoriesProvider},
+            {c, allItemsProvider},
+            {c, totalItemCountProvider},
+            productDialogDeps(c),
+            labelPrintDeps(c)};
 }

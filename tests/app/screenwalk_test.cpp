@@ -18,6 +18,7 @@
 
 #include <typeinfo>
 
+#include "barcodescandeps.h"
 #include "core/widgets/pageoverlay.h"
 #include "envvarguard.h"
 #include "fakefilepicker.h"
@@ -263,7 +264,7 @@ TEST(ScreenWalk, NoScreenOrDialogOneClickAwayHidesAnAmpersand)
     OffProduct product;
     product.barcode = u"8901234567890"_s;
     product.name = u"Tea"_s;
-    OffProductImportDialog import(w.env.container(), 0, product, w.window.get());
+    OffProductImportDialog import(offImportDialogDeps(w.env.container()), 0, product, w.window.get());
     import.show();
     BillInformationDialog details(QString(), QString(), w.window.get());
     details.show();

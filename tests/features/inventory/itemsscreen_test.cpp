@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "app/screendeps.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/apptheme.h"
@@ -33,7 +34,7 @@ struct ScreenWorld : TestShop
 
     std::unique_ptr<ItemsScreen> open(int width = 1200)
     {
-        auto s = std::make_unique<ItemsScreen>(container());
+        auto s = std::make_unique<ItemsScreen>(itemsScreenDeps(container()));
         s->resize(width, 700);
         s->show();
         EXPECT_TRUE(pollUntil([&] { return table(*s)->isVisible() || empty(*s)->isVisible(); }));

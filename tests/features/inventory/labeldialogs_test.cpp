@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "app/screendeps.h"
 #include "core/platform/channels.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
@@ -96,7 +97,7 @@ struct LabelWorld : TestShop
 
     std::unique_ptr<BulkLabelPrintDialog> openBulk()
     {
-        auto d = std::make_unique<BulkLabelPrintDialog>(container());
+        auto d = std::make_unique<BulkLabelPrintDialog>(labelPrintDeps(container()));
         d->show();
         EXPECT_TRUE(pollUntil([&] { return !d->isLoading(); }));
         return d;
@@ -214,7 +215,7 @@ TEST(LabelSelection, QuantitiesAndTotals)
 TEST(LabelPrintDialog, QuantityStepperAndPrintButton)
 {
     LabelWorld w;
-    LabelPrintDialog d(w.container(), item(1, u"Tea"_s, 1, u"T-1"_s));
+    LabelPrintDialog d(labelPrintDeps(w.container()), item(1, u"Tea"_s, 1, u"T-1"_s));
     d.show();
     auto *minus = child<QToolButton>(&d, u"labelQtyMinus"_s);
     auto *plus = child<QToolButton>(&d, u"labelQtyPlus"_s);
@@ -261,7 +262,7 @@ TEST(LabelPrintDialog, PreviewFollowsTheCodeAndTheType)
     };
     LabelWorld w;
     for (const auto &c : cases) {
-        LabelPrintDialog d(w.container(), item(1, u"Tea"_s, 1, c.code));
+        LabelPrintDialog d(labelPrintDeps(w.container()), item(1, u"Tea"_s, 1, c.code));
         d.show();
         child<QPushButton>(&d, u"labelType_"_s + QString::number(int(c.type)))->click();
         EXPECT_EQ(d.barcodeType(), c.type);
@@ -281,7 +282,7 @@ TEST(LabelPrintDialog, PrintingClosesWithACountOrStaysOpenWithTheError)
     LabelWorld w;
     {
         // No printer: the system print dialog, then the dialog closes with the count.
-        LabelPrintDialog d(w.container(), item(1, u"Tea"_s, 1, u"T-1"_s));
+        LabelPrintDialog d(labelPrintDeps(w.container()), item(1, u"Tea"_s, 1, u"T-1"_s));
         d.show();
         QStringList messages;
         QObject::connect(&d, &LabelPrintDialog::messageShown, [&](const QString &m) { messages << m; });
@@ -296,7 +297,7 @@ TEST(LabelPrintDialog, PrintingClosesWithACountOrStaysOpenWithTheError)
     }
     {
         // A code the symbol cannot carry: the error, and the dialog keeps its choices.
-        LabelPrintDialog d(w.container(), item(2, u"Chai"_s, 1, u"चाय"_s));
+        LabelPrintDialog d(labelPrintDeps(w.container()), item(2, u"Chai"_s, 1, u"चाय"_s));
         d.show();
         QStringList messages;
         QObject::connect(&d, &LabelPrintDialog::messageShown, [&](const QString &m) { messages << m; });
@@ -434,7 +435,7 @@ TEST(LabelDialogs, TheProductsScreenOpensThem)
 {
     LabelWorld w;
     w.addItem(u"Tea"_s, 10.0, {.category = w.addCategory(u"Drinks"_s), .code = u"T-1"_s});
-    ItemsScreen screen(w.container());
+    ItemsScreen screen(itemsScreenDeps(w.container()));
     screen.resize(1200, 700);
     screen.show();
     auto *table = child<QTableView>(&screen, u"productTable"_s);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "barcodescandeps.h"
 #include "features/inventory/presentation/offproductimportdialog.h"
 #include "testshop.h"
 
@@ -26,7 +27,7 @@ TEST(OffProductImportDialog, RefusesPricesNoShopCanCharge)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        OffProductImportDialog dialog(w.container(), w.category,
+        OffProductImportDialog dialog(offImportDialogDeps(w.container()), w.category,
                                       OffProduct{u"8901234567890"_s, u"Parle-G"_s, {}, {}, {}});
         auto *price = dialog.findChild<QLineEdit *>(u"offImportPrice"_s);
         price->setText(c.typed);

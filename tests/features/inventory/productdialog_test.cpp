@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "app/screendeps.h"
 #include "core/state/shopprofile.h"
 #include "fakefilepicker.h"
 #include "features/inventory/data/catalogueproviders.h"
@@ -29,7 +30,7 @@ struct DialogWorld : TestShop
     // Opens the dialog and waits until the categories are listed.
     std::unique_ptr<ProductDialog> open(std::optional<Item> item = {})
     {
-        auto d = std::make_unique<ProductDialog>(container(), std::move(item));
+        auto d = std::make_unique<ProductDialog>(productDialogDeps(container()), std::move(item));
         d->show();
         auto *combo = d->findChild<QComboBox *>(u"productCategoryCombo"_s);
         EXPECT_TRUE(pollUntil([&] { return combo->count() == 3; }));

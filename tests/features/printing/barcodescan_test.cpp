@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "barcodescandeps.h"
 #include "core/database/appdatabase.h"
 #include "envvarguard.h"
 #include "fakehttpserver.h"
@@ -46,7 +47,7 @@ struct ScanWorld : TestShop
         return std::nullopt;
     };
     BarcodeScanService service{
-        container(),
+        barcodeScanDeps(container()),
         [this](QWidget *, qint64 categoryId, OffProduct product) -> QCoro::Task<std::optional<OffImportResult>> {
             dialogCalls.push_back({categoryId, product});
             co_return answer(dialogCalls.back());

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/screendeps.h"
 #include "core/platform/channels.h"
 #include "envvarguard.h"
 #include "features/inventory/presentation/labelprintdialog.h"
@@ -37,7 +38,7 @@ TEST(LabelDialogPrinting, TheChosenCopiesReachTheConnectedUsbQueue)
     tea.name = u"Tea"_s;
     tea.price = 49.5;
     tea.code = u"T-1"_s;
-    LabelPrintDialog dialog(env.container(), tea);
+    LabelPrintDialog dialog(labelPrintDeps(env.container()), tea);
     dialog.show();
     QStringList messages;
     QObject::connect(&dialog, &LabelPrintDialog::messageShown, [&](const QString &m) { messages << m; });

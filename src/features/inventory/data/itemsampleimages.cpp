@@ -86,10 +86,8 @@ QCoro::Task<> ItemSampleImages::backfillSampleItems(AppDatabase &db, ItemImageRe
     }
 }
 
-void ItemSampleImages::install(ProviderContainer &container)
+void ItemSampleImages::install(std::shared_ptr<ItemImageRemoteApi> api, std::shared_ptr<ItemImageStorage> storage)
 {
-    std::shared_ptr<ItemImageRemoteApi> api = container.read(itemImageRemoteApiProvider);
-    std::shared_ptr<ItemImageStorage> storage = container.read(itemImageStorageProvider);
     DbSeeder::setSampleImageBackfill([api, storage](AppDatabase &db) -> QCoro::Task<> {
         co_await ItemSampleImages::backfillSampleItems(db, *api, *storage);
     });

@@ -4,12 +4,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class AppDatabase;
 class ItemImageRemoteApi;
 class ItemImageStorage;
-class ProviderContainer;
 
 // Gives the demo products of the sample catalogue their pictures: every product whose code is one
 // of the 24 demo codes and whose picture file is missing or empty gets a freshly stored one.
@@ -23,8 +23,8 @@ public:
     // read the table reaches the caller.
     static QCoro::Task<> backfillSampleItems(AppDatabase &db, ItemImageRemoteApi &api, ItemImageStorage &storage);
 
-    // Installs the backfill as the data store's start-up hook, with the container's services.
-    static void install(ProviderContainer &container);
+    // Installs the backfill as the data store's start-up hook, with these services.
+    static void install(std::shared_ptr<ItemImageRemoteApi> api, std::shared_ptr<ItemImageStorage> storage);
 
 private:
     static QCoro::Task<std::optional<QString>> installSampleImage(ItemImageRemoteApi &api, ItemImageStorage &storage,

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "core/database/appdatabase.h"
+#include "core/state/currency.h"
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/data/itemorder.h"
@@ -11,7 +12,19 @@
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<BarcodeResolver> barcodeResolverProvider(
-    u"barcodeResolverProvider"_s, [](ProviderContainer &c) { return std::make_shared<BarcodeScanService>(c); }, true);
+    u"barcodeResolverProvider"_s,
+    [](ProviderContainer &c) {
+        BarcodeScanDeps deps{
+            [&c] { return c.read(itemLookupRepositoryProvider); }, [&c] { return c.read(openFoodFactsApiProvider); },
+            [&c] { return c.read(scannedProductRepositoryProvider); },
+            [&c] { return c.read(itemImageStorageProvider); }, [&c] { return c.read(appDatabaseProvider); }};
+        auto dialog = [&c](QWidget *parent, qint64 defaultCategoryId, OffProduct product) {
+            OffImportDialogDeps dialogDeps{c.read(currencyProvider), {c, allCategoriesProvider}};
+            return showOffProductImportDialog(std::move(dialogDeps), parent, defaultCategoryId, std::move(product));
+        };
+        return std::make_shared<BarcodeScanService>(std::move(deps), std::move(dialog));
+    },
+    true);
 
 namespace {
 // The asking view is still there and, when it is a widget, still on screen.
@@ -24,8 +37,8 @@ bool stillShown(const QPointer<QObject> &context)
 }
 } // namespace
 
-BarcodeScanService::BarcodeScanService(ProviderContainer &container, ImportDialog dialog)
-    : m_container(container), m_dialog(dialog ? std::move(dialog) : ImportDialog(showOffProductImportDialog))
+BarcodeScanService::BarcodeScanService(BarcodeScanDeps deps, ImportDialog dialog)
+    : m_deps(std::move(deps)), m_dialog(std::move(dialog))
 {
 }
 
@@ -34,7 +47,7 @@ QCoro::Task<std::optional<Item>> BarcodeScanService::findLocalItem(QString code)
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty())
         co_return std::nullopt;
-    auto items = m_container.read(itemLookupRepositoryProvider);
+    auto items = m_deps.items();
     co_return co_await items->findByCode(trimmed);
 }
 
@@ -51,7 +64,7 @@ QCoro::Task<BarcodeResolveResult> BarcodeScanService::resolve(QString raw, QPoin
     if (!stillShown(context))
         co_return BarcodeResolveCancelled{};
 
-    auto lookup = m_container.read(openFoodFactsApiProvider);
+    auto lookup = m_deps.productLookup();
     const std::optional<OffProduct> product = co_await lookup->fetchByBarcode(code);
     if (!stillShown(context))
         co_return BarcodeResolveCancelled{};
@@ -78,7 +91,7 @@ QCoro::Task<BarcodeResolveResult> BarcodeScanService::resolve(QString raw, QPoin
 
 QCoro::Task<qint64> BarcodeScanService::getOrCreateScannedCategory()
 {
-    auto repo = m_container.read(scannedProductRepositoryProvider);
+    auto repo = m_deps.scannedProducts();
     co_return co_await repo->getOrCreateScannedCategory();
 }
 
@@ -87,12 +100,12 @@ QCoro::Task<Item> BarcodeScanService::saveOffProductToInventory(qint64 categoryI
 {
     std::optional<QString> picture;
     if (product.imageUrl && !product.imageUrl->isEmpty()) {
-        auto images = m_container.read(itemImageStorageProvider);
+        auto images = m_deps.imageStorage();
         picture = co_await images->installFromUrl(*product.imageUrl, product.barcode);
     }
-    auto db = m_container.read(appDatabaseProvider);
+    auto db = m_deps.db();
     const qint64 sortOrder = co_await nextItemSortOrder(*db, categoryId);
-    auto repo = m_container.read(scannedProductRepositoryProvider);
+    auto repo = m_deps.scannedProducts();
     ScannedProductRepository::NewItem item;
     item.name = std::move(name);
     item.categoryId = categoryId;

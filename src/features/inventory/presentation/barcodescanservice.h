@@ -5,6 +5,21 @@
 #include "features/inventory/domain/barcoderesolution.h"
 #include "features/inventory/presentation/offproductimportdialog.h"
 
+class ItemLookupRepository;
+class OpenFoodFactsApi;
+class ScannedProductRepository;
+
+// What the scan service reads, each when it needs it: all of these live on the database that a
+// restore replaces, or are made only once a scan needs them.
+struct BarcodeScanDeps
+{
+    ReadNow<ItemLookupRepository> items;
+    ReadNow<OpenFoodFactsApi> productLookup;
+    ReadNow<ScannedProductRepository> scannedProducts;
+    ReadNow<ItemImageStorage> imageStorage;
+    ReadNow<AppDatabase> db;
+};
+
 // Turns a scanned or typed code into a catalogue item: the item carrying exactly that code, or,
 // for a retail barcode nobody carries, a product found in the online product lookup that the
 // cashier confirms in the import dialog and that is saved under "Scanned Products". Every wait is
@@ -16,8 +31,8 @@ public:
     using ImportDialog = std::function<QCoro::Task<std::optional<OffImportResult>>(
         QWidget *parent, qint64 defaultCategoryId, OffProduct product)>;
 
-    // Without a dialog the product-lookup import dialog is shown.
-    explicit BarcodeScanService(ProviderContainer &container, ImportDialog dialog = {});
+    // `dialog` asks the cashier to confirm a product found online.
+    BarcodeScanService(BarcodeScanDeps deps, ImportDialog dialog);
 
     QCoro::Task<std::optional<Item>> findLocalItem(QString code) override;
     QCoro::Task<BarcodeResolveResult> resolve(QString raw, QPointer<QObject> context) override;
@@ -29,6 +44,6 @@ public:
                                                 bool unlimitedStock, double price);
 
 private:
-    ProviderContainer &m_container;
+    BarcodeScanDeps m_deps;
     ImportDialog m_dialog;
 };

@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -26,26 +25,23 @@
 #include <exception>
 
 #include "core/database/appdatabase.h"
-#include "core/platform/printingplatform.h"
 #include "core/platform/sharesheet.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/progressspinner.h"
-#include "core/widgets/providerwatch.h"
 #include "features/inventory/data/inventoryrepository.h"
 #include "features/inventory/presentation/bulklabeloptions.h"
+#include "features/inventory/presentation/bulklabelrunstrips.h"
 #include "features/inventory/presentation/labelitemmodel.h"
-#include "features/printing/domain/bluetoothprinter.h"
-#include "features/printing/domain/printerservice.h"
-#include "features/printing/domain/printerstatus.h"
 #include "features/inventory/presentation/dialogparts.h"
+#include "features/inventory/presentation/labelprinter.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget *parent)
-    : QDialog(parent), m_container(container)
+BulkLabelPrintDialog::BulkLabelPrintDialog(LabelPrintDeps deps, QWidget *parent)
+    : QDialog(parent), m_deps(std::move(deps))
 {
     setObjectName(u"bulkLabelPrintDialog"_s);
     setWindowTitle(u"Bulk Label Print"_s);
@@ -112,13 +108,17 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget
     columns->addWidget(scroll);
     m_body->addWidget(content);
 
-    buildBottomStrips();
+    m_strips = new BulkLabelRunStrips(this);
+    connect(m_strips, &BulkLabelRunStrips::dismissed, this, [this] {
+        m_error.reset();
+        refreshBottom();
+    });
 
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(top);
     outer->addWidget(m_body, 1);
-    outer->addWidget(m_progressStrip);
-    outer->addWidget(m_errorStrip);
+    outer->addWidget(m_strips->progressStrip());
+    outer->addWidget(m_strips->errorStrip());
 
     // Tab in reading order: top bar, the list's bar, the list, then the options.
     const QList<QWidget *> order{m_close, m_pdf, m_print, m_all, m_search, m_category, m_list};
@@ -130,8 +130,8 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer &container, QWidget
         previous = w;
     }
 
-    watchNotifier(m_container, currencyProvider, this, [this] { refresh(); });
-    watchNotifier(m_container, themeModeProvider, this, [this] { refresh(); });
+    connect(m_deps.currency().get(), &Notifier::changed, this, &BulkLabelPrintDialog::refresh);
+    connect(m_deps.theme().get(), &Notifier::changed, this, &BulkLabelPrintDialog::refresh);
     refresh();
     loadData();
 }
@@ -210,38 +210,12 @@ QVBoxLayout *BulkLabelPrintDialog::buildListColumn(QWidget *content)
     return left;
 }
 
-// Under the body: the run's progress or the last error.
-void BulkLabelPrintDialog::buildBottomStrips()
-{
-    m_progressStrip = new QFrame(this);
-    m_progressStrip->setObjectName(u"bulkLabelProgress"_s);
-    auto *progressLayout = new QHBoxLayout(m_progressStrip);
-    progressLayout->addWidget(new ProgressSpinner(16, 2, AppTheme::lightPrimary, m_progressStrip));
-    m_progressText = new QLabel(m_progressStrip);
-    m_progressText->setObjectName(u"bulkLabelProgressText"_s);
-    progressLayout->addWidget(m_progressText);
-    m_progressBar = new QProgressBar(m_progressStrip);
-    m_progressBar->setTextVisible(false);
-    m_progressBar->setAccessibleName(u"Print progress"_s);
-    progressLayout->addWidget(m_progressBar, 1);
-    m_errorStrip = new QFrame(this);
-    m_errorStrip->setObjectName(u"bulkLabelErrorStrip"_s);
-    m_errorLabel = DialogParts::errorRow(m_errorStrip, u"bulkLabelErrorText"_s);
-    m_errorLabel->setWordWrap(true);
-    auto *dismiss = new QPushButton(u"Dismiss"_s, m_errorStrip);
-    dismiss->setObjectName(u"bulkLabelDismiss"_s);
-    connect(dismiss, &QPushButton::clicked, this, [this] {
-        m_error.reset();
-        refreshBottom();
-    });
-    m_errorStrip->layout()->addWidget(dismiss);
-}
-
 BulkLabelPrintDialog::~BulkLabelPrintDialog() = default;
 
-QCoro::Task<> BulkLabelPrintDialog::present(ProviderContainer &container, QWidget *parent)
+QCoro::Task<> BulkLabelPrintDialog::present(LabelPrintDeps deps, QWidget *parent)
 {
-    co_await DialogParts::showUntilClosed(new BulkLabelPrintDialog(container, parent));
+    auto *dialog = new BulkLabelPrintDialog(std::move(deps), parent);
+    co_await DialogParts::showUntilClosed(dialog);
 }
 
 void BulkLabelPrintDialog::done(int result)
@@ -254,7 +228,7 @@ void BulkLabelPrintDialog::done(int result)
 QCoro::Task<> BulkLabelPrintDialog::loadData()
 {
     QPointer<BulkLabelPrintDialog> self(this);
-    std::shared_ptr<AppDatabase> db = m_container.read(appDatabaseProvider);
+    std::shared_ptr<AppDatabase> db = m_deps.db();
     InventoryRepository::Catalogue catalogue;
     try {
         auto load = InventoryRepository::loadCatalogue(*db);
@@ -298,8 +272,8 @@ void BulkLabelPrintDialog::toggleAll()
 
 void BulkLabelPrintDialog::refresh()
 {
-    const bool dark = m_container.read(themeModeProvider)->state();
-    const QString currency = m_container.read(currencyProvider)->state();
+    const bool dark = m_deps.theme()->state();
+    const QString currency = m_deps.currency()->state();
     m_model->setCurrencySymbol(currency);
     m_model->setDark(dark);
 
@@ -320,16 +294,7 @@ void BulkLabelPrintDialog::refresh()
 
 void BulkLabelPrintDialog::refreshBottom()
 {
-    m_progressStrip->setVisible(m_busy);
-    m_errorStrip->setVisible(!m_busy && m_error.has_value());
-    if (m_busy) {
-        m_progressText->setText(u"Printing "_s + QString::number(m_printed) + u" of "_s + QString::number(m_total) +
-                                u"…"_s);
-        m_progressBar->setRange(0, std::max(m_total, 1));
-        m_progressBar->setValue(m_total > 0 ? m_printed : 0);
-    }
-    if (m_error)
-        m_errorLabel->setText(*m_error);
+    m_strips->show(m_busy, m_printed, m_total, m_error);
 }
 
 QCoro::Task<> BulkLabelPrintDialog::startPrint()
@@ -339,12 +304,8 @@ QCoro::Task<> BulkLabelPrintDialog::startPrint()
     const QList<Item> chosen = m_selection.selectedItems();
     if (chosen.isEmpty())
         co_return;
-    ProviderContainer &container = m_container;
-    const QString currency = container.read(currencyProvider)->state();
-    const PrinterStatus status = container.read(printerStatusProvider)->state();
-    std::shared_ptr<PrinterService> usb;
-    if (status.type == PrinterConnectionType::usb)
-        usb = container.read(printerServiceProvider);
+    const QString currency = m_deps.currency()->state();
+    const LabelRunPrinter printer(m_deps);
     const LabelBarcodeType type = m_type;
     const LabelSize size = m_size;
     m_busy = true;
@@ -358,9 +319,7 @@ QCoro::Task<> BulkLabelPrintDialog::startPrint()
         const int copies = m_selection.quantityFor(item.id);
         std::optional<QString> failure;
         try {
-            auto job = LabelPrintService::printLabels(item.name, item.price, item.code, size, type, currency, copies,
-                                                      status, usb, container.read(bluetoothPrinterProvider),
-                                                      container.read(printingPlatformProvider));
+            auto job = printer.print(item, size, type, currency, copies);
             co_await std::move(job);
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
@@ -390,8 +349,8 @@ QCoro::Task<> BulkLabelPrintDialog::startExportPdf()
     const QList<Item> chosen = m_selection.selectedItems();
     if (chosen.isEmpty())
         co_return;
-    const QString currency = m_container.read(currencyProvider)->state();
-    std::shared_ptr<ShareSheet> share = m_container.read(shareSheetProvider);
+    const QString currency = m_deps.currency()->state();
+    std::shared_ptr<ShareSheet> share = m_deps.share();
     QList<LabelSheetEntry> entries;
     entries.reserve(chosen.size());
     for (const Item &item : chosen)

@@ -8,19 +8,18 @@
 #include <optional>
 
 #include "features/inventory/domain/labelselection.h"
+#include "features/inventory/presentation/inventorydeps.h"
 #include "features/printing/domain/labelprintservice.h"
 
 class BulkLabelOptions;
+class BulkLabelRunStrips;
 class LabelItemModel;
 class ProgressSpinner;
-class ProviderContainer;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QTableView;
-class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -34,11 +33,11 @@ class BulkLabelPrintDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit BulkLabelPrintDialog(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit BulkLabelPrintDialog(LabelPrintDeps deps, QWidget *parent = nullptr);
     ~BulkLabelPrintDialog() override;
 
     // Shows the dialog window-modal over the whole window and completes when it has closed.
-    static QCoro::Task<> present(ProviderContainer &container, QWidget *parent);
+    static QCoro::Task<> present(LabelPrintDeps deps, QWidget *parent);
 
     bool isLoading() const { return m_loading; }
     bool isBusy() const { return m_busy; }
@@ -63,11 +62,10 @@ private:
     QCoro::Task<> startExportPdf();
     void toggleAll();
     QVBoxLayout *buildListColumn(QWidget *content);
-    void buildBottomStrips();
     void refresh();
     void refreshBottom();
 
-    ProviderContainer &m_container;
+    LabelPrintDeps m_deps;
     LabelSelection m_selection;
     bool m_loading = true;
     bool m_busy = false;
@@ -90,9 +88,5 @@ private:
     QStackedWidget *m_listStack;
     QTableView *m_list;
     BulkLabelOptions *m_options;
-    QFrame *m_progressStrip;
-    QLabel *m_progressText;
-    QProgressBar *m_progressBar;
-    QFrame *m_errorStrip;
-    QLabel *m_errorLabel;
+    BulkLabelRunStrips *m_strips;
 };

@@ -37,8 +37,8 @@ QToolButton *addCategoryButton(const QString &name, QWidget *parent)
 }
 } // namespace
 
-CategorySidebar::CategorySidebar(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+CategorySidebar::CategorySidebar(std::function<std::shared_ptr<AppDatabase>()> db, QWidget *parent)
+    : QWidget(parent), m_db(std::move(db))
 {
     setObjectName(u"categorySidebar"_s);
     setFixedWidth(220);
@@ -207,7 +207,7 @@ QCoro::Task<> CategorySidebar::showCategoryDialog()
     layout->addWidget(name);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    auto db = m_container.read(appDatabaseProvider);
+    auto db = m_db();
     connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, name, db] {
         const QString text = name->text();
         if (text.isEmpty())

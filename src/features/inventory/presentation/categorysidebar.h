@@ -4,12 +4,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/database/records.h"
 #include "core/providers/notifier.h"
 
-class ProviderContainer;
+class AppDatabase;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -24,7 +26,7 @@ class CategorySidebar : public QWidget
     Q_OBJECT
 public:
     // The chip row is made beside the sidebar, in the same parent, as the two are shown in turn.
-    CategorySidebar(ProviderContainer &container, QWidget *parent);
+    CategorySidebar(std::function<std::shared_ptr<AppDatabase>()> db, QWidget *parent);
 
     QWidget *chipBar() const { return m_chipBar; }
     QListView *chipList() const { return m_chipList; }
@@ -45,7 +47,7 @@ private:
     void pick(const QModelIndex &index);
     QCoro::Task<> showCategoryDialog();
 
-    ProviderContainer &m_container;
+    std::function<std::shared_ptr<AppDatabase>()> m_db;
     AsyncValue<QList<Category>> m_categories;
     std::optional<qint64> m_selected;
     QString m_search;

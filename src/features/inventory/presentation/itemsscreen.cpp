@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -45,31 +46,29 @@ struct ItemsScreen::Watch
 {
     std::shared_ptr<CategoryListWatcher> categories;
     std::shared_ptr<ItemListWatcher> items;
-    std::shared_ptr<ShopProfileNotifier> profile;
-    std::shared_ptr<CurrencyNotifier> currency;
 };
 
 ItemsScreen::Dialogs &ItemsScreen::dialogs()
 {
     static Dialogs d{
-        [](ProviderContainer &c, std::optional<Item> item, QWidget *parent) -> QCoro::Task<> {
-            co_await ProductDialog::present(c, std::move(item), parent);
+        [](const ProductDialogDeps &deps, std::optional<Item> item, QWidget *parent) -> QCoro::Task<> {
+            co_await ProductDialog::present(deps, std::move(item), parent);
         },
-        [](ProviderContainer &c, const Item &item, QWidget *parent) { LabelPrintDialog::present(c, item, parent); },
-        [](ProviderContainer &c, QWidget *parent) { BulkLabelPrintDialog::present(c, parent); },
+        [](const LabelPrintDeps &deps, const Item &item, QWidget *parent) {
+            LabelPrintDialog::present(deps, item, parent);
+        },
+        [](const LabelPrintDeps &deps, QWidget *parent) { BulkLabelPrintDialog::present(deps, parent); },
     };
     return d;
 }
 
-ItemsScreen::ItemsScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_watch(std::make_unique<Watch>())
+ItemsScreen::ItemsScreen(ItemsScreenDeps deps, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_watch(std::make_unique<Watch>())
 {
     setObjectName(u"itemsScreen"_s);
     buildUi();
-    m_watch->categories = container.watch(allCategoriesProvider, this);
-    m_watch->items = container.watch(allItemsProvider, this);
-    m_watch->profile = container.watch(shopProfileProvider, this);
-    m_watch->currency = container.watch(currencyProvider, this);
+    m_watch->categories = m_deps.categories.watch(this);
+    m_watch->items = m_deps.items.watch(this);
     connect(m_watch->categories.get(), &Notifier::changed, this, [this] {
         rebuildCategoryLists();
         refreshTable();
@@ -80,8 +79,8 @@ ItemsScreen::ItemsScreen(ProviderContainer &container, QWidget *parent)
         if (m_productSearch->isActive())
             m_productSearch->run(m_selectedCategory);
     });
-    connect(m_watch->profile.get(), &Notifier::changed, this, [this] { refreshTable(); });
-    connect(m_watch->currency.get(), &Notifier::changed, this, [this] { refreshTable(); });
+    connect(m_deps.profile.get(), &Notifier::changed, this, [this] { refreshTable(); });
+    connect(m_deps.currency.get(), &Notifier::changed, this, [this] { refreshTable(); });
     rebuildCategoryLists();
     refreshTable();
     applyWidth();
@@ -91,11 +90,11 @@ ItemsScreen::~ItemsScreen() = default;
 
 void ItemsScreen::buildUi()
 {
-    m_sidebar = new CategorySidebar(m_container, this);
+    m_sidebar = new CategorySidebar(m_deps.db, this);
     connect(m_sidebar, &CategorySidebar::categoryPicked, this, &ItemsScreen::selectCategory);
     QWidget *topBar = buildTopBar();
     m_stack = new QStackedWidget(this);
-    m_reorder = new ProductReorder(m_container, this, m_stack);
+    m_reorder = new ProductReorder(m_deps.db, this, m_stack);
     connect(m_reorder, &ProductReorder::activeChanged, this, [this](bool active) {
         m_reorderButton->setEnabled(!active);
         updateStack();
@@ -174,7 +173,7 @@ QWidget *ItemsScreen::buildTopBar()
     m_search->setAccessibleName(u"Search items"_s);
     m_search->addAction(AppIcons::icon(u"search"_s, palette().color(QPalette::Text)), QLineEdit::LeadingPosition);
     SpotlightTargets::inventorySearchField().attach(m_search);
-    m_productSearch = new ProductSearch(m_container, this);
+    m_productSearch = new ProductSearch(m_deps.db, this);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) {
         m_productSearch->setText(t, m_selectedCategory);
         if (t.isEmpty())
@@ -192,7 +191,7 @@ QWidget *ItemsScreen::buildTopBar()
     m_bulkButton->setEnabled(bool(dialogs().bulkLabel));
     connect(m_bulkButton, &QPushButton::clicked, this, [this] {
         if (dialogs().bulkLabel)
-            dialogs().bulkLabel(m_container, this);
+            dialogs().bulkLabel(m_deps.labels, this);
     });
     m_addButton = toolbarButton(u"addProductButton"_s, u"Add product"_s, topBar);
     m_addButton->setDefault(false);
@@ -201,14 +200,15 @@ QWidget *ItemsScreen::buildTopBar()
     pp.setColor(QPalette::ButtonText, Qt::white);
     m_addButton->setPalette(pp);
     SpotlightTargets::inventoryAddProductButton().attach(m_addButton);
-    connect(m_addButton, &QPushButton::clicked, this, [this] { dialogs().product(m_container, std::nullopt, this); });
+    connect(m_addButton, &QPushButton::clicked, this,
+            [this] { dialogs().product(m_deps.product, std::nullopt, this); });
     row->addWidget(m_title);
     row->addWidget(m_search, 1);
     row->addWidget(m_reorderButton);
     row->addWidget(m_bulkButton);
     row->addWidget(m_addButton);
     top->addLayout(row);
-    m_subtitle = new ProductCountLine(m_container, topBar);
+    m_subtitle = new ProductCountLine(m_deps.itemCount, topBar);
     top->addWidget(m_subtitle);
     return topBar;
 }
@@ -266,9 +266,9 @@ void ItemsScreen::selectCategory(std::optional<qint64> categoryId)
 
 void ItemsScreen::refreshTable()
 {
-    const ShopProfile &profile = m_watch->profile->state();
+    const ShopProfile &profile = m_deps.profile->state();
     m_table->setStockShown(profile.stockEnabled);
-    m_table->setCurrencySymbol(m_watch->currency->state());
+    m_table->setCurrencySymbol(m_deps.currency->state());
     const auto &cats = m_watch->categories->value();
     m_table->setCategories(cats.hasData() ? *cats.value : QList<Category>(), cats.hasData());
     const auto &value = m_watch->items->value();
@@ -324,10 +324,10 @@ void ItemsScreen::onAction(int action, int row)
     switch (ProductTableDelegate::Action(action)) {
     case ProductTableDelegate::Action::PrintLabel:
         if (dialogs().label)
-            dialogs().label(m_container, item, this);
+            dialogs().label(m_deps.labels, item, this);
         break;
     case ProductTableDelegate::Action::Edit:
-        dialogs().product(m_container, item, this);
+        dialogs().product(m_deps.product, item, this);
         break;
     case ProductTableDelegate::Action::Delete:
         deleteItem(item);
@@ -344,7 +344,7 @@ QCoro::Task<> ItemsScreen::deleteItem(Item item)
         co_await confirmDialog(this, u"deleteProductDialog"_s, u"Delete product"_s, question, u"Cancel"_s, u"Delete"_s);
     if (!self || !confirmed)
         co_return;
-    auto db = m_container.read(appDatabaseProvider);
+    auto db = m_deps.db();
     try {
         co_await InventoryRepository::deleteItem(*db, item.id);
     } catch (const std::exception &) {
@@ -372,7 +372,7 @@ void ItemsScreen::startReorderMode()
         if (cats.hasData())
             for (const Category &c : *cats.value)
                 labels.categoryNames.insert(c.id, c.name);
-        labels.currencySymbol = m_watch->currency->state();
+        labels.currencySymbol = m_deps.currency->state();
         return labels;
     });
 }

@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "features/inventory/presentation/inventorydeps.h"
 #include "features/inventory/presentation/productreorder.h"
 #include "features/inventory/presentation/productsearch.h"
 
 class CategorySidebar;
 class ProductCountLine;
-class ProviderContainer;
 class ProductTableModel;
 class ProductTableView;
 class ReorderListModel;
@@ -30,7 +30,7 @@ class ItemsScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ItemsScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit ItemsScreen(ItemsScreenDeps deps, QWidget *parent = nullptr);
     ~ItemsScreen() override;
 
     bool isCompact() const { return m_compact; }
@@ -48,9 +48,9 @@ public:
     // The dialogs the screen opens; tests replace them to see the calls.
     struct Dialogs
     {
-        std::function<QCoro::Task<>(ProviderContainer &, std::optional<Item>, QWidget *)> product;
-        std::function<void(ProviderContainer &, const Item &, QWidget *)> label;
-        std::function<void(ProviderContainer &, QWidget *)> bulkLabel;
+        std::function<QCoro::Task<>(const ProductDialogDeps &, std::optional<Item>, QWidget *)> product;
+        std::function<void(const LabelPrintDeps &, const Item &, QWidget *)> label;
+        std::function<void(const LabelPrintDeps &, QWidget *)> bulkLabel;
     };
     static Dialogs &dialogs();
 
@@ -74,7 +74,7 @@ private:
     void showMessage(const QString &text, const QColor &color, int ms);
     void onAction(int action, int row);
 
-    ProviderContainer &m_container;
+    ItemsScreenDeps m_deps;
     struct Watch;
     std::unique_ptr<Watch> m_watch;
 

@@ -14,18 +14,14 @@
 
 #include <exception>
 
-#include "core/platform/printingplatform.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/progressspinner.h"
-#include "core/widgets/providerwatch.h"
-#include "features/printing/domain/bluetoothprinter.h"
-#include "features/printing/domain/printerservice.h"
-#include "features/printing/domain/printerstatus.h"
 #include "features/inventory/presentation/dialogparts.h"
+#include "features/inventory/presentation/labelprinter.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,8 +45,8 @@ QSize previewSize(LabelBarcodeType type)
 }
 } // namespace
 
-LabelPrintDialog::LabelPrintDialog(ProviderContainer &container, Item item, QWidget *parent)
-    : QDialog(parent), m_container(container), m_item(std::move(item))
+LabelPrintDialog::LabelPrintDialog(LabelPrintDeps deps, Item item, QWidget *parent)
+    : QDialog(parent), m_deps(std::move(deps)), m_item(std::move(item))
 {
     setObjectName(u"labelPrintDialog"_s);
     setWindowTitle(u"Print Label"_s);
@@ -115,8 +111,8 @@ LabelPrintDialog::LabelPrintDialog(ProviderContainer &container, Item item, QWid
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
-    watchNotifier(m_container, currencyProvider, this, [this] { refresh(); });
-    watchNotifier(m_container, themeModeProvider, this, [this] { refresh(); });
+    connect(m_deps.currency().get(), &Notifier::changed, this, &LabelPrintDialog::refresh);
+    connect(m_deps.theme().get(), &Notifier::changed, this, &LabelPrintDialog::refresh);
     refresh();
     m_types->button(int(m_type))->setFocus();
 }
@@ -233,9 +229,10 @@ void LabelPrintDialog::buildOptions(QWidget *content, QVBoxLayout *body)
 
 LabelPrintDialog::~LabelPrintDialog() = default;
 
-QCoro::Task<> LabelPrintDialog::present(ProviderContainer &container, Item item, QWidget *parent)
+QCoro::Task<> LabelPrintDialog::present(LabelPrintDeps deps, Item item, QWidget *parent)
 {
-    co_await DialogParts::showUntilClosed(new LabelPrintDialog(container, std::move(item), parent));
+    auto *dialog = new LabelPrintDialog(std::move(deps), std::move(item), parent);
+    co_await DialogParts::showUntilClosed(dialog);
 }
 
 void LabelPrintDialog::setCopies(int copies)
@@ -246,7 +243,7 @@ void LabelPrintDialog::setCopies(int copies)
 
 void LabelPrintDialog::refresh()
 {
-    const bool dark = m_container.read(themeModeProvider)->state();
+    const bool dark = m_deps.theme()->state();
     const QColor accent = dark ? AppTheme::darkPrimary : AppTheme::lightPrimary;
     for (QAbstractButton *b : m_types->buttons()) {
         const bool chosen = m_types->id(b) == int(m_type);
@@ -257,7 +254,7 @@ void LabelPrintDialog::refresh()
                    : u"QPushButton { border: 1px solid %1; border-radius: 8px; }"_s.arg(
                          AppTheme::colors(dark).cardBorder.name()));
     }
-    m_price->setText(m_container.read(currencyProvider)->state() + QString::number(m_item.price, 'f', 2));
+    m_price->setText(m_deps.currency()->state() + QString::number(m_item.price, 'f', 2));
     m_copiesLabel->setText(QString::number(m_copies));
     m_minus->setEnabled(m_copies > 1 && !m_printing);
     m_plus->setEnabled(m_copies < maxCopies && !m_printing);
@@ -304,18 +301,12 @@ QCoro::Task<> LabelPrintDialog::printLabels()
     m_printing = true;
     refresh();
     QPointer<LabelPrintDialog> self(this);
-    ProviderContainer &container = m_container;
-    const QString currency = container.read(currencyProvider)->state();
-    const PrinterStatus status = container.read(printerStatusProvider)->state();
-    std::shared_ptr<PrinterService> usb;
-    if (status.type == PrinterConnectionType::usb)
-        usb = container.read(printerServiceProvider);
+    const QString currency = m_deps.currency()->state();
+    const LabelRunPrinter printer(m_deps);
     const int copies = m_copies;
     std::optional<QString> failure;
     try {
-        auto job = LabelPrintService::printLabels(m_item.name, m_item.price, m_item.code, m_size, m_type, currency,
-                                                  copies, status, usb, container.read(bluetoothPrinterProvider),
-                                                  container.read(printingPlatformProvider));
+        auto job = printer.print(m_item, m_size, m_type, currency, copies);
         co_await std::move(job);
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());

@@ -5,9 +5,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/database/records.h"
+#include "features/inventory/presentation/inventorydeps.h"
 #include "features/printing/domain/labelprintservice.h"
 
-class ProviderContainer;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
@@ -23,11 +23,11 @@ class LabelPrintDialog : public QDialog
 {
     Q_OBJECT
 public:
-    LabelPrintDialog(ProviderContainer &container, Item item, QWidget *parent = nullptr);
+    LabelPrintDialog(LabelPrintDeps deps, Item item, QWidget *parent = nullptr);
     ~LabelPrintDialog() override;
 
     // Shows the dialog window-modal and completes when it has closed.
-    static QCoro::Task<> present(ProviderContainer &container, Item item, QWidget *parent);
+    static QCoro::Task<> present(LabelPrintDeps deps, Item item, QWidget *parent);
 
     LabelBarcodeType barcodeType() const { return m_type; }
     LabelSize labelSize() const { return m_size; }
@@ -49,7 +49,7 @@ private:
     void refreshPreview();
     void showMessage(const QString &text, bool error);
 
-    ProviderContainer &m_container;
+    LabelPrintDeps m_deps;
     const Item m_item;
     LabelBarcodeType m_type = LabelBarcodeType::code128;
     LabelSize m_size = LabelSize::medium;

@@ -17,21 +17,18 @@
 
 #include <cmath>
 
-#include "core/logging/applog.h"
 #include "core/platform/http.h"
 #include "core/state/currency.h"
 #include "core/widgets/dialogheader.h"
 #include "core/widgets/plainlabel.h"
-#include "core/widgets/providerscope.h"
-#include "core/widgets/providerwatch.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/posvalidators.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-OffProductImportDialog::OffProductImportDialog(ProviderContainer &container, qint64 defaultCategoryId,
-                                               OffProduct product, QWidget *parent)
-    : QDialog(parent), m_container(container), m_product(std::move(product))
+OffProductImportDialog::OffProductImportDialog(OffImportDialogDeps deps, qint64 defaultCategoryId, OffProduct product,
+                                               QWidget *parent)
+    : QDialog(parent), m_deps(std::move(deps)), m_product(std::move(product))
 {
     setObjectName(u"offProductImportDialog"_s);
     setWindowTitle(u"Product found online"_s);
@@ -81,7 +78,7 @@ OffProductImportDialog::OffProductImportDialog(ProviderContainer &container, qin
 
     auto *priceLabel = new QLabel(u"Selling price *"_s, this);
     auto *priceRow = new QHBoxLayout;
-    auto *symbol = new QLabel(container.read(currencyProvider)->state() + u" "_s, this);
+    auto *symbol = new QLabel(m_deps.currency->state() + u" "_s, this);
     m_price = new QLineEdit(this);
     m_price->setObjectName(u"offImportPrice"_s);
     m_price->setAccessibleName(u"Selling price"_s);
@@ -135,7 +132,7 @@ OffProductImportDialog::OffProductImportDialog(ProviderContainer &container, qin
     buttons->addWidget(save, 2);
     column->addLayout(buttons);
 
-    watchNotifier(container, allCategoriesProvider, this, [this] { renderCategories(); });
+    m_deps.categories.onChange(this, [this] { renderCategories(); });
     renderCategories();
     m_price->setFocus(Qt::OtherFocusReason);
     if (m_product.imageUrl)
@@ -144,7 +141,7 @@ OffProductImportDialog::OffProductImportDialog(ProviderContainer &container, qin
 
 void OffProductImportDialog::renderCategories()
 {
-    const auto &value = m_container.read(allCategoriesProvider)->value();
+    const auto &value = m_deps.categories.read()->value();
     m_category->clear();
     if (!value.hasData())
         return;
@@ -188,16 +185,11 @@ void OffProductImportDialog::confirm()
     accept();
 }
 
-QCoro::Task<std::optional<OffImportResult>> showOffProductImportDialog(QWidget *parent, qint64 defaultCategoryId,
-                                                                       OffProduct product)
+QCoro::Task<std::optional<OffImportResult>> showOffProductImportDialog(OffImportDialogDeps deps, QWidget *parent,
+                                                                       qint64 defaultCategoryId, OffProduct product)
 {
-    ProviderContainer *container = ProviderScope::of(parent);
-    if (!container) {
-        AppLog::w(LogTag::billing, u"Product import dialog: no provider scope over its parent"_s);
-        co_return std::nullopt;
-    }
     QPointer<OffProductImportDialog> dialog =
-        new OffProductImportDialog(*container, defaultCategoryId, std::move(product), parent);
+        new OffProductImportDialog(std::move(deps), defaultCategoryId, std::move(product), parent);
     dialog->open();
     co_await qCoro(dialog.data(), &QDialog::finished);
     if (!dialog)

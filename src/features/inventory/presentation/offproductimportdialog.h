@@ -8,13 +8,20 @@
 
 #include "features/inventory/data/openfoodfactsapi.h"
 #include "features/inventory/domain/offimportresult.h"
+#include "features/inventory/presentation/inventorydeps.h"
 
-class ProviderContainer;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QNetworkAccessManager;
+
+// What the import dialog shows besides the product: the shop's currency and its categories.
+struct OffImportDialogDeps
+{
+    std::shared_ptr<CurrencyNotifier> currency;
+    ProviderHandle<CategoryListWatcher> categories;
+};
 
 // Asks the cashier to confirm a product found online before it is saved: the shop's price, the
 // name, the category and the stock mode. Only its own close, "Cancel" (or Esc) and a valid
@@ -26,7 +33,7 @@ public:
     static constexpr int nameLimit = 100;
     static constexpr int pictureSize = 120;
 
-    OffProductImportDialog(ProviderContainer &container, qint64 defaultCategoryId, OffProduct product,
+    OffProductImportDialog(OffImportDialogDeps deps, qint64 defaultCategoryId, OffProduct product,
                            QWidget *parent = nullptr);
 
     std::optional<OffImportResult> importResult() const { return m_result; }
@@ -37,7 +44,7 @@ private:
     QCoro::Task<> loadPicture(QString url);
     void renderCategories();
 
-    ProviderContainer &m_container;
+    OffImportDialogDeps m_deps;
     OffProduct m_product;
     std::optional<qint64> m_categoryId;
     std::optional<OffImportResult> m_result;
@@ -51,7 +58,7 @@ private:
     QLabel *m_error = nullptr;
 };
 
-// Shows the dialog over `parent` (whose provider scope gives the container) with the category
-// preselected; the confirmed values, or none when the cashier closed it.
-QCoro::Task<std::optional<OffImportResult>> showOffProductImportDialog(QWidget *parent, qint64 defaultCategoryId,
-                                                                       OffProduct product);
+// Shows the dialog over `parent` with the category preselected; the confirmed values, or none when
+// the cashier closed it.
+QCoro::Task<std::optional<OffImportResult>> showOffProductImportDialog(OffImportDialogDeps deps, QWidget *parent,
+                                                                       qint64 defaultCategoryId, OffProduct product);

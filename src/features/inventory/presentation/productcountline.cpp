@@ -2,8 +2,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-ProductCountLine::ProductCountLine(ProviderContainer &container, QWidget *parent)
-    : QLabel(parent), m_container(container)
+ProductCountLine::ProductCountLine(ProviderHandle<ItemCountWatcher> itemCount, QWidget *parent)
+    : QLabel(parent), m_itemCount(std::move(itemCount))
 {
     setObjectName(u"itemsSubtitle"_s);
 }
@@ -17,14 +17,14 @@ void ProductCountLine::refresh(bool shown, qint64 loaded)
     if (!shown) {
         // Out of view: the count is computed afresh when the line comes back.
         if (m_count) {
-            m_container.unwatch(totalItemCountProvider, &m_countOwner);
+            m_itemCount.unwatch(&m_countOwner);
             disconnect(m_count.get(), nullptr, this, nullptr);
             m_count.reset();
         }
         return;
     }
     if (!m_count) {
-        m_count = m_container.watch(totalItemCountProvider, &m_countOwner);
+        m_count = m_itemCount.watch(&m_countOwner);
         connect(m_count.get(), &Notifier::changed, this, &ProductCountLine::showCount);
     }
     showCount();

@@ -20,9 +20,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-ProductPicturePanel::ProductPicturePanel(ProviderContainer &container, std::optional<QString> imagePath,
-                                         Product product, QWidget *parent)
-    : QFrame(parent), m_container(container), m_product(std::move(product)), m_imagePath(std::move(imagePath))
+ProductPicturePanel::ProductPicturePanel(ItemPictureDeps deps, std::optional<QString> imagePath, Product product,
+                                         QWidget *parent)
+    : QFrame(parent), m_deps(std::move(deps)), m_product(std::move(product)), m_imagePath(std::move(imagePath))
 {
     QVBoxLayout *body = DialogParts::fillSection(this, u"Product image"_s);
     m_pictureBox = new QPushButton(this);
@@ -115,7 +115,7 @@ QCoro::Task<> ProductPicturePanel::refreshSuggestions()
         m_shownSuggestions = ItemImageCatalog::suggestionsFor(name, category);
         updatePicture();
     }
-    auto api = m_container.read(itemImageRemoteApiProvider);
+    auto api = m_deps.imageApi();
     QList<ItemImageSuggestion> result = co_await loadItemImageSuggestions(*api, category, name);
     // Only the latest request is shown.
     if (!self || request != self->m_suggestionRequest)
@@ -129,7 +129,7 @@ QCoro::Task<> ProductPicturePanel::takeSuggestion(ItemImageSuggestion s)
 {
     QPointer<ProductPicturePanel> self(this);
     const QString key = pictureKey();
-    auto storage = m_container.read(itemImageStorageProvider);
+    auto storage = m_deps.imageStorage();
     std::optional<QString> path;
     if (s.isRemote()) {
         path = co_await storage->installFromUrl(*s.imageUrl, key);
@@ -148,8 +148,8 @@ QCoro::Task<> ProductPicturePanel::takeSuggestion(ItemImageSuggestion s)
 QCoro::Task<> ProductPicturePanel::useBestMatch()
 {
     QPointer<ProductPicturePanel> self(this);
-    auto api = m_container.read(itemImageRemoteApiProvider);
-    auto storage = m_container.read(itemImageStorageProvider);
+    auto api = m_deps.imageApi();
+    auto storage = m_deps.imageStorage();
     const QString name = m_product.name().trimmed();
     const std::optional<QString> category = m_product.categoryName();
     const std::optional<QString> id = co_await resolveBestCatalogImageId(*api, name, category);
@@ -171,7 +171,7 @@ QCoro::Task<> ProductPicturePanel::useBestMatch()
 QCoro::Task<> ProductPicturePanel::choosePicture()
 {
     QPointer<ProductPicturePanel> self(this);
-    auto picker = m_container.read(filePickerProvider);
+    auto picker = m_deps.filePicker();
     std::optional<QString> path;
     try {
         const QStringList filters{u"Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"_s};

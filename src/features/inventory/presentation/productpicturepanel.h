@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "features/inventory/domain/itemimagesuggestion.h"
+#include "features/inventory/presentation/inventorydeps.h"
 
 class ItemImageSuggestionStrip;
 class ItemThumbnail;
-class ProviderContainer;
 class QLabel;
 class QPushButton;
 
@@ -30,8 +30,7 @@ public:
         std::function<QString()> code;
     };
 
-    ProductPicturePanel(ProviderContainer &container, std::optional<QString> imagePath, Product product,
-                        QWidget *parent);
+    ProductPicturePanel(ItemPictureDeps deps, std::optional<QString> imagePath, Product product, QWidget *parent);
 
     const std::optional<QString> &imagePath() const { return m_imagePath; }
     const std::optional<QString> &suggestionKey() const { return m_suggestionKey; }
@@ -53,7 +52,7 @@ private:
     QCoro::Task<> choosePicture();
     void updatePicture();
 
-    ProviderContainer &m_container;
+    ItemPictureDeps m_deps;
     Product m_product;
     std::optional<QString> m_imagePath;
     std::optional<QString> m_suggestionKey;

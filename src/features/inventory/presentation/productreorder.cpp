@@ -91,8 +91,9 @@ private:
 const QColor reorderNoteColor(0x4A, 0x55, 0x68);
 } // namespace
 
-ProductReorder::ProductReorder(ProviderContainer &container, QWidget *bannerParent, QWidget *listParent)
-    : QObject(bannerParent), m_container(container)
+ProductReorder::ProductReorder(std::function<std::shared_ptr<AppDatabase>()> db, QWidget *bannerParent,
+                               QWidget *listParent)
+    : QObject(bannerParent), m_db(std::move(db))
 {
     m_banner = new QWidget(bannerParent);
     m_banner->setObjectName(u"reorderBanner"_s);
@@ -133,7 +134,7 @@ QCoro::Task<> ProductReorder::start(std::optional<qint64> categoryId, std::funct
     if (m_active)
         co_return;
     QPointer<ProductReorder> self(this);
-    auto db = m_container.read(appDatabaseProvider);
+    auto db = m_db();
     QList<Item> items;
     try {
         items = co_await InventoryRepository::itemsForReorder(*db, categoryId);
@@ -173,7 +174,7 @@ QCoro::Task<> ProductReorder::save()
 {
     QPointer<ProductReorder> self(this);
     const bool all = !m_category.has_value();
-    auto db = m_container.read(appDatabaseProvider);
+    auto db = m_db();
     try {
         co_await persistItemSortOrder(*db, m_model->ids());
     } catch (const std::exception &) {

@@ -7,9 +7,10 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class ProviderContainer;
+class AppDatabase;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -31,7 +32,7 @@ public:
     };
 
     // The banner and the list are made in the given parents; the screen places them.
-    ProductReorder(ProviderContainer &container, QWidget *bannerParent, QWidget *listParent);
+    ProductReorder(std::function<std::shared_ptr<AppDatabase>()> db, QWidget *bannerParent, QWidget *listParent);
 
     QWidget *banner() const { return m_banner; }
     QListView *view() const { return m_view; }
@@ -52,7 +53,7 @@ signals:
 private:
     QCoro::Task<> save();
 
-    ProviderContainer &m_container;
+    std::function<std::shared_ptr<AppDatabase>()> m_db;
     bool m_active = false;
     std::optional<qint64> m_category;
     QWidget *m_banner;

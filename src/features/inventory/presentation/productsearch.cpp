@@ -6,7 +6,8 @@
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/inventoryrepository.h"
 
-ProductSearch::ProductSearch(ProviderContainer &container, QObject *parent) : QObject(parent), m_container(container)
+ProductSearch::ProductSearch(std::function<std::shared_ptr<AppDatabase>()> db, QObject *parent)
+    : QObject(parent), m_db(std::move(db))
 {
 }
 
@@ -26,7 +27,7 @@ QCoro::Task<> ProductSearch::run(std::optional<qint64> categoryId)
     const int request = ++m_request;
     m_newest->store(request);
     ++m_started;
-    auto db = m_container.read(appDatabaseProvider);
+    auto db = m_db();
     auto wanted = [newest = m_newest, request] { return newest->load() == request; };
     QList<Item> found;
     try {

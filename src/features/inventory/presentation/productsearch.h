@@ -7,12 +7,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/database/records.h"
 
-class ProviderContainer;
+class AppDatabase;
 
 // The products screen's search beyond the loaded rows: each text is searched on the database
 // worker, only the newest text's answer is kept, and a search typed over before its turn there
@@ -21,7 +22,7 @@ class ProductSearch : public QObject
 {
     Q_OBJECT
 public:
-    explicit ProductSearch(ProviderContainer &container, QObject *parent = nullptr);
+    explicit ProductSearch(std::function<std::shared_ptr<AppDatabase>()> db, QObject *parent = nullptr);
 
     const QString &text() const { return m_text; }
     bool isActive() const { return !m_text.isEmpty(); }
@@ -42,7 +43,7 @@ signals:
     void failed(const QString &error);
 
 private:
-    ProviderContainer &m_container;
+    std::function<std::shared_ptr<AppDatabase>()> m_db;
     QString m_text;
     int m_request = 0;
     // The newest search, read on the database worker.

@@ -14,6 +14,7 @@
 
 #include <map>
 
+#include "barcodescandeps.h"
 #include "fakehttpserver.h"
 #include "features/billing/presentation/manualitemdialog.h"
 #include "features/inventory/data/openfoodfactsapi.h"
@@ -237,7 +238,7 @@ TEST(OffImportDialogTests, ConfirmRules)
     };
     for (const Case &c : cases) {
         RegisterWorld w;
-        OffProductImportDialog dialog(w.container(), c.category, sampleProduct(), w.page());
+        OffProductImportDialog dialog(offImportDialogDeps(w.container()), c.category, sampleProduct(), w.page());
         dialog.findChild<QLineEdit *>(u"offImportName"_s)->setText(c.name);
         auto *price = dialog.findChild<QLineEdit *>(u"offImportPrice"_s);
         price->setText(c.price);
@@ -261,7 +262,7 @@ TEST(OffImportDialogTests, CancelAnswersNothingAndCategoriesAndSubtitleShow)
     RegisterWorld w;
     const qint64 category = w.item(u"IND001"_s).categoryId;
     QCoro::Task<std::optional<OffImportResult>> asking =
-        showOffProductImportDialog(w.page(), category, sampleProduct());
+        showOffProductImportDialog(offImportDialogDeps(w.container()), w.page(), category, sampleProduct());
     auto *dialog = w.page()->findChild<OffProductImportDialog *>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->findChild<QLabel *>(u"offImportSubtitle"_s)->text(), u"Parle · 100 g"_s);
@@ -272,7 +273,8 @@ TEST(OffImportDialogTests, CancelAnswersNothingAndCategoriesAndSubtitleShow)
     ASSERT_TRUE(pollUntil([&] { return asking.isReady(); }));
     EXPECT_FALSE(await(std::move(asking)));
 
-    OffProductImportDialog plain(w.container(), category, OffProduct{u"1"_s, u"X"_s, {}, {}, {}}, w.page());
+    OffProductImportDialog plain(offImportDialogDeps(w.container()), category, OffProduct{u"1"_s, u"X"_s, {}, {}, {}},
+                                 w.page());
     EXPECT_EQ(plain.findChild<QLabel *>(u"offImportSubtitle"_s), nullptr);
 }
 
@@ -292,15 +294,15 @@ TEST(OffImportDialogTests, PictureFromTheServerAtMost120)
     server.route("GET", u"/front.png"_s, picture);
 
     RegisterWorld w;
-    OffProductImportDialog shown(w.container(), 1, sampleProduct(server.baseUrl().toString() + u"/front.png"_s),
-                                 w.page());
+    OffProductImportDialog shown(offImportDialogDeps(w.container()), 1,
+                                 sampleProduct(server.baseUrl().toString() + u"/front.png"_s), w.page());
     auto *label = shown.findChild<QLabel *>(u"offImportPicture"_s);
     ASSERT_TRUE(pollUntil([&] { return !label->pixmap().isNull(); }));
     EXPECT_EQ(label->pixmap().size(), QSize(120, 80));
     EXPECT_FALSE(label->isHidden());
 
-    OffProductImportDialog missing(w.container(), 1, sampleProduct(server.baseUrl().toString() + u"/gone.png"_s),
-                                   w.page());
+    OffProductImportDialog missing(offImportDialogDeps(w.container()), 1,
+                                   sampleProduct(server.baseUrl().toString() + u"/gone.png"_s), w.page());
     ASSERT_TRUE(pollUntil([&] { return server.requestsTo(u"/gone.png"_s).size() == 1; }));
     processEvents();
     EXPECT_TRUE(missing.findChild<QLabel *>(u"offImportPicture"_s)->isHidden());

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "core/widgets/providerwatch.h"
+#include "features/inventory/data/catalogueproviders.h"
+
+class AppDatabase;
+class BluetoothPrinter;
+class CurrencyNotifier;
+class FilePicker;
+class ItemImageRemoteApi;
+class ItemImageStorage;
+class PrinterService;
+class PrinterStatusNotifier;
+class PrintingPlatform;
+class ShareSheet;
+class ShopProfileNotifier;
+class ThemeModeNotifier;
+
+// A service read each time it is used: the database (which a restore replaces) and the services
+// that are made only once something needs them.
+template <class T> using ReadNow = std::function<std::shared_ptr<T>()>;
+
+// Where a product's picture comes from: the image service, the picture store and a file from disk.
+struct ItemPictureDeps
+{
+    ReadNow<ItemImageRemoteApi> imageApi;
+    ReadNow<ItemImageStorage> imageStorage;
+    ReadNow<FilePicker> filePicker;
+};
+
+// What the product dialog works with.
+struct ProductDialogDeps
+{
+    ReadNow<AppDatabase> db;
+    ProviderHandle<CategoryListWatcher> categories;
+    std::shared_ptr<ShopProfileNotifier> profile;
+    ItemPictureDeps pictures;
+};
+
+// What the label dialogs work with; the printers are read when a print starts.
+struct LabelPrintDeps
+{
+    ReadNow<CurrencyNotifier> currency;
+    ReadNow<ThemeModeNotifier> theme;
+    ReadNow<PrinterStatusNotifier> printerStatus;
+    ReadNow<PrinterService> usbPrinter;
+    ReadNow<BluetoothPrinter> bluetoothPrinter;
+    ReadNow<PrintingPlatform> platform;
+    // The bulk dialog's list and its CSV export.
+    ReadNow<AppDatabase> db;
+    ReadNow<ShareSheet> share;
+};
+
+// What the products screen works with, and hands to the dialogs it opens.
+struct ItemsScreenDeps
+{
+    ReadNow<AppDatabase> db;
+    std::shared_ptr<CurrencyNotifier> currency;
+    std::shared_ptr<ShopProfileNotifier> profile;
+    ProviderHandle<CategoryListWatcher> categories;
+    ProviderHandle<ItemListWatcher> items;
+    ProviderHandle<ItemCountWatcher> itemCount;
+    ProductDialogDeps product;
+    LabelPrintDeps labels;
+};

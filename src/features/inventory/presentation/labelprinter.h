@@ -1,0 +1,27 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+#include "core/database/records.h"
+#include "features/inventory/presentation/inventorydeps.h"
+#include "features/printing/domain/labelprintservice.h"
+#include "features/printing/domain/printerstatus.h"
+
+// The printer a run of labels goes to, as the printer status names it when the run starts: a
+// run that is under way keeps its printer even if the shop connects another meanwhile.
+class LabelRunPrinter
+{
+public:
+    explicit LabelRunPrinter(const LabelPrintDeps &deps);
+
+    // Prints `copies` labels of the item; a failure is thrown.
+    QCoro::Task<> print(Item item, LabelSize size, LabelBarcodeType type, QString currency, int copies) const;
+
+private:
+    PrinterStatus m_status;
+    std::shared_ptr<PrinterService> m_usb;
+    std::shared_ptr<BluetoothPrinter> m_bluetooth;
+    std::shared_ptr<PrintingPlatform> m_platform;
+};
