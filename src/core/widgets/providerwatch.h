@@ -48,6 +48,8 @@ public:
     std::shared_ptr<N> read() const { return m_container->read(*m_provider); }
     // Like read; the watcher keeps an auto-disposing value alive.
     std::shared_ptr<N> watch(QObject *watcher) const { return m_container->watch(*m_provider, watcher); }
+    // The watcher no longer keeps the value alive.
+    void unwatch(QObject *watcher) const { m_container->unwatch(*m_provider, watcher); }
     // As watchNotifier.
     void onChange(QObject *watcher, std::function<void()> onChange) const
     {

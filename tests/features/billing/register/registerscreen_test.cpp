@@ -204,7 +204,7 @@ TEST(RegisterLayout, PayButtonsStandUnderTheMethodWhenBesideItTheyWouldBeCut)
     TestShop env;
     // Narrower still, the buttons stay under the method and their content shrinks to fit.
     for (const auto &[width, stacked] : {std::pair{700, false}, std::pair{400, true}, std::pair{200, true}}) {
-        BillingPayActionsRow row(env.container());
+        BillingPayActionsRow row(registerDeps(env.container()));
         row.resize(width, 100);
         row.show();
         processEvents();
