@@ -112,7 +112,7 @@ TeamManagementDeps teamManagementDeps(ProviderContainer &c)
 
 RegisterDeps registerDeps(ProviderContainer &c)
 {
-    RegisterDeps deps{.controller = c.read(billingControllerProvider),
+    RegisterDeps deps{.controller = {c, billingControllerProvider},
                       .heldBills = c.read(heldBillsProvider),
                       .printCount = c.read(printCountProvider),
                       .printerStatus = c.read(printerStatusProvider),

@@ -31,7 +31,7 @@ BillDiscountDialog::BillDiscountDialog(const RegisterDeps &deps, QWidget *parent
     setObjectName(u"billDiscountDialog"_s);
     setWindowTitle(u"Custom discount"_s);
     setAccessibleName(u"Custom discount"_s);
-    const BillingState bill = m_deps.controller->state();
+    const BillingState bill = m_deps.controller.read()->state();
     m_subtotal = bill.subtotal();
     m_symbol = m_deps.currency->state();
 
@@ -127,19 +127,19 @@ void BillDiscountDialog::apply()
     const auto amount = amountFor(m_field->text(), m_percent, m_subtotal);
     if (!amount)
         return;
-    m_deps.controller->setDiscount(*amount);
+    m_deps.controller.read()->setDiscount(*amount);
     accept();
 }
 
 void BillDiscountDialog::clearDiscount()
 {
-    m_deps.controller->setDiscount(0);
+    m_deps.controller.read()->setDiscount(0);
     accept();
 }
 
 QCoro::Task<> showBillDiscountDialog(RegisterDeps deps, QWidget *context)
 {
-    if (deps.controller->state().items.isEmpty()) {
+    if (deps.controller.read()->state().items.isEmpty()) {
         showAppSnackBar(u"Add items before applying a discount"_s, QColor(0xFF323232), 4s);
         co_return;
     }

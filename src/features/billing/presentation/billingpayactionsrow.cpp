@@ -195,7 +195,7 @@ BillingPayActionsRow::BillingPayActionsRow(const RegisterDeps &deps, QWidget *pa
     });
 
     auto refreshLater = [this] { refresh(); };
-    connect(m_deps.controller.get(), &Notifier::changed, this, refreshLater);
+    m_deps.controller.onChange(this, refreshLater);
     connect(m_deps.paymentMethods.get(), &Notifier::changed, this, refreshLater);
     connect(m_deps.shopProfile.get(), &Notifier::changed, this, refreshLater);
     connect(m_deps.quickPayMethod.get(), &Notifier::changed, this, refreshLater);
@@ -204,7 +204,7 @@ BillingPayActionsRow::BillingPayActionsRow(const RegisterDeps &deps, QWidget *pa
 
 void BillingPayActionsRow::refresh()
 {
-    const bool hasLines = !m_deps.controller->state().items.isEmpty();
+    const bool hasLines = !m_deps.controller.read()->state().items.isEmpty();
     m_quickPay->setEnabled(hasLines);
     m_checkout->setEnabled(hasLines);
 

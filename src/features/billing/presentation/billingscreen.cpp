@@ -102,7 +102,7 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
         m_chrome->render(m_mode, m_compact);
         m_segments->render(m_mode, m_compactTab);
     };
-    connect(m_deps.controller.get(), &Notifier::changed, this, status);
+    m_deps.controller.onChange(this, status);
     connect(m_deps.printerStatus.get(), &Notifier::changed, this, status);
     connect(m_deps.heldBills.get(), &Notifier::changed, this, status);
     connect(m_deps.printCount.get(), &Notifier::changed, this, status);
@@ -329,7 +329,7 @@ QCoro::Task<> BillingScreen::loadSavedMode()
 QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
 {
     QPointer<BillingScreen> self(this);
-    auto controller = m_deps.controller;
+    auto controller = m_deps.controller.read();
     bool loaded = false;
     try {
         loaded = co_await controller->loadQuotationIntoCart(id);
@@ -358,7 +358,7 @@ void BillingScreen::quickCheckoutKey()
 {
     if (isCovered() || m_sales->isBusy())
         return;
-    const double total = m_deps.controller->state().total();
+    const double total = m_deps.controller.read()->state().total();
     if (total <= 0)
         return;
     if (m_mode == BillingMode::scanner)
@@ -371,7 +371,7 @@ void BillingScreen::checkoutKey()
 {
     if (isCovered() || m_sales->isBusy())
         return;
-    const double total = m_deps.controller->state().total();
+    const double total = m_deps.controller.read()->state().total();
     if (total <= 0)
         return;
     m_sales->openPaymentPage(total);

@@ -94,7 +94,7 @@ CartView::CartView(const RegisterDeps &deps, QWidget *parent)
               tabStopsWithin(m_payActions));
 
     auto rerender = [this] { render(); };
-    connect(m_deps.controller.get(), &Notifier::changed, this, rerender);
+    m_deps.controller.onChange(this, rerender);
     connect(m_deps.themeMode.get(), &Notifier::changed, this, rerender);
     connect(m_deps.currencyFormatter.get(), &Notifier::changed, this, rerender);
     connect(m_deps.shopProfile.get(), &Notifier::changed, this, rerender);
@@ -182,7 +182,7 @@ QWidget *CartView::buildSummary()
 
 void CartView::render()
 {
-    const BillingState &bill = m_deps.controller->state();
+    const BillingState &bill = m_deps.controller.read()->state();
     const CurrencyFormatter formatter = m_deps.currencyFormatter->state();
     const ShopProfile &shop = m_deps.shopProfile->state();
     const bool dark = m_deps.themeMode->state();
@@ -231,7 +231,7 @@ void CartView::clickZone(int row, CartRowZone zone)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    auto controller = m_deps.controller;
+    auto controller = m_deps.controller.read();
     const CartItem line = m_model->lineAt(row);
     switch (zone) {
     case CartRowZone::increase:
@@ -271,7 +271,7 @@ QCoro::Task<> CartView::showQuantityDialog(int row)
     if (!self || !entry)
         co_return;
     if (const auto quantity = RegisterEntries::positiveQuantity(*entry))
-        m_deps.controller->updateQuantity(line.item, *quantity);
+        m_deps.controller.read()->updateQuantity(line.item, *quantity);
 }
 
 QCoro::Task<> CartView::showPriceDialog(int row)
@@ -292,7 +292,7 @@ QCoro::Task<> CartView::showPriceDialog(int row)
         co_return;
     const auto price = RegisterEntries::price(*entry);
     // A price the bill cannot hold (not a number, negative, beyond 99,999,999.99) is said, not dropped.
-    if (!price || !m_deps.controller->overridePrice(line.item, *price))
+    if (!price || !m_deps.controller.read()->overridePrice(line.item, *price))
         showAppSnackBar(u"✗ Invalid price: "_s + entry->trimmed(), MessageColors::danger, 4s);
 }
 

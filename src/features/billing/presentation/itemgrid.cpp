@@ -235,7 +235,7 @@ void ItemGrid::addRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    m_deps.controller->addItem(m_model->itemAt(row));
+    m_deps.controller.read()->addItem(m_model->itemAt(row));
 }
 
 void ItemGrid::resizeEvent(QResizeEvent *event)

@@ -113,7 +113,7 @@ QuickEntryView::QuickEntryView(const RegisterDeps &deps, QWidget *parent)
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { addItemFromList(index.row()); });
 
     auto onBill = [this, delegate] {
-        const BillingState &bill = m_deps.controller->state();
+        const BillingState &bill = m_deps.controller.read()->state();
         QSet<qint64> ids;
         for (const CartItem &line : bill.items)
             ids.insert(line.item.id);
@@ -124,7 +124,7 @@ QuickEntryView::QuickEntryView(const RegisterDeps &deps, QWidget *parent)
             resetAfterCartClear();
         m_hadLines = hasLines;
     };
-    connect(m_deps.controller.get(), &Notifier::changed, this, onBill);
+    m_deps.controller.onChange(this, onBill);
     auto onLook = [this, delegate] {
         delegate->symbol = m_deps.currency->state();
         delegate->dark = m_deps.themeMode->state();
@@ -261,7 +261,7 @@ void QuickEntryView::handleQuantity(const QString &text)
     if (!trimmed.isEmpty()) {
         bool ok = false;
         quantity = trimmed.toLongLong(&ok);
-        auto controller = m_deps.controller;
+        auto controller = m_deps.controller.read();
         if (!ok || quantity <= 0 || (m_pendingItem && quantity > controller->unitsLeftFor(*m_pendingItem))) {
             showFeedback(u"✗ Invalid quantity: \""_s + text + u"\""_s, false);
             m_entry->setFocus();
@@ -272,7 +272,7 @@ void QuickEntryView::handleQuantity(const QString &text)
         return;
     const Item item = *m_pendingItem;
     // Refused (a checkout runs, or the same item a moment ago): the item stays pending.
-    if (!m_deps.controller->addItemUnits(item, quantity)) {
+    if (!m_deps.controller.read()->addItemUnits(item, quantity)) {
         m_entry->setFocus();
         return;
     }
@@ -289,7 +289,7 @@ void QuickEntryView::addItemFromList(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const Item item = m_model->itemAt(row);
-    if (m_deps.controller->addItem(item))
+    if (m_deps.controller.read()->addItem(item))
         showFeedback(u"✓ "_s + item.name + u" added"_s, true);
     m_entry->setFocus();
 }

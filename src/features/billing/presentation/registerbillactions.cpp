@@ -41,7 +41,7 @@ RegisterBillActions::RegisterBillActions(const RegisterDeps &deps, QWidget *regi
 
 QCoro::Task<> RegisterBillActions::holdCurrentBill()
 {
-    auto controller = m_deps.controller;
+    auto controller = m_deps.controller.read();
     const BillingState bill = controller->state();
     if (bill.items.isEmpty()) {
         showAppSnackBar(u"Cart is empty, nothing to hold"_s, MessageColors::warning, 4s);
@@ -138,7 +138,7 @@ QCoro::Task<> RegisterBillActions::showRecallDialog()
         const QString label = held->state().at(row).label;
         // A recall the engine refuses keeps the held bill: it says nothing while a checkout runs,
         // and names the line when one cannot be on a bill.
-        const auto controller = m_deps.controller;
+        const auto controller = m_deps.controller.read();
         if (!controller->recallHeldBill(row)) {
             if (const QString refused = controller->lastRefusedLine(); !refused.isEmpty())
                 showAppSnackBar(u"Could not recall \""_s + label + u"\". "_s + refused, MessageColors::danger, 4s);
@@ -163,7 +163,7 @@ QCoro::Task<> RegisterBillActions::showRecallDialog()
 
 QCoro::Task<> RegisterBillActions::showVoidConfirmation()
 {
-    auto controller = m_deps.controller;
+    auto controller = m_deps.controller.read();
     const qsizetype lines = controller->state().items.size();
     if (lines == 0) {
         showAppSnackBar(u"Cart is already empty"_s, MessageColors::danger, 4s);
@@ -182,7 +182,7 @@ QCoro::Task<> RegisterBillActions::showVoidConfirmation()
 
 QCoro::Task<> RegisterBillActions::showEstimateOptions()
 {
-    const BillingState bill = m_deps.controller->state();
+    const BillingState bill = m_deps.controller.read()->state();
     auto *dialog = new QDialog(m_page);
     dialog->setObjectName(u"estimateSheet"_s);
     dialog->setWindowTitle(u"Estimates"_s);

@@ -35,11 +35,12 @@ class ThemeModeNotifier;
 struct ScannerListenerHook;
 
 // What the register and its parts work with, bound where its route is built. The holders live for
-// the whole run; what a restore or a release replaces (repositories, catalogue watchers, printers,
-// the selected table) is reached afresh on each use through a getter or a handle.
+// the whole run; what a restore or a release replaces (the open bill, which a restore builds again
+// on the new file, repositories, catalogue watchers, printers, the selected table) is reached
+// afresh on each use through a handle or a getter.
 struct RegisterDeps
 {
-    std::shared_ptr<BillingController> controller;
+    ProviderHandle<BillingController> controller;
     std::shared_ptr<HeldBillsNotifier> heldBills;
     std::shared_ptr<PrintCountNotifier> printCount;
     std::shared_ptr<PrinterStatusNotifier> printerStatus;

@@ -112,12 +112,12 @@ QCoro::Task<> RegisterSales::openPaymentPage(double total, std::optional<QString
 
 bool RegisterSales::isBusy() const
 {
-    return m_running || m_deps.controller->state().isProcessing;
+    return m_running || m_deps.controller.read()->state().isProcessing;
 }
 
 QCoro::Task<> RegisterSales::quickCheckout()
 {
-    const double total = m_deps.controller->state().total();
+    const double total = m_deps.controller.read()->state().total();
     if (total <= 0)
         co_return;
     std::optional<QString> method;
@@ -150,7 +150,7 @@ void RegisterSales::wirePayActions(BillingPayActionsRow *row)
     row->onCheckout = [self] {
         if (!self || self->isBusy())
             return;
-        const double total = self->m_deps.controller->state().total();
+        const double total = self->m_deps.controller.read()->state().total();
         self->openPaymentPage(total);
     };
 }

@@ -37,7 +37,7 @@ QCoro::Task<> RegisterScans::handleScan(QString code)
         co_return;
     QPointer<RegisterScans> self(this);
     auto resolver = m_deps.barcodes();
-    auto controller = m_deps.controller;
+    auto controller = m_deps.controller.read();
     std::optional<Item> local;
     try {
         local = co_await resolver->findLocalItem(code);

@@ -42,7 +42,7 @@ void RegisterSegments::render(BillingMode mode, int tab)
 {
     const AppColors c = AppTheme::colors(m_deps.themeMode->state());
     const QColor accent = AppTheme::primaryOf(this);
-    const BillingState &bill = m_deps.controller->state();
+    const BillingState &bill = m_deps.controller.read()->state();
     const qint64 quantity = bill.totalQuantity();
     QString first;
     QString second;

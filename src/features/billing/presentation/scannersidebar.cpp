@@ -115,7 +115,7 @@ ScannerSidebar::ScannerSidebar(const RegisterDeps &deps, QWidget *parent) : QWid
     });
 
     auto rerender = [this] { render(); };
-    connect(m_deps.controller.get(), &Notifier::changed, this, rerender);
+    m_deps.controller.onChange(this, rerender);
     connect(m_deps.currency.get(), &Notifier::changed, this, rerender);
     connect(m_deps.shopProfile.get(), &Notifier::changed, this, rerender);
     render();
@@ -123,7 +123,7 @@ ScannerSidebar::ScannerSidebar(const RegisterDeps &deps, QWidget *parent) : QWid
 
 void ScannerSidebar::render()
 {
-    const BillingState &bill = m_deps.controller->state();
+    const BillingState &bill = m_deps.controller.read()->state();
     const ShopProfile &shop = m_deps.shopProfile->state();
     const QString symbol = m_deps.currency->state();
     auto money = [&symbol](double amount) -> QString { return symbol + QString::number(amount, 'f', 2); };

@@ -121,7 +121,7 @@ ScannerView::ScannerView(const RegisterDeps &deps, QWidget *parent)
         m_lines->setSymbol(symbol);
         render();
     };
-    connect(m_deps.controller.get(), &Notifier::changed, this, onChange);
+    m_deps.controller.onChange(this, onChange);
     connect(m_deps.currency.get(), &Notifier::changed, this, onChange);
     onChange();
     loadItems();
@@ -201,7 +201,7 @@ QCoro::Task<> ScannerView::handleSubmit(QString text)
         co_return;
     QPointer<ScannerView> self(this);
     auto resolver = m_deps.barcodes();
-    auto controller = m_deps.controller;
+    auto controller = m_deps.controller.read();
     std::optional<Item> local;
     try {
         local = co_await resolver->findLocalItem(text);
@@ -243,14 +243,14 @@ void ScannerView::addItemAndClear(int suggestionRow)
 {
     if (suggestionRow < 0 || suggestionRow >= m_suggestionModel->rowCount())
         return;
-    m_deps.controller->addItem(m_suggestionModel->itemAt(suggestionRow));
+    m_deps.controller.read()->addItem(m_suggestionModel->itemAt(suggestionRow));
     m_field->clear();
     m_field->setFocus();
 }
 
 void ScannerView::render()
 {
-    const BillingState &bill = m_deps.controller->state();
+    const BillingState &bill = m_deps.controller.read()->state();
     m_lines->setLines(bill.items);
     m_body->setCurrentIndex(bill.items.isEmpty() ? 0 : 1);
 }
@@ -259,7 +259,7 @@ void ScannerView::tableClicked(const QModelIndex &index, const QPoint &pos)
 {
     if (!index.isValid())
         return;
-    auto controller = m_deps.controller;
+    auto controller = m_deps.controller.read();
     const CartItem line = m_lines->lineAt(index.row());
     if (index.column() == CartLinesModel::remove) {
         controller->removeItem(line.item);
@@ -309,7 +309,7 @@ bool ScannerView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == m_table && plain && m_table->currentIndex().isValid()) {
-            auto controller = m_deps.controller;
+            auto controller = m_deps.controller.read();
             const CartItem line = m_lines->lineAt(m_table->currentIndex().row());
             if (key->key() == Qt::Key_Plus) {
                 controller->addItem(line.item);

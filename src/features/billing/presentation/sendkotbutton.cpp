@@ -32,7 +32,7 @@ SendKotButton::SendKotButton(const RegisterDeps &deps, QWidget *parent) : QWidge
         u"QPushButton { background: #ED8936; color: white; border-radius: 10px; padding: 3px 10px; font-weight: 600; }"_s);
     row->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { send(); });
-    connect(m_deps.controller.get(), &Notifier::changed, this, [this] { render(); });
+    m_deps.controller.onChange(this, [this] { render(); });
     connect(m_deps.appLanguage.get(), &Notifier::changed, this, [this] { render(); });
     connect(m_deps.kotEnabled.get(), &Notifier::changed, this, [this] { render(); });
     render();
@@ -41,7 +41,7 @@ SendKotButton::SendKotButton(const RegisterDeps &deps, QWidget *parent) : QWidge
 void SendKotButton::render()
 {
     const bool enabled = m_deps.kotEnabled->state();
-    const bool hasLines = !m_deps.controller->state().items.isEmpty();
+    const bool hasLines = !m_deps.controller.read()->state().items.isEmpty();
     setViewShown(this, enabled && hasLines);
     const QString tip = AppStrings::t(m_deps.appLanguage->state(), u"send_kot"_s);
     m_button->setToolTip(tip);
@@ -51,7 +51,7 @@ void SendKotButton::render()
 QCoro::Task<> SendKotButton::send()
 {
     QPointer<SendKotButton> self = this;
-    const QList<TicketLine> lines = ticketLines(m_deps.controller->state().items);
+    const QList<TicketLine> lines = ticketLines(m_deps.controller.read()->state().items);
     const std::optional<DiningTable> table = m_deps.selectedTable()->state();
     const std::optional<QString> tableName = table ? std::optional(table->name) : std::nullopt;
     auto printer = m_deps.kotPrinter();
