@@ -18,12 +18,14 @@
 #include <memory>
 
 #include "widgetsbenchmain.h"
+#include "app/screendeps.h"
 #include "core/database/appdatabase.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingmode.h"
 #include "features/billing/presentation/billingscreen.h"
+#include "features/billing/presentation/registerdeps.h"
 #include "features/billing/presentation/cartview.h"
 #include "features/billing/presentation/itemgrid.h"
 #include "features/billing/presentation/quickentryview.h"
@@ -56,7 +58,7 @@ struct Shop
     }
     void open()
     {
-        screen = std::make_unique<BillingScreen>(env->container());
+        screen = std::make_unique<BillingScreen>(registerDeps(env->container()));
         screen->resize(1280, 800);
         screen->show();
     }

@@ -78,7 +78,7 @@ QList<RouteDefinition> appRoutes()
     using C = ProviderContainer &;
     return {
         {u"/dashboard"_s, true, [](C c, M) { return new DashboardScreen(dashboardScreenDeps(c)); }},
-        {u"/billing"_s, true, [](C c, M m) { return new BillingScreen(c, RouteArgs::quotationId(m)); }},
+        {u"/billing"_s, true, [](C c, M m) { return new BillingScreen(registerDeps(c), RouteArgs::quotationId(m)); }},
         {u"/items"_s, true, [](C c, M) { return new ItemsScreen(itemsScreenDeps(c)); }},
         {u"/reports"_s, true, [](C c, M) { return new ReportsScreen(reportsDeps(c)); }},
         {u"/quotations"_s, true, [](C c, M) { return new QuotationsListScreen(quotationsListScreenDeps(c)); }},

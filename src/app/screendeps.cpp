@@ -6,8 +6,10 @@
 #include "core/platform/filepicker.h"
 #include "core/platform/printingplatform.h"
 #include "core/platform/pathprovider.h"
+#include "core/platform/preferences.h"
 #include "core/platform/sharesheet.h"
 #include "core/platform/urllauncher.h"
+#include "core/state/applanguage.h"
 #include "core/state/currency.h"
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
@@ -15,17 +17,29 @@
 #include "core/state/thememode.h"
 #include "core/widgets/shopprofilesaver.h"
 #include "features/billing/data/billrepository.h"
+#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/domain/quickpay.h"
 #include "features/billing/domain/registerprinting.h"
+#include "features/billing/presentation/billingtableviews.h"
+#include "features/billing/presentation/billingviewwiring.h"
+#include "features/billing/presentation/checkoutscreen.h"
+#include "features/billing/presentation/registerdeps.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/customers/presentation/customerscreensdeps.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
 #include "features/inventory/data/itemimageremoteapi.h"
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemlookuprepository.h"
+#include "features/inventory/data/openfoodfactsapi.h"
+#include "features/inventory/domain/barcoderesolution.h"
 #include "features/inventory/presentation/inventorydeps.h"
 #include "features/printing/domain/bluetoothprinter.h"
+#include "features/printing/domain/kotprinting.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/printsettings.h"
+#include "features/printing/presentation/scannerlistener.h"
 #include "features/quotations/data/quotationrepository.h"
 #include "features/quotations/presentation/createestimatescreen.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
@@ -129,4 +143,46 @@ ItemsScreenDeps itemsScreenDeps(ProviderContainer &c)
             {c, totalItemCountProvider},
             productDialogDeps(c),
             labelPrintDeps(c)};
+
+RegisterDeps registerDeps(ProviderContainer &c)
+{
+    RegisterDeps deps{.controller = {c, billingControllerProvider},
+                      .heldBills = c.read(heldBillsProvider),
+                      .printCount = c.read(printCountProvider),
+                      .printerStatus = c.read(printerStatusProvider),
+                      .quickPayMethod = c.read(billingQuickPayMethodProvider),
+                      .selectedCustomer = c.read(selectedBillingCustomerProvider),
+                      .customerModuleVisible = c.read(customerModuleVisibleProvider),
+                      .themeMode = c.read(themeModeProvider),
+                      .currency = c.read(currencyProvider),
+                      .currencyFormatter = c.read(currencyFormatterProvider),
+                      .shopProfile = c.read(shopProfileProvider),
+                      .paymentMethods = c.read(paymentMethodsProvider),
+                      .kotEnabled = c.read(kotEnabledProvider),
+                      .appLanguage = c.read(appLanguageProvider),
+                      .preferences = c.read(preferencesProvider),
+                      .scannerListenerHook = c.read(scannerListenerHookProvider),
+                      .printing = readerOf(c, registerPrintingProvider),
+                      .items = readerOf(c, itemLookupRepositoryProvider),
+                      .bills = readerOf(c, billRepositoryProvider),
+                      .barcodes = readerOf(c, barcodeResolverProvider),
+                      .productLookup = readerOf(c, openFoodFactsApiProvider),
+                      .kotPrinter = readerOf(c, kotPrinterProvider),
+                      .selectedTable = readerOf(c, selectedBillingTableProvider),
+                      .searchQuery = {c, billingSearchQueryProvider},
+                      .categories = {c, allCategoriesProvider},
+                      .itemsInCategory = [&c](std::optional<qint64> id) {
+                          return ProviderHandle<ItemListWatcher>(c, itemsByCategoryProvider(id));
+                      }};
+    deps.saleServices = [&c] { return saleServicesOf(c); };
+    deps.quickPay = [&c](std::shared_ptr<SaleHost> host, QString method) {
+        return performBillingQuickPay(saleServicesOf(c), std::move(host), std::move(method));
+    };
+    deps.openCheckout = [&c](QWidget *from, double total, std::optional<QString> method) {
+        return CheckoutScreen::open(checkoutScreenDeps(c), from, total, std::move(method));
+    };
+    deps.tableAndCustomerControls = [&c](bool compact, bool fillWidth, QWidget *parent) -> QWidget * {
+        return new BillingTableAndCustomerControls(billingTableControlsDeps(c), compact, fillWidth, parent);
+    };
+    return deps;
 }

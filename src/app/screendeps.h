@@ -25,6 +25,7 @@ struct LabelPrintDeps;
 struct ProductDialogDeps;
 struct QuotationsListScreenDeps;
 struct ReportsDeps;
+struct RegisterDeps;
 struct ReturnsScreenDeps;
 struct SettingsScreenDeps;
 
@@ -45,3 +46,7 @@ ShopProfileScreenDeps shopProfileScreenDeps(ProviderContainer &c);
 TeamManagementDeps teamManagementDeps(ProviderContainer &c);
 // The update check and what the version card and the update dialog open and show.
 AppUpdateDeps appUpdateDeps(ProviderContainer &c);
+
+// The register's: the app-wide holders of the open bill, the shop and the printer, with getters for
+// what a restore replaces.
+RegisterDeps registerDeps(ProviderContainer &c);

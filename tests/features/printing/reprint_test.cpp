@@ -8,6 +8,7 @@
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
+#include "features/billing/presentation/noprinterregisterprinting.h"
 #include "features/billing/presentation/registerprintactions.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/printing/domain/printerstatus.h"
@@ -53,7 +54,8 @@ struct ReprintEnv : TestShop
     {
         bool done = false;
         auto run = [&]() -> QCoro::Task<> {
-            co_await RegisterPrintActions::reprintBill(&view, container(), billId);
+            const RegisterPrintServices services = registerPrintServices(container());
+            co_await RegisterPrintActions::reprintBill(&view, services, billId);
             done = true;
         };
         auto task = run();
@@ -141,11 +143,11 @@ TEST(Reprint, WithoutModificationNoPrinterOrBills)
     env.reprint(id, nullptr);
     EXPECT_TRUE(env.shows(u"No printer connected. Please connect a printer first."_s))
         << env.messenger.currentMessage().toStdString();
-    await(RegisterPrintActions::openCashDrawer(&env.view, env.container()));
+    await(RegisterPrintActions::openCashDrawer(&env.view, registerPrintServices(env.container())));
     EXPECT_TRUE(env.shows(u"No printer connected. Connect a printer to open the drawer."_s))
         << env.messenger.currentMessage().toStdString();
 
     ReprintEnv empty;
-    await(RegisterPrintActions::printLastBill(&empty.view, empty.container()));
+    await(RegisterPrintActions::printLastBill(&empty.view, registerPrintServices(empty.container())));
     EXPECT_TRUE(empty.shows(u"No bills to print yet."_s)) << empty.messenger.currentMessage().toStdString();
 }

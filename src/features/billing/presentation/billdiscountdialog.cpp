@@ -25,15 +25,15 @@ constexpr int amountChips[] = {10, 20, 50, 100, 200};
 constexpr int percentChips[] = {5, 10, 15, 20, 25};
 } // namespace
 
-BillDiscountDialog::BillDiscountDialog(ProviderContainer &container, QWidget *parent)
-    : QDialog(parent), m_container(container), m_field(new QLineEdit(this))
+BillDiscountDialog::BillDiscountDialog(const RegisterDeps &deps, QWidget *parent)
+    : QDialog(parent), m_deps(deps), m_field(new QLineEdit(this))
 {
     setObjectName(u"billDiscountDialog"_s);
     setWindowTitle(u"Custom discount"_s);
     setAccessibleName(u"Custom discount"_s);
-    const BillingState bill = m_container.read(billingControllerProvider)->state();
+    const BillingState bill = m_deps.controller.read()->state();
     m_subtotal = bill.subtotal();
-    m_symbol = m_container.read(currencyProvider)->state();
+    m_symbol = m_deps.currency->state();
 
     auto *column = new QVBoxLayout(this);
     auto *title = new QLabel(u"Custom discount"_s, this);
@@ -127,23 +127,23 @@ void BillDiscountDialog::apply()
     const auto amount = amountFor(m_field->text(), m_percent, m_subtotal);
     if (!amount)
         return;
-    m_container.read(billingControllerProvider)->setDiscount(*amount);
+    m_deps.controller.read()->setDiscount(*amount);
     accept();
 }
 
 void BillDiscountDialog::clearDiscount()
 {
-    m_container.read(billingControllerProvider)->setDiscount(0);
+    m_deps.controller.read()->setDiscount(0);
     accept();
 }
 
-QCoro::Task<> showBillDiscountDialog(ProviderContainer &container, QWidget *context)
+QCoro::Task<> showBillDiscountDialog(RegisterDeps deps, QWidget *context)
 {
-    if (container.read(billingControllerProvider)->state().items.isEmpty()) {
+    if (deps.controller.read()->state().items.isEmpty()) {
         showAppSnackBar(u"Add items before applying a discount"_s, QColor(0xFF323232), 4s);
         co_return;
     }
-    auto *dialog = new BillDiscountDialog(container, context);
+    auto *dialog = new BillDiscountDialog(deps, context);
     DialogDisposal disposal{dialog};
     co_await runRegisterDialog(dialog);
 }

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-class ProviderContainer;
+#include "features/billing/presentation/registerdeps.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -16,7 +17,7 @@ class BillDiscountDialog : public QDialog
 {
     Q_OBJECT
 public:
-    BillDiscountDialog(ProviderContainer &container, QWidget *parent);
+    BillDiscountDialog(const RegisterDeps &deps, QWidget *parent);
 
     QLineEdit *field() const { return m_field; }
     bool percentMode() const { return m_percent; }
@@ -29,7 +30,7 @@ private:
     void apply();
     void clearDiscount();
 
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     double m_subtotal;
     QString m_symbol;
     bool m_percent = false;
@@ -41,4 +42,4 @@ private:
 
 // Opens the dialog over `context` (or only says "Add items before applying a discount" for an
 // empty bill) and completes when it closes.
-QCoro::Task<> showBillDiscountDialog(ProviderContainer &container, QWidget *context);
+QCoro::Task<> showBillDiscountDialog(RegisterDeps deps, QWidget *context);

@@ -23,8 +23,6 @@
 
 #include <algorithm>
 
-#include "features/billing/presentation/billingcustomerviews.h"
-#include "features/billing/presentation/billingcustomerwiring.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
@@ -36,8 +34,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-BillingCustomerBar::BillingCustomerBar(ProviderContainer &container, bool compact, bool fillWidth, QWidget *parent)
-    : QWidget(parent), m_container(container), m_compact(compact), m_fillWidth(fillWidth)
+BillingCustomerBar::BillingCustomerBar(BillingCustomerBarDeps deps, bool compact, bool fillWidth, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_compact(compact), m_fillWidth(fillWidth)
 {
     setObjectName(u"billingCustomerBar"_s);
     auto *row = new QHBoxLayout(this);
@@ -46,32 +44,30 @@ BillingCustomerBar::BillingCustomerBar(ProviderContainer &container, bool compac
     m_chip = new QPushButton(this);
     m_chip->setObjectName(u"customerBarChip"_s);
     m_chip->setSizePolicy(fillWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(m_chip, &QPushButton::clicked, this,
-            [this] { showBillingCustomerPicker(billingCustomerDeps(m_container), this); });
+    connect(m_chip, &QPushButton::clicked, this, [this] { m_deps.pickCustomer(this); });
     m_detach = new QToolButton(this);
     m_detach->setObjectName(u"customerBarDetach"_s);
     m_detach->setText(u"✕"_s);
     m_detach->setToolTip(u"Remove contact"_s);
     m_detach->setAccessibleName(u"Remove contact"_s);
-    connect(m_detach, &QToolButton::clicked, this,
-            [this] { m_container.read(selectedBillingCustomerProvider)->setState(std::nullopt); });
+    connect(m_detach, &QToolButton::clicked, this, [this] { m_deps.selectedCustomer->setState(std::nullopt); });
     row->addWidget(m_chip, 1);
     row->addWidget(m_detach);
     if (!fillWidth)
         setMaximumWidth(compact ? 160 : 220);
-    watchNotifier(container, customerModuleVisibleProvider, this, [this] { render(); });
-    watchNotifier(container, selectedBillingCustomerProvider, this, [this] { render(); });
-    watchNotifier(container, themeModeProvider, this, [this] { render(); });
+    connect(m_deps.customerModuleVisible.get(), &Notifier::changed, this, [this] { render(); });
+    connect(m_deps.selectedCustomer.get(), &Notifier::changed, this, [this] { render(); });
+    connect(m_deps.themeMode.get(), &Notifier::changed, this, [this] { render(); });
     render();
 }
 
 void BillingCustomerBar::render()
 {
-    const bool shown = m_container.read(customerModuleVisibleProvider)->state();
+    const bool shown = m_deps.customerModuleVisible->state();
     setViewShown(this, shown);
     if (!shown)
         return;
-    const auto customer = m_container.read(selectedBillingCustomerProvider)->state();
+    const auto customer = m_deps.selectedCustomer->state();
     // The compact chip is at most 160 wide: a smaller text keeps "Select contact" whole in it.
     const QString padding = m_compact ? u"4px 8px; font-size: 15px"_s : u"6px 12px"_s;
     if (customer) {

@@ -2,9 +2,27 @@
 
 #include <QWidget>
 
-class ProviderContainer;
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+#include "features/billing/domain/billingproviders.h"
+
+class CustomerModuleNotifier;
 class QPushButton;
 class QToolButton;
+class ThemeModeNotifier;
+
+// What the customer chip works with: the bill's customer, whether customers are shown, the look,
+// and the picker sheet it opens over a view.
+struct BillingCustomerBarDeps
+{
+    std::shared_ptr<SelectedBillingCustomerNotifier> selectedCustomer;
+    std::shared_ptr<CustomerModuleNotifier> customerModuleVisible;
+    std::shared_ptr<ThemeModeNotifier> themeMode;
+    std::function<QCoro::Task<>(QWidget *context)> pickCustomer;
+};
 
 // The register's chip for the customer of the open bill: "Select contact", or the customer's name
 // with a mark that detaches them; a click opens the picker sheet. Takes no space while the customer
@@ -13,12 +31,12 @@ class BillingCustomerBar : public QWidget
 {
     Q_OBJECT
 public:
-    BillingCustomerBar(ProviderContainer &container, bool compact, bool fillWidth, QWidget *parent = nullptr);
+    BillingCustomerBar(BillingCustomerBarDeps deps, bool compact, bool fillWidth, QWidget *parent = nullptr);
 
 private:
     void render();
 
-    ProviderContainer &m_container;
+    BillingCustomerBarDeps m_deps;
     bool m_compact;
     bool m_fillWidth;
     QPushButton *m_chip = nullptr;

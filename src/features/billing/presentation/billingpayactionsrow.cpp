@@ -148,14 +148,14 @@ private:
 
 } // namespace
 
-QStringList quickPayMethodChoices(ProviderContainer &container)
+QStringList quickPayMethodChoices(const RegisterDeps &deps)
 {
-    return withRegionalPaymentMethods(paymentMethodsForChoice(container.read(paymentMethodsProvider)->state()),
-                                      container.read(shopProfileProvider)->state().country);
+    return withRegionalPaymentMethods(paymentMethodsForChoice(deps.paymentMethods->state()),
+                                      deps.shopProfile->state().country);
 }
 
-BillingPayActionsRow::BillingPayActionsRow(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_methods(new QComboBox(this)),
+BillingPayActionsRow::BillingPayActionsRow(const RegisterDeps &deps, QWidget *parent)
+    : QWidget(parent), m_deps(deps), m_methods(new QComboBox(this)),
       m_quickPay(new PayButton(u"Quick pay"_s, u"bolt"_s, u"F9"_s, true, this)),
       m_checkout(new PayButton(u"Checkout"_s, u"shopping_cart"_s, u"F12"_s, false, this)), m_grid(new QGridLayout(this))
 {
@@ -183,11 +183,11 @@ BillingPayActionsRow::BillingPayActionsRow(ProviderContainer &container, QWidget
     connect(m_methods, &QComboBox::activated, this, [this](int index) {
         const QString method = m_methods->itemText(index);
         if (!method.isEmpty())
-            m_container.read(billingQuickPayMethodProvider)->setState(method);
+            m_deps.quickPayMethod->setState(method);
     });
     connect(m_quickPay, &QPushButton::clicked, this, [this] {
         if (onQuickPay)
-            onQuickPay(m_container.read(billingQuickPayMethodProvider)->state());
+            onQuickPay(m_deps.quickPayMethod->state());
     });
     connect(m_checkout, &QPushButton::clicked, this, [this] {
         if (onCheckout)
@@ -195,21 +195,21 @@ BillingPayActionsRow::BillingPayActionsRow(ProviderContainer &container, QWidget
     });
 
     auto refreshLater = [this] { refresh(); };
-    watchNotifier(m_container, billingControllerProvider, this, refreshLater);
-    watchNotifier(m_container, paymentMethodsProvider, this, refreshLater);
-    watchNotifier(m_container, shopProfileProvider, this, refreshLater);
-    watchNotifier(m_container, billingQuickPayMethodProvider, this, refreshLater);
+    m_deps.controller.onChange(this, refreshLater);
+    connect(m_deps.paymentMethods.get(), &Notifier::changed, this, refreshLater);
+    connect(m_deps.shopProfile.get(), &Notifier::changed, this, refreshLater);
+    connect(m_deps.quickPayMethod.get(), &Notifier::changed, this, refreshLater);
     refresh();
 }
 
 void BillingPayActionsRow::refresh()
 {
-    const bool hasLines = !m_container.read(billingControllerProvider)->state().items.isEmpty();
+    const bool hasLines = !m_deps.controller.read()->state().items.isEmpty();
     m_quickPay->setEnabled(hasLines);
     m_checkout->setEnabled(hasLines);
 
-    const QStringList methods = quickPayMethodChoices(m_container);
-    const QString chosen = m_container.read(billingQuickPayMethodProvider)->state();
+    const QStringList methods = quickPayMethodChoices(m_deps);
+    const QString chosen = m_deps.quickPayMethod->state();
     const QSignalBlocker block(m_methods);
     QStringList current;
     for (int i = 0; i < m_methods->count(); ++i)
@@ -225,7 +225,7 @@ void BillingPayActionsRow::refresh()
         m_rematchScheduled = true;
         QTimer::singleShot(0, this, [this, methods] {
             m_rematchScheduled = false;
-            m_container.read(billingQuickPayMethodProvider)->setState(matchPaymentMethodToList(methods, u"cash"_s));
+            m_deps.quickPayMethod->setState(matchPaymentMethodToList(methods, u"cash"_s));
         });
     }
 }

@@ -6,14 +6,15 @@
 
 #include <functional>
 
-class ProviderContainer;
+#include "features/billing/presentation/registerdeps.h"
+
 class QComboBox;
 class QGridLayout;
 class QPushButton;
 
 // The shown payment methods: the shop's (or the default list while they load or failed), with
 // "UPI" appended for a shop in India that lacks it.
-QStringList quickPayMethodChoices(ProviderContainer &container);
+QStringList quickPayMethodChoices(const RegisterDeps &deps);
 
 // The pay actions under the bill's totals: the quick-pay method, "Quick pay" (F9) and "Checkout"
 // (F12). Both buttons work while the bill has lines; the register says what they do. Where the
@@ -22,7 +23,7 @@ class BillingPayActionsRow : public QWidget
 {
     Q_OBJECT
 public:
-    BillingPayActionsRow(ProviderContainer &container, QWidget *parent = nullptr);
+    BillingPayActionsRow(const RegisterDeps &deps, QWidget *parent = nullptr);
 
     std::function<void(const QString &method)> onQuickPay;
     std::function<void()> onCheckout;
@@ -40,7 +41,7 @@ private:
     void refresh();
     void arrange(bool stacked);
 
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QComboBox *m_methods;
     QPushButton *m_quickPay;
     QPushButton *m_checkout;

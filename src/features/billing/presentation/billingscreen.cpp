@@ -37,15 +37,15 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-BillingScreen::BillingScreen(ProviderContainer &container, std::optional<qint64> quotationId, QWidget *parent)
-    : QWidget(parent), m_container(container), m_quotationId(quotationId)
+BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quotationId, QWidget *parent)
+    : QWidget(parent), m_deps(deps), m_quotationId(quotationId)
 {
     setObjectName(u"billingScreen"_s);
     setAccessibleName(u"Register"_s);
     setFocusPolicy(Qt::StrongFocus);
-    m_sales = new RegisterSales(m_container, this);
-    m_actions = new RegisterBillActions(m_container, this);
-    m_chrome = new RegisterChrome(m_container, this, m_actions);
+    m_sales = new RegisterSales(m_deps, this);
+    m_actions = new RegisterBillActions(m_deps, this);
+    m_chrome = new RegisterChrome(m_deps, this, m_actions);
     connect(m_chrome, &RegisterChrome::modeChosen, this, &BillingScreen::setMode);
 
     auto *column = new QVBoxLayout(this);
@@ -57,7 +57,7 @@ BillingScreen::BillingScreen(ProviderContainer &container, std::optional<qint64>
     auto *workColumn = new QVBoxLayout(m_work);
     workColumn->setContentsMargins(0, 0, 0, 0);
     workColumn->setSpacing(8);
-    m_segments = new RegisterSegments(m_container, m_work);
+    m_segments = new RegisterSegments(m_deps, m_work);
     connect(m_segments, &RegisterSegments::chosen, this, &BillingScreen::setCompactTab);
     workColumn->addWidget(m_segments);
     m_compactStack = new QStackedWidget(m_work);
@@ -74,7 +74,7 @@ BillingScreen::BillingScreen(ProviderContainer &container, std::optional<qint64>
     column->addWidget(m_chrome->statusBar());
 
     QPointer<BillingScreen> guard(this);
-    m_scans = new RegisterScans(m_container, this, [guard] { return !guard || guard->isCovered(); });
+    m_scans = new RegisterScans(m_deps, this, [guard] { return !guard || guard->isCovered(); });
 
     // The keys answer wherever the keyboard is in the window while the register is the page shown
     // (a shortcut of a hidden widget never fires); a dialog or a page over it covers them.
@@ -89,7 +89,7 @@ BillingScreen::BillingScreen(ProviderContainer &container, std::optional<qint64>
     bind(QKeySequence(Qt::ControlModifier | Qt::Key_P), &BillingScreen::printLastKey, u"keyCtrlP"_s);
     bind(QKeySequence(Qt::AltModifier | Qt::Key_D), &BillingScreen::cashDrawerKey, u"keyAltD"_s);
 
-    auto hook = m_container.read(scannerListenerHookProvider);
+    auto hook = m_deps.scannerListenerHook;
     if (hook->install) {
         QPointer<BillingScreen> self(this);
         hook->install(this, [self](const QString &code) {
@@ -102,12 +102,12 @@ BillingScreen::BillingScreen(ProviderContainer &container, std::optional<qint64>
         m_chrome->render(m_mode, m_compact);
         m_segments->render(m_mode, m_compactTab);
     };
-    watchNotifier(m_container, billingControllerProvider, this, status);
-    watchNotifier(m_container, printerStatusProvider, this, status);
-    watchNotifier(m_container, heldBillsProvider, this, status);
-    watchNotifier(m_container, printCountProvider, this, status);
-    watchNotifier(m_container, themeModeProvider, this, status);
-    watchNotifier(m_container, currencyFormatterProvider, this, status);
+    m_deps.controller.onChange(this, status);
+    connect(m_deps.printerStatus.get(), &Notifier::changed, this, status);
+    connect(m_deps.heldBills.get(), &Notifier::changed, this, status);
+    connect(m_deps.printCount.get(), &Notifier::changed, this, status);
+    connect(m_deps.themeMode.get(), &Notifier::changed, this, status);
+    connect(m_deps.currencyFormatter.get(), &Notifier::changed, this, status);
 
     buildPanes();
     m_compact = width() < compactBelow;
@@ -120,7 +120,7 @@ BillingScreen::BillingScreen(ProviderContainer &container, std::optional<qint64>
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
-        self->m_container.read(printerStatusProvider)->ensureUsbSessionActive();
+        self->m_deps.printerStatus->ensureUsbSessionActive();
         if (self->m_quotationId && self->m_quotationId != self->m_lastQuotationId)
             self->loadQuotation(*self->m_quotationId);
     });
@@ -151,22 +151,22 @@ void BillingScreen::buildPanes()
     delete m_billPane;
     switch (m_mode) {
     case BillingMode::dashboard:
-        m_entryPane = new ItemGrid(m_container, m_work);
-        m_billPane = new CartView(m_container, m_work);
+        m_entryPane = new ItemGrid(m_deps, m_work);
+        m_billPane = new CartView(m_deps, m_work);
         break;
     case BillingMode::quickEntry:
-        m_entryPane = new QuickEntryView(m_container, m_work);
-        m_billPane = new CartView(m_container, m_work);
+        m_entryPane = new QuickEntryView(m_deps, m_work);
+        m_billPane = new CartView(m_deps, m_work);
         break;
     case BillingMode::scanner: {
-        auto *scanner = new ScannerView(m_container, m_work);
+        auto *scanner = new ScannerView(m_deps, m_work);
         QPointer<BillingScreen> self(this);
         scanner->onManual = [self] {
             if (self)
-                showManualItemDialog(self->m_container, self);
+                showManualItemDialog(self->m_deps, self);
         };
         m_entryPane = scanner;
-        auto *sidebar = new ScannerSidebar(m_container, m_work);
+        auto *sidebar = new ScannerSidebar(m_deps, m_work);
         m_billPane = sidebar;
         m_sales->wirePayActions(sidebar->payActions());
         break;
@@ -242,7 +242,7 @@ void BillingScreen::setMode(BillingMode mode)
     } else {
         placePanes();
     }
-    auto prefs = m_container.read(preferencesProvider);
+    auto prefs = m_deps.preferences;
     auto write = [](std::shared_ptr<Preferences> prefs, QString name) -> QCoro::Task<> {
         // A failed write is not reported: the switch stands, the next start restores the old one.
         try {
@@ -307,7 +307,7 @@ void BillingScreen::resizeEvent(QResizeEvent *event)
 QCoro::Task<> BillingScreen::loadSavedMode()
 {
     QPointer<BillingScreen> self(this);
-    auto prefs = m_container.read(preferencesProvider);
+    auto prefs = m_deps.preferences;
     try {
         co_await prefs->ensureLoaded();
     } catch (const std::exception &) {
@@ -329,7 +329,7 @@ QCoro::Task<> BillingScreen::loadSavedMode()
 QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
 {
     QPointer<BillingScreen> self(this);
-    auto controller = m_container.read(billingControllerProvider);
+    auto controller = m_deps.controller.read();
     bool loaded = false;
     try {
         loaded = co_await controller->loadQuotationIntoCart(id);
@@ -358,11 +358,11 @@ void BillingScreen::quickCheckoutKey()
 {
     if (isCovered() || m_sales->isBusy())
         return;
-    const double total = m_container.read(billingControllerProvider)->state().total();
+    const double total = m_deps.controller.read()->state().total();
     if (total <= 0)
         return;
     if (m_mode == BillingMode::scanner)
-        m_sales->quickPay(m_container.read(billingQuickPayMethodProvider)->state());
+        m_sales->quickPay(m_deps.quickPayMethod->state());
     else
         m_sales->quickCheckout();
 }
@@ -371,7 +371,7 @@ void BillingScreen::checkoutKey()
 {
     if (isCovered() || m_sales->isBusy())
         return;
-    const double total = m_container.read(billingControllerProvider)->state().total();
+    const double total = m_deps.controller.read()->state().total();
     if (total <= 0)
         return;
     m_sales->openPaymentPage(total);
@@ -381,12 +381,12 @@ void BillingScreen::printLastKey()
 {
     if (isCovered() || m_mode != BillingMode::scanner)
         return;
-    m_container.read(registerPrintingProvider)->printLastBill(this);
+    m_deps.printing()->printLastBill(this);
 }
 
 void BillingScreen::cashDrawerKey()
 {
     if (isCovered() || m_mode != BillingMode::scanner)
         return;
-    m_container.read(registerPrintingProvider)->openCashDrawer(this);
+    m_deps.printing()->openCashDrawer(this);
 }

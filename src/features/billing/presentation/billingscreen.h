@@ -11,9 +11,9 @@
 #include "core/router/routematch.h"
 #include "features/billing/domain/billingmode.h"
 #include "features/billing/presentation/registerbillactions.h"
+#include "features/billing/presentation/registerdeps.h"
 #include "features/billing/presentation/registerscans.h"
 
-class ProviderContainer;
 class QHBoxLayout;
 class QStackedWidget;
 class RegisterChrome;
@@ -31,7 +31,7 @@ class BillingScreen : public QWidget, public RoutedPage
 public:
     static constexpr int compactBelow = 840;
 
-    BillingScreen(ProviderContainer &container, std::optional<qint64> quotationId = std::nullopt,
+    BillingScreen(const RegisterDeps &deps, std::optional<qint64> quotationId = std::nullopt,
                   QWidget *parent = nullptr);
     ~BillingScreen() override;
 
@@ -86,7 +86,7 @@ private:
     QCoro::Task<> loadSavedMode();
     QCoro::Task<> loadQuotation(qint64 id);
 
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     std::optional<qint64> m_quotationId;
     std::optional<qint64> m_lastQuotationId;
     BillingMode m_mode = BillingMode::dashboard;

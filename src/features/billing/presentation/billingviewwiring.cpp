@@ -7,6 +7,7 @@
 #include "core/state/thememode.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billingcustomerbar.h"
+#include "features/billing/presentation/billingcustomerviews.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/printing/domain/printerstatus.h"
@@ -23,7 +24,11 @@ BillingTableControlsDeps billingTableControlsDeps(ProviderContainer &c)
 {
     return {billingTableDeps(c), c.read(customerModuleVisibleProvider),
             [&c](bool compact, bool fillWidth, QWidget *parent) {
-                return new BillingCustomerBar(c, compact, fillWidth, parent);
+                BillingCustomerBarDeps bar{
+                    c.read(selectedBillingCustomerProvider), c.read(customerModuleVisibleProvider),
+                    c.read(themeModeProvider),
+                    [&c](QWidget *context) { return showBillingCustomerPicker(billingCustomerDeps(c), context); }};
+                return new BillingCustomerBar(std::move(bar), compact, fillWidth, parent);
             }};
 }
 

@@ -24,8 +24,6 @@
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billdiscountdialog.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
-#include "features/billing/presentation/billingtableviews.h"
-#include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/registerdialogs.h"
 #include "features/billing/presentation/sendkotbutton.h"
 #include "features/billing/presentation/tabchain.h"
@@ -45,8 +43,8 @@ QLabel *summaryValue(QWidget *parent, const QString &name)
 
 } // namespace
 
-CartView::CartView(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_badge(new QLabel(this)), m_body(new QStackedWidget(this)),
+CartView::CartView(const RegisterDeps &deps, QWidget *parent)
+    : QWidget(parent), m_deps(deps), m_badge(new QLabel(this)), m_body(new QStackedWidget(this)),
       m_list(new QListView(m_body)), m_model(new CartLinesModel(false, this)), m_delegate(new CartLineDelegate(this))
 {
     setObjectName(u"cartView"_s);
@@ -65,9 +63,9 @@ CartView::CartView(ProviderContainer &container, QWidget *parent)
                            "color: palette(highlighted-text); }"_s);
     header->addWidget(m_badge);
     header->addStretch(1);
-    auto *controls = new BillingTableAndCustomerControls(billingTableControlsDeps(m_container), true, true, this);
+    auto *controls = m_deps.tableAndCustomerControls(true, true, this);
     header->addWidget(controls, 1);
-    auto *kot = new SendKotButton(m_container, this);
+    auto *kot = new SendKotButton(m_deps, this);
     header->addWidget(kot);
     column->addLayout(header);
 
@@ -96,10 +94,10 @@ CartView::CartView(ProviderContainer &container, QWidget *parent)
               tabStopsWithin(m_payActions));
 
     auto rerender = [this] { render(); };
-    watchNotifier(m_container, billingControllerProvider, this, rerender);
-    watchNotifier(m_container, themeModeProvider, this, rerender);
-    watchNotifier(m_container, currencyFormatterProvider, this, rerender);
-    watchNotifier(m_container, shopProfileProvider, this, rerender);
+    m_deps.controller.onChange(this, rerender);
+    connect(m_deps.themeMode.get(), &Notifier::changed, this, rerender);
+    connect(m_deps.currencyFormatter.get(), &Notifier::changed, this, rerender);
+    connect(m_deps.shopProfile.get(), &Notifier::changed, this, rerender);
     render();
 }
 
@@ -148,7 +146,7 @@ QWidget *CartView::buildSummary()
     for (QLabel *l : {discountLabel, m_discountNote, m_discount})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     rows->addWidget(m_discountRow);
-    connect(m_discountRow, &QPushButton::clicked, this, [this] { showBillDiscountDialog(m_container, this); });
+    connect(m_discountRow, &QPushButton::clicked, this, [this] { showBillDiscountDialog(m_deps, this); });
 
     m_unitsRow = new QWidget(summary);
     auto *unitsLayout = new QHBoxLayout(m_unitsRow);
@@ -177,17 +175,17 @@ QWidget *CartView::buildSummary()
     totalRow->addStretch(1);
     totalRow->addWidget(m_total);
     rows->addLayout(totalRow);
-    m_payActions = new BillingPayActionsRow(m_container, summary);
+    m_payActions = new BillingPayActionsRow(m_deps, summary);
     rows->addWidget(m_payActions);
     return summary;
 }
 
 void CartView::render()
 {
-    const BillingState &bill = m_container.read(billingControllerProvider)->state();
-    const CurrencyFormatter formatter = m_container.read(currencyFormatterProvider)->state();
-    const ShopProfile &shop = m_container.read(shopProfileProvider)->state();
-    const bool dark = m_container.read(themeModeProvider)->state();
+    const BillingState &bill = m_deps.controller.read()->state();
+    const CurrencyFormatter formatter = m_deps.currencyFormatter->state();
+    const ShopProfile &shop = m_deps.shopProfile->state();
+    const bool dark = m_deps.themeMode->state();
     m_delegate->setLook(dark, formatter);
     // The row reads as part of the summary, not as a filled button that would hide its labels.
     const AppColors colours = AppTheme::colors(dark);
@@ -233,7 +231,7 @@ void CartView::clickZone(int row, CartRowZone zone)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    auto controller = m_container.read(billingControllerProvider);
+    auto controller = m_deps.controller.read();
     const CartItem line = m_model->lineAt(row);
     switch (zone) {
     case CartRowZone::increase:
@@ -273,7 +271,7 @@ QCoro::Task<> CartView::showQuantityDialog(int row)
     if (!self || !entry)
         co_return;
     if (const auto quantity = RegisterEntries::positiveQuantity(*entry))
-        m_container.read(billingControllerProvider)->updateQuantity(line.item, *quantity);
+        m_deps.controller.read()->updateQuantity(line.item, *quantity);
 }
 
 QCoro::Task<> CartView::showPriceDialog(int row)
@@ -281,7 +279,7 @@ QCoro::Task<> CartView::showPriceDialog(int row)
     if (row < 0 || row >= m_model->rowCount())
         co_return;
     const CartItem line = m_model->lineAt(row);
-    const QString symbol = m_container.read(currencyProvider)->state();
+    const QString symbol = m_deps.currency->state();
     auto *dialog = new RegisterEntryDialog(u"Override Price"_s, u"Apply"_s, this);
     dialog->setObjectName(u"priceDialog"_s);
     dialog->addText(line.item.name, u"priceDialogItem"_s);
@@ -294,7 +292,7 @@ QCoro::Task<> CartView::showPriceDialog(int row)
         co_return;
     const auto price = RegisterEntries::price(*entry);
     // A price the bill cannot hold (not a number, negative, beyond 99,999,999.99) is said, not dropped.
-    if (!price || !m_container.read(billingControllerProvider)->overridePrice(line.item, *price))
+    if (!price || !m_deps.controller.read()->overridePrice(line.item, *price))
         showAppSnackBar(u"✗ Invalid price: "_s + entry->trimmed(), MessageColors::danger, 4s);
 }
 

@@ -10,9 +10,9 @@
 #include "core/database/cartitem.h"
 #include "core/state/currency.h"
 #include "features/billing/presentation/cartlines.h"
+#include "features/billing/presentation/registerdeps.h"
 
 class BillingPayActionsRow;
-class ProviderContainer;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -25,7 +25,7 @@ class CartView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CartView(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit CartView(const RegisterDeps &deps, QWidget *parent = nullptr);
 
     BillingPayActionsRow *payActions() const { return m_payActions; }
     QListView *lines() const { return m_list; }
@@ -43,7 +43,7 @@ private:
     QWidget *buildSummary();
     void render();
 
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QLabel *m_badge;
     QStackedWidget *m_body;
     QListView *m_list;

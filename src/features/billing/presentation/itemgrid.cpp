@@ -25,8 +25,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-ItemGrid::ItemGrid(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_search(new QLineEdit(this)), m_tabs(new QTabBar(this)),
+ItemGrid::ItemGrid(const RegisterDeps &deps, QWidget *parent)
+    : QWidget(parent), m_deps(deps), m_search(new QLineEdit(this)), m_tabs(new QTabBar(this)),
       m_panes(new QStackedWidget(this)), m_view(new QListView(m_panes)),
       m_empty(new QLabel(u"No items found"_s, m_panes)), m_message(new QLabel(m_panes)),
       m_model(new ItemGridModel(this)), m_pictures(new ItemCardPictures(QSize(160, 130), this))
@@ -89,11 +89,11 @@ ItemGrid::ItemGrid(ProviderContainer &container, QWidget *parent)
     });
 
     // The search text starts empty: its holder is released with the register.
-    m_container.watch(billingSearchQueryProvider, this)->setState(QString());
-    watchNotifier(m_container, themeModeProvider, this, [this] { updateLook(); });
-    watchNotifier(m_container, currencyFormatterProvider, this, [this] { updateLook(); });
-    watchNotifier(m_container, shopProfileProvider, this, [this] { updateLook(); });
-    m_categories = m_container.watch(allCategoriesProvider, this);
+    m_deps.searchQuery.watch(this)->setState(QString());
+    connect(m_deps.themeMode.get(), &Notifier::changed, this, [this] { updateLook(); });
+    connect(m_deps.currencyFormatter.get(), &Notifier::changed, this, [this] { updateLook(); });
+    connect(m_deps.shopProfile.get(), &Notifier::changed, this, [this] { updateLook(); });
+    m_categories = m_deps.categories.watch(this);
     connect(m_categories.get(), &Notifier::changed, this, &ItemGrid::onCategoriesChanged);
     onCategoriesChanged();
     updateLook();
@@ -104,9 +104,8 @@ ItemGrid::~ItemGrid() = default;
 
 void ItemGrid::updateLook()
 {
-    m_delegate->setLook(m_container.read(themeModeProvider)->state(),
-                        m_container.read(shopProfileProvider)->state().stockEnabled,
-                        m_container.read(currencyFormatterProvider)->state());
+    m_delegate->setLook(m_deps.themeMode->state(), m_deps.shopProfile->state().stockEnabled,
+                        m_deps.currencyFormatter->state());
     m_view->viewport()->update();
 }
 
@@ -138,10 +137,10 @@ void ItemGrid::selectCategory(std::optional<qint64> categoryId)
         return;
     if (m_items) {
         disconnect(m_itemsConnection);
-        m_container.unwatch(itemsByCategoryProvider(m_categoryId), this);
+        m_deps.itemsInCategory(m_categoryId).unwatch(this);
     }
     m_categoryId = categoryId;
-    m_items = m_container.watch(itemsByCategoryProvider(categoryId), this);
+    m_items = m_deps.itemsInCategory(categoryId).watch(this);
     m_itemsConnection = connect(m_items.get(), &Notifier::changed, this, &ItemGrid::onItemsChanged);
     onItemsChanged();
 }
@@ -177,7 +176,7 @@ void ItemGrid::onItemsChanged()
 
 void ItemGrid::onSearchChanged(const QString &text)
 {
-    m_container.watch(billingSearchQueryProvider, this)->setState(text);
+    m_deps.searchQuery.watch(this)->setState(text);
     applyFilter();
 }
 
@@ -207,7 +206,7 @@ void ItemGrid::runWideSearch(QString text)
 {
     const quint64 generation = m_searchGeneration;
     QPointer<ItemGrid> self(this);
-    auto repo = m_container.read(itemLookupRepositoryProvider);
+    auto repo = m_deps.items();
     auto task = [](QPointer<ItemGrid> self, std::shared_ptr<ItemLookupRepository> repo,
                    std::optional<qint64> categoryId, QString text, quint64 generation) -> QCoro::Task<> {
         QList<Item> found;
@@ -236,7 +235,7 @@ void ItemGrid::addRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    m_container.read(billingControllerProvider)->addItem(m_model->itemAt(row));
+    m_deps.controller.read()->addItem(m_model->itemAt(row));
 }
 
 void ItemGrid::resizeEvent(QResizeEvent *event)

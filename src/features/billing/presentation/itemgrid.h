@@ -13,9 +13,9 @@
 #include "core/database/records.h"
 #include "core/state/currency.h"
 #include "features/billing/presentation/itemcards.h"
+#include "features/billing/presentation/registerdeps.h"
 
 class ItemCardPictures;
-class ProviderContainer;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -29,7 +29,7 @@ class ItemGrid : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ItemGrid(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit ItemGrid(const RegisterDeps &deps, QWidget *parent = nullptr);
     ~ItemGrid() override;
 
     QListView *view() const { return m_view; }
@@ -52,7 +52,7 @@ private:
     void updateLook();
     void layoutCards();
 
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QLineEdit *m_search;
     QTabBar *m_tabs;
     QStackedWidget *m_panes;

@@ -21,8 +21,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 }
 
-ManualItemDialog::ManualItemDialog(ProviderContainer &container, QWidget *parent)
-    : QDialog(parent), m_container(container)
+ManualItemDialog::ManualItemDialog(const RegisterDeps &deps, QWidget *parent) : QDialog(parent), m_deps(deps)
 {
     setObjectName(u"manualItemDialog"_s);
     setWindowTitle(u"Manual Item Entry"_s);
@@ -107,19 +106,20 @@ QCoro::Task<> ManualItemDialog::lookupItem(QString raw)
     if (code.isEmpty())
         co_return;
     QPointer<ManualItemDialog> self = this;
-    ProviderContainer &c = m_container;
+    // Read after the local lookup, when the dialog may be gone.
+    const std::function<std::shared_ptr<OpenFoodFactsApi>()> productLookup = m_deps.productLookup;
     ++m_lookups;
     m_errorMessage.reset();
     m_foundName.reset();
     render();
     std::optional<QString> name;
     try {
-        auto resolver = c.read(barcodeResolverProvider);
+        auto resolver = m_deps.barcodes();
         const std::optional<Item> local = co_await resolver->findLocalItem(code);
         if (local) {
             name = local->name;
         } else if (looksLikeBarcode(code)) {
-            auto lookup = c.read(openFoodFactsApiProvider);
+            auto lookup = productLookup();
             const std::optional<OffProduct> online = co_await lookup->fetchByBarcode(code);
             if (online)
                 name = online->name + u" (online — set price to add)"_s;
@@ -171,11 +171,10 @@ QCoro::Task<> ManualItemDialog::addToCart()
         co_return;
     }
     QPointer<ManualItemDialog> self = this;
-    ProviderContainer &c = m_container;
     m_adding = true;
     BarcodeResolveResult result = BarcodeResolveCancelled{};
     try {
-        auto resolver = c.read(barcodeResolverProvider);
+        auto resolver = m_deps.barcodes();
         QCoro::Task<BarcodeResolveResult> resolving = resolver->resolve(code, QPointer<QObject>(this));
         result = co_await std::move(resolving);
     } catch (const std::exception &) {
@@ -185,7 +184,7 @@ QCoro::Task<> ManualItemDialog::addToCart()
         co_return;
     m_adding = false;
     if (const auto *found = std::get_if<BarcodeResolveFound>(&result)) {
-        if (!c.read(billingControllerProvider)->addItemUnits(found->item, quantity))
+        if (!m_deps.controller.read()->addItemUnits(found->item, quantity))
             co_return;
         showAppSnackBar(u"Added %1 x%2 to cart"_s.arg(found->item.name).arg(quantity), MessageColors::success);
         accept();
@@ -195,9 +194,9 @@ QCoro::Task<> ManualItemDialog::addToCart()
     }
 }
 
-ManualItemDialog *showManualItemDialog(ProviderContainer &container, QWidget *parent)
+ManualItemDialog *showManualItemDialog(const RegisterDeps &deps, QWidget *parent)
 {
-    auto *dialog = new ManualItemDialog(container, parent);
+    auto *dialog = new ManualItemDialog(deps, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-class ProviderContainer;
+#include "features/billing/presentation/registerdeps.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,7 +20,7 @@ class ManualItemDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ManualItemDialog(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit ManualItemDialog(const RegisterDeps &deps, QWidget *parent = nullptr);
 
     std::optional<QString> foundName() const { return m_foundName; }
     bool isLookingUp() const { return m_lookups > 0; }
@@ -33,7 +34,7 @@ public:
 private:
     void render();
 
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QLineEdit *m_code = nullptr;
     QLineEdit *m_qty = nullptr;
     QLabel *m_found = nullptr;
@@ -47,4 +48,4 @@ private:
 };
 
 // Opens the dialog over `parent` (it deletes itself when closed).
-ManualItemDialog *showManualItemDialog(ProviderContainer &container, QWidget *parent);
+ManualItemDialog *showManualItemDialog(const RegisterDeps &deps, QWidget *parent);

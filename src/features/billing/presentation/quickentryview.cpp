@@ -31,8 +31,8 @@ constexpr int feedbackMs = 3000;
 
 } // namespace
 
-QuickEntryView::QuickEntryView(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_search(new QLineEdit(this)), m_list(new QListView(this)),
+QuickEntryView::QuickEntryView(const RegisterDeps &deps, QWidget *parent)
+    : QWidget(parent), m_deps(deps), m_search(new QLineEdit(this)), m_list(new QListView(this)),
       m_model(new CatalogueRowsModel(this)), m_entry(new QLineEdit(this))
 {
     setObjectName(u"quickEntryView"_s);
@@ -113,7 +113,7 @@ QuickEntryView::QuickEntryView(ProviderContainer &container, QWidget *parent)
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { addItemFromList(index.row()); });
 
     auto onBill = [this, delegate] {
-        const BillingState &bill = m_container.read(billingControllerProvider)->state();
+        const BillingState &bill = m_deps.controller.read()->state();
         QSet<qint64> ids;
         for (const CartItem &line : bill.items)
             ids.insert(line.item.id);
@@ -124,14 +124,14 @@ QuickEntryView::QuickEntryView(ProviderContainer &container, QWidget *parent)
             resetAfterCartClear();
         m_hadLines = hasLines;
     };
-    watchNotifier(m_container, billingControllerProvider, this, onBill);
+    m_deps.controller.onChange(this, onBill);
     auto onLook = [this, delegate] {
-        delegate->symbol = m_container.read(currencyProvider)->state();
-        delegate->dark = m_container.read(themeModeProvider)->state();
+        delegate->symbol = m_deps.currency->state();
+        delegate->dark = m_deps.themeMode->state();
         m_list->viewport()->update();
     };
-    watchNotifier(m_container, currencyProvider, this, onLook);
-    watchNotifier(m_container, themeModeProvider, this, onLook);
+    connect(m_deps.currency.get(), &Notifier::changed, this, onLook);
+    connect(m_deps.themeMode.get(), &Notifier::changed, this, onLook);
     onBill();
     onLook();
     render();
@@ -156,7 +156,7 @@ void QuickEntryView::showEvent(QShowEvent *event)
 QCoro::Task<> QuickEntryView::loadItems()
 {
     QPointer<QuickEntryView> self(this);
-    auto repo = m_container.read(itemLookupRepositoryProvider);
+    auto repo = m_deps.items();
     std::shared_ptr<const CatalogueIndex> index;
     try {
         index = co_await repo->catalogueIndex();
@@ -213,7 +213,7 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
 {
     QPointer<QuickEntryView> self(this);
     const QString code = text.trimmed();
-    auto repo = m_container.read(itemLookupRepositoryProvider);
+    auto repo = m_deps.items();
     std::optional<Item> found;
     try {
         found = co_await repo->findByCode(code);
@@ -229,7 +229,7 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
     if (!self)
         co_return;
     if (!found && looksLikeBarcode(code)) {
-        auto resolver = m_container.read(barcodeResolverProvider);
+        auto resolver = m_deps.barcodes();
         const BarcodeResolveResult result = co_await resolver->resolve(code, QPointer<QObject>(this));
         if (!self)
             co_return;
@@ -261,7 +261,7 @@ void QuickEntryView::handleQuantity(const QString &text)
     if (!trimmed.isEmpty()) {
         bool ok = false;
         quantity = trimmed.toLongLong(&ok);
-        auto controller = m_container.read(billingControllerProvider);
+        auto controller = m_deps.controller.read();
         if (!ok || quantity <= 0 || (m_pendingItem && quantity > controller->unitsLeftFor(*m_pendingItem))) {
             showFeedback(u"✗ Invalid quantity: \""_s + text + u"\""_s, false);
             m_entry->setFocus();
@@ -272,7 +272,7 @@ void QuickEntryView::handleQuantity(const QString &text)
         return;
     const Item item = *m_pendingItem;
     // Refused (a checkout runs, or the same item a moment ago): the item stays pending.
-    if (!m_container.read(billingControllerProvider)->addItemUnits(item, quantity)) {
+    if (!m_deps.controller.read()->addItemUnits(item, quantity)) {
         m_entry->setFocus();
         return;
     }
@@ -289,7 +289,7 @@ void QuickEntryView::addItemFromList(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const Item item = m_model->itemAt(row);
-    if (m_container.read(billingControllerProvider)->addItem(item))
+    if (m_deps.controller.read()->addItem(item))
         showFeedback(u"✓ "_s + item.name + u" added"_s, true);
     m_entry->setFocus();
 }
@@ -351,7 +351,7 @@ void QuickEntryView::render()
     m_cancel->setVisible(qty);
     m_codePill->setStyleSheet(qty ? QString() : u"font-weight: bold;"_s);
     m_qtyPill->setStyleSheet(qty ? u"font-weight: bold;"_s : QString());
-    const QString symbol = m_container.read(currencyProvider)->state();
+    const QString symbol = m_deps.currency->state();
     m_pendingChip->setVisible(m_pendingItem.has_value());
     if (m_pendingItem)
         m_pendingChip->setText(m_pendingItem->name + u"  "_s + symbol + QString::number(m_pendingItem->price, 'f', 2));

@@ -14,10 +14,10 @@
 
 #include "core/database/records.h"
 #include "features/billing/presentation/cataloguerows.h"
+#include "features/billing/presentation/registerdeps.h"
 #include "features/billing/presentation/serialinput.h"
 #include "features/inventory/domain/catalogueindex.h"
 
-class ProviderContainer;
 class QuickEntryLookupPanes;
 class QLabel;
 class QLineEdit;
@@ -35,7 +35,7 @@ class QuickEntryView : public QWidget
 public:
     enum class Step { waitingForCode, waitingForQty };
 
-    explicit QuickEntryView(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit QuickEntryView(const RegisterDeps &deps, QWidget *parent = nullptr);
 
     Step step() const { return m_step; }
     QLineEdit *entryField() const { return m_entry; }
@@ -66,7 +66,7 @@ private:
     void applySearch();
     void render();
 
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QLineEdit *m_search;
     QListView *m_list;
     CatalogueRowsModel *m_model;

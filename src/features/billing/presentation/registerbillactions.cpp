@@ -33,21 +33,21 @@ QString RegisterBillActions::estimateRefusal(const QString &refusedLine)
     return u"Could not load that estimate. "_s + refusedLine;
 }
 
-RegisterBillActions::RegisterBillActions(ProviderContainer &container, QWidget *registerPage)
-    : QObject(registerPage), m_container(container), m_page(registerPage)
+RegisterBillActions::RegisterBillActions(const RegisterDeps &deps, QWidget *registerPage)
+    : QObject(registerPage), m_deps(deps), m_page(registerPage)
 {
     setObjectName(u"registerBillActions"_s);
 }
 
 QCoro::Task<> RegisterBillActions::holdCurrentBill()
 {
-    auto controller = m_container.read(billingControllerProvider);
+    auto controller = m_deps.controller.read();
     const BillingState bill = controller->state();
     if (bill.items.isEmpty()) {
         showAppSnackBar(u"Cart is empty, nothing to hold"_s, MessageColors::warning, 4s);
         co_return;
     }
-    const qsizetype held = m_container.read(heldBillsProvider)->state().size();
+    const qsizetype held = m_deps.heldBills->state().size();
     auto *dialog = new RegisterEntryDialog(u"Hold Bill"_s, u"Hold"_s, m_page);
     dialog->setObjectName(u"holdBillDialog"_s);
     dialog->addText(QString::number(bill.items.size()) + u" items will be held for later."_s, u"holdBillText"_s);
@@ -66,8 +66,8 @@ QCoro::Task<> RegisterBillActions::holdCurrentBill()
 
 QCoro::Task<> RegisterBillActions::showRecallDialog()
 {
-    const QString symbol = m_container.read(currencyProvider)->state();
-    auto held = m_container.read(heldBillsProvider);
+    const QString symbol = m_deps.currency->state();
+    auto held = m_deps.heldBills;
     auto *dialog = new QDialog(m_page);
     dialog->setObjectName(u"recallDialog"_s);
     dialog->setWindowTitle(u"Recall Held Bill"_s);
@@ -138,7 +138,7 @@ QCoro::Task<> RegisterBillActions::showRecallDialog()
         const QString label = held->state().at(row).label;
         // A recall the engine refuses keeps the held bill: it says nothing while a checkout runs,
         // and names the line when one cannot be on a bill.
-        const auto controller = m_container.read(billingControllerProvider);
+        const auto controller = m_deps.controller.read();
         if (!controller->recallHeldBill(row)) {
             if (const QString refused = controller->lastRefusedLine(); !refused.isEmpty())
                 showAppSnackBar(u"Could not recall \""_s + label + u"\". "_s + refused, MessageColors::danger, 4s);
@@ -163,7 +163,7 @@ QCoro::Task<> RegisterBillActions::showRecallDialog()
 
 QCoro::Task<> RegisterBillActions::showVoidConfirmation()
 {
-    auto controller = m_container.read(billingControllerProvider);
+    auto controller = m_deps.controller.read();
     const qsizetype lines = controller->state().items.size();
     if (lines == 0) {
         showAppSnackBar(u"Cart is already empty"_s, MessageColors::danger, 4s);
@@ -182,7 +182,7 @@ QCoro::Task<> RegisterBillActions::showVoidConfirmation()
 
 QCoro::Task<> RegisterBillActions::showEstimateOptions()
 {
-    const BillingState bill = m_container.read(billingControllerProvider)->state();
+    const BillingState bill = m_deps.controller.read()->state();
     auto *dialog = new QDialog(m_page);
     dialog->setObjectName(u"estimateSheet"_s);
     dialog->setWindowTitle(u"Estimates"_s);
@@ -231,7 +231,7 @@ QCoro::Task<> RegisterBillActions::showEstimateOptions()
 
 QCoro::Task<> RegisterBillActions::showRecentBills()
 {
-    const QString symbol = m_container.read(currencyProvider)->state();
+    const QString symbol = m_deps.currency->state();
     auto *dialog = new QDialog(m_page);
     dialog->setObjectName(u"recentBillsDialog"_s);
     dialog->setWindowTitle(u"Recent Bills"_s);
@@ -274,7 +274,7 @@ QCoro::Task<> RegisterBillActions::showRecentBills()
         if (!dialogGuard || row < 0 || row >= model->rowCount())
             return;
         const qint64 id = model->item(row, 0)->data(Qt::UserRole).toLongLong();
-        m_container.read(registerPrintingProvider)->reprintBill(dialogGuard, id);
+        m_deps.printing()->reprintBill(dialogGuard, id);
     };
     connect(reprint, &QPushButton::clicked, dialog, [reprintRow, list] { reprintRow(list->currentIndex().row()); });
     connect(list, &QTreeView::clicked, dialog, [reprintRow](const QModelIndex &i) {
@@ -284,7 +284,7 @@ QCoro::Task<> RegisterBillActions::showRecentBills()
 
     DialogDisposal disposal{dialog};
     auto running = runRegisterDialog(dialog);
-    auto bills = m_container.read(billRepositoryProvider);
+    auto bills = m_deps.bills();
     const QList<Bill> rows = co_await bills->getRecentBills(10);
     if (dialogGuard) {
         for (const Bill &bill : rows) {

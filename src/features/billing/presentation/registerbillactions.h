@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class ProviderContainer;
+#include "features/billing/presentation/registerdeps.h"
 
 // The register's bill actions and their dialogs: hold, recall, void, the estimate sheet and the
 // recent bills with their reprint.
@@ -14,7 +14,7 @@ class RegisterBillActions : public QObject
 {
     Q_OBJECT
 public:
-    RegisterBillActions(ProviderContainer &container, QWidget *registerPage);
+    RegisterBillActions(const RegisterDeps &deps, QWidget *registerPage);
     // What the register says when an estimate does not load: the line no bill can hold when one was
     // refused (`refusedLine`), else that items are missing or the estimate is already sold.
     static QString estimateRefusal(const QString &refusedLine);
@@ -26,6 +26,6 @@ public:
     QCoro::Task<> showRecentBills();
 
 private:
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QPointer<QWidget> m_page;
 };

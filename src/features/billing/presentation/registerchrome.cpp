@@ -152,8 +152,8 @@ QFrame *divider(QWidget *parent)
 
 } // namespace
 
-RegisterChrome::RegisterChrome(ProviderContainer &container, QWidget *registerPage, RegisterBillActions *actions)
-    : QObject(registerPage), m_container(container), m_page(registerPage), m_actions(actions)
+RegisterChrome::RegisterChrome(const RegisterDeps &deps, QWidget *registerPage, RegisterBillActions *actions)
+    : QObject(registerPage), m_deps(deps), m_page(registerPage), m_actions(actions)
 {
     setObjectName(u"registerChrome"_s);
     m_header = buildHeader();
@@ -188,7 +188,7 @@ QList<QWidget *> RegisterChrome::bottomTabStops() const
 void RegisterChrome::showPrinterSheet()
 {
     if (m_page)
-        m_container.read(registerPrintingProvider)->showPrinterConnectSheet(m_page);
+        m_deps.printing()->showPrinterConnectSheet(m_page);
 }
 
 QWidget *RegisterChrome::buildHeader()
@@ -304,7 +304,7 @@ QWidget *RegisterChrome::buildFooter()
     m_recall->setAccessibleName(u"Recall held bills"_s);
     row->addStretch(1);
     scroll->setWidget(bar);
-    connect(discount, &QPushButton::clicked, this, [this] { showBillDiscountDialog(m_container, m_page); });
+    connect(discount, &QPushButton::clicked, this, [this] { showBillDiscountDialog(m_deps, m_page); });
     connect(voidBill, &QPushButton::clicked, m_actions, &RegisterBillActions::showVoidConfirmation);
     connect(hold, &QPushButton::clicked, m_actions, &RegisterBillActions::holdCurrentBill);
     connect(estimate, &QPushButton::clicked, m_actions, &RegisterBillActions::showEstimateOptions);
@@ -360,7 +360,7 @@ QWidget *RegisterChrome::buildStatusBar()
 
 void RegisterChrome::renderHeader(BillingMode mode, bool compact)
 {
-    const AppColors c = AppTheme::colors(m_container.read(themeModeProvider)->state());
+    const AppColors c = AppTheme::colors(m_deps.themeMode->state());
     const QColor accent = AppTheme::primaryOf(m_page);
     const struct
     {
@@ -387,7 +387,7 @@ void RegisterChrome::renderHeader(BillingMode mode, bool compact)
     m_titleBlock->setVisible(!compact);
     m_avatar->setVisible(!compact);
     m_header->setFixedHeight(compact ? 56 : 70);
-    const PrinterStatus &printer = m_container.read(printerStatusProvider)->state();
+    const PrinterStatus &printer = m_deps.printerStatus->state();
     const QString tooltip = printer.isConnected
                                 ? u"Printer: "_s + printer.savedName.value_or(u"Connected"_s) + u" — tap to manage"_s
                                 : u"No printer — tap to connect"_s;
@@ -402,9 +402,9 @@ void RegisterChrome::renderHeader(BillingMode mode, bool compact)
 
 void RegisterChrome::renderStatus(BillingMode mode, bool compact)
 {
-    const AppColors c = AppTheme::colors(m_container.read(themeModeProvider)->state());
+    const AppColors c = AppTheme::colors(m_deps.themeMode->state());
     const QColor muted = c.secondaryText;
-    const PrinterStatus &printer = m_container.read(printerStatusProvider)->state();
+    const PrinterStatus &printer = m_deps.printerStatus->state();
     const QString wideText =
         printer.isConnected ? printer.savedName.value_or(u"Connected"_s) : u"No Printer — tap to connect"_s;
     QString printerText = wideText;
@@ -422,7 +422,7 @@ void RegisterChrome::renderStatus(BillingMode mode, bool compact)
     setStatusButtonColour(m_printerChip, printerColour, c);
 
     auto chip = [](QLabel *label) { return static_cast<StatusChip *>(label); };
-    const qint64 prints = m_container.read(printCountProvider)->state();
+    const qint64 prints = m_deps.printCount->state();
     const QString printsName = u"Prints: "_s + QString::number(prints);
     m_printsChip->setText(compact ? QString::number(prints) : printsName);
     chip(m_printsChip)->setName(printsName);
@@ -430,12 +430,12 @@ void RegisterChrome::renderStatus(BillingMode mode, bool compact)
     m_scannerChip->setVisible(!compact);
     m_scannerDivider->setVisible(!compact);
     chip(m_scannerChip)->setLook(u"barcode_scanner"_s, AppTheme::primaryOf(m_page));
-    const qsizetype held = m_container.read(heldBillsProvider)->state().size();
+    const qsizetype held = m_deps.heldBills->state().size();
     const QString heldName = u"Held: "_s + QString::number(held);
     m_heldChip->setText(compact ? QString::number(held) : heldName);
     chip(m_heldChip)->setName(heldName);
     chip(m_heldChip)->setLook(u"pause"_s, held > 0 ? MessageColors::warning : muted);
-    const qint64 quantity = m_container.read(billingControllerProvider)->state().totalQuantity();
+    const qint64 quantity = m_deps.controller.read()->state().totalQuantity();
     const QString quantityName = quantity < 1 ? u"0 items"_s : QString::number(quantity) + u" items"_s;
     m_quantityChip->setText(compact ? QString::number(quantity) : quantityName);
     chip(m_quantityChip)->setName(quantityName);

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "features/billing/domain/billingmode.h"
+#include "features/billing/presentation/registerdeps.h"
 
-class ProviderContainer;
 class QColor;
 class QLabel;
 class QPushButton;
@@ -20,7 +20,7 @@ class RegisterChrome : public QObject
 {
     Q_OBJECT
 public:
-    RegisterChrome(ProviderContainer &container, QWidget *registerPage, RegisterBillActions *actions);
+    RegisterChrome(const RegisterDeps &deps, QWidget *registerPage, RegisterBillActions *actions);
 
     QWidget *header() const { return m_header; }
     QWidget *footer() const { return m_footer; }
@@ -42,7 +42,7 @@ private:
     void renderStatus(BillingMode mode, bool compact);
     void showPrinterSheet();
 
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QPointer<QWidget> m_page;
     RegisterBillActions *m_actions;
     QWidget *m_header = nullptr;

@@ -72,11 +72,11 @@ QString BillInformationDialog::customerPhone() const
 
 namespace RegisterPrintActions {
 
-QCoro::Task<> reprintBill(QWidget *contextWidget, ProviderContainer &c, qint64 billId)
+QCoro::Task<> reprintBill(QWidget *contextWidget, RegisterPrintServices services, qint64 billId)
 {
     QPointer<QWidget> context(contextWidget);
-    auto status = c.read(printerStatusProvider);
-    auto bills = c.read(billRepositoryProvider);
+    auto status = services.printerStatus;
+    auto bills = services.bills();
     if (!status->state().isConnected) {
         tell(context, u"No printer connected. Please connect a printer first."_s, MessageColors::warning, 3s);
         co_return;
@@ -90,7 +90,7 @@ QCoro::Task<> reprintBill(QWidget *contextWidget, ProviderContainer &c, qint64 b
         }
         Bill bill = found->bill;
         const QList<BillItem> lines = found->items;
-        auto profiles = c.read(shopProfileProvider);
+        auto profiles = services.shopProfile;
         co_await profiles->whenLoaded();
         if (profiles->state().allowBillModification && context) {
             auto dialog = new BillInformationDialog(bill.customerName.value_or(QString()),
@@ -106,8 +106,9 @@ QCoro::Task<> reprintBill(QWidget *contextWidget, ProviderContainer &c, qint64 b
                 guard->deleteLater();
             if (answer == QDialog::Accepted && guard) {
                 std::optional<qint64> customerId;
-                if (c.read(customerModuleVisibleProvider)->state() && !phone.isEmpty()) {
-                    const auto customer = co_await c.read(customerRepositoryProvider)->findByPhone(phone);
+                if (services.customerModuleVisible->state() && !phone.isEmpty()) {
+                    auto customers = services.customers();
+                    const auto customer = co_await customers->findByPhone(phone);
                     if (customer)
                         customerId = customer->id;
                 }
@@ -120,13 +121,15 @@ QCoro::Task<> reprintBill(QWidget *contextWidget, ProviderContainer &c, qint64 b
                 bill.modifiedAt = QDateTime::currentDateTime();
                 // Credit only a change the store kept: an archived bill is not changed, so it
                 // never counts twice for its customer.
-                if (stored && customerId && customerId != before)
-                    co_await recordBillForCustomer(*c.read(customerRepositoryProvider), bill);
+                if (stored && customerId && customerId != before) {
+                    auto customers = services.customers();
+                    co_await recordBillForCustomer(*customers, bill);
+                }
             }
         }
-        auto job = [&c, bill, lines]() -> QCoro::Task<> {
+        auto job = [&services, bill, lines]() -> QCoro::Task<> {
             const SavedBillPrintTexts texts{u"Bluetooth device not available"_s, false};
-            const std::shared_ptr<ConnectedPrinter> printer = c.read(connectedPrinterProvider);
+            const std::shared_ptr<ConnectedPrinter> printer = services.printer();
             co_await printer->printSavedBill(bill, lines, texts);
         };
         co_await status->trackPrintJob(job);
@@ -137,30 +140,31 @@ QCoro::Task<> reprintBill(QWidget *contextWidget, ProviderContainer &c, qint64 b
     }
 }
 
-QCoro::Task<> printLastBill(QWidget *contextWidget, ProviderContainer &c)
+QCoro::Task<> printLastBill(QWidget *contextWidget, RegisterPrintServices services)
 {
     QPointer<QWidget> context(contextWidget);
-    const QList<Bill> newest = co_await c.read(billRepositoryProvider)->getRecentBills(1);
+    auto bills = services.bills();
+    const QList<Bill> newest = co_await bills->getRecentBills(1);
     if (!context)
         co_return;
     if (newest.isEmpty()) {
         tell(context, u"No bills to print yet."_s, MessageColors::neutral, 4s);
         co_return;
     }
-    co_await reprintBill(context.data(), c, newest.first().id);
+    co_await reprintBill(context.data(), std::move(services), newest.first().id);
 }
 
-QCoro::Task<> openCashDrawer(QWidget *contextWidget, ProviderContainer &c)
+QCoro::Task<> openCashDrawer(QWidget *contextWidget, RegisterPrintServices services)
 {
     QPointer<QWidget> context(contextWidget);
-    auto status = c.read(printerStatusProvider);
+    auto status = services.printerStatus;
     if (!status->state().isConnected) {
         tell(context, u"No printer connected. Connect a printer to open the drawer."_s, MessageColors::warning, 4s);
         co_return;
     }
     try {
-        auto job = [&c]() -> QCoro::Task<> {
-            const std::shared_ptr<ConnectedPrinter> printer = c.read(connectedPrinterProvider);
+        auto job = [&services]() -> QCoro::Task<> {
+            const std::shared_ptr<ConnectedPrinter> printer = services.printer();
             co_await printer->kickCashDrawer();
         };
         co_await status->trackPrintJob(job, u"Opening cash drawer…"_s);

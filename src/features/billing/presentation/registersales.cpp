@@ -8,10 +8,7 @@
 #include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/completesale.h"
-#include "features/billing/domain/quickpay.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
-#include "features/billing/presentation/billingviewwiring.h"
-#include "features/billing/presentation/checkoutscreen.h"
 #include "features/billing/presentation/registerdialogs.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -65,8 +62,8 @@ private:
 
 } // namespace
 
-RegisterSales::RegisterSales(ProviderContainer &container, QWidget *registerPage)
-    : QObject(registerPage), m_container(container), m_page(registerPage)
+RegisterSales::RegisterSales(const RegisterDeps &deps, QWidget *registerPage)
+    : QObject(registerPage), m_deps(deps), m_page(registerPage)
 {
     setObjectName(u"registerSales"_s);
     m_quickPayHost = std::make_shared<RegisterSaleHost>(registerPage, false);
@@ -82,8 +79,7 @@ QCoro::Task<> RegisterSales::quickPay(QString method)
 {
     QPointer<RegisterSales> self(this);
     m_running = true;
-    const SaleServices services = saleServicesOf(m_container);
-    co_await performBillingQuickPay(services, m_quickPayHost, method);
+    co_await m_deps.quickPay(m_quickPayHost, method);
     if (self)
         m_running = false;
 }
@@ -92,7 +88,7 @@ QCoro::Task<> RegisterSales::instantPrint()
 {
     QPointer<RegisterSales> self(this);
     m_running = true;
-    const SaleServices services = saleServicesOf(m_container);
+    const SaleServices services = m_deps.saleServices();
     const SalePolicy policy = SalePolicy::instantPrint();
     SaleRequest request;
     request.paymentMethod = u"cash"_s;
@@ -106,8 +102,7 @@ QCoro::Task<> RegisterSales::openPaymentPage(double total, std::optional<QString
     QPointer<RegisterSales> self(this);
     m_running = true;
     try {
-        const CheckoutScreenDeps deps = checkoutScreenDeps(m_container);
-        co_await CheckoutScreen::open(deps, m_page, total, initialMethod);
+        co_await m_deps.openCheckout(m_page, total, initialMethod);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::billing, u"BillingScreen: the checkout page failed"_s, AppLog::describe(e));
     }
@@ -117,16 +112,16 @@ QCoro::Task<> RegisterSales::openPaymentPage(double total, std::optional<QString
 
 bool RegisterSales::isBusy() const
 {
-    return m_running || m_container.read(billingControllerProvider)->state().isProcessing;
+    return m_running || m_deps.controller.read()->state().isProcessing;
 }
 
 QCoro::Task<> RegisterSales::quickCheckout()
 {
-    const double total = m_container.read(billingControllerProvider)->state().total();
+    const double total = m_deps.controller.read()->state().total();
     if (total <= 0)
         co_return;
     std::optional<QString> method;
-    switch (m_container.read(shopProfileProvider)->state().quickCheckoutMode) {
+    switch (m_deps.shopProfile->state().quickCheckoutMode) {
     case QuickCheckoutMode::askPayment:
         break;
     case QuickCheckoutMode::directCash:
@@ -155,7 +150,7 @@ void RegisterSales::wirePayActions(BillingPayActionsRow *row)
     row->onCheckout = [self] {
         if (!self || self->isBusy())
             return;
-        const double total = self->m_container.read(billingControllerProvider)->state().total();
+        const double total = self->m_deps.controller.read()->state().total();
         self->openPaymentPage(total);
     };
 }

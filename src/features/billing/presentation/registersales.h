@@ -10,8 +10,9 @@
 #include <memory>
 #include <optional>
 
+#include "features/billing/presentation/registerdeps.h"
+
 class BillingPayActionsRow;
-class ProviderContainer;
 class SaleHost;
 
 // The register's sale roads: quick pay with a chosen method, the direct-print checkout and the
@@ -20,7 +21,7 @@ class RegisterSales : public QObject
 {
     Q_OBJECT
 public:
-    RegisterSales(ProviderContainer &container, QWidget *registerPage);
+    RegisterSales(const RegisterDeps &deps, QWidget *registerPage);
 
     // A sale road runs, or the open bill is being checked out.
     bool isBusy() const;
@@ -37,7 +38,7 @@ public:
     void wirePayActions(BillingPayActionsRow *row);
 
 private:
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QPointer<QWidget> m_page;
     bool m_running = false;
     std::shared_ptr<SaleHost> m_quickPayHost;

@@ -17,8 +17,8 @@ namespace {
 constexpr auto scanBannerTime = 2s;
 } // namespace
 
-RegisterScans::RegisterScans(ProviderContainer &container, QWidget *registerPage, std::function<bool()> covered)
-    : QObject(registerPage), m_container(container), m_page(registerPage), m_covered(std::move(covered))
+RegisterScans::RegisterScans(const RegisterDeps &deps, QWidget *registerPage, std::function<bool()> covered)
+    : QObject(registerPage), m_deps(deps), m_page(registerPage), m_covered(std::move(covered))
 {
     setObjectName(u"registerScans"_s);
     m_banner = new QLabel(registerPage);
@@ -36,8 +36,8 @@ QCoro::Task<> RegisterScans::handleScan(QString code)
     if (m_covered())
         co_return;
     QPointer<RegisterScans> self(this);
-    auto resolver = m_container.read(barcodeResolverProvider);
-    auto controller = m_container.read(billingControllerProvider);
+    auto resolver = m_deps.barcodes();
+    auto controller = m_deps.controller.read();
     std::optional<Item> local;
     try {
         local = co_await resolver->findLocalItem(code);

@@ -9,7 +9,8 @@
 
 #include <functional>
 
-class ProviderContainer;
+#include "features/billing/presentation/registerdeps.h"
+
 class QLabel;
 
 // A code from the wedge scanner on the register: the item is found (locally, then online for a
@@ -19,7 +20,7 @@ class RegisterScans : public QObject
     Q_OBJECT
 public:
     // `covered` tells when something else holds the cashier; a scan does nothing then.
-    RegisterScans(ProviderContainer &container, QWidget *registerPage, std::function<bool()> covered);
+    RegisterScans(const RegisterDeps &deps, QWidget *registerPage, std::function<bool()> covered);
 
     QCoro::Task<> handleScan(QString code);
     QString bannerText() const;
@@ -30,7 +31,7 @@ public:
 private:
     void showScanResult(const QString &message, bool success);
 
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QPointer<QWidget> m_page;
     std::function<bool()> m_covered;
     QLabel *m_banner = nullptr;

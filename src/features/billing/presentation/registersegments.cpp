@@ -13,8 +13,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-RegisterSegments::RegisterSegments(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+RegisterSegments::RegisterSegments(const RegisterDeps &deps, QWidget *parent) : QWidget(parent), m_deps(deps)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 0);
@@ -41,9 +40,9 @@ QList<QWidget *> RegisterSegments::tabStops() const
 
 void RegisterSegments::render(BillingMode mode, int tab)
 {
-    const AppColors c = AppTheme::colors(m_container.read(themeModeProvider)->state());
+    const AppColors c = AppTheme::colors(m_deps.themeMode->state());
     const QColor accent = AppTheme::primaryOf(this);
-    const BillingState &bill = m_container.read(billingControllerProvider)->state();
+    const BillingState &bill = m_deps.controller.read()->state();
     const qint64 quantity = bill.totalQuantity();
     QString first;
     QString second;
@@ -72,7 +71,7 @@ void RegisterSegments::render(BillingMode mode, int tab)
     if (mode != BillingMode::scanner && quantity >= 1) {
         second += u" ("_s + QString::number(quantity) + u")"_s;
         // What the customer owes stays in sight while items are added on the other segment.
-        const CurrencyFormatter formatter = m_container.read(currencyFormatterProvider)->state();
+        const CurrencyFormatter formatter = m_deps.currencyFormatter->state();
         first += u" · "_s + formatter.format(bill.total(), true);
     }
     m_first->setText(first);

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "features/billing/domain/billingmode.h"
+#include "features/billing/presentation/registerdeps.h"
 
-class ProviderContainer;
 class QPushButton;
 
 // The two segments of the narrow register, one per pane; the bill's quantity and total ride on
@@ -14,7 +14,7 @@ class RegisterSegments : public QWidget
 {
     Q_OBJECT
 public:
-    RegisterSegments(ProviderContainer &container, QWidget *parent);
+    RegisterSegments(const RegisterDeps &deps, QWidget *parent);
     void render(BillingMode mode, int tab);
     QList<QWidget *> tabStops() const;
 
@@ -23,7 +23,7 @@ signals:
     void chosen(int tab);
 
 private:
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QPushButton *m_first = nullptr;
     QPushButton *m_second = nullptr;
 };

@@ -26,8 +26,6 @@
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/registerprinting.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
-#include "features/billing/presentation/billingtableviews.h"
-#include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/cartview.h"
 #include "features/billing/presentation/cataloguerows.h"
 #include "features/billing/presentation/sendkotbutton.h"
@@ -37,13 +35,13 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-ScannerSidebar::ScannerSidebar(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
+ScannerSidebar::ScannerSidebar(const RegisterDeps &deps, QWidget *parent) : QWidget(parent), m_deps(deps)
 {
     setObjectName(u"scannerSidebar"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
-    column->addWidget(new BillingTableAndCustomerControls(billingTableControlsDeps(m_container), false, true, this));
+    column->addWidget(m_deps.tableAndCustomerControls(false, true, this));
 
     auto *card = new QFrame(this);
     card->setObjectName(u"orderSummary"_s);
@@ -89,7 +87,7 @@ ScannerSidebar::ScannerSidebar(ProviderContainer &container, QWidget *parent) : 
     m_total->setFont(big);
     column->addWidget(card);
 
-    m_payActions = new BillingPayActionsRow(m_container, this);
+    m_payActions = new BillingPayActionsRow(m_deps, this);
     column->addWidget(m_payActions);
 
     auto *grid = new QGridLayout;
@@ -108,10 +106,8 @@ ScannerSidebar::ScannerSidebar(ProviderContainer &container, QWidget *parent) : 
     QPushButton *priceLook = tile(u"Price Look"_s, u"F6"_s, u"sidebarPriceLook"_s, 1, 1);
     column->addLayout(grid);
     column->addStretch(1);
-    connect(m_printLast, &QPushButton::clicked, this,
-            [this] { m_container.read(registerPrintingProvider)->printLastBill(this); });
-    connect(m_cashDrawer, &QPushButton::clicked, this,
-            [this] { m_container.read(registerPrintingProvider)->openCashDrawer(this); });
+    connect(m_printLast, &QPushButton::clicked, this, [this] { m_deps.printing()->printLastBill(this); });
+    connect(m_cashDrawer, &QPushButton::clicked, this, [this] { m_deps.printing()->openCashDrawer(this); });
     connect(findMember, &QPushButton::clicked, this,
             [] { showAppSnackBar(u"Use the customer picker above to find a member."_s, MessageColors::neutral, 2s); });
     connect(priceLook, &QPushButton::clicked, this, [] {
@@ -119,17 +115,17 @@ ScannerSidebar::ScannerSidebar(ProviderContainer &container, QWidget *parent) : 
     });
 
     auto rerender = [this] { render(); };
-    watchNotifier(m_container, billingControllerProvider, this, rerender);
-    watchNotifier(m_container, currencyProvider, this, rerender);
-    watchNotifier(m_container, shopProfileProvider, this, rerender);
+    m_deps.controller.onChange(this, rerender);
+    connect(m_deps.currency.get(), &Notifier::changed, this, rerender);
+    connect(m_deps.shopProfile.get(), &Notifier::changed, this, rerender);
     render();
 }
 
 void ScannerSidebar::render()
 {
-    const BillingState &bill = m_container.read(billingControllerProvider)->state();
-    const ShopProfile &shop = m_container.read(shopProfileProvider)->state();
-    const QString symbol = m_container.read(currencyProvider)->state();
+    const BillingState &bill = m_deps.controller.read()->state();
+    const ShopProfile &shop = m_deps.shopProfile->state();
+    const QString symbol = m_deps.currency->state();
     auto money = [&symbol](double amount) -> QString { return symbol + QString::number(amount, 'f', 2); };
     m_subtotal->setText(money(bill.subtotal()));
     m_taxLabel->setText(shop.pricesIncludeTax ? u"Tax (included)"_s : u"Tax"_s);

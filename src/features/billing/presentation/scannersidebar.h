@@ -2,8 +2,9 @@
 
 #include <QWidget>
 
+#include "features/billing/presentation/registerdeps.h"
+
 class BillingPayActionsRow;
-class ProviderContainer;
 class QLabel;
 class QPushButton;
 
@@ -13,7 +14,7 @@ class ScannerSidebar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ScannerSidebar(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit ScannerSidebar(const RegisterDeps &deps, QWidget *parent = nullptr);
     BillingPayActionsRow *payActions() const { return m_payActions; }
     QPushButton *printLast() const { return m_printLast; }
     QPushButton *cashDrawer() const { return m_cashDrawer; }
@@ -21,7 +22,7 @@ public:
 private:
     void render();
 
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QLabel *m_subtotal;
     QLabel *m_taxLabel;
     QLabel *m_tax;

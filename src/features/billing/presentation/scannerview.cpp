@@ -26,8 +26,6 @@
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/registerprinting.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
-#include "features/billing/presentation/billingtableviews.h"
-#include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/cartview.h"
 #include "features/billing/presentation/cataloguerows.h"
 #include "features/billing/presentation/sendkotbutton.h"
@@ -37,8 +35,8 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-ScannerView::ScannerView(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_field(new QLineEdit(this)), m_suggestions(new QListView(this)),
+ScannerView::ScannerView(const RegisterDeps &deps, QWidget *parent)
+    : QWidget(parent), m_deps(deps), m_field(new QLineEdit(this)), m_suggestions(new QListView(this)),
       m_suggestionModel(new CatalogueRowsModel(this)), m_body(new QStackedWidget(this)),
       m_table(new QTableView(m_body)), m_lines(new CartLinesModel(true, this))
 {
@@ -54,8 +52,8 @@ ScannerView::ScannerView(ProviderContainer &container, QWidget *parent)
     ready->setFont(bold);
     caption->addWidget(ready);
     caption->addStretch(1);
-    caption->addWidget(new BillingTableAndCustomerControls(billingTableControlsDeps(m_container), true, false, this));
-    caption->addWidget(new SendKotButton(m_container, this));
+    caption->addWidget(m_deps.tableAndCustomerControls(true, false, this));
+    caption->addWidget(new SendKotButton(m_deps, this));
     column->addLayout(caption);
 
     auto *scanRow = new QHBoxLayout;
@@ -118,13 +116,13 @@ ScannerView::ScannerView(ProviderContainer &container, QWidget *parent)
     connect(m_suggestions, &QListView::clicked, this, [this](const QModelIndex &i) { addItemAndClear(i.row()); });
 
     auto onChange = [this, delegate] {
-        const QString symbol = m_container.read(currencyProvider)->state();
+        const QString symbol = m_deps.currency->state();
         delegate->symbol = symbol;
         m_lines->setSymbol(symbol);
         render();
     };
-    watchNotifier(m_container, billingControllerProvider, this, onChange);
-    watchNotifier(m_container, currencyProvider, this, onChange);
+    m_deps.controller.onChange(this, onChange);
+    connect(m_deps.currency.get(), &Notifier::changed, this, onChange);
     onChange();
     loadItems();
 }
@@ -148,7 +146,7 @@ void ScannerView::resizeEvent(QResizeEvent *event)
 QCoro::Task<> ScannerView::loadItems()
 {
     QPointer<ScannerView> self(this);
-    auto repo = m_container.read(itemLookupRepositoryProvider);
+    auto repo = m_deps.items();
     std::shared_ptr<const CatalogueIndex> index;
     try {
         index = co_await repo->catalogueIndex();
@@ -202,8 +200,8 @@ QCoro::Task<> ScannerView::handleSubmit(QString text)
     if (text.isEmpty())
         co_return;
     QPointer<ScannerView> self(this);
-    auto resolver = m_container.read(barcodeResolverProvider);
-    auto controller = m_container.read(billingControllerProvider);
+    auto resolver = m_deps.barcodes();
+    auto controller = m_deps.controller.read();
     std::optional<Item> local;
     try {
         local = co_await resolver->findLocalItem(text);
@@ -245,14 +243,14 @@ void ScannerView::addItemAndClear(int suggestionRow)
 {
     if (suggestionRow < 0 || suggestionRow >= m_suggestionModel->rowCount())
         return;
-    m_container.read(billingControllerProvider)->addItem(m_suggestionModel->itemAt(suggestionRow));
+    m_deps.controller.read()->addItem(m_suggestionModel->itemAt(suggestionRow));
     m_field->clear();
     m_field->setFocus();
 }
 
 void ScannerView::render()
 {
-    const BillingState &bill = m_container.read(billingControllerProvider)->state();
+    const BillingState &bill = m_deps.controller.read()->state();
     m_lines->setLines(bill.items);
     m_body->setCurrentIndex(bill.items.isEmpty() ? 0 : 1);
 }
@@ -261,7 +259,7 @@ void ScannerView::tableClicked(const QModelIndex &index, const QPoint &pos)
 {
     if (!index.isValid())
         return;
-    auto controller = m_container.read(billingControllerProvider);
+    auto controller = m_deps.controller.read();
     const CartItem line = m_lines->lineAt(index.row());
     if (index.column() == CartLinesModel::remove) {
         controller->removeItem(line.item);
@@ -311,7 +309,7 @@ bool ScannerView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == m_table && plain && m_table->currentIndex().isValid()) {
-            auto controller = m_container.read(billingControllerProvider);
+            auto controller = m_deps.controller.read();
             const CartItem line = m_lines->lineAt(m_table->currentIndex().row());
             if (key->key() == Qt::Key_Plus) {
                 controller->addItem(line.item);

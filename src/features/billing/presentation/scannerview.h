@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "features/billing/presentation/registerdeps.h"
 #include "features/billing/presentation/scannersidebar.h"
 #include "features/billing/presentation/serialinput.h"
 #include "features/inventory/domain/catalogueindex.h"
@@ -15,7 +16,6 @@
 class CartLinesModel;
 class BillingPayActionsRow;
 class CatalogueRowsModel;
-class ProviderContainer;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -31,7 +31,7 @@ class ScannerView : public QWidget
 public:
     static constexpr int suggestionLimit = 20;
 
-    explicit ScannerView(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit ScannerView(const RegisterDeps &deps, QWidget *parent = nullptr);
 
     QLineEdit *scanField() const { return m_field; }
     QListView *suggestions() const { return m_suggestions; }
@@ -60,7 +60,7 @@ private:
     void render();
     void tableClicked(const QModelIndex &index, const QPoint &pos);
 
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QLineEdit *m_field;
     QListView *m_suggestions;
     CatalogueRowsModel *m_suggestionModel;

@@ -21,7 +21,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 } // namespace
 
-SendKotButton::SendKotButton(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
+SendKotButton::SendKotButton(const RegisterDeps &deps, QWidget *parent) : QWidget(parent), m_deps(deps)
 {
     setObjectName(u"sendKotButton"_s);
     auto *row = new QHBoxLayout(this);
@@ -32,18 +32,18 @@ SendKotButton::SendKotButton(ProviderContainer &container, QWidget *parent) : QW
         u"QPushButton { background: #ED8936; color: white; border-radius: 10px; padding: 3px 10px; font-weight: 600; }"_s);
     row->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { send(); });
-    watchNotifier(container, billingControllerProvider, this, [this] { render(); });
-    watchNotifier(container, appLanguageProvider, this, [this] { render(); });
-    watchNotifier(container, kotEnabledProvider, this, [this] { render(); });
+    m_deps.controller.onChange(this, [this] { render(); });
+    connect(m_deps.appLanguage.get(), &Notifier::changed, this, [this] { render(); });
+    connect(m_deps.kotEnabled.get(), &Notifier::changed, this, [this] { render(); });
     render();
 }
 
 void SendKotButton::render()
 {
-    const bool enabled = m_container.read(kotEnabledProvider)->state();
-    const bool hasLines = !m_container.read(billingControllerProvider)->state().items.isEmpty();
+    const bool enabled = m_deps.kotEnabled->state();
+    const bool hasLines = !m_deps.controller.read()->state().items.isEmpty();
     setViewShown(this, enabled && hasLines);
-    const QString tip = AppStrings::t(m_container.read(appLanguageProvider)->state(), u"send_kot"_s);
+    const QString tip = AppStrings::t(m_deps.appLanguage->state(), u"send_kot"_s);
     m_button->setToolTip(tip);
     m_button->setAccessibleName(tip);
 }
@@ -51,10 +51,10 @@ void SendKotButton::render()
 QCoro::Task<> SendKotButton::send()
 {
     QPointer<SendKotButton> self = this;
-    const QList<TicketLine> lines = ticketLines(m_container.read(billingControllerProvider)->state().items);
-    const std::optional<DiningTable> table = m_container.read(selectedBillingTableProvider)->state();
+    const QList<TicketLine> lines = ticketLines(m_deps.controller.read()->state().items);
+    const std::optional<DiningTable> table = m_deps.selectedTable()->state();
     const std::optional<QString> tableName = table ? std::optional(table->name) : std::nullopt;
-    auto printer = m_container.read(kotPrinterProvider);
+    auto printer = m_deps.kotPrinter();
     QString failure;
     try {
         co_await printer->printCart(lines, tableName);

@@ -4,7 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
-class ProviderContainer;
+#include "features/billing/presentation/registerdeps.h"
+
 class QPushButton;
 
 // The register's "KOT" chip: sends the open bill's lines, with the bill's table, to the kitchen
@@ -13,13 +14,13 @@ class SendKotButton : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SendKotButton(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit SendKotButton(const RegisterDeps &deps, QWidget *parent = nullptr);
 
     QCoro::Task<> send();
 
 private:
     void render();
 
-    ProviderContainer &m_container;
+    RegisterDeps m_deps;
     QPushButton *m_button = nullptr;
 };

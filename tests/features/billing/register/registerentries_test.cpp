@@ -409,12 +409,12 @@ TEST(BillDiscount, EntriesInBothModes)
         EXPECT_EQ(BillDiscountDialog::amountFor(c.entry, c.percent, 250.0), c.amount) << c.entry.toStdString();
 
     ScreenWorld w;
-    showBillDiscountDialog(w.container(), w.screen());
+    showBillDiscountDialog(registerDeps(w.container()), w.screen());
     EXPECT_TRUE(w.waitMessage(u"Add items before applying a discount"_s));
     EXPECT_FALSE(w.dialog(u"billDiscountDialog"_s));
 
     w.add(u"IND006"_s); // subtotal 180
-    showBillDiscountDialog(w.container(), w.screen());
+    showBillDiscountDialog(registerDeps(w.container()), w.screen());
     ASSERT_TRUE(w.waitDialog(u"billDiscountDialog"_s));
     QDialog *dialog = w.dialog(u"billDiscountDialog"_s);
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"discountPercentMode"_s), Qt::LeftButton);
@@ -426,7 +426,7 @@ TEST(BillDiscount, EntriesInBothModes)
     EXPECT_DOUBLE_EQ(w.bill()->state().discount, 18.0);
 
     // Reopened: the amount with two decimals, in amount mode; a negative entry keeps it open.
-    showBillDiscountDialog(w.container(), w.screen());
+    showBillDiscountDialog(registerDeps(w.container()), w.screen());
     ASSERT_TRUE(w.waitDialog(u"billDiscountDialog"_s));
     dialog = w.dialog(u"billDiscountDialog"_s);
     field = dialog->findChild<QLineEdit *>(u"discountField"_s);

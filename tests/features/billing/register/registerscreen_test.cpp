@@ -12,6 +12,7 @@
 #include "appliedlook.h"
 #include "clippedtexts.h"
 #include "inkcontrast.h"
+#include "core/database/appdatabase.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
@@ -204,7 +205,7 @@ TEST(RegisterLayout, PayButtonsStandUnderTheMethodWhenBesideItTheyWouldBeCut)
     TestShop env;
     // Narrower still, the buttons stay under the method and their content shrinks to fit.
     for (const auto &[width, stacked] : {std::pair{700, false}, std::pair{400, true}, std::pair{200, true}}) {
-        BillingPayActionsRow row(env.container());
+        BillingPayActionsRow row(registerDeps(env.container()));
         row.resize(width, 100);
         row.show();
         processEvents();
@@ -277,6 +278,24 @@ TEST(RegisterStatusBar, ChipsFollowPrinterPrintsHeldBillsAndQuantity)
         EXPECT_EQ(text(u"footerRecall"_s), compact ? u"1"_s : u"Recall (1)"_s);
         w.container().read(heldBillsProvider)->removeAt(0);
     }
+}
+
+TEST(RegisterRestore, TheOpenRegisterFollowsTheBillBuiltAgainOnTheRestoredFile)
+{
+    ScreenWorld w;
+    // As a restore does: the live database closes and the file is opened afresh; what was built on
+    // the old one, the open bill among it, is dropped and built again.
+    await(w.db->close());
+    w.db = std::make_shared<AppDatabase>(w.dataDir() + u"/shop.sqlite"_s);
+    w.container().overrideWith(appDatabaseProvider, w.db);
+    processEvents();
+
+    w.add(u"IND001"_s);
+    EXPECT_TRUE(pollUntil([&] { return w.find<QLabel>(u"statusQuantity"_s)->text() == u"1 items"_s; }));
+    w.advanceMs(1000);
+    w.screen()->handleScan(u"IND001"_s);
+    EXPECT_TRUE(pollUntil([&] { return w.bill()->state().totalQuantity() == 2; }));
+    EXPECT_TRUE(pollUntil([&] { return w.find<QLabel>(u"statusQuantity"_s)->text() == u"2 items"_s; }));
 }
 
 TEST(RegisterRecentBills, NoneThenTheThreeNewestFirst)

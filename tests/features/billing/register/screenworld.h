@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/screendeps.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/state/paymentmethods.h"
@@ -19,6 +20,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billingscreen.h"
+#include "features/billing/presentation/registerdeps.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/receiptprinting.h"
@@ -53,7 +55,7 @@ struct ScreenWorld : TestShop
         const QList<RouteDefinition> routes = {
             {QStringLiteral("/billing"), true,
              [](ProviderContainer &c, const RouteMatch &m) {
-                 return new BillingScreen(c, RouteArgs::quotationId(m));
+                 return new BillingScreen(registerDeps(c), RouteArgs::quotationId(m));
              }},
             plain(QStringLiteral("/dashboard"), true),
             plain(QStringLiteral("/quotations"), true),

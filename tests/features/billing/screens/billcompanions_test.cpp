@@ -174,7 +174,7 @@ TEST(CustomerBarTests, HiddenWithTheModuleOffAndDetachesWithoutOpening)
         EXPECT_FALSE(controls.isVisible());
     }
     RegisterWorld w;
-    BillingCustomerBar bar(w.container(), false, false, w.page());
+    BillingCustomerBar bar(w.customerBarDeps(), false, false, w.page());
     auto *chip = bar.findChild<QPushButton *>(u"customerBarChip"_s);
     EXPECT_TRUE(chip->text().contains(u"Select contact"_s));
     const Customer asha = w.addCustomer(u"Asha"_s, u"1"_s);
@@ -330,7 +330,7 @@ TEST(SendKotTests, ThreeMessages)
             await(w.container().read(selectedBillingTableIdProvider)->select(c.table));
         w.kot->fail = c.fails;
         w.add(u"IND001"_s, 2);
-        SendKotButton kot(w.container(), w.page());
+        SendKotButton kot(registerDeps(w.container()), w.page());
         await(kot.send());
         processEvents();
         EXPECT_EQ(w.message(), c.message);

@@ -92,7 +92,7 @@ TEST(ManualItemDialogTests, InputsAndWhatReachesTheBill)
     };
     for (const Case &c : cases) {
         DialogWorld w;
-        auto *dialog = showManualItemDialog(w.container(), w.page());
+        auto *dialog = showManualItemDialog(registerDeps(w.container()), w.page());
         QPointer<ManualItemDialog> guard = dialog;
         auto *code = dialog->findChild<QLineEdit *>(u"manualItemCode"_s);
         QTest::keyClicks(code, c.code);
@@ -117,7 +117,7 @@ TEST(ManualItemDialogTests, ABarcodeKnownOnlineIsImportedOrDeclined)
 {
     for (const bool confirm : {false, true}) {
         DialogWorld w;
-        auto *dialog = showManualItemDialog(w.container(), w.page());
+        auto *dialog = showManualItemDialog(registerDeps(w.container()), w.page());
         QPointer<ManualItemDialog> guard = dialog;
         auto *code = dialog->findChild<QLineEdit *>(u"manualItemCode"_s);
         QTest::keyClicks(code, u"8901234567890"_s);
@@ -155,7 +155,7 @@ TEST(ManualItemDialogTests, ABarcodeKnownOnlineIsImportedOrDeclined)
 TEST(ManualItemDialogTests, NamesTheCodeWhileTyping)
 {
     DialogWorld w;
-    ManualItemDialog dialog(w.container(), w.page());
+    ManualItemDialog dialog(registerDeps(w.container()), w.page());
     auto *code = dialog.findChild<QLineEdit *>(u"manualItemCode"_s);
     QTest::keyClicks(code, u"IND001"_s);
     ASSERT_TRUE(pollUntil([&] { return !dialog.isLookingUp(); }));
@@ -194,7 +194,7 @@ TEST(ManualItemDialogTests, AnAnswerForOlderTextIsDropped)
 {
     DialogWorld w;
     w.lookup->gated = true;
-    ManualItemDialog dialog(w.container(), w.page());
+    ManualItemDialog dialog(registerDeps(w.container()), w.page());
     auto *code = dialog.findChild<QLineEdit *>(u"manualItemCode"_s);
     QTest::keyClicks(code, u"12345678"_s);
     QTest::keyClicks(code, u"9"_s);

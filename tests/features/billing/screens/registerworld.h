@@ -9,14 +9,21 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/screendeps.h"
 #include "core/database/dbseeder.h"
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
+#include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/providerscope.h"
+#include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/billingcustomerbar.h"
+#include "features/billing/presentation/billingcustomerviews.h"
+#include "features/billing/presentation/billingcustomerwiring.h"
+#include "features/billing/presentation/registerdeps.h"
 #include "features/billing/presentation/tablemanagementscreen.h"
 #include "features/billing/presentation/billingviewwiring.h"
 #include "features/customers/domain/customermodule.h"
@@ -74,6 +81,14 @@ struct RegisterWorld : TestShop
     // The register page under the router: views placed here find the router.
     QWidget *page() const { return entry->parentWidget(); }
     QString message() const { return messenger->currentMessage(); }
+    // The customer chip's holders and picker, as the table and customer controls give them.
+    BillingCustomerBarDeps customerBarDeps()
+    {
+        ProviderContainer &c = container();
+        return {c.read(selectedBillingCustomerProvider), c.read(customerModuleVisibleProvider),
+                c.read(themeModeProvider),
+                [&c](QWidget *context) { return showBillingCustomerPicker(billingCustomerDeps(c), context); }};
+    }
     bool logged(const QString &text) const
     {
         return std::any_of(log.begin(), log.end(), [&](const QString &l) { return l.contains(text); });
