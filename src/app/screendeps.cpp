@@ -143,6 +143,7 @@ ItemsScreenDeps itemsScreenDeps(ProviderContainer &c)
             {c, totalItemCountProvider},
             productDialogDeps(c),
             labelPrintDeps(c)};
+}
 
 RegisterDeps registerDeps(ProviderContainer &c)
 {
