@@ -8,5 +8,5 @@ BillingCustomerDeps billingCustomerDeps(ProviderContainer &c)
 {
     return {c.read(customerModuleVisibleProvider), c.read(selectedBillingCustomerProvider),
             [&c] { return c.read(customerRepositoryProvider); },
-            [&c](QWidget *from) { return openNewCustomerForm(c, from); }};
+            [&c](QWidget *from) { return openNewCustomerForm(c.read(customerFormPagesProvider), from); }};
 }

@@ -19,18 +19,18 @@ CustomerFormScreenPages::CustomerFormScreenPages(std::function<std::shared_ptr<C
 {
 }
 
-QWidget *CustomerFormScreenPages::newCustomerForm(ProviderContainer &)
+QWidget *CustomerFormScreenPages::newCustomerForm()
 {
     return new CustomerFormScreen(m_customers, std::nullopt);
 }
 
-QCoro::Task<bool> openNewCustomerForm(ProviderContainer &container, QWidget *from)
+QCoro::Task<bool> openNewCustomerForm(std::shared_ptr<CustomerFormPages> pages, QWidget *from)
 {
     AppRouter *router = AppRouter::of(from);
     if (!router)
         co_return false;
     QPointer<AppRouter> guard = router;
-    QWidget *page = container.read(customerFormPagesProvider)->newCustomerForm(container);
+    QWidget *page = pages->newCustomerForm();
     const QVariant result = co_await router->pushPageForResult(page, u"/customers/new"_s);
     co_return result.toBool();
 }

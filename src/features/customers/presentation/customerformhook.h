@@ -16,7 +16,7 @@ class CustomerFormPages
 {
 public:
     virtual ~CustomerFormPages() = default;
-    virtual QWidget *newCustomerForm(ProviderContainer &container) = 0;
+    virtual QWidget *newCustomerForm() = 0;
 };
 
 // The customer form of the customer screens.
@@ -24,7 +24,7 @@ class CustomerFormScreenPages : public CustomerFormPages
 {
 public:
     explicit CustomerFormScreenPages(std::function<std::shared_ptr<CustomerRepository>()> customers);
-    QWidget *newCustomerForm(ProviderContainer &container) override;
+    QWidget *newCustomerForm() override;
 
 private:
     std::function<std::shared_ptr<CustomerRepository>()> m_customers;
@@ -33,4 +33,4 @@ private:
 extern const Provider<CustomerFormPages> customerFormPagesProvider;
 
 // Opens the new-customer form over the window of `from`; true when a customer was saved.
-QCoro::Task<bool> openNewCustomerForm(ProviderContainer &container, QWidget *from);
+QCoro::Task<bool> openNewCustomerForm(std::shared_ptr<CustomerFormPages> pages, QWidget *from);

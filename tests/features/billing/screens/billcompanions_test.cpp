@@ -49,7 +49,7 @@ QStringList names(const QList<Customer> &customers)
 struct SavingFormPages : CustomerFormPages
 {
     RegisterWorld *world = nullptr;
-    QWidget *newCustomerForm(ProviderContainer &) override
+    QWidget *newCustomerForm() override
     {
         auto *page = new QWidget;
         QTimer::singleShot(0, page, [this, page] {
