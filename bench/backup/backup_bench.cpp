@@ -19,6 +19,7 @@
 #include "core/database/appdatabase.h"
 #include "core/platform/binarymessenger.h"
 #include "core/providers/providercontainer.h"
+#include "features/backup/domain/backupservice.h"
 #include "features/backup/domain/localbackuparchive.h"
 #include "host/generatedpluginregistrant.h"
 #include "host/pluginregistry.h"
@@ -56,7 +57,7 @@ void FullBackupOurs(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        LocalBackupArchive archive(*install.container);
+        LocalBackupArchive archive(backupArchiveDeps(*install.container));
         awaitTask(archive.buildZipFile(target));
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
@@ -98,7 +99,7 @@ QString archiveOfTheShop()
     if (path.isEmpty()) {
         Installation install;
         path = keep.filePath(u"shop.zip"_s);
-        LocalBackupArchive archive(*install.container);
+        LocalBackupArchive archive(backupArchiveDeps(*install.container));
         awaitTask(archive.buildZipFile(path));
     }
     return path;
@@ -111,7 +112,7 @@ void RestoreOurs(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        LocalBackupArchive archive(*install.container);
+        LocalBackupArchive archive(backupArchiveDeps(*install.container));
         awaitTask(archive.restoreFromZipFile(zip));
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
@@ -166,7 +167,7 @@ void LongestStoreWaitDuringBackup(benchmark::State &state)
             }(db, job, started, &longest, &jobs);
         });
         tick.start();
-        LocalBackupArchive archive(*install.container);
+        LocalBackupArchive archive(backupArchiveDeps(*install.container));
         awaitTask(archive.buildZipFile(target));
         done = true;
         tick.stop();

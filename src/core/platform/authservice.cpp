@@ -7,7 +7,11 @@ using namespace Qt::Literals::StringLiterals;
 
 QCoro::Task<std::optional<QString>> AuthService::getCompanyId(ProviderContainer &container)
 {
-    const auto prefs = container.read(preferencesProvider);
+    return getCompanyId(container.read(preferencesProvider));
+}
+
+QCoro::Task<std::optional<QString>> AuthService::getCompanyId(std::shared_ptr<Preferences> prefs)
+{
     co_await prefs->ensureLoaded();
     const std::optional<QString> id = prefs->getString(u"company_id"_s);
     if (!id || id->isEmpty())
@@ -17,7 +21,11 @@ QCoro::Task<std::optional<QString>> AuthService::getCompanyId(ProviderContainer 
 
 QCoro::Task<std::optional<AuthUser>> AuthService::currentUser(ProviderContainer &container)
 {
-    const auto auth = container.read(firebaseAuthProvider);
+    return currentUser(container.read(firebaseAuthProvider));
+}
+
+QCoro::Task<std::optional<AuthUser>> AuthService::currentUser(std::shared_ptr<FirebaseAuth> auth)
+{
     try {
         co_return co_await auth->currentUser();
     } catch (const std::exception &e) {

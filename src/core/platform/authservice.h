@@ -4,10 +4,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 #include "core/platform/firebaseauth.h"
 
+class Preferences;
 class ProviderContainer;
 
 // The account of the maker's backup service on this installation: the company identifier (the
@@ -18,6 +20,8 @@ class AuthService
 public:
     // Nothing when "company_id" is absent or empty.
     static QCoro::Task<std::optional<QString>> getCompanyId(ProviderContainer &container);
+    static QCoro::Task<std::optional<QString>> getCompanyId(std::shared_ptr<Preferences> preferences);
     // Nothing when no user is signed in or the plug-in cannot tell.
     static QCoro::Task<std::optional<AuthUser>> currentUser(ProviderContainer &container);
+    static QCoro::Task<std::optional<AuthUser>> currentUser(std::shared_ptr<FirebaseAuth> auth);
 };

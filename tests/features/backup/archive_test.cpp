@@ -9,6 +9,7 @@
 #include "backupworld.h"
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/salescsv.h"
+#include "features/backup/domain/backupservice.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/localbackuparchive.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 QString restoreError(BackupWorld &w, const QString &zip)
 {
-    LocalBackupArchive archive(w.container());
+    LocalBackupArchive archive(backupArchiveDeps(w.container()));
     try {
         await(archive.restoreFromZipFile(zip));
     } catch (const std::exception &e) {
@@ -58,7 +59,7 @@ TEST(BackupArchive, RoundTripIntoAFreshInstallation)
         // Read a page at a time (here one bill a page), the text is the same as read at once.
         auto whole = [](Connection &c) { return SalesCsv::build(c); };
         EXPECT_EQ(await(SalesCsv::buildPaged(*shop.db(), 1)), await(shop.db()->run(whole)));
-        LocalBackupArchive archive(shop.container());
+        LocalBackupArchive archive(backupArchiveDeps(shop.container()));
         saved = await(archive.createAndSaveToDownloads());
         EXPECT_TRUE(saved.startsWith(shop.plugins().downloadsDir + QStringLiteral("/zembira_backup_")));
         EXPECT_TRUE(saved.endsWith(QStringLiteral(".zip")));
@@ -112,7 +113,7 @@ TEST(BackupArchive, RoundTripIntoAFreshInstallation)
 
     BackupWorld fresh;
     await(fresh.db()->run([](Connection &c) { return c.bills().all().size(); }));
-    LocalBackupArchive archive(fresh.container());
+    LocalBackupArchive archive(backupArchiveDeps(fresh.container()));
     await(archive.restoreFromZipFile(keep.filePath("backup.zip")));
     // After the restore the next read opens the restored file.
     auto read = [](Connection &c) { return std::make_pair(c.bills().all().size(), c.archivedBills().all().size()); };
@@ -136,7 +137,7 @@ TEST(BackupArchive, TheSavedArchiveIsTheUsersAloneAndTheFolderKeepsItsRights)
     shop.seedShop();
     QDir().mkpath(shop.plugins().downloadsDir);
     ::chmod(QFile::encodeName(shop.plugins().downloadsDir).constData(), 0755);
-    LocalBackupArchive archive(shop.container());
+    LocalBackupArchive archive(backupArchiveDeps(shop.container()));
     const QString saved = await(archive.createAndSaveToDownloads());
     ::umask(oldMask);
     EXPECT_EQ(modeOf(saved), 0600u);
@@ -206,7 +207,7 @@ TEST(BackupArchive, AFailureAtEachSwapStepLeavesTheOldShopWhole)
         BackupWorld::writeFile(source.documents() + "/item_images/NEW.jpg", "new picture");
         source.plugins().preferences.insert("shop_name", QStringLiteral("Restored"));
         await(source.container().read(preferencesProvider)->reload());
-        LocalBackupArchive archive(source.container());
+        LocalBackupArchive archive(backupArchiveDeps(source.container()));
         QFile::copy(await(archive.createAndSaveToDownloads()), keep.filePath("b.zip"));
     }
     // Steps: set aside db, images, branding; move in db, images, branding; 5 preference writes.
@@ -237,7 +238,7 @@ TEST(BackupArchive, AStartAfterACrashMidSwapPutsTheOldShopBack)
         source.seedShop();
         source.plugins().preferences.insert("shop_name", QStringLiteral("Restored"));
         await(source.container().read(preferencesProvider)->reload());
-        LocalBackupArchive archive(source.container());
+        LocalBackupArchive archive(backupArchiveDeps(source.container()));
         QFile::copy(await(archive.createAndSaveToDownloads()), keep.filePath("b.zip"));
     }
     for (int step : {0, 2, 4, 7}) {

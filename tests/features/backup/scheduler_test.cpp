@@ -43,7 +43,7 @@ TEST(BackupScheduler, MigrationOfOlderKeys)
         SCOPED_TRACE(c.name);
         TestEnv env;
         env.plugins().preferences = c.before;
-        BackupScheduler scheduler(&env.container());
+        BackupScheduler scheduler(env.container().read(preferencesProvider));
         EXPECT_EQ(await(scheduler.isDailyEnabled()), c.daily);
         EXPECT_EQ(await(scheduler.getCloudChoice()), c.destination);
         const auto last = await(scheduler.getLastAutoTime(BackupDestination::php));
@@ -60,7 +60,7 @@ TEST(BackupScheduler, RunsWhenDueAndRecordsOnlySuccess)
     TestEnv env;
     env.plugins().preferences = {
         {"backup_daily_enabled", true}, {"backup_cloud_choice", "php"}, {"backup_prefs_migrated_v3", true}};
-    BackupScheduler scheduler(&env.container());
+    BackupScheduler scheduler(env.container().read(preferencesProvider));
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1750000000);
     scheduler.setClock([now] { return now; });
     int runs = 0;

@@ -13,7 +13,9 @@
 #include "core/widgets/appsnackbar.h"
 #include "fakefilepicker.h"
 #include "fakehttpserver.h"
+#include "features/backup/domain/backupservice.h"
 #include "features/backup/domain/localbackuparchive.h"
+#include "features/backup/presentation/backupsettingssections.h"
 #include "features/backup/presentation/backupsynccontent.h"
 #include "features/settings/domain/updatenotifier.h"
 #include "features/settings/presentation/appupdateinfocard.h"
@@ -88,7 +90,7 @@ TEST(BackupTab, ADownloadsFolderThatRefusesTheArchiveAsksWhereToSaveIt)
     w.seedShop();
     w.plugins().downloadsDir = unwritableFolder(dirs);
     FakeFilePicker picker(w.plugins());
-    auto *tab = new BackupSyncContent(w.container());
+    auto *tab = new BackupSyncContent(backupSyncDeps(w.container()));
     Screen screen(tab);
     settle(w);
     auto *download = tab->findChild<QPushButton *>("downloadBackupButton");
@@ -124,7 +126,7 @@ TEST(BackupTab, RestorePickerOpensWhereBackupsAreSaved)
         if (!downloadsKnown)
             w.plugins().downloadsDir.clear();
         FakeFilePicker picker(w.plugins());
-        auto *tab = new BackupSyncContent(w.container());
+        auto *tab = new BackupSyncContent(backupSyncDeps(w.container()));
         Screen screen(tab);
         settle(w);
         picker.queueCancel();
@@ -143,12 +145,12 @@ TEST(BackupTab, RestoreAsksFirstAndEscapeOrCancelChangesNothing)
     {
         BackupWorld source;
         source.seedShop();
-        LocalBackupArchive archive(source.container());
+        LocalBackupArchive archive(backupArchiveDeps(source.container()));
         QFile::copy(await(archive.createAndSaveToDownloads()), keep.filePath("shop.ZIP"));
     }
     BackupWorld w;
     FakeFilePicker picker(w.plugins());
-    auto *tab = new BackupSyncContent(w.container());
+    auto *tab = new BackupSyncContent(backupSyncDeps(w.container()));
     Screen screen(tab);
     settle(w);
     auto *restore = tab->findChild<QPushButton *>("restoreBackupButton");
@@ -187,7 +189,7 @@ TEST(BackupTab, AFileGoneBeforeConfirmingFailsWithItsPath)
     BackupWorld::writeFile(path, QByteArray("SQLite format 3") + QByteArray(100, '\0'));
     BackupWorld w;
     FakeFilePicker picker(w.plugins());
-    auto *tab = new BackupSyncContent(w.container());
+    auto *tab = new BackupSyncContent(backupSyncDeps(w.container()));
     Screen screen(tab);
     settle(w);
     picker.queuePath(path);

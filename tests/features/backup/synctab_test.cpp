@@ -12,6 +12,7 @@
 #include "cloudfakes.h"
 #include "fakedrive.h"
 #include "core/widgets/appsnackbar.h"
+#include "features/backup/presentation/backupsettingssections.h"
 #include "features/backup/presentation/backupsynccontent.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct Tab
     explicit Tab(BackupWorld &w) : world(w)
     {
         await(w.container().read(preferencesProvider)->reload());
-        content = new BackupSyncContent(w.container(), &window);
+        content = new BackupSyncContent(backupSyncDeps(w.container()), &window);
         window.resize(900, 1000);
         window.show();
         pollUntil([&] { return w.plugins().preferences.contains("backup_prefs_migrated_v3"); });

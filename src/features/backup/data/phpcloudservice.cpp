@@ -22,7 +22,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<PhpCloudService> phpCloudServiceProvider(u"phpCloudServiceProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<PhpCloudService>(c);
+    return std::make_shared<PhpCloudService>(c.read(preferencesProvider), c.read(secureStorageProvider),
+                                             c.read(firebaseAuthProvider));
 });
 
 namespace {
@@ -40,8 +41,10 @@ QString seconds(std::chrono::milliseconds timeout)
 }
 } // namespace
 
-PhpCloudService::PhpCloudService(ProviderContainer &container)
-    : m_container(container), m_network(std::make_unique<QNetworkAccessManager>())
+PhpCloudService::PhpCloudService(std::shared_ptr<Preferences> preferences, std::shared_ptr<SecureStorage> secrets,
+                                 std::shared_ptr<FirebaseAuth> auth)
+    : m_preferences(std::move(preferences)), m_secrets(std::move(secrets)), m_auth(std::move(auth)),
+      m_network(std::make_unique<QNetworkAccessManager>())
 {
 }
 
@@ -76,7 +79,7 @@ QString PhpCloudService::randomNonce()
 
 QCoro::Task<QString> PhpCloudService::deviceId()
 {
-    const auto prefs = m_container.read(preferencesProvider);
+    const auto prefs = m_preferences;
     co_await prefs->ensureLoaded();
     const std::optional<QString> stored = prefs->getString(kDeviceIdKey);
     if (stored && !stored->isEmpty())
@@ -90,10 +93,9 @@ QCoro::Task<QString> PhpCloudService::deviceId()
 
 QCoro::Task<PhpCloudService::Headers> PhpCloudService::signedHeaders(QByteArray body, QString method, QString path)
 {
-    // Everything from the container is taken before the first wait.
-    const auto secrets = m_container.read(secureStorageProvider);
-    const auto auth = m_container.read(firebaseAuthProvider);
-    const std::optional<QString> company = co_await AuthService::getCompanyId(m_container);
+    const auto secrets = m_secrets;
+    const auto auth = m_auth;
+    const std::optional<QString> company = co_await AuthService::getCompanyId(m_preferences);
     if (!company)
         throw BackupException(u"The account's company ID is not set on this device."_s);
     const std::optional<QString> key = co_await secrets->read(QString::fromLatin1(SecureStorage::kAccountSigningKey));

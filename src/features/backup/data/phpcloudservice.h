@@ -15,7 +15,10 @@
 #include "core/providers/providercontainer.h"
 #include "core/platform/http.h"
 
+class FirebaseAuth;
+class Preferences;
 class QNetworkAccessManager;
+class SecureStorage;
 
 // What the backup server reports of the latest copy, ready to show.
 struct CloudBackupInfo
@@ -41,7 +44,8 @@ public:
         std::chrono::milliseconds uploadHeaders{45000};
     };
 
-    explicit PhpCloudService(ProviderContainer &container);
+    PhpCloudService(std::shared_ptr<Preferences> preferences, std::shared_ptr<SecureStorage> secrets,
+                    std::shared_ptr<FirebaseAuth> auth);
     ~PhpCloudService();
 
     // Nothing on any failure.
@@ -73,7 +77,9 @@ private:
     QCoro::Task<HttpAnswer> request(QString path, std::chrono::milliseconds timeout);
     QUrl urlFor(const QString &path) const;
 
-    ProviderContainer &m_container;
+    std::shared_ptr<Preferences> m_preferences;
+    std::shared_ptr<SecureStorage> m_secrets;
+    std::shared_ptr<FirebaseAuth> m_auth;
     std::unique_ptr<QNetworkAccessManager> m_network;
     Timeouts m_timeouts;
 };

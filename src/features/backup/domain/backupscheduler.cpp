@@ -9,9 +9,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The scheduled backup is the destination's own backup; without a UI it runs silently.
-QCoro::Task<> runCloudBackup(ProviderContainer *container, BackupDestination destination, std::shared_ptr<BackupUi> ui)
+QCoro::Task<> runCloudBackup(std::shared_ptr<BackupService> service, BackupDestination destination,
+                             std::shared_ptr<BackupUi> ui)
 {
-    const auto service = container->read(backupServiceProvider);
     const bool silent = !ui;
     if (destination == BackupDestination::php)
         co_await service->backupToAccountCloud(std::move(ui), silent);
@@ -22,10 +22,11 @@ QCoro::Task<> runCloudBackup(ProviderContainer *container, BackupDestination des
 } // namespace
 
 const Provider<BackupScheduler> backupSchedulerProvider(u"backupSchedulerProvider"_s, [](ProviderContainer &c) {
-    auto scheduler = std::make_shared<BackupScheduler>(&c);
-    scheduler->setCloudBackup([container = &c](BackupDestination destination, std::shared_ptr<BackupUi> ui) {
-        return runCloudBackup(container, destination, std::move(ui));
-    });
+    auto scheduler = std::make_shared<BackupScheduler>(c.read(preferencesProvider));
+    scheduler->setCloudBackup(
+        [service = c.read(backupServiceProvider)](BackupDestination destination, std::shared_ptr<BackupUi> ui) {
+            return runCloudBackup(service, destination, std::move(ui));
+        });
     return scheduler;
 });
 
@@ -44,8 +45,8 @@ QString lastKey(BackupDestination d)
 
 } // namespace
 
-BackupScheduler::BackupScheduler(ProviderContainer *container)
-    : m_container(container), m_clock([] { return QDateTime::currentDateTime(); })
+BackupScheduler::BackupScheduler(std::shared_ptr<Preferences> preferences)
+    : m_preferences(std::move(preferences)), m_clock([] { return QDateTime::currentDateTime(); })
 {
 }
 
@@ -84,22 +85,21 @@ QCoro::Task<> BackupScheduler::ensureMigrated(std::shared_ptr<Preferences> prefs
 
 QCoro::Task<bool> BackupScheduler::isDailyEnabled()
 {
-    // The store is taken before any wait: the container may be gone when a wait ends.
-    const auto prefs = m_container->read(preferencesProvider);
+    const auto prefs = m_preferences;
     co_await ensureMigrated(prefs);
     co_return prefs->getBool(kDailyEnabled).value_or(false);
 }
 
 QCoro::Task<> BackupScheduler::setDailyEnabled(bool enabled)
 {
-    const auto prefs = m_container->read(preferencesProvider);
+    const auto prefs = m_preferences;
     co_await prefs->ensureLoaded();
     co_await prefs->setBool(kDailyEnabled, enabled);
 }
 
 QCoro::Task<BackupDestination> BackupScheduler::getCloudChoice()
 {
-    const auto prefs = m_container->read(preferencesProvider);
+    const auto prefs = m_preferences;
     co_await ensureMigrated(prefs);
     // Any name but "php" means Drive.
     co_return fromName(prefs->getString(kCloudChoice).value_or(QString()), BackupDestination::drive);
@@ -107,14 +107,14 @@ QCoro::Task<BackupDestination> BackupScheduler::getCloudChoice()
 
 QCoro::Task<> BackupScheduler::setCloudChoice(BackupDestination destination)
 {
-    const auto prefs = m_container->read(preferencesProvider);
+    const auto prefs = m_preferences;
     co_await prefs->ensureLoaded();
     co_await prefs->setString(kCloudChoice, toName(destination));
 }
 
 QCoro::Task<std::optional<QDateTime>> BackupScheduler::getLastAutoTime(BackupDestination destination)
 {
-    const auto prefs = m_container->read(preferencesProvider);
+    const auto prefs = m_preferences;
     co_await ensureMigrated(prefs);
     const auto ms = prefs->getInt(lastKey(destination));
     if (!ms)
@@ -126,14 +126,14 @@ QCoro::Task<> BackupScheduler::runNow(std::shared_ptr<BackupUi> ui, BackupDestin
 {
     if (!m_backup)
         throw BackupException(u"Cloud backup is not available in this build."_s);
-    const auto prefs = m_container->read(preferencesProvider);
+    const auto prefs = m_preferences;
     co_await m_backup(destination, std::move(ui));
     co_await prefs->setInt(lastKey(destination), m_clock().toMSecsSinceEpoch());
 }
 
 QCoro::Task<> BackupScheduler::checkAndRunIfDue()
 {
-    if (!m_container)
+    if (!m_preferences)
         co_return;
     try {
         const bool enabled = co_await isDailyEnabled();
@@ -143,7 +143,7 @@ QCoro::Task<> BackupScheduler::checkAndRunIfDue()
         const std::optional<QDateTime> last = co_await getLastAutoTime(destination);
         if (!isDue(last, m_clock()) || !m_backup)
             co_return;
-        const auto prefs = m_container->read(preferencesProvider);
+        const auto prefs = m_preferences;
         co_await m_backup(destination, nullptr);
         co_await prefs->setInt(lastKey(destination), m_clock().toMSecsSinceEpoch());
     } catch (...) {

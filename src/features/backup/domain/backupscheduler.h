@@ -32,7 +32,8 @@ public:
     using CloudBackup = std::function<QCoro::Task<>(BackupDestination, std::shared_ptr<BackupUi>)>;
     using Clock = std::function<QDateTime()>;
 
-    explicit BackupScheduler(ProviderContainer *container = nullptr);
+    // Without a preference store nothing is ever due (a stand-in that only counts the checks).
+    explicit BackupScheduler(std::shared_ptr<Preferences> preferences = nullptr);
     virtual ~BackupScheduler() = default;
 
     void setCloudBackup(CloudBackup backup) { m_backup = std::move(backup); }
@@ -57,7 +58,7 @@ public:
 private:
     QCoro::Task<> ensureMigrated(std::shared_ptr<Preferences> prefs);
 
-    ProviderContainer *m_container;
+    std::shared_ptr<Preferences> m_preferences;
     CloudBackup m_backup;
     Clock m_clock;
 };

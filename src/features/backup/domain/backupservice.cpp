@@ -12,7 +12,10 @@
 #include "core/logging/applog.h"
 #include "core/platform/authservice.h"
 #include "core/platform/filepicker.h"
+#include "core/platform/firebaseauth.h"
+#include "core/platform/packageinfo.h"
 #include "core/platform/pathprovider.h"
+#include "core/platform/preferences.h"
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/databasesnapshot.h"
 #include "features/backup/domain/databasereplacement.h"
@@ -21,12 +24,30 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+LiveDatabase liveDatabaseOf(ProviderContainer &container)
+{
+    return {[&container] { return container.read(appDatabaseProvider); },
+            [&container] { container.invalidate(appDatabaseProvider); }};
+}
+
+BackupArchiveDeps backupArchiveDeps(ProviderContainer &c)
+{
+    return {liveDatabaseOf(c), c.read(pathProviderProvider), c.read(preferencesProvider), c.read(packageInfoProvider)};
+}
+
+BackupServiceDeps backupServiceDeps(ProviderContainer &c)
+{
+    return {backupArchiveDeps(c),         c.read(filePickerProvider),
+            c.read(firebaseAuthProvider), c.read(phpCloudServiceProvider),
+            c.read(googleSignInProvider), c.read(googleAccountProvider)};
+}
+
 const Provider<BackupService> backupServiceProvider(u"backupServiceProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<BackupService>(c);
+    return std::make_shared<BackupService>(backupServiceDeps(c));
 });
 
-BackupService::BackupService(ProviderContainer &container)
-    : m_container(container), m_network(std::make_unique<QNetworkAccessManager>())
+BackupService::BackupService(BackupServiceDeps deps)
+    : m_deps(std::move(deps)), m_network(std::make_unique<QNetworkAccessManager>())
 {
 }
 
@@ -81,9 +102,9 @@ QCoro::Task<bool> BackupService::createBackup(std::shared_ptr<BackupUi> ui)
     auto done = qScopeGuard([this] { m_backingUp = false; });
     show(ui, u"⬇ Creating full backup…"_s, BackupMessageKind::progress);
     try {
-        LocalBackupArchive archive(m_container,
+        LocalBackupArchive archive(m_deps.archive,
                                    [this, ui](const QString &step, int percent) { showProgress(ui, step, percent); });
-        archive.setSaveDialog([picker = m_container.read(filePickerProvider)](QString title, QString name) {
+        archive.setSaveDialog([picker = m_deps.filePicker](QString title, QString name) {
             return askWhereToSave(picker, std::move(title), std::move(name));
         });
         const QString saved = co_await archive.createAndSaveToDownloads();
@@ -102,13 +123,13 @@ QCoro::Task<> BackupService::restoreBackup(std::shared_ptr<BackupUi> ui)
         co_return;
     }
     try {
-        const auto picker = m_container.read(filePickerProvider);
+        const auto picker = m_deps.filePicker;
         QStringList filters{u"Backups (*.zip *.sqlite *.db)"_s};
         QString title = u"Restore backup"_s;
         // The picker opens where backups are saved; without that folder, wherever it likes.
         QString downloads;
         try {
-            downloads = co_await LocalBackupArchive::downloadsDirectory(m_container);
+            downloads = co_await LocalBackupArchive::downloadsDirectory(m_deps.archive.paths);
         } catch (const std::exception &e) {
             AppLog::w(LogTag::backup, u"Could not resolve the downloads folder"_s, AppLog::describe(e));
         }
@@ -142,7 +163,7 @@ QCoro::Task<> BackupService::restorePickedBackupFile(QString name, QString path)
             throw BackupException(u"Could not read the selected backup file."_s);
         m_restoring = true;
         auto done = qScopeGuard([this] { m_restoring = false; });
-        LocalBackupArchive archive(m_container);
+        LocalBackupArchive archive(m_deps.archive);
         co_await archive.restoreFromZipFile(path);
         co_return;
     }
@@ -188,7 +209,7 @@ QCoro::Task<> BackupService::replaceFromStagedFile(std::function<void(const QStr
         throw BackupException(u"A restore is already running."_s);
     m_restoring = true;
     auto done = qScopeGuard([this] { m_restoring = false; });
-    const QString documents = co_await m_container.read(pathProviderProvider)->applicationDocumentsDirectory();
+    const QString documents = co_await m_deps.archive.paths->applicationDocumentsDirectory();
     // Staged beside the live file, so the swap is a rename on one file system.
     const QString staging =
         QDir(documents).filePath(u".zembira_restore_new_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
@@ -200,7 +221,7 @@ QCoro::Task<> BackupService::replaceFromStagedFile(std::function<void(const QStr
         set.stagingRoot = staging;
         set.stagedDatabase = QDir(staging).filePath(u"pos_zembira.sqlite"_s);
         stage(set.stagedDatabase);
-        DatabaseReplacement replacement(m_container, documents);
+        DatabaseReplacement replacement(m_deps.archive.database, m_deps.archive.preferences, documents);
         co_await replacement.replace(std::move(set));
     } catch (...) {
         failure = std::current_exception();
@@ -218,8 +239,8 @@ void BackupService::refuseWhileRestoring() const
 
 QCoro::Task<QString> BackupService::snapshotForUpload(QString name)
 {
-    const auto paths = m_container.read(pathProviderProvider);
-    const auto db = m_container.read(appDatabaseProvider);
+    const auto paths = m_deps.archive.paths;
+    const auto db = m_deps.archive.database.read();
     const QString documents = co_await paths->applicationDocumentsDirectory();
     if (!QFileInfo::exists(QDir(documents).filePath(QString::fromLatin1(AppDatabase::fileName))))
         throw BackupException(u"Database not found"_s);
@@ -237,7 +258,7 @@ QCoro::Task<QString> BackupService::snapshotForUpload(QString name)
 
 QCoro::Task<> BackupService::backupToAccountCloud(std::shared_ptr<BackupUi> ui, bool silent)
 {
-    const auto cloud = m_container.read(phpCloudServiceProvider);
+    const auto cloud = m_deps.cloud;
     const auto say = [&ui, silent](const QString &text, BackupMessageKind kind) {
         if (!silent)
             show(ui, text, kind);
@@ -245,7 +266,7 @@ QCoro::Task<> BackupService::backupToAccountCloud(std::shared_ptr<BackupUi> ui, 
     QString snapshot;
     try {
         refuseWhileRestoring();
-        const std::optional<AuthUser> user = co_await AuthService::currentUser(m_container);
+        const std::optional<AuthUser> user = co_await AuthService::currentUser(m_deps.auth);
         if (!user)
             throw BackupException(u"Sign in to your Zembira account to use the cloud backup."_s);
         say(u"⬆ Uploading backup to Zembira cloud…"_s, BackupMessageKind::progress);
@@ -263,9 +284,9 @@ QCoro::Task<> BackupService::backupToAccountCloud(std::shared_ptr<BackupUi> ui, 
 
 QCoro::Task<> BackupService::restoreFromAccountCloud(std::shared_ptr<BackupUi> ui)
 {
-    const auto cloud = m_container.read(phpCloudServiceProvider);
+    const auto cloud = m_deps.cloud;
     try {
-        const std::optional<AuthUser> user = co_await AuthService::currentUser(m_container);
+        const std::optional<AuthUser> user = co_await AuthService::currentUser(m_deps.auth);
         if (!user)
             throw BackupException(u"Sign in to your Zembira account to use the cloud backup."_s);
         if (!ui || !ui->isShown())
@@ -288,7 +309,7 @@ QCoro::Task<> BackupService::restoreFromAccountCloud(std::shared_ptr<BackupUi> u
 
 QCoro::Task<std::optional<CloudBackupInfo>> BackupService::getAccountCloudBackupInfo()
 {
-    const auto cloud = m_container.read(phpCloudServiceProvider);
+    const auto cloud = m_deps.cloud;
     co_return co_await cloud->getBackupInfo();
 }
 
@@ -340,7 +361,7 @@ QString BackupService::googleSignInErrorMessage(const std::exception &error)
 
 std::shared_ptr<GoogleSignIn> BackupService::googleSignIn()
 {
-    auto signIn = m_container.read(googleSignInProvider);
+    auto signIn = m_deps.googleSignIn;
     // The build's client and endpoints, read afresh so that they never come from preferences.
     signIn->configure({ServerOrigins::googleClientId(),
                        {u"openid"_s, u"email"_s, u"profile"_s, u"https://www.googleapis.com/auth/drive.file"_s},
@@ -352,7 +373,7 @@ std::shared_ptr<GoogleSignIn> BackupService::googleSignIn()
 QCoro::Task<std::optional<GoogleAccount>> BackupService::signInToGoogle(std::shared_ptr<BackupUi> ui)
 {
     const auto signIn = googleSignIn();
-    const auto holder = m_container.read(googleAccountProvider);
+    const auto holder = m_deps.googleAccount;
     try {
         std::optional<GoogleAccount> account = co_await signIn->signIn();
         holder->setState(account);
@@ -369,7 +390,7 @@ QCoro::Task<std::optional<GoogleAccount>> BackupService::signInToGoogle(std::sha
 QCoro::Task<> BackupService::signOutGoogle()
 {
     const auto signIn = googleSignIn();
-    const auto holder = m_container.read(googleAccountProvider);
+    const auto holder = m_deps.googleAccount;
     co_await signIn->signOut();
     holder->setState(std::nullopt);
 }
@@ -459,7 +480,7 @@ QCoro::Task<std::optional<DriveBackupInfo>> BackupService::getDriveBackupInfo()
 
 QCoro::Task<> BackupService::restoreFromDrive(std::shared_ptr<BackupUi> ui)
 {
-    const auto paths = m_container.read(pathProviderProvider);
+    const auto paths = m_deps.archive.paths;
     QString download;
     try {
         std::optional<DriveClient> drive = co_await driveApi();

@@ -13,7 +13,10 @@
 #include "core/providers/notifier.h"
 #include "features/backup/data/driveclient.h"
 #include "features/backup/data/phpcloudservice.h"
+#include "features/backup/domain/localbackuparchive.h"
 
+class FilePicker;
+class FirebaseAuth;
 class QNetworkAccessManager;
 
 // The Google account signed in from the Backup & Sync tab in this process, or nothing. It starts
@@ -46,13 +49,24 @@ public:
     virtual void showProgress(const QString &step, int percent) = 0;
 };
 
+// What the backup service uses: the archive's needs, and the pickers, accounts and servers.
+struct BackupServiceDeps
+{
+    BackupArchiveDeps archive;
+    std::shared_ptr<FilePicker> filePicker;
+    std::shared_ptr<FirebaseAuth> auth;
+    std::shared_ptr<PhpCloudService> cloud;
+    std::shared_ptr<GoogleSignIn> googleSignIn;
+    std::shared_ptr<GoogleAccountNotifier> googleAccount;
+};
+
 // The one service through which the user backs up and restores the shop. Restoring replaces the
 // data through one routine that checks the new database first and puts everything back on any
 // failure; the application asks the user to restart afterwards.
 class BackupService
 {
 public:
-    explicit BackupService(ProviderContainer &container);
+    explicit BackupService(BackupServiceDeps deps);
     ~BackupService();
 
     // Builds the full backup archive into the downloads folder; true when saved.
@@ -107,10 +121,18 @@ private:
     QCoro::Task<QString> snapshotForUpload(QString name);
     void showProgress(const std::shared_ptr<BackupUi> &ui, const QString &step, int percent) const;
 
-    ProviderContainer &m_container;
+    BackupServiceDeps m_deps;
     std::unique_ptr<QNetworkAccessManager> m_network;
     bool m_restoring = false;
     bool m_backingUp = false;
 };
 
 extern const Provider<BackupService> backupServiceProvider;
+
+// The live database as the backups reach it: read from the container at each use, and dropped
+// there by a restore.
+LiveDatabase liveDatabaseOf(ProviderContainer &container);
+// What the backups use, read from the container where their providers are built (tests build
+// the services with it too).
+BackupArchiveDeps backupArchiveDeps(ProviderContainer &container);
+BackupServiceDeps backupServiceDeps(ProviderContainer &container);

@@ -204,8 +204,9 @@ void DatabaseReplacement::crashAtStepForTests(int stepIndex)
     g_crashAtStep = stepIndex;
 }
 
-DatabaseReplacement::DatabaseReplacement(ProviderContainer &container, QString documentsDirectory)
-    : m_container(container), m_documents(std::move(documentsDirectory))
+DatabaseReplacement::DatabaseReplacement(LiveDatabase database, std::shared_ptr<Preferences> preferences,
+                                         QString documentsDirectory)
+    : m_database(std::move(database)), m_preferences(std::move(preferences)), m_documents(std::move(documentsDirectory))
 {
 }
 
@@ -214,7 +215,7 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
     // Nothing live changes until the new database has shown it can serve as the shop's.
     co_await verifyDatabaseFile(set.stagedDatabase);
 
-    const auto prefs = m_container.read(preferencesProvider);
+    const auto prefs = m_preferences;
     co_await prefs->ensureLoaded();
 
     const QDir docs(m_documents);
@@ -249,12 +250,12 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
     {
         std::exception_ptr closeError;
         try {
-            const auto live = m_container.read(appDatabaseProvider);
+            const auto live = m_database.read();
             co_await live->close();
         } catch (...) {
             closeError = std::current_exception();
         }
-        m_container.invalidate(appDatabaseProvider);
+        m_database.drop();
         if (closeError)
             throw BackupException(u"Could not close the database: "_s + AppLog::describe(closeError));
     }

@@ -6,10 +6,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
+#include "features/backup/domain/livedatabase.h"
+
 class Preferences;
-class ProviderContainer;
 
 // What a restore puts in place of the live data. Every path lies in a staging folder inside the
 // documents folder, so each swap is a rename on one file system.
@@ -37,7 +39,7 @@ class DatabaseReplacement
 public:
     static constexpr const char *kMarkerName = ".zembira_restore_swap.json";
 
-    DatabaseReplacement(ProviderContainer &container, QString documentsDirectory);
+    DatabaseReplacement(LiveDatabase database, std::shared_ptr<Preferences> preferences, QString documentsDirectory);
 
     // Raises BackupException (or the platform's error) with nothing of the live data changed.
     QCoro::Task<> replace(ReplacementSet set);
@@ -51,6 +53,7 @@ public:
     static void crashAtStepForTests(int step);
 
 private:
-    ProviderContainer &m_container;
+    LiveDatabase m_database;
+    std::shared_ptr<Preferences> m_preferences;
     QString m_documents;
 };

@@ -13,13 +13,14 @@
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<DataManagementService>
-    dataManagementServiceProvider(u"dataManagementServiceProvider"_s,
-                                  [](ProviderContainer &c) { return std::make_shared<DataManagementService>(c); });
+    dataManagementServiceProvider(u"dataManagementServiceProvider"_s, [](ProviderContainer &c) {
+        return std::make_shared<DataManagementService>(liveDatabaseOf(c).read, c.read(filePickerProvider));
+    });
 
 QCoro::Task<> DataManagementService::exportBills(std::shared_ptr<BackupUi> ui)
 {
-    const auto db = m_container.read(appDatabaseProvider);
-    const auto picker = m_container.read(filePickerProvider);
+    const auto db = m_database();
+    const auto picker = m_picker;
     try {
         const QByteArray csv = co_await SalesCsv::buildPaged(*db);
         QString name = u"sales_report_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s) + u".csv"_s;

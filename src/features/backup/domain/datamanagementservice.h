@@ -2,17 +2,24 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 
 #include "core/providers/providercontainer.h"
 
+class AppDatabase;
 class BackupUi;
+class FilePicker;
 
 // Saves the sales CSV (every bill, live then archived) where the user chooses.
 class DataManagementService
 {
 public:
-    explicit DataManagementService(ProviderContainer &container) : m_container(container) {}
+    // The database is read at each export: a restore replaces it.
+    DataManagementService(std::function<std::shared_ptr<AppDatabase>()> database, std::shared_ptr<FilePicker> picker)
+        : m_database(std::move(database)), m_picker(std::move(picker))
+    {
+    }
 
     // Asks where to save "sales_report_<time>.csv" and writes it there, replacing a file of that
     // name; reports through the screen's bottom messages while it is shown. Cancelling the dialog
@@ -20,7 +27,8 @@ public:
     QCoro::Task<> exportBills(std::shared_ptr<BackupUi> ui);
 
 private:
-    ProviderContainer &m_container;
+    std::function<std::shared_ptr<AppDatabase>()> m_database;
+    std::shared_ptr<FilePicker> m_picker;
 };
 
 extern const Provider<DataManagementService> dataManagementServiceProvider;

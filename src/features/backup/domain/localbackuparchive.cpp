@@ -118,8 +118,8 @@ template <class F> QString runCatching(F &&work)
 
 } // namespace
 
-LocalBackupArchive::LocalBackupArchive(ProviderContainer &container, Progress progress)
-    : m_container(container), m_progress(std::move(progress))
+LocalBackupArchive::LocalBackupArchive(BackupArchiveDeps deps, Progress progress)
+    : m_deps(std::move(deps)), m_progress(std::move(progress))
 {
 }
 
@@ -129,9 +129,8 @@ void LocalBackupArchive::report(const QString &step, int percent) const
         m_progress(step, percent);
 }
 
-QCoro::Task<QString> LocalBackupArchive::downloadsDirectory(ProviderContainer &container)
+QCoro::Task<QString> LocalBackupArchive::downloadsDirectory(std::shared_ptr<PathProvider> paths)
 {
-    const auto paths = container.read(pathProviderProvider);
     QString dir;
     try {
         dir = co_await paths->downloadsDirectory();
@@ -152,7 +151,7 @@ bool LocalBackupArchive::isPermissionDenied(const QString &errorText, int osErro
 
 QCoro::Task<QByteArray> LocalBackupArchive::exportPreferencesSnapshot()
 {
-    const auto prefs = m_container.read(preferencesProvider);
+    const auto prefs = m_deps.preferences;
     co_await prefs->ensureLoaded();
     ordered_json snapshot = ordered_json::object();
     const QVariantMap all = prefs->all();
@@ -208,10 +207,10 @@ std::optional<QVariantMap> LocalBackupArchive::decodePreferencesSnapshot(const Q
 QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
 {
     report(u"Preparing the database"_s, 0);
-    const auto db = m_container.read(appDatabaseProvider);
+    const auto db = m_deps.database.read();
     co_await db->customStatement(u"PRAGMA wal_checkpoint(FULL);"_s);
 
-    const auto paths = m_container.read(pathProviderProvider);
+    const auto paths = m_deps.paths;
     const QString temp = co_await paths->temporaryDirectory();
     const QString documents = co_await paths->applicationDocumentsDirectory();
     const QString staging =
@@ -234,8 +233,9 @@ QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
         const QByteArray csv = co_await SalesCsv::buildPaged(*db);
         writeFile(QDir(staging).filePath(QString::fromLatin1(kSalesMember)), csv);
 
-        const BillCounts counts = co_await m_container.read(billArchiveServiceProvider)->billCounts();
-        const PackageInfoData package = co_await m_container.read(packageInfoProvider)->fromPlatform();
+        BillArchiveService archive(db);
+        const BillCounts counts = co_await archive.billCounts();
+        const PackageInfoData package = co_await m_deps.packageInfo->fromPlatform();
         const bool hasImages = QFileInfo(QDir(documents).filePath(u"item_images"_s)).isDir();
         const bool hasBranding = QFileInfo(QDir(documents).filePath(u"branding"_s)).isDir();
         ordered_json includes = {"database", "settings_snapshot", "sales_export"};
@@ -290,7 +290,7 @@ QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
 
 QCoro::Task<QString> LocalBackupArchive::createAndSaveToDownloads()
 {
-    const auto paths = m_container.read(pathProviderProvider);
+    const auto paths = m_deps.paths;
     const QString name = u"zembira_backup_"_s + nowStamp() + u".zip"_s;
     const QString temp = QDir(co_await paths->temporaryDirectory()).filePath(name);
     co_await buildZipFile(temp);
@@ -298,7 +298,7 @@ QCoro::Task<QString> LocalBackupArchive::createAndSaveToDownloads()
     QString copyError;
     int osError = 0;
     try {
-        const QString downloads = co_await downloadsDirectory(m_container);
+        const QString downloads = co_await downloadsDirectory(paths);
         if (!QDir().mkpath(downloads)) {
             copyError = u"Permission denied: "_s + downloads;
         } else {
@@ -346,7 +346,7 @@ QCoro::Task<QString> LocalBackupArchive::createAndSaveToDownloads()
 
 QCoro::Task<> LocalBackupArchive::restoreFromZipFile(QString path)
 {
-    const auto paths = m_container.read(pathProviderProvider);
+    const auto paths = m_deps.paths;
     const QString documents = co_await paths->applicationDocumentsDirectory();
     // Extracted beside the live files, so every swap is a rename on one file system.
     const QString root =
@@ -441,7 +441,7 @@ QCoro::Task<> LocalBackupArchive::restoreFromZipFile(QString path)
             }
         }
         report(u"Replacing the data"_s, 70);
-        DatabaseReplacement replacement(m_container, documents);
+        DatabaseReplacement replacement(m_deps.database, m_deps.preferences, documents);
         co_await replacement.replace(std::move(set));
         report(u"Done"_s, 100);
     } catch (...) {

@@ -6,8 +6,22 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
-class ProviderContainer;
+#include "features/backup/domain/livedatabase.h"
+
+class PackageInfo;
+class PathProvider;
+class Preferences;
+
+// What the full backup and its restore use.
+struct BackupArchiveDeps
+{
+    LiveDatabase database;
+    std::shared_ptr<PathProvider> paths;
+    std::shared_ptr<Preferences> preferences;
+    std::shared_ptr<PackageInfo> packageInfo;
+};
 
 // The full backup of an installation: one ZIP ("zembira-backup-v1") with a manifest, a consistent
 // copy of the database, a snapshot of every preference, the sales CSV and the image folders;
@@ -25,7 +39,7 @@ public:
     static constexpr const char *kSettingsMember = "data/settings_snapshot.json";
     static constexpr const char *kSalesMember = "data/sales_export.csv";
 
-    explicit LocalBackupArchive(ProviderContainer &container, Progress progress = {});
+    explicit LocalBackupArchive(BackupArchiveDeps deps, Progress progress = {});
 
     void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
 
@@ -35,7 +49,7 @@ public:
     QCoro::Task<> buildZipFile(QString target);
     QCoro::Task<> restoreFromZipFile(QString path);
 
-    static QCoro::Task<QString> downloadsDirectory(ProviderContainer &container);
+    static QCoro::Task<QString> downloadsDirectory(std::shared_ptr<PathProvider> paths);
     static bool isPermissionDenied(const QString &errorText, int osErrorCode = 0);
     // The snapshot as it is written: every text, boolean, integer, floating-point and text-list
     // value of the preference store, as two-space-indented JSON.
@@ -46,7 +60,7 @@ public:
 private:
     void report(const QString &step, int percent) const;
 
-    ProviderContainer &m_container;
+    BackupArchiveDeps m_deps;
     Progress m_progress;
     SaveDialog m_saveDialog;
 };

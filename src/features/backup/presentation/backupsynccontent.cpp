@@ -1,8 +1,6 @@
 #include "features/backup/presentation/backupsynccontent.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,68 +10,21 @@
 
 #include "core/l10n/appstrings.h"
 #include "core/logging/applog.h"
-#include "core/platform/firebaseauth.h"
-#include "core/platform/authservice.h"
 #include "core/state/applanguage.h"
-#include "core/widgets/appsnackbar.h"
-#include "features/backup/domain/backupservice.h"
-#include "features/backup/presentation/backupui.h"
 #include "core/widgets/apptheme.h"
+#include "features/backup/domain/backupservice.h"
+#include "features/backup/presentation/backupaccountcard.h"
+#include "features/backup/presentation/backupsynckit.h"
+#include "features/backup/presentation/backupui.h"
 
 using namespace Qt::Literals::StringLiterals;
+using namespace BackupSyncKit;
 
-namespace {
-
-QLabel *sectionTitle(const QString &text)
-{
-    auto *label = new QLabel(text);
-    QFont f = label->font();
-    f.setBold(true);
-    f = AppTheme::scaledFont(f, 1.15);
-    label->setFont(f);
-    return label;
-}
-
-QFrame *card(QVBoxLayout *&inner)
-{
-    auto *frame = new QFrame;
-    frame->setFrameShape(QFrame::StyledPanel);
-    inner = new QVBoxLayout(frame);
-    inner->setContentsMargins(16, 14, 16, 14);
-    inner->setSpacing(10);
-    return frame;
-}
-
-QPushButton *actionButton(const QString &text, const QString &objectName, bool warning = false)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(objectName);
-    button->setAccessibleName(text);
-    button->setAutoDefault(true);
-    // Outlined like the other settings tabs' actions. A restore overwrites the shop's data, so it is
-    // drawn in the warning colour; that colour on the filled look's navy could barely be read.
-    button->setProperty("outlined", true);
-    if (warning)
-        button->setStyleSheet(u"QPushButton { color: #E65100; border-color: #E65100; }"_s);
-    return button;
-}
-
-QLabel *wrapped(const QString &text, const QString &objectName = {})
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
-
-} // namespace
-
-BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_ui(std::make_shared<WidgetBackupUi>(this))
+BackupSyncContent::BackupSyncContent(BackupSyncDeps deps, QWidget *parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_ui(std::make_shared<WidgetBackupUi>(this))
 {
     setObjectName(u"backupSyncContent"_s);
-    const AppLanguage language = container.read(appLanguageProvider)->state();
+    const AppLanguage language = m_deps.language->state();
     auto *column = new QVBoxLayout(this);
     column->setSpacing(12);
 
@@ -87,12 +38,15 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
     auto *restore = actionButton(AppStrings::t(language, u"restore_backup"_s), u"restoreBackupButton"_s, true);
     local->addWidget(download);
     local->addWidget(restore);
-    connect(download, &QPushButton::clicked, this,
-            [this] { m_container.read(backupServiceProvider)->createBackup(m_ui); });
-    connect(restore, &QPushButton::clicked, this,
-            [this] { m_container.read(backupServiceProvider)->restoreBackup(m_ui); });
+    connect(download, &QPushButton::clicked, this, [this] { m_deps.service->createBackup(m_ui); });
+    connect(restore, &QPushButton::clicked, this, [this] { m_deps.service->restoreBackup(m_ui); });
 
-    buildAccountCard(column);
+    m_account = new BackupAccountCard(m_deps.auth, m_deps.preferences);
+    column->addWidget(m_account);
+    connect(m_account, &BackupAccountCard::identityUserKnown, this, [this](bool signedIn) {
+        m_hasIdentityUser = signedIn;
+        render();
+    });
 
     // 2. Cloud backup
     column->addWidget(sectionTitle(u"2. Cloud backup"_s));
@@ -143,7 +97,7 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
     column->addStretch(1);
 
     // Signing in or out anywhere rebuilds the Drive panel.
-    const auto google = container.watch(googleAccountProvider, this);
+    const auto google = m_deps.googleAccount;
     const auto followGoogle = [this, google] {
         m_hasGoogleAccount = google->state().has_value();
         m_googleEmail = google->state() ? google->state()->email : QString();
@@ -154,33 +108,10 @@ BackupSyncContent::BackupSyncContent(ProviderContainer &container, QWidget *pare
 
     render();
     loadSchedulerState();
-    loadAccount();
+    m_account->load();
     loadAccountCloudInfo();
     if (m_hasGoogleAccount)
         loadDriveInfo();
-}
-
-// Who is signed in and the company this device is linked to.
-void BackupSyncContent::buildAccountCard(QVBoxLayout *column)
-{
-    column->addWidget(sectionTitle(u"Account"_s));
-    QVBoxLayout *account = nullptr;
-    column->addWidget(card(account));
-    m_accountLine = wrapped(u"No account user is signed in on this device."_s, u"accountLine"_s);
-    account->addWidget(m_accountLine);
-    m_companyButton = actionButton(QString(), u"companyIdButton"_s);
-    // The app's unfilled button look; setFlat means nothing under the app's style sheet.
-    m_companyButton->setProperty("outlined", false);
-    m_companyButton->setProperty("textButton", true);
-    m_companyButton->setToolTip(u"Copy the company ID"_s);
-    m_companyButton->hide();
-    connect(m_companyButton, &QPushButton::clicked, this, [this] {
-        QApplication::clipboard()->setText(m_companyId);
-        showAppSnackBar(u"Company ID copied!"_s, QColor(0xFF388E3C), std::chrono::seconds(4));
-    });
-    account->addWidget(m_companyButton);
-    m_companyHint = wrapped(u"No company is linked to this device."_s, u"companyHint"_s);
-    account->addWidget(m_companyHint);
 }
 
 // The daily backup switch, when it last ran and a button to run it now.
@@ -272,7 +203,7 @@ QCoro::Task<> BackupSyncContent::loadSchedulerState()
 {
     QPointer<BackupSyncContent> self(this);
     try {
-        auto scheduler = m_container.read(backupSchedulerProvider);
+        auto scheduler = m_deps.scheduler;
         const BackupDestination destination = co_await scheduler->getCloudChoice();
         const bool daily = co_await scheduler->isDailyEnabled();
         const std::optional<QDateTime> last = co_await scheduler->getLastAutoTime(destination);
@@ -287,39 +218,6 @@ QCoro::Task<> BackupSyncContent::loadSchedulerState()
     }
 }
 
-QCoro::Task<> BackupSyncContent::loadAccount()
-{
-    QPointer<BackupSyncContent> self(this);
-    // Taken before any wait: the container may be gone when a wait ends.
-    const auto auth = m_container.read(firebaseAuthProvider);
-    std::optional<AuthUser> user;
-    try {
-        user = co_await auth->currentUser();
-    } catch (...) {
-        user.reset();
-    }
-    if (!self)
-        co_return;
-    std::optional<QString> companyId;
-    try {
-        companyId = co_await AuthService::getCompanyId(m_container);
-    } catch (const std::exception &e) {
-        // Shown as not linked.
-        AppLog::w(LogTag::backup, u"Could not read the company id"_s, AppLog::describe(e));
-    }
-    if (!self)
-        co_return;
-    m_hasIdentityUser = user.has_value();
-    if (user)
-        m_accountLine->setText(!user->email.isEmpty() ? user->email : user->displayName);
-    m_companyId = companyId.value_or(QString());
-    m_companyButton->setVisible(!m_companyId.isEmpty());
-    m_companyButton->setText(u"Company: "_s + m_companyId);
-    m_companyButton->setAccessibleName(m_companyButton->text());
-    m_companyHint->setVisible(m_companyId.isEmpty());
-    render();
-}
-
 QCoro::Task<> BackupSyncContent::selectCloudChoice(BackupDestination destination)
 {
     if (destination == m_destination || m_switchingDestination) {
@@ -327,7 +225,7 @@ QCoro::Task<> BackupSyncContent::selectCloudChoice(BackupDestination destination
         co_return;
     }
     QPointer<BackupSyncContent> self(this);
-    auto scheduler = m_container.read(backupSchedulerProvider);
+    auto scheduler = m_deps.scheduler;
     m_switchingDestination = true;
     render();
     std::optional<QDateTime> last;
@@ -348,7 +246,7 @@ QCoro::Task<> BackupSyncContent::selectCloudChoice(BackupDestination destination
 QCoro::Task<> BackupSyncContent::toggleDaily(bool enabled)
 {
     QPointer<BackupSyncContent> self(this);
-    auto scheduler = m_container.read(backupSchedulerProvider);
+    auto scheduler = m_deps.scheduler;
     m_switchingDaily = true;
     render();
     try {
@@ -366,7 +264,7 @@ QCoro::Task<> BackupSyncContent::toggleDaily(bool enabled)
 QCoro::Task<> BackupSyncContent::runScheduledNow()
 {
     QPointer<BackupSyncContent> self(this);
-    const auto scheduler = m_container.read(backupSchedulerProvider);
+    const auto scheduler = m_deps.scheduler;
     const BackupDestination destination = m_destination;
     try {
         co_await scheduler->runNow(m_ui, destination);
@@ -388,7 +286,7 @@ QCoro::Task<> BackupSyncContent::runScheduledNow()
 QCoro::Task<> BackupSyncContent::loadAccountCloudInfo()
 {
     QPointer<BackupSyncContent> self(this);
-    const auto service = m_container.read(backupServiceProvider);
+    const auto service = m_deps.service;
     m_loadingAccountInfo = true;
     render();
     std::optional<CloudBackupInfo> info = co_await service->getAccountCloudBackupInfo();
@@ -402,8 +300,8 @@ QCoro::Task<> BackupSyncContent::loadAccountCloudInfo()
 QCoro::Task<> BackupSyncContent::panelBackup()
 {
     QPointer<BackupSyncContent> self(this);
-    const auto service = m_container.read(backupServiceProvider);
-    const auto scheduler = m_container.read(backupSchedulerProvider);
+    const auto service = m_deps.service;
+    const auto scheduler = m_deps.scheduler;
     const BackupDestination destination = m_destination;
     try {
         if (destination == BackupDestination::php)
@@ -431,7 +329,7 @@ QCoro::Task<> BackupSyncContent::panelBackup()
 
 QCoro::Task<> BackupSyncContent::panelRestore()
 {
-    const auto service = m_container.read(backupServiceProvider);
+    const auto service = m_deps.service;
     if (m_destination == BackupDestination::php)
         co_await service->restoreFromAccountCloud(m_ui);
     else
@@ -441,7 +339,7 @@ QCoro::Task<> BackupSyncContent::panelRestore()
 QCoro::Task<> BackupSyncContent::loadDriveInfo()
 {
     QPointer<BackupSyncContent> self(this);
-    const auto service = m_container.read(backupServiceProvider);
+    const auto service = m_deps.service;
     const int generation = m_driveGeneration;
     m_loadingDriveInfo = true;
     render();
@@ -456,7 +354,7 @@ QCoro::Task<> BackupSyncContent::loadDriveInfo()
 QCoro::Task<> BackupSyncContent::signIn()
 {
     QPointer<BackupSyncContent> self(this);
-    const auto service = m_container.read(backupServiceProvider);
+    const auto service = m_deps.service;
     const std::optional<GoogleAccount> account = co_await service->signInToGoogle(m_ui);
     if (self && account)
         co_await loadDriveInfo();
@@ -465,7 +363,7 @@ QCoro::Task<> BackupSyncContent::signIn()
 QCoro::Task<> BackupSyncContent::signOut()
 {
     QPointer<BackupSyncContent> self(this);
-    const auto service = m_container.read(backupServiceProvider);
+    const auto service = m_deps.service;
     try {
         co_await service->signOutGoogle();
     } catch (const std::exception &e) {

@@ -9,13 +9,26 @@
 #include "features/backup/domain/backupscheduler.h"
 #include "features/backup/domain/backupservice.h"
 
+class AppLanguageNotifier;
+class BackupAccountCard;
+class FirebaseAuth;
+class Preferences;
 class QVBoxLayout;
-class ProviderContainer;
 class QLabel;
 class QPushButton;
 class QCheckBox;
-class QStackedWidget;
 class WidgetBackupUi;
+
+// What the Backup & Sync tab uses.
+struct BackupSyncDeps
+{
+    std::shared_ptr<AppLanguageNotifier> language;
+    std::shared_ptr<BackupService> service;
+    std::shared_ptr<BackupScheduler> scheduler;
+    std::shared_ptr<GoogleAccountNotifier> googleAccount;
+    std::shared_ptr<FirebaseAuth> auth;
+    std::shared_ptr<Preferences> preferences;
+};
 
 // The "Backup & Sync" tab: the full local backup and restore, the account of the backup service,
 // the cloud destination and the daily scheduled backup. It keeps only what it shows; every action
@@ -24,14 +37,12 @@ class BackupSyncContent : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BackupSyncContent(ProviderContainer &container, QWidget *parent = nullptr);
+    explicit BackupSyncContent(BackupSyncDeps deps, QWidget *parent = nullptr);
     ~BackupSyncContent() override;
 
 private:
-    void buildAccountCard(QVBoxLayout *column);
     void buildSchedule(QVBoxLayout *cloud);
     QCoro::Task<> loadSchedulerState();
-    QCoro::Task<> loadAccount();
     QCoro::Task<> selectCloudChoice(BackupDestination destination);
     QCoro::Task<> toggleDaily(bool enabled);
     QCoro::Task<> runScheduledNow();
@@ -44,7 +55,7 @@ private:
     void render();
     bool destinationUsable() const;
 
-    ProviderContainer &m_container;
+    BackupSyncDeps m_deps;
     std::shared_ptr<WidgetBackupUi> m_ui;
 
     BackupDestination m_destination = BackupDestination::drive;
@@ -62,9 +73,7 @@ private:
     QString m_googleEmail;
     bool m_loadingAccountInfo = false;
 
-    QLabel *m_accountLine = nullptr;
-    QPushButton *m_companyButton = nullptr;
-    QLabel *m_companyHint = nullptr;
+    BackupAccountCard *m_account = nullptr;
     QPushButton *m_zembiraChoice = nullptr;
     QPushButton *m_driveChoice = nullptr;
     QLabel *m_choiceBusy = nullptr;
@@ -78,5 +87,4 @@ private:
     QLabel *m_lastChip = nullptr;
     QCheckBox *m_dailySwitch = nullptr;
     QPushButton *m_runNow = nullptr;
-    QString m_companyId;
 };
