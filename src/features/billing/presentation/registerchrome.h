@@ -8,11 +8,9 @@
 #include "features/billing/domain/billingmode.h"
 #include "features/billing/presentation/registerdeps.h"
 
-class QColor;
 class QLabel;
 class QPushButton;
 class RegisterBillActions;
-struct AppColors;
 
 // The register's chrome: the header (layout switch, recent bills, printer), the footer's bill
 // actions and the status bar, drawn for the current layout and width. The register places them.
@@ -67,8 +65,3 @@ private:
     QWidget *m_modeDivider = nullptr;
     QLabel *m_modeTag = nullptr;
 };
-
-// A choice of a row of choices (layout switch, compact segments): the chosen one filled with the
-// accent and white, the others plain in `ink` with the given border colour.
-void styleRegisterChoice(QPushButton *b, const QString &icon, bool chosen, const QColor &accent, const QColor &ink,
-                         const AppColors &c, const QColor &border);

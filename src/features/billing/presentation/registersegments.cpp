@@ -9,7 +9,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/presentation/registerchrome.h"
+#include "features/billing/presentation/registerchromelook.h"
 
 using namespace Qt::Literals::StringLiterals;
 
