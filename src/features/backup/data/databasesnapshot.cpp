@@ -54,6 +54,11 @@ QCoro::Task<> snapshotDatabase(AppDatabase &db, QString targetPath, int pagesPer
             if (sqlite3_open_v2(targetPath.toUtf8().constData(), &handles->dest,
                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
                 raise(u"Could not create the database copy"_s, handles->dest);
+            // The copy is a scratch file read back once: no journal, and no sync that would hold
+            // the worker while the whole copy reaches the disk.
+            if (sqlite3_exec(handles->dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr,
+                             nullptr) != SQLITE_OK)
+                raise(u"Could not create the database copy"_s, handles->dest);
             handles->backup = sqlite3_backup_init(handles->dest, "main", c.handle(), "main");
             if (!handles->backup)
                 raise(u"Could not start the database copy"_s, handles->dest);

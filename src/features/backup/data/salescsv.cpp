@@ -1,6 +1,11 @@
 #include "features/backup/data/salescsv.h"
 
+#include <QDateTime>
+#include <QFuture>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <charconv>
 #include <cmath>
@@ -49,27 +54,69 @@ QString row(const Bill &bill)
         .join(u',');
 }
 
-// One page of rows after (time, id), in date order (ties by id), with where the page ended.
-struct Page
+// One bill as the CSV shows it, read without the rest of its record.
+struct SaleRow
 {
-    QStringList rows;
+    qint64 id = 0;
+    qint64 seconds = 0;
+    double total = 0;
+    double tax = 0;
+    double discount = 0;
+    QString paymentMode;
+    QString customer;
+};
+
+// One page of bills after (time, id), in date order (ties by id), with where the page ended.
+struct RawPage
+{
+    std::vector<SaleRow> rows;
     std::optional<std::pair<qint64, qint64>> last;
 };
 
-template <class R> Page readPage(Table<R> &table, std::optional<std::pair<qint64, qint64>> after, int size)
+RawPage readPage(Connection &c, bool archived, std::optional<std::pair<qint64, qint64>> after, int size)
 {
-    auto query = table.select();
+    QString sql = u"SELECT id, bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, "
+                  u"customer_name FROM "_s +
+                  (archived ? u"archived_bills"_s : u"bills"_s);
     if (after)
-        query.where(Where(u"(bill_date_time, id) > (?, ?)"_s, after->first, after->second));
-    Page page;
-    for (const R &record : query.orderBy(u"bill_date_time, id"_s).limit(size).get()) {
-        if constexpr (std::is_same_v<R, Bill>)
-            page.rows << row(record);
-        else
-            page.rows << row(billFromArchived(record));
-        page.last = std::make_pair(record.billDateTime.toSecsSinceEpoch(), record.id);
+        sql += u" WHERE (bill_date_time, id) > (?, ?)"_s;
+    sql += u" ORDER BY bill_date_time, id LIMIT ?"_s;
+    Statement q = c.prepare(sql);
+    int next = 1;
+    if (after) {
+        q.bind(next++, after->first);
+        q.bind(next++, after->second);
     }
+    q.bind(next, qint64(size));
+    RawPage page;
+    page.rows.reserve(size_t(size));
+    while (q.executeStep()) {
+        SaleRow &r = page.rows.emplace_back();
+        r.id = q.getInt64(0);
+        r.seconds = q.getInt64(1);
+        r.total = q.getDouble(2);
+        r.tax = q.getDouble(3);
+        r.discount = q.getDouble(4);
+        r.paymentMode = q.getText(5);
+        if (!q.isNull(6))
+            r.customer = q.getText(6);
+    }
+    if (!page.rows.empty())
+        page.last = std::make_pair(page.rows.back().seconds, page.rows.back().id);
     return page;
+}
+
+// The page's lines, each after a line break.
+QByteArray formatted(const std::vector<SaleRow> &rows)
+{
+    QString text;
+    for (const SaleRow &r : rows) {
+        text += u"\r\n"_s;
+        text += QString::number(r.id) + u',' +
+                QDateTime::fromSecsSinceEpoch(r.seconds).toString(u"yyyy-MM-dd HH:mm"_s) + u',' + money(r.total) +
+                u',' + money(r.tax) + u',' + money(r.discount) + u',' + field(r.paymentMode) + u',' + field(r.customer);
+    }
+    return text.toUtf8();
 }
 
 } // namespace
@@ -86,21 +133,33 @@ QByteArray build(Connection &c)
 
 QCoro::Task<QByteArray> buildPaged(AppDatabase &db, int pageSize)
 {
-    QStringList rows{kHeader};
+    // The worker only reads a page's values; turning them into text happens on a pool thread while
+    // the worker reads the next page, so the UI thread and the worker stay free for a sale.
+    QList<QFuture<QByteArray>> pages;
     for (const bool archived : {false, true}) {
         std::optional<std::pair<qint64, qint64>> after;
         for (;;) {
-            auto job = [archived, after, pageSize](Connection &c) {
-                return archived ? readPage(c.archivedBills(), after, pageSize) : readPage(c.bills(), after, pageSize);
-            };
-            Page page = co_await db.run(std::move(job));
-            rows += page.rows;
-            if (page.rows.size() < pageSize)
-                break;
+            auto job = [archived, after, pageSize](Connection &c) { return readPage(c, archived, after, pageSize); };
+            RawPage page = co_await db.run(std::move(job));
+            const bool last = page.rows.size() < size_t(pageSize);
             after = page.last;
+            auto format = [rows = std::move(page.rows)] { return formatted(rows); };
+            pages << QtConcurrent::run(std::move(format));
+            if (last)
+                break;
         }
     }
-    co_return rows.join(u"\r\n"_s).toUtf8();
+    auto join = [pages] {
+        QByteArray text = kHeader.toUtf8();
+        qsizetype size = text.size();
+        for (const QFuture<QByteArray> &page : pages)
+            size += page.result().size();
+        text.reserve(size);
+        for (const QFuture<QByteArray> &page : pages)
+            text += page.result();
+        return text;
+    };
+    co_return co_await QtConcurrent::run(std::move(join));
 }
 
 } // namespace SalesCsv

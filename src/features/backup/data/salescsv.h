@@ -15,9 +15,10 @@ namespace SalesCsv {
 // Runs on the database worker; a database error reaches the caller.
 QByteArray build(Connection &c);
 
-// The same text, read in pages of a few thousand bills, each its own job on the database worker,
-// so a sale saved meanwhile waits for one page, not for the whole history.
-QCoro::Task<QByteArray> buildPaged(AppDatabase &db, int pageSize = 5000);
+// The same text, read in pages of a few thousand bills, each its own short job on the database
+// worker, so a sale saved meanwhile waits for one page, not for the whole history. The text is
+// made on pool threads.
+QCoro::Task<QByteArray> buildPaged(AppDatabase &db, int pageSize = 2000);
 
 // The shortest text that reads back as the same double, always with a fractional part
 // (120 → "120.0", 99.5 → "99.5").

@@ -116,6 +116,34 @@ template <class F> QString runCatching(F &&work)
     }
 }
 
+// Runs file work on a pool thread, off the UI thread; its failure is raised here again as a sentence.
+QCoro::Task<> onPoolThread(std::function<void()> work)
+{
+    auto run = [work = std::move(work)] { return runCatching(work); };
+    const QString error = co_await QtConcurrent::run(std::move(run));
+    if (!error.isEmpty())
+        throw BackupException(error);
+}
+
+struct CopyOutcome
+{
+    bool copied = false;
+    QString error;
+    int osError = 0;
+};
+
+// Copies a finished archive over `to`, then makes the copy private and removes the original.
+CopyOutcome copyArchive(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    QFile source(from);
+    if (!source.copy(to))
+        return {false, source.errorString(), source.error() == QFileDevice::PermissionsError ? 13 : 0};
+    makePrivate(to);
+    QFile::remove(from);
+    return {true, {}, 0};
+}
+
 } // namespace
 
 LocalBackupArchive::LocalBackupArchive(BackupArchiveDeps deps, Progress progress)
@@ -204,17 +232,61 @@ std::optional<QVariantMap> LocalBackupArchive::decodePreferencesSnapshot(const Q
     return values;
 }
 
+QCoro::Task<> LocalBackupArchive::writeOtherMembers(std::shared_ptr<AppDatabase> db, QString staging, QString documents,
+                                                    QString members)
+{
+    report(u"Saving settings"_s, 25);
+    const QByteArray snapshot = co_await exportPreferencesSnapshot();
+    writeFile(QDir(staging).filePath(QString::fromLatin1(kSettingsMember)), snapshot);
+
+    QByteArray csv = co_await SalesCsv::buildPaged(*db);
+    BillArchiveService bills(db);
+    const BillCounts counts = co_await bills.billCounts();
+    const PackageInfoData package = co_await m_deps.packageInfo->fromPlatform();
+    const bool hasImages = QFileInfo(QDir(documents).filePath(u"item_images"_s)).isDir();
+    const bool hasBranding = QFileInfo(QDir(documents).filePath(u"branding"_s)).isDir();
+    ordered_json includes = {"database", "settings_snapshot", "sales_export"};
+    if (hasImages)
+        includes.push_back("item_images");
+    if (hasBranding)
+        includes.push_back("branding");
+    ordered_json manifest;
+    manifest["format"] = kFormat;
+    manifest["createdAt"] = utf8(isoUtcNow());
+    manifest["appVersion"] = utf8(package.version);
+    manifest["buildNumber"] = utf8(package.buildNumber);
+    manifest["platform"] = "linux";
+    manifest["database"] = kDatabaseMember;
+    manifest["settings"] = kSettingsMember;
+    manifest["salesCsv"] = kSalesMember;
+    manifest["billCounts"] = ordered_json{{"active", counts.active}, {"archived", counts.archived}};
+    manifest["includes"] = includes;
+    writeFile(QDir(staging).filePath(u"manifest.json"_s), QByteArray::fromStdString(manifest.dump(2)));
+
+    report(u"Copying pictures"_s, 30);
+    std::function<void()> write = [staging, documents, members, csv = std::move(csv)] {
+        writeFile(QDir(staging).filePath(QString::fromLatin1(kSalesMember)), csv);
+        for (const QString &name : {u"item_images"_s, u"branding"_s}) {
+            const QString from = QDir(documents).filePath(name);
+            if (QFileInfo(from).isDir())
+                copyDirectory(from, QDir(staging).filePath(name));
+        }
+        ZipFolder::write(staging, members, {}, {QString::fromLatin1(kDatabaseMember)});
+    };
+    co_await onPoolThread(std::move(write));
+}
+
 QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
 {
     report(u"Preparing the database"_s, 0);
     const auto db = m_deps.database.read();
-    co_await db->customStatement(u"PRAGMA wal_checkpoint(FULL);"_s);
-
     const auto paths = m_deps.paths;
     const QString temp = co_await paths->temporaryDirectory();
     const QString documents = co_await paths->applicationDocumentsDirectory();
     const QString staging =
         QDir(temp).filePath(u"zembira_backup_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
+    // Every member but the database, compressed while the database is copied.
+    const QString members = staging + u".members.zip"_s;
     std::exception_ptr failure;
     try {
         if (!QDir().mkpath(QDir(staging).filePath(u"data"_s)))
@@ -224,66 +296,44 @@ QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
             throw BackupException(u"Database not found"_s);
 
         report(u"Copying the database"_s, 5);
-        co_await snapshotDatabase(*db, QDir(staging).filePath(QString::fromLatin1(kDatabaseMember)));
-
-        report(u"Saving settings"_s, 25);
-        const QByteArray snapshot = co_await exportPreferencesSnapshot();
-        writeFile(QDir(staging).filePath(QString::fromLatin1(kSettingsMember)), snapshot);
-
-        const QByteArray csv = co_await SalesCsv::buildPaged(*db);
-        writeFile(QDir(staging).filePath(QString::fromLatin1(kSalesMember)), csv);
-
-        BillArchiveService archive(db);
-        const BillCounts counts = co_await archive.billCounts();
-        const PackageInfoData package = co_await m_deps.packageInfo->fromPlatform();
-        const bool hasImages = QFileInfo(QDir(documents).filePath(u"item_images"_s)).isDir();
-        const bool hasBranding = QFileInfo(QDir(documents).filePath(u"branding"_s)).isDir();
-        ordered_json includes = {"database", "settings_snapshot", "sales_export"};
-        if (hasImages)
-            includes.push_back("item_images");
-        if (hasBranding)
-            includes.push_back("branding");
-        ordered_json manifest;
-        manifest["format"] = kFormat;
-        manifest["createdAt"] = utf8(isoUtcNow());
-        manifest["appVersion"] = utf8(package.version);
-        manifest["buildNumber"] = utf8(package.buildNumber);
-        manifest["platform"] = "linux";
-        manifest["database"] = kDatabaseMember;
-        manifest["settings"] = kSettingsMember;
-        manifest["salesCsv"] = kSalesMember;
-        manifest["billCounts"] = ordered_json{{"active", counts.active}, {"archived", counts.archived}};
-        manifest["includes"] = includes;
-        writeFile(QDir(staging).filePath(u"manifest.json"_s), QByteArray::fromStdString(manifest.dump(2)));
-
-        report(u"Copying pictures"_s, 30);
-        for (const QString &name : {u"item_images"_s, u"branding"_s}) {
-            const QString from = QDir(documents).filePath(name);
-            if (QFileInfo(from).isDir())
-                copyDirectory(from, QDir(staging).filePath(name));
+        // The worker takes the copy's steps and the sales pages in turn, a sale between any two.
+        QCoro::Task<> copy = snapshotDatabase(*db, QDir(staging).filePath(QString::fromLatin1(kDatabaseMember)));
+        QCoro::Task<> others = writeOtherMembers(db, staging, documents, members);
+        std::exception_ptr copyFailure;
+        try {
+            co_await copy;
+        } catch (...) {
+            copyFailure = std::current_exception();
         }
+        co_await others;
+        if (copyFailure)
+            std::rethrow_exception(copyFailure);
 
         report(u"Compressing"_s, 35);
         QPointer<QObject> app = QCoreApplication::instance();
         Progress progress = m_progress;
-        auto compress = [staging, target, progress, app]() -> QString {
-            return runCatching([&] {
-                ZipFolder::write(staging, target, [&](double done) {
+        std::function<void()> compress = [staging, target, members, progress, app] {
+            ZipFolder::write(
+                staging, target,
+                [&](double done) {
                     if (progress && app)
                         QMetaObject::invokeMethod(
                             app, [progress, done] { progress(u"Compressing"_s, 35 + int(done * 64)); },
                             Qt::QueuedConnection);
-                });
-            });
+                },
+                {}, members);
         };
-        const QString compressError = co_await QtConcurrent::run(std::move(compress));
-        if (!compressError.isEmpty())
-            throw BackupException(compressError);
+        co_await onPoolThread(std::move(compress));
         report(u"Done"_s, 100);
     } catch (...) {
         failure = std::current_exception();
     }
-    QDir(staging).removeRecursively();
+    // The scratch copy of the shop is large: removed off the UI thread.
+    std::function<void()> cleanUp = [staging, members] {
+        QDir(staging).removeRecursively();
+        QFile::remove(members);
+    };
+    co_await onPoolThread(std::move(cleanUp));
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -305,22 +355,21 @@ QCoro::Task<QString> LocalBackupArchive::createAndSaveToDownloads()
             const QString target = QDir(downloads).filePath(name);
             if (QFileInfo(target).absoluteFilePath() == QFileInfo(temp).absoluteFilePath())
                 co_return target;
-            QFile::remove(target);
-            QFile source(temp);
-            if (source.copy(target)) {
-                makePrivate(target);
-                QFile::remove(temp);
+            // A copy of hundreds of megabytes: made on a pool thread, so the till stays free.
+            auto copying = [temp, target] { return copyArchive(temp, target); };
+            const CopyOutcome copied = co_await QtConcurrent::run(std::move(copying));
+            if (copied.copied)
                 co_return target;
-            }
-            copyError = source.errorString();
-            osError = source.error() == QFileDevice::PermissionsError ? 13 : 0;
+            copyError = copied.error;
+            osError = copied.osError;
         }
     } catch (const std::exception &e) {
         copyError = AppLog::describe(e);
     }
 
     if (!isPermissionDenied(copyError, osError) || !m_saveDialog) {
-        QFile::remove(temp);
+        std::function<void()> removeTemp = [temp] { QFile::remove(temp); };
+        co_await onPoolThread(std::move(removeTemp));
         throw BackupException(u"Could not save the backup to Downloads: "_s + copyError);
     }
     std::exception_ptr failure;
@@ -331,14 +380,15 @@ QCoro::Task<QString> LocalBackupArchive::createAndSaveToDownloads()
             throw BackupException(u"Backup cancelled."_s);
         if (!chosen.toLower().endsWith(u".zip"_s))
             chosen += u".zip"_s;
-        QFile::remove(chosen);
-        if (!QFile::copy(temp, chosen))
+        auto copying = [temp, chosen] { return copyArchive(temp, chosen); };
+        const CopyOutcome copied = co_await QtConcurrent::run(std::move(copying));
+        if (!copied.copied)
             throw BackupException(u"Could not save the backup to "_s + chosen);
-        makePrivate(chosen);
     } catch (...) {
         failure = std::current_exception();
     }
-    QFile::remove(temp);
+    std::function<void()> removeTemp = [temp] { QFile::remove(temp); };
+    co_await onPoolThread(std::move(removeTemp));
     if (failure)
         std::rethrow_exception(failure);
     co_return chosen;

@@ -10,6 +10,7 @@
 
 #include "features/backup/domain/livedatabase.h"
 
+class AppDatabase;
 class PackageInfo;
 class PathProvider;
 class Preferences;
@@ -59,6 +60,10 @@ public:
 
 private:
     void report(const QString &step, int percent) const;
+    // The settings snapshot, the sales CSV, the manifest and the pictures, put into `staging` and
+    // compressed into `members`: every member but the database.
+    QCoro::Task<> writeOtherMembers(std::shared_ptr<AppDatabase> db, QString staging, QString documents,
+                                    QString members);
 
     BackupArchiveDeps m_deps;
     Progress m_progress;

@@ -42,12 +42,61 @@ void setMetadata(zip_t *archive, zip_int64_t index, const QFileInfo &info, mode_
     zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(type | mode) << 16);
 }
 
+// The archive whose compressed members write() copies as they are; none without a path.
+struct CompressedPart
+{
+    zip_t *archive = nullptr;
+    explicit CompressedPart(const QString &path)
+    {
+        if (path.isEmpty())
+            return;
+        int errorCode = 0;
+        archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode);
+        if (!archive)
+            throw BackupException(u"Could not read the backup archive: "_s + openError(errorCode));
+    }
+    CompressedPart(const CompressedPart &) = delete;
+    CompressedPart &operator=(const CompressedPart &) = delete;
+    // Only once the archive that reads from it is closed or discarded.
+    ~CompressedPart()
+    {
+        if (archive)
+            zip_discard(archive);
+    }
+    zip_int64_t indexOf(const QByteArray &name) const
+    {
+        return archive ? zip_name_locate(archive, name.constData(), ZIP_FL_ENC_UTF_8) : -1;
+    }
+};
+
+// Adds one file: taken compressed from the part when it holds it, else compressed at level 6.
+zip_int64_t addFile(zip_t *archive, const CompressedPart &part, const QFileInfo &info, const QString &name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    const zip_int64_t inPart = part.indexOf(utf8);
+    zip_source_t *source =
+        inPart >= 0 ? zip_source_zip(archive, part.archive, zip_uint64_t(inPart), ZIP_FL_COMPRESSED, 0, -1)
+                    : zip_source_file(archive, QFile::encodeName(info.absoluteFilePath()).constData(), 0, -1);
+    if (!source)
+        throw BackupException(u"Could not read "_s + name + u": "_s + zipError(archive));
+    const zip_int64_t index = zip_file_add(archive, utf8.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(source);
+        throw BackupException(u"Could not add "_s + name + u" to the backup: "_s + zipError(archive));
+    }
+    if (inPart < 0)
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+    return index;
+}
+
 } // namespace
 
 namespace ZipFolder {
 
-void write(const QString &folder, const QString &target, const std::function<void(double)> &progress)
+void write(const QString &folder, const QString &target, const std::function<void(double)> &progress,
+           const QStringList &leaveOut, const QString &compressedPart)
 {
+    const CompressedPart part(compressedPart);
     const QString partial = target + u".part"_s;
     QFile::remove(partial);
     int errorCode = 0;
@@ -64,26 +113,17 @@ void write(const QString &folder, const QString &target, const std::function<voi
             if (info.isSymLink())
                 continue;
             const QString name = root.relativeFilePath(info.absoluteFilePath());
-            const QByteArray utf8 = name.toUtf8();
-            zip_int64_t index;
             if (info.isDir()) {
-                index = zip_dir_add(archive, QByteArray(utf8 + '/').constData(), ZIP_FL_ENC_UTF_8);
+                const zip_int64_t index =
+                    zip_dir_add(archive, QByteArray(name.toUtf8() + '/').constData(), ZIP_FL_ENC_UTF_8);
                 if (index < 0)
                     throw BackupException(u"Could not add "_s + name + u" to the backup: "_s + zipError(archive));
                 setMetadata(archive, index, info, S_IFDIR);
                 continue;
             }
-            zip_source_t *source =
-                zip_source_file(archive, QFile::encodeName(info.absoluteFilePath()).constData(), 0, -1);
-            if (!source)
-                throw BackupException(u"Could not read "_s + name + u": "_s + zipError(archive));
-            index = zip_file_add(archive, utf8.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-            if (index < 0) {
-                zip_source_free(source);
-                throw BackupException(u"Could not add "_s + name + u" to the backup: "_s + zipError(archive));
-            }
-            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
-            setMetadata(archive, index, info, S_IFREG);
+            if (leaveOut.contains(name))
+                continue;
+            setMetadata(archive, addFile(archive, part, info, name), info, S_IFREG);
         }
     } catch (...) {
         zip_discard(archive);
