@@ -105,6 +105,9 @@ QCoro::Task<> verifyDatabaseFile(QString path)
     std::exception_ptr error;
     try {
         auto check = [](Connection &c) {
+            // The check reads every page once: mapped, they are not copied into the page cache.
+            Statement mmap = c.prepare(u"PRAGMA mmap_size = 4294967296"_s);
+            mmap.executeStep();
             Statement q = c.prepare(u"PRAGMA quick_check"_s);
             const QString verdict = q.executeStep() ? q.getText(0) : QString();
             if (verdict != u"ok")

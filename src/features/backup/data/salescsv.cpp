@@ -133,32 +133,31 @@ QByteArray build(Connection &c)
 
 QCoro::Task<QByteArray> buildPaged(AppDatabase &db, int pageSize)
 {
-    // The worker only reads a page's values; turning them into text happens on a pool thread while
-    // the worker reads the next page, so the UI thread and the worker stay free for a sale.
-    QList<QFuture<QByteArray>> pages;
+    // The worker only reads a page's values. Turning them into text happens on one pool thread,
+    // one page at a time while the worker reads the next: more threads would only take the
+    // processor from the worker and the UI thread, which a sale needs.
+    QList<QByteArray> pages{kHeader.toUtf8()};
+    std::optional<QFuture<QByteArray>> formatting;
     for (const bool archived : {false, true}) {
         std::optional<std::pair<qint64, qint64>> after;
         for (;;) {
             auto job = [archived, after, pageSize](Connection &c) { return readPage(c, archived, after, pageSize); };
             RawPage page = co_await db.run(std::move(job));
+            if (formatting) {
+                const QFuture<QByteArray> previous = *formatting;
+                pages << co_await previous;
+            }
             const bool last = page.rows.size() < size_t(pageSize);
             after = page.last;
             auto format = [rows = std::move(page.rows)] { return formatted(rows); };
-            pages << QtConcurrent::run(std::move(format));
+            formatting = QtConcurrent::run(std::move(format));
             if (last)
                 break;
         }
     }
-    auto join = [pages] {
-        QByteArray text = kHeader.toUtf8();
-        qsizetype size = text.size();
-        for (const QFuture<QByteArray> &page : pages)
-            size += page.result().size();
-        text.reserve(size);
-        for (const QFuture<QByteArray> &page : pages)
-            text += page.result();
-        return text;
-    };
+    const QFuture<QByteArray> previous = *formatting;
+    pages << co_await previous;
+    auto join = [pages = std::move(pages)] { return pages.join(); };
     co_return co_await QtConcurrent::run(std::move(join));
 }
 
