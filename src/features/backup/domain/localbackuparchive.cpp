@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+
 #include <qcoro/qcorofuture.h>
 
 #include <nlohmann/json.hpp>
@@ -271,7 +273,7 @@ QCoro::Task<> LocalBackupArchive::writeOtherMembers(std::shared_ptr<AppDatabase>
             if (QFileInfo(from).isDir())
                 copyDirectory(from, QDir(staging).filePath(name));
         }
-        ZipFolder::write(staging, members, {}, {QString::fromLatin1(kDatabaseMember)});
+        ZipFolder::write(staging, members);
     };
     co_await onPoolThread(std::move(write));
 }
@@ -285,53 +287,65 @@ QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
     const QString documents = co_await paths->applicationDocumentsDirectory();
     const QString staging =
         QDir(temp).filePath(u"zembira_backup_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
-    // Every member but the database, compressed while the database is copied.
-    const QString members = staging + u".members.zip"_s;
+    // The database copy is compressed apart from the other members, each on a pool thread of its
+    // own, into these two parts; the archive then takes both as they are.
+    const QString copyRoot = staging + u".database"_s;
+    const QString databasePart = staging + u".database.zip"_s;
+    const QString membersPart = staging + u".members.zip"_s;
+    const QString copy = QDir(copyRoot).filePath(QString::fromLatin1(kDatabaseMember));
     std::exception_ptr failure;
     try {
-        if (!QDir().mkpath(QDir(staging).filePath(u"data"_s)))
+        if (!QDir().mkpath(QDir(staging).filePath(u"data"_s)) || !QDir().mkpath(QDir(copyRoot).filePath(u"data"_s)))
             throw BackupException(u"Could not prepare the backup in "_s + temp);
         const QString dbPath = QDir(documents).filePath(QString::fromLatin1(AppDatabase::fileName));
         if (!QFileInfo::exists(dbPath))
             throw BackupException(u"Database not found"_s);
 
         report(u"Copying the database"_s, 5);
-        // The worker takes the copy's steps and the sales pages in turn, a sale between any two.
-        QCoro::Task<> copy = snapshotDatabase(*db, QDir(staging).filePath(QString::fromLatin1(kDatabaseMember)));
-        QCoro::Task<> others = writeOtherMembers(db, staging, documents, members);
-        std::exception_ptr copyFailure;
-        try {
-            co_await copy;
-        } catch (...) {
-            copyFailure = std::current_exception();
-        }
-        co_await others;
-        if (copyFailure)
-            std::rethrow_exception(copyFailure);
+        co_await snapshotDatabase(*db, copy);
 
-        report(u"Compressing"_s, 35);
+        // The copy has just read the whole live file, so the sales pages read next come from
+        // memory while the copy is compressed.
+        auto othersDone = std::make_shared<std::atomic_bool>(false);
         QPointer<QObject> app = QCoreApplication::instance();
         Progress progress = m_progress;
-        std::function<void()> compress = [staging, target, members, progress, app] {
-            ZipFolder::write(
-                staging, target,
-                [&](double done) {
-                    if (progress && app)
-                        QMetaObject::invokeMethod(
-                            app, [progress, done] { progress(u"Compressing"_s, 35 + int(done * 64)); },
-                            Qt::QueuedConnection);
-                },
-                {}, members);
+        std::function<void()> compressDatabase = [copyRoot, databasePart, progress, app, othersDone] {
+            ZipFolder::write(copyRoot, databasePart, [&](double done) {
+                if (progress && app && *othersDone)
+                    QMetaObject::invokeMethod(
+                        app, [progress, done] { progress(u"Compressing"_s, 35 + int(done * 64)); },
+                        Qt::QueuedConnection);
+            });
         };
-        co_await onPoolThread(std::move(compress));
+        QCoro::Task<> compressing = onPoolThread(std::move(compressDatabase));
+        std::exception_ptr othersFailure;
+        try {
+            co_await writeOtherMembers(db, staging, documents, membersPart);
+            report(u"Compressing"_s, 35);
+            *othersDone = true;
+        } catch (...) {
+            othersFailure = std::current_exception();
+        }
+        co_await compressing;
+        if (othersFailure)
+            std::rethrow_exception(othersFailure);
+
+        std::function<void()> assemble = [copy, staging, target, databasePart, membersPart] {
+            if (!QFile::rename(copy, QDir(staging).filePath(QString::fromLatin1(kDatabaseMember))))
+                throw BackupException(u"Could not prepare the backup in "_s + staging);
+            ZipFolder::write(staging, target, {}, {}, {databasePart, membersPart});
+        };
+        co_await onPoolThread(std::move(assemble));
         report(u"Done"_s, 100);
     } catch (...) {
         failure = std::current_exception();
     }
-    // The scratch copy of the shop is large: removed off the UI thread.
-    std::function<void()> cleanUp = [staging, members] {
+    // The scratch copies of the shop are large: removed off the UI thread.
+    std::function<void()> cleanUp = [staging, copyRoot, databasePart, membersPart] {
         QDir(staging).removeRecursively();
-        QFile::remove(members);
+        QDir(copyRoot).removeRecursively();
+        QFile::remove(databasePart);
+        QFile::remove(membersPart);
     };
     co_await onPoolThread(std::move(cleanUp));
     if (failure)

@@ -61,7 +61,7 @@ public:
 private:
     void report(const QString &step, int percent) const;
     // The settings snapshot, the sales CSV, the manifest and the pictures, put into `staging` and
-    // compressed into `members`: every member but the database.
+    // compressed into `members`: every member but the database, which is copied elsewhere.
     QCoro::Task<> writeOtherMembers(std::shared_ptr<AppDatabase> db, QString staging, QString documents,
                                     QString members);
 

@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+#include <vector>
+
 #include "features/backup/data/backupexception.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -42,41 +45,52 @@ void setMetadata(zip_t *archive, zip_int64_t index, const QFileInfo &info, mode_
     zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(type | mode) << 16);
 }
 
-// The archive whose compressed members write() copies as they are; none without a path.
-struct CompressedPart
+// The archives whose compressed members write() copies as they are.
+struct CompressedParts
 {
-    zip_t *archive = nullptr;
-    explicit CompressedPart(const QString &path)
+    std::vector<zip_t *> archives;
+    explicit CompressedParts(const QStringList &paths)
     {
-        if (path.isEmpty())
-            return;
-        int errorCode = 0;
-        archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode);
-        if (!archive)
-            throw BackupException(u"Could not read the backup archive: "_s + openError(errorCode));
+        for (const QString &path : paths) {
+            int errorCode = 0;
+            zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode);
+            if (!archive) {
+                discard();
+                throw BackupException(u"Could not read the backup archive: "_s + openError(errorCode));
+            }
+            archives.push_back(archive);
+        }
     }
-    CompressedPart(const CompressedPart &) = delete;
-    CompressedPart &operator=(const CompressedPart &) = delete;
-    // Only once the archive that reads from it is closed or discarded.
-    ~CompressedPart()
+    CompressedParts(const CompressedParts &) = delete;
+    CompressedParts &operator=(const CompressedParts &) = delete;
+    // Only once the archive that reads from them is closed or discarded.
+    ~CompressedParts() { discard(); }
+    void discard()
     {
-        if (archive)
+        for (zip_t *archive : archives)
             zip_discard(archive);
+        archives.clear();
     }
-    zip_int64_t indexOf(const QByteArray &name) const
+    // The part holding the member and its index there; none when no part holds it.
+    std::optional<std::pair<zip_t *, zip_uint64_t>> find(const QByteArray &name) const
     {
-        return archive ? zip_name_locate(archive, name.constData(), ZIP_FL_ENC_UTF_8) : -1;
+        for (zip_t *archive : archives) {
+            const zip_int64_t index = zip_name_locate(archive, name.constData(), ZIP_FL_ENC_UTF_8);
+            if (index >= 0)
+                return std::make_pair(archive, zip_uint64_t(index));
+        }
+        return std::nullopt;
     }
 };
 
-// Adds one file: taken compressed from the part when it holds it, else compressed at level 6.
-zip_int64_t addFile(zip_t *archive, const CompressedPart &part, const QFileInfo &info, const QString &name)
+// Adds one file: taken compressed from a part when one holds it, else compressed at level 6.
+zip_int64_t addFile(zip_t *archive, const CompressedParts &parts, const QFileInfo &info, const QString &name)
 {
     const QByteArray utf8 = name.toUtf8();
-    const zip_int64_t inPart = part.indexOf(utf8);
+    const auto inPart = parts.find(utf8);
     zip_source_t *source =
-        inPart >= 0 ? zip_source_zip(archive, part.archive, zip_uint64_t(inPart), ZIP_FL_COMPRESSED, 0, -1)
-                    : zip_source_file(archive, QFile::encodeName(info.absoluteFilePath()).constData(), 0, -1);
+        inPart ? zip_source_zip(archive, inPart->first, inPart->second, ZIP_FL_COMPRESSED, 0, -1)
+               : zip_source_file(archive, QFile::encodeName(info.absoluteFilePath()).constData(), 0, -1);
     if (!source)
         throw BackupException(u"Could not read "_s + name + u": "_s + zipError(archive));
     const zip_int64_t index = zip_file_add(archive, utf8.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -84,7 +98,7 @@ zip_int64_t addFile(zip_t *archive, const CompressedPart &part, const QFileInfo 
         zip_source_free(source);
         throw BackupException(u"Could not add "_s + name + u" to the backup: "_s + zipError(archive));
     }
-    if (inPart < 0)
+    if (!inPart)
         zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
     return index;
 }
@@ -94,9 +108,9 @@ zip_int64_t addFile(zip_t *archive, const CompressedPart &part, const QFileInfo 
 namespace ZipFolder {
 
 void write(const QString &folder, const QString &target, const std::function<void(double)> &progress,
-           const QStringList &leaveOut, const QString &compressedPart)
+           const QStringList &leaveOut, const QStringList &compressedParts)
 {
-    const CompressedPart part(compressedPart);
+    const CompressedParts parts(compressedParts);
     const QString partial = target + u".part"_s;
     QFile::remove(partial);
     int errorCode = 0;
@@ -123,7 +137,7 @@ void write(const QString &folder, const QString &target, const std::function<voi
             }
             if (leaveOut.contains(name))
                 continue;
-            setMetadata(archive, addFile(archive, part, info, name), info, S_IFREG);
+            setMetadata(archive, addFile(archive, parts, info, name), info, S_IFREG);
         }
     } catch (...) {
         zip_discard(archive);

@@ -13,11 +13,11 @@ namespace ZipFolder {
 // archive at `target`: deflate level 6, UTF-8 names relative to the folder, folder entries with a
 // trailing "/", each entry with its modification time and permission bits. The archive is written
 // under a temporary name and renamed over `target` only when complete. Files named in `leaveOut`
-// (by their names in the archive) are not written. Files that `compressedPart` holds (an archive
-// this function wrote of the same folder, with others left out) are copied from it as compressed
-// there, not compressed again; so two threads can compress two parts of one folder at once.
+// (by their names in the archive) are not written. Files that one of `compressedParts` holds
+// (archives this function wrote of parts of the same tree) are copied from it as compressed
+// there, not compressed again; so several threads can compress the parts of one tree at once.
 void write(const QString &folder, const QString &target, const std::function<void(double)> &progress = {},
-           const QStringList &leaveOut = {}, const QString &compressedPart = {});
+           const QStringList &leaveOut = {}, const QStringList &compressedParts = {});
 
 // Extracts the archive's files under `root`. Names that are absolute or lead outside the root,
 // and link entries, are written nowhere. A damaged archive, a member that inflates past its
