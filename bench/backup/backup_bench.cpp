@@ -1,15 +1,21 @@
 // The full backup and the archive restore on the large generated shop, through the host's real
-// plug-ins (preference file, paths) over a scratch data folder, each beside the bare work at the
-// same durability: SQLite's online backup into a scratch file and libzip writing it at level 6;
-// libzip extracting the database member and renaming it into place. Also reported: the longest
-// wait of a small store job submitted every 5 ms while a backup runs.
+// plug-ins (the preference file, paths) over a scratch data folder, each beside the same work done
+// bare: SQLite's online backup into a scratch file (no journal, no sync, as ours) and libzip
+// writing it at level 6; libzip extracting the database member and renaming it into place. Each
+// twice: warm (the same container again, files in the page cache) and cold (a fresh container,
+// every file it reads first dropped from the page cache, as after a restart). Also reported: how
+// long a store job waits while a backup runs, for a small read every 5 ms and a sale's write every
+// 50 ms, and the UI thread's longest stall meanwhile.
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,6 +35,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Writes the file's pages out and drops them from the page cache: the next read comes from disk.
+void dropFromPageCache(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 // A data folder holding a copy of the large shop, served by the host's own plug-ins.
 struct Installation
 {
@@ -42,23 +59,89 @@ struct Installation
     {
         qputenv("ZEMBIRA_DATA_DIR", dir.path().toUtf8());
         QDir().mkpath(documents());
-        QFile::copy(LargeShop::fromEnvironment().file(), documents() + u"/pos_zembira.sqlite"_s);
+        QFile::copy(LargeShop::fromEnvironment().file(), database());
         registry = std::make_unique<PluginRegistry>(&messenger, &window);
         RegisterGeneratedPlugins(registry.get());
         container = std::make_unique<ProviderContainer>(&messenger);
     }
+    ~Installation()
+    {
+        if (container->exists(appDatabaseProvider))
+            awaitTask(container->read(appDatabaseProvider)->close());
+    }
     QString documents() const { return dir.path() + u"/documents"_s; }
+    QString database() const { return documents() + u"/pos_zembira.sqlite"_s; }
+    void buildArchive(const QString &target)
+    {
+        LocalBackupArchive archive(backupArchiveDeps(*container));
+        awaitTask(archive.buildZipFile(target));
+    }
 };
+
+void bareBackup(const QString &source, const QString &copy, const QString &target)
+{
+    sqlite3 *src = nullptr, *dst = nullptr;
+    sqlite3_open_v2(source.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    QFile::remove(copy);
+    sqlite3_open(copy.toUtf8().constData(), &dst);
+    sqlite3_exec(dst, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
+    sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    sqlite3_close(dst);
+    sqlite3_close(src);
+    int err = 0;
+    zip_t *z = zip_open(target.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    const zip_int64_t i = zip_file_add(z, "data/pos_zembira.sqlite",
+                                       zip_source_file(z, copy.toUtf8().constData(), 0, -1), ZIP_FL_ENC_UTF_8);
+    zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 6);
+    zip_close(z);
+    QFile::remove(copy);
+}
+
+void bareRestore(const QString &zip, const QString &staged, const QString &live)
+{
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    int err = 0;
+    zip_t *z = zip_open(zip.toUtf8().constData(), ZIP_RDONLY, &err);
+    zip_file_t *f = zip_fopen(z, "data/pos_zembira.sqlite", 0);
+    QFile out(staged);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (zip_int64_t n; (n = zip_fread(f, buffer.data(), zip_uint64_t(buffer.size()))) > 0;)
+        out.write(buffer.constData(), n);
+    out.close();
+    zip_fclose(f);
+    zip_discard(z);
+    ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(live).constData());
+}
+
+// The restore's own check done bare between the extraction and the rename: SQLite's quick check
+// of the extracted file. The floor of any restore that keeps its checks.
+void bareCheckedRestore(const QString &zip, const QString &staged, const QString &live)
+{
+    const QString checked = staged + u".checked"_s;
+    bareRestore(zip, staged, checked);
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(checked.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt *q = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &q, nullptr);
+    const bool ok = sqlite3_step(q) == SQLITE_ROW &&
+                    std::string_view(reinterpret_cast<const char *>(sqlite3_column_text(q, 0))) == "ok";
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    if (ok)
+        ::rename(QFile::encodeName(checked).constData(), QFile::encodeName(live).constData());
+}
 
 void FullBackupOurs(benchmark::State &state)
 {
     Installation install;
     const QString target = install.dir.path() + u"/b.zip"_s;
+    install.buildArchive(target); // the container and the files warm
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        LocalBackupArchive archive(backupArchiveDeps(*install.container));
-        awaitTask(archive.buildZipFile(target));
+        install.buildArchive(target);
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
     state.counters["MB"] = QFileInfo(target).size() / 1e6;
@@ -68,26 +151,46 @@ void FullBackupBare(benchmark::State &state)
 {
     const QString source = LargeShop::fromEnvironment().file();
     QTemporaryDir dir;
-    const QString copy = dir.filePath(u"copy.sqlite"_s);
-    const QString target = dir.filePath(u"b.zip"_s);
+    bareBackup(source, dir.filePath(u"copy.sqlite"_s), dir.filePath(u"b.zip"_s));
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        sqlite3 *src = nullptr, *dst = nullptr;
-        sqlite3_open_v2(source.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
-        QFile::remove(copy);
-        sqlite3_open(copy.toUtf8().constData(), &dst);
-        sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
-        sqlite3_backup_step(b, -1);
-        sqlite3_backup_finish(b);
-        sqlite3_close(dst);
-        sqlite3_close(src);
-        int err = 0;
-        zip_t *z = zip_open(target.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-        const zip_int64_t i = zip_file_add(z, "data/pos_zembira.sqlite",
-                                           zip_source_file(z, copy.toUtf8().constData(), 0, -1), ZIP_FL_ENC_UTF_8);
-        zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 6);
-        zip_close(z);
+        bareBackup(source, dir.filePath(u"copy.sqlite"_s), dir.filePath(u"b.zip"_s));
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+
+void FullBackupColdOurs(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto install = std::make_unique<Installation>();
+        const QString target = install->dir.path() + u"/b.zip"_s;
+        dropFromPageCache(install->database());
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        install->buildArchive(target);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.PauseTiming();
+        install.reset();
+        state.ResumeTiming();
+    }
+}
+
+void FullBackupColdBare(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString source = dir.filePath(u"shop.sqlite"_s);
+        QFile::remove(source);
+        QFile::copy(LargeShop::fromEnvironment().file(), source);
+        dropFromPageCache(source);
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        bareBackup(source, dir.filePath(u"copy.sqlite"_s), dir.filePath(u"b.zip"_s));
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
 }
@@ -99,8 +202,7 @@ QString archiveOfTheShop()
     if (path.isEmpty()) {
         Installation install;
         path = keep.filePath(u"shop.zip"_s);
-        LocalBackupArchive archive(backupArchiveDeps(*install.container));
-        awaitTask(archive.buildZipFile(path));
+        install.buildArchive(path);
     }
     return path;
 }
@@ -122,68 +224,205 @@ void RestoreBare(benchmark::State &state)
 {
     const QString zip = archiveOfTheShop();
     QTemporaryDir dir;
-    const QString live = dir.filePath(u"pos_zembira.sqlite"_s);
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        int err = 0;
-        zip_t *z = zip_open(zip.toUtf8().constData(), ZIP_RDONLY, &err);
-        zip_file_t *f = zip_fopen(z, "data/pos_zembira.sqlite", 0);
-        const QString staged = dir.filePath(u"staged.sqlite"_s);
-        QFile out(staged);
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        for (zip_int64_t n; (n = zip_fread(f, buffer.data(), zip_uint64_t(buffer.size()))) > 0;)
-            out.write(buffer.constData(), n);
-        out.close();
-        zip_fclose(f);
-        zip_discard(z);
-        ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(live).constData());
+        bareRestore(zip, dir.filePath(u"staged.sqlite"_s), dir.filePath(u"pos_zembira.sqlite"_s));
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
 }
 
-// Small store jobs every 5 ms while a backup runs; the longest one's wait, in milliseconds.
-void LongestStoreWaitDuringBackup(benchmark::State &state)
+void RestoreCheckedBare(benchmark::State &state)
+{
+    const QString zip = archiveOfTheShop();
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        bareCheckedRestore(zip, dir.filePath(u"staged.sqlite"_s), dir.filePath(u"pos_zembira.sqlite"_s));
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+
+void RestoreColdOurs(benchmark::State &state)
+{
+    const QString zip = archiveOfTheShop();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto install = std::make_unique<Installation>();
+        dropFromPageCache(install->database());
+        dropFromPageCache(zip);
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        LocalBackupArchive archive(backupArchiveDeps(*install->container));
+        awaitTask(archive.restoreFromZipFile(zip));
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.PauseTiming();
+        install.reset();
+        state.ResumeTiming();
+    }
+}
+
+void RestoreColdBare(benchmark::State &state)
+{
+    const QString zip = archiveOfTheShop();
+    QTemporaryDir dir;
+    const QString live = dir.filePath(u"pos_zembira.sqlite"_s);
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The shop being replaced, as ours has one.
+        QFile::remove(live);
+        QFile::copy(LargeShop::fromEnvironment().file(), live);
+        dropFromPageCache(live);
+        dropFromPageCache(zip);
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        bareRestore(zip, dir.filePath(u"staged.sqlite"_s), live);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+
+// What waiting looks like while a backup runs: a small read every 5 ms, a sale's write (a bill,
+// three lines, their stock) every 50 ms, and how late the UI thread's 5 ms timer fires.
+struct StoreProbe
+{
+    double longestRead = 0;
+    double longestSale = 0;
+    double longestStall = 0;
+    int reads = 0;
+    int sales = 0;
+
+    static QCoro::Task<> timed(std::shared_ptr<AppDatabase> db, std::function<void(Connection &)> job, double *worst,
+                               int *count)
+    {
+        QElapsedTimer started;
+        started.start();
+        co_await db->run(std::move(job));
+        *worst = std::max(*worst, started.nsecsElapsed() / 1e6);
+        ++*count;
+    }
+
+    void read(const std::shared_ptr<AppDatabase> &db)
+    {
+        std::function<void(Connection &)> job = [](Connection &c) {
+            c.query(u"SELECT COUNT(*) FROM items"_s).executeStep();
+        };
+        timed(db, std::move(job), &longestRead, &reads);
+    }
+
+    void sell(const std::shared_ptr<AppDatabase> &db)
+    {
+        std::function<void(Connection &)> job = [](Connection &c) {
+            c.transaction([&] {
+                BillsCompanion bill;
+                bill.billDateTime = QDateTime::currentDateTime();
+                bill.totalAmount = 30.0;
+                bill.paymentMode = u"Cash"_s;
+                const qint64 id = c.bills().insert(bill);
+                for (qint64 item = 1; item <= 3; ++item) {
+                    BillItemsCompanion line;
+                    line.billId = id;
+                    line.itemId = item;
+                    line.itemName = u"Product"_s;
+                    line.itemPrice = 10.0;
+                    line.taxPercent = 0.0;
+                    line.quantity = 1;
+                    line.total = 10.0;
+                    c.billItems().insert(line);
+                    c.query(u"UPDATE items SET stock_qty = stock_qty - 1 WHERE id = ?"_s, item).executeStep();
+                }
+            });
+        };
+        timed(db, std::move(job), &longestSale, &sales);
+    }
+};
+
+// The probe over `work` (a backup, or a plain wait of the same length without one): the same
+// reads and sales on the same disk, so the second shows what the machine alone costs a sale.
+template <class Work> void probeStore(benchmark::State &state, Work work)
 {
     Installation install;
-    const QString target = install.dir.path() + u"/b.zip"_s;
+    auto db = install.container->read(appDatabaseProvider);
+    // A shop that is open and selling, as it is when someone starts a backup.
+    awaitTask(db->customStatement(u"SELECT 1"_s));
     for (auto _ : state) {
-        auto db = install.container->read(appDatabaseProvider);
-        double longest = 0;
-        int jobs = 0;
-        bool done = false;
+        StoreProbe probe;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
+        int ticks = 0;
         QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(5);
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            auto job = [](Connection &c) { return c.query(u"SELECT COUNT(*) FROM items"_s).executeStep(); };
-            auto started = std::make_shared<QElapsedTimer>();
-            started->start();
-            [](std::shared_ptr<AppDatabase> d, decltype(job) j, std::shared_ptr<QElapsedTimer> s, double *worst,
-               int *count) -> QCoro::Task<> {
-                co_await d->run(std::move(j));
-                *worst = std::max(*worst, s->nsecsElapsed() / 1e6);
-                ++*count;
-            }(db, job, started, &longest, &jobs);
+            const qint64 now = clock.nsecsElapsed();
+            if (lastTick)
+                probe.longestStall = std::max(probe.longestStall, (now - lastTick) / 1e6 - 5);
+            lastTick = now;
+            probe.read(db);
+            if (++ticks % 10 == 0)
+                probe.sell(db);
         });
         tick.start();
-        LocalBackupArchive archive(backupArchiveDeps(*install.container));
-        awaitTask(archive.buildZipFile(target));
-        done = true;
+        work(install);
         tick.stop();
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
-        state.counters["longest_wait_ms"] = longest;
-        state.counters["jobs"] = jobs;
-        benchmark::DoNotOptimize(done);
+        state.counters["longest_read_wait_ms"] = probe.longestRead;
+        state.counters["longest_sale_wait_ms"] = probe.longestSale;
+        state.counters["longest_ui_stall_ms"] = probe.longestStall;
+        state.counters["reads"] = probe.reads;
+        state.counters["sales"] = probe.sales;
     }
+}
+
+void StoreWaitDuringBackup(benchmark::State &state)
+{
+    probeStore(state, [](Installation &install) { install.buildArchive(install.dir.path() + u"/b.zip"_s); });
+}
+
+void StoreWaitWithoutBackup(benchmark::State &state)
+{
+    probeStore(state, [](Installation &) {
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::seconds(30), &loop, &QEventLoop::quit);
+        loop.exec();
+    });
 }
 
 BENCHMARK(FullBackupOurs)->Name("FullBackup/ours")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(FullBackupBare)->Name("FullBackup/bare")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(FullBackupColdOurs)
+    ->Name("FullBackupCold/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK(FullBackupColdBare)
+    ->Name("FullBackupCold/bare")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 BENCHMARK(RestoreOurs)->Name("ArchiveRestore/ours")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(RestoreBare)->Name("ArchiveRestore/bare")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
-BENCHMARK(LongestStoreWaitDuringBackup)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RestoreCheckedBare)
+    ->Name("ArchiveRestoreWithChecks/bare")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK(RestoreColdOurs)
+    ->Name("ArchiveRestoreCold/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK(RestoreColdBare)
+    ->Name("ArchiveRestoreCold/bare")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK(StoreWaitDuringBackup)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(StoreWaitWithoutBackup)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
