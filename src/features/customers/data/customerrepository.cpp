@@ -79,22 +79,25 @@ QList<Bill> billsForCustomer(Connection &c, qint64 customerId)
     scanBills(c, customerId, phone, archivedById, archivedByPhone);
 
     // Bills by id before bills by phone, live before archived: a bill in both tables is taken once.
+    const qsizetype found = liveById.size() + archivedById.size() + liveByPhone.size() + archivedByPhone.size();
     QSet<qint64> taken;
+    taken.reserve(found);
     QList<Bill> out;
-    auto take = [&](const Bill &b) {
+    out.reserve(found);
+    auto take = [&](Bill &&b) {
         if (!taken.contains(b.id)) {
             taken.insert(b.id);
-            out.append(b);
+            out.append(std::move(b));
         }
     };
     sortNewestFirst(liveById);
     sortNewestFirst(archivedById);
-    for (const Bill &b : liveById)
-        take(b);
+    for (Bill &b : liveById)
+        take(std::move(b));
     for (const ArchivedBill &a : archivedById)
         take(billFromArchived(a));
-    for (const Bill &b : liveByPhone)
-        take(b);
+    for (Bill &b : liveByPhone)
+        take(std::move(b));
     for (const ArchivedBill &a : archivedByPhone)
         take(billFromArchived(a));
     sortNewestFirst(out);
