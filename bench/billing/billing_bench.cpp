@@ -143,13 +143,14 @@ void CheckoutWholeCall(benchmark::State &state)
     Shop &s = shop();
     s.setSync(state.range(0) == 1);
     auto bill = s.reg.controller();
+    QElapsedTimer clock;
     for (auto _ : state) {
-        state.PauseTiming();
         bill->replaceCartContents(s.lines, 5);
         QCoreApplication::processEvents();
-        state.ResumeTiming();
+        clock.start();
         if (!awaitTask(bill->checkoutAndPrint(u"Cash"_s)))
             state.SkipWithError("checkout stored nothing");
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
 
@@ -220,8 +221,7 @@ BENCHMARK(CheckoutWholeCall)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+    ->UseManualTime();
 
 } // namespace
 
