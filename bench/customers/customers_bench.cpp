@@ -161,11 +161,11 @@ std::vector<BareBill> bareHistoryOf(BareSqlite &bare)
     std::vector<BareBill> bills;
     while (bare.step(q))
         if (regularsBill(q, u"9000000001"_s))
-            bills.push_back(BareBill{sqlite3_column_int64(q, 0), sqlite3_column_int64(q, 1),
-                                     sqlite3_column_double(q, 2), sqlite3_column_double(q, 5),
-                                     sqlite3_column_double(q, 6), text(q, 7), text(q, 8), text(q, 4),
-                                     sqlite3_column_int64(q, 3), sqlite3_column_int64(q, 9), sqlite3_column_int64(q, 10),
-                                     sqlite3_column_int64(q, 11), sqlite3_column_int64(q, 12)});
+            bills.push_back(
+                BareBill{sqlite3_column_int64(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2),
+                         sqlite3_column_double(q, 5), sqlite3_column_double(q, 6), text(q, 7), text(q, 8), text(q, 4),
+                         sqlite3_column_int64(q, 3), sqlite3_column_int64(q, 9), sqlite3_column_int64(q, 10),
+                         sqlite3_column_int64(q, 11), sqlite3_column_int64(q, 12)});
     std::stable_sort(bills.begin(), bills.end(), [](const BareBill &a, const BareBill &b) { return a.at > b.at; });
     return bills;
 }

@@ -1,11 +1,11 @@
 // The payment page on the large generated shop, with the host's preference plug-in over a real
 // preferences.json. Completing a sale is timed from the press of "Complete Transaction" to the page
 // closed, beside the same bill's writes (numbering query, bill, lines, stock, commit) straight
-// through the sqlite3 interface in the same run (the ratio table compares the two). Opening the page is timed from the call to its first
-// painted frame; the contact selector's first fill is reported beside it. The customer picker is
-// typed into letter by letter over 100,000 customers: the UI thread's own work per keystroke (its
-// CPU time, from the key to the list for that text) and the time until the list for the final
-// text shows.
+// through the sqlite3 interface in the same run (the ratio table compares the two). Opening the
+// page is timed from the call to its first painted frame; the contact selector's first fill is
+// reported beside it. The customer picker is typed into letter by letter over 100,000 customers:
+// the UI thread's own work per keystroke (its CPU time, from the key to the list for that text)
+// and the time until the list for the final text shows.
 
 #include <time.h>
 

@@ -235,4 +235,3 @@ void AppBootstrap::showError(const QString &error)
     }
     emit settled();
 }
-

@@ -54,7 +54,8 @@ void PreferenceFileWriter::run()
         const bool first = m_outcomes.empty();
         m_outcomes.push_back(Outcome{job.number, std::move(failure)});
         if (first)
-            QMetaObject::invokeMethod(m_context, [this] { report(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_context, [this] { report(); }, Qt::QueuedConnection);
         if (!m_waiting)
             m_idle.notify_all();
     }
