@@ -1,7 +1,8 @@
 // The open bill and the checkout. Building a 200-line cart reads the totals after every add, as the
-// register does when it redraws. The checkout of a 10-line bill on the large generated shop is timed
-// from checkoutAndPrint to its committed transaction beside the same writes through the raw sqlite3
-// interface (the ratio table at the end compares the two), and then as the whole call.
+// register does when it redraws. The checkout of a 10-line bill on the large generated shop, with
+// the host's preference plug-in over a real preferences.json, is timed from checkoutAndPrint to its
+// committed transaction beside the same writes (the numbering query included) through the raw
+// sqlite3 interface (the ratio table at the end compares the two), and then as the whole call.
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "barecheckout.h"
 #include "baresqlite.h"
 #include "benchregister.h"
 #include "benchutil.h"
@@ -20,6 +22,7 @@
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billnumberservice.h"
 #include "largeshop.h"
+#include "realpreferences.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -95,6 +98,7 @@ struct Shop
 
     QString path;
     Register reg;
+    RealPreferences prefs{&reg.messenger, u"billing-bench-config"_s};
     std::shared_ptr<AppDatabase> db;
     std::unique_ptr<BareSqlite> bare;
     QList<CartItem> lines;
@@ -139,13 +143,14 @@ void CheckoutWholeCall(benchmark::State &state)
     Shop &s = shop();
     s.setSync(state.range(0) == 1);
     auto bill = s.reg.controller();
+    QElapsedTimer clock;
     for (auto _ : state) {
-        state.PauseTiming();
         bill->replaceCartContents(s.lines, 5);
         QCoreApplication::processEvents();
-        state.ResumeTiming();
+        clock.start();
         if (!awaitTask(bill->checkoutAndPrint(u"Cash"_s)))
             state.SkipWithError("checkout stored nothing");
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
 
@@ -153,69 +158,20 @@ void CheckoutBare(benchmark::State &state)
 {
     Shop &s = shop();
     s.setSync(state.range(0) == 1);
-    BareSqlite &b = *s.bare;
     BillingState open;
     open.items = s.lines;
     open.discount = 5;
-    qint64 n = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
-        ++n;
         clock.start();
-        b.exec("BEGIN;");
-        sqlite3_stmt *head = b.stmt("INSERT INTO \"bills\" (\"bill_date_time\", \"total_amount\", \"tax_amount\", "
-                                    "\"discount_amount\", \"payment_mode\", \"customer_name\", \"customer_phone\", "
-                                    "\"customer_id\", \"bill_number\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);");
-        sqlite3_bind_int64(head, 1, QDateTime::currentSecsSinceEpoch());
-        sqlite3_bind_double(head, 2, open.total());
-        sqlite3_bind_double(head, 3, open.taxAmount());
-        sqlite3_bind_double(head, 4, open.totalDiscount());
-        sqlite3_bind_text(head, 5, "Cash", -1, SQLITE_STATIC);
-        sqlite3_bind_null(head, 6);
-        sqlite3_bind_null(head, 7);
-        sqlite3_bind_null(head, 8);
-        sqlite3_bind_int64(head, 9, n);
-        b.run(head);
-        const qint64 billId = sqlite3_last_insert_rowid(b.db());
-        for (const CartItem &line : open.items) {
-            sqlite3_stmt *row = b.stmt(
-                "INSERT INTO \"bill_items\" (\"bill_id\", \"item_id\", \"item_name\", \"item_price\", \"tax_percent\", "
-                "\"discount_percent\", \"discount_amount\", \"hsn_code\", \"quantity\", \"total\") "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-            const QByteArray name = line.item.name.toUtf8();
-            sqlite3_bind_int64(row, 1, billId);
-            sqlite3_bind_int64(row, 2, line.item.id);
-            sqlite3_bind_text(row, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(row, 4, line.item.price);
-            sqlite3_bind_double(row, 5, line.item.taxPercent);
-            sqlite3_bind_double(row, 6, line.item.discountPercent);
-            sqlite3_bind_double(row, 7, line.item.discountAmount);
-            if (line.item.hsnCode) {
-                const QByteArray hsn = line.item.hsnCode->toUtf8();
-                sqlite3_bind_text(row, 8, hsn.constData(), int(hsn.size()), SQLITE_TRANSIENT);
-            } else {
-                sqlite3_bind_null(row, 8);
-            }
-            sqlite3_bind_int64(row, 9, line.quantity);
-            sqlite3_bind_double(row, 10, line.total());
-            b.run(row);
-            sqlite3_stmt *stock = b.stmt("UPDATE items SET stock_qty = stock_qty - ? WHERE id = ?");
-            sqlite3_bind_int64(stock, 1, line.quantity);
-            sqlite3_bind_int64(stock, 2, line.item.id);
-            b.run(stock);
-        }
-        sqlite3_stmt *back = b.stmt("SELECT * FROM \"bills\" WHERE \"id\" = ?");
-        sqlite3_bind_int64(back, 1, billId);
-        if (sqlite3_step(back) == SQLITE_ROW)
-            benchmark::DoNotOptimize(sqlite3_column_double(back, 2));
-        sqlite3_reset(back);
-        b.exec("COMMIT;");
+        benchmark::DoNotOptimize(bareCheckout(*s.bare, open));
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
 
-// The two parts of a checkout on their own: recording the bill number (two preference writes
-// through the platform channel) and storing the numbered bill on the database worker.
+// The two parts of a checkout on their own: recording the bill number (one write of the real
+// preference file, which the sale itself does not wait for) and storing the numbered bill on the
+// database worker.
 void CheckoutPartNumber(benchmark::State &state)
 {
     auto numbers = shop().reg.container.read(billNumberServiceProvider);
@@ -254,13 +210,18 @@ BENCHMARK(CheckoutToCommitOurs)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(CheckoutBare)->Name("Checkout10Lines/bare")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(CheckoutWholeCall)
-    ->Name("Checkout10LinesWholeCall")
+BENCHMARK(CheckoutBare)
+    ->Name("Checkout10LinesWholeCall/bare")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+    ->UseManualTime();
+BENCHMARK(CheckoutWholeCall)
+    ->Name("Checkout10LinesWholeCall/ours")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace
 

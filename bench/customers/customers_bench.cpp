@@ -155,21 +155,45 @@ void HistoryOurs(benchmark::State &state)
         benchmark::DoNotOptimize(awaitTask(s.customers.getBillsForCustomer(1)));
 }
 
+std::vector<BareBill> bareHistoryOf(BareSqlite &bare)
+{
+    auto *q = bare.stmt(bareHistory);
+    std::vector<BareBill> bills;
+    while (bare.step(q))
+        if (regularsBill(q, u"9000000001"_s))
+            bills.push_back(
+                BareBill{sqlite3_column_int64(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2),
+                         sqlite3_column_double(q, 5), sqlite3_column_double(q, 6), text(q, 7), text(q, 8), text(q, 4),
+                         sqlite3_column_int64(q, 3), sqlite3_column_int64(q, 9), sqlite3_column_int64(q, 10),
+                         sqlite3_column_int64(q, 11), sqlite3_column_int64(q, 12)});
+    std::stable_sort(bills.begin(), bills.end(), [](const BareBill &a, const BareBill &b) { return a.at > b.at; });
+    return bills;
+}
+
 void HistoryBare(benchmark::State &state)
 {
     Shop &s = shop();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareHistoryOf(s.bare).data());
+}
+
+// The first read after opening the shop: a new store (its connection opened on the first
+// statement) beside a new bare connection, each iteration.
+void HistoryFirstReadOurs(benchmark::State &state)
+{
+    const QString path = shop().path;
     for (auto _ : state) {
-        auto *q = s.bare.stmt(bareHistory);
-        std::vector<BareBill> bills;
-        while (s.bare.step(q))
-            if (regularsBill(q, u"9000000001"_s))
-                bills.push_back(
-                    BareBill{sqlite3_column_int64(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2),
-                             sqlite3_column_double(q, 5), sqlite3_column_double(q, 6), text(q, 7), text(q, 8),
-                             text(q, 4), sqlite3_column_int64(q, 3), sqlite3_column_int64(q, 9),
-                             sqlite3_column_int64(q, 10), sqlite3_column_int64(q, 11), sqlite3_column_int64(q, 12)});
-        std::stable_sort(bills.begin(), bills.end(), [](const BareBill &a, const BareBill &b) { return a.at > b.at; });
-        benchmark::DoNotOptimize(bills.data());
+        CustomerRepository customers(std::make_shared<AppDatabase>(path));
+        benchmark::DoNotOptimize(awaitTask(customers.getBillsForCustomer(1)));
+    }
+}
+
+void HistoryFirstReadBare(benchmark::State &state)
+{
+    const QString path = shop().path;
+    for (auto _ : state) {
+        BareSqlite bare(path);
+        benchmark::DoNotOptimize(bareHistoryOf(bare).data());
     }
 }
 
@@ -245,6 +269,8 @@ BENCHMARK(FindByPhoneOurs)->Name("FindByPhone/ours")->Apply(reportArgs);
 BENCHMARK(FindByPhoneBare)->Name("FindByPhone/bare")->Apply(reportArgs);
 BENCHMARK(HistoryOurs)->Name("History/ours")->Apply(reportArgs);
 BENCHMARK(HistoryBare)->Name("History/bare")->Apply(reportArgs);
+BENCHMARK(HistoryFirstReadOurs)->Name("HistoryFirstRead/ours")->Apply(reportArgs);
+BENCHMARK(HistoryFirstReadBare)->Name("HistoryFirstRead/bare")->Apply(reportArgs);
 BENCHMARK(UsuallyBuysOurs)->Name("UsuallyBuys/ours")->Apply(reportArgs);
 BENCHMARK(UsuallyBuysBare)->Name("UsuallyBuys/bare")->Apply(reportArgs);
 BENCHMARK(PurchaseBoardOurs)->Name("PurchaseOrdersRead/ours")->Apply(reportArgs);

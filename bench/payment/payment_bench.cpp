@@ -1,10 +1,11 @@
-// The payment page on the large generated shop. Completing a sale is timed from the press of
-// "Complete Transaction" to the page closed, beside checkoutAndPrint alone on the same cart in the
-// same run (the ratio table compares the two). Opening the page is timed from the call to its first
-// painted frame; the contact selector's first fill is reported beside it. The customer picker is
-// typed into letter by letter over 100,000 customers: the UI thread's own work per keystroke (its
-// CPU time, from the key to the list for that text) and the time until the list for the final
-// text shows.
+// The payment page on the large generated shop, with the host's preference plug-in over a real
+// preferences.json. Completing a sale is timed from the press of "Complete Transaction" to the page
+// closed, beside the same bill's writes (numbering query, bill, lines, stock, commit) straight
+// through the sqlite3 interface in the same run (the ratio table compares the two). Opening the
+// page is timed from the call to its first painted frame; the contact selector's first fill is
+// reported beside it. The customer picker is typed into letter by letter over 100,000 customers:
+// the UI thread's own work per keystroke (its CPU time, from the key to the list for that text)
+// and the time until the list for the final text shows.
 
 #include <time.h>
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "barecheckout.h"
 #include "benchregister.h"
 #include "core/database/appdatabase.h"
 #include "core/router/approuter.h"
@@ -36,6 +38,7 @@
 #include "features/customers/domain/customermodule.h"
 #include "features/printing/domain/printerstatus.h"
 #include "largeshop.h"
+#include "realpreferences.h"
 #include "widgetsbenchmain.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -125,6 +128,7 @@ struct PaymentShop
 
     QString path;
     BenchRegister reg;
+    RealPreferences prefs{&reg.messenger, u"payment-bench-config"_s};
     std::shared_ptr<AppDatabase> db;
     QList<CartItem> lines;
     std::unique_ptr<QWidget> window;
@@ -168,13 +172,16 @@ void CompleteSaleOurs(benchmark::State &state)
 void CompleteSaleBare(benchmark::State &state)
 {
     PaymentShop &s = shop();
+    BareSqlite bare(s.path);
+    bare.exec("PRAGMA synchronous=FULL;");
+    BillingState open;
+    open.items = s.lines;
+    open.discount = 5;
     QElapsedTimer clock;
     for (auto _ : state) {
-        s.bill->replaceCartContents(s.lines, 5);
         QCoreApplication::processEvents();
         clock.start();
-        if (!awaitTask(s.bill->checkoutAndPrint(u"Card"_s)))
-            state.SkipWithError("the sale was not stored");
+        benchmark::DoNotOptimize(bareCheckout(bare, open));
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }

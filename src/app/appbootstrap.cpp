@@ -6,16 +6,15 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 #include "app/posapp.h"
 #include "app/splashscreen.h"
 #include "app/startuperrorscreen.h"
+#include "app/startupprobe.h"
 #include "core/database/appdatabase.h"
 #include "core/database/databasefailure.h"
 #include "core/database/dbseeder.h"
@@ -24,61 +23,21 @@
 #include "core/platform/preferences.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/stagingcleanup.h"
+#include "features/billing/data/diningtables.h"
 #include "features/billing/domain/billnumberservice.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-std::chrono::milliseconds g_backfillTimeout = std::chrono::seconds(20);
-
-// The outcome of a task that is raced against a timer and never cancelled.
-class BoundedRun : public QObject
-{
-    Q_OBJECT
-public:
-    bool finished = false;
-    bool timedOut = false;
-    std::exception_ptr error;
-signals:
-    void settled();
-};
-
-QCoro::Task<> runBackfill(std::shared_ptr<AppDatabase> db, std::shared_ptr<BoundedRun> run)
+// Sample pictures for the catalogue, filled in the background; a picture that cannot be placed
+// leaves its item as it was.
+QCoro::Task<> fillSamplePictures(std::shared_ptr<AppDatabase> db)
 {
     try {
         co_await DbSeeder::backfillSampleItems(*db);
-    } catch (...) {
-        run->error = std::current_exception();
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::bootstrap, u"Sample image backfill failed"_s, AppLog::describe(e));
     }
-    run->finished = true;
-    if (!run->timedOut)
-        emit run->settled();
-}
-
-// Waits for the sample-image backfill at most `bound`; past it the backfill goes on by itself and
-// false is answered. A failure within the bound is thrown.
-QCoro::Task<bool> backfillWithin(std::shared_ptr<AppDatabase> db, std::chrono::milliseconds bound)
-{
-    auto run = std::make_shared<BoundedRun>();
-    auto *timer = new QTimer(run.get());
-    timer->setSingleShot(true);
-    BoundedRun *r = run.get();
-    QObject::connect(timer, &QTimer::timeout, r, [r] {
-        if (r->finished)
-            return;
-        r->timedOut = true;
-        emit r->settled();
-    });
-    runBackfill(db, run);
-    if (!run->finished) {
-        timer->start(bound);
-        co_await qCoro(r, &BoundedRun::settled);
-    }
-    if (run->timedOut)
-        co_return false;
-    if (run->error)
-        std::rethrow_exception(run->error);
-    co_return true;
 }
 
 // A database file that holds no shop: missing, zero bytes, or a bare header whose schema was never
@@ -127,11 +86,6 @@ public:
 };
 
 } // namespace
-
-void AppBootstrap::setBackfillTimeout(std::chrono::milliseconds timeout)
-{
-    g_backfillTimeout = timeout;
-}
 
 AppBootstrap::AppBootstrap(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
 {
@@ -182,9 +136,6 @@ QCoro::Task<> AppBootstrap::init()
             throw StartupRefused(lostDatabaseMessage(dbPath, *issued).toStdString());
         auto db = container.read(appDatabaseProvider);
         co_await DbSeeder::seed(*db);
-        const bool inTime = co_await backfillWithin(db, g_backfillTimeout);
-        if (!inTime)
-            AppLog::w(LogTag::bootstrap, u"Sample image backfill timed out"_s);
     } catch (const StartupRefused &e) {
         const QString text = QString::fromStdString(e.what());
         AppLog::e(LogTag::bootstrap, u"Fatal init error"_s, text);
@@ -218,14 +169,17 @@ void AppBootstrap::showReady()
         splash->deleteLater();
     }
     emit settled();
-    // Queued behind the first paint of the application the stack now shows.
-    QTimer::singleShot(0, this, [this] { afterFirstFrame(); });
+    whenFirstPainted(app, [this] { afterFirstFrame(); });
 }
 
 QCoro::Task<> AppBootstrap::afterFirstFrame()
 {
     QPointer<AppBootstrap> self(this);
     ProviderContainer &container = m_container;
+    // Each reads or writes more than the first frame needs: the backfill reads the whole catalogue,
+    // and the dining tables store their defaults when the shop has none.
+    fillSamplePictures(container.read(appDatabaseProvider));
+    container.read(diningTablesProvider);
     const auto paths = container.read(pathProviderProvider);
     QString documents;
     try {
@@ -281,5 +235,3 @@ void AppBootstrap::showError(const QString &error)
     }
     emit settled();
 }
-
-#include "appbootstrap.moc"

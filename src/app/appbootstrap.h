@@ -4,17 +4,15 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <chrono>
-
 class ProviderContainer;
 class QLabel;
 class QStackedLayout;
 
 // Prepares the database before anything else is shown: the splash screen while it opens, creates or
-// upgrades the file, seeds a new one and fills in the sample pictures (waiting at most 20 seconds
-// for those); then the application, or the start-up error screen when preparing failed. Once the
-// application's first frame is up it clears what a killed backup or restore left behind and checks
-// that the database takes writes, with a banner above everything when it does not.
+// upgrades the file and seeds a new one; then the application, or the start-up error screen when
+// preparing failed. Once the application's first frame is up it starts filling in the sample
+// pictures and loading the dining tables, clears what a killed backup or restore left behind and
+// checks that the database takes writes, with a banner above everything when it does not.
 class AppBootstrap : public QWidget
 {
     Q_OBJECT
@@ -28,9 +26,6 @@ public:
     QString bannerText() const;
     // The checks after the first frame have finished.
     bool isHousekeepingDone() const { return m_housekeepingDone; }
-
-    // How long start-up waits for the sample pictures; tests shorten it.
-    static void setBackfillTimeout(std::chrono::milliseconds timeout);
 
 signals:
     void settled();

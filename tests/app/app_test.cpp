@@ -216,34 +216,41 @@ TEST(AppBootstrap, DatabaseThatCannotBeOpenedShowsTheErrorAndIsLeftAlone)
     StartupErrorScreen::setExitHandler(nullptr);
 }
 
-TEST(AppBootstrap, SlowBackfillIsBoundedAndAFailingOneStopsStartUp)
+TEST(AppBootstrap, SamplePicturesAndTablesWaitForTheFirstFrameAndNeitherStopsStartUp)
 {
     TestEnv env;
     {
-        // Seed first, so that start-up's own backfill is the one that is bounded.
+        // Seed first, so that start-up's own backfill is the only one.
         auto db = env.container().read(appDatabaseProvider);
         await(DbSeeder::seed(*db));
     }
     Gate gate;
+    AppBootstrap *bootstrap = nullptr;
+    std::optional<bool> readyWhenStarted;
     bool backfillEnded = false;
     DbSeeder::setSampleImageBackfill([&](AppDatabase &) -> QCoro::Task<> {
+        readyWhenStarted = bootstrap->isReady();
         co_await qCoro(&gate, &Gate::opened);
         backfillEnded = true;
     });
-    AppBootstrap::setBackfillTimeout(std::chrono::milliseconds(100));
     {
         LogCapture log;
         BootstrapWindow w(env);
+        bootstrap = w.bootstrap;
         ASSERT_TRUE(w.settle());
         EXPECT_TRUE(w.bootstrap->isReady());
-        EXPECT_EQ(log.count(u"[Bootstrap] Sample image backfill timed out"_s), 1);
-        EXPECT_FALSE(backfillEnded); // not cancelled: it goes on in the background
+        ASSERT_TRUE(pollUntil([&] { return readyWhenStarted.has_value(); }));
+        EXPECT_TRUE(*readyWhenStarted);
+        // The dining tables' defaults are stored once the application is up, not at the first sale.
+        ASSERT_TRUE(pollUntil([&] { return env.plugins().preferences.contains(u"dining_tables_v1"_s); }));
+        // A slow backfill holds nothing: it goes on in the background.
+        ASSERT_TRUE(pollUntil([&] { return w.bootstrap->isHousekeepingDone(); }));
+        EXPECT_FALSE(backfillEnded);
         emit gate.opened();
         ASSERT_TRUE(pollUntil([&] { return backfillEnded; }));
-        processEvents();
-        EXPECT_EQ(log.count(u"[Bootstrap] Sample image backfill timed out"_s), 1);
     }
 
+    // A failing one is logged; the application stays.
     DbSeeder::setSampleImageBackfill([](AppDatabase &) -> QCoro::Task<> {
         throw std::runtime_error("image folder is read-only");
         co_return;
@@ -252,11 +259,12 @@ TEST(AppBootstrap, SlowBackfillIsBoundedAndAFailingOneStopsStartUp)
         LogCapture log;
         BootstrapWindow w(env);
         ASSERT_TRUE(w.settle());
-        EXPECT_EQ(w.bootstrap->initError(), u"image folder is read-only"_s);
-        EXPECT_EQ(log.count(u"[Bootstrap] Fatal init error"_s), 1);
+        ASSERT_TRUE(pollUntil([&] { return log.count(u"[Bootstrap] Sample image backfill failed"_s) == 1; }));
+        EXPECT_TRUE(w.bootstrap->isReady());
+        EXPECT_EQ(w.bootstrap->initError(), QString());
+        EXPECT_EQ(log.count(u"[Bootstrap] Fatal init error"_s), 0);
     }
     DbSeeder::setSampleImageBackfill(nullptr);
-    AppBootstrap::setBackfillTimeout(std::chrono::seconds(20));
 }
 
 TEST(AppBootstrap, StagingLeftByAKillIsGoneOnTheNextStart)

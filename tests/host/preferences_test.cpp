@@ -6,7 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -376,4 +379,36 @@ TEST(PreferencesPlugin, ChangesSentTogetherAreAnsweredEachAndFailTogether)
     QDir().rename(dir + ".away", dir);
     QFile::rename(dir + "/moved.json", path);
     EXPECT_EQ(readFile(path), before);
+}
+
+TEST(PreferencesPlugin, ChangesWaitingBehindASlowDiskAreReadAtOnceAndWrittenAsTheNewestState)
+{
+    HostWorld world;
+    auto prefs = world.container.read(preferencesProvider);
+    await(prefs->ensureLoaded());
+    // The first rewrite stalls half-way, as on a busy disk, until the test lets it go on.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> rewrites = 0;
+    PreferenceStore::setInterruptHookForTests([&] {
+        if (rewrites++ == 0)
+            released.wait_for(std::chrono::seconds(5));
+    });
+    auto first = prefs->setInt("n", 0);
+    ASSERT_TRUE(pollUntil([&] { return rewrites == 1; }));
+    std::vector<QCoro::Task<bool>> later;
+    for (int i = 1; i <= 20; ++i) {
+        later.push_back(prefs->setInt("n", i));
+        processEvents(); // each its own batch
+    }
+    MethodChannel channel(Channels::preferences, &world.messenger);
+    EXPECT_EQ(await(channel.invokeMethod("getAll")).toMap().value("n"), qint64(20));
+
+    release.set_value();
+    EXPECT_TRUE(await(std::move(first)));
+    for (auto &task : later)
+        EXPECT_TRUE(await(std::move(task)));
+    EXPECT_EQ(rewrites, 2); // the twenty waiting states became one rewrite of the newest
+    PreferenceStore::setInterruptHookForTests(nullptr);
+    EXPECT_EQ(PreferenceStore(HostPaths::preferencesFile()).values().value("n"), qint64(20));
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/database/databaseworker.h"
+#include "core/database/localzone.h"
 #include "core/database/schema.h"
 #include "core/platform/pathprovider.h"
 
@@ -130,6 +131,8 @@ void DatabaseWorker::run()
 
 AppDatabase::AppDatabase(PathSource path, QObject *parent) : QObject(parent), m_pathSource(std::move(path))
 {
+    // Every date-time a query reads converts to local time.
+    LocalZone::pin();
 }
 
 AppDatabase::AppDatabase(const QString &filePath, QObject *parent)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "syncprobe.h"
 #include "testshop.h"
 #include "core/platform/channels.h"
 #include "core/platform/methodchannel.h"
@@ -65,6 +66,10 @@ struct NumberedShop : TestShop
         bill->addItem(tea);
         try {
             const auto sale = await(bill->checkoutAndPrint(u"Cash"_s));
+            // The sale does not wait for its counter write; a read sent behind it is answered
+            // once the store has it.
+            MethodChannel channel(Channels::preferences, &messenger());
+            await(channel.invokeMethod(u"getUnreadableKeys"_s));
             if (!sale)
                 return std::nullopt;
             return sale->bill.billNumber;
@@ -140,6 +145,26 @@ TEST(BillNumbering, TheNextNumberIsAboveBothTheCounterAndTheStoredBills)
         EXPECT_EQ(shop.stored(u"bill_number_counter"_s), QVariant(c.expected));
         EXPECT_EQ(shop.sell(), c.expected + 1);
     }
+}
+
+TEST(BillNumbering, ASaleSyncsNothingToDiskOnTheUiThread)
+{
+    NumberedShop shop;
+    shop.addNumberedBills(1, 57, today10);
+    shop.putEntries(counterEntry("int", "\"57\"") + "," + dayEntry("2026-03-06"));
+    const std::thread::id uiThread = std::this_thread::get_id();
+    const SyncProbe probe;
+    EXPECT_EQ(shop.sell(), 58);
+    // The counter and its day reach the file after the sale, in one rewrite.
+    ASSERT_TRUE(pollUntil([&] {
+        const auto file = PreferenceStore::parse(shop.fileBytes());
+        return file && file->values.value(u"bill_number_counter"_s) == QVariant(qint64(58)) &&
+               file->values.value(u"bill_number_last_date"_s) == u"2026-03-07"_s;
+    }));
+    const std::vector<std::thread::id> syncs = probe.threads();
+    ASSERT_FALSE(syncs.empty()); // the preference file was synced, so the probe sees syncs at all
+    for (const std::thread::id thread : syncs)
+        EXPECT_NE(thread, uiThread);
 }
 
 TEST(BillNumbering, RestoredBillsAndArchivedBillsAreNeverNumberedAgain)

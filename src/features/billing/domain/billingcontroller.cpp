@@ -54,6 +54,15 @@ QCoro::Task<> releaseTable(std::shared_ptr<SelectedBillingTableNotifier> selecti
     }
 }
 
+QCoro::Task<> recordBillNumber(std::shared_ptr<BillNumberService> numbers, qint64 number, QDateTime at)
+{
+    try {
+        co_await numbers->record(number, at);
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::billing, u"Checkout: could not record the bill number"_s, AppLog::describe(e));
+    }
+}
+
 QCoro::Task<> logSale(bool fromQuotation, int lineCount, QString paymentMode, int totalUnits, double value)
 {
     try {
@@ -371,13 +380,10 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::storeSale(const Bil
             throw CheckoutRefusedError(QString(u"Checkout failed to save. "_s + cause + u'.').toStdString());
         co_return std::nullopt;
     }
-    // The sale is stored whatever happens to the counter: the next bill's number is decided from
-    // the stored bills as well, so a lost write skips no number and repeats none.
-    try {
-        co_await m_deps.billNumbers->record(saved->bill.billNumber.value_or(0), saved->bill.billDateTime);
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::billing, u"Checkout: could not record the bill number"_s, AppLog::describe(e));
-    }
+    // The sale is stored whatever happens to the counter, and does not wait for its write: the next
+    // bill's number is decided from the stored bills as well, so a lost write skips no number and
+    // repeats none.
+    recordBillNumber(m_deps.billNumbers, saved->bill.billNumber.value_or(0), saved->bill.billDateTime);
     co_return saved;
 }
 

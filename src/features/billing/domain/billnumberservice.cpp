@@ -54,6 +54,9 @@ QCoro::Task<> BillNumberService::record(qint64 number, QDateTime at)
     if (prefs.readFailed())
         co_return;
     const QString day = dateKey(at.date());
-    requireWritten(co_await prefs.setInt(BillNumberKeys::counter, number), BillNumberKeys::counter);
-    requireWritten(co_await prefs.setString(BillNumberKeys::lastDate, day), BillNumberKeys::lastDate);
+    // Both sent before either answer is awaited, so the store writes them in one rewrite.
+    auto counterWritten = prefs.setInt(BillNumberKeys::counter, number);
+    auto dayWritten = prefs.setString(BillNumberKeys::lastDate, day);
+    requireWritten(co_await std::move(counterWritten), BillNumberKeys::counter);
+    requireWritten(co_await std::move(dayWritten), BillNumberKeys::lastDate);
 }

@@ -51,8 +51,9 @@ public:
     // integer, negative or above maxCounter counts as 0, as does (daily) one of another day or a
     // store that cannot be read; the bills then decide. Never throws for what the store holds.
     QCoro::Task<BillNumbering> numbering(QDateTime at);
-    // Records a committed bill's number and day, healing whatever the counter held. Skipped while
-    // the store cannot be read (its counter may be a jump worth keeping). Throws when a write fails.
+    // Records a committed bill's number and day in one write, healing whatever the counter held.
+    // Skipped while the store cannot be read (its counter may be a jump worth keeping). Throws when
+    // a write fails.
     QCoro::Task<> record(qint64 number, QDateTime at);
 
     // The local calendar day as the store keeps it: unpadded year, two-digit month and day.

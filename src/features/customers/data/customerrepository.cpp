@@ -4,6 +4,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include "core/database/appdatabase.h"
 #include "core/database/archivedbillmappers.h"
@@ -31,10 +33,19 @@ std::optional<Customer> customerById(Connection &c, qint64 id)
     return c.customers().findById(id);
 }
 
+// A bill with its instant, taken from the row it was read from: working the instant out of a local
+// date-time converts it again on every call.
+template <class R> struct DatedBill
+{
+    qint64 at = 0;
+    R bill;
+};
+
 // The bills of one table that carry the customer's id, and those without an id whose phone
 // matches, in one pass; only the rows taken are turned into records.
 template <class R>
-void scanBills(Connection &c, qint64 customerId, const QString &phone, QList<R> &byId, QList<R> &byPhone)
+void scanBills(Connection &c, qint64 customerId, const QString &phone, std::vector<DatedBill<R>> &byId,
+               std::vector<DatedBill<R>> &byPhone)
 {
     const QString table = c.table<R>().actualTableName();
     Statement q = c.query(u"SELECT * FROM "_s + table +
@@ -42,29 +53,24 @@ void scanBills(Connection &c, qint64 customerId, const QString &phone, QList<R> 
                           customerId);
     const int idColumn = q.columnIndex(u"customer_id");
     const int phoneColumn = q.columnIndex(u"customer_phone");
+    const int atColumn = q.columnIndex(u"bill_date_time");
     while (q.executeStep()) {
         if (!q.isNull(idColumn)) {
-            byId.append(c.table<R>().map(q));
+            byId.push_back(DatedBill<R>{q.getInt64(atColumn), c.table<R>().map(q)});
         } else if (!phone.isEmpty() && CustomerRepository::normalizePhoneForMatch(q.getText(phoneColumn)) == phone) {
-            byPhone.append(c.table<R>().map(q));
+            byPhone.push_back(DatedBill<R>{q.getInt64(atColumn), c.table<R>().map(q)});
         }
     }
 }
 
-// Stable, by bill date-time descending. Each bill's instant is worked out once: comparing local
-// date-times directly converts both on every comparison.
-template <class R> void sortNewestFirst(QList<R> &bills)
+// The positions of the bills, newest first; bills of the same instant keep their order. The bills
+// themselves are not moved about: each is moved once, into the answer.
+template <class R> std::vector<size_t> newestFirst(const std::vector<DatedBill<R>> &bills)
 {
-    std::vector<std::pair<qint64, qsizetype>> keys;
-    keys.reserve(size_t(bills.size()));
-    for (qsizetype i = 0; i < bills.size(); ++i)
-        keys.emplace_back(bills[i].billDateTime.toMSecsSinceEpoch(), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    QList<R> sorted;
-    sorted.reserve(bills.size());
-    for (const auto &[key, index] : keys)
-        sorted.append(std::move(bills[index]));
-    bills = std::move(sorted);
+    std::vector<size_t> order(bills.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return bills[a].at > bills[b].at; });
+    return order;
 }
 
 QList<Bill> billsForCustomer(Connection &c, qint64 customerId)
@@ -73,31 +79,43 @@ QList<Bill> billsForCustomer(Connection &c, qint64 customerId)
     if (!customer)
         return {};
     const QString phone = CustomerRepository::normalizePhoneForMatch(customer->phone);
-    QList<Bill> liveById, liveByPhone;
-    QList<ArchivedBill> archivedById, archivedByPhone;
+    std::vector<DatedBill<Bill>> liveById, liveByPhone;
+    std::vector<DatedBill<ArchivedBill>> archivedById, archivedByPhone;
     scanBills(c, customerId, phone, liveById, liveByPhone);
     scanBills(c, customerId, phone, archivedById, archivedByPhone);
 
     // Bills by id before bills by phone, live before archived: a bill in both tables is taken once.
+    const size_t found = liveById.size() + archivedById.size() + liveByPhone.size() + archivedByPhone.size();
     QSet<qint64> taken;
-    QList<Bill> out;
-    auto take = [&](const Bill &b) {
-        if (!taken.contains(b.id)) {
-            taken.insert(b.id);
-            out.append(b);
+    taken.reserve(qsizetype(found));
+    std::vector<std::pair<qint64, Bill *>> picked;
+    picked.reserve(found);
+    auto take = [&](DatedBill<Bill> &d) {
+        if (!taken.contains(d.bill.id)) {
+            taken.insert(d.bill.id);
+            picked.emplace_back(d.at, &d.bill);
         }
     };
-    sortNewestFirst(liveById);
-    sortNewestFirst(archivedById);
-    for (const Bill &b : liveById)
-        take(b);
-    for (const ArchivedBill &a : archivedById)
-        take(billFromArchived(a));
-    for (const Bill &b : liveByPhone)
-        take(b);
-    for (const ArchivedBill &a : archivedByPhone)
-        take(billFromArchived(a));
-    sortNewestFirst(out);
+    // Reserved whole, so the bills taken from it stay where they are.
+    std::vector<DatedBill<Bill>> unarchived;
+    unarchived.reserve(archivedById.size() + archivedByPhone.size());
+    auto unarchive = [&](const DatedBill<ArchivedBill> &a) -> DatedBill<Bill> & {
+        unarchived.push_back(DatedBill<Bill>{a.at, billFromArchived(a.bill)});
+        return unarchived.back();
+    };
+    for (const size_t i : newestFirst(liveById))
+        take(liveById[i]);
+    for (const size_t i : newestFirst(archivedById))
+        take(unarchive(archivedById[i]));
+    for (DatedBill<Bill> &d : liveByPhone)
+        take(d);
+    for (const DatedBill<ArchivedBill> &a : archivedByPhone)
+        take(unarchive(a));
+    std::stable_sort(picked.begin(), picked.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<Bill> out;
+    out.reserve(qsizetype(picked.size()));
+    for (const auto &[at, bill] : picked)
+        out.append(std::move(*bill));
     return out;
 }
 

@@ -31,55 +31,109 @@ void PreferencesPlugin::registerWithRegistrar(PluginRegistrar &registrar)
 }
 
 PreferencesPlugin::PreferencesPlugin(BinaryMessenger *messenger, const QString &path)
-    : HostPlugin(Channels::preferences, messenger), m_store(std::make_unique<PreferenceStore>(path))
+    : HostPlugin(Channels::preferences, messenger), m_store(std::make_unique<PreferenceStore>(path)),
+      m_written(m_store->state()),
+      m_writer(std::make_unique<PreferenceFileWriter>(
+          path, this, [this](quint64 number, const QString &failure) { onWritten(number, failure); }))
 {
 }
 
 PreferencesPlugin::~PreferencesPlugin()
 {
-    // Changes already answered as coming are not dropped with the plug-in.
+    // Changes already answered as coming are not dropped with the plug-in. A failed rewrite hands
+    // the changes after it in again, so this ends once every batch has its answer.
     flush();
+    while (!m_sent.empty())
+        m_writer->finish();
+    m_writer.reset();
 }
 
 void PreferencesPlugin::enqueue(PreferenceStore::Change change, const std::shared_ptr<MethodResult> &result)
 {
-    m_pending.push_back(PendingChange{std::move(change), result});
+    bool rewrite = false;
+    const QString refused = m_store->applyInMemory({change}, rewrite);
+    if (!refused.isEmpty()) {
+        result->error(u"write_failed"_s, refused);
+        return;
+    }
+    m_openRewrites = m_openRewrites || rewrite;
+    m_open.changes.push_back(std::move(change));
+    m_open.results.push_back(result);
     // Queued behind the messages already waiting, so those join this rewrite.
-    if (m_pending.size() == 1)
+    if (m_open.results.size() == 1)
         QMetaObject::invokeMethod(
             this, [this] { flush(); }, Qt::QueuedConnection);
 }
 
 void PreferencesPlugin::flush()
 {
-    if (m_pending.empty())
+    if (m_open.results.empty())
         return;
-    std::vector<PendingChange> batch;
-    batch.swap(m_pending);
-    std::vector<PreferenceStore::Change> changes;
-    changes.reserve(batch.size());
-    for (const PendingChange &p : batch)
-        changes.push_back(p.change);
-    const QString failure = m_store->apply(changes);
-    if (!failure.isEmpty())
-        AppLog::w(LogTag::plugins,
-                  u"PreferencesPlugin: "_s + QString::number(batch.size()) + u" change(s) not written"_s, failure);
-    for (const PendingChange &p : batch) {
-        if (failure.isEmpty())
-            p.result->success(true);
-        else
-            p.result->error(u"write_failed"_s, failure);
+    Batch batch = std::exchange(m_open, Batch());
+    const bool rewrite = std::exchange(m_openRewrites, false);
+    // Nothing to write: answered with the rewrite before it, or at once when none is under way.
+    if (!rewrite && m_sent.empty()) {
+        for (const auto &result : batch.results)
+            result->success(true);
+        return;
     }
+    if (rewrite) {
+        m_lastNumber += 1;
+        m_writer->write(m_lastNumber, m_store->state());
+    }
+    batch.number = m_lastNumber;
+    m_sent.push_back(std::move(batch));
+}
+
+void PreferencesPlugin::onWritten(quint64 number, const QString &failure)
+{
+    std::vector<Batch> done;
+    while (!m_sent.empty() && m_sent.front().number <= number) {
+        done.push_back(std::move(m_sent.front()));
+        m_sent.pop_front();
+    }
+    if (failure.isEmpty()) {
+        for (const Batch &b : done) {
+            bool rewrite = false;
+            QString refused;
+            PreferenceStore::applyTo(m_written, b.changes, rewrite, refused);
+            for (const auto &result : b.results)
+                result->success(true);
+        }
+        return;
+    }
+    qsizetype count = 0;
+    for (const Batch &b : done)
+        count += qsizetype(b.results.size());
+    AppLog::w(LogTag::plugins, u"PreferencesPlugin: "_s + QString::number(count) + u" change(s) not written"_s,
+              failure);
+    // The values go back to what the file holds, with the changes still coming on top.
+    PreferenceStore::State values = m_written;
+    bool rewrite = false;
+    QString refused;
+    for (const Batch &b : m_sent)
+        PreferenceStore::applyTo(values, b.changes, rewrite, refused);
+    PreferenceStore::applyTo(values, m_open.changes, rewrite, refused);
+    m_store->setState(values);
+    // The writer dropped what waited behind the failure; the later batches go in one rewrite.
+    if (!m_sent.empty()) {
+        m_lastNumber += 1;
+        m_writer->write(m_lastNumber, m_store->state());
+        for (Batch &b : m_sent)
+            b.number = m_lastNumber;
+    }
+    for (const Batch &b : done)
+        for (const auto &result : b.results)
+            result->error(u"write_failed"_s, failure);
 }
 
 void PreferencesPlugin::handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {
     using Change = PreferenceStore::Change;
+    // Reads answer from the values, which already hold every change sent before them.
     if (call.method == u"getAll") {
-        flush();
         result->success(m_store->values());
     } else if (call.method == u"getUnreadableKeys") {
-        flush();
         QVariantList keys;
         for (const QString &key : m_store->unreadableKeys())
             keys << key;

@@ -180,9 +180,9 @@ void PreferenceStore::load()
     }
     file.close();
     if (contents) {
-        m_values = std::move(contents->values);
-        m_unreadable = std::move(contents->unreadable);
-        if (!m_unreadable.isEmpty())
+        m_state.values = std::move(contents->values);
+        m_state.unreadable = std::move(contents->unreadable);
+        if (!m_state.unreadable.isEmpty())
             setAsideEntries(bytes, contents->oversized);
         return;
     }
@@ -199,10 +199,10 @@ void PreferenceStore::setAsideEntries(const QByteArray &original, const QJsonObj
 {
     const QString aside = m_path + u".bad"_s;
     // A stand-in carried from an earlier start points at the entry the set-aside file already holds.
-    QJsonObject entries = m_unreadable;
+    QJsonObject entries = m_state.unreadable;
     bool anythingNew = false;
     QJsonObject earlier;
-    for (auto it = m_unreadable.constBegin(); it != m_unreadable.constEnd(); ++it) {
+    for (auto it = m_state.unreadable.constBegin(); it != m_state.unreadable.constEnd(); ++it) {
         if (oversized.contains(it.key())) {
             entries.insert(it.key(), oversized.value(it.key()));
             anythingNew = true;
@@ -271,10 +271,10 @@ std::optional<PreferenceStore::Contents> PreferenceStore::parse(const QByteArray
     return contents;
 }
 
-QString PreferenceStore::persist(const QVariantMap &next, const QJsonObject &unreadable)
+QString PreferenceStore::write(const QString &path, const State &state)
 {
-    const QByteArray bytes = serialize(next, unreadable);
-    QSaveFile file(m_path);
+    const QByteArray bytes = serialize(state.values, state.unreadable);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return u"cannot open the preference file for writing: "_s + file.errorString();
     const qsizetype half = bytes.size() / 2;
@@ -286,46 +286,65 @@ QString PreferenceStore::persist(const QVariantMap &next, const QJsonObject &unr
         return u"cannot write the preference file: "_s + file.errorString();
     if (!file.commit())
         return u"cannot replace the preference file: "_s + file.errorString();
-    FilePrivacy::tighten(m_path);
+    FilePrivacy::tighten(path);
     return {};
+}
+
+bool PreferenceStore::applyTo(State &state, const std::vector<Change> &changes, bool &rewrite, QString &failure)
+{
+    for (const Change &c : changes) {
+        if (c.kind == Change::Kind::clear) {
+            state.values.clear();
+            state.unreadable = QJsonObject();
+            rewrite = true;
+            continue;
+        }
+        // Removing a key that is not there is the only change that writes nothing.
+        if (c.kind == Change::Kind::remove) {
+            rewrite = rewrite || state.values.contains(c.key) || state.unreadable.contains(c.key);
+            state.values.remove(c.key);
+            state.unreadable.remove(c.key);
+            continue;
+        }
+        if (c.key.isEmpty()) {
+            failure = u"empty key"_s;
+            return false;
+        }
+        const auto stored = normalized(c.type, c.value);
+        if (!stored) {
+            failure = u"value of the wrong type for "_s + c.key;
+            return false;
+        }
+        rewrite = true;
+        state.unreadable.remove(c.key);
+        state.values.insert(c.key, *stored);
+    }
+    return true;
 }
 
 QString PreferenceStore::apply(const std::vector<Change> &changes)
 {
-    QVariantMap next = m_values;
-    QJsonObject unreadable = m_unreadable;
-    // Removing a key that is not there is the only change that writes nothing.
+    State next = m_state;
     bool rewrite = false;
-    for (const Change &c : changes) {
-        if (c.kind == Change::Kind::clear) {
-            next.clear();
-            unreadable = QJsonObject();
-            rewrite = true;
-            continue;
-        }
-        if (c.kind == Change::Kind::remove) {
-            rewrite = rewrite || next.contains(c.key) || unreadable.contains(c.key);
-            next.remove(c.key);
-            unreadable.remove(c.key);
-            continue;
-        }
-        if (c.key.isEmpty())
-            return u"empty key"_s;
-        rewrite = true;
-        unreadable.remove(c.key);
-        const auto stored = normalized(c.type, c.value);
-        if (!stored)
-            return u"value of the wrong type for "_s + c.key;
-        next.insert(c.key, *stored);
-    }
+    QString failure;
+    if (!applyTo(next, changes, rewrite, failure))
+        return failure;
     if (!rewrite)
         return {};
-    const QString failure = persist(next, unreadable);
-    if (failure.isEmpty()) {
-        m_values = std::move(next);
-        m_unreadable = std::move(unreadable);
-    }
+    failure = write(m_path, next);
+    if (failure.isEmpty())
+        m_state = std::move(next);
     return failure;
+}
+
+QString PreferenceStore::applyInMemory(const std::vector<Change> &changes, bool &rewrite)
+{
+    State next = m_state;
+    QString failure;
+    if (!applyTo(next, changes, rewrite, failure))
+        return failure;
+    m_state = std::move(next);
+    return {};
 }
 
 QString PreferenceStore::set(const QString &key, Type type, const QVariant &value)

@@ -29,9 +29,17 @@ public:
 
     const QString &path() const { return m_path; }
     // Values as bool, qint64, double, QString or a QVariantList of QString.
-    const QVariantMap &values() const { return m_values; }
+    const QVariantMap &values() const { return m_state.values; }
     // The keys whose entries could not be read, in key order.
-    QStringList unreadableKeys() const { return m_unreadable.keys(); }
+    QStringList unreadableKeys() const { return m_state.unreadable.keys(); }
+
+    // What the file holds: the readable values, and the entries that did not read as they were.
+    struct State
+    {
+        QVariantMap values;
+        QJsonObject unreadable;
+    };
+    const State &state() const { return m_state; }
 
     // The value as the store keeps it for that type (an integer given for a double becomes a
     // double), or nullopt when it does not fit the type.
@@ -55,6 +63,18 @@ public:
     // The changes in order, written in one rewrite of the file (none when nothing changes): all of
     // them are stored, or none.
     QString apply(const std::vector<Change> &changes);
+    // The changes applied to the values only, for a caller that writes the file itself (see
+    // write). Empty on success, else the reason and nothing changed; `rewrite` tells whether the
+    // file now differs from the values.
+    QString applyInMemory(const std::vector<Change> &changes, bool &rewrite);
+    // Puts the values back to a state, e.g. the one the file holds after a write failed.
+    void setState(State state) { m_state = std::move(state); }
+    // The changes applied to a state; false (and `failure` set) when one of them is refused.
+    static bool applyTo(State &state, const std::vector<Change> &changes, bool &rewrite, QString &failure);
+    // Replaces the file at `path` with the state through a temporary file that is synced before it
+    // takes the file's place: a crash leaves the old whole file or the new one. Touches no store,
+    // so any thread may call it. Empty on success, else the reason.
+    static QString write(const QString &path, const State &state);
 
     // Entries larger than this are set aside unread.
     static constexpr qsizetype kLargestEntryBytes = 1024 * 1024;
@@ -77,9 +97,7 @@ public:
 private:
     void load();
     void setAsideEntries(const QByteArray &original, const QJsonObject &oversized);
-    QString persist(const QVariantMap &next, const QJsonObject &unreadable);
 
     QString m_path;
-    QVariantMap m_values;
-    QJsonObject m_unreadable;
+    State m_state;
 };
