@@ -1,6 +1,7 @@
 // Reports, dashboard and exports on the large generated shop (with the lines' bill-id indexes):
 // the year's GST spreadsheet and bill-lines CSV beside bare SQLite writing the same output, and
-// the dashboard and reports screen from request to figures shown, offscreen.
+// the dashboard and reports screen from request to figures shown, offscreen, over the host's real
+// plug-ins.
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -18,10 +19,12 @@
 #include <memory>
 
 #include "app/screendeps.h"
+#include "appentry.h"
 #include "baresqlite.h"
 #include "core/database/appdatabase.h"
 #include "core/database/billstoragequeries.h"
 #include "core/database/billstoragesql.h"
+#include "core/platform/binarymessenger.h"
 #include "core/providers/providercontainer.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
@@ -31,8 +34,15 @@
 #include "features/reports/domain/gstexcelexport.h"
 #include "features/reports/domain/gsthsntable.h"
 #include "features/reports/presentation/reportsscreen.h"
+#include "host/generatedpluginregistrant.h"
+#include "host/pluginregistry.h"
 #include "largeshop.h"
 #include "widgetsbenchmain.h"
+
+// The benchmark starts no application library through the host's entry point.
+void zembiraAppMain(QWidget *, BinaryMessenger *)
+{
+}
 
 namespace {
 
@@ -209,18 +219,27 @@ void BillLinesCsvBare(benchmark::State &state)
 
 // ---- screens ----
 
-// The screens' world: the large shop, and settings that have finished loading (without a
-// preference store they load their defaults), so no late settings change rebuilds a screen.
+// The screens' world: the large shop and the host's real plug-ins (preferences in their file under
+// a fresh data folder), with settings that have finished loading, so no late settings change
+// rebuilds a screen.
 struct ScreenWorld
 {
-    ScreenWorld() : container(nullptr)
+    ScreenWorld()
     {
-        container.overrideWith(appDatabaseProvider, theShop().db);
-        awaitTask(container.read(currencyProvider)->whenLoaded());
-        awaitTask(container.read(themeModeProvider)->whenLoaded());
+        qputenv("ZEMBIRA_DATA_DIR", dataDir.path().toUtf8());
+        registry = std::make_unique<PluginRegistry>(&messenger, &host);
+        RegisterGeneratedPlugins(registry.get());
+        container = std::make_unique<ProviderContainer>(&messenger);
+        container->overrideWith(appDatabaseProvider, theShop().db);
+        awaitTask(container->read(currencyProvider)->whenLoaded());
+        awaitTask(container->read(themeModeProvider)->whenLoaded());
         QCoreApplication::processEvents();
     }
-    ProviderContainer container;
+    QTemporaryDir dataDir;
+    BinaryMessenger messenger;
+    QWidget host;
+    std::unique_ptr<PluginRegistry> registry;
+    std::unique_ptr<ProviderContainer> container;
 };
 
 // From building the dashboard to its data state painted.
@@ -228,7 +247,7 @@ void DashboardToData(benchmark::State &state)
 {
     ScreenWorld w;
     for (auto _ : state) {
-        auto screen = std::make_unique<DashboardScreen>(dashboardScreenDeps(w.container));
+        auto screen = std::make_unique<DashboardScreen>(dashboardScreenDeps(*w.container));
         screen->resize(1200, 800);
         screen->show();
         while (!screen->findChild<QWidget *>(QStringLiteral("dashboardContent")))
@@ -243,9 +262,32 @@ void ReportsRange(benchmark::State &state)
 {
     ScreenWorld w;
     const auto [from, to] = range(state);
-    ReportsScreen screen(reportsDeps(w.container));
+    ReportsScreen screen(reportsDeps(*w.container));
     screen.resize(1200, 800);
-    screen.show();
+    // The screen opened and painted with its own first load in place, the longest UI-thread stall
+    // of that open kept apart: what the loop measures is the user choosing a range on it.
+    double openStallMs = 0;
+    {
+        int initial = 0;
+        auto c = QObject::connect(&screen, &ReportsScreen::cardLoaded, &screen, [&](const QString &) { ++initial; });
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+            const qint64 now = clock.elapsed();
+            openStallMs = std::max(openStallMs, double(now - lastTick));
+            lastTick = now;
+        });
+        ticker.start();
+        screen.show();
+        while (initial < 10)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        screen.grab();
+        QCoreApplication::processEvents();
+        QObject::disconnect(c);
+    }
     double overviewMs = 0, allMs = 0, worstStallMs = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -290,6 +332,7 @@ void ReportsRange(benchmark::State &state)
     state.counters["overview_ms"] = overviewMs / runs;
     state.counters["all_ms"] = allMs / runs;
     state.counters["worst_ui_stall_ms"] = worstStallMs;
+    state.counters["open_worst_ui_stall_ms"] = openStallMs;
 }
 
 // The ten loads' queries run back to back without the screen.

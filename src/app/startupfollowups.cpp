@@ -7,6 +7,7 @@
 #include "core/logging/applog.h"
 #include "core/platform/urllauncher.h"
 #include "core/providers/providercontainer.h"
+#include "core/widgets/fontwarmup.h"
 #include "features/backup/domain/backupscheduler.h"
 #include "features/settings/domain/updatenotifier.h"
 #include "features/settings/presentation/updatedialog.h"
@@ -39,6 +40,7 @@ void StartupFollowUps::start()
     if (m_started)
         return;
     m_started = true;
+    FontWarmUp::start();
     m_updateTimer->start(g_updateCheckDelayMs);
     m_backupTimer->start(g_backupDelayMs);
 }

@@ -25,6 +25,7 @@
 #include "features/reports/presentation/customexportdialog.h"
 #include "features/reports/presentation/reportexportmenu.h"
 #include "features/reports/presentation/reportsscreen.h"
+#include "features/reports/presentation/reportwidgets.h"
 #include "fakeshare.h"
 #include "reportstestutil.h"
 #include "testshop.h"
@@ -413,3 +414,31 @@ TEST(ReportsScreenTest, DatePickerBoundsCancelAndPick)
 }
 
 } // namespace
+
+// A table's rows arrive in one go and replace the previous ones; no column is narrower than the
+// item delegate needs for its widest text (bold figures and emoji included).
+TEST(ReportTablesTest, RowsReplaceAndNoColumnClipsItsText)
+{
+    QWidget host;
+    QTableView *table = ReportWidgets::table({u"Payment"_s, u"Total"_s, u"Status"_s}, &host, u"table"_s);
+    const struct
+    {
+        QStringList cells;
+        QList<int> bold;
+    } rows[] = {{{u"💳 Card"_s, u"₹1,23,456.00"_s, u"Completed"_s}, {1}},
+                {{u"💵 Cash"_s, u"₹5.00"_s, u"Modified after printing"_s}, {0, 2}}};
+    for (int fill = 0; fill < 2; ++fill) {
+        ReportWidgets::TableRows tableRows(table);
+        for (const auto &row : rows)
+            tableRows.append(row.cells, row.bold);
+        tableRows.show();
+        ASSERT_EQ(table->model()->rowCount(), 2);
+        EXPECT_EQ(table->model()->headerData(2, Qt::Horizontal).toString(), u"Status"_s);
+        QList<int> widths;
+        for (int c = 0; c < 3; ++c)
+            widths.append(table->columnWidth(c));
+        table->resizeColumnsToContents(); // the view laying out every cell
+        for (int c = 0; c < 3; ++c)
+            EXPECT_GE(widths[c], table->columnWidth(c)) << "column " << c << " fill " << fill;
+    }
+}

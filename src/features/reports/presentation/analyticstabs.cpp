@@ -5,9 +5,13 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <qcoro/qcorotimer.h>
+
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "core/database/appdatabase.h"
@@ -38,6 +42,10 @@ QCoro::Task<> runCard(QPointer<AnalyticsTabs> self, AnalyticsTabs::Slot *slot, Q
         error = AppLog::describe(std::current_exception());
     }
     keepDb.reset();
+    // Cards that land together each show in a turn of their own, so the layout and painting of
+    // one runs before the next is built.
+    const std::chrono::milliseconds nextTurn(0);
+    co_await QCoro::sleepFor(nextTurn);
     // A newer load owns the card now (or the screen is gone): this result is stale.
     if (!self || slot->key != key)
         co_return;
@@ -211,16 +219,16 @@ void AnalyticsTabs::startOverview()
                   {u"Date & Time"_s, u"Transaction ID"_s, u"Customer"_s, u"Payment"_s, u"Total"_s, u"Status"_s},
                   m_bills.host, u"transactionsTable"_s);
               const QColor accent = AppTheme::colors(l.dark).primary;
+              ReportWidgets::TableRows tableRows(t);
               for (const Bill &b : bills) {
                   const bool cash = b.paymentMode.toLower() == u"cash"_s;
-                  ReportWidgets::appendRow(t,
-                                           {ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
-                                            u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
-                                            (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
-                                            formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
-                                           {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
+                  tableRows.append({ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
+                                    u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
+                                    (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
+                                    formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
+                                   {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
               }
-              ReportWidgets::fitToRows(t);
+              tableRows.show();
               m_bills.layout->addWidget(t);
           });
 }
@@ -243,17 +251,20 @@ void AnalyticsTabs::startCategories()
               } else {
                   QTableView *t =
                       ReportWidgets::table({u"Category"_s, u"Revenue"_s}, m_catTable.host, u"categoryTableView"_s);
+                  ReportWidgets::TableRows tableRows(t);
                   for (const QVariantMap &r : rows)
-                      ReportWidgets::appendRow(
-                          t,
+                      tableRows.append(
                           {r.value(u"categoryName"_s).toString(),
                            formatCurrencyAmount(l.currencySymbol, salesRevenueAsDouble(r.value(u"totalRevenue"_s)))},
                           {0, 1});
-                  ReportWidgets::fitToRows(t);
+                  tableRows.show();
                   m_catTable.layout->addWidget(t);
               }
-              // Ring and legend, when their keys are still this load's.
-              if (m_catPie.key == u"cat-pie-"_s + l.cacheKey) {
+              // The ring and then the legend in turns of their own (a chart is costly to build), when
+              // their keys are still this load's.
+              QTimer::singleShot(0, this, [this, l, rows] {
+                  if (m_catPie.key != u"cat-pie-"_s + l.cacheKey)
+                      return;
                   ReportWidgets::clearLayout(m_catPie.layout);
                   if (rows.isEmpty()) {
                       m_catPie.layout->addWidget(ReportWidgets::centredText(u"No data available"_s, m_catPie.host));
@@ -261,12 +272,14 @@ void AnalyticsTabs::startCategories()
                       m_catPie.layout->addWidget(AnalyticsCards::categoryRing(rows, l.dark, m_catPie.host));
                   }
                   emit cardLoaded(m_catPie.key);
-              }
-              if (m_catLegend.key == u"cat-legend-"_s + l.cacheKey) {
+              });
+              QTimer::singleShot(0, this, [this, l, rows] {
+                  if (m_catLegend.key != u"cat-legend-"_s + l.cacheKey)
+                      return;
                   ReportWidgets::clearLayout(m_catLegend.layout);
                   m_catLegend.layout->addWidget(AnalyticsCards::categoryLegend(rows, m_catLegend.host));
                   emit cardLoaded(m_catLegend.key);
-              }
+              });
           });
 }
 
@@ -284,15 +297,15 @@ void AnalyticsTabs::startTaxes()
                                                     u"Tax Amount"_s, u"Total Value"_s},
                                                    m_hsn.host, u"hsnTable"_s);
               const QColor accent = AppTheme::colors(l.dark).primary;
+              ReportWidgets::TableRows tableRows(t);
               for (const HsnSummaryRow &r : rows)
-                  ReportWidgets::appendRow(t,
-                                           {r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
-                                            QString::number(r.totalQuantity),
-                                            formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
-                                            formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
-                                            formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
-                                           {0, 4, 5}, {{4, accent}});
-              ReportWidgets::fitToRows(t);
+                  tableRows.append({r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
+                                    QString::number(r.totalQuantity),
+                                    formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
+                                    formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
+                                    formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
+                                   {0, 4, 5}, {{4, accent}});
+              tableRows.show();
               m_hsn.layout->addWidget(t);
           });
 }
@@ -333,17 +346,17 @@ void AnalyticsTabs::startInventory()
               } else {
                   QTableView *t = ReportWidgets::table({u"Item Name"_s, u"Current Stock"_s, u"Price"_s, u"Status"_s},
                                                        critical, u"criticalStockTable"_s);
+                  ReportWidgets::TableRows tableRows(t);
                   for (const Item &i : low) {
                       const bool out = isOutOfStock(i);
-                      ReportWidgets::appendRow(t,
-                                               {i.name, formatAvailableStock(i),
-                                                formatCurrencyAmount(l.currencySymbol, i.price),
-                                                out ? u"Out of Stock"_s : u"Low Stock"_s},
-                                               {0, 1},
-                                               {{1, stockStatusColor(i, l.dark)},
-                                                {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
+                      tableRows.append({i.name, formatAvailableStock(i),
+                                        formatCurrencyAmount(l.currencySymbol, i.price),
+                                        out ? u"Out of Stock"_s : u"Low Stock"_s},
+                                       {0, 1},
+                                       {{1, stockStatusColor(i, l.dark)},
+                                        {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
                   }
-                  ReportWidgets::fitToRows(t);
+                  tableRows.show();
                   critical->body()->addWidget(t);
               }
               m_inventory.layout->addWidget(critical);
@@ -373,12 +386,12 @@ void AnalyticsTabs::startPayments()
               QTableView *t = ReportWidgets::table({u"#"_s, u"Item"_s, u"Qty sold"_s, u"Revenue"_s}, m_topItems.host,
                                                    u"topItemsTable"_s);
               int position = 0;
+              ReportWidgets::TableRows tableRows(t);
               for (const TopItemSalesRow &r : rows)
-                  ReportWidgets::appendRow(t,
-                                           {QString::number(++position), r.itemName, QString::number(r.totalQuantity),
-                                            formatCurrencyAmount(l.currencySymbol, r.revenue)},
-                                           {1, 3});
-              ReportWidgets::fitToRows(t);
+                  tableRows.append({QString::number(++position), r.itemName, QString::number(r.totalQuantity),
+                                    formatCurrencyAmount(l.currencySymbol, r.revenue)},
+                                   {1, 3});
+              tableRows.show();
               m_topItems.layout->addWidget(t);
           });
 }

@@ -22,6 +22,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/fontwarmup.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/billing/data/billrepository.h"
 #include "features/reports/presentation/analyticstabs.h"
@@ -59,6 +60,9 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
     : QWidget(parent), m_deps(std::move(deps)), m_dateRange(ReportDates::defaultRange(QDateTime::currentDateTime()))
 {
     setObjectName(u"reportsScreen"_s);
+    // The cards' texts (bold figures, the payment column's emoji) are laid out as the loads land;
+    // their fonts get ready on a pool thread meanwhile.
+    FontWarmUp::start();
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -330,20 +334,18 @@ QCoro::Task<> ReportsScreen::loadHistory()
                                    ? u"No bills recorded yet"_s
                                    : u"All bills · %1 total · showing %2–%3"_s.arg(page.total).arg(first).arg(last));
     m_historyPageText->setText(page.total > 0 ? u"Page %1 of %2"_s.arg(shown + 1).arg(m_pageCount) : QString());
-    auto *model = static_cast<QStandardItemModel *>(m_historyTable->model());
-    model->removeRows(0, model->rowCount());
+    ReportWidgets::TableRows tableRows(m_historyTable);
     const QString symbol = m_deps.currency->state();
     const QColor accent = AppTheme::primaryOf(this);
     for (const Bill &b : page.bills) {
         const bool cash = b.paymentMode.toLower() == u"cash"_s;
-        ReportWidgets::appendRow(
-            m_historyTable,
-            {ReportWidgets::english.toString(b.billDateTime, u"MMM d, yyyy · h:mm AP"_s), u"#"_s + QString::number(b.id),
-             b.customerName.value_or(u"Walk-in"_s), (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
-             formatCurrencyAmount(symbol, b.totalAmount), b.isModified ? u"Modified"_s : u"Completed"_s},
-            {1, 4}, {{1, accent}, {5, b.isModified ? ReportWidgets::warnOrange : ReportWidgets::okGreen}});
+        tableRows.append({ReportWidgets::english.toString(b.billDateTime, u"MMM d, yyyy · h:mm AP"_s),
+                          u"#"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
+                          (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode, formatCurrencyAmount(symbol, b.totalAmount),
+                          b.isModified ? u"Modified"_s : u"Completed"_s},
+                         {1, 4}, {{1, accent}, {5, b.isModified ? ReportWidgets::warnOrange : ReportWidgets::okGreen}});
     }
-    ReportWidgets::fitToRows(m_historyTable);
+    tableRows.show();
     m_historyEmpty->setVisible(page.bills.isEmpty());
     m_historyTable->setVisible(!page.bills.isEmpty());
     m_pagination->setVisible(page.total > kPageSize);

@@ -68,7 +68,11 @@ void clearLayout(QLayout *layout)
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ReportWidgets {
 
@@ -96,28 +100,34 @@ QTableView *table(const QStringList &headers, QWidget *parent, const QString &ob
     return view;
 }
 
-void appendRow(QTableView *view, const QStringList &cells, const QList<int> &boldColumns,
-               const QHash<int, QColor> &colors)
+namespace {
+
+// Each column as wide as its widest text, the way the item delegate measures a cell (the text and
+// a focus margin on each side) and no narrower than its header, without laying out every cell.
+void sizeColumnsFromMetrics(QTableView *view)
 {
-    auto *model = static_cast<QStandardItemModel *>(view->model());
-    QList<QStandardItem *> items;
-    for (int i = 0; i < cells.size(); ++i) {
-        auto *item = new QStandardItem(cells[i]);
-        if (boldColumns.contains(i)) {
-            QFont f = view->font();
-            f.setBold(true);
-            item->setFont(f);
+    const QAbstractItemModel *model = view->model();
+    const QFontMetricsF plain(view->font());
+    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    QHeaderView *header = view->horizontalHeader();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        qreal widest = 0;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex index = model->index(r, c);
+            const QVariant font = index.data(Qt::FontRole);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            widest = std::max(widest, font.isValid() ? QFontMetricsF(font.value<QFont>()).horizontalAdvance(text)
+                                                     : plain.horizontalAdvance(text));
         }
-        if (colors.contains(i))
-            item->setForeground(colors.value(i));
-        items.append(item);
+        header->resizeSection(c, std::max(int(std::ceil(widest)) + margin, header->sectionSizeHint(c)));
     }
-    model->appendRow(items);
 }
+
+} // namespace
 
 void fitToRows(QTableView *view)
 {
-    view->resizeColumnsToContents();
+    sizeColumnsFromMetrics(view);
     if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         return; // a table with its own scrolling keeps its height
     const int rows = view->model()->rowCount();
@@ -125,6 +135,39 @@ void fitToRows(QTableView *view)
     const int height = view->horizontalHeader()->sizeHint().height() + rows * rowHeight + 2 * view->frameWidth() +
                        (view->horizontalScrollBar()->isVisible() ? view->horizontalScrollBar()->height() : 0) + 4;
     view->setFixedHeight(height);
+}
+
+TableRows::TableRows(QTableView *view) : m_view(view), m_bold(view->font())
+{
+    const QAbstractItemModel *shown = view->model();
+    m_model = new QStandardItemModel(0, shown->columnCount(), view);
+    for (int c = 0; c < shown->columnCount(); ++c)
+        m_model->setHeaderData(c, Qt::Horizontal, shown->headerData(c, Qt::Horizontal));
+    m_bold.setBold(true);
+}
+
+void TableRows::append(const QStringList &cells, const QList<int> &boldColumns, const QHash<int, QColor> &colors)
+{
+    QList<QStandardItem *> items;
+    items.reserve(cells.size());
+    for (int i = 0; i < cells.size(); ++i) {
+        auto *item = new QStandardItem(cells[i]);
+        if (boldColumns.contains(i))
+            item->setFont(m_bold);
+        if (colors.contains(i))
+            item->setForeground(colors.value(i));
+        items.append(item);
+    }
+    m_model->appendRow(items);
+}
+
+void TableRows::show()
+{
+    QAbstractItemModel *old = m_view->model();
+    m_view->setModel(m_model);
+    if (old && old->parent() == m_view)
+        old->deleteLater();
+    fitToRows(m_view);
 }
 
 } // namespace ReportWidgets

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QFrame>
 #include <QHash>
 #include <QLocale>
@@ -48,10 +49,24 @@ namespace ReportWidgets {
 // A read-only table view over its own model, sized to its rows (the page scrolls, not the table),
 // scrolling sideways when the columns do not fit.
 QTableView *table(const QStringList &headers, QWidget *parent, const QString &objectName, bool fitRows = true);
-// Appends one row of display texts; a bold column list and per-column colours are optional.
-void appendRow(QTableView *view, const QStringList &cells, const QList<int> &boldColumns = {},
-               const QHash<int, QColor> &colors = {});
 // Sizes the columns to their contents and, for a table that does not scroll by itself, its
 // height to all its rows. Call once the rows are in.
 void fitToRows(QTableView *view);
+
+// A table's rows gathered apart from the table, so that the table takes them in one go and its
+// columns are measured once from the font's metrics, not laid out cell by cell.
+class TableRows
+{
+public:
+    explicit TableRows(QTableView *view);
+    // One row of display texts; a bold column list and per-column colours are optional.
+    void append(const QStringList &cells, const QList<int> &boldColumns = {}, const QHash<int, QColor> &colors = {});
+    // The table shows these rows in place of its old ones, columns and height fitted.
+    void show();
+
+private:
+    QTableView *m_view;
+    QStandardItemModel *m_model;
+    QFont m_bold;
+};
 } // namespace ReportWidgets
