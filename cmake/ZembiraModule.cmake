@@ -46,7 +46,6 @@ function(zembira_test name)
     # Test code is compiled for a quick build, not for speed: the code under test is App's.
     target_compile_options(${name} PRIVATE -O1)
     if(ZEMBIRA_SANITIZE)
-        target_compile_options(${name} PRIVATE -fno-sanitize=all)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES TIMEOUT 900)
     else()
