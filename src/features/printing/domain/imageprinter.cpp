@@ -38,6 +38,24 @@ QImage decode(const QByteArray &bytes)
     return reader.read();
 }
 
+// Appends a GS v 0 command for `rows` rows of `bytesPerRow` bytes, its pixel bytes zeroed (paper);
+// returns where they start.
+uchar *appendRasterCommand(QByteArray &out, int bytesPerRow, int rows)
+{
+    const char header[] = {0x1D,
+                           0x76,
+                           0x30,
+                           0x00,
+                           char(bytesPerRow & 0xFF),
+                           char((bytesPerRow >> 8) & 0xFF),
+                           char(rows & 0xFF),
+                           char((rows >> 8) & 0xFF)};
+    out.append(header, 8);
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(bytesPerRow) * rows, '\0');
+    return reinterpret_cast<uchar *>(out.data() + start);
+}
+
 } // namespace
 
 QImage flattenOnWhite(const QImage &image)
@@ -97,18 +115,7 @@ QByteArray encodeImageGsV0(const QImage &image)
     int first = 0;
     do {
         const int rows = std::min(kMaxRowsPerCommand, grey.height() - first);
-        const char header[] = {0x1D,
-                               0x76,
-                               0x30,
-                               0x00,
-                               char(bytesPerRow & 0xFF),
-                               char((bytesPerRow >> 8) & 0xFF),
-                               char(rows & 0xFF),
-                               char((rows >> 8) & 0xFF)};
-        out.append(header, 8);
-        const qsizetype start = out.size();
-        out.resize(start + qsizetype(bytesPerRow) * rows, '\0');
-        auto *dst = reinterpret_cast<uchar *>(out.data() + start);
+        uchar *dst = appendRasterCommand(out, bytesPerRow, rows);
         for (int y = 0; y < rows; ++y) {
             const uchar *src = grey.constScanLine(first + y);
             uchar *row = dst + qsizetype(y) * bytesPerRow;
@@ -214,18 +221,7 @@ QByteArray packPage(const QImage &page)
     out.reserve(qsizetype(bytesPerRow) * rowsLeft + 8 * (rowsLeft / kMaxRowsPerCommand + 1));
     for (int first = top; first <= bottom;) {
         const int rows = std::min(kMaxRowsPerCommand, bottom + 1 - first);
-        const char header[] = {0x1D,
-                               0x76,
-                               0x30,
-                               0x00,
-                               char(bytesPerRow & 0xFF),
-                               char((bytesPerRow >> 8) & 0xFF),
-                               char(rows & 0xFF),
-                               char((rows >> 8) & 0xFF)};
-        out.append(header, 8);
-        const qsizetype start = out.size();
-        out.resize(start + qsizetype(bytesPerRow) * rows, '\0');
-        auto *dst = reinterpret_cast<uchar *>(out.data() + start);
+        uchar *dst = appendRasterCommand(out, bytesPerRow, rows);
         for (int y = 0; y < rows; ++y) {
             const auto *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(first + y));
             uchar *row = dst + qsizetype(y) * bytesPerRow;
