@@ -100,32 +100,56 @@ bool CustomerIndex::like(QStringView pattern, QStringView text)
     return p == pattern.size();
 }
 
-template <class F> void CustomerIndex::forEachMatch(const QString &search, F &&take) const
+std::shared_ptr<const CustomerIndex::Matches> CustomerIndex::matches(const QString &search) const
 {
-    const QString trimmed = search.trimmed();
-    const QString needle = foldAscii(trimmed);
-    const bool plain = !needle.contains(u'%') && !needle.contains(u'_');
-    const QString pattern = u'%' + needle + u'%';
-    const auto &folded = *m_folded;
-    for (qsizetype i = 0; i < m_customers.size(); ++i) {
-        const auto &[name, phone] = folded[size_t(i)];
-        const bool hit = trimmed.isEmpty() || (plain ? name.contains(needle) || phone.contains(needle)
-                                                     : like(pattern, name) || like(pattern, phone));
-        if (hit && !take(m_customers.at(i)))
-            return;
+    auto found = std::make_shared<Matches>();
+    found->needle = foldAscii(search.trimmed());
+    found->plain = !found->needle.contains(u'%') && !found->needle.contains(u'_');
+    std::shared_ptr<const Matches> last;
+    {
+        const std::lock_guard lock(m_last->mutex);
+        last = m_last->matches;
     }
+    if (last && last->needle == found->needle)
+        return last;
+    const auto &folded = *m_folded;
+    if (found->needle.isEmpty()) {
+        found->places.resize(size_t(m_customers.size()));
+        for (qsizetype i = 0; i < m_customers.size(); ++i)
+            found->places[size_t(i)] = i;
+    } else if (found->plain) {
+        // A plain text that grew from the last one can only match where that one did.
+        auto hit = [&](qsizetype i) {
+            const auto &[name, phone] = folded[size_t(i)];
+            return name.contains(found->needle) || phone.contains(found->needle);
+        };
+        if (last && last->plain && !last->needle.isEmpty() && found->needle.contains(last->needle)) {
+            for (qsizetype i : last->places)
+                if (hit(i))
+                    found->places.push_back(i);
+        } else {
+            for (qsizetype i = 0; i < m_customers.size(); ++i)
+                if (hit(i))
+                    found->places.push_back(i);
+        }
+    } else {
+        const QString pattern = u'%' + found->needle + u'%';
+        for (qsizetype i = 0; i < m_customers.size(); ++i) {
+            const auto &[name, phone] = folded[size_t(i)];
+            if (like(pattern, name) || like(pattern, phone))
+                found->places.push_back(i);
+        }
+    }
+    const std::lock_guard lock(m_last->mutex);
+    m_last->matches = found;
+    return found;
 }
 
 qint64 CustomerIndex::count(const QString &search) const
 {
     if (!m_folded)
         return 0;
-    qint64 n = 0;
-    forEachMatch(search, [&n](const Customer &) {
-        ++n;
-        return true;
-    });
-    return n;
+    return qint64(matches(search)->places.size());
 }
 
 QList<Customer> CustomerIndex::page(const QString &search, int limit, int offset) const
@@ -133,15 +157,9 @@ QList<Customer> CustomerIndex::page(const QString &search, int limit, int offset
     QList<Customer> rows;
     if (!m_folded || limit <= 0)
         return rows;
-    int skip = offset;
-    forEachMatch(search, [&](const Customer &c) {
-        if (skip > 0) {
-            --skip;
-            return true;
-        }
-        rows.append(c);
-        return rows.size() < limit;
-    });
+    const auto found = matches(search);
+    for (size_t k = size_t(std::max(offset, 0)); k < found->places.size() && rows.size() < limit; ++k)
+        rows.append(m_customers.at(found->places[k]));
     return rows;
 }
 

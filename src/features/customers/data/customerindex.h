@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/database/records.h"
@@ -30,13 +31,28 @@ public:
     CustomerIndex patched(const QList<qint64> &changedIds, const QList<Customer> &rows) const;
 
 private:
+    // The places of the customers that match a search, in list order.
+    struct Matches
+    {
+        QString needle; // trimmed, A to Z lower-cased
+        bool plain = true;
+        std::vector<qsizetype> places;
+    };
+    std::shared_ptr<const Matches> matches(const QString &search) const;
+
     // Whether `text` matches the LIKE pattern as SQLite matches it by default (both folded).
     static bool like(QStringView pattern, QStringView text);
     // Whether a's name comes before b's in the list.
     static bool before(const Customer &a, const Customer &b);
-    template <class F> void forEachMatch(const QString &search, F &&take) const;
-
     QList<Customer> m_customers;
     // Names and phones with A to Z lower-cased, beside the customers.
     std::shared_ptr<const std::vector<std::pair<QString, QString>>> m_folded;
+    // The last search's matches: the count and the pages of one text, and the keys that make a
+    // plain text longer, scan only what matched before.
+    struct Last
+    {
+        std::mutex mutex;
+        std::shared_ptr<const Matches> matches;
+    };
+    std::shared_ptr<Last> m_last = std::make_shared<Last>();
 };
