@@ -128,12 +128,14 @@ void typeAndErase(benchmark::State &state, BillingMode mode, const QString &quer
     const QStringList texts = keystrokes(query);
     double worstMs = 0;
     double totalMs = 0;
+    double answerMs = 0;
     qint64 keys = 0;
     for (auto _ : state) {
         for (const QString &text : texts) {
             QElapsedTimer one;
             one.start();
             field->setText(text);
+            answerMs += one.nsecsElapsed() / 1e6;
             // An answer that comes later than the key counts to the key.
             QCoreApplication::processEvents();
             paint->repaint();
@@ -144,6 +146,7 @@ void typeAndErase(benchmark::State &state, BillingMode mode, const QString &quer
         }
     }
     state.counters["per_key_ms"] = totalMs / double(keys);
+    state.counters["answer_ms"] = answerMs / double(keys);
     state.counters["worst_ms"] = worstMs;
     state.counters["items"] = double(LargeShop::fromEnvironment().items);
 }
