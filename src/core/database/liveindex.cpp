@@ -1,5 +1,7 @@
 #include "core/database/liveindex.h"
 
+#include <QThreadPool>
+
 #include <qcoro/qcorosignal.h>
 
 #include "core/database/appdatabase.h"
@@ -83,8 +85,12 @@ QCoro::Task<> LiveIndexBase::pump()
         }
         if (!self)
             co_return;
-        self->m_index = std::move(next);
+        std::shared_ptr<const void> previous = std::exchange(self->m_index, std::move(next));
         emit self->changed();
+        // The index replaced may hold the last copy of a whole table's rows: they are freed on a pool
+        // thread, not between two keys on this one.
+        if (previous)
+            QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous.reset(); });
     }
     if (!self)
         co_return;
