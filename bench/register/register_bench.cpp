@@ -196,30 +196,35 @@ void BM_BareNameMatch(benchmark::State &state, const QString &query)
 }
 
 // A word typed in the grid, one turn of the event loop per key as a cashier's keys come, then at
-// once a sale of one line: from the checkout's start to its committed bill.
-void BM_SaleRightAfterTypingInGrid(benchmark::State &state)
+// once a sale of one line: from the checkout's start to its committed bill. Beside it the same sale
+// with nothing typed, on the same machine at the same time: typing should add nothing.
+void BM_SaleRightAfterTypingInGrid(benchmark::State &state, bool typing)
 {
     Shop shop(BillingMode::dashboard);
     shop.openUntilUsable(BillingMode::dashboard);
     auto controller = shop.env->container().read(billingControllerProvider);
     auto *grid = qobject_cast<ItemGrid *>(shop.screen->entryPane());
     auto *field = shop.screen->findChild<QLineEdit *>(u"itemGridSearch"_s);
-    const Item line = grid->model()->itemAt(0);
+    // Another item each time: the same one again within 250 ms would not be added.
+    const QList<Item> lines = grid->model()->items();
+    qsizetype next = 0;
     double worstMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         field->clear();
         processEvents();
-        controller->addItem(line);
-        for (int n = 1; n <= broad.size(); ++n) {
+        controller->addItem(lines.at(next++ % lines.size()));
+        for (int n = 1; typing && n <= broad.size(); ++n) {
             field->setText(broad.left(n));
             QCoreApplication::processEvents();
         }
         state.ResumeTiming();
         QElapsedTimer sale;
         sale.start();
-        if (!awaitTask(controller->checkoutAndPrint(u"Cash"_s)))
+        if (!awaitTask(controller->checkoutAndPrint(u"Cash"_s))) {
             state.SkipWithError("the sale failed");
+            break;
+        }
         worstMs = std::max(worstMs, sale.nsecsElapsed() / 1e6);
         state.PauseTiming();
         shop.env->container().read(catalogueSearchProvider)->index();
@@ -319,7 +324,8 @@ BENCHMARK_CAPTURE(BM_ScannerSuggestions, broad, broad)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_ScannerSuggestions, narrow, narrow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_BareNameMatch, broad, broad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_BareNameMatch, narrow, narrow)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaleRightAfterTypingInGrid)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_SaleRightAfterTypingInGrid, typed, true)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_SaleRightAfterTypingInGrid, untyped, false)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_OpenRegister, grid, BillingMode::dashboard)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_OpenRegister, quick, BillingMode::quickEntry)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_OpenRegister, scanner, BillingMode::scanner)->Unit(benchmark::kMillisecond)->Iterations(2);
