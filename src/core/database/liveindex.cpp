@@ -46,7 +46,7 @@ void LiveIndexBase::onTablesUpdated(const TableUpdates &updates)
     if (!m_index && !m_running)
         return;
     const std::optional<QList<qint64>> rows = updates.changedRows(m_table);
-    if (!rows) {
+    if (!rows || (m_readAgain && !rows->isEmpty())) {
         m_wantWhole = true;
         m_pendingIds.clear();
     } else if (rows->isEmpty() || m_wantWhole) {
@@ -70,6 +70,7 @@ QCoro::Task<> LiveIndexBase::pump()
         try {
             if (whole) {
                 ++self->m_wholeReads;
+                self->m_readAgain = false;
                 next = co_await self->readWhole();
             } else {
                 std::shared_ptr<const void> before = self->m_index;

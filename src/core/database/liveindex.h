@@ -43,6 +43,8 @@ protected:
     const std::shared_ptr<const void> &current();
     QCoro::Task<std::shared_ptr<const void>> whenReady();
     void readFailed(const std::exception &error);
+    // The last whole read failed: the next change is not patched in but read whole.
+    bool m_readAgain = false;
 
     virtual QCoro::Task<std::shared_ptr<const void>> readWhole() = 0;
     virtual QCoro::Task<std::shared_ptr<const void>> readPatched(std::shared_ptr<const void> before,
@@ -93,8 +95,9 @@ protected:
         try {
             rows = co_await read();
         } catch (const std::exception &e) {
-            // Searches find nothing until a write to the table asks for a whole read again.
+            // Searches find nothing until the next write to the table, which reads it whole again.
             readFailed(e);
+            m_readAgain = true;
         }
         auto build = [rows = std::move(rows)]() -> std::shared_ptr<const void> {
             return std::make_shared<const Index>(rows);

@@ -172,3 +172,23 @@ TEST_F(SearchCatalogue, WritesPatchTheRowsTheyChangedAndAStockChangeKeepsTheName
     EXPECT_TRUE(index()->isEmpty());
     EXPECT_EQ(search->wholeReads(), 2);
 }
+
+// A first read that failed leaves no half index behind: the next write reads the catalogue whole.
+TEST_F(SearchCatalogue, AFailedFirstReadIsMadeGoodByTheNextWrite)
+{
+    auto repo = env.container().read(itemLookupRepositoryProvider);
+    bool failing = true;
+    CatalogueSearch flaky(
+        env.db, TableId::Items,
+        [&]() -> QCoro::Task<QList<Item>> {
+            if (failing)
+                throw std::runtime_error("disk I/O error");
+            co_return co_await repo->allItems();
+        },
+        [repo](QList<qint64> ids) { return repo->itemsWithIds(std::move(ids)); });
+    EXPECT_TRUE(await(flaky.ready())->isEmpty());
+    failing = false;
+    env.addItem(u"Kulfi"_s, 30.0, {.category = snacks});
+    EXPECT_EQ(ids(await(flaky.ready())->items()), ids(env.items(u"sort_order, id"_s)));
+    EXPECT_EQ(flaky.wholeReads(), 2);
+}
