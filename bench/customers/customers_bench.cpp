@@ -1,5 +1,6 @@
 // Customers, estimates and purchase orders at a large shop: ours beside the same reads through
-// bare SQLite.
+// bare SQLite. The customer search runs as the list and the picker run it, from the app's search
+// index (read whole once, before the first key is timed), beside the SQL it replaced.
 #include <QSet>
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include "baresqlite.h"
 #include "benchutil.h"
 #include "core/database/appdatabase.h"
+#include "core/providers/providercontainer.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/purchases/data/purchaseorderrepository.h"
@@ -26,11 +28,16 @@ struct Shop
         : path(LargeShop::fromEnvironment().file()), db(std::make_shared<AppDatabase>(path)), bare(path),
           customers(db), quotations(db), orders(db)
     {
+        container.overrideWith(appDatabaseProvider, db);
+        searched = container.read(customerRepositoryProvider);
+        awaitTask(container.read(customerSearchProvider)->ready());
     }
     QString path;
     std::shared_ptr<AppDatabase> db;
     BareSqlite bare;
     CustomerRepository customers;
+    ProviderContainer container;
+    std::shared_ptr<CustomerRepository> searched;
     QuotationRepository quotations;
     PurchaseOrderRepository orders;
 };
@@ -42,16 +49,20 @@ Shop &shop()
 }
 
 const QString keystrokes[] = {u"C"_s, u"Cu"_s, u"Customer 4"_s, u"Customer 42"_s, u"Customer 421"_s, u"90000"_s};
+constexpr int keysPerRun = int(std::size(keystrokes));
 
+// One iteration is six keys; s_per_key is the figure to read.
 void SearchKeystrokeOurs(benchmark::State &state)
 {
     Shop &s = shop();
     for (auto _ : state) {
         for (const QString &q : keystrokes) {
-            benchmark::DoNotOptimize(awaitTask(s.customers.countCustomers(q)));
-            benchmark::DoNotOptimize(awaitTask(s.customers.listCustomersPage(40, q, 0)));
+            benchmark::DoNotOptimize(awaitTask(s.searched->countCustomers(q)));
+            benchmark::DoNotOptimize(awaitTask(s.searched->listCustomersPage(40, q, 0)));
         }
     }
+    state.counters["s_per_key"] = benchmark::Counter(double(state.iterations()) * keysPerRun,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void SearchKeystrokeBare(benchmark::State &state)
@@ -75,13 +86,15 @@ void SearchKeystrokeBare(benchmark::State &state)
                 benchmark::DoNotOptimize(sqlite3_column_text(page, 1));
         }
     }
+    state.counters["s_per_key"] = benchmark::Counter(double(state.iterations()) * keysPerRun,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void PageAtOffsetOurs(benchmark::State &state)
 {
     Shop &s = shop();
     for (auto _ : state)
-        benchmark::DoNotOptimize(awaitTask(s.customers.listCustomersPage(40, QString(), 10000)));
+        benchmark::DoNotOptimize(awaitTask(s.searched->listCustomersPage(40, QString(), 10000)));
 }
 
 void PageAtOffsetBare(benchmark::State &state)

@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -22,11 +23,14 @@
 #include "widgetsbenchmain.h"
 #include "app/screendeps.h"
 #include "core/database/appdatabase.h"
+#include "core/platform/binarymessenger.h"
 #include "core/providers/providercontainer.h"
+#include "host/plugins/preferences/preferencesplugin.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/inventoryrepository.h"
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemorder.h"
+#include "features/inventory/domain/cataloguesearch.h"
 #include "features/inventory/domain/itemimagecatalog.h"
 #include "features/inventory/presentation/bulklabelprintdialog.h"
 #include "features/inventory/presentation/itemsscreen.h"
@@ -265,13 +269,17 @@ void BM_ReorderLoadToShownList(benchmark::State &state)
 }
 BENCHMARK(BM_ReorderLoadToShownList)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// The products screen over the shop's database (no preference store: the defaults apply).
+// The products screen over the shop's database, with the host's preference plug-in over a real
+// preferences.json.
 struct ScreenWorld
 {
     ScreenWorld() : db(std::make_shared<AppDatabase>(shopFile())) { container.overrideWith(appDatabaseProvider, db); }
     ~ScreenWorld() { awaitTask(db->close()); }
+    QTemporaryDir dir;
+    BinaryMessenger messenger;
+    PreferencesPlugin prefs{&messenger, dir.filePath(QStringLiteral("preferences.json"))};
     std::shared_ptr<AppDatabase> db;
-    ProviderContainer container;
+    ProviderContainer container{&messenger};
 };
 
 void settle(const std::function<bool()> &done)
@@ -288,7 +296,8 @@ struct ShownScreen : ScreenWorld
     {
         screen.resize(1280, 800);
         screen.show();
-        settle([&] { return screen.tableModel().rowCount() > 0; });
+        auto catalogue = container.read(catalogueSearchProvider);
+        settle([&] { return screen.tableModel().rowCount() > 0 && catalogue->index() && !catalogue->isBusy(); });
     }
     ItemsScreen screen{itemsScreenDeps(container)};
     QLineEdit *search = screen.findChild<QLineEdit *>(QStringLiteral("itemsSearchField"));
@@ -337,6 +346,39 @@ void BM_ScreenKeystrokeToRepaintedTable(benchmark::State &state)
     state.counters["paint_ms"] = benchmark::Counter(paintMs / double(state.iterations()));
 }
 BENCHMARK(BM_ScreenKeystrokeToRepaintedTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The screen's keystrokes done the simplest fast way: the rows in the table's order with their
+// names and codes lower-cased once, a `contains` per row up to the 2000 shown, into a plain list.
+void BM_KeystrokeBare(benchmark::State &state)
+{
+    BareSqlite bare(shopFile());
+    struct Row
+    {
+        QString name;
+        QString code;
+        Item item;
+    };
+    std::vector<Row> rows;
+    sqlite3_stmt *all = bare.stmt("SELECT * FROM items ORDER BY category_id, sort_order, id");
+    while (bare.step(all)) {
+        Item item = bareItem(all);
+        rows.push_back({item.name.toLower(), item.code ? item.code->toLower() : QString(), item});
+    }
+    const QString texts[] = {QStringLiteral("p"), QStringLiteral("pr"), QStringLiteral("product 1"), QString()};
+    int i = 0;
+    for (auto _ : state) {
+        const QString needle = texts[i++ % 4].toLower();
+        QList<Item> shown;
+        for (const Row &r : rows) {
+            if (r.name.contains(needle) || (!r.code.isEmpty() && r.code.contains(needle)))
+                shown.append(r.item);
+            if (shown.size() == 2000)
+                break;
+        }
+        benchmark::DoNotOptimize(shown);
+    }
+}
+BENCHMARK(BM_KeystrokeBare)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // A word typed faster than each answer comes: one keystroke per prefix of "product 1" with no wait
 // between them, then the time until the table shows the whole word's answer, painted. Answers to

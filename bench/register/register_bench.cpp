@@ -1,9 +1,12 @@
 // The register on the large generated shop (ZEMBIRA_BENCH_ITEMS items; 20,000 by default), offscreen,
-// through the real screens over the real database file and the fake plug-ins of the tests:
-// - per keystroke of a search typed and erased letter by letter, one that matches everything and
-//   one that matches little: the item grid (filter, model swap, visible cards painted), quick
-//   entry's list and the scanner suggestions, beside a bare loop doing the same lower-case match
-//   over a vector of the names;
+// through the real screens over the real database file, the host's preference plug-in over a real
+// preferences.json and the fake plug-ins of the tests for the rest:
+// - per keystroke of a search typed and erased letter by letter, a word that runs from every
+//   generated name ("Product N") down to a few and one that matches nothing: the item grid to its
+//   complete whole-catalogue answer (filter, model swap, visible cards painted, and whatever the
+//   event loop then has to do for it), quick entry's list and the scanner suggestions, beside a
+//   bare loop doing the same lower-case `contains` over a vector of the names lower-cased once;
+// - a sale completed right after a word was typed in the grid, one event-loop turn per key;
 // - opening the register in each layout until its pane is usable, with the longest stall of the UI
 //   thread seen meanwhile;
 // - adding a line to a 200-line bill with the cart panel shown, and the grid's refresh after a
@@ -30,8 +33,10 @@
 #include "features/billing/presentation/itemgrid.h"
 #include "features/billing/presentation/quickentryview.h"
 #include "features/billing/presentation/scannerview.h"
+#include "core/platform/preferences.h"
 #include "features/inventory/data/catalogueproviders.h"
-#include "features/inventory/data/itemlookuprepository.h"
+#include "features/inventory/domain/cataloguesearch.h"
+#include "host/plugins/preferences/preferencesplugin.h"
 #include "largeshop.h"
 #include "testenv.h"
 
@@ -47,7 +52,8 @@ struct Shop
         static const QString file = LargeShop::fromEnvironment().file();
         db = std::make_shared<AppDatabase>(scratchCopy(file, u"register.sqlite"_s));
         env->container().overrideWith(appDatabaseProvider, db);
-        env->plugins().preferences.insert(BillingModeKeys::billingMode, billingModeName(mode));
+        awaitTask(env->container().read(preferencesProvider)->setString(BillingModeKeys::billingMode,
+                                                                        billingModeName(mode)));
         awaitTask(env->container().read(shopProfileProvider)->whenLoaded());
         awaitTask(env->container().read(currencyProvider)->whenLoaded());
     }
@@ -75,11 +81,16 @@ struct Shop
     void openUntilUsable(BillingMode mode)
     {
         open();
-        pollUntil([&] { return screen->mode() == mode && usable(); }, std::chrono::seconds(120));
+        auto catalogue = env->container().read(catalogueSearchProvider);
+        pollUntil([&] { return screen->mode() == mode && usable() && catalogue->index() && !catalogue->isBusy(); },
+                  std::chrono::seconds(120));
         screen->repaint();
     }
 
     std::unique_ptr<TestEnv> env = std::make_unique<TestEnv>();
+    // Replaces the fake preference plug-in on the same channel.
+    std::unique_ptr<PreferencesPlugin> prefs =
+        std::make_unique<PreferencesPlugin>(&env->messenger(), env->dataDir() + u"/preferences.json"_s);
     std::shared_ptr<AppDatabase> db;
     std::unique_ptr<BillingScreen> screen;
 };
@@ -95,8 +106,8 @@ QStringList keystrokes(const QString &query)
     return texts;
 }
 
-const QString broad = u"a"_s;    // nearly every generated name
-const QString narrow = u"zqx"_s; // almost nothing
+const QString broad = u"Product 1999"_s; // every generated name at first, then fewer with each key
+const QString narrow = u"zqx"_s;         // nothing: every key reads the whole catalogue
 
 void typeAndErase(benchmark::State &state, BillingMode mode, const QString &query)
 {
@@ -117,12 +128,16 @@ void typeAndErase(benchmark::State &state, BillingMode mode, const QString &quer
     const QStringList texts = keystrokes(query);
     double worstMs = 0;
     double totalMs = 0;
+    double answerMs = 0;
     qint64 keys = 0;
     for (auto _ : state) {
         for (const QString &text : texts) {
             QElapsedTimer one;
             one.start();
             field->setText(text);
+            answerMs += one.nsecsElapsed() / 1e6;
+            // An answer that comes later than the key counts to the key.
+            QCoreApplication::processEvents();
             paint->repaint();
             const double ms = one.nsecsElapsed() / 1e6;
             worstMs = std::max(worstMs, ms);
@@ -131,6 +146,7 @@ void typeAndErase(benchmark::State &state, BillingMode mode, const QString &quer
         }
     }
     state.counters["per_key_ms"] = totalMs / double(keys);
+    state.counters["answer_ms"] = answerMs / double(keys);
     state.counters["worst_ms"] = worstMs;
     state.counters["items"] = double(LargeShop::fromEnvironment().items);
 }
@@ -148,14 +164,14 @@ void BM_ScannerSuggestions(benchmark::State &s, const QString &q)
     typeAndErase(s, BillingMode::scanner, q);
 }
 
-// The same lower-case match over a plain vector of the names, nothing else.
+// The same lower-case `contains` over a plain vector of the names lower-cased once, nothing else.
 void BM_BareNameMatch(benchmark::State &state, const QString &query)
 {
     Shop shop(BillingMode::dashboard);
-    auto index = awaitTask(shop.env->container().read(itemLookupRepositoryProvider)->catalogueIndex());
+    auto index = awaitTask(shop.env->container().read(catalogueSearchProvider)->ready());
     std::vector<QString> names;
     for (const Item &item : index->items())
-        names.push_back(item.name);
+        names.push_back(item.name.toLower());
     const QStringList texts = keystrokes(query);
     size_t found = 0;
     double worstMs = 0;
@@ -167,7 +183,7 @@ void BM_BareNameMatch(benchmark::State &state, const QString &query)
             one.start();
             const QString needle = text.toLower();
             for (const QString &name : names)
-                found += name.toLower().contains(needle);
+                found += name.contains(needle);
             const double ms = one.nsecsElapsed() / 1e6;
             worstMs = std::max(worstMs, ms);
             totalMs += ms;
@@ -176,6 +192,45 @@ void BM_BareNameMatch(benchmark::State &state, const QString &query)
     }
     benchmark::DoNotOptimize(found);
     state.counters["per_key_ms"] = totalMs / double(keys);
+    state.counters["worst_ms"] = worstMs;
+}
+
+// A word typed in the grid, one turn of the event loop per key as a cashier's keys come, then at
+// once a sale of one line: from the checkout's start to its committed bill. Beside it the same sale
+// with nothing typed, on the same machine at the same time: typing should add nothing.
+void BM_SaleRightAfterTypingInGrid(benchmark::State &state, bool typing)
+{
+    Shop shop(BillingMode::dashboard);
+    shop.openUntilUsable(BillingMode::dashboard);
+    auto controller = shop.env->container().read(billingControllerProvider);
+    auto *grid = qobject_cast<ItemGrid *>(shop.screen->entryPane());
+    auto *field = shop.screen->findChild<QLineEdit *>(u"itemGridSearch"_s);
+    // Another item each time: the same one again within 250 ms would not be added.
+    const QList<Item> lines = grid->model()->items();
+    qsizetype next = 0;
+    double worstMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        field->clear();
+        processEvents();
+        controller->addItem(lines.at(next++ % lines.size()));
+        for (int n = 1; typing && n <= broad.size(); ++n) {
+            field->setText(broad.left(n));
+            QCoreApplication::processEvents();
+        }
+        state.ResumeTiming();
+        QElapsedTimer sale;
+        sale.start();
+        if (!awaitTask(controller->checkoutAndPrint(u"Cash"_s))) {
+            state.SkipWithError("the sale failed");
+            break;
+        }
+        worstMs = std::max(worstMs, sale.nsecsElapsed() / 1e6);
+        state.PauseTiming();
+        shop.env->container().read(catalogueSearchProvider)->index();
+        pollUntil([&] { return !shop.env->container().read(catalogueSearchProvider)->isBusy(); });
+        state.ResumeTiming();
+    }
     state.counters["worst_ms"] = worstMs;
 }
 
@@ -269,6 +324,8 @@ BENCHMARK_CAPTURE(BM_ScannerSuggestions, broad, broad)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_ScannerSuggestions, narrow, narrow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_BareNameMatch, broad, broad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_BareNameMatch, narrow, narrow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SaleRightAfterTypingInGrid, typed, true)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_SaleRightAfterTypingInGrid, untyped, false)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_OpenRegister, grid, BillingMode::dashboard)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_OpenRegister, quick, BillingMode::quickEntry)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_OpenRegister, scanner, BillingMode::scanner)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -136,6 +136,7 @@ LabelPrintDeps labelPrintDeps(ProviderContainer &c)
 ItemsScreenDeps itemsScreenDeps(ProviderContainer &c)
 {
     return {readerOf(c, appDatabaseProvider),
+            readerOf(c, catalogueSearchProvider),
             c.read(currencyProvider),
             c.read(shopProfileProvider),
             {c, allCategoriesProvider},
@@ -165,6 +166,7 @@ RegisterDeps registerDeps(ProviderContainer &c)
                       .scannerListenerHook = c.read(scannerListenerHookProvider),
                       .printing = readerOf(c, registerPrintingProvider),
                       .items = readerOf(c, itemLookupRepositoryProvider),
+                      .catalogue = readerOf(c, catalogueSearchProvider),
                       .bills = readerOf(c, billRepositoryProvider),
                       .barcodes = readerOf(c, barcodeResolverProvider),
                       .productLookup = readerOf(c, openFoodFactsApiProvider),

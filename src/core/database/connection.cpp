@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <QSet>
+
+#include <cstring>
+
 #include "core/database/statement.h"
 
 // ---- TableUpdates ----
@@ -16,7 +20,7 @@ constexpr std::pair<TableId, TableId> cascades[] = {
 };
 } // namespace
 
-TableUpdates::TableUpdates(QList<TableUpdate> reported)
+TableUpdates::TableUpdates(QList<TableUpdate> reported, ChangedRows rows) : m_rows(std::move(rows))
 {
     for (qsizetype i = 0; i < reported.size(); ++i) {
         const TableUpdate u = reported[i];
@@ -30,6 +34,17 @@ TableUpdates::TableUpdates(QList<TableUpdate> reported)
             if (from == u.table)
                 reported.append(TableUpdate{to, UpdateKind::Delete});
     }
+}
+
+std::optional<QList<qint64>> TableUpdates::changedRows(TableId table) const
+{
+    if (m_rows.wholeTables.contains(table))
+        return std::nullopt;
+    QList<qint64> rows = m_rows.rows.value(int(table));
+    // A DELETE without WHERE empties a table without naming its rows.
+    if (rows.isEmpty() && (contains(table, UpdateKind::Delete) || contains(table, UpdateKind::Unknown)))
+        return std::nullopt;
+    return rows;
 }
 
 // ---- TableInfo ----
@@ -178,6 +193,16 @@ const std::vector<int> &dbdetail::resolveColumns(Statement &row, const TableInfo
 
 Connection::Connection(sqlite3 *handle) : m_db(handle), m_cache(std::make_unique<StatementCache>(handle))
 {
+    sqlite3_update_hook(m_db, &Connection::onRowChanged, this);
+}
+
+void Connection::onRowChanged(void *self, int, const char *database, const char *table, long long rowid)
+{
+    if (std::strcmp(database, "main") != 0)
+        return;
+    for (const TableId id : {TableId::Items, TableId::Customers})
+        if (std::strcmp(table, tableName(id)) == 0)
+            static_cast<Connection *>(self)->m_pendingRows.emplace_back(id, qint64(rowid));
 }
 
 Connection::~Connection()
@@ -209,9 +234,25 @@ void Connection::reportUpdate(TableId table, UpdateKind kind)
 
 TableUpdates Connection::takeUpdates()
 {
-    if (m_depth > 0 || m_pending.isEmpty())
+    if (m_depth > 0 || (m_pending.isEmpty() && m_pendingRows.empty()))
         return {};
-    return TableUpdates(std::exchange(m_pending, {}));
+    ChangedRows changed;
+    QHash<int, QSet<qint64>> seen;
+    for (const auto &[table, rowid] : std::exchange(m_pendingRows, {})) {
+        if (changed.wholeTables.contains(table))
+            continue;
+        QSet<qint64> &once = seen[int(table)];
+        if (once.contains(rowid))
+            continue;
+        once.insert(rowid);
+        QList<qint64> &rows = changed.rows[int(table)];
+        rows.append(rowid);
+        if (rows.size() > ChangedRows::limit) {
+            changed.wholeTables |= table;
+            changed.rows.remove(int(table));
+        }
+    }
+    return TableUpdates(std::exchange(m_pending, {}), std::move(changed));
 }
 
 void Connection::begin()
@@ -220,7 +261,7 @@ void Connection::begin()
         execute(QStringLiteral("BEGIN;"));
     else
         execute(QStringLiteral("SAVEPOINT s%1;").arg(m_depth));
-    m_savepointMarks.push_back(m_pending.size());
+    m_savepointMarks.emplace_back(m_pending.size(), m_pendingRows.size());
     ++m_depth;
 }
 
@@ -237,9 +278,10 @@ void Connection::commit()
 void Connection::rollback()
 {
     --m_depth;
-    const qsizetype mark = m_savepointMarks.back();
+    const auto [mark, rowMark] = m_savepointMarks.back();
     m_savepointMarks.pop_back();
     m_pending.resize(std::min(mark, m_pending.size()));
+    m_pendingRows.resize(std::min(rowMark, m_pendingRows.size()));
     // A failed COMMIT may already have ended the transaction; then there is nothing to undo.
     if (sqlite3_get_autocommit(m_db))
         return;

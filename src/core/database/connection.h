@@ -31,21 +31,38 @@ struct TableUpdate
     friend bool operator==(const TableUpdate &, const TableUpdate &) = default;
 };
 
+// The rows a job or transaction inserted, updated or deleted in the tables whose rows are followed
+// (items and customers), by rowid. A table whose changes were too many to list, or were made in a
+// way SQLite does not announce row by row (a DELETE without WHERE), counts as changed as a whole.
+struct ChangedRows
+{
+    // Beyond this many rows in one job a table counts as changed as a whole.
+    static constexpr qsizetype limit = 4096;
+
+    QHash<int, QList<qint64>> rows; // by TableId, each rowid once
+    TableSet wholeTables;
+};
+
 // The changes one job or transaction reported, closed under the ON DELETE CASCADE rules (a
-// deletion in bills is also one in bill_items, and so on).
+// deletion in bills is also one in bill_items, and so on), with the rows it changed in the
+// followed tables (raw writes that report nothing included).
 class TableUpdates
 {
 public:
     TableUpdates() = default;
-    explicit TableUpdates(QList<TableUpdate> updates);
+    explicit TableUpdates(QList<TableUpdate> updates, ChangedRows rows = {});
     const QList<TableUpdate> &updates() const { return m_updates; }
     TableSet tables() const { return m_tables; }
     bool contains(TableId table, UpdateKind kind) const { return m_updates.contains(TableUpdate{table, kind}); }
-    bool isEmpty() const { return m_updates.isEmpty(); }
+    bool isEmpty() const { return m_updates.isEmpty() && m_rows.rows.isEmpty() && m_rows.wholeTables.isEmpty(); }
+    // The rowids changed in a followed table, or none when the table must be read again whole:
+    // too many rows, a bulk delete, or a reported change SQLite named no row for.
+    std::optional<QList<qint64>> changedRows(TableId table) const;
 
 private:
     QList<TableUpdate> m_updates;
     TableSet m_tables;
+    ChangedRows m_rows;
 };
 
 // One problem of the integrity check: the field it concerns and the message.
@@ -276,12 +293,15 @@ private:
     void begin();
     void commit();
     void rollback();
+    static void onRowChanged(void *self, int op, const char *database, const char *table, long long rowid);
 
     sqlite3 *m_db;
     std::unique_ptr<StatementCache> m_cache;
     std::shared_ptr<void> m_tables[tableCount];
     QList<TableUpdate> m_pending;
-    std::vector<qsizetype> m_savepointMarks;
+    // Rows changed in followed tables since the last delivery, with the table they belong to.
+    std::vector<std::pair<TableId, qint64>> m_pendingRows;
+    std::vector<std::pair<qsizetype, size_t>> m_savepointMarks;
     int m_depth = 0;
 };
 

@@ -185,3 +185,86 @@ TEST_F(Notifications, ClosedDatabaseStopsWatchers)
     EXPECT_EQ(bills.runs, 1);
     EXPECT_TRUE(bills.watcher->value().hasData());
 }
+
+TEST_F(Notifications, WritesNameTheItemAndCustomerRowsTheyChanged)
+{
+    const qint64 category = await(db().run([](Connection &c) {
+        return c.categories().insert(CategoriesCompanion::insert(u"Drinks"_s));
+    }));
+    const auto [tea, coffee] = await(db().run([category](Connection &c) {
+        return std::pair(c.items().insert(ItemsCompanion::insert(u"Tea"_s, category, 5.0)),
+                         c.items().insert(ItemsCompanion::insert(u"Coffee"_s, category, 9.0)));
+    }));
+    settle();
+    QList<TableUpdates> seen;
+    QObject::connect(&db(), &AppDatabase::tablesUpdated, &db(), [&seen](const TableUpdates &u) { seen << u; });
+    using Rows = std::optional<QList<qint64>>;
+    struct Case
+    {
+        const char *what;
+        std::function<void(Connection &)> write;
+        Rows items;
+        Rows customers;
+    };
+    const Case cases[] = {
+        // A raw write reports no table, yet its rows are named.
+        {"stock lowered by raw SQL",
+         [tea](Connection &c) { c.execute(u"UPDATE items SET stock_qty = stock_qty - 1 WHERE id = ?"_s, tea); },
+         QList<qint64>{tea}, QList<qint64>{}},
+        {"one row twice, another once",
+         [tea, coffee](Connection &c) {
+             c.transaction([&] {
+                 c.execute(u"UPDATE items SET price = 6 WHERE id = ?"_s, tea);
+                 c.execute(u"UPDATE items SET price = 7 WHERE id = ?"_s, tea);
+                 c.execute(u"UPDATE items SET price = 8 WHERE id = ?"_s, coffee);
+             });
+         },
+         QList<qint64>{tea, coffee}, QList<qint64>{}},
+        {"a rolled-back savepoint names nothing of its own",
+         [tea, coffee](Connection &c) {
+             c.transaction([&] {
+                 c.execute(u"UPDATE items SET price = 5 WHERE id = ?"_s, tea);
+                 try {
+                     c.transaction([&] {
+                         c.execute(u"UPDATE items SET price = 1 WHERE id = ?"_s, coffee);
+                         throw std::runtime_error("inner");
+                     });
+                 } catch (const std::runtime_error &) {
+                 }
+             });
+         },
+         QList<qint64>{tea}, QList<qint64>{}},
+        {"a customer added",
+         [](Connection &c) { c.customers().insert(CustomersCompanion::insert(u"Asha"_s, u"98450"_s)); },
+         QList<qint64>{}, QList<qint64>{1}},
+        // SQLite empties a table without naming its rows: the whole table counts as changed.
+        {"every item deleted",
+         [](Connection &c) {
+             c.execute(u"DELETE FROM items"_s);
+             c.reportUpdate(TableId::Items, UpdateKind::Delete);
+         },
+         std::nullopt, QList<qint64>{}},
+    };
+    for (const Case &k : cases) {
+        seen.clear();
+        await(db().run(k.write));
+        processEvents();
+        ASSERT_EQ(seen.size(), 1) << k.what;
+        EXPECT_EQ(seen[0].changedRows(TableId::Items), k.items) << k.what;
+        EXPECT_EQ(seen[0].changedRows(TableId::Customers), k.customers) << k.what;
+    }
+
+    // A write that fails names nothing, and more rows than are worth listing count as the whole table.
+    seen.clear();
+    EXPECT_FALSE(errorOf(db().transaction([tea](Connection &c) {
+                     c.execute(u"UPDATE items SET price = 2 WHERE id = ?"_s, tea);
+                     throw std::runtime_error("checkout failed");
+                 })).isEmpty());
+    await(db().transaction([category](Connection &c) {
+        for (qsizetype i = 0; i <= ChangedRows::limit; ++i)
+            c.items().insert(ItemsCompanion::insert(u"Item %1"_s.arg(i), category, 1.0));
+    }));
+    processEvents();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].changedRows(TableId::Items), std::nullopt);
+}

@@ -34,6 +34,9 @@ QVariant ItemGridModel::data(const QModelIndex &index, int role) const
 
 void ItemGridModel::setItems(QList<Item> items)
 {
+    // Keys that leave the answer as it was (the first rows of a broad search) cost no new layout.
+    if (items == m_items)
+        return;
     beginResetModel();
     m_items = std::move(items);
     endResetModel();

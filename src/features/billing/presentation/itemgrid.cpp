@@ -20,7 +20,7 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/itemcardpictures.h"
 #include "features/inventory/data/catalogueproviders.h"
-#include "features/inventory/data/itemlookuprepository.h"
+#include "features/inventory/domain/cataloguesearch.h"
 #include "features/inventory/domain/stockutils.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -95,6 +95,12 @@ ItemGrid::ItemGrid(const RegisterDeps &deps, QWidget *parent)
     connect(m_deps.shopProfile.get(), &Notifier::changed, this, [this] { updateLook(); });
     m_categories = m_deps.categories.watch(this);
     connect(m_categories.get(), &Notifier::changed, this, &ItemGrid::onCategoriesChanged);
+    m_catalogue = m_deps.catalogue();
+    m_catalogue->index(); // the first read starts now, off the UI thread
+    connect(m_catalogue.get(), &LiveIndexBase::changed, this, [this] {
+        if (!m_search->text().isEmpty())
+            applyFilter();
+    });
     onCategoriesChanged();
     updateLook();
     selectCategory(std::nullopt);
@@ -162,7 +168,6 @@ void ItemGrid::onItemsChanged()
         return;
     }
     m_all = *value.value;
-    m_capped = m_all.size() >= CatalogueLists::itemLimit;
     m_lowerNames.clear();
     m_lowerCodes.clear();
     m_lowerNames.reserve(m_all.size());
@@ -183,9 +188,14 @@ void ItemGrid::onSearchChanged(const QString &text)
 void ItemGrid::applyFilter()
 {
     const QString text = m_search->text();
-    ++m_searchGeneration;
     if (text.isEmpty()) {
         m_model->setItems(m_all);
+        showPane();
+        return;
+    }
+    // The whole category is searched in memory; until the catalogue is read, the listed rows are.
+    if (const auto index = m_catalogue->index()) {
+        m_model->setItems(index->search(text, m_categoryId, CatalogueLists::itemLimit));
         showPane();
         return;
     }
@@ -196,31 +206,6 @@ void ItemGrid::applyFilter()
             shown.append(m_all.at(qsizetype(i)));
     m_model->setItems(std::move(shown));
     showPane();
-    // The listed rows stop at the cap: the rest of the category is searched on the worker, and
-    // only the answer for the text still in the field is shown.
-    if (m_capped)
-        runWideSearch(text);
-}
-
-void ItemGrid::runWideSearch(QString text)
-{
-    const quint64 generation = m_searchGeneration;
-    QPointer<ItemGrid> self(this);
-    auto repo = m_deps.items();
-    auto task = [](QPointer<ItemGrid> self, std::shared_ptr<ItemLookupRepository> repo,
-                   std::optional<qint64> categoryId, QString text, quint64 generation) -> QCoro::Task<> {
-        QList<Item> found;
-        try {
-            found = co_await repo->searchInCategory(categoryId, text, CatalogueLists::itemLimit);
-        } catch (const std::exception &) {
-            co_return;
-        }
-        if (!self || self->m_searchGeneration != generation)
-            co_return;
-        self->m_model->setItems(std::move(found));
-        self->showPane();
-    };
-    task(self, std::move(repo), m_categoryId, std::move(text), generation);
 }
 
 void ItemGrid::showPane()

@@ -47,7 +47,6 @@ private:
     void onItemsChanged();
     void onSearchChanged(const QString &text);
     void applyFilter();
-    void runWideSearch(QString text);
     void showPane();
     void updateLook();
     void layoutCards();
@@ -65,13 +64,14 @@ private:
 
     std::shared_ptr<QueryWatcher<QList<Category>>> m_categories;
     std::shared_ptr<QueryWatcher<QList<Item>>> m_items;
+    // The whole catalogue, searched on every key once it is read.
+    std::shared_ptr<CatalogueSearch> m_catalogue;
     QMetaObject::Connection m_itemsConnection;
     std::optional<qint64> m_categoryId;
     QList<qint64> m_tabCategoryIds;
-    // The listed items with their names and codes lower-cased once, for matching per keystroke.
+    // The listed items with their names and codes lower-cased once, for matching per keystroke
+    // until the whole catalogue is read.
     QList<Item> m_all;
     std::vector<QString> m_lowerNames;
     std::vector<QString> m_lowerCodes;
-    bool m_capped = false;
-    quint64 m_searchGeneration = 0;
 };

@@ -21,6 +21,7 @@
 #include "features/billing/presentation/quickentrypanes.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/data/itemlookuprepository.h"
+#include "features/inventory/domain/cataloguesearch.h"
 #include "features/inventory/domain/barcoderesolution.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -156,14 +157,10 @@ void QuickEntryView::showEvent(QShowEvent *event)
 QCoro::Task<> QuickEntryView::loadItems()
 {
     QPointer<QuickEntryView> self(this);
-    auto repo = m_deps.items();
-    std::shared_ptr<const CatalogueIndex> index;
-    try {
-        index = co_await repo->catalogueIndex();
-    } catch (const std::exception &) {
-        co_return;
-    }
-    if (!self)
+    // The catalogue as it is when the view opens; later writes show when it opens again.
+    auto catalogue = m_deps.catalogue();
+    std::shared_ptr<const CatalogueIndex> index = co_await catalogue->ready();
+    if (!self || !index)
         co_return;
     m_index = std::move(index);
     applySearch();

@@ -12,6 +12,7 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/completesale.h"
 #include "features/inventory/data/catalogueproviders.h"
+#include "features/inventory/domain/cataloguesearch.h"
 
 class AppLanguageNotifier;
 class BarcodeResolver;
@@ -59,6 +60,8 @@ struct RegisterDeps
 
     std::function<std::shared_ptr<RegisterPrinting>()> printing;
     std::function<std::shared_ptr<ItemLookupRepository>()> items;
+    // The catalogue index the item views search while typing.
+    std::function<std::shared_ptr<CatalogueSearch>()> catalogue;
     std::function<std::shared_ptr<BillRepository>()> bills;
     std::function<std::shared_ptr<BarcodeResolver>()> barcodes;
     std::function<std::shared_ptr<OpenFoodFactsApi>()> productLookup;

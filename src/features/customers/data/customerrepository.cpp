@@ -12,9 +12,17 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+const Provider<CustomerSearch> customerSearchProvider(u"customerSearchProvider"_s, [](ProviderContainer &c) {
+    auto db = c.read(appDatabaseProvider);
+    auto repo = std::make_shared<CustomerRepository>(db);
+    return std::make_shared<CustomerSearch>(
+        db, TableId::Customers, [repo] { return repo->allCustomers(); },
+        [repo](QList<qint64> ids) { return repo->customersWithIds(std::move(ids)); });
+});
+
 const Provider<CustomerRepository>
     customerRepositoryProvider(u"customerRepositoryProvider"_s, [](ProviderContainer &c) {
-        return std::make_shared<CustomerRepository>(c.read(appDatabaseProvider));
+        return std::make_shared<CustomerRepository>(c.read(appDatabaseProvider), c.read(customerSearchProvider));
     });
 
 namespace {
@@ -146,8 +154,27 @@ std::vector<SqlValue> idValues(const QList<qint64> &ids)
 
 } // namespace
 
-CustomerRepository::CustomerRepository(std::shared_ptr<AppDatabase> db) : m_db(std::move(db))
+CustomerRepository::CustomerRepository(std::shared_ptr<AppDatabase> db, std::shared_ptr<CustomerSearch> search)
+    : m_db(std::move(db)), m_search(std::move(search))
 {
+}
+
+QCoro::Task<QList<Customer>> CustomerRepository::allCustomers()
+{
+    auto job = [](Connection &c) { return c.customers().all(); };
+    co_return co_await m_db->run(std::move(job));
+}
+
+QCoro::Task<QList<Customer>> CustomerRepository::customersWithIds(QList<qint64> ids)
+{
+    auto job = [ids](Connection &c) {
+        QList<Customer> rows;
+        for (qint64 id : ids)
+            if (auto row = customerById(c, id))
+                rows.append(std::move(*row));
+        return rows;
+    };
+    co_return co_await m_db->run(std::move(job));
 }
 
 QString CustomerRepository::normalizePhoneForMatch(const QString &phone)
@@ -164,6 +191,13 @@ QCoro::Task<QList<Customer>> CustomerRepository::listCustomersPage(int limit, QS
 {
     const qint64 clamped = std::clamp(limit, 1, 500);
     const qint64 from = std::max(offset, 0);
+    if (m_search) {
+        auto search = m_search;
+        std::shared_ptr<const CustomerIndex> index = co_await search->ready();
+        if (!index)
+            co_return QList<Customer>();
+        co_return index->page(searchQuery, int(clamped), int(from));
+    }
     auto job = [clamped, from, filter = searchFilter(searchQuery)](Connection &c) {
         return c.customers().select().where(filter).orderBy(u"name ASC"_s).limit(clamped, from).get();
     };
@@ -173,6 +207,13 @@ QCoro::Task<QList<Customer>> CustomerRepository::listCustomersPage(int limit, QS
 QCoro::Task<qint64> CustomerRepository::countCustomers(QString searchQuery)
 {
     const QString trimmed = searchQuery.trimmed();
+    if (m_search) {
+        auto search = m_search;
+        std::shared_ptr<const CustomerIndex> index = co_await search->ready();
+        if (!index)
+            co_return 0;
+        co_return index->count(trimmed);
+    }
     auto job = [trimmed](Connection &c) -> qint64 {
         Statement q = trimmed.isEmpty()
                           ? c.prepare(u"SELECT COUNT(*) AS c FROM customers"_s)

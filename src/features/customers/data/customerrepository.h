@@ -9,8 +9,10 @@
 #include <optional>
 
 #include "core/database/billstoragequeries.h"
+#include "core/database/liveindex.h"
 #include "core/database/records.h"
 #include "core/providers/providercontainer.h"
+#include "features/customers/data/customerindex.h"
 
 class AppDatabase;
 
@@ -23,12 +25,18 @@ struct FrequentPurchaseItem
     bool operator==(const FrequentPurchaseItem &) const = default;
 };
 
+// The customers in memory for the searches while typing: read whole once, then patched by the rows
+// each write changed.
+using CustomerSearch = LiveIndex<CustomerIndex, Customer>;
+
 // The one place that reads and writes the customers table. Nothing is caught: a failing statement
 // reaches the caller.
 class CustomerRepository
 {
 public:
-    explicit CustomerRepository(std::shared_ptr<AppDatabase> db);
+    // With a search index, the list and its count are answered from it (never a query per key);
+    // without one, from SQL.
+    explicit CustomerRepository(std::shared_ptr<AppDatabase> db, std::shared_ptr<CustomerSearch> search = {});
 
     // By name ascending; a non-blank search keeps names or phones containing it (SQL LIKE, so "%"
     // and "_" act as wildcards). The limit is held to 1..500, a negative offset counts as 0.
@@ -57,9 +65,18 @@ public:
     // One of those bills with its lines, live or archived; none when neither table has it.
     QCoro::Task<std::optional<BillWithItems>> getBillWithLines(qint64 billId);
 
+    // Every customer, in table order; the customers with these ids as they are now.
+    QCoro::Task<QList<Customer>> allCustomers();
+    QCoro::Task<QList<Customer>> customersWithIds(QList<qint64> ids);
+
 private:
     std::shared_ptr<AppDatabase> m_db;
+    std::shared_ptr<CustomerSearch> m_search;
 };
 
-// The repository over the app database, rebuilt when the database is replaced.
+// The customers' search index over the app database, kept for the life of the process and rebuilt
+// when the database is replaced.
+extern const Provider<CustomerSearch> customerSearchProvider;
+
+// The repository over the app database and the search index, rebuilt when the database is replaced.
 extern const Provider<CustomerRepository> customerRepositoryProvider;

@@ -48,33 +48,14 @@ QCoro::Task<QList<Item>> ItemLookupRepository::allItems()
     co_return co_await m_db->run(std::move(job));
 }
 
-QCoro::Task<std::shared_ptr<const CatalogueIndex>> ItemLookupRepository::catalogueIndex()
+QCoro::Task<QList<Item>> ItemLookupRepository::itemsWithIds(QList<qint64> ids)
 {
-    auto job = [](Connection &c) {
-        return std::make_shared<const CatalogueIndex>(c.items().select().orderBy(u"sort_order, id"_s).get());
-    };
-    co_return co_await m_db->run(std::move(job));
-}
-
-QCoro::Task<QList<Item>> ItemLookupRepository::searchInCategory(std::optional<qint64> categoryId, QString text,
-                                                                int limit)
-{
-    auto job = [categoryId, text, limit](Connection &c) {
-        // Matched on the worker with Qt's lower-casing, the same rule the views apply in memory.
-        const QString needle = text.toLower();
-        QList<Item> found;
-        auto select = c.items().select();
-        if (categoryId)
-            select.where(Where(u"category_id = ?"_s, *categoryId));
-        const QList<Item> rows = select.orderBy(u"sort_order, id"_s).get();
-        for (const Item &item : rows) {
-            if (item.name.toLower().contains(needle) || (item.code && item.code->toLower().contains(needle))) {
-                found.append(item);
-                if (found.size() >= limit)
-                    break;
-            }
-        }
-        return found;
+    auto job = [ids](Connection &c) {
+        QList<Item> rows;
+        for (qint64 id : ids)
+            if (auto row = c.items().findById(id))
+                rows.append(std::move(*row));
+        return rows;
     };
     co_return co_await m_db->run(std::move(job));
 }

@@ -10,7 +10,6 @@
 
 #include "core/database/records.h"
 #include "core/providers/providercontainer.h"
-#include "features/inventory/domain/catalogueindex.h"
 
 class AppDatabase;
 
@@ -29,11 +28,8 @@ public:
     QCoro::Task<std::optional<Item>> findByNameLike(QString text);
     // Every item, ordered by position, then id; inactive ones included.
     QCoro::Task<QList<Item>> allItems();
-    // The same items as an index for matching while typing, built on the worker.
-    QCoro::Task<std::shared_ptr<const CatalogueIndex>> catalogueIndex();
-    // The items of a category (every item for none) whose lower-cased name or code contains the
-    // lower-cased text, ordered by position, then id, at most `limit` rows.
-    QCoro::Task<QList<Item>> searchInCategory(std::optional<qint64> categoryId, QString text, int limit);
+    // The items with these ids as they are now; ids without a row are left out.
+    QCoro::Task<QList<Item>> itemsWithIds(QList<qint64> ids);
 
 private:
     std::shared_ptr<AppDatabase> m_db;

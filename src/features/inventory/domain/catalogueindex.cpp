@@ -1,24 +1,83 @@
 #include "features/inventory/domain/catalogueindex.h"
 
-CatalogueIndex::CatalogueIndex(QList<Item> items) : m_items(std::move(items))
+#include <QSet>
+
+#include <algorithm>
+
+struct CatalogueIndex::Names
 {
-    m_lowerNames.reserve(m_items.size());
-    m_lowerCodes.reserve(m_items.size());
-    m_byCode.reserve(m_items.size());
-    m_byId.reserve(m_items.size());
-    for (int i = 0; i < int(m_items.size()); ++i) {
-        const Item &item = m_items.at(i);
-        m_lowerNames.push_back(item.name.toLower());
-        m_lowerCodes.push_back(item.code ? item.code->toLower() : QString());
-        m_byId.insert(item.id, i);
+    std::vector<QString> lowerNames;
+    std::vector<QString> lowerCodes;
+    QHash<QString, int> byCode;
+    QHash<qint64, int> byId;
+    // Positions in the products table's order: category, position, id.
+    std::vector<int> grouped;
+};
+
+namespace {
+
+bool beforeInPosition(const Item &a, const Item &b)
+{
+    return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.id < b.id;
+}
+
+// Whether a change to the row leaves its folded name, code and both of its places as they were.
+bool keepsNamesAndPlace(const Item &before, const Item &after)
+{
+    return before.name == after.name && before.code == after.code && before.categoryId == after.categoryId &&
+           before.sortOrder == after.sortOrder;
+}
+
+} // namespace
+
+CatalogueIndex::CatalogueIndex() : m_names(std::make_shared<const Names>())
+{
+}
+
+CatalogueIndex::CatalogueIndex(QList<Item> items) : m_items(std::move(items)), m_names(fold(m_items, nullptr))
+{
+}
+
+CatalogueIndex::CatalogueIndex(QList<Item> items, std::shared_ptr<const Names> names)
+    : m_items(std::move(items)), m_names(std::move(names))
+{
+}
+
+std::shared_ptr<const CatalogueIndex::Names> CatalogueIndex::fold(const QList<Item> &items,
+                                                                   const CatalogueIndex *previous)
+{
+    auto names = std::make_shared<Names>();
+    const int n = int(items.size());
+    names->lowerNames.reserve(size_t(n));
+    names->lowerCodes.reserve(size_t(n));
+    names->byCode.reserve(n);
+    names->byId.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const Item &item = items.at(i);
+        // A row whose name or code did not change keeps the text folded before.
+        const int old = previous ? previous->m_names->byId.value(item.id, -1) : -1;
+        const Item *before = old >= 0 ? &previous->m_items.at(old) : nullptr;
+        names->lowerNames.push_back(before && before->name == item.name ? previous->m_names->lowerNames[size_t(old)]
+                                                                         : item.name.toLower());
+        names->lowerCodes.push_back(before && before->code == item.code
+                                        ? previous->m_names->lowerCodes[size_t(old)]
+                                        : (item.code ? item.code->toLower() : QString()));
+        names->byId.insert(item.id, i);
         if (item.code) {
-            auto it = m_byCode.find(*item.code);
-            if (it == m_byCode.end())
-                m_byCode.insert(*item.code, i);
-            else if (m_items.at(it.value()).id > item.id)
+            auto it = names->byCode.find(*item.code);
+            if (it == names->byCode.end())
+                names->byCode.insert(*item.code, i);
+            else if (items.at(it.value()).id > item.id)
                 it.value() = i;
         }
     }
+    names->grouped.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        names->grouped[size_t(i)] = i;
+    std::stable_sort(names->grouped.begin(), names->grouped.end(), [&items](int a, int b) {
+        return items.at(a).categoryId < items.at(b).categoryId;
+    });
+    return names;
 }
 
 std::optional<Item> CatalogueIndex::findByCode(const QString &text) const
@@ -26,7 +85,7 @@ std::optional<Item> CatalogueIndex::findByCode(const QString &text) const
     const QString code = text.trimmed();
     if (code.isEmpty())
         return std::nullopt;
-    if (auto it = m_byCode.constFind(code); it != m_byCode.constEnd())
+    if (auto it = m_names->byCode.constFind(code); it != m_names->byCode.constEnd())
         return m_items.at(it.value());
     return std::nullopt;
 }
@@ -38,9 +97,16 @@ std::optional<Item> CatalogueIndex::findByCodeOrId(const QString &text) const
     bool ok = false;
     const qint64 id = text.trimmed().toLongLong(&ok);
     if (ok)
-        if (auto it = m_byId.constFind(id); it != m_byId.constEnd())
+        if (auto it = m_names->byId.constFind(id); it != m_names->byId.constEnd())
             return m_items.at(it.value());
     return std::nullopt;
+}
+
+bool CatalogueIndex::matchesAt(int position, const QString &lowerQuery) const
+{
+    const QString &code = m_names->lowerCodes[size_t(position)];
+    return m_names->lowerNames[size_t(position)].contains(lowerQuery) ||
+           (!code.isEmpty() && code.contains(lowerQuery));
 }
 
 std::vector<int> CatalogueIndex::match(const QString &lowerQuery, int limit) const
@@ -48,12 +114,66 @@ std::vector<int> CatalogueIndex::match(const QString &lowerQuery, int limit) con
     std::vector<int> found;
     const int n = int(m_items.size());
     for (int i = 0; i < n; ++i) {
-        if (m_lowerNames[size_t(i)].contains(lowerQuery) ||
-            (!m_lowerCodes[size_t(i)].isEmpty() && m_lowerCodes[size_t(i)].contains(lowerQuery))) {
+        if (matchesAt(i, lowerQuery)) {
             found.push_back(i);
             if (limit >= 0 && int(found.size()) >= limit)
                 break;
         }
     }
     return found;
+}
+
+QList<Item> CatalogueIndex::search(const QString &text, std::optional<qint64> categoryId, int limit,
+                                   Order order) const
+{
+    const QString needle = text.toLower();
+    QList<Item> found;
+    const int n = int(m_items.size());
+    for (int k = 0; k < n && found.size() < limit; ++k) {
+        const int i = order == Order::Grouped ? m_names->grouped[size_t(k)] : k;
+        const Item &item = m_items.at(i);
+        if ((!categoryId || item.categoryId == *categoryId) && matchesAt(i, needle))
+            found.append(item);
+    }
+    return found;
+}
+
+CatalogueIndex CatalogueIndex::patched(const QList<qint64> &changedIds, const QList<Item> &rows) const
+{
+    QHash<qint64, const Item *> current;
+    for (const Item &row : rows)
+        current.insert(row.id, &row);
+    // Most writes (a sale lowering stock) change no name, code or place: the rows are replaced
+    // where they stand and the name index is kept as it is.
+    bool inPlace = true;
+    for (qint64 id : changedIds) {
+        const int at = m_names->byId.value(id, -1);
+        const Item *now = current.value(id);
+        if (at < 0 || !now || !keepsNamesAndPlace(m_items.at(at), *now)) {
+            inPlace = false;
+            break;
+        }
+    }
+    if (inPlace) {
+        QList<Item> items = m_items;
+        for (qint64 id : changedIds)
+            items[m_names->byId.value(id)] = *current.value(id);
+        return CatalogueIndex(std::move(items), m_names);
+    }
+    const QSet<qint64> changed(changedIds.begin(), changedIds.end());
+    QList<Item> kept;
+    kept.reserve(m_items.size() + rows.size());
+    for (const Item &item : m_items)
+        if (!changed.contains(item.id))
+            kept.append(item);
+    QList<Item> added;
+    for (const Item &row : rows)
+        if (changed.contains(row.id))
+            added.append(row);
+    std::sort(added.begin(), added.end(), beforeInPosition);
+    QList<Item> items;
+    items.reserve(kept.size() + added.size());
+    std::merge(kept.begin(), kept.end(), added.begin(), added.end(), std::back_inserter(items), beforeInPosition);
+    auto names = fold(items, this);
+    return CatalogueIndex(std::move(items), std::move(names));
 }

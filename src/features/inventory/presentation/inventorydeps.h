@@ -5,6 +5,7 @@
 
 #include "core/widgets/providerwatch.h"
 #include "features/inventory/data/catalogueproviders.h"
+#include "features/inventory/domain/cataloguesearch.h"
 
 class AppDatabase;
 class BluetoothPrinter;
@@ -58,6 +59,8 @@ struct LabelPrintDeps
 struct ItemsScreenDeps
 {
     ReadNow<AppDatabase> db;
+    // The catalogue index its search reads.
+    ReadNow<CatalogueSearch> catalogue;
     std::shared_ptr<CurrencyNotifier> currency;
     std::shared_ptr<ShopProfileNotifier> profile;
     ProviderHandle<CategoryListWatcher> categories;

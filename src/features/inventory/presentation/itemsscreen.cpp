@@ -173,17 +173,13 @@ QWidget *ItemsScreen::buildTopBar()
     m_search->setAccessibleName(u"Search items"_s);
     m_search->addAction(AppIcons::icon(u"search"_s, palette().color(QPalette::Text)), QLineEdit::LeadingPosition);
     SpotlightTargets::inventorySearchField().attach(m_search);
-    m_productSearch = new ProductSearch(m_deps.db, this);
+    m_productSearch = new ProductSearch(m_deps.catalogue, this);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) {
         m_productSearch->setText(t, m_selectedCategory);
         if (t.isEmpty())
             refreshTable();
     });
     connect(m_productSearch, &ProductSearch::answered, this, &ItemsScreen::refreshTable);
-    connect(m_productSearch, &ProductSearch::failed, this, [this](const QString &error) {
-        m_error->setText(u"Error: "_s + error);
-        m_stack->setCurrentWidget(m_error);
-    });
     m_reorderButton = toolbarButton(u"reorderButton"_s, u"Reorder all products"_s, topBar);
     connect(m_reorderButton, &QPushButton::clicked, this, &ItemsScreen::startReorderMode);
     m_bulkButton = toolbarButton(u"bulkPrintButton"_s, u"Bulk label print"_s, topBar);

@@ -6,23 +6,22 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/database/records.h"
+#include "features/inventory/domain/cataloguesearch.h"
 
-class AppDatabase;
-
-// The products screen's search beyond the loaded rows: each text is searched on the database
-// worker, only the newest text's answer is kept, and a search typed over before its turn there
-// does not run at all.
+// The products screen's search over the whole catalogue: each text is matched against the catalogue
+// index in memory (waiting only for its first read and for writes still being applied), and only
+// the newest text's answer is kept.
 class ProductSearch : public QObject
 {
     Q_OBJECT
 public:
-    explicit ProductSearch(std::function<std::shared_ptr<AppDatabase>()> db, QObject *parent = nullptr);
+    // The catalogue index is read for each search: a restore replaces it.
+    explicit ProductSearch(std::function<std::shared_ptr<CatalogueSearch>()> catalogue, QObject *parent = nullptr);
 
     const QString &text() const { return m_text; }
     bool isActive() const { return !m_text.isEmpty(); }
@@ -39,15 +38,11 @@ public:
 
 signals:
     void answered();
-    // The newest search failed with this error.
-    void failed(const QString &error);
 
 private:
-    std::function<std::shared_ptr<AppDatabase>()> m_db;
+    std::function<std::shared_ptr<CatalogueSearch>()> m_catalogue;
     QString m_text;
     int m_request = 0;
-    // The newest search, read on the database worker.
-    std::shared_ptr<std::atomic<int>> m_newest = std::make_shared<std::atomic<int>>(0);
     int m_started = 0;
     int m_finished = 0;
     std::optional<QList<Item>> m_result;

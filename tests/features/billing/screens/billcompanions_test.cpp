@@ -75,16 +75,17 @@ TEST(CustomerPickerTests, SearchSelectClearAndClose)
     auto *model = sheet->findChild<QListView *>(u"customerPickerList"_s)->model();
     EXPECT_EQ(model->index(0, 0).data().toString(), u" \n70000 98000"_s);
 
-    // Typed fast: the answer for the older text is dropped, so the list fills once, for "98".
+    // Typed fast: each key is answered from the customers in memory at once, for the text then in
+    // the field, so the list fills once per key and never waits for the database.
     auto *search = sheet->findChild<QLineEdit *>(u"customerPickerSearch"_s);
     int fills = 0;
     QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++fills; });
     QTest::keyClicks(search, u"  9"_s);
+    EXPECT_FALSE(sheet->isLoading());
     QTest::keyClicks(search, u"8"_s);
-    ASSERT_TRUE(pollUntil([&] { return !sheet->isLoading(); }));
-    processEvents();
+    EXPECT_FALSE(sheet->isLoading());
     EXPECT_EQ(names(sheet->customers()), (QStringList{u" "_s, u"Asha"_s, u"Ravi"_s}));
-    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(fills, 4);
     search->clear();
     QTest::keyClicks(search, u"22"_s);
     ASSERT_TRUE(pollUntil([&] { return !sheet->isLoading(); }));

@@ -1,0 +1,100 @@
+#include "core/database/liveindex.h"
+
+#include <QThreadPool>
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/database/appdatabase.h"
+#include "core/logging/applog.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+LiveIndexBase::LiveIndexBase(std::shared_ptr<AppDatabase> db, TableId table, QObject *parent)
+    : QObject(parent), m_db(std::move(db)), m_table(table)
+{
+    connect(m_db.get(), &AppDatabase::tablesUpdated, this, &LiveIndexBase::onTablesUpdated);
+}
+
+LiveIndexBase::~LiveIndexBase() = default;
+
+const std::shared_ptr<const void> &LiveIndexBase::current()
+{
+    if (!m_index && !m_running) {
+        m_wantWhole = true;
+        pump();
+    }
+    return m_index;
+}
+
+QCoro::Task<std::shared_ptr<const void>> LiveIndexBase::whenReady()
+{
+    QPointer self(this);
+    while (self && (!self->current() || self->m_running))
+        co_await qCoro(self.data(), &LiveIndexBase::settled);
+    co_return self ? self->m_index : nullptr;
+}
+
+void LiveIndexBase::readFailed(const std::exception &error)
+{
+    AppLog::w(LogTag::database, u"Search index of %1 could not be read"_s.arg(QLatin1StringView(tableName(m_table))),
+              AppLog::describe(error));
+}
+
+void LiveIndexBase::onTablesUpdated(const TableUpdates &updates)
+{
+    // Before the first read nothing is kept: the read will see these rows.
+    if (!m_index && !m_running)
+        return;
+    const std::optional<QList<qint64>> rows = updates.changedRows(m_table);
+    if (!rows || (m_readAgain && !rows->isEmpty())) {
+        m_wantWhole = true;
+        m_pendingIds.clear();
+    } else if (rows->isEmpty() || m_wantWhole) {
+        return;
+    } else {
+        m_pendingIds.append(*rows);
+    }
+    if (!m_running)
+        pump();
+}
+
+QCoro::Task<> LiveIndexBase::pump()
+{
+    QPointer self(this);
+    m_running = true;
+    while (self && (self->m_wantWhole || !self->m_pendingIds.isEmpty())) {
+        const bool whole = self->m_wantWhole || !self->m_index;
+        QList<qint64> ids = std::exchange(self->m_pendingIds, {});
+        self->m_wantWhole = false;
+        std::shared_ptr<const void> next;
+        try {
+            if (whole) {
+                ++self->m_wholeReads;
+                self->m_readAgain = false;
+                next = co_await self->readWhole();
+            } else {
+                std::shared_ptr<const void> before = self->m_index;
+                next = co_await self->readPatched(std::move(before), std::move(ids));
+            }
+        } catch (const std::exception &e) {
+            // A failed patch is made good by a whole read.
+            if (!self)
+                co_return;
+            self->readFailed(e);
+            self->m_wantWhole = true;
+            continue;
+        }
+        if (!self)
+            co_return;
+        std::shared_ptr<const void> previous = std::exchange(self->m_index, std::move(next));
+        emit self->changed();
+        // The index replaced may hold the last copy of a whole table's rows: they are freed on a pool
+        // thread, not between two keys on this one.
+        if (previous)
+            QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous.reset(); });
+    }
+    if (!self)
+        co_return;
+    self->m_running = false;
+    emit self->settled();
+}

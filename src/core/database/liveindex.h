@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/database/records.h"
+
+class AppDatabase;
+class TableUpdates;
+
+// Keeps an in-memory index of one table for searches while typing: the rows are read whole once
+// (on the database worker; the index is built on a pool thread), then the index is patched by the
+// rows each write changed, read back in one small job. Reads and patches run one at a time, each
+// on the index the one before left; a search only ever reads the newest index.
+class LiveIndexBase : public QObject
+{
+    Q_OBJECT
+public:
+    ~LiveIndexBase() override;
+
+    // How often the table was read whole.
+    int wholeReads() const { return m_wholeReads; }
+    // Whether a read or a patch is under way or waiting.
+    bool isBusy() const { return m_running; }
+
+signals:
+    // A new index is in place.
+    void changed();
+    // Every read and patch asked for so far is in place.
+    void settled();
+
+protected:
+    LiveIndexBase(std::shared_ptr<AppDatabase> db, TableId table, QObject *parent);
+    // Starts the first read when nothing is there yet.
+    const std::shared_ptr<const void> &current();
+    QCoro::Task<std::shared_ptr<const void>> whenReady();
+    void readFailed(const std::exception &error);
+    // The last whole read failed: the next change is not patched in but read whole.
+    bool m_readAgain = false;
+
+    virtual QCoro::Task<std::shared_ptr<const void>> readWhole() = 0;
+    virtual QCoro::Task<std::shared_ptr<const void>> readPatched(std::shared_ptr<const void> before,
+                                                                 QList<qint64> ids) = 0;
+
+private:
+    void onTablesUpdated(const TableUpdates &updates);
+    QCoro::Task<> pump();
+
+    std::shared_ptr<AppDatabase> m_db;
+    TableId m_table;
+    std::shared_ptr<const void> m_index;
+    QList<qint64> m_pendingIds;
+    bool m_wantWhole = false;
+    bool m_running = false;
+    int m_wholeReads = 0;
+};
+
+// The live index of one table. `Index` is built from the rows (`Index(QList<Row>)`) and patched
+// by `patched(ids, rowsNow)`, where an id missing from the rows was deleted.
+template <class Index, class Row> class LiveIndex : public LiveIndexBase
+{
+public:
+    using ReadAll = std::function<QCoro::Task<QList<Row>>()>;
+    using ReadRows = std::function<QCoro::Task<QList<Row>>(QList<qint64>)>;
+
+    LiveIndex(std::shared_ptr<AppDatabase> db, TableId table, ReadAll readAll, ReadRows readRows,
+              QObject *parent = nullptr)
+        : LiveIndexBase(std::move(db), table, parent), m_readAll(std::move(readAll)), m_readRows(std::move(readRows))
+    {
+    }
+
+    // The newest index; none until the first read is done (asking starts it).
+    std::shared_ptr<const Index> index() { return std::static_pointer_cast<const Index>(current()); }
+    // The newest index once every write reported so far is in it: what a caller reads after its
+    // own write includes that write.
+    QCoro::Task<std::shared_ptr<const Index>> ready()
+    {
+        std::shared_ptr<const void> index = co_await whenReady();
+        co_return std::static_pointer_cast<const Index>(index);
+    }
+
+protected:
+    QCoro::Task<std::shared_ptr<const void>> readWhole() override
+    {
+        ReadAll read = m_readAll;
+        QList<Row> rows;
+        try {
+            rows = co_await read();
+        } catch (const std::exception &e) {
+            // Searches find nothing until the next write to the table, which reads it whole again.
+            readFailed(e);
+            m_readAgain = true;
+        }
+        auto build = [rows = std::move(rows)]() -> std::shared_ptr<const void> {
+            return std::make_shared<const Index>(rows);
+        };
+        QFuture<std::shared_ptr<const void>> built = QtConcurrent::run(std::move(build));
+        std::shared_ptr<const void> index = co_await built;
+        co_return index;
+    }
+    QCoro::Task<std::shared_ptr<const void>> readPatched(std::shared_ptr<const void> before, QList<qint64> ids) override
+    {
+        ReadRows read = m_readRows;
+        QList<Row> rows = co_await read(ids);
+        auto build = [before = std::static_pointer_cast<const Index>(before), ids = std::move(ids),
+                      rows = std::move(rows)]() -> std::shared_ptr<const void> {
+            return std::make_shared<const Index>(before->patched(ids, rows));
+        };
+        QFuture<std::shared_ptr<const void>> built = QtConcurrent::run(std::move(build));
+        std::shared_ptr<const void> index = co_await built;
+        co_return index;
+    }
+
+private:
+    ReadAll m_readAll;
+    ReadRows m_readRows;
+};
