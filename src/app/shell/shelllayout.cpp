@@ -3,13 +3,13 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/shell/navrail.h"
 #include "app/shell/printerstatusbar.h"
+#include "app/shell/shellpanels.h"
 #include "core/analytics/appanalytics.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
@@ -58,57 +58,6 @@ private:
 };
 
 namespace {
-// The bottom area of the compact layout, and the "More" sheet's panel.
-class PaintedPanel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    void setColor(const QColor &c)
-    {
-        m_color = c;
-        update();
-    }
-    int radius = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        if (radius > 0) {
-            p.drawRoundedRect(rect().adjusted(0, 0, 0, radius), radius, radius);
-        } else {
-            p.drawRect(rect());
-        }
-    }
-
-private:
-    QColor m_color = Qt::white;
-};
-
-// The dimmed layer behind the "More" sheet; a tap on it closes the sheet.
-class Scrim : public QWidget
-{
-public:
-    std::function<void()> onTap;
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 0x66));
-    }
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        e->accept();
-        if (onTap)
-            onTap();
-    }
-};
-
 const QStringList kBarLabels = {u"Home"_s, u"Billing"_s, u"Stock"_s, u"Reports"_s, u"More"_s};
 const QStringList kBarIcons = {u"dashboard"_s, u"receipt_long"_s, u"inventory"_s, u"bar_chart"_s, u"menu"_s};
 const QStringList kBarNames = {u"bottom_home"_s, u"bottom_billing"_s, u"bottom_stock"_s, u"bottom_reports"_s,
@@ -288,60 +237,17 @@ void ShellLayout::openMoreSheet()
 {
     if (isTourActive() || m_moreSheet)
         return;
-    const bool dark = isDark();
-    const AppColors colors = AppTheme::colors(dark);
-    auto *scrim = new Scrim(this);
-    scrim->setObjectName(u"moreSheet"_s);
-    scrim->onTap = [this] { closeMoreSheet(); };
-    scrim->setGeometry(rect());
-
-    auto *panel = new PaintedPanel(scrim);
-    panel->setObjectName(u"moreSheetPanel"_s);
-    panel->radius = 20;
-    panel->setColor(dark ? QColor(0xFF1A1C2E) : QColor(Qt::white));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(12, 10, 12, 16);
-    column->setSpacing(2);
-    auto *handle = new QWidget(panel);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(u"background: %1; border-radius: 2px;"_s.arg(colors.secondaryText.name()));
-    column->addWidget(handle, 0, Qt::AlignHCenter);
-    column->addSpacing(10);
-
-    const QList<NavItem> items = navItems(customerModuleVisible());
-    for (int i = 4; i < items.size(); ++i) {
-        auto *line = new NavButton(items[i].icon, items[i].railLabel, NavButton::Shape::sheet, panel);
-        line->setObjectName(u"more_"_s + appModuleIdName(items[i].module));
-        line->setProperty("navIndex", i);
-        line->setDark(dark);
-        line->setSelectedItem(i == m_selectedIndex);
-        connect(line, &NavButton::clicked, this, [this, i] {
-            closeMoreSheet();
-            onDestinationSelected(i);
-        });
-        column->addWidget(line);
-    }
-    auto *divider = new QFrame(panel);
-    divider->setProperty("divider", true);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(u"background: %1;"_s.arg(colors.divider.name(QColor::HexArgb)));
-    column->addWidget(divider);
-    auto *theme = new NavButton(dark ? u"light_mode"_s : u"dark_mode"_s, dark ? u"Light mode"_s : u"Dark mode"_s,
-                                NavButton::Shape::sheet, panel);
-    theme->setObjectName(u"moreThemeToggle"_s);
-    theme->setProperty("navIndex", -1);
-    theme->setDark(dark);
-    connect(theme, &NavButton::clicked, this, [this] {
+    MoreSheetActions actions;
+    actions.pick = [this](int index) {
+        closeMoreSheet();
+        onDestinationSelected(index);
+    };
+    actions.toggleTheme = [this] {
         onThemeToggle();
         closeMoreSheet();
-    });
-    column->addWidget(theme);
-
-    const int h = panel->sizeHint().height();
-    panel->setGeometry(0, scrim->height() - h, scrim->width(), h);
-    m_moreSheet = scrim;
-    scrim->show();
-    scrim->raise();
+    };
+    actions.dismiss = [this] { closeMoreSheet(); };
+    m_moreSheet = showMoreSheet(this, isDark(), navItems(customerModuleVisible()), m_selectedIndex, std::move(actions));
 }
 
 void ShellLayout::closeMoreSheet()
