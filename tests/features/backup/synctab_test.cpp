@@ -43,15 +43,17 @@ struct Tab
 };
 
 // Answers "Restore & Restart" to the restore question once it shows.
-bool confirmRestore()
+bool confirmRestore(std::chrono::milliseconds bound = std::chrono::seconds(10))
 {
     QMessageBox *box = nullptr;
-    const bool shown = pollUntil([&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *found = top->findChild<QMessageBox *>("confirmRestoreDialog"); found && found->isVisible())
-                box = found;
-        return box != nullptr;
-    });
+    const bool shown = pollUntil(
+        [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *found = top->findChild<QMessageBox *>("confirmRestoreDialog"); found && found->isVisible())
+                    box = found;
+            return box != nullptr;
+        },
+        bound);
     if (shown)
         box->findChild<QPushButton *>("restoreAndRestartButton")->click();
     return shown;
@@ -187,14 +189,24 @@ TEST(BackupSyncTab, DestinationDailySwitchAndDriveRestoreWorkFromTheTab)
 
     // Backed up to Drive, then a sale: restoring from Drive through the tab, after the question,
     // brings the shop back to its two bills.
+    // A whole backup and a whole restore each run through the database worker and the fake
+    // Drive: on a machine busy with builds they take longer than a screen's answer.
+    constexpr std::chrono::seconds wholeJob(30);
     tab.click("cloudBackupButton");
-    ASSERT_TRUE(pollUntil([&] { return drive.named("zembira_backup.sqlite").size() == 1u; }));
+    ASSERT_TRUE(pollUntil([&] { return drive.named("zembira_backup.sqlite").size() == 1u; }, wholeJob));
+    ASSERT_TRUE(pollUntil(
+        [&] { return messages->currentMessage() == QString::fromUtf8("✓ Backup saved to Google Drive!"); }, wholeJob))
+        << messages->currentMessage().toStdString();
     addSale(w);
     ASSERT_EQ(billCount(w), 3);
     tab.click("cloudRestoreButton");
-    ASSERT_TRUE(confirmRestore());
-    ASSERT_TRUE(pollUntil([&] {
-        return messages->currentMessage() == QString::fromUtf8("✓ Drive restore complete — please restart the app.");
-    })) << messages->currentMessage().toStdString();
+    ASSERT_TRUE(confirmRestore(wholeJob));
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            return messages->currentMessage() ==
+                   QString::fromUtf8("✓ Drive restore complete — please restart the app.");
+        },
+        wholeJob))
+        << messages->currentMessage().toStdString();
     EXPECT_EQ(billCount(w), 2);
 }
