@@ -34,7 +34,7 @@ QCoro::Task<std::shared_ptr<const void>> LiveIndexBase::whenReady()
     co_return self ? self->m_index : nullptr;
 }
 
-void LiveIndexBase::readFailed(const std::exception &error)
+void LiveIndexBase::readFailed(std::exception_ptr error)
 {
     AppLog::w(LogTag::database, u"Search index of %1 could not be read"_s.arg(QLatin1StringView(tableName(m_table))),
               AppLog::describe(error));
@@ -80,7 +80,7 @@ QCoro::Task<> LiveIndexBase::pump()
             // A failed patch is made good by a whole read.
             if (!self)
                 co_return;
-            self->readFailed(e);
+            self->readFailed(std::current_exception());
             self->m_wantWhole = true;
             continue;
         }

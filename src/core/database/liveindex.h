@@ -8,6 +8,7 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -42,7 +43,7 @@ protected:
     // Starts the first read when nothing is there yet.
     const std::shared_ptr<const void> &current();
     QCoro::Task<std::shared_ptr<const void>> whenReady();
-    void readFailed(const std::exception &error);
+    void readFailed(std::exception_ptr error);
     // The last whole read failed: the next change is not patched in but read whole.
     bool m_readAgain = false;
 
@@ -90,13 +91,22 @@ public:
 protected:
     QCoro::Task<std::shared_ptr<const void>> readWhole() override
     {
+        // The index can be dropped while its read is on the worker (a restore, the end of the run):
+        // the read then fails or answers into nothing, and must not touch the index.
+        QPointer<LiveIndexBase> self(this);
         ReadAll read = m_readAll;
         QList<Row> rows;
+        std::exception_ptr failure;
         try {
             rows = co_await read();
-        } catch (const std::exception &e) {
+        } catch (const std::exception &) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return std::shared_ptr<const void>();
+        if (failure) {
             // Searches find nothing until the next write to the table, which reads it whole again.
-            readFailed(e);
+            readFailed(failure);
             m_readAgain = true;
         }
         auto build = [rows = std::move(rows)]() -> std::shared_ptr<const void> {

@@ -192,3 +192,23 @@ TEST_F(SearchCatalogue, AFailedFirstReadIsMadeGoodByTheNextWrite)
     EXPECT_EQ(ids(await(flaky.ready())->items()), ids(env.items(u"sort_order, id"_s)));
     EXPECT_EQ(flaky.wholeReads(), 2);
 }
+
+// An index dropped while its first read is still on the worker (a restore, the end of the run)
+// is not touched when that read fails afterwards.
+TEST_F(SearchCatalogue, AnIndexDroppedDuringItsReadIsLeftAloneWhenTheReadFails)
+{
+    auto repo = env.container().read(itemLookupRepositoryProvider);
+    bool answered = false;
+    auto dropped = std::make_unique<CatalogueSearch>(
+        env.db, TableId::Items,
+        [&]() -> QCoro::Task<QList<Item>> {
+            co_await repo->allItems();
+            answered = true;
+            throw std::runtime_error("database is closed");
+        },
+        [repo](QList<qint64> ids) { return repo->itemsWithIds(std::move(ids)); });
+    EXPECT_EQ(dropped->index(), nullptr);
+    dropped.reset();
+    ASSERT_TRUE(pollUntil([&] { return answered; }));
+    QCoreApplication::processEvents();
+}
