@@ -23,7 +23,10 @@
 #include "largeshop.h"
 
 namespace {
-const QString ours = QStringLiteral(ZEMBIRA_EXECUTABLE);
+// ZEMBIRA_STARTUP_EXECUTABLE runs another build of the application (an earlier one, to compare).
+const QString ours = qEnvironmentVariableIsSet("ZEMBIRA_STARTUP_EXECUTABLE")
+                         ? qEnvironmentVariable("ZEMBIRA_STARTUP_EXECUTABLE")
+                         : QStringLiteral(ZEMBIRA_EXECUTABLE);
 const QString bare = QStringLiteral(BARE_EXECUTABLE);
 
 // Runs the executable until it reports its first frame; answers the elapsed seconds.

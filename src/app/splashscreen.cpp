@@ -1,12 +1,14 @@
 #include "app/splashscreen.h"
 
 #include <QFile>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/widgets/appicons.h"
 #include "core/widgets/progressspinner.h"
@@ -19,28 +21,27 @@ constexpr int kSplashIconSize = 96;
 constexpr int kGlow = 14;
 } // namespace
 
-SplashIcon::SplashIcon(const QString &imagePath, QWidget *parent) : QWidget(parent)
+namespace {
+QRectF iconBox()
 {
-    setObjectName(u"splashIcon"_s);
-    setFixedSize(kSplashIconSize + 2 * kGlow, kSplashIconSize + 2 * kGlow);
-    QFile f(imagePath);
-    if (f.open(QIODevice::ReadOnly))
-        m_svg = f.readAll();
-    m_fallback = m_svg.isEmpty() || !QSvgRenderer(m_svg).isValid();
+    return QRectF(kGlow, kGlow, kSplashIconSize, kSplashIconSize);
 }
 
-void SplashIcon::setPulse(double value)
+// A transparent picture the size of the icon with its glow, at the given pixel ratio.
+QImage emptyPicture(qreal ratio)
 {
-    m_pulse = value;
-    update();
+    const int side = kSplashIconSize + 2 * kGlow;
+    QImage image(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
 }
 
-void SplashIcon::paintEvent(QPaintEvent *)
+// Draws the glow, then clips the painter to the icon's rounded box.
+void drawGlow(QPainter &p)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(kGlow, kGlow, kSplashIconSize, kSplashIconSize);
-    p.setOpacity(m_pulse);
+    const QRectF box = iconBox();
     // The glow: the accent at 40 % fading out over the blur radius, spread 4.
     p.setPen(Qt::NoPen);
     for (int i = kGlow; i > 0; i -= 2) {
@@ -53,17 +54,74 @@ void SplashIcon::paintEvent(QPaintEvent *)
     QPainterPath clip;
     clip.addRoundedRect(box, 22, 22);
     p.setClipPath(clip);
-    if (!m_fallback) {
-        QSvgRenderer(m_svg).render(&p, box);
+}
+
+// The image icon; only images and painters on them, so it can be drawn on a pool thread.
+QImage drawImageIcon(const QByteArray &svg, qreal ratio)
+{
+    QImage image = emptyPicture(ratio);
+    QPainter p(&image);
+    drawGlow(p);
+    QSvgRenderer(svg).render(&p, iconBox());
+    return image;
+}
+} // namespace
+
+SplashIcon::SplashIcon(const QString &imagePath, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"splashIcon"_s);
+    setFixedSize(kSplashIconSize + 2 * kGlow, kSplashIconSize + 2 * kGlow);
+    QFile f(imagePath);
+    if (f.open(QIODevice::ReadOnly))
+        m_svg = f.readAll();
+    m_fallback = m_svg.isEmpty() || !QSvgRenderer(m_svg).isValid();
+    if (m_fallback)
         return;
+    // Drawing the glow and the image takes the UI thread several milliseconds, at a moment when it
+    // is answering the start-up's reads; a pool thread draws it while the splash shows its text.
+    m_drawing = true;
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+        m_picture = watcher->result();
+        m_drawing = false;
+        watcher->deleteLater();
+        update();
+    });
+    const QByteArray svg = m_svg;
+    const qreal ratio = devicePixelRatioF();
+    watcher->setFuture(QtConcurrent::run([svg, ratio] { return drawImageIcon(svg, ratio); }));
+}
+
+void SplashIcon::setPulse(double value)
+{
+    m_pulse = value;
+    update();
+}
+
+void SplashIcon::paintEvent(QPaintEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.isNull() || !qFuzzyCompare(m_picture.devicePixelRatio(), ratio)) {
+        if (!m_fallback && m_drawing)
+            return; // the picture is on its way
+        if (m_fallback) {
+            m_picture = emptyPicture(ratio);
+            QPainter p(&m_picture);
+            drawGlow(p);
+            const QRectF box = iconBox();
+            QLinearGradient g(box.topLeft(), box.bottomRight());
+            g.setColorAt(0, QColor(0xFF4A80F0));
+            g.setColorAt(1, QColor(0xFF2855C8));
+            p.fillRect(box, g);
+            const QPixmap glyph = AppIcons::pixmap(u"point_of_sale"_s, Qt::white, 52, true, QColor(0xFF3A6ADC), ratio);
+            p.drawPixmap(QPointF(box.center().x() - 26, box.center().y() - 26), glyph);
+        } else {
+            m_picture = drawImageIcon(m_svg, ratio); // the screen's pixel ratio changed
+        }
     }
-    QLinearGradient g(box.topLeft(), box.bottomRight());
-    g.setColorAt(0, QColor(0xFF4A80F0));
-    g.setColorAt(1, QColor(0xFF2855C8));
-    p.fillRect(box, g);
-    const QPixmap glyph =
-        AppIcons::pixmap(u"point_of_sale"_s, Qt::white, 52, true, QColor(0xFF3A6ADC), devicePixelRatioF());
-    p.drawPixmap(QPointF(box.center().x() - 26, box.center().y() - 26), glyph);
+    QPainter p(this);
+    p.setOpacity(m_pulse);
+    p.drawImage(QPointF(0, 0), m_picture);
 }
 
 void SplashScreen::setIconPathForTests(const QString &path)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 class QVariantAnimation;
 
 // The pulsing app icon shown while the database is being prepared; it falls back to a drawn icon
-// when the icon image cannot be loaded.
+// when the icon image cannot be loaded. The icon and its glow are drawn once (the image on a pool
+// thread) and each pulse only draws that picture again at its opacity.
 class SplashIcon : public QWidget
 {
     Q_OBJECT
@@ -14,6 +16,8 @@ public:
     bool usesFallback() const { return m_fallback; }
     double pulse() const { return m_pulse; }
     void setPulse(double value);
+    // The drawn icon with its glow; null until it has been drawn.
+    const QImage &picture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -22,6 +26,8 @@ private:
     QByteArray m_svg;
     bool m_fallback = false;
     double m_pulse = 1.0;
+    QImage m_picture;
+    bool m_drawing = false;
 };
 
 // What the window shows between start and the first page: icon, name and a progress circle on the

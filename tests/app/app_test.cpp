@@ -199,8 +199,10 @@ TEST(AppBootstrap, DatabaseThatCannotBeOpenedShowsTheErrorAndIsLeftAlone)
         {
             sqlite3 *newer = nullptr;
             ASSERT_EQ(sqlite3_open(databasePath(env).toUtf8().constData(), &newer), SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(newer, "CREATE TABLE future (x INTEGER); INSERT INTO future VALUES (1); PRAGMA user_version = 15;",
-                                   nullptr, nullptr, nullptr),
+            EXPECT_EQ(sqlite3_exec(
+                          newer,
+                          "CREATE TABLE future (x INTEGER); INSERT INTO future VALUES (1); PRAGMA user_version = 15;",
+                          nullptr, nullptr, nullptr),
                       SQLITE_OK);
             sqlite3_close(newer);
         }
@@ -402,6 +404,16 @@ TEST(SplashScreen, FallsBackToTheDrawnIcon)
         QTest::qWait(20);
         EXPECT_GE(normal.icon()->pulse(), 0.7 - 1e-9);
         EXPECT_LE(normal.icon()->pulse(), 1.0 + 1e-9);
+    }
+    // Both icons reach the screen: the image one once its picture has been drawn off the UI thread.
+    missing.show();
+    for (SplashScreen *splash : {&normal, &missing}) {
+        SplashIcon *icon = splash->icon();
+        ASSERT_TRUE(pollUntil([&] { return !icon->picture().isNull(); }));
+        const QImage shown = icon->grab().toImage();
+        const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        EXPECT_GT(centre.alpha(), 128);
+        EXPECT_GT(centre.blue(), centre.red()); // the accent blue, not a blank
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include "app/shell/navitems.h"
@@ -214,6 +215,45 @@ TEST(PrinterStatusBar, Text)
               u"TM-20 · Bluetooth connected"_s);
     EXPECT_EQ(printerStatusText(status(PrinterConnectionType::usb, u""_s, u"Printing receipt…"_s)),
               u"Printer · USB · Printing receipt…"_s);
+}
+
+// Counts the paints a widget has been given.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST(ShellLayout, FirstFrameFollowUpsWaitForThePaint)
+{
+    // Showing comes before painting; the follow-ups (tour check, font warm-up, timers) must not
+    // run in between and hold the first frame up.
+    TestEnv env;
+    env.plugins().preferences.insert(OnboardingKeys::welcomeTourCompleted, true);
+    QWidget window;
+    window.resize(1200, 700);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto router = env.container().watch(appRouterProvider, &window);
+    layout->addWidget(router->view());
+    auto *shell = dynamic_cast<ShellLayout *>(router->shell());
+    ASSERT_NE(shell, nullptr);
+    PaintCounter counter;
+    shell->installEventFilter(&counter);
+    int paintsAtFollowUps = -1;
+    QObject::connect(shell, &ShellLayout::firstFrameShown, shell, [&] { paintsAtFollowUps = counter.paints; });
+    window.show();
+    ASSERT_TRUE(pollUntil([&] { return paintsAtFollowUps >= 0; }));
+    EXPECT_GE(paintsAtFollowUps, 1);
+    shell->removeEventFilter(&counter);
 }
 
 TEST(ShellLayout, FollowUpsAfterTheFirstFrameAndTheSettingsBadge)

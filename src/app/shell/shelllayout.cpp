@@ -10,6 +10,7 @@
 #include "app/shell/navrail.h"
 #include "app/shell/printerstatusbar.h"
 #include "app/shell/shellpanels.h"
+#include "app/startupprobe.h"
 #include "core/analytics/appanalytics.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
@@ -280,7 +281,10 @@ void ShellLayout::showEvent(QShowEvent *event)
     updateLayoutMode();
     if (!m_firstFrameDone) {
         m_firstFrameDone = true;
-        QTimer::singleShot(0, this, &ShellLayout::afterFirstFrame);
+        // Showing comes before painting: what follows the first frame (the tour check, the font
+        // warm-up, the timers of the update check and the backup) waits for the paint itself, so
+        // none of it competes with that frame for the fonts or the processor.
+        whenFirstPainted(this, [this] { afterFirstFrame(); });
     }
 }
 
