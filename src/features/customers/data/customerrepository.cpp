@@ -4,11 +4,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 #include "core/database/appdatabase.h"
-#include "core/database/archivedbillmappers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,21 +39,22 @@ std::optional<Customer> customerById(Connection &c, qint64 id)
     return c.customers().findById(id);
 }
 
-// A bill with its instant, taken from the row it was read from: working the instant out of a local
-// date-time converts it again on every call.
-template <class R> struct DatedBill
+// The bills taken for one customer, in reading order, with the instant each row stores: working
+// the instant out of a local date-time converts it again on every call. The groups hold positions
+// into `bills`, each in table order.
+struct FoundBills
 {
-    qint64 at = 0;
-    R bill;
+    std::vector<Bill> bills;
+    std::vector<qint64> at;
+    std::vector<quint32> liveById, archivedById, liveByPhone, archivedByPhone;
 };
 
 // The bills of one table that carry the customer's id, and those without an id whose phone
-// matches, in one pass; only the rows taken are turned into records.
-template <class R>
-void scanBills(Connection &c, qint64 customerId, const QString &phone, std::vector<DatedBill<R>> &byId,
-               std::vector<DatedBill<R>> &byPhone)
+// matches, in one pass; only the rows taken are turned into records. Archived rows have the live
+// table's columns, so they are read as `Bill` straight away.
+void scanBills(Connection &c, const QString &table, qint64 customerId, const QString &phone, FoundBills &found,
+               std::vector<quint32> &byId, std::vector<quint32> &byPhone)
 {
-    const QString table = c.table<R>().actualTableName();
     Statement q = c.query(u"SELECT * FROM "_s + table +
                               u" WHERE customer_id = ? OR (customer_id IS NULL AND customer_phone IS NOT NULL)"_s,
                           customerId);
@@ -63,22 +62,17 @@ void scanBills(Connection &c, qint64 customerId, const QString &phone, std::vect
     const int phoneColumn = q.columnIndex(u"customer_phone");
     const int atColumn = q.columnIndex(u"bill_date_time");
     while (q.executeStep()) {
-        if (!q.isNull(idColumn)) {
-            byId.push_back(DatedBill<R>{q.getInt64(atColumn), c.table<R>().map(q)});
-        } else if (!phone.isEmpty() && CustomerRepository::normalizePhoneForMatch(q.getText(phoneColumn)) == phone) {
-            byPhone.push_back(DatedBill<R>{q.getInt64(atColumn), c.table<R>().map(q)});
-        }
+        std::vector<quint32> *group = nullptr;
+        if (!q.isNull(idColumn))
+            group = &byId;
+        else if (!phone.isEmpty() && CustomerRepository::normalizePhoneForMatch(q.getText(phoneColumn)) == phone)
+            group = &byPhone;
+        if (!group)
+            continue;
+        group->push_back(quint32(found.bills.size()));
+        found.at.push_back(q.getInt64(atColumn));
+        found.bills.push_back(c.bills().map(q));
     }
-}
-
-// The positions of the bills, newest first; bills of the same instant keep their order. The bills
-// themselves are not moved about: each is moved once, into the answer.
-template <class R> std::vector<size_t> newestFirst(const std::vector<DatedBill<R>> &bills)
-{
-    std::vector<size_t> order(bills.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return bills[a].at > bills[b].at; });
-    return order;
 }
 
 QList<Bill> billsForCustomer(Connection &c, qint64 customerId)
@@ -87,43 +81,33 @@ QList<Bill> billsForCustomer(Connection &c, qint64 customerId)
     if (!customer)
         return {};
     const QString phone = CustomerRepository::normalizePhoneForMatch(customer->phone);
-    std::vector<DatedBill<Bill>> liveById, liveByPhone;
-    std::vector<DatedBill<ArchivedBill>> archivedById, archivedByPhone;
-    scanBills(c, customerId, phone, liveById, liveByPhone);
-    scanBills(c, customerId, phone, archivedById, archivedByPhone);
+    FoundBills found;
+    scanBills(c, c.bills().actualTableName(), customerId, phone, found, found.liveById, found.liveByPhone);
+    scanBills(c, c.archivedBills().actualTableName(), customerId, phone, found, found.archivedById,
+              found.archivedByPhone);
 
     // Bills by id before bills by phone, live before archived: a bill in both tables is taken once.
-    const size_t found = liveById.size() + archivedById.size() + liveByPhone.size() + archivedByPhone.size();
+    // Then newest first, bills of the same instant in that order (so sorting each group by date
+    // first would change nothing).
+    const size_t total = found.bills.size();
     QSet<qint64> taken;
-    taken.reserve(qsizetype(found));
-    std::vector<std::pair<qint64, Bill *>> picked;
-    picked.reserve(found);
-    auto take = [&](DatedBill<Bill> &d) {
-        if (!taken.contains(d.bill.id)) {
-            taken.insert(d.bill.id);
-            picked.emplace_back(d.at, &d.bill);
+    taken.reserve(qsizetype(total));
+    std::vector<std::pair<qint64, quint32>> picked;
+    picked.reserve(total);
+    for (const auto *group : {&found.liveById, &found.archivedById, &found.liveByPhone, &found.archivedByPhone}) {
+        for (const quint32 i : *group) {
+            const qint64 id = found.bills[i].id;
+            if (!taken.contains(id)) {
+                taken.insert(id);
+                picked.emplace_back(found.at[i], i);
+            }
         }
-    };
-    // Reserved whole, so the bills taken from it stay where they are.
-    std::vector<DatedBill<Bill>> unarchived;
-    unarchived.reserve(archivedById.size() + archivedByPhone.size());
-    auto unarchive = [&](const DatedBill<ArchivedBill> &a) -> DatedBill<Bill> & {
-        unarchived.push_back(DatedBill<Bill>{a.at, billFromArchived(a.bill)});
-        return unarchived.back();
-    };
-    for (const size_t i : newestFirst(liveById))
-        take(liveById[i]);
-    for (const size_t i : newestFirst(archivedById))
-        take(unarchive(archivedById[i]));
-    for (DatedBill<Bill> &d : liveByPhone)
-        take(d);
-    for (const DatedBill<ArchivedBill> &a : archivedByPhone)
-        take(unarchive(a));
+    }
     std::stable_sort(picked.begin(), picked.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<Bill> out;
     out.reserve(qsizetype(picked.size()));
-    for (const auto &[at, bill] : picked)
-        out.append(std::move(*bill));
+    for (const auto &[at, i] : picked)
+        out.append(std::move(found.bills[i]));
     return out;
 }
 
