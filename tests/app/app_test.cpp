@@ -410,10 +410,11 @@ TEST(SplashScreen, FallsBackToTheDrawnIcon)
     for (SplashScreen *splash : {&normal, &missing}) {
         SplashIcon *icon = splash->icon();
         ASSERT_TRUE(pollUntil([&] { return !icon->picture().isNull(); }));
+        // Inside the icon's rounded box, clear of the glyph at its centre (white in both icons).
         const QImage shown = icon->grab().toImage();
-        const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
-        EXPECT_GT(centre.alpha(), 128);
-        EXPECT_GT(centre.blue(), centre.red()); // the accent blue, not a blank
+        const QColor inside = shown.pixelColor(26, 26);
+        EXPECT_GT(inside.alpha(), 128);
+        EXPECT_GT(inside.blue(), inside.red() + 60); // the accent blue, not a blank
     }
 }
 
