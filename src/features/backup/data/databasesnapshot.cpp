@@ -1,8 +1,11 @@
 #include "features/backup/data/databasesnapshot.h"
 
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sqlite3.h>
+
+#include <qcoro/qcorofuture.h>
 
 #include <memory>
 #include <stdexcept>
@@ -10,6 +13,7 @@
 #include "core/database/appdatabase.h"
 #include "core/database/databaseexception.h"
 #include "features/backup/data/backupexception.h"
+#include "features/backup/data/writeback.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -64,6 +68,9 @@ QCoro::Task<> snapshotDatabase(AppDatabase &db, QString targetPath, int pagesPer
                 raise(u"Could not start the database copy"_s, handles->dest);
         };
         co_await db.run(std::move(start));
+        // The copy's pages go to the disk as they are written, the waiting done on a pool thread
+        // between steps while the worker serves the shop.
+        auto writeBack = std::make_shared<WriteBack>(targetPath);
         for (bool done = false; !done;) {
             auto step = [handles, pagesPerStep](Connection &) {
                 const int rc = sqlite3_backup_step(handles->backup, pagesPerStep);
@@ -74,7 +81,13 @@ QCoro::Task<> snapshotDatabase(AppDatabase &db, QString targetPath, int pagesPer
                 return false;
             };
             done = co_await db.run(std::move(step));
+            if (!done && writeBack->size() - writeBack->started() >= WriteBack::kWindow) {
+                auto pace = [writeBack] { writeBack->advance(writeBack->size()); };
+                co_await QtConcurrent::run(std::move(pace));
+            }
         }
+        auto flush = [writeBack] { writeBack->finish(); };
+        co_await QtConcurrent::run(std::move(flush));
     } catch (...) {
         error = std::current_exception();
     }

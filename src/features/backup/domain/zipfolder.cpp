@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "features/backup/data/backupexception.h"
+#include "features/backup/data/writeback.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -103,6 +104,29 @@ zip_int64_t addFile(zip_t *archive, const CompressedParts &parts, const QFileInf
     return index;
 }
 
+// libzip writes an archive into "<name>.XXXXXX" beside it and renames that into place when
+// complete; this follows that file as it grows, so its pages go to the disk as they are written.
+struct ArchivePacing
+{
+    QString name;
+    std::function<void(double)> progress;
+    std::unique_ptr<WriteBack> writeBack;
+    double reported = 0;
+
+    void advance()
+    {
+        if (!writeBack) {
+            const QFileInfo info(name);
+            const QStringList pending = QDir(info.absolutePath())
+                                            .entryList({info.fileName() + u".??????"_s}, QDir::Files | QDir::Hidden);
+            if (pending.size() != 1)
+                return;
+            writeBack = std::make_unique<WriteBack>(QDir(info.absolutePath()).filePath(pending.first()));
+        }
+        writeBack->advance(writeBack->size());
+    }
+};
+
 } // namespace
 
 namespace ZipFolder {
@@ -145,18 +169,27 @@ void write(const QString &folder, const QString &target, const std::function<voi
         throw;
     }
 
-    std::function<void(double)> callback = progress;
-    if (callback)
-        zip_register_progress_callback_with_state(
-            archive, 0.01,
-            [](zip_t *, double done, void *state) { (*static_cast<std::function<void(double)> *>(state))(done); },
-            nullptr, &callback);
+    ArchivePacing pacing{partial, progress, nullptr, 0};
+    zip_register_progress_callback_with_state(
+        archive, 0.001,
+        [](zip_t *, double done, void *state) {
+            auto *pacing = static_cast<ArchivePacing *>(state);
+            pacing->advance();
+            // The caller hears of each whole percent; the pacing looks in ten times as often.
+            if (pacing->progress && (done >= 1.0 || done - pacing->reported >= 0.01)) {
+                pacing->reported = done;
+                pacing->progress(done);
+            }
+        },
+        nullptr, &pacing);
     if (zip_close(archive) != 0) {
         const QString error = zipError(archive);
         zip_discard(archive);
         QFile::remove(partial);
         throw BackupException(u"Could not write the backup archive: "_s + error);
     }
+    if (pacing.writeBack)
+        pacing.writeBack->finish();
     // The archive holds every customer and sale: readable by the user alone, like the database.
     QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::remove(target);
