@@ -127,3 +127,33 @@ TEST(BackupWriteBack, TheArchiveIsWrittenBackAsItIsCompressed)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), noise(24 << 20));
 }
+
+// The backup's scratch files are freed slice by slice; whatever lies outside the folder, even
+// behind a link inside it, stays whole.
+TEST(BackupWriteBack, AScratchFolderGoesAndWhatItLinksToStays)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"zembira_backup_1"_s);
+    QDir().mkpath(folder + u"/data/deep"_s);
+    const QByteArray bytes = noise(20 << 20);
+    for (const QString &name : {u"/data/pos_zembira.sqlite"_s, u"/data/deep/picture.png"_s, u"/manifest.json"_s}) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name.endsWith(u".json"_s) ? QByteArray("{}") : bytes);
+    }
+    const QString outside = dir.filePath(u"shop.sqlite"_s);
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ASSERT_TRUE(QFile::link(outside, folder + u"/data/linked.sqlite"_s));
+    ASSERT_TRUE(QFile::link(dir.path(), folder + u"/data/deep/up"_s));
+
+    removeScratchFolder(folder);
+
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+}

@@ -1,11 +1,14 @@
 #include "features/backup/data/writeback.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -84,4 +87,34 @@ void WriteBack::finish()
     if (end > m_started)
         start(m_started, end);
     wait(m_started);
+}
+
+void removeScratchFile(const QString &path)
+{
+    constexpr qint64 slice = qint64(8) << 20;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            for (qint64 size = st.st_size; size > 0;) {
+                size = std::max<qint64>(0, size - slice);
+                if (::ftruncate(fd, size) != 0)
+                    break;
+            }
+        }
+        ::close(fd);
+    }
+    QFile::remove(path);
+}
+
+void removeScratchFolder(const QString &folder)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (!it.fileInfo().isSymLink())
+            removeScratchFile(file);
+    }
+    QDir(folder).removeRecursively();
 }

@@ -47,3 +47,10 @@ private:
     qint64 m_started = 0;
     qint64 m_waited = 0;
 };
+
+// Removes a large scratch file so that the file system frees its blocks in many short steps (the
+// file is shortened 8 MB at a time, then unlinked) instead of one long one that a sale's commit,
+// syncing meanwhile, would wait for. A link is removed, never followed. Blocks: pool thread only.
+void removeScratchFile(const QString &path);
+// The same for every file under `folder`, then the folder itself.
+void removeScratchFolder(const QString &folder);

@@ -8,12 +8,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include "core/database/appdatabase.h"
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/databasesnapshot.h"
+#include "features/backup/data/writeback.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -322,7 +326,10 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
 
     marker[u"phase"_s] = u"done"_s;
     writeMarker(markerPath, marker);
-    QDir(asideDir).removeRecursively();
+    // The set-aside database is as large as the shop: removed off the UI thread, in slices, so a
+    // sale made right after the restore does not wait for its blocks to be freed.
+    auto removeAside = [asideDir] { removeScratchFolder(asideDir); };
+    co_await QtConcurrent::run(std::move(removeAside));
     QFile::remove(markerPath);
 }
 

@@ -24,6 +24,7 @@
 #include "features/backup/data/billarchiveservice.h"
 #include "features/backup/data/databasesnapshot.h"
 #include "features/backup/data/salescsv.h"
+#include "features/backup/data/writeback.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/zipfolder.h"
 
@@ -342,10 +343,10 @@ QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
     }
     // The scratch copies of the shop are large: removed off the UI thread.
     std::function<void()> cleanUp = [staging, copyRoot, databasePart, membersPart] {
-        QDir(staging).removeRecursively();
-        QDir(copyRoot).removeRecursively();
-        QFile::remove(databasePart);
-        QFile::remove(membersPart);
+        removeScratchFolder(staging);
+        removeScratchFolder(copyRoot);
+        removeScratchFile(databasePart);
+        removeScratchFile(membersPart);
     };
     co_await onPoolThread(std::move(cleanUp));
     if (failure)
@@ -511,7 +512,10 @@ QCoro::Task<> LocalBackupArchive::restoreFromZipFile(QString path)
     } catch (...) {
         failure = std::current_exception();
     }
-    QDir(root).removeRecursively();
+    // What is left of the extraction can be the whole database (a refused restore): removed off
+    // the UI thread.
+    std::function<void()> removeExtraction = [root] { removeScratchFolder(root); };
+    co_await onPoolThread(std::move(removeExtraction));
     if (failure)
         std::rethrow_exception(failure);
 }
