@@ -120,6 +120,17 @@ TEST(BackupWriteBack, TheArchiveIsWrittenBackAsItIsCompressed)
     EXPECT_TRUE(followed.startsWith(target + u".part."_s)) << followed.toStdString();
     log.expectPaced(followed, QFileInfo(target).size());
 
+    // The archive assembled from compressed parts (the database copied as compressed there) is
+    // followed as well.
+    log.ranges.clear();
+    const QString assembled = dir.filePath(u"assembled.zip"_s);
+    ZipFolder::write(folder, assembled, {}, {}, {target});
+    followed.clear();
+    for (const auto &r : log.ranges)
+        followed = r.path;
+    EXPECT_TRUE(followed.startsWith(assembled + u".part."_s)) << followed.toStdString();
+    log.expectPaced(followed, QFileInfo(assembled).size());
+
     // And what was written is what was put in.
     const QString back = dir.filePath(u"back"_s);
     ZipFolder::extract(target, back);

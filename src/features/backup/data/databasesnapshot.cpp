@@ -1,5 +1,6 @@
 #include "features/backup/data/databasesnapshot.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -7,6 +8,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -19,11 +21,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// How long one copying job may hold the database worker.
+constexpr qint64 kJobMs = 10;
+
 // The destination and the backup object; only ever touched by jobs on the worker.
 struct BackupHandles
 {
     sqlite3 *dest = nullptr;
     sqlite3_backup *backup = nullptr;
+    qint64 pageSize = 4096;
     void finish()
     {
         if (backup)
@@ -66,19 +72,31 @@ QCoro::Task<> snapshotDatabase(AppDatabase &db, QString targetPath, int pagesPer
             handles->backup = sqlite3_backup_init(handles->dest, "main", c.handle(), "main");
             if (!handles->backup)
                 raise(u"Could not start the database copy"_s, handles->dest);
+            Statement pageSize = c.prepare(u"PRAGMA page_size"_s);
+            if (pageSize.executeStep())
+                handles->pageSize = std::max<qint64>(512, pageSize.getInt64(0));
         };
         co_await db.run(std::move(start));
         // The copy's pages go to the disk as they are written, the waiting done on a pool thread
         // between steps while the worker serves the shop.
         auto writeBack = std::make_shared<WriteBack>(targetPath);
         for (bool done = false; !done;) {
+            // A job takes steps until a write-back window is copied or it has held the worker
+            // for kJobMs: a sale waits for one short job, and a quiet shop's copy does not pay a
+            // trip through the event loop for every step.
             auto step = [handles, pagesPerStep](Connection &) {
-                const int rc = sqlite3_backup_step(handles->backup, pagesPerStep);
-                if (rc == SQLITE_DONE)
-                    return true;
-                if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-                    raise(u"Could not copy the database"_s, handles->dest);
-                return false;
+                QElapsedTimer held;
+                held.start();
+                for (qint64 copied = 0;;) {
+                    const int rc = sqlite3_backup_step(handles->backup, pagesPerStep);
+                    if (rc == SQLITE_DONE)
+                        return true;
+                    if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                        raise(u"Could not copy the database"_s, handles->dest);
+                    copied += pagesPerStep;
+                    if (rc != SQLITE_OK || held.elapsed() >= kJobMs || copied * handles->pageSize >= WriteBack::kWindow)
+                        return false;
+                }
             };
             done = co_await db.run(std::move(step));
             if (!done && writeBack->size() - writeBack->started() >= WriteBack::kWindow) {
