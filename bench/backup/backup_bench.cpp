@@ -71,9 +71,9 @@ struct Installation
     }
     QString documents() const { return dir.path() + u"/documents"_s; }
     QString database() const { return documents() + u"/pos_zembira.sqlite"_s; }
-    void buildArchive(const QString &target)
+    void buildArchive(const QString &target, LocalBackupArchive::Progress progress = {})
     {
-        LocalBackupArchive archive(backupArchiveDeps(*container));
+        LocalBackupArchive archive(backupArchiveDeps(*container), std::move(progress));
         awaitTask(archive.buildZipFile(target));
     }
 };
@@ -133,17 +133,51 @@ void bareCheckedRestore(const QString &zip, const QString &staged, const QString
         ::rename(QFile::encodeName(checked).constData(), QFile::encodeName(live).constData());
 }
 
+// Times `work` once in each run. `prepare` comes first in each run, untimed, and what it returns
+// lives through the run: nothing for a warm run; for a cold one, a fresh container or file whose
+// pages were dropped from the page cache.
+template <class Prepare, class Work> void timedRuns(benchmark::State &state, Prepare prepare, Work work)
+{
+    for (auto _ : state) {
+        auto prepared = prepare();
+        QElapsedTimer t;
+        t.start();
+        work(prepared);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+
+int warm()
+{
+    return 0;
+}
+
+// A fresh container over a fresh copy of the shop, as after a restart: the database and `alsoCold`
+// are read from the disk again.
+std::unique_ptr<Installation> coldInstallation(const QStringList &alsoCold = {})
+{
+    auto install = std::make_unique<Installation>();
+    dropFromPageCache(install->database());
+    for (const QString &path : alsoCold)
+        dropFromPageCache(path);
+    return install;
+}
+
+// A copy of the shop at `path` for the bare side, read from the disk again.
+QString coldCopyOfTheShop(const QString &path)
+{
+    QFile::remove(path);
+    QFile::copy(LargeShop::fromEnvironment().file(), path);
+    dropFromPageCache(path);
+    return path;
+}
+
 void FullBackupOurs(benchmark::State &state)
 {
     Installation install;
     const QString target = install.dir.path() + u"/b.zip"_s;
     install.buildArchive(target); // the container and the files warm
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        install.buildArchive(target);
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    timedRuns(state, warm, [&](int) { install.buildArchive(target); });
     state.counters["MB"] = QFileInfo(target).size() / 1e6;
 }
 
@@ -151,48 +185,24 @@ void FullBackupBare(benchmark::State &state)
 {
     const QString source = LargeShop::fromEnvironment().file();
     QTemporaryDir dir;
-    bareBackup(source, dir.filePath(u"copy.sqlite"_s), dir.filePath(u"b.zip"_s));
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        bareBackup(source, dir.filePath(u"copy.sqlite"_s), dir.filePath(u"b.zip"_s));
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    const auto backup = [&](int) { bareBackup(source, dir.filePath(u"copy.sqlite"_s), dir.filePath(u"b.zip"_s)); };
+    backup(0);
+    timedRuns(state, warm, backup);
 }
 
 void FullBackupColdOurs(benchmark::State &state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto install = std::make_unique<Installation>();
-        const QString target = install->dir.path() + u"/b.zip"_s;
-        dropFromPageCache(install->database());
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        install->buildArchive(target);
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-        state.PauseTiming();
-        install.reset();
-        state.ResumeTiming();
-    }
+    timedRuns(state, [] { return coldInstallation(); },
+              [](auto &install) { install->buildArchive(install->dir.path() + u"/b.zip"_s); });
 }
 
 void FullBackupColdBare(benchmark::State &state)
 {
     QTemporaryDir dir;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString source = dir.filePath(u"shop.sqlite"_s);
-        QFile::remove(source);
-        QFile::copy(LargeShop::fromEnvironment().file(), source);
-        dropFromPageCache(source);
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        bareBackup(source, dir.filePath(u"copy.sqlite"_s), dir.filePath(u"b.zip"_s));
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    timedRuns(state, [&] { return coldCopyOfTheShop(dir.filePath(u"shop.sqlite"_s)); },
+              [&](const QString &source) {
+                  bareBackup(source, dir.filePath(u"copy.sqlite"_s), dir.filePath(u"b.zip"_s));
+              });
 }
 
 QString archiveOfTheShop()
@@ -207,81 +217,60 @@ QString archiveOfTheShop()
     return path;
 }
 
+void restoreInto(Installation &install, const QString &zip)
+{
+    LocalBackupArchive archive(backupArchiveDeps(*install.container));
+    awaitTask(archive.restoreFromZipFile(zip));
+}
+
 void RestoreOurs(benchmark::State &state)
 {
     const QString zip = archiveOfTheShop();
     Installation install;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        LocalBackupArchive archive(backupArchiveDeps(*install.container));
-        awaitTask(archive.restoreFromZipFile(zip));
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    timedRuns(state, warm, [&](int) { restoreInto(install, zip); });
+}
+
+// The bare restores, warm or cold: `restore` over a live file that is there from the run before
+// (warm), or a fresh copy of the shop read from the disk again, with the archive (cold).
+template <class Restore> void bareRestores(benchmark::State &state, bool cold, Restore restore)
+{
+    const QString zip = archiveOfTheShop();
+    QTemporaryDir dir;
+    const QString live = dir.filePath(u"pos_zembira.sqlite"_s);
+    const auto prepare = [&] {
+        if (cold) {
+            coldCopyOfTheShop(live); // the shop being replaced, as ours has one
+            dropFromPageCache(zip);
+        }
+        return 0;
+    };
+    timedRuns(state, prepare, [&](int) { restore(zip, dir.filePath(u"staged.sqlite"_s), live); });
 }
 
 void RestoreBare(benchmark::State &state)
 {
-    const QString zip = archiveOfTheShop();
-    QTemporaryDir dir;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        bareRestore(zip, dir.filePath(u"staged.sqlite"_s), dir.filePath(u"pos_zembira.sqlite"_s));
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    bareRestores(state, false, bareRestore);
 }
 
 void RestoreCheckedBare(benchmark::State &state)
 {
-    const QString zip = archiveOfTheShop();
-    QTemporaryDir dir;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        bareCheckedRestore(zip, dir.filePath(u"staged.sqlite"_s), dir.filePath(u"pos_zembira.sqlite"_s));
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    bareRestores(state, false, bareCheckedRestore);
 }
 
 void RestoreColdOurs(benchmark::State &state)
 {
     const QString zip = archiveOfTheShop();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto install = std::make_unique<Installation>();
-        dropFromPageCache(install->database());
-        dropFromPageCache(zip);
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        LocalBackupArchive archive(backupArchiveDeps(*install->container));
-        awaitTask(archive.restoreFromZipFile(zip));
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-        state.PauseTiming();
-        install.reset();
-        state.ResumeTiming();
-    }
+    timedRuns(state, [&] { return coldInstallation({zip}); }, [&](auto &install) { restoreInto(*install, zip); });
 }
 
 void RestoreColdBare(benchmark::State &state)
 {
-    const QString zip = archiveOfTheShop();
-    QTemporaryDir dir;
-    const QString live = dir.filePath(u"pos_zembira.sqlite"_s);
-    for (auto _ : state) {
-        state.PauseTiming();
-        // The shop being replaced, as ours has one.
-        QFile::remove(live);
-        QFile::copy(LargeShop::fromEnvironment().file(), live);
-        dropFromPageCache(live);
-        dropFromPageCache(zip);
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        bareRestore(zip, dir.filePath(u"staged.sqlite"_s), live);
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    bareRestores(state, true, bareRestore);
+}
+
+void RestoreColdCheckedBare(benchmark::State &state)
+{
+    bareRestores(state, true, bareCheckedRestore);
 }
 
 // What waiting looks like while a backup runs: a small read every 5 ms, a sale's write (a bill,
@@ -293,15 +282,25 @@ struct StoreProbe
     double longestStall = 0;
     int reads = 0;
     int sales = 0;
+    // The backup's step now, and the one the longest sale began in.
+    QString step;
+    QString longestSaleStep;
+    QString steps;
+    QElapsedTimer clock;
 
-    static QCoro::Task<> timed(std::shared_ptr<AppDatabase> db, std::function<void(Connection &)> job, double *worst,
-                               int *count)
+    static QCoro::Task<> timed(std::shared_ptr<AppDatabase> db, std::function<void(Connection &)> job,
+                               StoreProbe *probe, bool sale)
     {
+        const QString step = probe->step + u" (at %1 s)"_s.arg(probe->clock.elapsed() / 1000.0, 0, 'f', 1);
         QElapsedTimer started;
         started.start();
         co_await db->run(std::move(job));
-        *worst = std::max(*worst, started.nsecsElapsed() / 1e6);
-        ++*count;
+        const double waited = started.nsecsElapsed() / 1e6;
+        double &worst = sale ? probe->longestSale : probe->longestRead;
+        if (sale && waited > worst)
+            probe->longestSaleStep = step;
+        worst = std::max(worst, waited);
+        ++(sale ? probe->sales : probe->reads);
     }
 
     void read(const std::shared_ptr<AppDatabase> &db)
@@ -309,7 +308,7 @@ struct StoreProbe
         std::function<void(Connection &)> job = [](Connection &c) {
             c.query(u"SELECT COUNT(*) FROM items"_s).executeStep();
         };
-        timed(db, std::move(job), &longestRead, &reads);
+        timed(db, std::move(job), this, false);
     }
 
     void sell(const std::shared_ptr<AppDatabase> &db)
@@ -335,7 +334,7 @@ struct StoreProbe
                 }
             });
         };
-        timed(db, std::move(job), &longestSale, &sales);
+        timed(db, std::move(job), this, true);
     }
 };
 
@@ -349,6 +348,7 @@ template <class Work> void probeStore(benchmark::State &state, Work work)
     awaitTask(db->customStatement(u"SELECT 1"_s));
     for (auto _ : state) {
         StoreProbe probe;
+        probe.clock.start();
         QElapsedTimer clock;
         clock.start();
         qint64 lastTick = 0;
@@ -366,7 +366,7 @@ template <class Work> void probeStore(benchmark::State &state, Work work)
                 probe.sell(db);
         });
         tick.start();
-        work(install);
+        work(install, probe);
         tick.stop();
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
@@ -375,17 +375,28 @@ template <class Work> void probeStore(benchmark::State &state, Work work)
         state.counters["longest_ui_stall_ms"] = probe.longestStall;
         state.counters["reads"] = probe.reads;
         state.counters["sales"] = probe.sales;
+        if (!probe.longestSaleStep.isEmpty())
+            state.SetLabel(u"longest sale in \"%1\"; steps: %2"_s.arg(probe.longestSaleStep, probe.steps).toStdString());
     }
 }
 
 void StoreWaitDuringBackup(benchmark::State &state)
 {
-    probeStore(state, [](Installation &install) { install.buildArchive(install.dir.path() + u"/b.zip"_s); });
+    probeStore(state, [](Installation &install, StoreProbe &probe) {
+        QElapsedTimer clock;
+        clock.start();
+        install.buildArchive(install.dir.path() + u"/b.zip"_s, [&](const QString &step, int) {
+            if (step == probe.step)
+                return;
+            probe.step = step;
+            probe.steps += u"%1 at %2 s, "_s.arg(step).arg(clock.elapsed() / 1000.0, 0, 'f', 1);
+        });
+    });
 }
 
 void StoreWaitWithoutBackup(benchmark::State &state)
 {
-    probeStore(state, [](Installation &) {
+    probeStore(state, [](Installation &, StoreProbe &) {
         QEventLoop loop;
         QTimer::singleShot(std::chrono::seconds(30), &loop, &QEventLoop::quit);
         loop.exec();
@@ -418,6 +429,11 @@ BENCHMARK(RestoreColdOurs)
     ->Iterations(2);
 BENCHMARK(RestoreColdBare)
     ->Name("ArchiveRestoreCold/bare")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK(RestoreColdCheckedBare)
+    ->Name("ArchiveRestoreColdWithChecks/bare")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
