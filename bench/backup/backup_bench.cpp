@@ -192,17 +192,17 @@ void FullBackupBare(benchmark::State &state)
 
 void FullBackupColdOurs(benchmark::State &state)
 {
-    timedRuns(state, [] { return coldInstallation(); },
-              [](auto &install) { install->buildArchive(install->dir.path() + u"/b.zip"_s); });
+    timedRuns(
+        state, [] { return coldInstallation(); },
+        [](auto &install) { install->buildArchive(install->dir.path() + u"/b.zip"_s); });
 }
 
 void FullBackupColdBare(benchmark::State &state)
 {
     QTemporaryDir dir;
-    timedRuns(state, [&] { return coldCopyOfTheShop(dir.filePath(u"shop.sqlite"_s)); },
-              [&](const QString &source) {
-                  bareBackup(source, dir.filePath(u"copy.sqlite"_s), dir.filePath(u"b.zip"_s));
-              });
+    timedRuns(
+        state, [&] { return coldCopyOfTheShop(dir.filePath(u"shop.sqlite"_s)); },
+        [&](const QString &source) { bareBackup(source, dir.filePath(u"copy.sqlite"_s), dir.filePath(u"b.zip"_s)); });
 }
 
 QString archiveOfTheShop()
@@ -260,7 +260,8 @@ void RestoreCheckedBare(benchmark::State &state)
 void RestoreColdOurs(benchmark::State &state)
 {
     const QString zip = archiveOfTheShop();
-    timedRuns(state, [&] { return coldInstallation({zip}); }, [&](auto &install) { restoreInto(*install, zip); });
+    timedRuns(
+        state, [&] { return coldInstallation({zip}); }, [&](auto &install) { restoreInto(*install, zip); });
 }
 
 void RestoreColdBare(benchmark::State &state)
@@ -376,7 +377,8 @@ template <class Work> void probeStore(benchmark::State &state, Work work)
         state.counters["reads"] = probe.reads;
         state.counters["sales"] = probe.sales;
         if (!probe.longestSaleStep.isEmpty())
-            state.SetLabel(u"longest sale in \"%1\"; steps: %2"_s.arg(probe.longestSaleStep, probe.steps).toStdString());
+            state.SetLabel(
+                u"longest sale in \"%1\"; steps: %2"_s.arg(probe.longestSaleStep, probe.steps).toStdString());
     }
 }
 

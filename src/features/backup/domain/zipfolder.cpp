@@ -117,8 +117,8 @@ struct ArchivePacing
     {
         if (!writeBack) {
             const QFileInfo info(name);
-            const QStringList pending = QDir(info.absolutePath())
-                                            .entryList({info.fileName() + u".??????"_s}, QDir::Files | QDir::Hidden);
+            const QStringList pending =
+                QDir(info.absolutePath()).entryList({info.fileName() + u".??????"_s}, QDir::Files | QDir::Hidden);
             if (pending.size() != 1)
                 return;
             writeBack = std::make_unique<WriteBack>(QDir(info.absolutePath()).filePath(pending.first()));
