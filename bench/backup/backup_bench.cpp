@@ -376,7 +376,7 @@ template <class Work> void probeStore(benchmark::State &state, Work work)
         state.counters["longest_ui_stall_ms"] = probe.longestStall;
         state.counters["reads"] = probe.reads;
         state.counters["sales"] = probe.sales;
-        if (!probe.longestSaleStep.isEmpty())
+        if (!probe.steps.isEmpty())
             state.SetLabel(
                 u"longest sale in \"%1\"; steps: %2"_s.arg(probe.longestSaleStep, probe.steps).toStdString());
     }
