@@ -230,17 +230,21 @@ void RestoreOurs(benchmark::State &state)
     timedRuns(state, warm, [&](int) { restoreInto(install, zip); });
 }
 
-// The bare restores, warm or cold: `restore` over a live file that is there from the run before
-// (warm), or a fresh copy of the shop read from the disk again, with the archive (cold).
+// The bare restores, warm or cold: `restore` over a live shop (from the run before, or a copy of
+// the shop for the first), or over a fresh copy of the shop read from the disk again, with the
+// archive (cold).
 template <class Restore> void bareRestores(benchmark::State &state, bool cold, Restore restore)
 {
     const QString zip = archiveOfTheShop();
     QTemporaryDir dir;
     const QString live = dir.filePath(u"pos_zembira.sqlite"_s);
     const auto prepare = [&] {
+        // Every run replaces a shop, as ours does: the first warm one too.
         if (cold) {
-            coldCopyOfTheShop(live); // the shop being replaced, as ours has one
+            coldCopyOfTheShop(live);
             dropFromPageCache(zip);
+        } else if (!QFileInfo::exists(live)) {
+            QFile::copy(LargeShop::fromEnvironment().file(), live);
         }
         return 0;
     };
