@@ -44,7 +44,7 @@ function(zembira_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE zembira_test_support ${ARG_LIBS})
     # Test code is compiled for a quick build, not for speed: the code under test is App's.
-    target_compile_options(${name} PRIVATE -O1)
+    target_compile_options(${name} PRIVATE -O0)
     if(ZEMBIRA_SANITIZE)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES TIMEOUT 900)
