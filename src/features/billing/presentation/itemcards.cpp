@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <memory>
 
 #include "core/widgets/apptheme.h"
 #include "features/billing/presentation/itemcardpictures.h"
@@ -52,6 +53,15 @@ void ItemCardDelegate::setLook(bool dark, bool showStock, CurrencyFormatter form
     m_dark = dark;
     m_showStock = showStock;
     m_formatter = std::move(formatter);
+    m_drawn.clear();
+}
+
+void ItemCardDelegate::setCardSize(QSize size)
+{
+    if (size == m_cardSize)
+        return;
+    m_cardSize = size;
+    m_drawn.clear();
 }
 
 QSize ItemCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -65,14 +75,43 @@ void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     if (!model)
         return;
     const Item &item = model->itemAt(index.row());
+    const QPixmap picture = m_pictures->picture(item.imagePath.value_or(QString()));
+    const bool current = option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected;
+    if (current) {
+        paintCard(p, QRectF(option.rect), item, picture, true);
+        return;
+    }
+    const QSize size = option.rect.size();
+    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const Drawn *drawn = m_drawn.object(item.id);
+    if (!drawn || drawn->size != size || drawn->ratio != ratio || drawn->picture != picture.cacheKey() ||
+        !(drawn->item == item)) {
+        auto fresh = std::make_unique<Drawn>(Drawn{item, size, ratio, picture.cacheKey(), QPixmap(size * ratio)});
+        fresh->pixmap.setDevicePixelRatio(ratio);
+        fresh->pixmap.fill(Qt::transparent);
+        {
+            QPainter into(&fresh->pixmap);
+            paintCard(&into, QRectF(QPointF(0, 0), QSizeF(size)), item, picture, false);
+        }
+        const QPixmap pixmap = fresh->pixmap;
+        const qsizetype bytes = qsizetype(pixmap.width()) * pixmap.height() * 4;
+        m_drawn.insert(item.id, fresh.release(), bytes);
+        p->drawPixmap(option.rect.topLeft(), pixmap);
+        return;
+    }
+    p->drawPixmap(option.rect.topLeft(), drawn->pixmap);
+}
+
+void ItemCardDelegate::paintCard(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture,
+                                 bool current) const
+{
     const AppColors colors = AppTheme::colors(m_dark);
-    const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF card = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
     outline.addRoundedRect(card, 10, 10);
     p->fillPath(outline, colors.surface);
-    const bool current = option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected;
     p->setPen(QPen(current ? colors.primary : colors.cardBorder, current ? 2 : 1));
     p->drawPath(outline);
 
@@ -80,7 +119,6 @@ void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const QRectF pictureRect(card.left() + 6, card.top() + 6, card.width() - 12, pictureHeight - 6);
     QPainterPath pictureClip;
     pictureClip.addRoundedRect(pictureRect, 6, 6);
-    const QPixmap picture = m_pictures->picture(item.imagePath.value_or(QString()));
     if (!picture.isNull()) {
         p->save();
         p->setClipPath(pictureClip);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QCache>
 #include <QList>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 #include "core/database/records.h"
@@ -26,7 +28,9 @@ private:
     QList<Item> m_items;
 };
 
-// Paints one item card: picture (or placeholder), stock pill, name and price.
+// Paints one item card: picture (or placeholder), stock pill, name and price. A card is drawn once
+// into a picture of its own and kept while its item, size and look stay the same, so a key that
+// brings back cards already seen only copies them; the current card is drawn afresh.
 class ItemCardDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -34,11 +38,25 @@ public:
     ItemCardDelegate(ItemCardPictures *pictures, QObject *parent);
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void setCardSize(QSize size) { m_cardSize = size; }
+    QSize cardSize() const { return m_cardSize; }
+    void setCardSize(QSize size);
     void setLook(bool dark, bool showStock, CurrencyFormatter formatter);
 
 private:
+    // A card drawn for one state of its item; stale once any of these differ.
+    struct Drawn
+    {
+        Item item;
+        QSize size;
+        qreal ratio = 1;
+        qint64 picture = 0;
+        QPixmap pixmap;
+    };
+    void paintCard(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture, bool current) const;
+
     ItemCardPictures *m_pictures;
+    // By item id; bounded in bytes so a long session over a large catalogue keeps a few screens' worth.
+    mutable QCache<qint64, Drawn> m_drawn{48 * 1024 * 1024};
     QSize m_cardSize{160, 222};
     bool m_dark = false;
     bool m_showStock = true;
