@@ -14,14 +14,27 @@ using namespace Qt::Literals::StringLiterals;
 
 int ItemGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    if (parent.isValid())
+        return 0;
+    return m_index ? int(m_positions.size()) : int(m_items.size());
+}
+
+QList<Item> ItemGridModel::items() const
+{
+    if (!m_index)
+        return m_items;
+    QList<Item> items;
+    items.reserve(qsizetype(m_positions.size()));
+    for (int position : m_positions)
+        items.append(m_index->items().at(position));
+    return items;
 }
 
 QVariant ItemGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_items.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Item &item = m_items.at(index.row());
+    const Item &item = itemAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -36,10 +49,30 @@ QVariant ItemGridModel::data(const QModelIndex &index, int role) const
 void ItemGridModel::setItems(QList<Item> items)
 {
     // Keys that leave the answer as it was (the first rows of a broad search) cost no new layout.
-    if (items == m_items)
+    if (!m_index && items == m_items)
         return;
     beginResetModel();
     m_items = std::move(items);
+    m_index.reset();
+    m_positions.clear();
+    endResetModel();
+}
+
+void ItemGridModel::setRows(std::shared_ptr<const CatalogueIndex> index, std::vector<int> positions)
+{
+    // A new index whose rows read the same here (a write to items not shown) costs no new layout
+    // either, and keeps the current card.
+    bool same = index && m_index && positions == m_positions;
+    for (size_t i = 0; same && index != m_index && i < positions.size(); ++i)
+        same = index->items().at(positions[i]) == m_index->items().at(positions[i]);
+    if (same) {
+        m_index = std::move(index);
+        return;
+    }
+    beginResetModel();
+    m_items.clear();
+    m_index = std::move(index);
+    m_positions = std::move(positions);
     endResetModel();
 }
 

@@ -6,12 +6,17 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+#include <memory>
+#include <vector>
+
 #include "core/database/records.h"
 #include "core/state/currency.h"
+#include "features/inventory/domain/catalogueindex.h"
 
 class ItemCardPictures;
 
 // The items a grid shows, one row per card; replaced whole when the list or the search changes.
+// A search answer is held as positions in the catalogue index, so a key copies no items.
 class ItemGridModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -21,11 +26,17 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     void setItems(QList<Item> items);
-    const Item &itemAt(int row) const { return m_items.at(row); }
-    const QList<Item> &items() const { return m_items; }
+    void setRows(std::shared_ptr<const CatalogueIndex> index, std::vector<int> positions);
+    const Item &itemAt(int row) const
+    {
+        return m_index ? m_index->items().at(m_positions[size_t(row)]) : m_items.at(row);
+    }
+    QList<Item> items() const;
 
 private:
     QList<Item> m_items;
+    std::shared_ptr<const CatalogueIndex> m_index;
+    std::vector<int> m_positions;
 };
 
 // Paints one item card: picture (or placeholder), stock pill, name and price. A card is drawn once

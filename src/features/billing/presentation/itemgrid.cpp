@@ -195,7 +195,10 @@ void ItemGrid::applyFilter()
     }
     // The whole category is searched in memory; until the catalogue is read, the listed rows are.
     if (const auto index = m_catalogue->index()) {
-        m_model->setItems(index->search(text, m_categoryId, CatalogueLists::itemLimit));
+        if (m_categoryId)
+            m_model->setItems(index->search(text, m_categoryId, CatalogueLists::itemLimit));
+        else
+            m_model->setRows(index, index->match(text.toLower(), CatalogueLists::itemLimit));
         showPane();
         return;
     }
