@@ -110,29 +110,30 @@ void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const Item &item = model->itemAt(index.row());
     const QPixmap picture = m_pictures->picture(item.imagePath.value_or(QString()));
     const bool current = option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected;
-    if (current) {
-        paintCard(p, QRectF(option.rect), item, picture, true);
-        return;
-    }
+    // The current card (with its focus ring) is kept apart from the plain one.
+    const qint64 key = item.id * 2 + (current ? 1 : 0);
     const QSize size = option.rect.size();
+    // Room for the focus ring's outer edge, which falls half a pixel outside the card.
+    constexpr int margin = 1;
     const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    const Drawn *drawn = m_drawn.object(item.id);
+    const Drawn *drawn = m_drawn.object(key);
     if (!drawn || drawn->size != size || drawn->ratio != ratio || drawn->picture != picture.cacheKey() ||
         !(drawn->item == item)) {
-        auto fresh = std::make_unique<Drawn>(Drawn{item, size, ratio, picture.cacheKey(), QPixmap(size * ratio)});
+        auto fresh = std::make_unique<Drawn>(
+            Drawn{item, size, ratio, picture.cacheKey(), QPixmap((size + QSize(2, 2) * margin) * ratio)});
         fresh->pixmap.setDevicePixelRatio(ratio);
         fresh->pixmap.fill(Qt::transparent);
         {
             QPainter into(&fresh->pixmap);
-            paintCard(&into, QRectF(QPointF(0, 0), QSizeF(size)), item, picture, false);
+            paintCard(&into, QRectF(QPointF(margin, margin), QSizeF(size)), item, picture, current);
         }
         const QPixmap pixmap = fresh->pixmap;
         const qsizetype bytes = qsizetype(pixmap.width()) * pixmap.height() * 4;
-        m_drawn.insert(item.id, fresh.release(), bytes);
-        p->drawPixmap(option.rect.topLeft(), pixmap);
+        m_drawn.insert(key, fresh.release(), bytes);
+        p->drawPixmap(option.rect.topLeft() - QPoint(margin, margin), pixmap);
         return;
     }
-    p->drawPixmap(option.rect.topLeft(), drawn->pixmap);
+    p->drawPixmap(option.rect.topLeft() - QPoint(margin, margin), drawn->pixmap);
 }
 
 void ItemCardDelegate::paintCard(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture,

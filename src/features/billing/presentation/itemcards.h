@@ -41,7 +41,7 @@ private:
 
 // Paints one item card: picture (or placeholder), stock pill, name and price. A card is drawn once
 // into a picture of its own and kept while its item, size and look stay the same, so a key that
-// brings back cards already seen only copies them; the current card is drawn afresh.
+// brings back cards already seen only copies them.
 class ItemCardDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -66,7 +66,8 @@ private:
     void paintCard(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture, bool current) const;
 
     ItemCardPictures *m_pictures;
-    // By item id; bounded in bytes so a long session over a large catalogue keeps a few screens' worth.
+    // By item id and whether the card is the current one; bounded in bytes so a long session over a
+    // large catalogue keeps a few screens' worth.
     mutable QCache<qint64, Drawn> m_drawn{48 * 1024 * 1024};
     QSize m_cardSize{160, 222};
     bool m_dark = false;
