@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "core/widgets/apptheme.h"
@@ -46,11 +47,30 @@ QVariant ItemGridModel::data(const QModelIndex &index, int role) const
     }
 }
 
+bool ItemGridModel::showsNow(qsizetype count, const std::function<const Item &(qsizetype)> &row) const
+{
+    if (count != rowCount())
+        return false;
+    for (qsizetype i = 0; i < count; ++i)
+        if (!(row(i) == itemAt(int(i))))
+            return false;
+    return true;
+}
+
 void ItemGridModel::setItems(QList<Item> items)
 {
-    // Keys that leave the answer as it was (the first rows of a broad search) cost no new layout.
-    if (!m_index && items == m_items)
+    // Keys that leave the answer as it was (the first rows of a broad search) cost no new layout
+    // and keep the current card, whichever way the rows are held.
+    const bool same =
+        !m_index ? items == m_items : showsNow(items.size(), [&](qsizetype i) -> const Item & { return items.at(i); });
+    if (same && !m_index)
         return;
+    if (same) {
+        m_items = std::move(items);
+        m_index.reset();
+        m_positions.clear();
+        return;
+    }
     beginResetModel();
     m_items = std::move(items);
     m_index.reset();
@@ -60,13 +80,16 @@ void ItemGridModel::setItems(QList<Item> items)
 
 void ItemGridModel::setRows(std::shared_ptr<const CatalogueIndex> index, std::vector<int> positions)
 {
-    // A new index whose rows read the same here (a write to items not shown) costs no new layout
-    // either, and keeps the current card.
-    bool same = index && m_index && positions == m_positions;
-    for (size_t i = 0; same && index != m_index && i < positions.size(); ++i)
-        same = index->items().at(positions[i]) == m_index->items().at(positions[i]);
+    // Rows that read as the ones shown (the listed items again, or a new index after a write to
+    // items not shown) cost no new layout either, and keep the current card.
+    const bool same = index && ((index == m_index && positions == m_positions) ||
+                                showsNow(qsizetype(positions.size()), [&](qsizetype i) -> const Item & {
+                                    return index->items().at(positions[size_t(i)]);
+                                }));
     if (same) {
+        m_items.clear();
         m_index = std::move(index);
+        m_positions = std::move(positions);
         return;
     }
     beginResetModel();

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     QList<Item> items() const;
 
 private:
+    // Whether `count` rows read by `row` are the rows shown now.
+    bool showsNow(qsizetype count, const std::function<const Item &(qsizetype)> &row) const;
+
     QList<Item> m_items;
     std::shared_ptr<const CatalogueIndex> m_index;
     std::vector<int> m_positions;
