@@ -142,14 +142,18 @@ void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const Drawn *drawn = m_drawn.object(key);
     if (!drawn || drawn->size != size || drawn->ratio != ratio || drawn->picture != picture.cacheKey() ||
         !(drawn->item == item)) {
-        auto fresh = std::make_unique<Drawn>(
-            Drawn{item, size, ratio, picture.cacheKey(), QPixmap((size + QSize(2, 2) * margin) * ratio)});
-        fresh->pixmap.setDevicePixelRatio(ratio);
-        fresh->pixmap.fill(Qt::transparent);
+        const QSize pixels = (size + QSize(2, 2) * margin) * ratio;
+        if (m_scratch.size() != pixels || m_scratch.devicePixelRatio() != ratio) {
+            m_scratch = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_scratch.setDevicePixelRatio(ratio);
+        }
+        m_scratch.fill(Qt::transparent);
         {
-            QPainter into(&fresh->pixmap);
+            QPainter into(&m_scratch);
             paintCard(&into, QRectF(QPointF(margin, margin), QSizeF(size)), item, picture, current);
         }
+        auto fresh =
+            std::make_unique<Drawn>(Drawn{item, size, ratio, picture.cacheKey(), QPixmap::fromImage(m_scratch)});
         const QPixmap pixmap = fresh->pixmap;
         const qsizetype bytes = qsizetype(pixmap.width()) * pixmap.height() * 4;
         m_drawn.insert(key, fresh.release(), bytes);

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QCache>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -73,6 +74,8 @@ private:
     // By item id and whether the card is the current one; bounded in bytes so a long session over a
     // large catalogue keeps a few screens' worth.
     mutable QCache<qint64, Drawn> m_drawn{48 * 1024 * 1024};
+    // New cards are drawn here first: its painting engine is made once, not for every card.
+    mutable QImage m_scratch;
     QSize m_cardSize{160, 222};
     bool m_dark = false;
     bool m_showStock = true;
