@@ -130,6 +130,9 @@ void typeAndErase(benchmark::State &state, BillingMode mode, const QString &quer
     double totalMs = 0;
     double answerMs = 0;
     qint64 keys = 0;
+    // The first pass shows every card for the first time; later passes bring back cards already seen.
+    double firstPassMs = 0;
+    bool firstPass = true;
     for (auto _ : state) {
         for (const QString &text : texts) {
             QElapsedTimer one;
@@ -142,10 +145,14 @@ void typeAndErase(benchmark::State &state, BillingMode mode, const QString &quer
             const double ms = one.nsecsElapsed() / 1e6;
             worstMs = std::max(worstMs, ms);
             totalMs += ms;
+            if (firstPass)
+                firstPassMs += ms;
             ++keys;
         }
+        firstPass = false;
     }
     state.counters["per_key_ms"] = totalMs / double(keys);
+    state.counters["first_pass_per_key_ms"] = firstPassMs / double(texts.size());
     state.counters["answer_ms"] = answerMs / double(keys);
     state.counters["worst_ms"] = worstMs;
     state.counters["items"] = double(LargeShop::fromEnvironment().items);

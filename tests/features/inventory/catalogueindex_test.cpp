@@ -70,7 +70,9 @@ TEST_F(SearchCatalogue, EverySearchAgreesWithTheQueryItReplaces)
 {
     const auto catalogue = index();
     const QString texts[] = {u""_s, u"tea"_s, u"TEA"_s, u" tea"_s, u"tea "_s, u"t"_s,  u"%"_s, u"_"_s,
-                             u"p_"_s, u"12"_s, u"l 2"_s, u"çay"_s, u"-"_s,   u"zzz"_s, u"a"_s};
+                             u"p_"_s, u"12"_s, u"l 2"_s, u"çay"_s, u"-"_s,   u"zzz"_s, u"a"_s,
+                             // longer texts, and one that would run from a name into its code
+                             u"Masala Tea"_s, u"tea-free"_s, u"masala tea\nt-1"_s};
     const std::optional<qint64> categories[] = {std::nullopt, drinks, snacks, qint64(999)};
     for (const QString &text : texts) {
         const std::string at = "\"" + text.toStdString() + "\"";

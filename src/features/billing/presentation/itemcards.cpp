@@ -4,6 +4,8 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "core/widgets/apptheme.h"
 #include "features/billing/presentation/itemcardpictures.h"
@@ -13,14 +15,27 @@ using namespace Qt::Literals::StringLiterals;
 
 int ItemGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    if (parent.isValid())
+        return 0;
+    return m_index ? int(m_positions.size()) : int(m_items.size());
+}
+
+QList<Item> ItemGridModel::items() const
+{
+    if (!m_index)
+        return m_items;
+    QList<Item> items;
+    items.reserve(qsizetype(m_positions.size()));
+    for (int position : m_positions)
+        items.append(m_index->items().at(position));
+    return items;
 }
 
 QVariant ItemGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_items.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Item &item = m_items.at(index.row());
+    const Item &item = itemAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -32,13 +47,55 @@ QVariant ItemGridModel::data(const QModelIndex &index, int role) const
     }
 }
 
+bool ItemGridModel::showsNow(qsizetype count, const std::function<const Item &(qsizetype)> &row) const
+{
+    if (count != rowCount())
+        return false;
+    for (qsizetype i = 0; i < count; ++i)
+        if (!(row(i) == itemAt(int(i))))
+            return false;
+    return true;
+}
+
 void ItemGridModel::setItems(QList<Item> items)
 {
-    // Keys that leave the answer as it was (the first rows of a broad search) cost no new layout.
-    if (items == m_items)
+    // Keys that leave the answer as it was (the first rows of a broad search) cost no new layout
+    // and keep the current card, whichever way the rows are held.
+    const bool same =
+        !m_index ? items == m_items : showsNow(items.size(), [&](qsizetype i) -> const Item & { return items.at(i); });
+    if (same && !m_index)
         return;
+    if (same) {
+        m_items = std::move(items);
+        m_index.reset();
+        m_positions.clear();
+        return;
+    }
     beginResetModel();
     m_items = std::move(items);
+    m_index.reset();
+    m_positions.clear();
+    endResetModel();
+}
+
+void ItemGridModel::setRows(std::shared_ptr<const CatalogueIndex> index, std::vector<int> positions)
+{
+    // Rows that read as the ones shown (the listed items again, or a new index after a write to
+    // items not shown) cost no new layout either, and keep the current card.
+    const bool same = index && ((index == m_index && positions == m_positions) ||
+                                showsNow(qsizetype(positions.size()), [&](qsizetype i) -> const Item & {
+                                    return index->items().at(positions[size_t(i)]);
+                                }));
+    if (same) {
+        m_items.clear();
+        m_index = std::move(index);
+        m_positions = std::move(positions);
+        return;
+    }
+    beginResetModel();
+    m_items.clear();
+    m_index = std::move(index);
+    m_positions = std::move(positions);
     endResetModel();
 }
 
@@ -52,6 +109,15 @@ void ItemCardDelegate::setLook(bool dark, bool showStock, CurrencyFormatter form
     m_dark = dark;
     m_showStock = showStock;
     m_formatter = std::move(formatter);
+    m_drawn.clear();
+}
+
+void ItemCardDelegate::setCardSize(QSize size)
+{
+    if (size == m_cardSize)
+        return;
+    m_cardSize = size;
+    m_drawn.clear();
 }
 
 QSize ItemCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -65,14 +131,48 @@ void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     if (!model)
         return;
     const Item &item = model->itemAt(index.row());
+    const QPixmap picture = m_pictures->picture(item.imagePath.value_or(QString()));
+    const bool current = option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected;
+    // The current card (with its focus ring) is kept apart from the plain one.
+    const qint64 key = item.id * 2 + (current ? 1 : 0);
+    const QSize size = option.rect.size();
+    // Room for the focus ring's outer edge, which falls half a pixel outside the card.
+    constexpr int margin = 1;
+    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const Drawn *drawn = m_drawn.object(key);
+    if (!drawn || drawn->size != size || drawn->ratio != ratio || drawn->picture != picture.cacheKey() ||
+        !(drawn->item == item)) {
+        const QSize pixels = (size + QSize(2, 2) * margin) * ratio;
+        if (m_scratch.size() != pixels || m_scratch.devicePixelRatio() != ratio) {
+            m_scratch = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_scratch.setDevicePixelRatio(ratio);
+        }
+        m_scratch.fill(Qt::transparent);
+        {
+            QPainter into(&m_scratch);
+            paintCard(&into, QRectF(QPointF(margin, margin), QSizeF(size)), item, picture, current);
+        }
+        auto fresh =
+            std::make_unique<Drawn>(Drawn{item, size, ratio, picture.cacheKey(), QPixmap::fromImage(m_scratch)});
+        const QPixmap pixmap = fresh->pixmap;
+        const qsizetype bytes = qsizetype(pixmap.width()) * pixmap.height() * 4;
+        m_drawn.insert(key, fresh.release(), bytes);
+        p->drawPixmap(option.rect.topLeft() - QPoint(margin, margin), pixmap);
+        return;
+    }
+    p->drawPixmap(option.rect.topLeft() - QPoint(margin, margin), drawn->pixmap);
+}
+
+void ItemCardDelegate::paintCard(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture,
+                                 bool current) const
+{
     const AppColors colors = AppTheme::colors(m_dark);
-    const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF card = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
     outline.addRoundedRect(card, 10, 10);
     p->fillPath(outline, colors.surface);
-    const bool current = option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected;
     p->setPen(QPen(current ? colors.primary : colors.cardBorder, current ? 2 : 1));
     p->drawPath(outline);
 
@@ -80,7 +180,6 @@ void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const QRectF pictureRect(card.left() + 6, card.top() + 6, card.width() - 12, pictureHeight - 6);
     QPainterPath pictureClip;
     pictureClip.addRoundedRect(pictureRect, 6, 6);
-    const QPixmap picture = m_pictures->picture(item.imagePath.value_or(QString()));
     if (!picture.isNull()) {
         p->save();
         p->setClipPath(pictureClip);

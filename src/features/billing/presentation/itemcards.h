@@ -1,15 +1,24 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QCache>
+#include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QStyledItemDelegate>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "core/database/records.h"
 #include "core/state/currency.h"
+#include "features/inventory/domain/catalogueindex.h"
 
 class ItemCardPictures;
 
 // The items a grid shows, one row per card; replaced whole when the list or the search changes.
+// A search answer is held as positions in the catalogue index, so a key copies no items.
 class ItemGridModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -19,14 +28,25 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     void setItems(QList<Item> items);
-    const Item &itemAt(int row) const { return m_items.at(row); }
-    const QList<Item> &items() const { return m_items; }
+    void setRows(std::shared_ptr<const CatalogueIndex> index, std::vector<int> positions);
+    const Item &itemAt(int row) const
+    {
+        return m_index ? m_index->items().at(m_positions[size_t(row)]) : m_items.at(row);
+    }
+    QList<Item> items() const;
 
 private:
+    // Whether `count` rows read by `row` are the rows shown now.
+    bool showsNow(qsizetype count, const std::function<const Item &(qsizetype)> &row) const;
+
     QList<Item> m_items;
+    std::shared_ptr<const CatalogueIndex> m_index;
+    std::vector<int> m_positions;
 };
 
-// Paints one item card: picture (or placeholder), stock pill, name and price.
+// Paints one item card: picture (or placeholder), stock pill, name and price. A card is drawn once
+// into a picture of its own and kept while its item, size and look stay the same, so a key that
+// brings back cards already seen only copies them.
 class ItemCardDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -34,11 +54,28 @@ public:
     ItemCardDelegate(ItemCardPictures *pictures, QObject *parent);
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void setCardSize(QSize size) { m_cardSize = size; }
+    QSize cardSize() const { return m_cardSize; }
+    void setCardSize(QSize size);
     void setLook(bool dark, bool showStock, CurrencyFormatter formatter);
 
 private:
+    // A card drawn for one state of its item; stale once any of these differ.
+    struct Drawn
+    {
+        Item item;
+        QSize size;
+        qreal ratio = 1;
+        qint64 picture = 0;
+        QPixmap pixmap;
+    };
+    void paintCard(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture, bool current) const;
+
     ItemCardPictures *m_pictures;
+    // By item id and whether the card is the current one; bounded in bytes so a long session over a
+    // large catalogue keeps a few screens' worth.
+    mutable QCache<qint64, Drawn> m_drawn{48 * 1024 * 1024};
+    // New cards are drawn here first: its painting engine is made once, not for every card.
+    mutable QImage m_scratch;
     QSize m_cardSize{160, 222};
     bool m_dark = false;
     bool m_showStock = true;

@@ -195,7 +195,10 @@ void ItemGrid::applyFilter()
     }
     // The whole category is searched in memory; until the catalogue is read, the listed rows are.
     if (const auto index = m_catalogue->index()) {
-        m_model->setItems(index->search(text, m_categoryId, CatalogueLists::itemLimit));
+        if (m_categoryId)
+            m_model->setItems(index->search(text, m_categoryId, CatalogueLists::itemLimit));
+        else
+            m_model->setRows(index, index->match(text.toLower(), CatalogueLists::itemLimit));
         showPane();
         return;
     }
@@ -239,8 +242,12 @@ void ItemGrid::layoutCards()
     const int columns = std::max(1, int(std::ceil(double(available + gap) / double(maxWidth + gap))));
     const int width = std::max(40, (available - (columns - 1) * gap) / columns - 1);
     const QSize card(width - gap, int((width - gap) / ratio));
+    const QSize grid(width, card.height() + gap);
+    // Setting either again lays every row out anew, even unchanged: only a new width does that.
+    if (card == m_delegate->cardSize() && grid == m_view->gridSize())
+        return;
     m_delegate->setCardSize(card);
-    m_view->setGridSize(QSize(width, card.height() + gap));
+    m_view->setGridSize(grid);
 }
 
 bool ItemGrid::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #include "features/inventory/domain/catalogueindex.h"
 
 #include <QSet>
+#include <QStringMatcher>
 
 #include <algorithm>
 
@@ -12,6 +13,12 @@ struct CatalogueIndex::Names
     QHash<qint64, int> byId;
     // Positions in the products table's order: category, position, id.
     std::vector<int> grouped;
+    // The folded names and codes one after the other (name, a line break, code, a line break for
+    // each item), so that a search reads one block of memory instead of 400,000 small strings.
+    // starts[i] is where item i's name begins (starts[n] is the end), codeStarts[i] its code.
+    QString folded;
+    std::vector<qsizetype> starts;
+    std::vector<qsizetype> codeStarts;
 };
 
 namespace {
@@ -71,6 +78,21 @@ std::shared_ptr<const CatalogueIndex::Names> CatalogueIndex::fold(const QList<It
                 it.value() = i;
         }
     }
+    qsizetype length = 0;
+    for (int i = 0; i < n; ++i)
+        length += names->lowerNames[size_t(i)].size() + names->lowerCodes[size_t(i)].size() + 2;
+    names->folded.reserve(length);
+    names->starts.reserve(size_t(n) + 1);
+    names->codeStarts.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        names->starts.push_back(names->folded.size());
+        names->folded += names->lowerNames[size_t(i)];
+        names->folded += QChar(u'\n');
+        names->codeStarts.push_back(names->folded.size());
+        names->folded += names->lowerCodes[size_t(i)];
+        names->folded += QChar(u'\n');
+    }
+    names->starts.push_back(names->folded.size());
     names->grouped.resize(size_t(n));
     for (int i = 0; i < n; ++i)
         names->grouped[size_t(i)] = i;
@@ -113,11 +135,31 @@ std::vector<int> CatalogueIndex::match(const QString &lowerQuery, int limit) con
 {
     std::vector<int> found;
     const int n = int(m_items.size());
-    for (int i = 0; i < n; ++i) {
-        if (matchesAt(i, lowerQuery)) {
+    if (lowerQuery.isEmpty()) {
+        for (int i = 0; i < n && (limit < 0 || int(found.size()) < limit); ++i)
             found.push_back(i);
-            if (limit >= 0 && int(found.size()) >= limit)
-                break;
+        return found;
+    }
+    const Names &names = *m_names;
+    const QStringView text(names.folded);
+    // A longer text is sought with one skip table for the whole search; a short one needs none.
+    const QStringMatcher matcher(lowerQuery);
+    const bool skipTable = lowerQuery.size() > 5;
+    qsizetype from = 0;
+    int item = 0;
+    while (limit < 0 || int(found.size()) < limit) {
+        const qsizetype hit = skipTable ? matcher.indexIn(text, from) : text.indexOf(lowerQuery, from);
+        if (hit < 0)
+            break;
+        item = int(std::upper_bound(names.starts.begin() + item, names.starts.end(), hit) - names.starts.begin()) - 1;
+        const qsizetype end = hit + lowerQuery.size();
+        const qsizetype codeAt = names.codeStarts[size_t(item)];
+        // Within the name, or within the code; a hit that runs on into the next field is none.
+        if (end < codeAt || (hit >= codeAt && end < names.starts[size_t(item) + 1])) {
+            found.push_back(item);
+            from = names.starts[size_t(item) + 1];
+        } else {
+            from = hit + 1;
         }
     }
     return found;
@@ -128,6 +170,13 @@ QList<Item> CatalogueIndex::search(const QString &text, std::optional<qint64> ca
 {
     const QString needle = text.toLower();
     QList<Item> found;
+    if (limit <= 0)
+        return found;
+    if (order == Order::Position && !categoryId) {
+        for (int position : match(needle, limit))
+            found.append(m_items.at(position));
+        return found;
+    }
     const int n = int(m_items.size());
     for (int k = 0; k < n && found.size() < limit; ++k) {
         const int i = order == Order::Grouped ? m_names->grouped[size_t(k)] : k;

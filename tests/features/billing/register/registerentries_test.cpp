@@ -14,6 +14,7 @@
 #include "features/billing/presentation/quickentryview.h"
 #include "features/billing/presentation/scannerview.h"
 #include "features/inventory/data/catalogueproviders.h"
+#include "features/inventory/domain/cataloguesearch.h"
 #include "screenworld.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -295,6 +296,41 @@ TEST(ItemGridSearch, CaseCodeTrailingBlankAndTheWholeCategory)
     QTest::keyClicks(search, u"saff"_s);
     ASSERT_TRUE(pollUntil([&] { return grid->model()->rowCount() == 1; }));
     EXPECT_EQ(grid->model()->itemAt(0).name, u"Saffron"_s);
+}
+
+// While a search is shown, a write to an item not shown leaves the answer and the current card as
+// they are; a write to a shown item shows on its card at once.
+TEST(ItemGridSearch, WritesWhileASearchIsShown)
+{
+    ScreenWorld w({}, false);
+    const Item tea = w.addItem(u"Tea"_s, 10, {.stock = 5});
+    const Item green = w.addItem(u"Green Tea"_s, 12, {.stock = 5});
+    const Item bread = w.addItem(u"Bread"_s, 25, {.stock = 5});
+    ItemGrid *grid = w.find<ItemGrid>(u"itemGrid"_s);
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(pollUntil([&] { return grid->model()->rowCount() == 3; }));
+    auto catalogue = w.container().read(catalogueSearchProvider);
+    ASSERT_TRUE(pollUntil([&] { return catalogue->index() && !catalogue->isBusy(); }));
+    QTest::keyClicks(w.find<QLineEdit>(u"itemGridSearch"_s), u"tea"_s);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    grid->view()->setCurrentIndex(grid->model()->index(1));
+
+    const auto setStock = [&](qint64 id, qint64 stock) {
+        const auto before = catalogue->index();
+        await(w.db->run([id, stock](Connection &c) {
+            ItemsCompanion change;
+            change.stockQty = ColumnValue<qint64>(stock);
+            c.items().update(change, Where::byId(id));
+        }));
+        return pollUntil([&] { return catalogue->index() != before && !catalogue->isBusy(); });
+    };
+    ASSERT_TRUE(setStock(bread.id, 4));
+    processEvents();
+    EXPECT_EQ(grid->view()->currentIndex().row(), 1);
+    ASSERT_TRUE(setStock(green.id, 3));
+    ASSERT_TRUE(pollUntil([&] { return grid->model()->itemAt(1).stockQty == 3; }));
+    EXPECT_EQ(grid->model()->itemAt(0).id, tea.id);
+    EXPECT_EQ(grid->model()->itemAt(1).id, green.id);
 }
 
 TEST(CartDialogs, QuantityAndPriceEntries)

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
+#include <functional>
+
+#include "features/billing/presentation/itemcardpictures.h"
+#include "features/billing/presentation/itemcards.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QSize cardSize(150, 210);
+
+QImage drawCard(ItemCardDelegate &delegate, const ItemGridModel &model, bool current = false)
+{
+    QImage image(cardSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(0, 0), cardSize);
+    option.state = current ? QStyle::State_Selected : QStyle::State_None;
+    delegate.paint(&painter, option, model.index(0));
+    return image;
+}
+
+// Pixels that differ by more than anti-aliasing's rounding.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 ||
+                std::abs(qBlue(p) - qBlue(q)) > 2)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+// A card is kept once drawn: whatever its item or the look changes, it must show what a card drawn
+// for the first time shows, never the kept picture.
+TEST(ItemGridCards, AKeptCardFollowsItsItemAndTheLook)
+{
+    ItemCardPictures pictures(QSize(160, 130));
+    ItemGridModel model;
+    ItemCardDelegate kept(&pictures, nullptr);
+    kept.setCardSize(cardSize);
+    Item tea;
+    tea.id = 7;
+    tea.name = u"Assam Tea Leaves Premium Blend"_s;
+    tea.price = 120;
+    tea.stockQty = 12;
+    model.setItems({tea});
+    const QImage before = drawCard(kept, model);
+    ASSERT_EQ(differingPixels(drawCard(kept, model), before), 0);
+
+    const struct
+    {
+        const char *change;
+        std::function<void(Item &)> apply;
+    } cases[] = {
+        {"stock sold out", [](Item &i) { i.stockQty = 0; }},
+        {"stock unlimited", [](Item &i) { i.unlimitedStock = true; }},
+        {"price", [](Item &i) { i.price = 99.5; }},
+        {"name", [](Item &i) { i.name = u"Green Tea"_s; }},
+    };
+    for (const auto &c : cases) {
+        Item changed = tea;
+        c.apply(changed);
+        model.setItems({changed});
+        ItemCardDelegate fresh(&pictures, nullptr);
+        fresh.setCardSize(cardSize);
+        const QImage shown = drawCard(kept, model);
+        EXPECT_EQ(differingPixels(shown, drawCard(fresh, model)), 0) << c.change;
+        EXPECT_GT(differingPixels(shown, before), 0) << c.change;
+    }
+
+    // Dark, without the stock pill, in another currency; then at another size.
+    model.setItems({tea});
+    CurrencyFormatter rupees;
+    rupees.symbol = u"₹"_s;
+    kept.setLook(true, false, rupees);
+    ItemCardDelegate fresh(&pictures, nullptr);
+    fresh.setCardSize(cardSize);
+    fresh.setLook(true, false, rupees);
+    EXPECT_EQ(differingPixels(drawCard(kept, model), drawCard(fresh, model)), 0);
+    EXPECT_GT(differingPixels(drawCard(kept, model), before), 0);
+    kept.setCardSize(QSize(120, 170));
+    fresh.setCardSize(QSize(120, 170));
+    EXPECT_EQ(differingPixels(drawCard(kept, model), drawCard(fresh, model)), 0);
+
+    // The current card keeps its focus ring.
+    EXPECT_GT(differingPixels(drawCard(kept, model, true), drawCard(kept, model)), 0);
+}
