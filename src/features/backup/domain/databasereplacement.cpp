@@ -271,7 +271,11 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
                        {u"staging"_s, set.stagingRoot},
                        {u"items"_s, itemsToJson(items)},
                        {u"preferences"_s, previousPrefs}};
-    if (!writeMarker(markerPath, marker)) {
+    // The marker is saved with a disk sync: on a pool thread, not the UI thread.
+    auto saveSwapping = [markerPath, marker] { return writeMarker(markerPath, marker); };
+    QFuture<bool> swappingSaved = QtConcurrent::run(std::move(saveSwapping));
+    const bool markerWritten = co_await swappingSaved;
+    if (!markerWritten) {
         QDir(asideDir).removeRecursively();
         throw BackupException(u"Could not prepare the restore in "_s + m_documents);
     }
@@ -325,7 +329,9 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
     }
 
     marker[u"phase"_s] = u"done"_s;
-    writeMarker(markerPath, marker);
+    auto saveDone = [markerPath, marker] { writeMarker(markerPath, marker); };
+    QFuture<void> doneSaved = QtConcurrent::run(std::move(saveDone));
+    co_await doneSaved;
     // The set-aside database is as large as the shop: removed off the UI thread, in slices, so a
     // sale made right after the restore does not wait for its blocks to be freed.
     auto removeAside = [asideDir] { removeScratchFolder(asideDir); };
