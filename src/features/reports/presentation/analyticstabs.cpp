@@ -8,10 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorotimer.h>
-
 #include <algorithm>
-#include <chrono>
 #include <optional>
 
 #include "core/database/appdatabase.h"
@@ -33,28 +30,31 @@ template <class T, class Show>
 QCoro::Task<> runCard(QPointer<AnalyticsTabs> self, AnalyticsTabs::Slot *slot, QString key, QCoro::Task<T> task,
                       Show show, std::shared_ptr<AppDatabase> keepDb)
 {
-    std::optional<T> value;
+    auto value = std::make_shared<std::optional<T>>();
     QString error;
     try {
         T result = co_await std::move(task);
-        value.emplace(std::move(result));
+        value->emplace(std::move(result));
     } catch (...) {
         error = AppLog::describe(std::current_exception());
     }
     keepDb.reset();
-    // Cards that land together each show in a turn of their own, so the layout and painting of
-    // one runs before the next is built.
-    const std::chrono::milliseconds nextTurn(0);
-    co_await QCoro::sleepFor(nextTurn);
     // A newer load owns the card now (or the screen is gone): this result is stale.
     if (!self || slot->key != key)
         co_return;
-    ReportWidgets::clearLayout(slot->layout);
-    if (value)
-        show(*value);
-    else
-        slot->layout->addWidget(ReportWidgets::centredText(u"Error: "_s + error, slot->host, ReportWidgets::errorRed));
-    emit self->cardLoaded(key);
+    self->showInTurn([self, slot, key, value, error, show] {
+        if (slot->key != key)
+            return;
+        ReportWidgets::clearLayout(slot->layout);
+        if (*value)
+            show(**value);
+        else
+            slot->layout->addWidget(
+                ReportWidgets::centredText(u"Error: "_s + error, slot->host, ReportWidgets::errorRed));
+        // The card may take its new height now that its figures are in.
+        slot->host->setMinimumHeight(0);
+        emit self->cardLoaded(key);
+    });
 }
 
 } // namespace
@@ -64,6 +64,9 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
     setObjectName(u"reportsTabs"_s);
     setUsesScrollButtons(true);
     setDocumentMode(true);
+    m_stepTimer.setSingleShot(true);
+    m_stepTimer.setInterval(0);
+    connect(&m_stepTimer, &QTimer::timeout, this, &AnalyticsTabs::runStep);
 
     // Overview & Sales.
     QVBoxLayout *overview = AnalyticsCards::scrollPage(this, u"Overview & Sales"_s, u"overviewTab"_s);
@@ -127,12 +130,39 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
 
 AnalyticsTabs::~AnalyticsTabs() = default;
 
+void AnalyticsTabs::showInTurn(std::function<void()> step)
+{
+    m_steps.enqueue(std::move(step));
+    if (!m_stepTimer.isActive())
+        m_stepTimer.start();
+}
+
+void AnalyticsTabs::runStep()
+{
+    if (m_steps.isEmpty())
+        return;
+    const std::function<void()> step = m_steps.dequeue();
+    step();
+    // The next step waits for a later turn, after the paints and input this one caused.
+    if (!m_steps.isEmpty())
+        m_stepTimer.start();
+}
+
+void AnalyticsTabs::waitIn(Slot &slot)
+{
+    // The card keeps the height it had while the new figures load, so the page under it does not
+    // move up and back down again (each a layout and a repaint of the whole page).
+    if (slot.host->isVisible())
+        slot.host->setMinimumHeight(slot.host->height());
+    ReportWidgets::clearLayout(slot.layout);
+    slot.layout->addWidget(ReportWidgets::waiting(slot.host), 0, Qt::AlignTop);
+}
+
 template <class T, class Show>
 void AnalyticsTabs::start(Slot &slot, const QString &prefix, QCoro::Task<T> task, Show show)
 {
     slot.key = prefix + m_load.cacheKey;
-    ReportWidgets::clearLayout(slot.layout);
-    slot.layout->addWidget(ReportWidgets::waiting(slot.host));
+    waitIn(slot);
     runCard<T>(this, &slot, slot.key, std::move(task), std::move(show), m_db);
 }
 
@@ -240,9 +270,8 @@ void AnalyticsTabs::startCategories()
     // One read feeds the table, the ring and the legend; each keeps its own key.
     m_catPie.key = u"cat-pie-"_s + l.cacheKey;
     m_catLegend.key = u"cat-legend-"_s + l.cacheKey;
-    ReportWidgets::clearLayout(m_catPie.layout);
+    waitIn(m_catPie);
     ReportWidgets::clearLayout(m_catLegend.layout);
-    m_catPie.layout->addWidget(ReportWidgets::waiting(m_catPie.host));
     start(m_catTable, u"cat-table-"_s, BillStorageQueries::categoryWiseSales(db, l.from, l.to),
           [this, l](const QList<QVariantMap> &rows) {
               // Table.
@@ -262,7 +291,7 @@ void AnalyticsTabs::startCategories()
               }
               // The ring and then the legend in turns of their own (a chart is costly to build), when
               // their keys are still this load's.
-              QTimer::singleShot(0, this, [this, l, rows] {
+              showInTurn([this, l, rows] {
                   if (m_catPie.key != u"cat-pie-"_s + l.cacheKey)
                       return;
                   ReportWidgets::clearLayout(m_catPie.layout);
@@ -271,9 +300,10 @@ void AnalyticsTabs::startCategories()
                   } else {
                       m_catPie.layout->addWidget(AnalyticsCards::categoryRing(rows, l.dark, m_catPie.host));
                   }
+                  m_catPie.host->setMinimumHeight(0);
                   emit cardLoaded(m_catPie.key);
               });
-              QTimer::singleShot(0, this, [this, l, rows] {
+              showInTurn([this, l, rows] {
                   if (m_catLegend.key != u"cat-legend-"_s + l.cacheKey)
                       return;
                   ReportWidgets::clearLayout(m_catLegend.layout);

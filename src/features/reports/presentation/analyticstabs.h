@@ -2,11 +2,14 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QQueue>
 #include <QString>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 
 #include "features/reports/domain/reportdates.h"
@@ -41,12 +44,18 @@ public:
 
     // One card's place on a tab; public for the loader.
     using Slot = AnalyticsCardSlot;
+    // Runs a landed card's building in an event-loop turn of its own, after the steps queued
+    // before it, each in a later turn than the one before.
+    void showInTurn(std::function<void()> step);
 
 signals:
     // A card showed the result (or the failure) of the load under this key.
     void cardLoaded(const QString &key);
 
 private:
+    void runStep();
+    // A card's waiting state in its old height.
+    void waitIn(Slot &slot);
     void startOverview();
     void startCategories();
     void startTaxes();
@@ -59,4 +68,6 @@ private:
     Slot m_summary, m_dailySales, m_bills, m_catTable, m_catPie, m_catLegend, m_hsn, m_inventory, m_payments,
         m_topItems;
     class QLabel *m_chartRangeLabel = nullptr;
+    QQueue<std::function<void()>> m_steps;
+    QTimer m_stepTimer;
 };
