@@ -14,9 +14,12 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "app/screendeps.h"
 #include "appentry.h"
@@ -256,7 +259,33 @@ void DashboardToData(benchmark::State &state)
     }
 }
 
-// From choosing a range to the overview cards shown, and to every card shown; the longest the
+// Notes the first paint of a widget after it is armed: a card's figures on screen as the window
+// paints them itself, not a forced render of the whole window.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    void arm()
+    {
+        m_armed = true;
+        m_painted = false;
+    }
+    bool painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (m_armed && event->type() == QEvent::Paint)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    bool m_armed = false;
+    bool m_painted = false;
+};
+
+// From choosing a range to the overview cards painted, and to every card shown; the longest the
 // UI thread was busy in one go while the loads ran.
 void ReportsRange(benchmark::State &state)
 {
@@ -290,10 +319,24 @@ void ReportsRange(benchmark::State &state)
     }
     double overviewMs = 0, allMs = 0, worstStallMs = 0;
     int runs = 0;
+    std::map<QString, std::unique_ptr<PaintWatch>> overviewCards;
+    for (const char *name : {"summaryCard", "dailySalesBody", "transactionsBody"})
+        overviewCards[QLatin1String(name)] =
+            std::make_unique<PaintWatch>(screen.findChild<QWidget *>(QLatin1String(name)));
+    std::vector<double> stalls;
     for (auto _ : state) {
         QStringList loaded;
-        auto c =
-            QObject::connect(&screen, &ReportsScreen::cardLoaded, &screen, [&](const QString &key) { loaded << key; });
+        // The picked range's key, known once it is picked (no card lands before the next turn).
+        QString key;
+        // A card is armed when its figures land; its next paint puts them on screen.
+        auto c = QObject::connect(&screen, &ReportsScreen::cardLoaded, &screen, [&](const QString &landed) {
+            loaded << landed;
+            for (const auto &[prefix, host] :
+                 {std::pair{"summary-", "summaryCard"}, std::pair{"daily-sales-", "dailySalesBody"},
+                  std::pair{"bills-", "transactionsBody"}})
+                if (landed == QLatin1String(prefix) + key)
+                    overviewCards[QLatin1String(host)]->arm();
+        });
         QElapsedTimer clock;
         clock.start();
         qint64 lastTick = 0;
@@ -307,31 +350,35 @@ void ReportsRange(benchmark::State &state)
         });
         ticker.start();
         screen.setPickedRange(from.date(), to.date().addDays(-1));
-        const QString key = screen.reportCacheKey();
+        key = screen.reportCacheKey();
         auto has = [&](const char *prefix) { return loaded.contains(QLatin1String(prefix) + key); };
-        double overview = -1;
+        double overview = -1, all = -1;
         while (true) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            if (overview < 0 && has("summary-") && has("daily-sales-") && has("bills-")) {
-                screen.grab();
+            if (overview < 0 && std::all_of(overviewCards.begin(), overviewCards.end(),
+                                            [](const auto &card) { return card.second->painted(); }))
                 overview = double(clock.nsecsElapsed()) / 1e6;
-            }
             int done = 0;
             for (const char *p : {"summary-", "daily-sales-", "bills-", "cat-table-", "cat-pie-", "cat-legend-", "hsn-",
                                   "inventory-", "payments-", "top-items-"})
                 done += has(p);
-            if (done == 10)
+            if (done == 10 && all < 0)
+                all = double(clock.nsecsElapsed()) / 1e6;
+            if (all >= 0 && overview >= 0)
                 break;
         }
-        allMs += double(clock.nsecsElapsed()) / 1e6;
+        allMs += all;
         overviewMs += overview;
         worstStallMs = std::max(worstStallMs, double(worst));
+        stalls.push_back(double(worst));
         ++runs;
         QObject::disconnect(c);
     }
     state.counters["overview_ms"] = overviewMs / runs;
     state.counters["all_ms"] = allMs / runs;
     state.counters["worst_ui_stall_ms"] = worstStallMs;
+    std::sort(stalls.begin(), stalls.end());
+    state.counters["median_ui_stall_ms"] = stalls.empty() ? 0.0 : stalls[stalls.size() / 2];
     state.counters["open_worst_ui_stall_ms"] = openStallMs;
 }
 
