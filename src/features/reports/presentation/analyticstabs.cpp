@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 #include "core/database/appdatabase.h"
 #include "core/database/billstoragequeries.h"
@@ -45,15 +46,36 @@ QCoro::Task<> runCard(QPointer<AnalyticsTabs> self, AnalyticsTabs::Slot *slot, Q
     self->showInTurn([self, slot, key, value, error, show] {
         if (slot->key != key)
             return;
-        ReportWidgets::clearLayout(slot->layout);
-        if (*value)
-            show(**value);
-        else
+        const auto finish = [self, slot, key] {
+            // The card may take its new height now that its figures are in.
+            slot->host->setMinimumHeight(0);
+            emit self->cardLoaded(key);
+        };
+        if (!*value) {
+            ReportWidgets::clearLayout(slot->layout);
             slot->layout->addWidget(
                 ReportWidgets::centredText(u"Error: "_s + error, slot->host, ReportWidgets::errorRed));
-        // The card may take its new height now that its figures are in.
-        slot->host->setMinimumHeight(0);
-        emit self->cardLoaded(key);
+            finish();
+            return;
+        }
+        if constexpr (std::is_void_v<std::invoke_result_t<Show &, T &>>) {
+            ReportWidgets::clearLayout(slot->layout);
+            show(**value);
+            finish();
+        } else {
+            // A card built in two turns: its rows first, beside the waiting card, then the card
+            // takes them in a later turn (or drops them when a newer load owns it by then).
+            const std::function<void(bool)> rest = show(**value);
+            self->showInTurn([slot, key, rest, finish] {
+                if (slot->key != key) {
+                    rest(false);
+                    return;
+                }
+                ReportWidgets::clearLayout(slot->layout);
+                rest(true);
+                finish();
+            });
+        }
     });
 }
 
@@ -148,6 +170,17 @@ void AnalyticsTabs::runStep()
         m_stepTimer.start();
 }
 
+void AnalyticsTabs::takeTable(Slot &slot, QTableView *table, ReportWidgets::TableRows &rows, bool current)
+{
+    if (!current) {
+        table->deleteLater();
+        return;
+    }
+    rows.show();
+    slot.layout->addWidget(table);
+    table->show();
+}
+
 void AnalyticsTabs::waitIn(Slot &slot)
 {
     // The card keeps the height it had while the new figures load, so the page under it does not
@@ -240,26 +273,28 @@ void AnalyticsTabs::startOverview()
           });
 
     start(m_bills, u"bills-"_s, BillStorageQueries::recentBillsInRange(db, l.from, l.to),
-          [this, l](const QList<Bill> &bills) {
-              if (bills.isEmpty()) {
-                  m_bills.layout->addWidget(ReportWidgets::centredText(u"No transactions found"_s, m_bills.host));
-                  return;
-              }
+          [this, l](const QList<Bill> &bills) -> std::function<void(bool)> {
+              if (bills.isEmpty())
+                  return [this](bool current) {
+                      if (current)
+                          m_bills.layout->addWidget(
+                              ReportWidgets::centredText(u"No transactions found"_s, m_bills.host));
+                  };
               QTableView *t = ReportWidgets::table(
                   {u"Date & Time"_s, u"Transaction ID"_s, u"Customer"_s, u"Payment"_s, u"Total"_s, u"Status"_s},
                   m_bills.host, u"transactionsTable"_s);
+              t->hide();
               const QColor accent = AppTheme::colors(l.dark).primary;
-              ReportWidgets::TableRows tableRows(t);
+              auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
               for (const Bill &b : bills) {
                   const bool cash = b.paymentMode.toLower() == u"cash"_s;
-                  tableRows.append({ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
-                                    u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
-                                    (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
-                                    formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
-                                   {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
+                  tableRows->append({ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
+                                     u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
+                                     (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
+                                     formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
+                                    {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
               }
-              tableRows.show();
-              m_bills.layout->addWidget(t);
+              return [this, t, tableRows](bool current) { takeTable(m_bills, t, *tableRows, current); };
           });
 }
 
@@ -317,26 +352,27 @@ void AnalyticsTabs::startTaxes()
 {
     const AnalyticsLoad l = m_load;
     start(m_hsn, u"hsn-"_s, BillStorageQueries::hsnSummaryInRange(*m_db, l.from, l.to),
-          [this, l](const QList<HsnSummaryRow> &rows) {
-              if (rows.isEmpty()) {
-                  m_hsn.layout->addWidget(
-                      ReportWidgets::centredText(u"No tax data found for selected dates"_s, m_hsn.host));
-                  return;
-              }
+          [this, l](const QList<HsnSummaryRow> &rows) -> std::function<void(bool)> {
+              if (rows.isEmpty())
+                  return [this](bool current) {
+                      if (current)
+                          m_hsn.layout->addWidget(
+                              ReportWidgets::centredText(u"No tax data found for selected dates"_s, m_hsn.host));
+                  };
               QTableView *t = ReportWidgets::table({u"HSN/SAC Code"_s, u"GST %"_s, u"Total Qty"_s, u"Taxable Value"_s,
                                                     u"Tax Amount"_s, u"Total Value"_s},
                                                    m_hsn.host, u"hsnTable"_s);
+              t->hide();
               const QColor accent = AppTheme::colors(l.dark).primary;
-              ReportWidgets::TableRows tableRows(t);
+              auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
               for (const HsnSummaryRow &r : rows)
-                  tableRows.append({r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
-                                    QString::number(r.totalQuantity),
-                                    formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
-                                    formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
-                                    formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
-                                   {0, 4, 5}, {{4, accent}});
-              tableRows.show();
-              m_hsn.layout->addWidget(t);
+                  tableRows->append({r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
+                                     QString::number(r.totalQuantity),
+                                     formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
+                                     formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
+                                     formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
+                                    {0, 4, 5}, {{4, accent}});
+              return [this, t, tableRows](bool current) { takeTable(m_hsn, t, *tableRows, current); };
           });
 }
 

@@ -14,6 +14,7 @@
 
 #include "features/reports/domain/reportdates.h"
 #include "features/reports/presentation/analyticscards.h"
+#include "features/reports/presentation/reportwidgets.h"
 
 class AppDatabase;
 
@@ -54,6 +55,9 @@ signals:
 
 private:
     void runStep();
+    // A table whose rows were gathered in an earlier turn goes into its card, or away when the
+    // card's load is no longer current.
+    void takeTable(Slot &slot, class QTableView *table, ReportWidgets::TableRows &rows, bool current);
     // A card's waiting state in its old height.
     void waitIn(Slot &slot);
     void startOverview();
