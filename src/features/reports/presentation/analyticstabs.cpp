@@ -64,17 +64,21 @@ QCoro::Task<> runCard(QPointer<AnalyticsTabs> self, AnalyticsTabs::Slot *slot, Q
             finish();
         } else {
             // A card built in two turns: its rows first, beside the waiting card, then the card
-            // takes them in a later turn (or drops them when a newer load owns it by then).
+            // takes them in the next turn, ahead of cards that landed meanwhile (or drops them
+            // when a newer load owns it by then).
             const std::function<void(bool)> rest = show(**value);
-            self->showInTurn([slot, key, rest, finish] {
-                if (slot->key != key) {
-                    rest(false);
-                    return;
-                }
-                ReportWidgets::clearLayout(slot->layout);
-                rest(true);
-                finish();
-            });
+            const bool next = true;
+            self->showInTurn(
+                [slot, key, rest, finish] {
+                    if (slot->key != key) {
+                        rest(false);
+                        return;
+                    }
+                    ReportWidgets::clearLayout(slot->layout);
+                    rest(true);
+                    finish();
+                },
+                next);
         }
     });
 }
@@ -152,9 +156,12 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
 
 AnalyticsTabs::~AnalyticsTabs() = default;
 
-void AnalyticsTabs::showInTurn(std::function<void()> step)
+void AnalyticsTabs::showInTurn(std::function<void()> step, bool next)
 {
-    m_steps.enqueue(std::move(step));
+    if (next)
+        m_steps.prepend(std::move(step));
+    else
+        m_steps.enqueue(std::move(step));
     if (!m_stepTimer.isActive())
         m_stepTimer.start();
 }

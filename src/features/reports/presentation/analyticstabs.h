@@ -45,9 +45,9 @@ public:
 
     // One card's place on a tab; public for the loader.
     using Slot = AnalyticsCardSlot;
-    // Runs a landed card's building in an event-loop turn of its own, after the steps queued
-    // before it, each in a later turn than the one before.
-    void showInTurn(std::function<void()> step);
+    // Runs a landed card's building in an event-loop turn of its own, each step in a later turn
+    // than the one before: after the steps queued before it, or with `next` ahead of them.
+    void showInTurn(std::function<void()> step, bool next = false);
 
 signals:
     // A card showed the result (or the failure) of the load under this key.
