@@ -14,9 +14,12 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "app/screendeps.h"
 #include "appentry.h"
@@ -24,6 +27,7 @@
 #include "core/database/appdatabase.h"
 #include "core/database/billstoragequeries.h"
 #include "core/database/billstoragesql.h"
+#include "core/database/stockrules.h"
 #include "core/platform/binarymessenger.h"
 #include "core/providers/providercontainer.h"
 #include "core/state/currency.h"
@@ -256,7 +260,33 @@ void DashboardToData(benchmark::State &state)
     }
 }
 
-// From choosing a range to the overview cards shown, and to every card shown; the longest the
+// Notes the first paint of a widget after it is armed: a card's figures on screen as the window
+// paints them itself, not a forced render of the whole window.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    void arm()
+    {
+        m_armed = true;
+        m_painted = false;
+    }
+    bool painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (m_armed && event->type() == QEvent::Paint)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    bool m_armed = false;
+    bool m_painted = false;
+};
+
+// From choosing a range to the overview cards painted, and to every card shown; the longest the
 // UI thread was busy in one go while the loads ran.
 void ReportsRange(benchmark::State &state)
 {
@@ -290,10 +320,24 @@ void ReportsRange(benchmark::State &state)
     }
     double overviewMs = 0, allMs = 0, worstStallMs = 0;
     int runs = 0;
+    std::map<QString, std::unique_ptr<PaintWatch>> overviewCards;
+    for (const char *name : {"summaryCard", "dailySalesBody", "transactionsBody"})
+        overviewCards[QLatin1String(name)] =
+            std::make_unique<PaintWatch>(screen.findChild<QWidget *>(QLatin1String(name)));
+    std::vector<double> stalls;
     for (auto _ : state) {
         QStringList loaded;
-        auto c =
-            QObject::connect(&screen, &ReportsScreen::cardLoaded, &screen, [&](const QString &key) { loaded << key; });
+        // The picked range's key, known once it is picked (no card lands before the next turn).
+        QString key;
+        // A card is armed when its figures land; its next paint puts them on screen.
+        auto c = QObject::connect(&screen, &ReportsScreen::cardLoaded, &screen, [&](const QString &landed) {
+            loaded << landed;
+            for (const auto &[prefix, host] :
+                 {std::pair{"summary-", "summaryCard"}, std::pair{"daily-sales-", "dailySalesBody"},
+                  std::pair{"bills-", "transactionsBody"}})
+                if (landed == QLatin1String(prefix) + key)
+                    overviewCards[QLatin1String(host)]->arm();
+        });
         QElapsedTimer clock;
         clock.start();
         qint64 lastTick = 0;
@@ -307,51 +351,132 @@ void ReportsRange(benchmark::State &state)
         });
         ticker.start();
         screen.setPickedRange(from.date(), to.date().addDays(-1));
-        const QString key = screen.reportCacheKey();
+        key = screen.reportCacheKey();
         auto has = [&](const char *prefix) { return loaded.contains(QLatin1String(prefix) + key); };
-        double overview = -1;
+        double overview = -1, all = -1;
         while (true) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            if (overview < 0 && has("summary-") && has("daily-sales-") && has("bills-")) {
-                screen.grab();
+            if (overview < 0 && std::all_of(overviewCards.begin(), overviewCards.end(),
+                                            [](const auto &card) { return card.second->painted(); }))
                 overview = double(clock.nsecsElapsed()) / 1e6;
-            }
             int done = 0;
             for (const char *p : {"summary-", "daily-sales-", "bills-", "cat-table-", "cat-pie-", "cat-legend-", "hsn-",
                                   "inventory-", "payments-", "top-items-"})
                 done += has(p);
-            if (done == 10)
+            if (done == 10 && all < 0)
+                all = double(clock.nsecsElapsed()) / 1e6;
+            if (all >= 0 && overview >= 0)
                 break;
         }
-        allMs += double(clock.nsecsElapsed()) / 1e6;
+        allMs += all;
         overviewMs += overview;
         worstStallMs = std::max(worstStallMs, double(worst));
+        stalls.push_back(double(worst));
         ++runs;
         QObject::disconnect(c);
     }
     state.counters["overview_ms"] = overviewMs / runs;
     state.counters["all_ms"] = allMs / runs;
     state.counters["worst_ui_stall_ms"] = worstStallMs;
+    std::sort(stalls.begin(), stalls.end());
+    state.counters["median_ui_stall_ms"] = stalls.empty() ? 0.0 : stalls[stalls.size() / 2];
     state.counters["open_worst_ui_stall_ms"] = openStallMs;
 }
 
-// The ten loads' queries run back to back without the screen.
+// The ten loads' statements run back to back straight through the sqlite3 API, each row read and
+// folded as the cards need it: the same reads as the screen's loads, without the store's worker,
+// its statement wrapper or its row mapping.
 void ReportsRangeQueriesOnly(benchmark::State &state)
 {
     Shop &s = theShop();
     const auto [from, to] = range(state);
-    AppDatabase &db = *s.db;
+    const qint64 start = from.toSecsSinceEpoch(), end = to.toSecsSinceEpoch();
+    BareSqlite &db = s.bare;
+    auto text = [](sqlite3_stmt *q, int c) {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(q, c));
+        return t ? std::string_view(t, size_t(sqlite3_column_bytes(q, c))) : std::string_view();
+    };
+    auto ranged = [&](const char *sql) {
+        sqlite3_stmt *q = db.stmt(sql);
+        sqlite3_bind_int64(q, 1, start);
+        sqlite3_bind_int64(q, 2, end);
+        return q;
+    };
+    // Each column of each row read once, as a row mapping would.
+    auto readRows = [&](sqlite3_stmt *q) {
+        qint64 cells = 0;
+        while (db.step(q))
+            for (int c = 0; c < sqlite3_column_count(q); ++c)
+                cells +=
+                    sqlite3_column_type(q, c) == SQLITE_TEXT ? qint64(text(q, c).size()) : sqlite3_column_int64(q, c);
+        return cells;
+    };
+    auto eraHasBills = [&](int era) {
+        sqlite3_stmt *q = ranged(era == 0 ? BillStorageSql::liveHasBills : BillStorageSql::archiveHasBills);
+        return db.step(q) && sqlite3_column_int64(q, 0) != 0;
+    };
+    auto lines = [&](const char *const statements[2], auto row) {
+        for (int era = 0; era < 2; ++era) {
+            if (!eraHasBills(era))
+                continue;
+            sqlite3_stmt *q = ranged(statements[era]);
+            while (db.step(q))
+                row(era, q);
+        }
+    };
     for (auto _ : state) {
-        awaitTask(BillStorageQueries::revenueAndCount(db, from, to));
-        awaitTask(BillStorageQueries::topItemNameByRevenue(db, from, to));
-        awaitTask(BillStorageQueries::dateWiseRevenue(db, from, to));
-        awaitTask(BillStorageQueries::recentBillsInRange(db, from, to));
-        awaitTask(BillStorageQueries::categoryWiseSales(db, from, to));
-        awaitTask(BillStorageQueries::hsnSummaryInRange(db, from, to));
-        awaitTask(BillStorageQueries::inventoryTotals(db));
-        awaitTask(BillStorageQueries::itemsLowestStock(db));
-        awaitTask(BillStorageQueries::tenderBreakdown(db, from, to));
-        awaitTask(BillStorageQueries::topItemsByRevenue(db, from, to, 15));
+        double revenue = 0;
+        qint64 bills = 0;
+        for (const char *sql : BillStorageSql::revenue) {
+            sqlite3_stmt *q = ranged(sql);
+            if (db.step(q)) {
+                bills += sqlite3_column_int64(q, 0);
+                revenue += sqlite3_column_double(q, 1);
+            }
+        }
+        for (qint64 limit : {qint64(1), qint64(15)}) {
+            BillStorageSql::TopItemsFold top;
+            lines(BillStorageSql::topItemLines, [&](int, sqlite3_stmt *q) {
+                top.add(text(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2));
+            });
+            benchmark::DoNotOptimize(top.result(limit));
+        }
+        BillStorageSql::LocalDayFold days;
+        for (const char *sql : BillStorageSql::dateWise) {
+            sqlite3_stmt *q = ranged(sql);
+            while (db.step(q))
+                days.add(sqlite3_column_int64(q, 0), sqlite3_column_double(q, 1));
+        }
+        benchmark::DoNotOptimize(days.result());
+        benchmark::DoNotOptimize(readRows(ranged(BillStorageSql::recentInRange)));
+        BillStorageSql::CategoryFold categories;
+        lines(BillStorageSql::categoryLines, [&](int era, sqlite3_stmt *q) {
+            if (sqlite3_column_type(q, 0) != SQLITE_NULL)
+                categories.add(era, sqlite3_column_int64(q, 0), sqlite3_column_double(q, 1));
+        });
+        sqlite3_stmt *items = db.stmt(BillStorageSql::categoryOfItems);
+        while (db.step(items))
+            categories.addItem(sqlite3_column_int64(items, 0), sqlite3_column_int64(items, 1), text(items, 2));
+        benchmark::DoNotOptimize(categories.result());
+        BillStorageSql::HsnFold hsn;
+        lines(BillStorageSql::hsnLines, [&](int, sqlite3_stmt *q) {
+            hsn.add(text(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2), sqlite3_column_double(q, 3),
+                    sqlite3_column_double(q, 4), sqlite3_column_double(q, 5), sqlite3_column_double(q, 6));
+        });
+        benchmark::DoNotOptimize(hsn.result());
+        sqlite3_stmt *totals = db.stmt(BillStorageSql::inventoryTotals);
+        sqlite3_bind_int64(totals, 1, StockRules::lowStockLimit);
+        benchmark::DoNotOptimize(readRows(totals));
+        benchmark::DoNotOptimize(readRows(db.stmt("SELECT * FROM items WHERE is_active = 1 AND unlimited_stock = 0 "
+                                                  "ORDER BY stock_qty ASC LIMIT 120;")));
+        BillStorageSql::TenderFold tenders;
+        for (const char *sql : BillStorageSql::tenderBills) {
+            sqlite3_stmt *q = ranged(sql);
+            while (db.step(q))
+                tenders.add(text(q, 0), sqlite3_column_double(q, 1));
+        }
+        benchmark::DoNotOptimize(tenders.result());
+        benchmark::DoNotOptimize(revenue + double(bills));
     }
 }
 

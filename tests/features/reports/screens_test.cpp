@@ -141,6 +141,41 @@ TEST(ReportsScreenTest, OnlyTheLatestLoadIsShown)
     EXPECT_EQ(labelText(screen, u"kpiTopItemValue"_s), u"Tea"_s);
 }
 
+// While a refresh loads, each card keeps the height it had, so the page under it does not jump up
+// and back; once the figures are in, the card is free to take their height.
+TEST(ReportsScreenTest, ARefreshingCardKeepsItsHeightUntilItsFiguresLand)
+{
+    ScreenShop shop;
+    for (int i = 0; i < 8; ++i)
+        shop.addBill(
+            {QDateTime::currentDateTime().addSecs(-60 * (i + 1)), 10.0 + i, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    int loaded = 0;
+    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+    ASSERT_TRUE(pollUntil([&] { return loaded >= 10; }));
+    processEvents();
+    QList<QWidget *> hosts;
+    QList<int> heights;
+    for (const QString &name : {u"summaryCard"_s, u"transactionsBody"_s}) {
+        hosts.append(screen->findChild<QWidget *>(name));
+        ASSERT_NE(hosts.last(), nullptr) << name.toStdString();
+        heights.append(hosts.last()->height());
+        ASSERT_GT(heights.last(), 60) << name.toStdString();
+    }
+    loaded = 0;
+    screen->reloadReports();
+    for (int i = 0; i < hosts.size(); ++i) {
+        ASSERT_NE(hosts[i]->findChild<QWidget *>(u"cardWaiting"_s), nullptr) << i;
+        EXPECT_EQ(hosts[i]->minimumHeight(), heights[i]) << i;
+    }
+    ASSERT_TRUE(pollUntil([&] { return loaded >= 10; }));
+    processEvents();
+    for (int i = 0; i < hosts.size(); ++i) {
+        EXPECT_EQ(hosts[i]->findChild<QWidget *>(u"cardWaiting"_s), nullptr) << i;
+        EXPECT_EQ(hosts[i]->minimumHeight(), 0) << i;
+    }
+}
+
 // A drawn mark: more than one colour in the picture (an icon missing from the set, or drawn in the
 // tile's own colour, leaves it one colour).
 bool drawsAMark(const QPixmap &pixmap)

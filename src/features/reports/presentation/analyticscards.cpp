@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QProgressBar>
@@ -172,10 +173,20 @@ QWidget *categoryLegend(const QList<QVariantMap> &rows, QWidget *parent)
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;
     auto *row = new QHBoxLayout(inner);
+    // The squares are filled pixmaps, six of them shared: a style sheet per square would have
+    // each of a long legend's squares polished on its own.
+    const qreal ratio = parent ? parent->devicePixelRatioF() : 1.0;
+    QList<QPixmap> swatches;
+    for (const QColor &colour : kPalette) {
+        QPixmap swatch(QSize(12, 12) * ratio);
+        swatch.setDevicePixelRatio(ratio);
+        swatch.fill(colour);
+        swatches.append(swatch);
+    }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         auto *square = new QLabel(inner);
         square->setFixedSize(12, 12);
-        square->setStyleSheet(u"background: %1;"_s.arg(kPalette[i % 6].name()));
+        square->setPixmap(swatches[i % 6]);
         auto *name = new QLabel(rows[i].value(u"categoryName"_s).toString(), inner);
         row->addWidget(square);
         row->addWidget(name);

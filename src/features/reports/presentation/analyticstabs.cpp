@@ -8,11 +8,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorotimer.h>
-
 #include <algorithm>
-#include <chrono>
 #include <optional>
+#include <type_traits>
 
 #include "core/database/appdatabase.h"
 #include "core/database/billstoragequeries.h"
@@ -33,28 +31,56 @@ template <class T, class Show>
 QCoro::Task<> runCard(QPointer<AnalyticsTabs> self, AnalyticsTabs::Slot *slot, QString key, QCoro::Task<T> task,
                       Show show, std::shared_ptr<AppDatabase> keepDb)
 {
-    std::optional<T> value;
+    auto value = std::make_shared<std::optional<T>>();
     QString error;
     try {
         T result = co_await std::move(task);
-        value.emplace(std::move(result));
+        value->emplace(std::move(result));
     } catch (...) {
         error = AppLog::describe(std::current_exception());
     }
     keepDb.reset();
-    // Cards that land together each show in a turn of their own, so the layout and painting of
-    // one runs before the next is built.
-    const std::chrono::milliseconds nextTurn(0);
-    co_await QCoro::sleepFor(nextTurn);
     // A newer load owns the card now (or the screen is gone): this result is stale.
     if (!self || slot->key != key)
         co_return;
-    ReportWidgets::clearLayout(slot->layout);
-    if (value)
-        show(*value);
-    else
-        slot->layout->addWidget(ReportWidgets::centredText(u"Error: "_s + error, slot->host, ReportWidgets::errorRed));
-    emit self->cardLoaded(key);
+    self->showInTurn([self, slot, key, value, error, show] {
+        if (slot->key != key)
+            return;
+        const auto finish = [self, slot, key] {
+            // The card may take its new height now that its figures are in.
+            slot->host->setMinimumHeight(0);
+            emit self->cardLoaded(key);
+        };
+        if (!*value) {
+            ReportWidgets::clearLayout(slot->layout);
+            slot->layout->addWidget(
+                ReportWidgets::centredText(u"Error: "_s + error, slot->host, ReportWidgets::errorRed));
+            finish();
+            return;
+        }
+        if constexpr (std::is_void_v<std::invoke_result_t<Show &, T &>>) {
+            ReportWidgets::clearLayout(slot->layout);
+            show(**value);
+            finish();
+        } else {
+            // A card built in two turns: its rows first, beside the waiting card, then the card
+            // takes them in the next turn, ahead of cards that landed meanwhile (or drops them
+            // when a newer load owns it by then).
+            const std::function<void(bool)> rest = show(**value);
+            const bool next = true;
+            self->showInTurn(
+                [slot, key, rest, finish] {
+                    if (slot->key != key) {
+                        rest(false);
+                        return;
+                    }
+                    ReportWidgets::clearLayout(slot->layout);
+                    rest(true);
+                    finish();
+                },
+                next);
+        }
+    });
 }
 
 } // namespace
@@ -64,6 +90,9 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
     setObjectName(u"reportsTabs"_s);
     setUsesScrollButtons(true);
     setDocumentMode(true);
+    m_stepTimer.setSingleShot(true);
+    m_stepTimer.setInterval(0);
+    connect(&m_stepTimer, &QTimer::timeout, this, &AnalyticsTabs::runStep);
 
     // Overview & Sales.
     QVBoxLayout *overview = AnalyticsCards::scrollPage(this, u"Overview & Sales"_s, u"overviewTab"_s);
@@ -127,12 +156,53 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
 
 AnalyticsTabs::~AnalyticsTabs() = default;
 
+void AnalyticsTabs::showInTurn(std::function<void()> step, bool next)
+{
+    if (next)
+        m_steps.prepend(std::move(step));
+    else
+        m_steps.enqueue(std::move(step));
+    if (!m_stepTimer.isActive())
+        m_stepTimer.start();
+}
+
+void AnalyticsTabs::runStep()
+{
+    if (m_steps.isEmpty())
+        return;
+    const std::function<void()> step = m_steps.dequeue();
+    step();
+    // The next step waits for a later turn, after the paints and input this one caused.
+    if (!m_steps.isEmpty())
+        m_stepTimer.start();
+}
+
+void AnalyticsTabs::takeTable(Slot &slot, QTableView *table, ReportWidgets::TableRows &rows, bool current)
+{
+    if (!current) {
+        table->deleteLater();
+        return;
+    }
+    rows.show();
+    slot.layout->addWidget(table);
+    table->show();
+}
+
+void AnalyticsTabs::waitIn(Slot &slot)
+{
+    // The card keeps the height it had while the new figures load, so the page under it does not
+    // move up and back down again (each a layout and a repaint of the whole page).
+    if (slot.host->isVisible())
+        slot.host->setMinimumHeight(slot.host->height());
+    ReportWidgets::clearLayout(slot.layout);
+    slot.layout->addWidget(ReportWidgets::waiting(slot.host), 0, Qt::AlignTop);
+}
+
 template <class T, class Show>
 void AnalyticsTabs::start(Slot &slot, const QString &prefix, QCoro::Task<T> task, Show show)
 {
     slot.key = prefix + m_load.cacheKey;
-    ReportWidgets::clearLayout(slot.layout);
-    slot.layout->addWidget(ReportWidgets::waiting(slot.host));
+    waitIn(slot);
     runCard<T>(this, &slot, slot.key, std::move(task), std::move(show), m_db);
 }
 
@@ -210,26 +280,28 @@ void AnalyticsTabs::startOverview()
           });
 
     start(m_bills, u"bills-"_s, BillStorageQueries::recentBillsInRange(db, l.from, l.to),
-          [this, l](const QList<Bill> &bills) {
-              if (bills.isEmpty()) {
-                  m_bills.layout->addWidget(ReportWidgets::centredText(u"No transactions found"_s, m_bills.host));
-                  return;
-              }
+          [this, l](const QList<Bill> &bills) -> std::function<void(bool)> {
+              if (bills.isEmpty())
+                  return [this](bool current) {
+                      if (current)
+                          m_bills.layout->addWidget(
+                              ReportWidgets::centredText(u"No transactions found"_s, m_bills.host));
+                  };
               QTableView *t = ReportWidgets::table(
                   {u"Date & Time"_s, u"Transaction ID"_s, u"Customer"_s, u"Payment"_s, u"Total"_s, u"Status"_s},
                   m_bills.host, u"transactionsTable"_s);
+              t->hide();
               const QColor accent = AppTheme::colors(l.dark).primary;
-              ReportWidgets::TableRows tableRows(t);
+              auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
               for (const Bill &b : bills) {
                   const bool cash = b.paymentMode.toLower() == u"cash"_s;
-                  tableRows.append({ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
-                                    u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
-                                    (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
-                                    formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
-                                   {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
+                  tableRows->append({ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
+                                     u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
+                                     (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
+                                     formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
+                                    {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
               }
-              tableRows.show();
-              m_bills.layout->addWidget(t);
+              return [this, t, tableRows](bool current) { takeTable(m_bills, t, *tableRows, current); };
           });
 }
 
@@ -240,9 +312,8 @@ void AnalyticsTabs::startCategories()
     // One read feeds the table, the ring and the legend; each keeps its own key.
     m_catPie.key = u"cat-pie-"_s + l.cacheKey;
     m_catLegend.key = u"cat-legend-"_s + l.cacheKey;
-    ReportWidgets::clearLayout(m_catPie.layout);
+    waitIn(m_catPie);
     ReportWidgets::clearLayout(m_catLegend.layout);
-    m_catPie.layout->addWidget(ReportWidgets::waiting(m_catPie.host));
     start(m_catTable, u"cat-table-"_s, BillStorageQueries::categoryWiseSales(db, l.from, l.to),
           [this, l](const QList<QVariantMap> &rows) {
               // Table.
@@ -262,7 +333,7 @@ void AnalyticsTabs::startCategories()
               }
               // The ring and then the legend in turns of their own (a chart is costly to build), when
               // their keys are still this load's.
-              QTimer::singleShot(0, this, [this, l, rows] {
+              showInTurn([this, l, rows] {
                   if (m_catPie.key != u"cat-pie-"_s + l.cacheKey)
                       return;
                   ReportWidgets::clearLayout(m_catPie.layout);
@@ -271,9 +342,10 @@ void AnalyticsTabs::startCategories()
                   } else {
                       m_catPie.layout->addWidget(AnalyticsCards::categoryRing(rows, l.dark, m_catPie.host));
                   }
+                  m_catPie.host->setMinimumHeight(0);
                   emit cardLoaded(m_catPie.key);
               });
-              QTimer::singleShot(0, this, [this, l, rows] {
+              showInTurn([this, l, rows] {
                   if (m_catLegend.key != u"cat-legend-"_s + l.cacheKey)
                       return;
                   ReportWidgets::clearLayout(m_catLegend.layout);
@@ -287,26 +359,27 @@ void AnalyticsTabs::startTaxes()
 {
     const AnalyticsLoad l = m_load;
     start(m_hsn, u"hsn-"_s, BillStorageQueries::hsnSummaryInRange(*m_db, l.from, l.to),
-          [this, l](const QList<HsnSummaryRow> &rows) {
-              if (rows.isEmpty()) {
-                  m_hsn.layout->addWidget(
-                      ReportWidgets::centredText(u"No tax data found for selected dates"_s, m_hsn.host));
-                  return;
-              }
+          [this, l](const QList<HsnSummaryRow> &rows) -> std::function<void(bool)> {
+              if (rows.isEmpty())
+                  return [this](bool current) {
+                      if (current)
+                          m_hsn.layout->addWidget(
+                              ReportWidgets::centredText(u"No tax data found for selected dates"_s, m_hsn.host));
+                  };
               QTableView *t = ReportWidgets::table({u"HSN/SAC Code"_s, u"GST %"_s, u"Total Qty"_s, u"Taxable Value"_s,
                                                     u"Tax Amount"_s, u"Total Value"_s},
                                                    m_hsn.host, u"hsnTable"_s);
+              t->hide();
               const QColor accent = AppTheme::colors(l.dark).primary;
-              ReportWidgets::TableRows tableRows(t);
+              auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
               for (const HsnSummaryRow &r : rows)
-                  tableRows.append({r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
-                                    QString::number(r.totalQuantity),
-                                    formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
-                                    formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
-                                    formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
-                                   {0, 4, 5}, {{4, accent}});
-              tableRows.show();
-              m_hsn.layout->addWidget(t);
+                  tableRows->append({r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
+                                     QString::number(r.totalQuantity),
+                                     formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
+                                     formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
+                                     formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
+                                    {0, 4, 5}, {{4, accent}});
+              return [this, t, tableRows](bool current) { takeTable(m_hsn, t, *tableRows, current); };
           });
 }
 

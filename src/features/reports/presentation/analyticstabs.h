@@ -2,15 +2,19 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QQueue>
 #include <QString>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 
 #include "features/reports/domain/reportdates.h"
 #include "features/reports/presentation/analyticscards.h"
+#include "features/reports/presentation/reportwidgets.h"
 
 class AppDatabase;
 
@@ -41,12 +45,21 @@ public:
 
     // One card's place on a tab; public for the loader.
     using Slot = AnalyticsCardSlot;
+    // Runs a landed card's building in an event-loop turn of its own, each step in a later turn
+    // than the one before: after the steps queued before it, or with `next` ahead of them.
+    void showInTurn(std::function<void()> step, bool next = false);
 
 signals:
     // A card showed the result (or the failure) of the load under this key.
     void cardLoaded(const QString &key);
 
 private:
+    void runStep();
+    // A table whose rows were gathered in an earlier turn goes into its card, or away when the
+    // card's load is no longer current.
+    void takeTable(Slot &slot, class QTableView *table, ReportWidgets::TableRows &rows, bool current);
+    // A card's waiting state in its old height.
+    void waitIn(Slot &slot);
     void startOverview();
     void startCategories();
     void startTaxes();
@@ -59,4 +72,6 @@ private:
     Slot m_summary, m_dailySales, m_bills, m_catTable, m_catPie, m_catLegend, m_hsn, m_inventory, m_payments,
         m_topItems;
     class QLabel *m_chartRangeLabel = nullptr;
+    QQueue<std::function<void()>> m_steps;
+    QTimer m_stepTimer;
 };

@@ -102,32 +102,43 @@ QTableView *table(const QStringList &headers, QWidget *parent, const QString &ob
 
 namespace {
 
-// Each column as wide as its widest text, the way the item delegate measures a cell (the text and
-// a focus margin on each side) and no narrower than its header, without laying out every cell.
-void sizeColumnsFromMetrics(QTableView *view)
+int cellMargin(QTableView *view)
 {
-    const QAbstractItemModel *model = view->model();
-    const QFontMetricsF plain(view->font());
-    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+}
+
+// Each column as wide as its widest text (measured as the item delegate measures a cell: the text
+// and a focus margin on each side) and no narrower than its header.
+void sizeColumns(QTableView *view, const QList<qreal> &widest)
+{
+    const int margin = cellMargin(view);
     QHeaderView *header = view->horizontalHeader();
-    for (int c = 0; c < model->columnCount(); ++c) {
-        qreal widest = 0;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            const QModelIndex index = model->index(r, c);
-            const QVariant font = index.data(Qt::FontRole);
-            const QString text = index.data(Qt::DisplayRole).toString();
-            widest = std::max(widest, font.isValid() ? QFontMetricsF(font.value<QFont>()).horizontalAdvance(text)
-                                                     : plain.horizontalAdvance(text));
-        }
-        header->resizeSection(c, std::max(int(std::ceil(widest)) + margin, header->sectionSizeHint(c)));
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
+        const qreal w = c < widest.size() ? widest[c] : 0.0;
+        header->resizeSection(c, std::max(int(std::ceil(w)) + margin, header->sectionSizeHint(c)));
     }
 }
 
-} // namespace
-
-void fitToRows(QTableView *view)
+// The widest text of each column, read from the model, without laying out every cell.
+QList<qreal> widestTexts(const QAbstractItemModel *model, const QFont &font)
 {
-    sizeColumnsFromMetrics(view);
+    const QFontMetricsF plain(font);
+    QList<qreal> widest(model->columnCount(), 0.0);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex index = model->index(r, c);
+            const QVariant cellFont = index.data(Qt::FontRole);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            widest[c] =
+                std::max(widest[c], cellFont.isValid() ? QFontMetricsF(cellFont.value<QFont>()).horizontalAdvance(text)
+                                                       : plain.horizontalAdvance(text));
+        }
+    }
+    return widest;
+}
+
+void fitHeight(QTableView *view)
+{
     if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         return; // a table with its own scrolling keeps its height
     const int rows = view->model()->rowCount();
@@ -137,13 +148,34 @@ void fitToRows(QTableView *view)
     view->setFixedHeight(height);
 }
 
-TableRows::TableRows(QTableView *view) : m_view(view), m_bold(view->font())
+} // namespace
+
+void fitToRows(QTableView *view)
+{
+    sizeColumns(view, widestTexts(view->model(), view->font()));
+    fitHeight(view);
+}
+
+TableRows::TableRows(QTableView *view) : m_view(view), m_plain(view->font()), m_bold(view->font())
 {
     const QAbstractItemModel *shown = view->model();
     m_model = new QStandardItemModel(0, shown->columnCount(), view);
     for (int c = 0; c < shown->columnCount(); ++c)
         m_model->setHeaderData(c, Qt::Horizontal, shown->headerData(c, Qt::Horizontal));
     m_bold.setBold(true);
+    m_boldFont = m_bold.font();
+    m_widest.fill(0.0, shown->columnCount());
+}
+
+qreal TableRows::Measure::width(const QString &text)
+{
+    // Columns repeat their texts (a status, a payment mode): each is shaped once.
+    const auto known = widths.constFind(text);
+    if (known != widths.cend())
+        return *known;
+    const qreal w = metrics.horizontalAdvance(text);
+    widths.insert(text, w);
+    return w;
 }
 
 void TableRows::append(const QStringList &cells, const QList<int> &boldColumns, const QHash<int, QColor> &colors)
@@ -152,11 +184,14 @@ void TableRows::append(const QStringList &cells, const QList<int> &boldColumns, 
     items.reserve(cells.size());
     for (int i = 0; i < cells.size(); ++i) {
         auto *item = new QStandardItem(cells[i]);
-        if (boldColumns.contains(i))
-            item->setFont(m_bold);
+        const bool bold = boldColumns.contains(i);
+        if (bold)
+            item->setFont(m_boldFont);
         if (colors.contains(i))
             item->setForeground(colors.value(i));
         items.append(item);
+        if (i < m_widest.size())
+            m_widest[i] = std::max(m_widest[i], (bold ? m_bold : m_plain).width(cells[i]));
     }
     m_model->appendRow(items);
 }
@@ -167,7 +202,8 @@ void TableRows::show()
     m_view->setModel(m_model);
     if (old && old->parent() == m_view)
         old->deleteLater();
-    fitToRows(m_view);
+    sizeColumns(m_view, m_widest);
+    fitHeight(m_view);
 }
 
 } // namespace ReportWidgets

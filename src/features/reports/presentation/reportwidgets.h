@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHash>
 #include <QLocale>
@@ -65,8 +66,28 @@ public:
     void show();
 
 private:
+    // One font's text widths, each distinct text measured once.
+    struct Measure
+    {
+        explicit Measure(const QFont &font) : metrics(font), fontUsed(font) {}
+        qreal width(const QString &text);
+        const QFont &font() const { return fontUsed; }
+        void setBold(bool bold)
+        {
+            fontUsed.setBold(bold);
+            metrics = QFontMetricsF(fontUsed);
+        }
+        QFontMetricsF metrics;
+        QFont fontUsed;
+        QHash<QString, qreal> widths;
+    };
+
     QTableView *m_view;
     QStandardItemModel *m_model;
-    QFont m_bold;
+    Measure m_plain;
+    Measure m_bold;
+    QFont m_boldFont;
+    // Each column's widest text so far, measured as the rows come in.
+    QList<qreal> m_widest;
 };
 } // namespace ReportWidgets
