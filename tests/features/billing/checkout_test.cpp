@@ -298,7 +298,8 @@ TEST(Checkout, TheSaleIsWithTheDatabaseBeforeTheBillAnnouncesIt)
     // As in a running shop, the preferences were read long before the sale.
     await(env.container().read(preferencesProvider)->ensureLoaded());
     std::optional<QCoro::Task<qint64>> countAtAnnouncement;
-    QObject::connect(env.bill.get(), &Notifier::changed, &env.watcher, [&] {
+    QObject listening; // gone before what the handler touches
+    QObject::connect(env.bill.get(), &Notifier::changed, &listening, [&] {
         if (!env.bill->state().isProcessing || countAtAnnouncement)
             return;
         auto count = [](Connection &c) {
