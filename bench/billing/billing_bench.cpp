@@ -19,6 +19,7 @@
 #include "benchregister.h"
 #include "benchutil.h"
 #include "core/database/appdatabase.h"
+#include "core/platform/preferences.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billnumberservice.h"
 #include "largeshop.h"
@@ -88,8 +89,18 @@ struct Shop
         if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
             throw std::runtime_error("cannot flush the scratch copy");
     }
+    // Waits until the preference rewrite that the previous sale handed off (its bill number) is on
+    // disk: a cashier's next sale comes seconds later, not while that file is still being synced,
+    // and its sync must not be billed to the next commit. The plug-in answers a change that writes
+    // nothing only once the rewrite before it has landed.
+    void settle()
+    {
+        awaitTask(prefs->remove(u"billing_bench_settle"_s));
+        QCoreApplication::processEvents();
+    }
     void setSync(bool durable)
     {
+        settle();
         flush();
         const QString pragma = durable ? u"PRAGMA synchronous=FULL;"_s : u"PRAGMA synchronous=OFF;"_s;
         awaitTask(db->customStatement(pragma));
@@ -98,7 +109,8 @@ struct Shop
 
     QString path;
     Register reg;
-    RealPreferences prefs{&reg.messenger, u"billing-bench-config"_s};
+    RealPreferences realPrefs{&reg.messenger, u"billing-bench-config"_s};
+    std::shared_ptr<Preferences> prefs = reg.container.read(preferencesProvider);
     std::shared_ptr<AppDatabase> db;
     std::unique_ptr<BareSqlite> bare;
     QList<CartItem> lines;
@@ -127,7 +139,7 @@ void CheckoutToCommitOurs(benchmark::State &state)
     });
     for (auto _ : state) {
         bill->replaceCartContents(s.lines, 5);
-        QCoreApplication::processEvents(); // what the previous sale left behind is not timed
+        s.settle(); // what the previous sale left behind is not timed
         committedAt = 0;
         clock.start();
         if (!awaitTask(bill->checkoutAndPrint(u"Cash"_s)) || committedAt == 0)
@@ -146,7 +158,7 @@ void CheckoutWholeCall(benchmark::State &state)
     QElapsedTimer clock;
     for (auto _ : state) {
         bill->replaceCartContents(s.lines, 5);
-        QCoreApplication::processEvents();
+        s.settle();
         clock.start();
         if (!awaitTask(bill->checkoutAndPrint(u"Cash"_s)))
             state.SkipWithError("checkout stored nothing");

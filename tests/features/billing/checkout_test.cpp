@@ -289,6 +289,31 @@ TEST(Checkout, SecondCheckoutWhileOneRunsIsRefused)
     EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s).toLongLong(), 1);
 }
 
+// The screens redraw when the bill turns to processing; the sale must already be on its way to
+// the disk by then. Jobs run in arrival order, so a count asked for at that moment sees the sale
+// only when its transaction was handed over first.
+TEST(Checkout, TheSaleIsWithTheDatabaseBeforeTheBillAnnouncesIt)
+{
+    CheckoutEnv env;
+    // As in a running shop, the preferences were read long before the sale.
+    await(env.container().read(preferencesProvider)->ensureLoaded());
+    std::optional<QCoro::Task<qint64>> countAtAnnouncement;
+    QObject listening; // gone before what the handler touches
+    QObject::connect(env.bill.get(), &Notifier::changed, &listening, [&] {
+        if (!env.bill->state().isProcessing || countAtAnnouncement)
+            return;
+        auto count = [](Connection &c) {
+            Statement q = c.query(u"SELECT COUNT(*) FROM bills"_s);
+            q.executeStep();
+            return q.getInt64(0);
+        };
+        countAtAnnouncement.emplace(env.db->run(std::move(count)));
+    });
+    ASSERT_TRUE(env.checkout());
+    ASSERT_TRUE(countAtAnnouncement);
+    EXPECT_EQ(await(std::move(*countAtAnnouncement)), 1);
+}
+
 TEST(Checkout, BillIsTheOneAtTheStartAndChangesAreRefusedMeanwhile)
 {
     CheckoutEnv env;

@@ -335,13 +335,17 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
     // Held for the whole checkout: the register may stop watching the bill meanwhile.
     auto self = weak_from_this().lock();
     const QString mode = normalizePaymentModeForDatabase(paymentMode);
-    setState(sold.copyWith(std::nullopt, std::nullopt, true));
 
     // A named local: GCC 12 destroys a temporary inside a co_await expression twice.
     const SaleCustomer customer{customerId, customerName, customerPhone};
+    // The sale's transaction goes to the database worker before the bill announces that it is
+    // processing: the screens that redraw on that announcement then do so while the sale is
+    // committed, not ahead of it. No event is handled in between, so nothing can change the bill.
+    QCoro::Task<std::optional<BillWithItems>> storing = storeSale(sold, mode, customer);
+    setState(sold.copyWith(std::nullopt, std::nullopt, true));
     std::optional<BillWithItems> stored;
     try {
-        stored = co_await storeSale(sold, mode, customer);
+        stored = co_await std::move(storing);
     } catch (const CheckoutRefusedError &) {
         // Refused with its cause named (a full disk, a read-only database): the bill stays open.
         setState(state().copyWith(std::nullopt, std::nullopt, false));
