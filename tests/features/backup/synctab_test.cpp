@@ -200,7 +200,7 @@ TEST(BackupSyncTab, DestinationDailySwitchAndDriveRestoreWorkFromTheTab)
     addSale(w);
     ASSERT_EQ(billCount(w), 3);
     tab.click("cloudRestoreButton");
-    ASSERT_TRUE(confirmRestore(wholeJob));
+    ASSERT_TRUE(confirmRestore(wholeJob)) << messages->currentMessage().toStdString();
     ASSERT_TRUE(pollUntil(
         [&] {
             return messages->currentMessage() ==
