@@ -45,8 +45,12 @@ void LocalZone::reread()
 {
     if (!g_pinned)
         return;
-    // With TZ unset the C library reads the file afresh; naming it again keeps what it read.
-    qunsetenv("TZ");
+    // The C library reads the zone again only when TZ changes. Naming the same file another way for
+    // a moment makes it read the file twice, both times afresh, and every conversion meanwhile still
+    // sees the system's zone. TZ is only ever replaced, never removed: removing and adding it would
+    // move the environment array under the database workers reading it for their conversions.
+    qputenv("TZ", kSystemZoneFile);
     tzset();
     qputenv("TZ", kSystemZone);
+    tzset();
 }

@@ -4,8 +4,10 @@
 #include <QTimeZone>
 
 #include <ctime>
+#include <unistd.h>
 #include <optional>
 
+#include "core/database/localzone.h"
 #include "dbtestutil.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -102,4 +104,24 @@ TEST(LocalTimes, NamingTheSystemZoneFileConvertsAsLeavingTzUnset)
         const QDateTime t = QDateTime::fromSecsSinceEpoch(instants[i]);
         ASSERT_EQ(std::pair(t.toString(u"yyyy-MM-dd HH:mm:ss"_s), t.offsetFromUtc()), unset[i]) << instants[i];
     }
+}
+
+TEST(LocalTimes, ReadingTheSystemZoneAgainReplacesTzInPlace)
+{
+    // Opening a database names the system's zone in TZ, unless TZ named a zone before.
+    DbFixture f;
+    if (qgetenv("TZ") != ":/etc/localtime")
+        GTEST_SKIP() << "TZ names a zone of its own here";
+    const qint64 instant = 1774746000;
+    const QDateTime before = readBack(*f.db, instant);
+    // The database workers read the environment while the zone is read again: the array they walk
+    // must stay where it is.
+    char **const array = environ;
+    for (int i = 0; i < 50; ++i)
+        LocalZone::reread();
+    EXPECT_EQ(environ, array);
+    EXPECT_EQ(qgetenv("TZ"), ":/etc/localtime");
+    const QDateTime after = readBack(*f.db, instant);
+    EXPECT_EQ(after.toString(u"yyyy-MM-dd HH:mm:ss"_s), before.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+    EXPECT_EQ(after.offsetFromUtc(), before.offsetFromUtc());
 }
