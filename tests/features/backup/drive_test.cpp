@@ -132,6 +132,35 @@ TEST(DriveBackup, RestoreChecksTheDownloadAndAsksFirst)
                                    "Backups/zembira_backup.sqlite");
 }
 
+TEST(DriveBackup, OverlappingCallsFindOrCreateOneFolder)
+{
+    // Right after signing in, the panel looks up its information while the user already backs up:
+    // each lookup on its own would find no folder and create one, and a later restore would look
+    // into the empty one.
+    DriveWorld w;
+    auto service = w.service();
+    QCoro::Task<std::optional<DriveBackupInfo>> first = service->getDriveBackupInfo();
+    QCoro::Task<std::optional<DriveBackupInfo>> second = service->getDriveBackupInfo();
+    EXPECT_TRUE(await(service->backupToDrive(nullptr, true)));
+    await(std::move(first));
+    await(std::move(second));
+    EXPECT_EQ(w.drive.named("Zembira Backups").size(), 1u);
+
+    addSale(w);
+    auto ui = std::make_shared<RecordingBackupUi>();
+    await(service->restoreFromDrive(ui));
+    EXPECT_EQ(ui->messages.last(), "✓ Drive restore complete — please restart the app.");
+    EXPECT_EQ(billsIn(BackupWorld::readFile(w.dbPath())), 2);
+
+    // A lookup that fails is not kept: the next one asks Drive again.
+    w.plugins().answer(Channels::googleSignIn, "getTokens", [](const QVariant &) -> QVariant {
+        return QVariantMap{{"accessToken", "expired"}};
+    });
+    EXPECT_FALSE(await(service->getDriveBackupInfo()).has_value());
+    w.drive.signInAs(w.plugins(), QStringLiteral("owner@gmail.com"));
+    EXPECT_TRUE(await(service->getDriveBackupInfo()).has_value());
+}
+
 TEST(DriveBackup, WithoutAGoogleAccount)
 {
     DriveWorld w;

@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QPromise>
 #include <QScopeGuard>
+
+#include <qcoro/qcorofuture.h>
 
 #include "core/database/appdatabase.h"
 #include "core/logging/applog.h"
@@ -411,6 +414,34 @@ QCoro::Task<std::optional<DriveClient>> BackupService::driveApi()
 }
 
 QCoro::Task<QString> BackupService::getOrCreateFolder(DriveClient &drive)
+{
+    if (m_folderLookup) {
+        QFuture<QString> running = *m_folderLookup;
+        co_return co_await running;
+    }
+    QPromise<QString> promise;
+    promise.start();
+    m_folderLookup = promise.future();
+    std::exception_ptr failure;
+    QString id;
+    try {
+        id = co_await findOrCreateFolder(drive);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Only the lookup running is shared: the next call asks Drive again (the folder may be gone).
+    m_folderLookup.reset();
+    if (failure)
+        promise.setException(failure);
+    else
+        promise.addResult(id);
+    promise.finish();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return id;
+}
+
+QCoro::Task<QString> BackupService::findOrCreateFolder(DriveClient &drive)
 {
     const QList<DriveFile> folders = co_await drive.list(u"name='"_s + kDriveFolderName + u"' and mimeType='"_s +
                                                              kDriveFolderType + u"' and trashed=false"_s,

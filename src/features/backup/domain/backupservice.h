@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -112,7 +113,10 @@ private:
     // Drive through the current Google account, signed in silently when this process has none
     // yet; nothing without an account.
     QCoro::Task<std::optional<DriveClient>> driveApi();
+    // The backup folder's id. Lookups that overlap share the one running: each on its own would
+    // find no folder yet and create one, and later calls would use whichever Drive lists first.
     QCoro::Task<QString> getOrCreateFolder(DriveClient &drive);
+    QCoro::Task<QString> findOrCreateFolder(DriveClient &drive);
     std::shared_ptr<GoogleSignIn> googleSignIn();
     // A cloud backup started while a restore runs is refused.
     void refuseWhileRestoring() const;
@@ -125,6 +129,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     bool m_restoring = false;
     bool m_backingUp = false;
+    std::optional<QFuture<QString>> m_folderLookup;
 };
 
 extern const Provider<BackupService> backupServiceProvider;
