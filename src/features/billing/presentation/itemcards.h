@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,14 +69,18 @@ private:
         qint64 picture = 0;
         QPixmap pixmap;
     };
-    void paintCard(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture, bool current) const;
+    // What every card of this size and look shares, drawn once: the rounded surface with its border
+    // (the focus ring on the current card) and, for an item without a picture, the tinted picture area.
+    const QImage &frame(QSize size, qreal ratio, bool current, bool placeholder) const;
+    // What is the item's own, over its frame: picture or initial, stock pill, name and price.
+    void paintContent(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture) const;
 
     ItemCardPictures *m_pictures;
     // By item id and whether the card is the current one; bounded in bytes so a long session over a
     // large catalogue keeps a few screens' worth.
     mutable QCache<qint64, Drawn> m_drawn{48 * 1024 * 1024};
-    // New cards are drawn here first: its painting engine is made once, not for every card.
-    mutable QImage m_scratch;
+    // By whether the card is the current one and whether it has a picture.
+    mutable std::array<QImage, 4> m_frames;
     QSize m_cardSize{160, 222};
     bool m_dark = false;
     bool m_showStock = true;
