@@ -3,11 +3,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QTemporaryDir>
 
 #include <functional>
 
 #include "features/billing/presentation/itemcardpictures.h"
 #include "features/billing/presentation/itemcards.h"
+#include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,6 +63,14 @@ TEST(ItemGridCards, AKeptCardFollowsItsItemAndTheLook)
     const QImage before = drawCard(kept, model);
     ASSERT_EQ(differingPixels(drawCard(kept, model), before), 0);
 
+    // A picture in place of the initial: the card has no tinted picture area under it.
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(u"tea.png"_s);
+    QImage leaves(200, 120, QImage::Format_RGB32);
+    leaves.fill(Qt::darkGreen);
+    ASSERT_TRUE(leaves.save(photo));
+    ASSERT_TRUE(pollUntil([&] { return !pictures.picture(photo).isNull(); }));
+
     const struct
     {
         const char *change;
@@ -70,6 +80,7 @@ TEST(ItemGridCards, AKeptCardFollowsItsItemAndTheLook)
         {"stock unlimited", [](Item &i) { i.unlimitedStock = true; }},
         {"price", [](Item &i) { i.price = 99.5; }},
         {"name", [](Item &i) { i.name = u"Green Tea"_s; }},
+        {"picture", [&photo](Item &i) { i.imagePath = photo; }},
     };
     for (const auto &c : cases) {
         Item changed = tea;
