@@ -66,6 +66,7 @@ ItemGrid::ItemGrid(const RegisterDeps &deps, QWidget *parent)
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
     m_empty->setObjectName(u"itemGridEmpty"_s);
     m_empty->setAlignment(Qt::AlignCenter);
     m_message->setObjectName(u"itemGridMessage"_s);
@@ -252,6 +253,14 @@ void ItemGrid::layoutCards()
 
 bool ItemGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    // The scroll bar showing narrows the cards' room, so they are laid out again. Only that way: wider
+    // room makes wider, taller cards, which could bring the bar back, and the grid's own resize
+    // already answers a wider window.
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() < resize->oldSize().width())
+            layoutCards();
+    }
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
