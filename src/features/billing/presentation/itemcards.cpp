@@ -1,9 +1,13 @@
 #include "features/billing/presentation/itemcards.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -120,6 +124,12 @@ void ItemCardDelegate::setCardSize(QSize size)
     m_cardSize = size;
     m_drawn.clear();
     m_frames = {};
+    m_spares.clear();
+}
+
+void ItemCardDelegate::setCardsPerScreen(int count)
+{
+    m_cardsPerScreen = std::max(1, count);
 }
 
 QSize ItemCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -148,6 +158,18 @@ struct CardGeometry
     QPainterPath pictureClip;
 };
 
+// Draws a kept card a few rows at a time. The raster engine hands a taller image to its thread
+// pool in pieces and waits for them: for a card that costs more in hand-overs than the blending
+// itself, several times more on a busy machine. The pixels are the same either way.
+void drawInStrips(QPainter *p, QPoint at, const QPixmap &pixmap)
+{
+    constexpr int rows = 64;
+    const qreal ratio = pixmap.devicePixelRatio();
+    for (int y = 0; y < pixmap.height(); y += rows)
+        p->drawPixmap(QPointF(at) + QPointF(0, y / ratio), pixmap,
+                      QRectF(0, y, pixmap.width(), std::min(rows, pixmap.height() - y)));
+}
+
 } // namespace
 
 void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -166,12 +188,17 @@ void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const Drawn *drawn = m_drawn.object(key);
     if (drawn && drawn->size == size && drawn->ratio == ratio && drawn->picture == picture.cacheKey() &&
         drawn->item == item) {
-        p->drawPixmap(at, drawn->pixmap);
+        drawInStrips(p, at, drawn->pixmap);
         return;
     }
     // A new card starts as a copy of its frame, so only what is the item's own is drawn; the
     // copy's pixels then pass to the kept pixmap as they are.
-    QImage card = frame(size, ratio, current, picture.isNull()).copy();
+    const QImage &blank = frame(size, ratio, current, picture.isNull());
+    QImage card = takeSpare(blank.size(), ratio);
+    if (card.isNull())
+        card = blank.copy();
+    else
+        std::memcpy(card.bits(), blank.constBits(), size_t(blank.sizeInBytes()));
     {
         QPainter into(&card);
         paintContent(&into, QRectF(QPointF(margin, margin), QSizeF(size)), item, picture);
@@ -181,7 +208,7 @@ void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const QPixmap pixmap = fresh->pixmap;
     const qsizetype bytes = qsizetype(pixmap.width()) * pixmap.height() * 4;
     m_drawn.insert(key, fresh.release(), bytes);
-    p->drawPixmap(at, pixmap);
+    drawInStrips(p, at, pixmap);
 }
 
 const QImage &ItemCardDelegate::frame(QSize size, qreal ratio, bool current, bool placeholder) const
@@ -203,6 +230,47 @@ const QImage &ItemCardDelegate::frame(QSize size, qreal ratio, bool current, boo
     if (placeholder)
         p.fillPath(at.pictureClip, AppTheme::primaryTint(m_dark));
     return frame;
+}
+
+QImage ItemCardDelegate::takeSpare(QSize pixels, qreal ratio) const
+{
+    while (!m_spares.empty() && (m_spares.back().size() != pixels || m_spares.back().devicePixelRatio() != ratio))
+        m_spares.pop_back();
+    QImage spare;
+    if (!m_spares.empty()) {
+        spare = std::move(m_spares.back());
+        m_spares.pop_back();
+    }
+    const int wanted = 2 * m_cardsPerScreen;
+    if (m_makingSpares || int(m_spares.size()) >= wanted)
+        return spare;
+    m_makingSpares = true;
+    const int count = wanted - int(m_spares.size());
+    QPointer<const ItemCardDelegate> self(this);
+    QThreadPool::globalInstance()->start([self, pixels, ratio, count] {
+        std::vector<QImage> made;
+        made.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            if (image.isNull())
+                break;
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent); // touches every page here
+            made.push_back(std::move(image));
+        }
+        // Back on the UI thread through the application object, which outlives the delegate.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, made = std::move(made)]() mutable {
+                if (!self)
+                    return;
+                self->m_makingSpares = false;
+                for (QImage &image : made)
+                    self->m_spares.push_back(std::move(image));
+            },
+            Qt::QueuedConnection);
+    });
+    return spare;
 }
 
 void ItemCardDelegate::paintContent(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture) const

@@ -244,6 +244,8 @@ void ItemGrid::layoutCards()
     const int width = std::max(40, (available - (columns - 1) * gap) / columns - 1);
     const QSize card(width - gap, int((width - gap) / ratio));
     const QSize grid(width, card.height() + gap);
+    // Rows cut at the top and at the bottom count as well.
+    m_delegate->setCardsPerScreen(columns * (m_view->viewport()->height() / grid.height() + 2));
     // Setting either again lays every row out anew, even unchanged: only a new width does that.
     if (card == m_delegate->cardSize() && grid == m_view->gridSize())
         return;
