@@ -5,7 +5,8 @@
 //   generated name ("Product N") down to a few and one that matches nothing: the item grid to its
 //   complete whole-catalogue answer (filter, model swap, visible cards painted, and whatever the
 //   event loop then has to do for it), quick entry's list and the scanner suggestions, beside a
-//   bare loop doing the same lower-case `contains` over a vector of the names lower-cased once;
+//   bare loop doing the same lower-case `contains` over a vector of the names lower-cased once; the
+//   mean, the worst and the very first key after the view opens (every card it shows is new);
 // - a sale completed right after a word was typed in the grid, one event-loop turn per key;
 // - opening the register in each layout until its pane is usable, with the longest stall of the UI
 //   thread seen meanwhile;
@@ -133,6 +134,8 @@ void typeAndErase(benchmark::State &state, BillingMode mode, const QString &quer
     // The first pass shows every card for the first time; later passes bring back cards already seen.
     double firstPassMs = 0;
     bool firstPass = true;
+    // The very first key after the view opened: every card it shows is drawn for the first time.
+    double firstKeyMs = -1;
     for (auto _ : state) {
         for (const QString &text : texts) {
             QElapsedTimer one;
@@ -147,12 +150,15 @@ void typeAndErase(benchmark::State &state, BillingMode mode, const QString &quer
             totalMs += ms;
             if (firstPass)
                 firstPassMs += ms;
+            if (firstKeyMs < 0)
+                firstKeyMs = ms;
             ++keys;
         }
         firstPass = false;
     }
     state.counters["per_key_ms"] = totalMs / double(keys);
     state.counters["first_pass_per_key_ms"] = firstPassMs / double(texts.size());
+    state.counters["first_key_ms"] = firstKeyMs;
     state.counters["answer_ms"] = answerMs / double(keys);
     state.counters["worst_ms"] = worstMs;
     state.counters["items"] = double(LargeShop::fromEnvironment().items);
@@ -183,6 +189,7 @@ void BM_BareNameMatch(benchmark::State &state, const QString &query)
     size_t found = 0;
     double worstMs = 0;
     double totalMs = 0;
+    double firstKeyMs = -1;
     qint64 keys = 0;
     for (auto _ : state) {
         for (const QString &text : texts) {
@@ -194,11 +201,14 @@ void BM_BareNameMatch(benchmark::State &state, const QString &query)
             const double ms = one.nsecsElapsed() / 1e6;
             worstMs = std::max(worstMs, ms);
             totalMs += ms;
+            if (firstKeyMs < 0)
+                firstKeyMs = ms;
             ++keys;
         }
     }
     benchmark::DoNotOptimize(found);
     state.counters["per_key_ms"] = totalMs / double(keys);
+    state.counters["first_key_ms"] = firstKeyMs;
     state.counters["worst_ms"] = worstMs;
 }
 

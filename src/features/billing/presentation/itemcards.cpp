@@ -1,9 +1,13 @@
 #include "features/billing/presentation/itemcards.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -110,6 +114,7 @@ void ItemCardDelegate::setLook(bool dark, bool showStock, CurrencyFormatter form
     m_showStock = showStock;
     m_formatter = std::move(formatter);
     m_drawn.clear();
+    m_frames = {};
 }
 
 void ItemCardDelegate::setCardSize(QSize size)
@@ -118,12 +123,54 @@ void ItemCardDelegate::setCardSize(QSize size)
         return;
     m_cardSize = size;
     m_drawn.clear();
+    m_frames = {};
+    m_spares.clear();
+}
+
+void ItemCardDelegate::setCardsPerScreen(int count)
+{
+    m_cardsPerScreen = std::max(1, count);
 }
 
 QSize ItemCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     return m_cardSize;
 }
+
+namespace {
+
+// Room for the focus ring's outer edge, which falls half a pixel outside the card.
+constexpr int margin = 1;
+
+// Where a card's parts lie within its bounds.
+struct CardGeometry
+{
+    explicit CardGeometry(const QRectF &bounds)
+        : card(bounds.adjusted(0.5, 0.5, -0.5, -0.5)),
+          picture(card.left() + 6, card.top() + 6, card.width() - 12, card.height() * 0.55 - 6)
+    {
+        outline.addRoundedRect(card, 10, 10);
+        pictureClip.addRoundedRect(picture, 6, 6);
+    }
+    QRectF card;
+    QRectF picture;
+    QPainterPath outline;
+    QPainterPath pictureClip;
+};
+
+// Draws a kept card a few rows at a time. The raster engine hands a taller image to its thread
+// pool in pieces and waits for them: for a card that costs more in hand-overs than the blending
+// itself, several times more on a busy machine. The pixels are the same either way.
+void drawInStrips(QPainter *p, QPoint at, const QPixmap &pixmap)
+{
+    constexpr int rows = 64;
+    const qreal ratio = pixmap.devicePixelRatio();
+    for (int y = 0; y < pixmap.height(); y += rows)
+        p->drawPixmap(QPointF(at) + QPointF(0, y / ratio), pixmap,
+                      QRectF(0, y, pixmap.width(), std::min(rows, pixmap.height() - y)));
+}
+
+} // namespace
 
 void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -136,65 +183,117 @@ void ItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     // The current card (with its focus ring) is kept apart from the plain one.
     const qint64 key = item.id * 2 + (current ? 1 : 0);
     const QSize size = option.rect.size();
-    // Room for the focus ring's outer edge, which falls half a pixel outside the card.
-    constexpr int margin = 1;
     const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const QPoint at = option.rect.topLeft() - QPoint(margin, margin);
     const Drawn *drawn = m_drawn.object(key);
-    if (!drawn || drawn->size != size || drawn->ratio != ratio || drawn->picture != picture.cacheKey() ||
-        !(drawn->item == item)) {
-        const QSize pixels = (size + QSize(2, 2) * margin) * ratio;
-        if (m_scratch.size() != pixels || m_scratch.devicePixelRatio() != ratio) {
-            m_scratch = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            m_scratch.setDevicePixelRatio(ratio);
-        }
-        m_scratch.fill(Qt::transparent);
-        {
-            QPainter into(&m_scratch);
-            paintCard(&into, QRectF(QPointF(margin, margin), QSizeF(size)), item, picture, current);
-        }
-        auto fresh =
-            std::make_unique<Drawn>(Drawn{item, size, ratio, picture.cacheKey(), QPixmap::fromImage(m_scratch)});
-        const QPixmap pixmap = fresh->pixmap;
-        const qsizetype bytes = qsizetype(pixmap.width()) * pixmap.height() * 4;
-        m_drawn.insert(key, fresh.release(), bytes);
-        p->drawPixmap(option.rect.topLeft() - QPoint(margin, margin), pixmap);
+    if (drawn && drawn->size == size && drawn->ratio == ratio && drawn->picture == picture.cacheKey() &&
+        drawn->item == item) {
+        drawInStrips(p, at, drawn->pixmap);
         return;
     }
-    p->drawPixmap(option.rect.topLeft() - QPoint(margin, margin), drawn->pixmap);
+    // A new card starts as a copy of its frame, so only what is the item's own is drawn; the
+    // copy's pixels then pass to the kept pixmap as they are.
+    const QImage &blank = frame(size, ratio, current, picture.isNull());
+    QImage card = takeSpare(blank.size(), ratio);
+    if (card.isNull())
+        card = blank.copy();
+    else
+        std::memcpy(card.bits(), blank.constBits(), size_t(blank.sizeInBytes()));
+    {
+        QPainter into(&card);
+        paintContent(&into, QRectF(QPointF(margin, margin), QSizeF(size)), item, picture);
+    }
+    auto fresh =
+        std::make_unique<Drawn>(Drawn{item, size, ratio, picture.cacheKey(), QPixmap::fromImage(std::move(card))});
+    const QPixmap pixmap = fresh->pixmap;
+    const qsizetype bytes = qsizetype(pixmap.width()) * pixmap.height() * 4;
+    m_drawn.insert(key, fresh.release(), bytes);
+    drawInStrips(p, at, pixmap);
 }
 
-void ItemCardDelegate::paintCard(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture,
-                                 bool current) const
+const QImage &ItemCardDelegate::frame(QSize size, qreal ratio, bool current, bool placeholder) const
+{
+    QImage &frame = m_frames[(current ? 2 : 0) + (placeholder ? 1 : 0)];
+    const QSize pixels = (size + QSize(2, 2) * margin) * ratio;
+    if (frame.size() == pixels && frame.devicePixelRatio() == ratio)
+        return frame;
+    frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    const AppColors colors = AppTheme::colors(m_dark);
+    const CardGeometry at(QRectF(QPointF(margin, margin), QSizeF(size)));
+    QPainter p(&frame);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(at.outline, colors.surface);
+    p.setPen(QPen(current ? colors.primary : colors.cardBorder, current ? 2 : 1));
+    p.drawPath(at.outline);
+    if (placeholder)
+        p.fillPath(at.pictureClip, AppTheme::primaryTint(m_dark));
+    return frame;
+}
+
+QImage ItemCardDelegate::takeSpare(QSize pixels, qreal ratio) const
+{
+    while (!m_spares.empty() && (m_spares.back().size() != pixels || m_spares.back().devicePixelRatio() != ratio))
+        m_spares.pop_back();
+    QImage spare;
+    if (!m_spares.empty()) {
+        spare = std::move(m_spares.back());
+        m_spares.pop_back();
+    }
+    const int wanted = 2 * m_cardsPerScreen;
+    if (m_makingSpares || int(m_spares.size()) >= wanted)
+        return spare;
+    m_makingSpares = true;
+    const int count = wanted - int(m_spares.size());
+    QPointer<const ItemCardDelegate> self(this);
+    QThreadPool::globalInstance()->start([self, pixels, ratio, count] {
+        std::vector<QImage> made;
+        made.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            if (image.isNull())
+                break;
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent); // touches every page here
+            made.push_back(std::move(image));
+        }
+        // Back on the UI thread through the application object, which outlives the delegate.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, made = std::move(made)]() mutable {
+                if (!self)
+                    return;
+                self->m_makingSpares = false;
+                for (QImage &image : made)
+                    self->m_spares.push_back(std::move(image));
+            },
+            Qt::QueuedConnection);
+    });
+    return spare;
+}
+
+void ItemCardDelegate::paintContent(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture) const
 {
     const AppColors colors = AppTheme::colors(m_dark);
-    const QRectF card = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
+    const CardGeometry at(bounds);
+    const QRectF &card = at.card;
+    const QRectF &pictureRect = at.picture;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(card, 10, 10);
-    p->fillPath(outline, colors.surface);
-    p->setPen(QPen(current ? colors.primary : colors.cardBorder, current ? 2 : 1));
-    p->drawPath(outline);
-
-    const qreal pictureHeight = card.height() * 0.55;
-    const QRectF pictureRect(card.left() + 6, card.top() + 6, card.width() - 12, pictureHeight - 6);
-    QPainterPath pictureClip;
-    pictureClip.addRoundedRect(pictureRect, 6, 6);
     if (!picture.isNull()) {
         p->save();
-        p->setClipPath(pictureClip);
+        p->setClipPath(at.pictureClip);
         const QSizeF scaled = QSizeF(picture.size()).scaled(pictureRect.size(), Qt::KeepAspectRatioByExpanding);
         p->drawPixmap(QRectF(pictureRect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), picture,
                       QRectF(picture.rect()));
         p->restore();
     } else {
-        p->fillPath(pictureClip, AppTheme::primaryTint(m_dark));
         QFont glyph = AppTheme::font(TextStyle::titleLarge);
         p->setFont(glyph);
         p->setPen(colors.primary);
         p->drawText(pictureRect, Qt::AlignCenter, item.name.isEmpty() ? u"?"_s : item.name.left(1).toUpper());
     }
-
     if (m_showStock) {
         const QString stock = formatAvailableStock(item);
         QFont small = AppTheme::font(TextStyle::labelSmall);

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     QSize cardSize() const { return m_cardSize; }
     void setCardSize(QSize size);
     void setLook(bool dark, bool showStock, CurrencyFormatter formatter);
+    // How many cards the view shows at once; blank card images for two screens' worth are kept
+    // ready.
+    void setCardsPerScreen(int count);
 
 private:
     // A card drawn for one state of its item; stale once any of these differ.
@@ -68,14 +72,26 @@ private:
         qint64 picture = 0;
         QPixmap pixmap;
     };
-    void paintCard(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture, bool current) const;
+    // What every card of this size and look shares, drawn once: the rounded surface with its border
+    // (the focus ring on the current card) and, for an item without a picture, the tinted picture area.
+    const QImage &frame(QSize size, qreal ratio, bool current, bool placeholder) const;
+    // What is the item's own, over its frame: picture or initial, stock pill, name and price.
+    void paintContent(QPainter *p, const QRectF &bounds, const Item &item, const QPixmap &picture) const;
+    // A blank image for a new card, made ahead, or a null one when none of that size is ready; asks
+    // for more when few are left.
+    QImage takeSpare(QSize pixels, qreal ratio) const;
 
     ItemCardPictures *m_pictures;
     // By item id and whether the card is the current one; bounded in bytes so a long session over a
     // large catalogue keeps a few screens' worth.
     mutable QCache<qint64, Drawn> m_drawn{48 * 1024 * 1024};
-    // New cards are drawn here first: its painting engine is made once, not for every card.
-    mutable QImage m_scratch;
+    // By whether the card is the current one and whether it has a picture.
+    mutable std::array<QImage, 4> m_frames;
+    // Blank card images made on a pool thread: the first touch of fresh memory costs a new card
+    // more than drawing it, so it is paid there, not on a key.
+    mutable std::vector<QImage> m_spares;
+    mutable bool m_makingSpares = false;
+    int m_cardsPerScreen = 24;
     QSize m_cardSize{160, 222};
     bool m_dark = false;
     bool m_showStock = true;

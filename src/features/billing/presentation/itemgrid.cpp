@@ -66,6 +66,7 @@ ItemGrid::ItemGrid(const RegisterDeps &deps, QWidget *parent)
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
     m_empty->setObjectName(u"itemGridEmpty"_s);
     m_empty->setAlignment(Qt::AlignCenter);
     m_message->setObjectName(u"itemGridMessage"_s);
@@ -243,6 +244,8 @@ void ItemGrid::layoutCards()
     const int width = std::max(40, (available - (columns - 1) * gap) / columns - 1);
     const QSize card(width - gap, int((width - gap) / ratio));
     const QSize grid(width, card.height() + gap);
+    // Rows cut at the top and at the bottom count as well.
+    m_delegate->setCardsPerScreen(columns * (m_view->viewport()->height() / grid.height() + 2));
     // Setting either again lays every row out anew, even unchanged: only a new width does that.
     if (card == m_delegate->cardSize() && grid == m_view->gridSize())
         return;
@@ -252,6 +255,14 @@ void ItemGrid::layoutCards()
 
 bool ItemGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    // The scroll bar showing narrows the cards' room, so they are laid out again. Only that way: wider
+    // room makes wider, taller cards, which could bring the bar back, and the grid's own resize
+    // already answers a wider window.
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() < resize->oldSize().width())
+            layoutCards();
+    }
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {

@@ -3,11 +3,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QTemporaryDir>
 
 #include <functional>
 
 #include "features/billing/presentation/itemcardpictures.h"
 #include "features/billing/presentation/itemcards.h"
+#include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,6 +63,14 @@ TEST(ItemGridCards, AKeptCardFollowsItsItemAndTheLook)
     const QImage before = drawCard(kept, model);
     ASSERT_EQ(differingPixels(drawCard(kept, model), before), 0);
 
+    // A picture in place of the initial: the card has no tinted picture area under it.
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(u"tea.png"_s);
+    QImage leaves(200, 120, QImage::Format_RGB32);
+    leaves.fill(Qt::darkGreen);
+    ASSERT_TRUE(leaves.save(photo));
+    ASSERT_TRUE(pollUntil([&] { return !pictures.picture(photo).isNull(); }));
+
     const struct
     {
         const char *change;
@@ -70,6 +80,7 @@ TEST(ItemGridCards, AKeptCardFollowsItsItemAndTheLook)
         {"stock unlimited", [](Item &i) { i.unlimitedStock = true; }},
         {"price", [](Item &i) { i.price = 99.5; }},
         {"name", [](Item &i) { i.name = u"Green Tea"_s; }},
+        {"picture", [&photo](Item &i) { i.imagePath = photo; }},
     };
     for (const auto &c : cases) {
         Item changed = tea;
@@ -98,4 +109,40 @@ TEST(ItemGridCards, AKeptCardFollowsItsItemAndTheLook)
 
     // The current card keeps its focus ring.
     EXPECT_GT(differingPixels(drawCard(kept, model, true), drawCard(kept, model)), 0);
+}
+
+// A kept card is copied onto the view a few rows at a time: every row of it arrives, in its place,
+// whatever the screen's pixel ratio.
+TEST(ItemGridCards, EveryRowOfAKeptCardIsDrawn)
+{
+    ItemCardPictures pictures(QSize(160, 130));
+    ItemGridModel model;
+    Item tea;
+    tea.id = 7;
+    tea.name = u"Tea"_s;
+    model.setItems({tea});
+    for (const qreal ratio : {1.0, 2.0}) {
+        ItemCardDelegate delegate(&pictures, nullptr);
+        delegate.setCardSize(cardSize);
+        delegate.setLook(true, true, CurrencyFormatter()); // a dark surface, unlike the white around it
+        QImage image(cardSize * ratio + QSize(20, 20) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        for (int pass = 0; pass < 2; ++pass) { // drawn new, then kept
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QStyleOptionViewItem option;
+            option.rect = QRect(QPoint(10, 10), cardSize);
+            delegate.paint(&painter, option, model.index(0));
+            painter.end();
+            // Down the middle of the card no row is left white; above and below it, every row is
+            // (the edge rows, half covered, aside).
+            const int x = int((10 + cardSize.width() / 2) * ratio);
+            for (int y = 0; y < image.height(); ++y) {
+                const bool inside = y >= 11 * ratio && y < (9 + cardSize.height()) * ratio;
+                const bool outside = y < 9 * ratio || y >= (11 + cardSize.height()) * ratio;
+                if (inside || outside)
+                    EXPECT_EQ(image.pixel(x, y) != qRgb(255, 255, 255), inside) << "ratio " << ratio << " row " << y;
+            }
+        }
+    }
 }

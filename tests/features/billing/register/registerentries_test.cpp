@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "features/billing/presentation/manualitemdialog.h"
@@ -296,6 +297,29 @@ TEST(ItemGridSearch, CaseCodeTrailingBlankAndTheWholeCategory)
     QTest::keyClicks(search, u"saff"_s);
     ASSERT_TRUE(pollUntil([&] { return grid->model()->rowCount() == 1; }));
     EXPECT_EQ(grid->model()->itemAt(0).name, u"Saffron"_s);
+}
+
+// Cards are laid out for the room the grid really has: once the list is long enough for the scroll
+// bar, the cards fit beside it, and a key that leaves the list as it is lays nothing out again.
+TEST(ItemGridSearch, CardsFitBesideTheScrollBar)
+{
+    ScreenWorld w({}, false, 1200, [](TestShop &shop) {
+        for (int i = 0; i < 60; ++i)
+            shop.addItem(u"Tea %1"_s.arg(i), 10);
+    });
+    ItemGrid *grid = w.find<ItemGrid>(u"itemGrid"_s);
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(pollUntil([&] { return grid->model()->rowCount() == 60; }));
+    auto catalogue = w.container().read(catalogueSearchProvider);
+    ASSERT_TRUE(pollUntil([&] { return catalogue->index() && !catalogue->isBusy(); }));
+    QListView *view = grid->view();
+    ASSERT_TRUE(pollUntil([&] { return view->verticalScrollBar()->isVisible(); }));
+    processEvents();
+    const QSize laidOut = view->gridSize();
+
+    QTest::keyClicks(w.find<QLineEdit>(u"itemGridSearch"_s), u"t"_s);
+    ASSERT_EQ(grid->model()->rowCount(), 60);
+    EXPECT_EQ(view->gridSize(), laidOut);
 }
 
 // While a search is shown, a write to an item not shown leaves the answer and the current card as
