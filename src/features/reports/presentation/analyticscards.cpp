@@ -33,18 +33,15 @@ const QColor kPalette[] = {QColor(0xFF1E88E5), QColor(0xFF8E24AA), QColor(0xFFFB
 
 namespace AnalyticsCards {
 
-QCoro::Task<Summary> summaryStats(AppDatabase &db, QDateTime from, QDateTime to)
+QCoro::Task<Summary> summaryStats(QCoro::Task<RevenueAndCount> totals, QCoro::Task<QList<TopItemSalesRow>> topItems)
 {
-    // Both reads are queued at once, so the card does not wait behind every other card's reads.
-    QCoro::Task<RevenueAndCount> totals = BillStorageQueries::revenueAndCount(db, from, to);
-    QCoro::Task<std::optional<QString>> topName = BillStorageQueries::topItemNameByRevenue(db, from, to);
     const RevenueAndCount rc = co_await std::move(totals);
     Summary s;
     s.totalRevenue = rc.totalRevenue;
     s.billCount = rc.billCount;
     s.avgOrderValue = rc.billCount >= 1 ? rc.totalRevenue / double(rc.billCount) : 0.0;
-    const std::optional<QString> top = co_await std::move(topName);
-    s.topItem = top.value_or(u"N/A"_s);
+    const QList<TopItemSalesRow> top = co_await std::move(topItems);
+    s.topItem = top.isEmpty() ? u"N/A"_s : top.first().itemName;
     co_return s;
 }
 

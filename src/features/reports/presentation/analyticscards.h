@@ -37,7 +37,9 @@ struct Summary
     QString topItem;
 };
 
-QCoro::Task<Summary> summaryStats(AppDatabase &db, QDateTime from, QDateTime to);
+// From the range's totals and its items by revenue (the first is the top item), each read
+// already under way.
+QCoro::Task<Summary> summaryStats(QCoro::Task<RevenueAndCount> totals, QCoro::Task<QList<TopItemSalesRow>> topItems);
 
 struct InventorySummary
 {

@@ -206,10 +206,18 @@ void AnalyticsTabs::start(Slot &slot, const QString &prefix, QCoro::Task<T> task
     runCard<T>(this, &slot, slot.key, std::move(task), std::move(show), m_db);
 }
 
+QCoro::Task<QList<TopItemSalesRow>> AnalyticsTabs::topItems()
+{
+    if (!m_topItemsRead)
+        m_topItemsRead.emplace(BillStorageQueries::topItemsByRevenue(*m_db, m_load.from, m_load.to, 15));
+    return m_topItemsRead->get();
+}
+
 void AnalyticsTabs::reload(std::shared_ptr<AppDatabase> db, const AnalyticsLoad &load)
 {
     m_db = std::move(db);
     m_load = load;
+    m_topItemsRead.reset();
     m_chartRangeLabel->setText(ReportWidgets::english.toString(load.range.start, u"MMM d"_s) + u" – "_s +
                                ReportWidgets::english.toString(load.range.end, u"MMM d"_s));
     // A switch rather than a table of member pointers: GCC's bounds check misreads calls through
@@ -245,26 +253,9 @@ void AnalyticsTabs::startOverview()
 {
     AppDatabase &db = *m_db;
     const AnalyticsLoad l = m_load;
-    start(m_summary, u"summary-"_s, AnalyticsCards::summaryStats(db, l.from, l.to),
-          [this, l](const AnalyticsCards::Summary &s) {
-              auto *grid = new QGridLayout;
-              grid->setSpacing(l.compact ? 12 : 24);
-              const QList<QWidget *> cards{
-                  AnalyticsCards::kpiCard(u"Total Sales"_s, u"payments"_s,
-                                          formatCurrencyAmount(l.currencySymbol, s.totalRevenue), false, l.dark,
-                                          u"kpiTotalSales"_s),
-                  AnalyticsCards::kpiCard(u"Transactions"_s, u"receipt_long"_s, QString::number(s.billCount), false,
-                                          l.dark, u"kpiTransactions"_s),
-                  AnalyticsCards::kpiCard(u"Avg Order Value"_s, u"analytics"_s,
-                                          formatCurrencyAmount(l.currencySymbol, s.avgOrderValue), false, l.dark,
-                                          u"kpiAvgOrder"_s),
-                  AnalyticsCards::kpiCard(u"Top Selling Item"_s, u"star"_s, s.topItem, true, l.dark, u"kpiTopItem"_s)};
-              const int columns = l.compact ? 2 : 4;
-              for (int i = 0; i < cards.size(); ++i)
-                  grid->addWidget(cards[i], i / columns, i % columns);
-              m_summary.layout->addLayout(grid);
-          });
-
+    // The worker answers in arrival order: the cheap reads of this tab go first, the walk over the
+    // range's lines for the items by revenue (the summary's top item) after them.
+    QCoro::Task<RevenueAndCount> totals = BillStorageQueries::revenueAndCount(db, l.from, l.to);
     start(m_dailySales, u"daily-sales-"_s, BillStorageQueries::dateWiseRevenue(db, l.from, l.to),
           [this, l](const QList<QVariantMap> &rows) {
               const QList<QVariantMap> days = fillDailySalesForRange(rows, l.range.start, l.range.end);
@@ -302,6 +293,26 @@ void AnalyticsTabs::startOverview()
                                     {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
               }
               return [this, t, tableRows](bool current) { takeTable(m_bills, t, *tableRows, current); };
+          });
+
+    start(m_summary, u"summary-"_s, AnalyticsCards::summaryStats(std::move(totals), topItems()),
+          [this, l](const AnalyticsCards::Summary &s) {
+              auto *grid = new QGridLayout;
+              grid->setSpacing(l.compact ? 12 : 24);
+              const QList<QWidget *> cards{
+                  AnalyticsCards::kpiCard(u"Total Sales"_s, u"payments"_s,
+                                          formatCurrencyAmount(l.currencySymbol, s.totalRevenue), false, l.dark,
+                                          u"kpiTotalSales"_s),
+                  AnalyticsCards::kpiCard(u"Transactions"_s, u"receipt_long"_s, QString::number(s.billCount), false,
+                                          l.dark, u"kpiTransactions"_s),
+                  AnalyticsCards::kpiCard(u"Avg Order Value"_s, u"analytics"_s,
+                                          formatCurrencyAmount(l.currencySymbol, s.avgOrderValue), false, l.dark,
+                                          u"kpiAvgOrder"_s),
+                  AnalyticsCards::kpiCard(u"Top Selling Item"_s, u"star"_s, s.topItem, true, l.dark, u"kpiTopItem"_s)};
+              const int columns = l.compact ? 2 : 4;
+              for (int i = 0; i < cards.size(); ++i)
+                  grid->addWidget(cards[i], i / columns, i % columns);
+              m_summary.layout->addLayout(grid);
           });
 }
 
@@ -449,22 +460,21 @@ void AnalyticsTabs::startPayments()
               m_payments.layout->addLayout(AnalyticsCards::paymentShares(entries, l.currencySymbol, m_payments.host));
           });
 
-    start(m_topItems, u"top-items-"_s, BillStorageQueries::topItemsByRevenue(*m_db, l.from, l.to, 15),
-          [this, l](const QList<TopItemSalesRow> &rows) {
-              if (rows.isEmpty()) {
-                  m_topItems.layout->addWidget(
-                      ReportWidgets::centredText(u"No item sales in selected period"_s, m_topItems.host));
-                  return;
-              }
-              QTableView *t = ReportWidgets::table({u"#"_s, u"Item"_s, u"Qty sold"_s, u"Revenue"_s}, m_topItems.host,
-                                                   u"topItemsTable"_s);
-              int position = 0;
-              ReportWidgets::TableRows tableRows(t);
-              for (const TopItemSalesRow &r : rows)
-                  tableRows.append({QString::number(++position), r.itemName, QString::number(r.totalQuantity),
-                                    formatCurrencyAmount(l.currencySymbol, r.revenue)},
-                                   {1, 3});
-              tableRows.show();
-              m_topItems.layout->addWidget(t);
-          });
+    start(m_topItems, u"top-items-"_s, topItems(), [this, l](const QList<TopItemSalesRow> &rows) {
+        if (rows.isEmpty()) {
+            m_topItems.layout->addWidget(
+                ReportWidgets::centredText(u"No item sales in selected period"_s, m_topItems.host));
+            return;
+        }
+        QTableView *t =
+            ReportWidgets::table({u"#"_s, u"Item"_s, u"Qty sold"_s, u"Revenue"_s}, m_topItems.host, u"topItemsTable"_s);
+        int position = 0;
+        ReportWidgets::TableRows tableRows(t);
+        for (const TopItemSalesRow &r : rows)
+            tableRows.append({QString::number(++position), r.itemName, QString::number(r.totalQuantity),
+                              formatCurrencyAmount(l.currencySymbol, r.revenue)},
+                             {1, 3});
+        tableRows.show();
+        m_topItems.layout->addWidget(t);
+    });
 }

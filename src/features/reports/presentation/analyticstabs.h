@@ -11,10 +11,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "features/reports/domain/reportdates.h"
 #include "features/reports/presentation/analyticscards.h"
 #include "features/reports/presentation/reportwidgets.h"
+#include "features/reports/presentation/sharedread.h"
 
 class AppDatabase;
 
@@ -66,9 +68,13 @@ private:
     void startInventory();
     void startPayments();
     template <class T, class Show> void start(Slot &slot, const QString &prefix, QCoro::Task<T> task, Show show);
+    // The range's items by revenue, for the summary's top item and the top-items card: read once
+    // per load, by the first card that asks.
+    QCoro::Task<QList<TopItemSalesRow>> topItems();
 
     std::shared_ptr<AppDatabase> m_db;
     AnalyticsLoad m_load;
+    std::optional<SharedRead<QList<TopItemSalesRow>>> m_topItemsRead;
     Slot m_summary, m_dailySales, m_bills, m_catTable, m_catPie, m_catLegend, m_hsn, m_inventory, m_payments,
         m_topItems;
     class QLabel *m_chartRangeLabel = nullptr;
