@@ -188,6 +188,42 @@ bool drawsAMark(const QPixmap &pixmap)
     return false;
 }
 
+// Cards built over several turns show all their rows: the legend names every category in the
+// table's order, and the critical-stock table lists every low item, also after a refresh.
+TEST(ReportsScreenTest, TheLegendAndTheCriticalStockShowEveryRow)
+{
+    ScreenShop shop;
+    QStringList names;
+    for (int i = 0; i < 23; ++i) {
+        names << u"Category %1"_s.arg(i, 2, 10, QChar(u'0'));
+        const qint64 cat = shop.addCategory(names.last());
+        const Item item = shop.addItem(u"Item %1"_s.arg(i), 5.0, {.category = cat, .stock = i % 2});
+        shop.addBill({QDateTime::currentDateTime().addSecs(-60 * (i + 1)),
+                      10.0,
+                      u"Cash"_s,
+                      {{.name = item.name, .total = 10.0, .itemId = item.id}}});
+    }
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    int loaded = 0;
+    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(pollUntil([&] { return loaded >= 10; }));
+        processEvents();
+        auto *legend = screen->findChild<QWidget *>(u"categoryLegend"_s);
+        QStringList shown;
+        for (QLabel *label : legend->findChildren<QLabel *>())
+            if (!label->text().isEmpty() && label->isVisibleTo(legend))
+                shown << label->text();
+        EXPECT_EQ(shown, names) << load;
+        auto *critical = screen->findChild<QTableView *>(u"criticalStockTable"_s);
+        ASSERT_NE(critical, nullptr) << load;
+        EXPECT_EQ(critical->model()->rowCount(), 23) << load;
+        EXPECT_EQ(critical->model()->index(0, 0).data().toString().left(5), u"Item "_s);
+        loaded = 0;
+        screen->reloadReports();
+    }
+}
+
 TEST(ReportsScreenTest, FigureCardsShowTheirIconsInBothLooks)
 {
     for (const bool dark : {false, true}) {

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QLocale>
 #include <QTableView>
 #include <QTimer>
@@ -356,14 +357,39 @@ void AnalyticsTabs::startCategories()
                   m_catPie.host->setMinimumHeight(0);
                   emit cardLoaded(m_catPie.key);
               });
-              showInTurn([this, l, rows] {
-                  if (m_catLegend.key != u"cat-legend-"_s + l.cacheKey)
-                      return;
-                  ReportWidgets::clearLayout(m_catLegend.layout);
-                  m_catLegend.layout->addWidget(AnalyticsCards::categoryLegend(rows, m_catLegend.host));
-                  emit cardLoaded(m_catLegend.key);
-              });
+              auto legend = std::make_shared<LegendBuild>();
+              legend->key = u"cat-legend-"_s + l.cacheKey;
+              legend->rows = rows;
+              showInTurn([this, legend] { buildLegend(legend); });
           });
+}
+
+void AnalyticsTabs::buildLegend(std::shared_ptr<LegendBuild> legend)
+{
+    if (m_catLegend.key != legend->key) {
+        if (legend->strip)
+            legend->strip->deleteLater();
+        return;
+    }
+    // A long legend is many labels: a few of them per turn, apart from the card, which takes the
+    // strip whole with the last.
+    constexpr qsizetype perTurn = 10;
+    if (!legend->strip) {
+        legend->strip = AnalyticsCards::categoryLegendStrip(m_catLegend.host);
+        legend->strip->hide();
+    }
+    AnalyticsCards::addLegendEntries(legend->strip, legend->rows, legend->done, legend->done + perTurn);
+    legend->done += perTurn;
+    if (legend->done < legend->rows.size()) {
+        const bool next = true;
+        showInTurn([this, legend] { buildLegend(legend); }, next);
+        return;
+    }
+    AnalyticsCards::finishLegend(legend->strip);
+    ReportWidgets::clearLayout(m_catLegend.layout);
+    m_catLegend.layout->addWidget(legend->strip);
+    legend->strip->show();
+    emit cardLoaded(m_catLegend.key);
 }
 
 void AnalyticsTabs::startTaxes()
@@ -398,52 +424,70 @@ void AnalyticsTabs::startInventory()
 {
     const AnalyticsLoad l = m_load;
     start(m_inventory, u"inventory-"_s, AnalyticsCards::inventoryStats(*m_db),
-          [this, l](const AnalyticsCards::InventorySummary &s) {
-              auto *grid = new QGridLayout;
-              grid->setSpacing(l.compact ? 12 : 16);
-              const AppColors c = AppTheme::colors(l.dark);
-              const QList<QWidget *> cards{
-                  AnalyticsCards::kpiCard(u"Total Items"_s, u"inventory"_s, QString::number(s.totals.totalItems), false,
-                                          l.dark, u"invTotalItems"_s, c.primary),
-                  AnalyticsCards::kpiCard(u"Low Stock"_s, u"error_outline"_s, QString::number(s.totals.lowStockCount),
-                                          false, l.dark, u"invLowStock"_s, ReportWidgets::warnOrange),
-                  AnalyticsCards::kpiCard(u"Out of Stock"_s, u"close"_s, QString::number(s.totals.outOfStockCount),
-                                          false, l.dark, u"invOutOfStock"_s, ReportWidgets::errorRed),
-                  AnalyticsCards::kpiCard(u"Total Valuation"_s, u"payments"_s,
-                                          formatCurrencyAmount(l.currencySymbol, s.totals.totalValuation), false,
-                                          l.dark, u"invValuation"_s, ReportWidgets::okGreen)};
-              const int columns = l.compact ? 2 : 4;
-              for (int i = 0; i < cards.size(); ++i)
-                  grid->addWidget(cards[i], i / columns, i % columns);
-              m_inventory.layout->addLayout(grid);
-              m_inventory.layout->addSpacing(24);
-
-              auto *critical = new ReportCard(u"Critical Stock Items"_s, l.dark, m_inventory.host);
-              critical->setObjectName(u"criticalStockCard"_s);
+          [this, l](const AnalyticsCards::InventorySummary &s) -> std::function<void(bool)> {
+              // The critical items' rows first, beside the waiting card; the figures and the card
+              // that takes the rows in the next turn.
               QList<Item> low;
               for (const Item &i : s.items)
                   if (isCriticalStock(i))
                       low.append(i);
-              if (low.isEmpty()) {
-                  critical->body()->addWidget(
-                      ReportWidgets::centredText(u"All items are sufficiently stocked!"_s, critical));
-              } else {
-                  QTableView *t = ReportWidgets::table({u"Item Name"_s, u"Current Stock"_s, u"Price"_s, u"Status"_s},
-                                                       critical, u"criticalStockTable"_s);
-                  ReportWidgets::TableRows tableRows(t);
+              QTableView *t = nullptr;
+              std::shared_ptr<ReportWidgets::TableRows> tableRows;
+              if (!low.isEmpty()) {
+                  t = ReportWidgets::table({u"Item Name"_s, u"Current Stock"_s, u"Price"_s, u"Status"_s},
+                                           m_inventory.host, u"criticalStockTable"_s);
+                  t->hide();
+                  tableRows = std::make_shared<ReportWidgets::TableRows>(t);
                   for (const Item &i : low) {
                       const bool out = isOutOfStock(i);
-                      tableRows.append({i.name, formatAvailableStock(i),
-                                        formatCurrencyAmount(l.currencySymbol, i.price),
-                                        out ? u"Out of Stock"_s : u"Low Stock"_s},
-                                       {0, 1},
-                                       {{1, stockStatusColor(i, l.dark)},
-                                        {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
+                      tableRows->append({i.name, formatAvailableStock(i),
+                                         formatCurrencyAmount(l.currencySymbol, i.price),
+                                         out ? u"Out of Stock"_s : u"Low Stock"_s},
+                                        {0, 1},
+                                        {{1, stockStatusColor(i, l.dark)},
+                                         {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
                   }
-                  tableRows.show();
-                  critical->body()->addWidget(t);
               }
-              m_inventory.layout->addWidget(critical);
+              const InventoryTotals totals = s.totals;
+              return [this, l, totals, t, tableRows](bool current) {
+                  if (!current) {
+                      if (t)
+                          t->deleteLater();
+                      return;
+                  }
+                  auto *grid = new QGridLayout;
+                  grid->setSpacing(l.compact ? 12 : 16);
+                  const AppColors c = AppTheme::colors(l.dark);
+                  const QList<QWidget *> cards{
+                      AnalyticsCards::kpiCard(u"Total Items"_s, u"inventory"_s, QString::number(totals.totalItems),
+                                              false, l.dark, u"invTotalItems"_s, c.primary),
+                      AnalyticsCards::kpiCard(u"Low Stock"_s, u"error_outline"_s, QString::number(totals.lowStockCount),
+                                              false, l.dark, u"invLowStock"_s, ReportWidgets::warnOrange),
+                      AnalyticsCards::kpiCard(u"Out of Stock"_s, u"close"_s, QString::number(totals.outOfStockCount),
+                                              false, l.dark, u"invOutOfStock"_s, ReportWidgets::errorRed),
+                      AnalyticsCards::kpiCard(u"Total Valuation"_s, u"payments"_s,
+                                              formatCurrencyAmount(l.currencySymbol, totals.totalValuation), false,
+                                              l.dark, u"invValuation"_s, ReportWidgets::okGreen)};
+                  const int columns = l.compact ? 2 : 4;
+                  for (int i = 0; i < cards.size(); ++i)
+                      grid->addWidget(cards[i], i / columns, i % columns);
+                  m_inventory.layout->addLayout(grid);
+                  m_inventory.layout->addSpacing(24);
+
+                  auto *critical = new ReportCard(u"Critical Stock Items"_s, l.dark, m_inventory.host);
+                  critical->setObjectName(u"criticalStockCard"_s);
+                  if (!t) {
+                      critical->body()->addWidget(
+                          ReportWidgets::centredText(u"All items are sufficiently stocked!"_s, critical));
+                  } else {
+                      // Sized where it stands, in the card's style.
+                      t->setParent(critical);
+                      tableRows->show();
+                      critical->body()->addWidget(t);
+                      t->show();
+                  }
+                  m_inventory.layout->addWidget(critical);
+              };
           });
 }
 

@@ -62,6 +62,15 @@ private:
     void takeTable(Slot &slot, class QTableView *table, ReportWidgets::TableRows &rows, bool current);
     // A card's waiting state in its old height.
     void waitIn(Slot &slot);
+    // A category legend on its way in, built over several turns.
+    struct LegendBuild
+    {
+        QString key;
+        QList<QVariantMap> rows;
+        qsizetype done = 0;
+        QPointer<class QScrollArea> strip;
+    };
+    void buildLegend(std::shared_ptr<LegendBuild> legend);
     void startOverview();
     void startCategories();
     void startTaxes();
