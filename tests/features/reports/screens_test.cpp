@@ -189,19 +189,22 @@ bool drawsAMark(const QPixmap &pixmap)
 }
 
 // Cards built over several turns show all their rows: the legend names every category in the
-// table's order, and the critical-stock table lists every low item, also after a refresh.
-TEST(ReportsScreenTest, TheLegendAndTheCriticalStockShowEveryRow)
+// table's order, and the critical-stock and HSN tables list every row, also after a refresh.
+TEST(ReportsScreenTest, CardsBuiltInPartsShowEveryRow)
 {
     ScreenShop shop;
     QStringList names;
-    for (int i = 0; i < 23; ++i) {
+    for (int i = 0; i < 23; ++i)
         names << u"Category %1"_s.arg(i, 2, 10, QChar(u'0'));
-        const qint64 cat = shop.addCategory(names.last());
-        const Item item = shop.addItem(u"Item %1"_s.arg(i), 5.0, {.category = cat, .stock = i % 2});
+    QList<qint64> categories;
+    for (const QString &name : names)
+        categories << shop.addCategory(name);
+    for (int i = 0; i < 95; ++i) {
+        const Item item = shop.addItem(u"Item %1"_s.arg(i), 5.0, {.category = categories[i % 23], .stock = i % 2});
         shop.addBill({QDateTime::currentDateTime().addSecs(-60 * (i + 1)),
                       10.0,
                       u"Cash"_s,
-                      {{.name = item.name, .total = 10.0, .itemId = item.id}}});
+                      {{.name = item.name, .total = 10.0, .hsn = u"H%1"_s.arg(i), .itemId = item.id}}});
     }
     auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
     int loaded = 0;
@@ -215,10 +218,15 @@ TEST(ReportsScreenTest, TheLegendAndTheCriticalStockShowEveryRow)
             if (!label->text().isEmpty() && label->isVisibleTo(legend))
                 shown << label->text();
         EXPECT_EQ(shown, names) << load;
-        auto *critical = screen->findChild<QTableView *>(u"criticalStockTable"_s);
-        ASSERT_NE(critical, nullptr) << load;
-        EXPECT_EQ(critical->model()->rowCount(), 23) << load;
-        EXPECT_EQ(critical->model()->index(0, 0).data().toString().left(5), u"Item "_s);
+        for (const char *table : {"criticalStockTable", "hsnTable", "transactionsTable"}) {
+            QTableView *view = nullptr;
+            for (QTableView *v : screen->findChildren<QTableView *>(QLatin1String(table)))
+                if (v->isVisibleTo(screen) || !view)
+                    view = v;
+            ASSERT_NE(view, nullptr) << table << load;
+            const int expected = QLatin1String(table) == QLatin1String("transactionsTable") ? 50 : 95;
+            EXPECT_EQ(view->model()->rowCount(), expected) << table << load;
+        }
         loaded = 0;
         screen->reloadReports();
     }

@@ -159,8 +159,9 @@ AnalyticsTabs::~AnalyticsTabs() = default;
 
 void AnalyticsTabs::showInTurn(std::function<void()> step, bool next)
 {
+    // Steps asked for ahead of the others keep the order they were asked for in.
     if (next)
-        m_steps.prepend(std::move(step));
+        m_steps.insert(m_stepsAhead++, std::move(step));
     else
         m_steps.enqueue(std::move(step));
     if (!m_stepTimer.isActive())
@@ -172,10 +173,30 @@ void AnalyticsTabs::runStep()
     if (m_steps.isEmpty())
         return;
     const std::function<void()> step = m_steps.dequeue();
+    m_stepsAhead = 0;
     step();
+    m_stepsAhead = 0;
     // The next step waits for a later turn, after the paints and input this one caused.
     if (!m_steps.isEmpty())
         m_stepTimer.start();
+}
+
+void AnalyticsTabs::inTurns(qsizetype count, std::function<void(qsizetype, qsizetype)> part,
+                            std::function<bool()> current)
+{
+    // About two milliseconds of rows a turn.
+    constexpr qsizetype perTurn = 40;
+    part(0, std::min(count, perTurn));
+    for (qsizetype from = perTurn; from < count; from += perTurn) {
+        const qsizetype to = std::min(count, from + perTurn);
+        const bool next = true;
+        showInTurn(
+            [part, current, from, to] {
+                if (current())
+                    part(from, to);
+            },
+            next);
+    }
 }
 
 void AnalyticsTabs::takeTable(Slot &slot, QTableView *table, ReportWidgets::TableRows &rows, bool current)
@@ -285,14 +306,21 @@ void AnalyticsTabs::startOverview()
               t->hide();
               const QColor accent = AppTheme::colors(l.dark).primary;
               auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
-              for (const Bill &b : bills) {
-                  const bool cash = b.paymentMode.toLower() == u"cash"_s;
-                  tableRows->append({ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
-                                     u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
-                                     (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
-                                     formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
-                                    {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
-              }
+              const QString key = m_bills.key;
+              inTurns(
+                  bills.size(),
+                  [bills, tableRows, l, accent](qsizetype from, qsizetype to) {
+                      for (qsizetype i = from; i < to; ++i) {
+                          const Bill &b = bills[i];
+                          const bool cash = b.paymentMode.toLower() == u"cash"_s;
+                          tableRows->append({ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
+                                             u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
+                                             (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
+                                             formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
+                                            {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
+                      }
+                  },
+                  [this, key] { return m_bills.key == key; });
               return [this, t, tableRows](bool current) { takeTable(m_bills, t, *tableRows, current); };
           });
 
@@ -409,13 +437,21 @@ void AnalyticsTabs::startTaxes()
               t->hide();
               const QColor accent = AppTheme::colors(l.dark).primary;
               auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
-              for (const HsnSummaryRow &r : rows)
-                  tableRows->append({r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
-                                     QString::number(r.totalQuantity),
-                                     formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
-                                     formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
-                                     formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
-                                    {0, 4, 5}, {{4, accent}});
+              const QString key = m_hsn.key;
+              inTurns(
+                  rows.size(),
+                  [rows, tableRows, l, accent](qsizetype from, qsizetype to) {
+                      for (qsizetype i = from; i < to; ++i) {
+                          const HsnSummaryRow &r = rows[i];
+                          tableRows->append({r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
+                                             QString::number(r.totalQuantity),
+                                             formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
+                                             formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
+                                             formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
+                                            {0, 4, 5}, {{4, accent}});
+                      }
+                  },
+                  [this, key] { return m_hsn.key == key; });
               return [this, t, tableRows](bool current) { takeTable(m_hsn, t, *tableRows, current); };
           });
 }
@@ -438,15 +474,22 @@ void AnalyticsTabs::startInventory()
                                            m_inventory.host, u"criticalStockTable"_s);
                   t->hide();
                   tableRows = std::make_shared<ReportWidgets::TableRows>(t);
-                  for (const Item &i : low) {
-                      const bool out = isOutOfStock(i);
-                      tableRows->append({i.name, formatAvailableStock(i),
-                                         formatCurrencyAmount(l.currencySymbol, i.price),
-                                         out ? u"Out of Stock"_s : u"Low Stock"_s},
-                                        {0, 1},
-                                        {{1, stockStatusColor(i, l.dark)},
-                                         {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
-                  }
+                  const QString key = m_inventory.key;
+                  inTurns(
+                      low.size(),
+                      [low, tableRows, l](qsizetype from, qsizetype to) {
+                          for (qsizetype k = from; k < to; ++k) {
+                              const Item &i = low[k];
+                              const bool out = isOutOfStock(i);
+                              tableRows->append({i.name, formatAvailableStock(i),
+                                                 formatCurrencyAmount(l.currencySymbol, i.price),
+                                                 out ? u"Out of Stock"_s : u"Low Stock"_s},
+                                                {0, 1},
+                                                {{1, stockStatusColor(i, l.dark)},
+                                                 {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
+                          }
+                      },
+                      [this, key] { return m_inventory.key == key; });
               }
               const InventoryTotals totals = s.totals;
               return [this, l, totals, t, tableRows](bool current) {

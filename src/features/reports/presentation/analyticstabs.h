@@ -48,7 +48,8 @@ public:
     // One card's place on a tab; public for the loader.
     using Slot = AnalyticsCardSlot;
     // Runs a landed card's building in an event-loop turn of its own, each step in a later turn
-    // than the one before: after the steps queued before it, or with `next` ahead of them.
+    // than the one before: after the steps queued before it, or with `next` ahead of them (steps
+    // asked for with `next` in one turn run in the order they were asked for).
     void showInTurn(std::function<void()> step, bool next = false);
 
 signals:
@@ -57,6 +58,9 @@ signals:
 
 private:
     void runStep();
+    // A card's rows gathered a part a turn: the first part now, each later one in a turn of its
+    // own ahead of other steps, while the card's load is still current.
+    void inTurns(qsizetype count, std::function<void(qsizetype, qsizetype)> part, std::function<bool()> current);
     // A table whose rows were gathered in an earlier turn goes into its card, or away when the
     // card's load is no longer current.
     void takeTable(Slot &slot, class QTableView *table, ReportWidgets::TableRows &rows, bool current);
@@ -88,5 +92,7 @@ private:
         m_topItems;
     class QLabel *m_chartRangeLabel = nullptr;
     QQueue<std::function<void()>> m_steps;
+    // Where the next step asked for ahead of the others goes.
+    qsizetype m_stepsAhead = 0;
     QTimer m_stepTimer;
 };
