@@ -279,17 +279,26 @@ void AnalyticsTabs::startOverview()
     // range's lines for the items by revenue (the summary's top item) after them.
     QCoro::Task<RevenueAndCount> totals = BillStorageQueries::revenueAndCount(db, l.from, l.to);
     start(m_dailySales, u"daily-sales-"_s, BillStorageQueries::dateWiseRevenue(db, l.from, l.to),
-          [this, l](const QList<QVariantMap> &rows) {
+          [this, l](const QList<QVariantMap> &rows) -> std::function<void(bool)> {
+              // The chart is made in this turn, beside the waiting card, and takes its place in the
+              // next.
               const QList<QVariantMap> days = fillDailySalesForRange(rows, l.range.start, l.range.end);
               const bool any = std::any_of(days.begin(), days.end(), [](const QVariantMap &d) {
                   return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
               });
-              if (any)
-                  m_dailySales.layout->addWidget(
-                      new DailySalesLineChart(days, l.dark, l.currencySymbol, m_dailySales.host));
-              else
-                  m_dailySales.layout->addWidget(
-                      ReportWidgets::centredText(u"No sales recorded for this date range"_s, m_dailySales.host));
+              QWidget *shown =
+                  any ? static_cast<QWidget *>(
+                            new DailySalesLineChart(days, l.dark, l.currencySymbol, m_dailySales.host))
+                      : ReportWidgets::centredText(u"No sales recorded for this date range"_s, m_dailySales.host);
+              shown->hide();
+              return [this, shown](bool current) {
+                  if (!current) {
+                      shown->deleteLater();
+                      return;
+                  }
+                  m_dailySales.layout->addWidget(shown);
+                  shown->show();
+              };
           });
 
     start(m_bills, u"bills-"_s, BillStorageQueries::recentBillsInRange(db, l.from, l.to),
@@ -374,16 +383,28 @@ void AnalyticsTabs::startCategories()
               // The ring and then the legend in turns of their own (a chart is costly to build), when
               // their keys are still this load's.
               showInTurn([this, l, rows] {
-                  if (m_catPie.key != u"cat-pie-"_s + l.cacheKey)
+                  const QString key = u"cat-pie-"_s + l.cacheKey;
+                  if (m_catPie.key != key)
                       return;
-                  ReportWidgets::clearLayout(m_catPie.layout);
-                  if (rows.isEmpty()) {
-                      m_catPie.layout->addWidget(ReportWidgets::centredText(u"No data available"_s, m_catPie.host));
-                  } else {
-                      m_catPie.layout->addWidget(AnalyticsCards::categoryRing(rows, l.dark, m_catPie.host));
-                  }
-                  m_catPie.host->setMinimumHeight(0);
-                  emit cardLoaded(m_catPie.key);
+                  // The ring is made in this turn, beside the waiting card, and takes its place in
+                  // the next: a chart is costly to build and to lay out.
+                  QWidget *ring = rows.isEmpty() ? ReportWidgets::centredText(u"No data available"_s, m_catPie.host)
+                                                 : AnalyticsCards::categoryRing(rows, l.dark, m_catPie.host);
+                  ring->hide();
+                  const bool next = true;
+                  showInTurn(
+                      [this, key, ring] {
+                          if (m_catPie.key != key) {
+                              ring->deleteLater();
+                              return;
+                          }
+                          ReportWidgets::clearLayout(m_catPie.layout);
+                          m_catPie.layout->addWidget(ring);
+                          ring->show();
+                          m_catPie.host->setMinimumHeight(0);
+                          emit cardLoaded(m_catPie.key);
+                      },
+                      next);
               });
               auto legend = std::make_shared<LegendBuild>();
               legend->key = u"cat-legend-"_s + l.cacheKey;
