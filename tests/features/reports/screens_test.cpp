@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QListView>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -226,6 +227,8 @@ TEST(ReportsScreenTest, CardsBuiltInPartsShowEveryRow)
             ASSERT_NE(view, nullptr) << table << load;
             const int expected = QLatin1String(table) == QLatin1String("transactionsTable") ? 50 : 95;
             EXPECT_EQ(view->model()->rowCount(), expected) << table << load;
+            // Sized for all of them: the page scrolls, not the table.
+            EXPECT_GE(view->height(), expected * view->verticalHeader()->defaultSectionSize()) << table << load;
         }
         loaded = 0;
         screen->reloadReports();
