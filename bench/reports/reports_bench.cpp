@@ -4,6 +4,7 @@
 // plug-ins.
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QDir>
@@ -74,6 +75,14 @@ Shop &theShop()
 std::pair<QDateTime, QDateTime> range(const benchmark::State &state)
 {
     return state.range(0) == 0 ? LargeShop::lastMonth() : LargeShop::lastYear();
+}
+
+// The CPU time of the calling thread so far.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double peakMegabytes()
@@ -287,7 +296,7 @@ private:
 };
 
 // From choosing a range to the overview cards painted, and to every card shown; the longest the
-// UI thread was busy in one go while the loads ran.
+// UI thread was busy in one go while the loads ran, in wall time and in its own CPU time.
 void ReportsRange(benchmark::State &state)
 {
     ScreenWorld w;
@@ -296,19 +305,23 @@ void ReportsRange(benchmark::State &state)
     screen.resize(1200, 800);
     // The screen opened and painted with its own first load in place, the longest UI-thread stall
     // of that open kept apart: what the loop measures is the user choosing a range on it.
-    double openStallMs = 0;
+    double openStallMs = 0, openCpuMs = 0;
     {
         int initial = 0;
         auto c = QObject::connect(&screen, &ReportsScreen::cardLoaded, &screen, [&](const QString &) { ++initial; });
         QElapsedTimer clock;
         clock.start();
         qint64 lastTick = 0;
+        double lastCpu = threadCpuMs();
         QTimer ticker;
         ticker.setInterval(1);
         QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
             const qint64 now = clock.elapsed();
             openStallMs = std::max(openStallMs, double(now - lastTick));
             lastTick = now;
+            const double cpu = threadCpuMs();
+            openCpuMs = std::max(openCpuMs, cpu - lastCpu);
+            lastCpu = cpu;
         });
         ticker.start();
         screen.show();
@@ -318,7 +331,7 @@ void ReportsRange(benchmark::State &state)
         QCoreApplication::processEvents();
         QObject::disconnect(c);
     }
-    double overviewMs = 0, allMs = 0, worstStallMs = 0;
+    double overviewMs = 0, allMs = 0, worstStallMs = 0, worstCpuMs = 0;
     int runs = 0;
     std::map<QString, std::unique_ptr<PaintWatch>> overviewCards;
     for (const char *name : {"summaryCard", "dailySalesBody", "transactionsBody"})
@@ -342,12 +355,16 @@ void ReportsRange(benchmark::State &state)
         clock.start();
         qint64 lastTick = 0;
         qint64 worst = 0;
+        double lastCpu = threadCpuMs();
         QTimer ticker;
         ticker.setInterval(1);
         QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
             const qint64 now = clock.elapsed();
             worst = std::max(worst, now - lastTick);
             lastTick = now;
+            const double cpu = threadCpuMs();
+            worstCpuMs = std::max(worstCpuMs, cpu - lastCpu);
+            lastCpu = cpu;
         });
         ticker.start();
         screen.setPickedRange(from.date(), to.date().addDays(-1));
@@ -381,6 +398,10 @@ void ReportsRange(benchmark::State &state)
     std::sort(stalls.begin(), stalls.end());
     state.counters["median_ui_stall_ms"] = stalls.empty() ? 0.0 : stalls[stalls.size() / 2];
     state.counters["open_worst_ui_stall_ms"] = openStallMs;
+    // The same two as the CPU the UI thread spent between two ticks: what a descheduled thread
+    // stretches into a stall on a loaded machine.
+    state.counters["worst_ui_cpu_ms"] = worstCpuMs;
+    state.counters["open_worst_ui_cpu_ms"] = openCpuMs;
 }
 
 // The ten loads' statements run back to back straight through the sqlite3 API, each row read and
@@ -434,13 +455,12 @@ void ReportsRangeQueriesOnly(benchmark::State &state)
                 revenue += sqlite3_column_double(q, 1);
             }
         }
-        for (qint64 limit : {qint64(1), qint64(15)}) {
-            BillStorageSql::TopItemsFold top;
-            lines(BillStorageSql::topItemLines, [&](int, sqlite3_stmt *q) {
-                top.add(text(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2));
-            });
-            benchmark::DoNotOptimize(top.result(limit));
-        }
+        // One fold of the items by revenue serves the summary's top item and the top-items card.
+        BillStorageSql::TopItemsFold top;
+        lines(BillStorageSql::topItemLines, [&](int, sqlite3_stmt *q) {
+            top.add(text(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2));
+        });
+        benchmark::DoNotOptimize(top.result(15));
         BillStorageSql::LocalDayFold days;
         for (const char *sql : BillStorageSql::dateWise) {
             sqlite3_stmt *q = ranged(sql);

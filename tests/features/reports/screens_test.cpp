@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QListView>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -186,6 +187,52 @@ bool drawsAMark(const QPixmap &pixmap)
             if (image.pixel(x, y) != image.pixel(0, 0))
                 return true;
     return false;
+}
+
+// Cards built over several turns show all their rows: the legend names every category in the
+// table's order, and the critical-stock and HSN tables list every row, also after a refresh.
+TEST(ReportsScreenTest, CardsBuiltInPartsShowEveryRow)
+{
+    ScreenShop shop;
+    QStringList names;
+    for (int i = 0; i < 23; ++i)
+        names << u"Category %1"_s.arg(i, 2, 10, QChar(u'0'));
+    QList<qint64> categories;
+    for (const QString &name : names)
+        categories << shop.addCategory(name);
+    for (int i = 0; i < 95; ++i) {
+        const Item item = shop.addItem(u"Item %1"_s.arg(i), 5.0, {.category = categories[i % 23], .stock = i % 2});
+        shop.addBill({QDateTime::currentDateTime().addSecs(-60 * (i + 1)),
+                      10.0,
+                      u"Cash"_s,
+                      {{.name = item.name, .total = 10.0, .hsn = u"H%1"_s.arg(i), .itemId = item.id}}});
+    }
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    int loaded = 0;
+    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(pollUntil([&] { return loaded >= 10; }));
+        processEvents();
+        auto *legend = screen->findChild<QWidget *>(u"categoryLegend"_s);
+        QStringList shown;
+        for (QLabel *label : legend->findChildren<QLabel *>())
+            if (!label->text().isEmpty() && label->isVisibleTo(legend))
+                shown << label->text();
+        EXPECT_EQ(shown, names) << load;
+        for (const char *table : {"criticalStockTable", "hsnTable", "transactionsTable"}) {
+            QTableView *view = nullptr;
+            for (QTableView *v : screen->findChildren<QTableView *>(QLatin1String(table)))
+                if (v->isVisibleTo(screen) || !view)
+                    view = v;
+            ASSERT_NE(view, nullptr) << table << load;
+            const int expected = QLatin1String(table) == QLatin1String("transactionsTable") ? 50 : 95;
+            EXPECT_EQ(view->model()->rowCount(), expected) << table << load;
+            // Sized for all of them: the page scrolls, not the table.
+            EXPECT_GE(view->height(), expected * view->verticalHeader()->defaultSectionSize()) << table << load;
+        }
+        loaded = 0;
+        screen->reloadReports();
+    }
 }
 
 TEST(ReportsScreenTest, FigureCardsShowTheirIconsInBothLooks)

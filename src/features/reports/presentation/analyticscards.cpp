@@ -33,18 +33,15 @@ const QColor kPalette[] = {QColor(0xFF1E88E5), QColor(0xFF8E24AA), QColor(0xFFFB
 
 namespace AnalyticsCards {
 
-QCoro::Task<Summary> summaryStats(AppDatabase &db, QDateTime from, QDateTime to)
+QCoro::Task<Summary> summaryStats(QCoro::Task<RevenueAndCount> totals, QCoro::Task<QList<TopItemSalesRow>> topItems)
 {
-    // Both reads are queued at once, so the card does not wait behind every other card's reads.
-    QCoro::Task<RevenueAndCount> totals = BillStorageQueries::revenueAndCount(db, from, to);
-    QCoro::Task<std::optional<QString>> topName = BillStorageQueries::topItemNameByRevenue(db, from, to);
     const RevenueAndCount rc = co_await std::move(totals);
     Summary s;
     s.totalRevenue = rc.totalRevenue;
     s.billCount = rc.billCount;
     s.avgOrderValue = rc.billCount >= 1 ? rc.totalRevenue / double(rc.billCount) : 0.0;
-    const std::optional<QString> top = co_await std::move(topName);
-    s.topItem = top.value_or(u"N/A"_s);
+    const QList<TopItemSalesRow> top = co_await std::move(topItems);
+    s.topItem = top.isEmpty() ? u"N/A"_s : top.first().itemName;
     co_return s;
 }
 
@@ -166,16 +163,25 @@ QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent
     return view;
 }
 
-QWidget *categoryLegend(const QList<QVariantMap> &rows, QWidget *parent)
+QScrollArea *categoryLegendStrip(QWidget *parent)
 {
     auto *strip = new QScrollArea(parent);
     strip->setFrameShape(QFrame::NoFrame);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;
-    auto *row = new QHBoxLayout(inner);
+    new QHBoxLayout(inner);
+    strip->setWidget(inner);
+    strip->setWidgetResizable(true);
+    return strip;
+}
+
+void addLegendEntries(QScrollArea *strip, const QList<QVariantMap> &rows, qsizetype from, qsizetype to)
+{
+    QWidget *inner = strip->widget();
+    auto *row = static_cast<QHBoxLayout *>(inner->layout());
     // The squares are filled pixmaps, six of them shared: a style sheet per square would have
     // each of a long legend's squares polished on its own.
-    const qreal ratio = parent ? parent->devicePixelRatioF() : 1.0;
+    const qreal ratio = strip->parentWidget() ? strip->parentWidget()->devicePixelRatioF() : 1.0;
     QList<QPixmap> swatches;
     for (const QColor &colour : kPalette) {
         QPixmap swatch(QSize(12, 12) * ratio);
@@ -183,19 +189,23 @@ QWidget *categoryLegend(const QList<QVariantMap> &rows, QWidget *parent)
         swatch.fill(colour);
         swatches.append(swatch);
     }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    for (qsizetype i = from; i < std::min(to, rows.size()); ++i) {
         auto *square = new QLabel(inner);
         square->setFixedSize(12, 12);
         square->setPixmap(swatches[i % 6]);
         auto *name = new QLabel(rows[i].value(u"categoryName"_s).toString(), inner);
+        // Styled and measured now, in this step, not all at once when the strip shows.
+        name->ensurePolished();
+        name->sizeHint();
         row->addWidget(square);
         row->addWidget(name);
         row->addSpacing(16);
     }
-    row->addStretch(1);
-    strip->setWidget(inner);
-    strip->setWidgetResizable(true);
-    return strip;
+}
+
+void finishLegend(QScrollArea *strip)
+{
+    static_cast<QHBoxLayout *>(strip->widget()->layout())->addStretch(1);
 }
 
 QVBoxLayout *paymentShares(const QList<TenderEntry> &entries, const QString &symbol, QWidget *parent)

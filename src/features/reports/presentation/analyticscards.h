@@ -12,6 +12,7 @@
 #include "core/database/reportrows.h"
 
 class AppDatabase;
+class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
@@ -37,7 +38,9 @@ struct Summary
     QString topItem;
 };
 
-QCoro::Task<Summary> summaryStats(AppDatabase &db, QDateTime from, QDateTime to);
+// From the range's totals and its items by revenue (the first is the top item), each read
+// already under way.
+QCoro::Task<Summary> summaryStats(QCoro::Task<RevenueAndCount> totals, QCoro::Task<QList<TopItemSalesRow>> topItems);
 
 struct InventorySummary
 {
@@ -58,7 +61,11 @@ QWidget *kpiCard(const QString &title, const QString &icon, const QString &value
 
 // The categories' revenue as a ring of shares, and the legend strip under it.
 QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent);
-QWidget *categoryLegend(const QList<QVariantMap> &rows, QWidget *parent);
+// The legend is built in steps: an empty strip, the entries [from, to) added to it (each a square
+// in its palette colour and the category name), and the strip closed once all are in.
+QScrollArea *categoryLegendStrip(QWidget *parent);
+void addLegendEntries(QScrollArea *strip, const QList<QVariantMap> &rows, qsizetype from, qsizetype to);
+void finishLegend(QScrollArea *strip);
 // Each payment mode's count, total and share of the sales, largest first.
 QVBoxLayout *paymentShares(const QList<TenderEntry> &entries, const QString &symbol, QWidget *parent);
 

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QLocale>
 #include <QTableView>
 #include <QTimer>
@@ -158,8 +159,9 @@ AnalyticsTabs::~AnalyticsTabs() = default;
 
 void AnalyticsTabs::showInTurn(std::function<void()> step, bool next)
 {
+    // Steps asked for ahead of the others keep the order they were asked for in.
     if (next)
-        m_steps.prepend(std::move(step));
+        m_steps.insert(m_stepsAhead++, std::move(step));
     else
         m_steps.enqueue(std::move(step));
     if (!m_stepTimer.isActive())
@@ -171,10 +173,30 @@ void AnalyticsTabs::runStep()
     if (m_steps.isEmpty())
         return;
     const std::function<void()> step = m_steps.dequeue();
+    m_stepsAhead = 0;
     step();
+    m_stepsAhead = 0;
     // The next step waits for a later turn, after the paints and input this one caused.
     if (!m_steps.isEmpty())
         m_stepTimer.start();
+}
+
+void AnalyticsTabs::inTurns(qsizetype count, std::function<void(qsizetype, qsizetype)> part,
+                            std::function<bool()> current)
+{
+    // About two milliseconds of rows a turn.
+    constexpr qsizetype perTurn = 40;
+    part(0, std::min(count, perTurn));
+    for (qsizetype from = perTurn; from < count; from += perTurn) {
+        const qsizetype to = std::min(count, from + perTurn);
+        const bool next = true;
+        showInTurn(
+            [part, current, from, to] {
+                if (current())
+                    part(from, to);
+            },
+            next);
+    }
 }
 
 void AnalyticsTabs::takeTable(Slot &slot, QTableView *table, ReportWidgets::TableRows &rows, bool current)
@@ -206,10 +228,18 @@ void AnalyticsTabs::start(Slot &slot, const QString &prefix, QCoro::Task<T> task
     runCard<T>(this, &slot, slot.key, std::move(task), std::move(show), m_db);
 }
 
+QCoro::Task<QList<TopItemSalesRow>> AnalyticsTabs::topItems()
+{
+    if (!m_topItemsRead)
+        m_topItemsRead.emplace(BillStorageQueries::topItemsByRevenue(*m_db, m_load.from, m_load.to, 15));
+    return m_topItemsRead->get();
+}
+
 void AnalyticsTabs::reload(std::shared_ptr<AppDatabase> db, const AnalyticsLoad &load)
 {
     m_db = std::move(db);
     m_load = load;
+    m_topItemsRead.reset();
     m_chartRangeLabel->setText(ReportWidgets::english.toString(load.range.start, u"MMM d"_s) + u" – "_s +
                                ReportWidgets::english.toString(load.range.end, u"MMM d"_s));
     // A switch rather than a table of member pointers: GCC's bounds check misreads calls through
@@ -245,7 +275,65 @@ void AnalyticsTabs::startOverview()
 {
     AppDatabase &db = *m_db;
     const AnalyticsLoad l = m_load;
-    start(m_summary, u"summary-"_s, AnalyticsCards::summaryStats(db, l.from, l.to),
+    // The worker answers in arrival order: the cheap reads of this tab go first, the walk over the
+    // range's lines for the items by revenue (the summary's top item) after them.
+    QCoro::Task<RevenueAndCount> totals = BillStorageQueries::revenueAndCount(db, l.from, l.to);
+    start(m_dailySales, u"daily-sales-"_s, BillStorageQueries::dateWiseRevenue(db, l.from, l.to),
+          [this, l](const QList<QVariantMap> &rows) -> std::function<void(bool)> {
+              // The chart is made in this turn, beside the waiting card, and takes its place in the
+              // next.
+              const QList<QVariantMap> days = fillDailySalesForRange(rows, l.range.start, l.range.end);
+              const bool any = std::any_of(days.begin(), days.end(), [](const QVariantMap &d) {
+                  return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
+              });
+              QWidget *shown =
+                  any ? static_cast<QWidget *>(
+                            new DailySalesLineChart(days, l.dark, l.currencySymbol, m_dailySales.host))
+                      : ReportWidgets::centredText(u"No sales recorded for this date range"_s, m_dailySales.host);
+              shown->hide();
+              return [this, shown](bool current) {
+                  if (!current) {
+                      shown->deleteLater();
+                      return;
+                  }
+                  m_dailySales.layout->addWidget(shown);
+                  shown->show();
+              };
+          });
+
+    start(m_bills, u"bills-"_s, BillStorageQueries::recentBillsInRange(db, l.from, l.to),
+          [this, l](const QList<Bill> &bills) -> std::function<void(bool)> {
+              if (bills.isEmpty())
+                  return [this](bool current) {
+                      if (current)
+                          m_bills.layout->addWidget(
+                              ReportWidgets::centredText(u"No transactions found"_s, m_bills.host));
+                  };
+              QTableView *t = ReportWidgets::table(
+                  {u"Date & Time"_s, u"Transaction ID"_s, u"Customer"_s, u"Payment"_s, u"Total"_s, u"Status"_s},
+                  m_bills.host, u"transactionsTable"_s);
+              t->hide();
+              const QColor accent = AppTheme::colors(l.dark).primary;
+              auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
+              const QString key = m_bills.key;
+              inTurns(
+                  bills.size(),
+                  [bills, tableRows, l, accent](qsizetype from, qsizetype to) {
+                      for (qsizetype i = from; i < to; ++i) {
+                          const Bill &b = bills[i];
+                          const bool cash = b.paymentMode.toLower() == u"cash"_s;
+                          tableRows->append({ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
+                                             u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
+                                             (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
+                                             formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
+                                            {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
+                      }
+                  },
+                  [this, key] { return m_bills.key == key; });
+              return [this, t, tableRows](bool current) { takeTable(m_bills, t, *tableRows, current); };
+          });
+
+    start(m_summary, u"summary-"_s, AnalyticsCards::summaryStats(std::move(totals), topItems()),
           [this, l](const AnalyticsCards::Summary &s) {
               auto *grid = new QGridLayout;
               grid->setSpacing(l.compact ? 12 : 24);
@@ -263,45 +351,6 @@ void AnalyticsTabs::startOverview()
               for (int i = 0; i < cards.size(); ++i)
                   grid->addWidget(cards[i], i / columns, i % columns);
               m_summary.layout->addLayout(grid);
-          });
-
-    start(m_dailySales, u"daily-sales-"_s, BillStorageQueries::dateWiseRevenue(db, l.from, l.to),
-          [this, l](const QList<QVariantMap> &rows) {
-              const QList<QVariantMap> days = fillDailySalesForRange(rows, l.range.start, l.range.end);
-              const bool any = std::any_of(days.begin(), days.end(), [](const QVariantMap &d) {
-                  return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
-              });
-              if (any)
-                  m_dailySales.layout->addWidget(
-                      new DailySalesLineChart(days, l.dark, l.currencySymbol, m_dailySales.host));
-              else
-                  m_dailySales.layout->addWidget(
-                      ReportWidgets::centredText(u"No sales recorded for this date range"_s, m_dailySales.host));
-          });
-
-    start(m_bills, u"bills-"_s, BillStorageQueries::recentBillsInRange(db, l.from, l.to),
-          [this, l](const QList<Bill> &bills) -> std::function<void(bool)> {
-              if (bills.isEmpty())
-                  return [this](bool current) {
-                      if (current)
-                          m_bills.layout->addWidget(
-                              ReportWidgets::centredText(u"No transactions found"_s, m_bills.host));
-                  };
-              QTableView *t = ReportWidgets::table(
-                  {u"Date & Time"_s, u"Transaction ID"_s, u"Customer"_s, u"Payment"_s, u"Total"_s, u"Status"_s},
-                  m_bills.host, u"transactionsTable"_s);
-              t->hide();
-              const QColor accent = AppTheme::colors(l.dark).primary;
-              auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
-              for (const Bill &b : bills) {
-                  const bool cash = b.paymentMode.toLower() == u"cash"_s;
-                  tableRows->append({ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
-                                     u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
-                                     (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
-                                     formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
-                                    {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
-              }
-              return [this, t, tableRows](bool current) { takeTable(m_bills, t, *tableRows, current); };
           });
 }
 
@@ -334,25 +383,62 @@ void AnalyticsTabs::startCategories()
               // The ring and then the legend in turns of their own (a chart is costly to build), when
               // their keys are still this load's.
               showInTurn([this, l, rows] {
-                  if (m_catPie.key != u"cat-pie-"_s + l.cacheKey)
+                  const QString key = u"cat-pie-"_s + l.cacheKey;
+                  if (m_catPie.key != key)
                       return;
-                  ReportWidgets::clearLayout(m_catPie.layout);
-                  if (rows.isEmpty()) {
-                      m_catPie.layout->addWidget(ReportWidgets::centredText(u"No data available"_s, m_catPie.host));
-                  } else {
-                      m_catPie.layout->addWidget(AnalyticsCards::categoryRing(rows, l.dark, m_catPie.host));
-                  }
-                  m_catPie.host->setMinimumHeight(0);
-                  emit cardLoaded(m_catPie.key);
+                  // The ring is made in this turn, beside the waiting card, and takes its place in
+                  // the next: a chart is costly to build and to lay out.
+                  QWidget *ring = rows.isEmpty() ? ReportWidgets::centredText(u"No data available"_s, m_catPie.host)
+                                                 : AnalyticsCards::categoryRing(rows, l.dark, m_catPie.host);
+                  ring->hide();
+                  const bool next = true;
+                  showInTurn(
+                      [this, key, ring] {
+                          if (m_catPie.key != key) {
+                              ring->deleteLater();
+                              return;
+                          }
+                          ReportWidgets::clearLayout(m_catPie.layout);
+                          m_catPie.layout->addWidget(ring);
+                          ring->show();
+                          m_catPie.host->setMinimumHeight(0);
+                          emit cardLoaded(m_catPie.key);
+                      },
+                      next);
               });
-              showInTurn([this, l, rows] {
-                  if (m_catLegend.key != u"cat-legend-"_s + l.cacheKey)
-                      return;
-                  ReportWidgets::clearLayout(m_catLegend.layout);
-                  m_catLegend.layout->addWidget(AnalyticsCards::categoryLegend(rows, m_catLegend.host));
-                  emit cardLoaded(m_catLegend.key);
-              });
+              auto legend = std::make_shared<LegendBuild>();
+              legend->key = u"cat-legend-"_s + l.cacheKey;
+              legend->rows = rows;
+              showInTurn([this, legend] { buildLegend(legend); });
           });
+}
+
+void AnalyticsTabs::buildLegend(std::shared_ptr<LegendBuild> legend)
+{
+    if (m_catLegend.key != legend->key) {
+        if (legend->strip)
+            legend->strip->deleteLater();
+        return;
+    }
+    // A long legend is many labels: a few of them per turn, apart from the card, which takes the
+    // strip whole with the last.
+    constexpr qsizetype perTurn = 10;
+    if (!legend->strip) {
+        legend->strip = AnalyticsCards::categoryLegendStrip(m_catLegend.host);
+        legend->strip->hide();
+    }
+    AnalyticsCards::addLegendEntries(legend->strip, legend->rows, legend->done, legend->done + perTurn);
+    legend->done += perTurn;
+    if (legend->done < legend->rows.size()) {
+        const bool next = true;
+        showInTurn([this, legend] { buildLegend(legend); }, next);
+        return;
+    }
+    AnalyticsCards::finishLegend(legend->strip);
+    ReportWidgets::clearLayout(m_catLegend.layout);
+    m_catLegend.layout->addWidget(legend->strip);
+    legend->strip->show();
+    emit cardLoaded(m_catLegend.key);
 }
 
 void AnalyticsTabs::startTaxes()
@@ -372,13 +458,21 @@ void AnalyticsTabs::startTaxes()
               t->hide();
               const QColor accent = AppTheme::colors(l.dark).primary;
               auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
-              for (const HsnSummaryRow &r : rows)
-                  tableRows->append({r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
-                                     QString::number(r.totalQuantity),
-                                     formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
-                                     formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
-                                     formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
-                                    {0, 4, 5}, {{4, accent}});
+              const QString key = m_hsn.key;
+              inTurns(
+                  rows.size(),
+                  [rows, tableRows, l, accent](qsizetype from, qsizetype to) {
+                      for (qsizetype i = from; i < to; ++i) {
+                          const HsnSummaryRow &r = rows[i];
+                          tableRows->append({r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
+                                             QString::number(r.totalQuantity),
+                                             formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
+                                             formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
+                                             formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
+                                            {0, 4, 5}, {{4, accent}});
+                      }
+                  },
+                  [this, key] { return m_hsn.key == key; });
               return [this, t, tableRows](bool current) { takeTable(m_hsn, t, *tableRows, current); };
           });
 }
@@ -387,52 +481,77 @@ void AnalyticsTabs::startInventory()
 {
     const AnalyticsLoad l = m_load;
     start(m_inventory, u"inventory-"_s, AnalyticsCards::inventoryStats(*m_db),
-          [this, l](const AnalyticsCards::InventorySummary &s) {
-              auto *grid = new QGridLayout;
-              grid->setSpacing(l.compact ? 12 : 16);
-              const AppColors c = AppTheme::colors(l.dark);
-              const QList<QWidget *> cards{
-                  AnalyticsCards::kpiCard(u"Total Items"_s, u"inventory"_s, QString::number(s.totals.totalItems), false,
-                                          l.dark, u"invTotalItems"_s, c.primary),
-                  AnalyticsCards::kpiCard(u"Low Stock"_s, u"error_outline"_s, QString::number(s.totals.lowStockCount),
-                                          false, l.dark, u"invLowStock"_s, ReportWidgets::warnOrange),
-                  AnalyticsCards::kpiCard(u"Out of Stock"_s, u"close"_s, QString::number(s.totals.outOfStockCount),
-                                          false, l.dark, u"invOutOfStock"_s, ReportWidgets::errorRed),
-                  AnalyticsCards::kpiCard(u"Total Valuation"_s, u"payments"_s,
-                                          formatCurrencyAmount(l.currencySymbol, s.totals.totalValuation), false,
-                                          l.dark, u"invValuation"_s, ReportWidgets::okGreen)};
-              const int columns = l.compact ? 2 : 4;
-              for (int i = 0; i < cards.size(); ++i)
-                  grid->addWidget(cards[i], i / columns, i % columns);
-              m_inventory.layout->addLayout(grid);
-              m_inventory.layout->addSpacing(24);
-
-              auto *critical = new ReportCard(u"Critical Stock Items"_s, l.dark, m_inventory.host);
-              critical->setObjectName(u"criticalStockCard"_s);
+          [this, l](const AnalyticsCards::InventorySummary &s) -> std::function<void(bool)> {
+              // The critical items' rows first, beside the waiting card; the figures and the card
+              // that takes the rows in the next turn.
               QList<Item> low;
               for (const Item &i : s.items)
                   if (isCriticalStock(i))
                       low.append(i);
-              if (low.isEmpty()) {
-                  critical->body()->addWidget(
-                      ReportWidgets::centredText(u"All items are sufficiently stocked!"_s, critical));
-              } else {
-                  QTableView *t = ReportWidgets::table({u"Item Name"_s, u"Current Stock"_s, u"Price"_s, u"Status"_s},
-                                                       critical, u"criticalStockTable"_s);
-                  ReportWidgets::TableRows tableRows(t);
-                  for (const Item &i : low) {
-                      const bool out = isOutOfStock(i);
-                      tableRows.append({i.name, formatAvailableStock(i),
-                                        formatCurrencyAmount(l.currencySymbol, i.price),
-                                        out ? u"Out of Stock"_s : u"Low Stock"_s},
-                                       {0, 1},
-                                       {{1, stockStatusColor(i, l.dark)},
-                                        {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
-                  }
-                  tableRows.show();
-                  critical->body()->addWidget(t);
+              QTableView *t = nullptr;
+              std::shared_ptr<ReportWidgets::TableRows> tableRows;
+              if (!low.isEmpty()) {
+                  t = ReportWidgets::table({u"Item Name"_s, u"Current Stock"_s, u"Price"_s, u"Status"_s},
+                                           m_inventory.host, u"criticalStockTable"_s);
+                  t->hide();
+                  tableRows = std::make_shared<ReportWidgets::TableRows>(t);
+                  const QString key = m_inventory.key;
+                  inTurns(
+                      low.size(),
+                      [low, tableRows, l](qsizetype from, qsizetype to) {
+                          for (qsizetype k = from; k < to; ++k) {
+                              const Item &i = low[k];
+                              const bool out = isOutOfStock(i);
+                              tableRows->append({i.name, formatAvailableStock(i),
+                                                 formatCurrencyAmount(l.currencySymbol, i.price),
+                                                 out ? u"Out of Stock"_s : u"Low Stock"_s},
+                                                {0, 1},
+                                                {{1, stockStatusColor(i, l.dark)},
+                                                 {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
+                          }
+                      },
+                      [this, key] { return m_inventory.key == key; });
               }
-              m_inventory.layout->addWidget(critical);
+              const InventoryTotals totals = s.totals;
+              return [this, l, totals, t, tableRows](bool current) {
+                  if (!current) {
+                      if (t)
+                          t->deleteLater();
+                      return;
+                  }
+                  auto *grid = new QGridLayout;
+                  grid->setSpacing(l.compact ? 12 : 16);
+                  const AppColors c = AppTheme::colors(l.dark);
+                  const QList<QWidget *> cards{
+                      AnalyticsCards::kpiCard(u"Total Items"_s, u"inventory"_s, QString::number(totals.totalItems),
+                                              false, l.dark, u"invTotalItems"_s, c.primary),
+                      AnalyticsCards::kpiCard(u"Low Stock"_s, u"error_outline"_s, QString::number(totals.lowStockCount),
+                                              false, l.dark, u"invLowStock"_s, ReportWidgets::warnOrange),
+                      AnalyticsCards::kpiCard(u"Out of Stock"_s, u"close"_s, QString::number(totals.outOfStockCount),
+                                              false, l.dark, u"invOutOfStock"_s, ReportWidgets::errorRed),
+                      AnalyticsCards::kpiCard(u"Total Valuation"_s, u"payments"_s,
+                                              formatCurrencyAmount(l.currencySymbol, totals.totalValuation), false,
+                                              l.dark, u"invValuation"_s, ReportWidgets::okGreen)};
+                  const int columns = l.compact ? 2 : 4;
+                  for (int i = 0; i < cards.size(); ++i)
+                      grid->addWidget(cards[i], i / columns, i % columns);
+                  m_inventory.layout->addLayout(grid);
+                  m_inventory.layout->addSpacing(24);
+
+                  auto *critical = new ReportCard(u"Critical Stock Items"_s, l.dark, m_inventory.host);
+                  critical->setObjectName(u"criticalStockCard"_s);
+                  if (!t) {
+                      critical->body()->addWidget(
+                          ReportWidgets::centredText(u"All items are sufficiently stocked!"_s, critical));
+                  } else {
+                      // Sized where it stands, in the card's style.
+                      t->setParent(critical);
+                      tableRows->show();
+                      critical->body()->addWidget(t);
+                      t->show();
+                  }
+                  m_inventory.layout->addWidget(critical);
+              };
           });
 }
 
@@ -449,22 +568,21 @@ void AnalyticsTabs::startPayments()
               m_payments.layout->addLayout(AnalyticsCards::paymentShares(entries, l.currencySymbol, m_payments.host));
           });
 
-    start(m_topItems, u"top-items-"_s, BillStorageQueries::topItemsByRevenue(*m_db, l.from, l.to, 15),
-          [this, l](const QList<TopItemSalesRow> &rows) {
-              if (rows.isEmpty()) {
-                  m_topItems.layout->addWidget(
-                      ReportWidgets::centredText(u"No item sales in selected period"_s, m_topItems.host));
-                  return;
-              }
-              QTableView *t = ReportWidgets::table({u"#"_s, u"Item"_s, u"Qty sold"_s, u"Revenue"_s}, m_topItems.host,
-                                                   u"topItemsTable"_s);
-              int position = 0;
-              ReportWidgets::TableRows tableRows(t);
-              for (const TopItemSalesRow &r : rows)
-                  tableRows.append({QString::number(++position), r.itemName, QString::number(r.totalQuantity),
-                                    formatCurrencyAmount(l.currencySymbol, r.revenue)},
-                                   {1, 3});
-              tableRows.show();
-              m_topItems.layout->addWidget(t);
-          });
+    start(m_topItems, u"top-items-"_s, topItems(), [this, l](const QList<TopItemSalesRow> &rows) {
+        if (rows.isEmpty()) {
+            m_topItems.layout->addWidget(
+                ReportWidgets::centredText(u"No item sales in selected period"_s, m_topItems.host));
+            return;
+        }
+        QTableView *t =
+            ReportWidgets::table({u"#"_s, u"Item"_s, u"Qty sold"_s, u"Revenue"_s}, m_topItems.host, u"topItemsTable"_s);
+        int position = 0;
+        ReportWidgets::TableRows tableRows(t);
+        for (const TopItemSalesRow &r : rows)
+            tableRows.append({QString::number(++position), r.itemName, QString::number(r.totalQuantity),
+                              formatCurrencyAmount(l.currencySymbol, r.revenue)},
+                             {1, 3});
+        tableRows.show();
+        m_topItems.layout->addWidget(t);
+    });
 }

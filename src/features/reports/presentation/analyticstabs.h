@@ -11,10 +11,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "features/reports/domain/reportdates.h"
 #include "features/reports/presentation/analyticscards.h"
 #include "features/reports/presentation/reportwidgets.h"
+#include "features/reports/presentation/sharedread.h"
 
 class AppDatabase;
 
@@ -46,7 +48,8 @@ public:
     // One card's place on a tab; public for the loader.
     using Slot = AnalyticsCardSlot;
     // Runs a landed card's building in an event-loop turn of its own, each step in a later turn
-    // than the one before: after the steps queued before it, or with `next` ahead of them.
+    // than the one before: after the steps queued before it, or with `next` ahead of them (steps
+    // asked for with `next` in one turn run in the order they were asked for).
     void showInTurn(std::function<void()> step, bool next = false);
 
 signals:
@@ -55,23 +58,41 @@ signals:
 
 private:
     void runStep();
+    // A card's rows gathered a part a turn: the first part now, each later one in a turn of its
+    // own ahead of other steps, while the card's load is still current.
+    void inTurns(qsizetype count, std::function<void(qsizetype, qsizetype)> part, std::function<bool()> current);
     // A table whose rows were gathered in an earlier turn goes into its card, or away when the
     // card's load is no longer current.
     void takeTable(Slot &slot, class QTableView *table, ReportWidgets::TableRows &rows, bool current);
     // A card's waiting state in its old height.
     void waitIn(Slot &slot);
+    // A category legend on its way in, built over several turns.
+    struct LegendBuild
+    {
+        QString key;
+        QList<QVariantMap> rows;
+        qsizetype done = 0;
+        QPointer<class QScrollArea> strip;
+    };
+    void buildLegend(std::shared_ptr<LegendBuild> legend);
     void startOverview();
     void startCategories();
     void startTaxes();
     void startInventory();
     void startPayments();
     template <class T, class Show> void start(Slot &slot, const QString &prefix, QCoro::Task<T> task, Show show);
+    // The range's items by revenue, for the summary's top item and the top-items card: read once
+    // per load, by the first card that asks.
+    QCoro::Task<QList<TopItemSalesRow>> topItems();
 
     std::shared_ptr<AppDatabase> m_db;
     AnalyticsLoad m_load;
+    std::optional<SharedRead<QList<TopItemSalesRow>>> m_topItemsRead;
     Slot m_summary, m_dailySales, m_bills, m_catTable, m_catPie, m_catLegend, m_hsn, m_inventory, m_payments,
         m_topItems;
     class QLabel *m_chartRangeLabel = nullptr;
     QQueue<std::function<void()>> m_steps;
+    // Where the next step asked for ahead of the others goes.
+    qsizetype m_stepsAhead = 0;
     QTimer m_stepTimer;
 };

@@ -5,9 +5,11 @@
 #include <QChart>
 #include <QEasingCurve>
 #include <QLineSeries>
+#include <QResizeEvent>
 #include <QScatterSeries>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/widgets/apptheme.h"
 #include "features/reports/domain/dailysales.h"
@@ -52,6 +54,66 @@ QList<QPointF> curveThrough(const QList<QPointF> &p)
 
 } // namespace
 
+QList<QPointF> DailySalesLineChart::withinAPixelFraction(const QList<QPointF> &points, QSizeF pixelsPerUnit)
+{
+    // A point is left out when it lies within a twentieth of a pixel of the straight line between
+    // the points kept around it: the line drawn through the rest covers the same pixels.
+    constexpr double tolerance = 0.05;
+    if (points.size() <= 2)
+        return points;
+    const auto pixel = [&](const QPointF &p) {
+        return QPointF(p.x() * pixelsPerUnit.width(), p.y() * pixelsPerUnit.height());
+    };
+    QList<QPointF> out;
+    out.append(points.first());
+    qsizetype anchor = 0;
+    // A straight run is cut now and then, so no point is checked against a long stretch.
+    constexpr qsizetype longestRun = 48;
+    for (qsizetype end = 2; end < points.size(); ++end) {
+        const QPointF a = pixel(points[anchor]);
+        const QPointF d = pixel(points[end]) - a;
+        const double lengthSquared = d.x() * d.x() + d.y() * d.y();
+        bool straight = true;
+        for (qsizetype k = anchor + 1; k < end && straight; ++k) {
+            // The distance to the segment, not to its line: a point past either end is off it.
+            const QPointF v = pixel(points[k]) - a;
+            const double t =
+                lengthSquared > 0 ? std::clamp((v.x() * d.x() + v.y() * d.y()) / lengthSquared, 0.0, 1.0) : 0.0;
+            const QPointF off = v - t * d;
+            straight = std::hypot(off.x(), off.y()) <= tolerance;
+        }
+        if (!straight || end - anchor > longestRun) {
+            anchor = end - 1;
+            out.append(points[anchor]);
+        }
+    }
+    out.append(points.last());
+    return out;
+}
+
+void DailySalesLineChart::resizeEvent(QResizeEvent *event)
+{
+    // A long range has several curve points per pixel: the series keep those the line needs at
+    // the largest size the chart has had (the plot lies inside the view, so it is never larger).
+    const QSizeF pixels = QSizeF(event->size()) * devicePixelRatioF();
+    if ((pixels.width() > m_pixels.width() || pixels.height() > m_pixels.height()) && m_curve.size() > 2) {
+        // A chart already drawn takes its finer points at once: the line does not draw itself again.
+        const bool drawn = !m_pixels.isEmpty();
+        const QChart::AnimationOptions animations = chart()->animationOptions();
+        if (drawn)
+            chart()->setAnimationOptions(QChart::NoAnimation);
+        m_pixels = m_pixels.expandedTo(pixels);
+        const double span = std::max(m_curve.last().x() - m_curve.first().x(), 1.0);
+        const QList<QPointF> shown =
+            withinAPixelFraction(m_curve, QSizeF(m_pixels.width() / span, m_pixels.height() / m_top));
+        m_line->replace(shown);
+        m_areaUpper->replace(shown);
+        if (drawn)
+            chart()->setAnimationOptions(animations);
+    }
+    QChartView::resizeEvent(event);
+}
+
 DailySalesLineChart::DailySalesLineChart(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol,
                                          QWidget *parent)
     : QChartView(parent)
@@ -83,14 +145,17 @@ DailySalesLineChart::DailySalesLineChart(const QList<QVariantMap> &series, bool 
     chart->setAnimationEasingCurve(QEasingCurve::Linear);
 
     auto *line = new QLineSeries;
-    line->append(n > 2 ? curveThrough(points) : points);
+    m_line = line;
+    m_curve = n > 2 ? curveThrough(points) : points;
+    line->append(m_curve);
     QPen pen(lineColor, 3);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     line->setPen(pen);
 
     auto *areaUpper = new QLineSeries;
-    areaUpper->append(line->points());
+    m_areaUpper = areaUpper;
+    areaUpper->append(m_curve);
     auto *area = new QAreaSeries(areaUpper);
     QColor fill = lineColor;
     fill.setAlphaF(0.12);
@@ -113,6 +178,7 @@ DailySalesLineChart::DailySalesLineChart(const QList<QVariantMap> &series, bool 
     labelFont.setPointSizeF(10 * 0.75); // 10 logical pixels
 
     const double top = DailySalesAxes::valueTop(values);
+    m_top = top;
     auto *yAxis = new QCategoryAxis;
     yAxis->setRange(0, top);
     yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);

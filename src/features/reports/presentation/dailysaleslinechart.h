@@ -2,6 +2,8 @@
 
 #include <QChartView>
 #include <QList>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -20,7 +22,19 @@ public:
     QStringList valueLabels() const { return m_valueLabels; }
     QStringList dayLabels() const { return m_dayLabels; }
 
+    // The points of a polyline, first and last kept, without those that lie within a small fraction
+    // of a pixel of the line through the points kept around them, at the given scale.
+    static QList<QPointF> withinAPixelFraction(const QList<QPointF> &points, QSizeF pixelsPerUnit);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    QList<QPointF> m_curve;
+    class QLineSeries *m_line = nullptr;
+    class QLineSeries *m_areaUpper = nullptr;
+    double m_top = 1.0;
+    QSizeF m_pixels;
     QStringList m_valueLabels;
     QStringList m_dayLabels;
 };

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "awaittask.h"
+#include "features/reports/presentation/sharedread.h"
+
+namespace {
+
+QCoro::Task<int> answerLater(int value, bool fail)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    if (fail)
+        throw std::runtime_error("read failed");
+    co_return value;
+}
+
+} // namespace
+
+// Every card waiting on one read gets its answer, or its failure, and so does a card that asks
+// after the answer is in.
+TEST(SharedReadTest, EveryWaiterGetsTheAnswerOrTheFailure)
+{
+    SharedRead<int> read(answerLater(7, false));
+    QCoro::Task<int> first = read.get();
+    QCoro::Task<int> second = read.get();
+    EXPECT_EQ(await(std::move(second)), 7);
+    EXPECT_EQ(await(std::move(first)), 7);
+    EXPECT_EQ(await(read.get()), 7);
+
+    SharedRead<int> failing(answerLater(7, true));
+    QCoro::Task<int> waiting = failing.get();
+    EXPECT_THROW(await(std::move(waiting)), std::runtime_error);
+    EXPECT_THROW(await(failing.get()), std::runtime_error);
+}
