@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "host/appdelegate.h"
+#include "host/hoststyle.h"
 #include "host/mainwindow.h"
 #include "host/plugins/package_info/packageinfoplugin.h"
 
@@ -21,6 +22,8 @@ void HostApplication::launch()
     QCoreApplication::setApplicationVersion(QStringLiteral(ZEMBIRA_VERSION));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(PackageInfoPlugin::kPackageName));
 
+    // Before the first widget, so the menu bar is made with it.
+    QApplication::setStyle(new HostStyle);
     m_delegate = std::make_unique<AppDelegate>();
     m_window = std::make_unique<MainWindow>();
     QGuiApplication::setQuitOnLastWindowClosed(m_delegate->applicationShouldTerminateAfterLastWindowClosed());

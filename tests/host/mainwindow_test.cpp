@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QToolButton>
 #include <QTimer>
 
 #include "appentrystub.h"
@@ -8,6 +12,7 @@
 #include "host/appdelegate.h"
 #include "host/embeddingview.h"
 #include "host/hostapplication.h"
+#include "host/hoststyle.h"
 #include "host/mainwindow.h"
 #include "host/pluginregistry.h"
 #include "hostworld.h"
@@ -47,6 +52,34 @@ TEST(AppDelegate, HoldsTheProductAddresses)
     EXPECT_FALSE(delegate.websiteUrl().endsWith(u'/'));
     EXPECT_EQ(delegate.productsUrl(), delegate.websiteUrl() + "/#products");
     EXPECT_TRUE(delegate.applicationShouldTerminateAfterLastWindowClosed());
+}
+
+// The menu bar's overflow arrow is drawn, in both directions, so that making the bar reads no image
+// file (the first one read loads every image-format plug-in); everything else is Fusion's.
+TEST(HostApplication, MenuBarOverflowArrowIsDrawnOverFusion)
+{
+    TestEnv env;
+    FirebaseApp::resetForTests();
+    HostApplication host;
+    host.launch();
+    auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name().toLower(), u"fusion"_s);
+    auto *arrowButton = host.mainWindow().menuBar()->findChild<QToolButton *>(u"qt_menubar_ext_button"_s);
+    ASSERT_NE(arrowButton, nullptr);
+    EXPECT_FALSE(arrowButton->icon().isNull());
+    QImage previous;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QStyleOption option;
+        option.direction = direction;
+        const QIcon icon = style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);
+        EXPECT_EQ(icon.availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
+        const QImage image = icon.pixmap(16, 16).toImage();
+        EXPECT_NE(image, previous); // mirrored for right to left
+        previous = image;
+    }
+    EXPECT_FALSE(style->standardIcon(QStyle::SP_DialogOkButton).isNull());
+    FirebaseApp::resetForTests();
 }
 
 TEST(HostApplication, ClosingTheMainWindowQuits)

@@ -1,6 +1,7 @@
 #include "core/widgets/apptheme.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -180,8 +181,16 @@ void AppTheme::apply(bool dark)
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;
-    if (app->style()->name().compare(u"fusion"_s, Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    // The look is Fusion. A host's adjustments over it (a proxy style) are kept, and so is the style
+    // under the look's own sheet, checked when the sheet was first set: replacing the style would
+    // remake every widget's look and the icons it holds.
+    const QStyle *style = app->style();
+    if (!style->inherits("QStyleSheetStyle")) {
+        if (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+            style = proxy->baseStyle();
+        if (style->name().compare(u"fusion"_s, Qt::CaseInsensitive) != 0)
+            QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    }
     QApplication::setFont(font(TextStyle::bodyMedium));
     QApplication::setPalette(palette(dark));
     app->setStyleSheet(styleSheet(dark));

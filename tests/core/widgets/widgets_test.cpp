@@ -5,11 +5,14 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleFactory>
 #include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -217,6 +220,28 @@ TEST(AppTheme, ScaledFontKeepsTheUnitItsSizeIsSetIn)
     QFont points;
     points.setPointSizeF(10);
     EXPECT_DOUBLE_EQ(AppTheme::scaledFont(points, 1.2).pointSizeF(), 12.0);
+}
+
+// The look is Fusion: another style is replaced, while a host's proxy over Fusion stays, through
+// later changes of the look too.
+TEST(AppTheme, KeepsFusionAndAProxyOverIt)
+{
+    struct Case
+    {
+        QStyle *style;
+        bool kept;
+    };
+    for (const Case &c : {Case{new QProxyStyle(QStyleFactory::create(u"Fusion"_s)), true},
+                          Case{QStyleFactory::create(u"Windows"_s), false}}) {
+        qApp->setStyleSheet(QString());
+        QApplication::setStyle(c.style);
+        const QPointer<QStyle> set(c.style);
+        AppTheme::apply(false);
+        AppTheme::apply(true);
+        EXPECT_EQ(!set.isNull(), c.kept) << (c.kept ? "a proxy over Fusion" : "Windows");
+    }
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    AppTheme::apply(false);
 }
 
 TEST(AppTheme, ColoursAndPadding)

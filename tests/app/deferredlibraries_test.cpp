@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <link.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+#include "features/backup/domain/zipfolder.h"
+
+namespace {
+// Whether an object whose file name holds `part` is loaded in this process.
+bool loaded(const char *part)
+{
+    struct Search
+    {
+        const char *part;
+        bool found = false;
+    } search{part};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            if (info->dlpi_name && std::strstr(info->dlpi_name, s->part))
+                s->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+} // namespace
+
+// Loading App loads none of the archive, spreadsheet and barcode libraries (nor what they bring);
+// the first archive written opens the archive library, and the archive is whole.
+TEST(DeferredLibraries, AreNotLoadedWithAppAndOpenOnFirstUse)
+{
+    for (const char *library : {"/libzip.so", "/libxlsxwriter.so", "/libzint.so", "/libminizip.so"})
+        EXPECT_FALSE(loaded(library)) << library;
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/note.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    const QString archive = dir.filePath(QStringLiteral("backup.zip"));
+    ZipFolder::write(folder, archive);
+    EXPECT_TRUE(loaded("/libzip.so"));
+
+    const QString back = dir.filePath(QStringLiteral("back"));
+    ZipFolder::extract(archive, back);
+    QFile read(back + QStringLiteral("/note.txt"));
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), QByteArray("kept"));
+}
