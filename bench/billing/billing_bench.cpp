@@ -28,6 +28,7 @@
 #include "core/platform/preferences.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billnumberservice.h"
+#include "features/inventory/domain/cataloguesearch.h"
 #include "largeshop.h"
 #include "realpreferences.h"
 
@@ -91,6 +92,9 @@ struct Shop
         flush();
         db = std::make_shared<AppDatabase>(path);
         reg.container.overrideWith(appDatabaseProvider, db);
+        // Read whole before the first sale, as the register's grid has it by then.
+        catalogue = reg.container.read(catalogueSearchProvider);
+        awaitTask(catalogue->ready());
         auto pick = [](Connection &c) {
             return c.items().select().where(Where(u"unlimited_stock = 0"_s)).orderBy(u"id"_s).limit(linesPerBill).get();
         };
@@ -131,6 +135,8 @@ struct Shop
     RealPreferences realPrefs{&reg.messenger, u"billing-bench-config"_s};
     std::shared_ptr<Preferences> prefs = reg.container.read(preferencesProvider);
     std::shared_ptr<AppDatabase> db;
+    // The catalogue index a till keeps for typing: each sale's stock changes patch it.
+    std::shared_ptr<CatalogueSearch> catalogue;
     std::unique_ptr<BareSqlite> bare;
     QList<CartItem> lines;
 };
