@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include "barecheckout.h"
 #include "baresqlite.h"
