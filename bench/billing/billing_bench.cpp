@@ -1,18 +1,24 @@
 // The open bill and the checkout. Building a 200-line cart reads the totals after every add, as the
 // register does when it redraws. The checkout of a 10-line bill on the large generated shop, with
-// the host's preference plug-in over a real preferences.json, is timed from checkoutAndPrint to its
-// committed transaction beside the same writes (the numbering query included) through the raw
-// sqlite3 interface (the ratio table at the end compares the two), and then as the whole call.
+// the host's preference plug-in over a real preferences.json, is timed from the cashier's "complete
+// sale" (the call to checkoutAndPrint) to the moment the register holds the durably committed bill,
+// beside the same SQL (the numbering query included) run straight through the sqlite3 interface on
+// the calling thread (the ratio table at the end compares the two), and then as the whole call.
+// Both sides rest alike between sales, as a till does between customers.
 
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "barecheckout.h"
 #include "baresqlite.h"
@@ -22,6 +28,7 @@
 #include "core/platform/preferences.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billnumberservice.h"
+#include "features/inventory/domain/cataloguesearch.h"
 #include "largeshop.h"
 #include "realpreferences.h"
 
@@ -30,6 +37,19 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int linesPerBill = 10;
+// Sales timed per run: each is followed by a rest, so the run's length is set here, not by a
+// minimum time.
+constexpr int salesPerRun = 200;
+
+// The idle time between two timed sales, the same on both sides: the event loop runs and nothing
+// else, so neither side starts a sale straight out of the previous one (a busy loop keeps its
+// threads and caches warm in a way no till does).
+void rest()
+{
+    QEventLoop loop;
+    QTimer::singleShot(10, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 using Register = BenchRegister;
 
@@ -72,6 +92,9 @@ struct Shop
         flush();
         db = std::make_shared<AppDatabase>(path);
         reg.container.overrideWith(appDatabaseProvider, db);
+        // Read whole before the first sale, as the register's grid has it by then.
+        catalogue = reg.container.read(catalogueSearchProvider);
+        awaitTask(catalogue->ready());
         auto pick = [](Connection &c) {
             return c.items().select().where(Where(u"unlimited_stock = 0"_s)).orderBy(u"id"_s).limit(linesPerBill).get();
         };
@@ -90,13 +113,13 @@ struct Shop
             throw std::runtime_error("cannot flush the scratch copy");
     }
     // Waits until the preference rewrite that the previous sale handed off (its bill number) is on
-    // disk: a cashier's next sale comes seconds later, not while that file is still being synced,
-    // and its sync must not be billed to the next commit. The plug-in answers a change that writes
-    // nothing only once the rewrite before it has landed.
+    // disk, then rests: a cashier's next sale comes seconds later, not while that file is still
+    // being synced. The plug-in answers a change that writes nothing only once the rewrite before it
+    // has landed. The bare side has no such rewrite and rests the same time.
     void settle()
     {
         awaitTask(prefs->remove(u"billing_bench_settle"_s));
-        QCoreApplication::processEvents();
+        rest();
     }
     void setSync(bool durable)
     {
@@ -112,6 +135,8 @@ struct Shop
     RealPreferences realPrefs{&reg.messenger, u"billing-bench-config"_s};
     std::shared_ptr<Preferences> prefs = reg.container.read(preferencesProvider);
     std::shared_ptr<AppDatabase> db;
+    // The catalogue index a till keeps for typing: each sale's stock changes patch it.
+    std::shared_ptr<CatalogueSearch> catalogue;
     std::unique_ptr<BareSqlite> bare;
     QList<CartItem> lines;
 };
@@ -122,9 +147,10 @@ Shop &shop()
     return s;
 }
 
-// From the call to the commit: the bill number, the hand-over to the database worker and the
-// transaction, timed until the store announces the committed tables (which it does just before it
-// resumes the checkout). The steps after the commit are left out here and measured whole below.
+// From the call to the commit: the bill number, the hand-over to the database worker, the
+// transaction with its sync, and the hand-back, timed until the store announces the committed
+// tables to the register (last of all its listeners, just before it resumes the checkout). The
+// steps after the commit are left out here and measured whole below.
 void CheckoutToCommitOurs(benchmark::State &state)
 {
     Shop &s = shop();
@@ -166,6 +192,8 @@ void CheckoutWholeCall(benchmark::State &state)
     }
 }
 
+// The same SQL the simplest fast way: on the calling thread, straight through the sqlite3 interface
+// with cached statements, from BEGIN to the returned COMMIT; the same rest before each sale.
 void CheckoutBare(benchmark::State &state)
 {
     Shop &s = shop();
@@ -175,10 +203,75 @@ void CheckoutBare(benchmark::State &state)
     open.discount = 5;
     QElapsedTimer clock;
     for (auto _ : state) {
+        rest();
         clock.start();
         benchmark::DoNotOptimize(bareCheckout(*s.bare, open));
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Ours and bare sale by sale in turn (which goes first alternates), each after the same settle and
+// rest, so a busy disk or a burst of load on the shared machine falls on both alike. Reports the
+// median per sale of each side in ms: ours to the commit as above, ours as the whole call, bare;
+// and the two ratios to bare.
+void CheckoutSideBySide(benchmark::State &state)
+{
+    Shop &s = shop();
+    s.setSync(state.range(0) == 1);
+    auto bill = s.reg.controller();
+    BillingState open;
+    open.items = s.lines;
+    open.discount = 5;
+    QElapsedTimer clock;
+    qint64 committedAt = 0;
+    QObject probe;
+    QObject::connect(s.db.get(), &AppDatabase::tablesUpdated, &probe, [&](const TableUpdates &updates) {
+        if (updates.tables().contains(TableId::Bills))
+            committedAt = clock.nsecsElapsed();
+    });
+    std::vector<double> ours;
+    std::vector<double> oursWhole;
+    std::vector<double> bare;
+    auto sellOurs = [&] {
+        bill->replaceCartContents(s.lines, 5);
+        s.settle();
+        committedAt = 0;
+        clock.start();
+        if (!awaitTask(bill->checkoutAndPrint(u"Cash"_s)) || committedAt == 0)
+            state.SkipWithError("checkout stored nothing");
+        const qint64 whole = clock.nsecsElapsed();
+        ours.push_back(double(committedAt) / 1e6);
+        oursWhole.push_back(double(whole) / 1e6);
+    };
+    auto sellBare = [&] {
+        s.settle();
+        clock.start();
+        benchmark::DoNotOptimize(bareCheckout(*s.bare, open));
+        bare.push_back(double(clock.nsecsElapsed()) / 1e6);
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) {
+            sellOurs();
+            sellBare();
+        } else {
+            sellBare();
+            sellOurs();
+        }
+        oursFirst = !oursFirst;
+    }
+    const double b = median(bare);
+    state.counters["ours_ms"] = median(ours);
+    state.counters["whole_ms"] = median(oursWhole);
+    state.counters["bare_ms"] = b;
+    state.counters["ratio"] = b > 0 ? median(ours) / b : 0;
+    state.counters["whole_ratio"] = b > 0 ? median(oursWhole) / b : 0;
 }
 
 // The two parts of a checkout on their own: recording the bill number (one write of the real
@@ -219,19 +312,35 @@ BENCHMARK(CheckoutToCommitOurs)
     ->Name("Checkout10Lines/ours")
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(salesPerRun)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK(CheckoutBare)->Name("Checkout10Lines/bare")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(CheckoutBare)
+    ->Name("Checkout10Lines/bare")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(salesPerRun)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(CheckoutBare)
     ->Name("Checkout10LinesWholeCall/bare")
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(salesPerRun)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+BENCHMARK(CheckoutSideBySide)
+    ->Name("Checkout10LinesSideBySide")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(salesPerRun)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(CheckoutWholeCall)
     ->Name("Checkout10LinesWholeCall/ours")
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(salesPerRun)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

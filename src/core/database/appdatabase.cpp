@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QPointer>
 
+#include <chrono>
+#include <thread>
+
 #include "core/database/databaseworker.h"
 #include "core/database/localzone.h"
 #include "core/database/schema.h"
@@ -65,6 +68,16 @@ void DatabaseWorker::enqueue(Entry e)
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(e));
     }
+    m_arrived.store(true, std::memory_order_release);
+    m_wake.notify_one();
+}
+
+void DatabaseWorker::expect()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_expecting = true;
+    }
     m_wake.notify_one();
 }
 
@@ -99,7 +112,18 @@ void DatabaseWorker::run()
         Entry e;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return !m_queue.empty(); });
+            m_wake.wait(lock, [this] { return !m_queue.empty() || m_expecting; });
+            if (m_queue.empty()) {
+                // Woken ahead of a job: watch for it a little while (a cashier's sale is handed
+                // over within tens of microseconds), then sleep again if it has not come.
+                m_expecting = false;
+                m_arrived.store(false, std::memory_order_relaxed);
+                lock.unlock();
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+                while (!m_arrived.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                continue;
+            }
             e = std::move(m_queue.front());
             m_queue.pop_front();
         }
@@ -168,6 +192,12 @@ void AppDatabase::submit(std::shared_ptr<dbdetail::Job> job)
         failJob(job, closedError());
         return;
     }
+}
+
+void AppDatabase::expectJob()
+{
+    if (m_state == State::Open)
+        m_worker->expect();
 }
 
 void AppDatabase::failJob(const std::shared_ptr<dbdetail::Job> &job, std::exception_ptr error)

@@ -181,6 +181,9 @@ public:
 
     // Hands a job to the worker (or fails it when the database cannot serve it).
     void submit(std::shared_ptr<dbdetail::Job> job);
+    // A job that the caller must answer quickly follows: an open database's worker wakes now, so
+    // it is awake when the job arrives. Does nothing otherwise.
+    void expectJob();
 
 signals:
     // Writes reported these changes (after the job or transaction that made them ended).

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -28,6 +29,9 @@ public:
     void pushClose(std::shared_ptr<dbdetail::Job> job);
     // Lets the queued jobs finish and ends the thread.
     void stop();
+    // A job follows shortly: the thread wakes now and watches its queue for a moment instead of
+    // sleeping, so the job does not also wait for the thread to be woken.
+    void expect();
 
 protected:
     void run() override;
@@ -46,4 +50,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Entry> m_queue;
+    bool m_expecting = false;
+    // Set with every entry, so the watching thread need not take the lock to see one arrive.
+    std::atomic<bool> m_arrived = false;
 };

@@ -131,6 +131,11 @@ QCoro::Task<BillWithItems> BillRepository::insertCheckedOutBill(NewBill bill)
     co_return co_await m_db->transaction(std::move(job));
 }
 
+void BillRepository::expectCheckout()
+{
+    m_db->expectJob();
+}
+
 QCoro::Task<std::optional<BillWithItems>> BillRepository::getBillWithItems(qint64 billId)
 {
     try {

@@ -55,6 +55,8 @@ public:
     // below zero). Returns the bill as read back and the lines with their new ids. Throws; nothing
     // is stored then, and no number is used.
     QCoro::Task<BillWithItems> insertCheckedOutBill(NewBill bill);
+    // A checkout is about to call insertCheckedOutBill: the database worker wakes meanwhile.
+    void expectCheckout();
 
     // The bill and its lines from the live tables, else from the archive; none when absent or on
     // an error (logged).

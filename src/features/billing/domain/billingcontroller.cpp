@@ -332,6 +332,8 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
     if (sold.total() < -negativeTotalTolerance)
         throw CheckoutRefusedError(negativeTotalMessage().toStdString());
 
+    // The worker wakes while the bill is numbered and drafted, not after the sale is handed over.
+    m_deps.bills->expectCheckout();
     // Held for the whole checkout: the register may stop watching the bill meanwhile.
     auto self = weak_from_this().lock();
     const QString mode = normalizePaymentModeForDatabase(paymentMode);
