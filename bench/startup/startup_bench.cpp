@@ -3,6 +3,9 @@
 // fresh data folder (database created and seeded), on a seeded one, and on the large generated shop
 // (ZEMBIRA_BENCH_ITEMS chooses its catalogue) with a real preferences.json. Argument of the large
 // shop: 0 = its file in the page cache, 1 = evicted before each start, as after a reboot.
+// The rows run one after the other, so the seeded row (run first, just after its folder is seeded)
+// reads several milliseconds slower than the same start measured interleaved; to compare the rows,
+// run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=3.
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -79,6 +80,10 @@ QString lostDatabaseMessage(const QString &path, qint64 counter)
     return text.arg(path, QString::number(counter));
 }
 
+// An open that takes less than this shows no splash: the shell's first frame comes sooner without
+// building and painting one.
+constexpr int kSplashDelayMs = 100;
+
 class StartupRefused : public std::runtime_error
 {
 public:
@@ -106,8 +111,15 @@ AppBootstrap::AppBootstrap(ProviderContainer &container, QWidget *parent) : QWid
     column->addWidget(views, 1);
     m_stack = new QStackedLayout(views);
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_stack->addWidget(new SplashScreen(this));
+    QTimer::singleShot(kSplashDelayMs, this, &AppBootstrap::showSplash);
     init();
+}
+
+void AppBootstrap::showSplash()
+{
+    if (m_ready || !m_initError.isEmpty() || m_stack->count() > 0)
+        return;
+    m_stack->addWidget(new SplashScreen(this));
 }
 
 QWidget *AppBootstrap::currentView() const

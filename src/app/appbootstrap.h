@@ -8,11 +8,12 @@ class ProviderContainer;
 class QLabel;
 class QStackedLayout;
 
-// Prepares the database before anything else is shown: the splash screen while it opens, creates or
-// upgrades the file and seeds a new one; then the application, or the start-up error screen when
-// preparing failed. Once the application's first frame is up it starts filling in the sample
-// pictures and loading the dining tables, clears what a killed backup or restore left behind and
-// checks that the database takes writes, with a banner above everything when it does not.
+// Prepares the database before anything else is shown: the splash screen while it opens (once that
+// takes long enough to notice), creates or upgrades the file and seeds a new one; then the
+// application, or the start-up error screen when preparing failed. Once the application's first
+// frame is up it starts filling in the sample pictures and loading the dining tables, clears what a
+// killed backup or restore left behind and checks that the database takes writes, with a banner
+// above everything when it does not.
 class AppBootstrap : public QWidget
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ signals:
 
 private:
     QCoro::Task<> init();
+    void showSplash();
     QCoro::Task<> afterFirstFrame();
     void showReady();
     void showError(const QString &error);

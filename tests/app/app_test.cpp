@@ -14,6 +14,10 @@
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <qcoro/qcorosignal.h>
 
 #include "app/appbootstrap.h"
@@ -157,7 +161,8 @@ TEST(AppBootstrap, FreshDataFolderIsSeededAndOpensAtTheDashboard)
 {
     TestEnv env;
     BootstrapWindow w(env);
-    EXPECT_EQ(w.bootstrap->currentView()->objectName(), u"splashScreen"_s);
+    // Nothing is built for the splash before opening has had time to be quick.
+    EXPECT_EQ(w.bootstrap->findChild<SplashScreen *>(), nullptr);
     ASSERT_TRUE(w.settle());
     ASSERT_TRUE(w.bootstrap->isReady()) << w.bootstrap->initError().toStdString();
     auto *app = qobject_cast<PosApp *>(w.bootstrap->currentView());
@@ -167,6 +172,31 @@ TEST(AppBootstrap, FreshDataFolderIsSeededAndOpensAtTheDashboard)
     auto db = env.container().read(appDatabaseProvider);
     EXPECT_GT(countRows(*db, u"categories"_s), 0);
     EXPECT_GT(countRows(*db, u"items"_s), 0);
+}
+
+TEST(AppBootstrap, SplashShowsWhileOpeningTakesTimeAndMakesWayForTheShell)
+{
+    TestEnv env;
+    // The database worker is held, so the bootstrap's open waits behind it.
+    std::atomic<bool> release{false};
+    auto hold = [&release](Connection &) {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    };
+    auto db = env.container().read(appDatabaseProvider);
+    QCoro::Task<bool> held = db->run(std::move(hold));
+    BootstrapWindow w(env);
+    const bool splashShown = pollUntil(
+        [&] { return w.bootstrap->currentView() && w.bootstrap->currentView()->objectName() == u"splashScreen"_s; });
+    release = true;
+    EXPECT_TRUE(splashShown);
+    EXPECT_FALSE(w.bootstrap->isReady());
+    ASSERT_TRUE(w.settle());
+    ASSERT_TRUE(w.bootstrap->isReady()) << w.bootstrap->initError().toStdString();
+    EXPECT_NE(qobject_cast<PosApp *>(w.bootstrap->currentView()), nullptr);
+    EXPECT_TRUE(pollUntil([&] { return w.bootstrap->findChild<SplashScreen *>() == nullptr; }));
+    EXPECT_TRUE(pollUntil([&] { return held.isReady(); }));
 }
 
 TEST(AppBootstrap, DatabaseThatCannotBeOpenedShowsTheErrorAndIsLeftAlone)
