@@ -257,6 +257,10 @@ TEST(ItemGridSearch, CaseCodeTrailingBlankAndTheWholeCategory)
     ItemGrid *grid = w.find<ItemGrid>(u"itemGrid"_s);
     ASSERT_TRUE(grid);
     ASSERT_TRUE(pollUntil([&] { return grid->model()->rowCount() == 2; }));
+    // The listed rows can come before the catalogue index has taken in the second item; the search
+    // answers from the index once it is read.
+    auto catalogue = w.container().read(catalogueSearchProvider);
+    ASSERT_TRUE(pollUntil([&] { return catalogue->index() && !catalogue->isBusy(); }));
     QLineEdit *search = w.find<QLineEdit>(u"itemGridSearch"_s);
     const struct
     {
