@@ -147,6 +147,16 @@ Shop &shop()
     return s;
 }
 
+// Notes on `clock` when the store announces a committed bill: after every earlier listener, just
+// before the checkout resumes.
+void noteCommits(AppDatabase *db, QObject *probe, const QElapsedTimer &clock, qint64 &committedAt)
+{
+    QObject::connect(db, &AppDatabase::tablesUpdated, probe, [&clock, &committedAt](const TableUpdates &updates) {
+        if (updates.tables().contains(TableId::Bills))
+            committedAt = clock.nsecsElapsed();
+    });
+}
+
 // From the call to the commit: the bill number, the hand-over to the database worker, the
 // transaction with its sync, and the hand-back, timed until the store announces the committed
 // tables to the register (last of all its listeners, just before it resumes the checkout). The
@@ -159,10 +169,7 @@ void CheckoutToCommitOurs(benchmark::State &state)
     QElapsedTimer clock;
     qint64 committedAt = 0;
     QObject probe;
-    QObject::connect(s.db.get(), &AppDatabase::tablesUpdated, &probe, [&](const TableUpdates &updates) {
-        if (updates.tables().contains(TableId::Bills))
-            committedAt = clock.nsecsElapsed();
-    });
+    noteCommits(s.db.get(), &probe, clock, committedAt);
     for (auto _ : state) {
         bill->replaceCartContents(s.lines, 5);
         s.settle(); // what the previous sale left behind is not timed
@@ -231,10 +238,7 @@ void CheckoutSideBySide(benchmark::State &state)
     QElapsedTimer clock;
     qint64 committedAt = 0;
     QObject probe;
-    QObject::connect(s.db.get(), &AppDatabase::tablesUpdated, &probe, [&](const TableUpdates &updates) {
-        if (updates.tables().contains(TableId::Bills))
-            committedAt = clock.nsecsElapsed();
-    });
+    noteCommits(s.db.get(), &probe, clock, committedAt);
     std::vector<double> ours;
     std::vector<double> oursWhole;
     std::vector<double> bare;
