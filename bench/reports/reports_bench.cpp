@@ -404,6 +404,38 @@ void ReportsRange(benchmark::State &state)
     state.counters["open_worst_ui_cpu_ms"] = openCpuMs;
 }
 
+// The floor under the stall figures: the same 1 ms ticker on a UI thread with nothing else to do,
+// beside a shown window of the screen's size, for as long as a month's cards take. What it reports
+// on a loaded machine is how late the system runs a UI thread that asks for almost no CPU.
+void UiThreadFloor(benchmark::State &state)
+{
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    std::vector<double> stalls;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
+        qint64 worst = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+            const qint64 now = clock.elapsed();
+            worst = std::max(worst, now - lastTick);
+            lastTick = now;
+        });
+        ticker.start();
+        while (clock.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        stalls.push_back(double(worst));
+    }
+    std::sort(stalls.begin(), stalls.end());
+    state.counters["worst_ui_stall_ms"] = stalls.back();
+    state.counters["median_ui_stall_ms"] = stalls[stalls.size() / 2];
+}
+
 // The ten loads' statements run back to back straight through the sqlite3 API, each row read and
 // folded as the cards need it: the same reads as the screen's loads, without the store's worker,
 // its statement wrapper or its row mapping.
@@ -513,6 +545,7 @@ BENCHMARK(BillLinesCsvOurs)->Name("BillLinesCsv/ours")->Apply(rangeArgs);
 BENCHMARK(BillLinesCsvBare)->Name("BillLinesCsv/bare")->Apply(rangeArgs);
 BENCHMARK(ReportsRange)->Name("ReportsScreenRange/ours")->Apply(rangeArgs);
 BENCHMARK(ReportsRangeQueriesOnly)->Name("ReportsScreenRange/bare")->Apply(rangeArgs);
+BENCHMARK(UiThreadFloor)->Name("UiThreadFloor/bare")->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(DashboardToData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 ZEMBIRA_WIDGETS_BENCH_MAIN()
