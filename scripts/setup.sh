@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git
-    qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-charts-dev libqt6opengl6-dev qt6-pdf-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-pdf-dev
     qt6-connectivity-dev qt6-l10n-tools qcoro-qt6-dev
     libsqlite3-dev sqlite3 libsqlitecpp-dev libzip-dev nlohmann-json3-dev libxlsxwriter-dev libzint-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
