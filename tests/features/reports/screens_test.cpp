@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -8,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPieSeries>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -232,6 +235,46 @@ TEST(ReportsScreenTest, CardsBuiltInPartsShowEveryRow)
         }
         loaded = 0;
         screen->reloadReports();
+    }
+}
+
+// The category ring grows in only when its tab is in view; on a tab out of view it is drawn whole
+// at once, with every category's slice.
+TEST(ReportsScreenTest, TheCategoryRingGrowsInOnlyInView)
+{
+    ScreenShop shop;
+    for (int i = 0; i < 3; ++i) {
+        const Item item =
+            shop.addItem(u"Item %1"_s.arg(i), 5.0, {.category = shop.addCategory(u"Category %1"_s.arg(i))});
+        shop.addBill({QDateTime::currentDateTime().addSecs(-60 * (i + 1)),
+                      10.0,
+                      u"Cash"_s,
+                      {{.name = item.name, .total = 10.0, .itemId = item.id}}});
+    }
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    int loaded = 0;
+    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+    auto *tabs = screen->findChild<AnalyticsTabs *>(u"reportsTabs"_s);
+    ASSERT_NE(tabs, nullptr);
+    const struct
+    {
+        int tab;
+        QChart::AnimationOptions animations;
+    } cases[] = {{0, QChart::NoAnimation}, {1, QChart::SeriesAnimations}};
+    for (const auto &c : cases) {
+        tabs->setCurrentIndex(c.tab);
+        loaded = 0;
+        screen->reloadReports();
+        ASSERT_TRUE(pollUntil([&] { return loaded >= 10; })) << c.tab;
+        processEvents();
+        QChartView *ring = nullptr;
+        for (QChartView *v : screen->findChildren<QChartView *>(u"categoryPieChart"_s))
+            if (v->isVisibleTo(screen->findChild<QWidget *>(u"categoryPie"_s)))
+                ring = v;
+        ASSERT_NE(ring, nullptr) << c.tab;
+        EXPECT_EQ(ring->chart()->animationOptions(), c.animations) << c.tab;
+        ASSERT_EQ(ring->chart()->series().size(), 1);
+        EXPECT_EQ(static_cast<QPieSeries *>(ring->chart()->series().first())->count(), 3) << c.tab;
     }
 }
 

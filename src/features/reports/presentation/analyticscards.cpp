@@ -1,6 +1,7 @@
 #include "features/reports/presentation/analyticscards.h"
 
 #include <QChartView>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -155,10 +156,17 @@ QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent
     chart->addSeries(series);
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
-    chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(150);
+    // The ring grows in only where it is seen: on a tab out of view every frame of the growth would
+    // lay out each slice's label again for nobody, beside the cards the user is waiting for.
+    if (parent && parent->isVisible()) {
+        chart->setAnimationOptions(QChart::SeriesAnimations);
+        chart->setAnimationDuration(150);
+    }
     auto *view = new QChartView(chart, parent);
     view->setObjectName(u"categoryPieChart"_s);
+    // A chart holds a few items that move as a whole: keeping a spatial index of them up to date
+    // costs more on each change than looking through them all.
+    view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     view->setRenderHint(QPainter::Antialiasing);
     return view;
 }

@@ -334,9 +334,9 @@ void AnalyticsTabs::startOverview()
           });
 
     start(m_summary, u"summary-"_s, AnalyticsCards::summaryStats(std::move(totals), topItems()),
-          [this, l](const AnalyticsCards::Summary &s) {
-              auto *grid = new QGridLayout;
-              grid->setSpacing(l.compact ? 12 : 24);
+          [this, l](const AnalyticsCards::Summary &s) -> std::function<void(bool)> {
+              // The figure cards are made and styled in this turn, beside the waiting card, and take
+              // their places in the next, where the page lays out and paints them.
               const QList<QWidget *> cards{
                   AnalyticsCards::kpiCard(u"Total Sales"_s, u"payments"_s,
                                           formatCurrencyAmount(l.currencySymbol, s.totalRevenue), false, l.dark,
@@ -347,10 +347,26 @@ void AnalyticsTabs::startOverview()
                                           formatCurrencyAmount(l.currencySymbol, s.avgOrderValue), false, l.dark,
                                           u"kpiAvgOrder"_s),
                   AnalyticsCards::kpiCard(u"Top Selling Item"_s, u"star"_s, s.topItem, true, l.dark, u"kpiTopItem"_s)};
-              const int columns = l.compact ? 2 : 4;
-              for (int i = 0; i < cards.size(); ++i)
-                  grid->addWidget(cards[i], i / columns, i % columns);
-              m_summary.layout->addLayout(grid);
+              for (QWidget *card : cards) {
+                  card->setParent(m_summary.host);
+                  card->hide();
+                  card->ensurePolished();
+              }
+              return [this, l, cards](bool current) {
+                  if (!current) {
+                      for (QWidget *card : cards)
+                          card->deleteLater();
+                      return;
+                  }
+                  auto *grid = new QGridLayout;
+                  grid->setSpacing(l.compact ? 12 : 24);
+                  const int columns = l.compact ? 2 : 4;
+                  for (int i = 0; i < cards.size(); ++i)
+                      grid->addWidget(cards[i], i / columns, i % columns);
+                  m_summary.layout->addLayout(grid);
+                  for (QWidget *card : cards)
+                      card->show();
+              };
           });
 }
 

@@ -4,6 +4,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QEasingCurve>
+#include <QGraphicsScene>
 #include <QLineSeries>
 #include <QResizeEvent>
 #include <QScatterSeries>
@@ -217,6 +218,9 @@ DailySalesLineChart::DailySalesLineChart(const QList<QVariantMap> &series, bool 
         s->attachAxis(yAxis);
     }
     setChart(chart);
+    // A chart holds a few items that move as a whole: keeping a spatial index of them up to date
+    // costs more on each change than looking through them all.
+    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("background: transparent;"));
