@@ -85,6 +85,39 @@ double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// A 1 ms ticker on the UI thread while it lives: the longest gap between two ticks (how long the
+// thread was busy or not run at all) and the most CPU the thread spent between two ticks.
+class StallTicker
+{
+public:
+    StallTicker()
+    {
+        m_clock.start();
+        m_lastCpu = threadCpuMs();
+        m_ticker.setInterval(1);
+        QObject::connect(&m_ticker, &QTimer::timeout, &m_ticker, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_worstMs = std::max(m_worstMs, double(now - m_lastTick));
+            m_lastTick = now;
+            const double cpu = threadCpuMs();
+            m_worstCpuMs = std::max(m_worstCpuMs, cpu - m_lastCpu);
+            m_lastCpu = cpu;
+        });
+        m_ticker.start();
+    }
+    double worstMs() const { return m_worstMs; }
+    double worstCpuMs() const { return m_worstCpuMs; }
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_ticker;
+    qint64 m_lastTick = 0;
+    double m_worstMs = 0;
+    double m_lastCpu = 0;
+    double m_worstCpuMs = 0;
+};
+
 double peakMegabytes()
 {
     rusage u{};
@@ -309,27 +342,15 @@ void ReportsRange(benchmark::State &state)
     {
         int initial = 0;
         auto c = QObject::connect(&screen, &ReportsScreen::cardLoaded, &screen, [&](const QString &) { ++initial; });
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastTick = 0;
-        double lastCpu = threadCpuMs();
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-            const qint64 now = clock.elapsed();
-            openStallMs = std::max(openStallMs, double(now - lastTick));
-            lastTick = now;
-            const double cpu = threadCpuMs();
-            openCpuMs = std::max(openCpuMs, cpu - lastCpu);
-            lastCpu = cpu;
-        });
-        ticker.start();
+        const StallTicker ticker;
         screen.show();
         while (initial < 10)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         screen.grab();
         QCoreApplication::processEvents();
         QObject::disconnect(c);
+        openStallMs = ticker.worstMs();
+        openCpuMs = ticker.worstCpuMs();
     }
     double overviewMs = 0, allMs = 0, worstStallMs = 0, worstCpuMs = 0;
     int runs = 0;
@@ -353,20 +374,7 @@ void ReportsRange(benchmark::State &state)
         });
         QElapsedTimer clock;
         clock.start();
-        qint64 lastTick = 0;
-        qint64 worst = 0;
-        double lastCpu = threadCpuMs();
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-            const qint64 now = clock.elapsed();
-            worst = std::max(worst, now - lastTick);
-            lastTick = now;
-            const double cpu = threadCpuMs();
-            worstCpuMs = std::max(worstCpuMs, cpu - lastCpu);
-            lastCpu = cpu;
-        });
-        ticker.start();
+        const StallTicker ticker;
         screen.setPickedRange(from.date(), to.date().addDays(-1));
         key = screen.reportCacheKey();
         auto has = [&](const char *prefix) { return loaded.contains(QLatin1String(prefix) + key); };
@@ -387,8 +395,9 @@ void ReportsRange(benchmark::State &state)
         }
         allMs += all;
         overviewMs += overview;
-        worstStallMs = std::max(worstStallMs, double(worst));
-        stalls.push_back(double(worst));
+        worstStallMs = std::max(worstStallMs, ticker.worstMs());
+        worstCpuMs = std::max(worstCpuMs, ticker.worstCpuMs());
+        stalls.push_back(ticker.worstMs());
         ++runs;
         QObject::disconnect(c);
     }
@@ -415,21 +424,10 @@ void UiThreadFloor(benchmark::State &state)
     QCoreApplication::processEvents();
     std::vector<double> stalls;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastTick = 0;
-        qint64 worst = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-            const qint64 now = clock.elapsed();
-            worst = std::max(worst, now - lastTick);
-            lastTick = now;
-        });
-        ticker.start();
-        while (clock.elapsed() < 400)
+        const StallTicker ticker;
+        while (ticker.elapsedMs() < 400)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        stalls.push_back(double(worst));
+        stalls.push_back(ticker.worstMs());
     }
     std::sort(stalls.begin(), stalls.end());
     state.counters["worst_ui_stall_ms"] = stalls.back();
