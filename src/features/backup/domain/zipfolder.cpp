@@ -7,11 +7,18 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "features/backup/data/backupexception.h"
@@ -127,6 +134,95 @@ struct ArchivePacing
     }
 };
 
+struct Member
+{
+    zip_uint64_t index;
+    QString path;
+    zip_uint64_t size;
+    zip_uint32_t crc;
+    // Deflate without encryption: inflated here, not through libzip.
+    bool plainDeflate;
+};
+
+[[noreturn]] void damaged(int zipErrorCode)
+{
+    throw BackupException(u"The backup archive is damaged: "_s + openError(zipErrorCode));
+}
+
+// Inflates a deflate member with ISA-L, which inflates several times faster than the zlib that
+// libzip uses: the shop's database is most of a restore's time. libzip hands over the member's
+// raw stream, and so checks neither its length nor its CRC-32: both are checked here, with the
+// same sentences as libzip's own read.
+void inflateMember(zip_t *archive, const Member &m)
+{
+    const int fd = ::open(QFile::encodeName(m.path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw BackupException(u"Could not write "_s + m.path + u": "_s + QString::fromLocal8Bit(strerror(errno)));
+    struct Closer
+    {
+        int fd;
+        zip_file_t *in = nullptr;
+        ~Closer()
+        {
+            if (in)
+                zip_fclose(in);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closer{fd};
+    closer.in = zip_fopen_index(archive, m.index, ZIP_FL_COMPRESSED);
+    if (!closer.in)
+        throw BackupException(u"The backup archive is damaged: "_s + zipError(archive));
+
+    constexpr qsizetype kIn = qsizetype(1) << 20;
+    constexpr qsizetype kOut = qsizetype(4) << 20;
+    std::unique_ptr<uint8_t[]> input(new uint8_t[kIn]);
+    std::unique_ptr<uint8_t[]> output(new uint8_t[kOut]);
+    auto state = std::make_unique<inflate_state>();
+    isal_inflate_init(state.get());
+    // Raw deflate, and the gzip CRC-32 (the ZIP one) of what comes out.
+    state->crc_flag = ISAL_GZIP_NO_HDR;
+    zip_uint64_t done = 0;
+    bool inputEnded = false;
+    while (state->block_state != ISAL_BLOCK_FINISH) {
+        if (state->avail_in == 0 && !inputEnded) {
+            const zip_int64_t n = zip_fread(closer.in, input.get(), zip_uint64_t(kIn));
+            if (n < 0)
+                throw BackupException(u"The backup archive is damaged: "_s +
+                                      QString::fromUtf8(zip_file_strerror(closer.in)));
+            inputEnded = n == 0;
+            state->next_in = input.get();
+            state->avail_in = uint32_t(n);
+        }
+        state->next_out = output.get();
+        state->avail_out = uint32_t(kOut);
+        if (isal_inflate(state.get()) != ISAL_DECOMP_OK)
+            damaged(ZIP_ER_COMPRESSED_DATA);
+        const qsizetype produced = kOut - qsizetype(state->avail_out);
+        // The stream ended without its last block.
+        if (produced == 0 && inputEnded && state->avail_in == 0 && state->block_state != ISAL_BLOCK_FINISH)
+            damaged(ZIP_ER_COMPRESSED_DATA);
+        done += zip_uint64_t(produced);
+        if (done > m.size)
+            throw BackupException(u"The backup archive is damaged: a member is larger than declared."_s);
+        for (const uint8_t *p = output.get(), *end = p + produced; p < end;) {
+            const ssize_t n = ::write(fd, p, size_t(end - p));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw BackupException(u"Could not write "_s + m.path + u": "_s +
+                                      QString::fromLocal8Bit(strerror(n < 0 ? errno : ENOSPC)));
+            p += n;
+        }
+    }
+    if (done != m.size)
+        throw BackupException(u"The backup archive is damaged: a member is shorter than declared."_s);
+    if (state->crc != m.crc)
+        damaged(ZIP_ER_CRC);
+    if (::close(std::exchange(closer.fd, -1)) != 0)
+        throw BackupException(u"Could not write "_s + m.path + u": "_s + QString::fromLocal8Bit(strerror(errno)));
+}
+
 } // namespace
 
 namespace ZipFolder {
@@ -216,12 +312,6 @@ void extract(const QString &zipPath, const QString &rootPath, const std::functio
     QDir().mkpath(root);
     const zip_int64_t count = zip_get_num_entries(archive, 0);
 
-    struct Member
-    {
-        zip_uint64_t index;
-        QString path;
-        zip_uint64_t size;
-    };
     QList<Member> members;
     zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -242,7 +332,10 @@ void extract(const QString &zipPath, const QString &rootPath, const std::functio
         const QString path = QDir::cleanPath(root + u'/' + name);
         if (!path.startsWith(root + u'/'))
             continue;
-        members << Member{zip_uint64_t(i), path, st.size};
+        const bool plainDeflate = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+                                  (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE &&
+                                  (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_SIZE);
+        members << Member{zip_uint64_t(i), path, st.size, st.crc, plainDeflate};
         total += st.size;
     }
     const QStorageInfo storage(root);
@@ -253,6 +346,13 @@ void extract(const QString &zipPath, const QString &rootPath, const std::functio
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (const Member &m : members) {
         QDir().mkpath(QFileInfo(m.path).absolutePath());
+        if (m.plainDeflate) {
+            inflateMember(archive, m);
+            written += m.size;
+            if (progress && total > 0)
+                progress(double(written) / double(total));
+            continue;
+        }
         QFile out(m.path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw BackupException(u"Could not write "_s + m.path + u": "_s + out.errorString());
