@@ -44,8 +44,8 @@ TEST(DeferredLibraries, AreNotLoadedWithAppAndOpenOnFirstUse)
     ASSERT_TRUE(QDir().mkpath(folder));
     QFile file(folder + QStringLiteral("/note.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    // Long enough to be stored compressed.
-    const QByteArray text = QByteArray("kept ").repeated(1000);
+    // Large enough to be inflated by the inflate library, not by the archive library.
+    const QByteArray text = QByteArray("kept ").repeated(400'000);
     file.write(text);
     file.close();
     const QString archive = dir.filePath(QStringLiteral("backup.zip"));

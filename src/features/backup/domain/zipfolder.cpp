@@ -145,9 +145,13 @@ struct Member
     QString path;
     zip_uint64_t size;
     zip_uint32_t crc;
-    // Deflate without encryption: inflated here, not through libzip.
-    bool plainDeflate;
+    // Inflated here, not through libzip.
+    bool inflateHere;
 };
+
+// Deflate members without encryption from this size on are inflated here; smaller ones (the
+// manifest, the settings, pictures) would gain less than a writer thread and its buffers cost.
+constexpr zip_uint64_t kInflateHereFrom = zip_uint64_t(1) << 20;
 
 [[noreturn]] void damaged(int zipErrorCode)
 {
@@ -460,10 +464,11 @@ void extract(const QString &zipPath, const QString &rootPath, const std::functio
         const QString path = QDir::cleanPath(root + u'/' + name);
         if (!path.startsWith(root + u'/'))
             continue;
-        const bool plainDeflate = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
-                                  (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE &&
-                                  (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_SIZE);
-        members << Member{zip_uint64_t(i), path, st.size, st.crc, plainDeflate};
+        const bool inflateHere = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+                                 (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE &&
+                                 (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_SIZE) &&
+                                 st.size >= kInflateHereFrom;
+        members << Member{zip_uint64_t(i), path, st.size, st.crc, inflateHere};
         total += st.size;
     }
     const QStorageInfo storage(root);
@@ -474,7 +479,7 @@ void extract(const QString &zipPath, const QString &rootPath, const std::functio
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (const Member &m : members) {
         QDir().mkpath(QFileInfo(m.path).absolutePath());
-        if (m.plainDeflate) {
+        if (m.inflateHere) {
             inflateMember(archive, m);
             written += m.size;
             if (progress && total > 0)
