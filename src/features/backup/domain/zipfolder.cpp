@@ -466,8 +466,7 @@ void extract(const QString &zipPath, const QString &rootPath, const std::functio
             continue;
         const bool inflateHere = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
                                  (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE &&
-                                 (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_SIZE) &&
-                                 st.size >= kInflateHereFrom;
+                                 (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_SIZE) && st.size >= kInflateHereFrom;
         members << Member{zip_uint64_t(i), path, st.size, st.crc, inflateHere};
         total += st.size;
     }
