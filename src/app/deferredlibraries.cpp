@@ -1,4 +1,4 @@
-// The archive, spreadsheet and barcode libraries are opened when first called instead of when the
+// The archive, inflate, spreadsheet and barcode libraries are opened when first called instead of when the
 // application starts: nothing on the first screen uses them, and loading them (with the compression
 // and cryptography libraries they bring) takes the start-up several milliseconds. The link step
 // routes every call the application makes to one of their functions here (the linker's --wrap,
@@ -8,12 +8,13 @@
 
 #include <QtGlobal>
 
+#include <isa-l/igzip_lib.h>
 #include <xlsxwriter.h>
 #include <zint.h>
 #include <zip.h>
 
 namespace {
-enum class DeferredLibrary { archive, spreadsheet, barcode };
+enum class DeferredLibrary { archive, inflate, spreadsheet, barcode };
 
 void *deferredHandle(DeferredLibrary library)
 {
@@ -26,6 +27,10 @@ void *deferredHandle(DeferredLibrary library)
     switch (library) {
     case DeferredLibrary::archive: {
         static void *const handle = open(ZEMBIRA_LIBZIP_SONAME);
+        return handle;
+    }
+    case DeferredLibrary::inflate: {
+        static void *const handle = open(ZEMBIRA_ISAL_SONAME);
         return handle;
     }
     case DeferredLibrary::spreadsheet: {
@@ -159,6 +164,16 @@ void __wrap_zip_stat_init(zip_stat_t *a)
 const char *__wrap_zip_strerror(zip_t *a)
 {
     return ZEMBIRA_DEFERRED(archive, zip_strerror)(a);
+}
+
+// ISA-L's inflate
+int __wrap_isal_inflate(inflate_state *a)
+{
+    return ZEMBIRA_DEFERRED(inflate, isal_inflate)(a);
+}
+void __wrap_isal_inflate_init(inflate_state *a)
+{
+    ZEMBIRA_DEFERRED(inflate, isal_inflate_init)(a);
 }
 
 // libxlsxwriter

@@ -31,11 +31,12 @@ bool loaded(const char *part)
 }
 } // namespace
 
-// Loading App loads none of the archive, spreadsheet and barcode libraries (nor what they bring);
-// the first archive written opens the archive library, and the archive is whole.
+// Loading App loads none of the archive, inflate, spreadsheet and barcode libraries (nor what they
+// bring); the first archive written opens the archive library, the first compressed member read
+// back the inflate library, and the archive is whole.
 TEST(DeferredLibraries, AreNotLoadedWithAppAndOpenOnFirstUse)
 {
-    for (const char *library : {"/libzip.so", "/libxlsxwriter.so", "/libzint.so", "/libminizip.so"})
+    for (const char *library : {"/libzip.so", "/libisal.so", "/libxlsxwriter.so", "/libzint.so", "/libminizip.so"})
         EXPECT_FALSE(loaded(library)) << library;
 
     QTemporaryDir dir;
@@ -43,15 +44,19 @@ TEST(DeferredLibraries, AreNotLoadedWithAppAndOpenOnFirstUse)
     ASSERT_TRUE(QDir().mkpath(folder));
     QFile file(folder + QStringLiteral("/note.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("kept");
+    // Large enough to be inflated by the inflate library, not by the archive library.
+    const QByteArray text = QByteArray("kept ").repeated(400'000);
+    file.write(text);
     file.close();
     const QString archive = dir.filePath(QStringLiteral("backup.zip"));
     ZipFolder::write(folder, archive);
     EXPECT_TRUE(loaded("/libzip.so"));
+    EXPECT_FALSE(loaded("/libisal.so"));
 
     const QString back = dir.filePath(QStringLiteral("back"));
     ZipFolder::extract(archive, back);
+    EXPECT_TRUE(loaded("/libisal.so"));
     QFile read(back + QStringLiteral("/note.txt"));
     ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-    EXPECT_EQ(read.readAll(), QByteArray("kept"));
+    EXPECT_EQ(read.readAll(), text);
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <functional>
 
 #include "backupworld.h"
 #include "features/backup/data/backupexception.h"
@@ -257,5 +260,142 @@ TEST(BackupArchive, AStartAfterACrashMidSwapPutsTheOldShopBack)
 
         await(DatabaseReplacement::recoverInterruptedSwap(w.documents(), *w.container().read(preferencesProvider)));
         EXPECT_EQ(w.fingerprint(), before);
+    }
+}
+
+namespace {
+
+// A real archive of a shop whose database spans several megabytes of half-compressible text, so
+// its member is inflated in many pieces; and the database bytes it holds (read back by libzip).
+struct LargeArchive
+{
+    QTemporaryDir keep;
+    QString zip = keep.filePath("b.zip");
+    QByteArray database;
+    LargeArchive()
+    {
+        BackupWorld source;
+        source.seedShop();
+        await(source.db()->customStatement("CREATE TABLE padding(x TEXT)"));
+        await(source.db()->customStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                           "6000) INSERT INTO padding SELECT hex(randomblob(1000)) FROM n"));
+        LocalBackupArchive archive(backupArchiveDeps(source.container()));
+        QFile::copy(await(archive.createAndSaveToDownloads()), zip);
+        database = ZipReadBack(zip).files.value("data/pos_zembira.sqlite");
+    }
+};
+
+// Where the database member's CRC-32, sizes and compressed bytes lie in an archive's bytes: in its
+// local header (as libzip writes it, with no data descriptor) and in the central directory.
+struct MemberLayout
+{
+    qsizetype local = -1;
+    qsizetype central = -1;
+    qsizetype data = -1;
+    quint32 compressedSize = 0;
+    explicit MemberLayout(const QByteArray &zip, const QByteArray &name)
+    {
+        const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(zip.constData() + at); };
+        for (qsizetype at = zip.lastIndexOf("PK\x01\x02"); at > 0; at = zip.lastIndexOf("PK\x01\x02", at - 1)) {
+            if (zip.mid(at + 46, u16(at + 28)) == name) {
+                central = at;
+                break;
+            }
+        }
+        if (central < 0)
+            return;
+        local = qFromLittleEndian<quint32>(zip.constData() + central + 42);
+        data = local + 30 + u16(local + 26) + u16(local + 28);
+        compressedSize = qFromLittleEndian<quint32>(zip.constData() + central + 20);
+    }
+    // Writes a 32-bit field at `offset` of both headers (14: CRC-32, 22: uncompressed size, as
+    // counted in the local header).
+    void setBoth(QByteArray &zip, int localOffset, quint32 value) const
+    {
+        qToLittleEndian(value, zip.data() + local + localOffset);
+        qToLittleEndian(value, zip.data() + central + localOffset + 2);
+    }
+};
+
+} // namespace
+
+// The database member comes back byte for byte, whether deflated (as our archives hold it) or
+// stored (as another tool may write it).
+TEST(BackupArchive, TheDatabaseComesBackByteForByteDeflatedOrStored)
+{
+    const LargeArchive archive;
+    ASSERT_GT(archive.database.size(), 10'000'000);
+    const QByteArray deflated = BackupWorld::readFile(archive.zip);
+    const MemberLayout layout(deflated, "data/pos_zembira.sqlite");
+    ASSERT_GE(layout.data, 0);
+    ASSERT_EQ(qFromLittleEndian<quint16>(deflated.constData() + layout.central + 10), quint16(ZIP_CM_DEFLATE));
+
+    const QString stored = archive.keep.filePath("stored.zip");
+    {
+        int err = 0;
+        zip_t *z = zip_open(QFile::encodeName(stored).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        zip_source_t *src =
+            zip_source_buffer(z, archive.database.constData(), zip_uint64_t(archive.database.size()), 0);
+        const zip_int64_t index = zip_file_add(z, "data/pos_zembira.sqlite", src, ZIP_FL_ENC_UTF_8);
+        zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+
+    for (const QString &zip : {archive.zip, stored}) {
+        SCOPED_TRACE(zip.toStdString());
+        BackupWorld w;
+        w.seedShop();
+        EXPECT_EQ(restoreError(w, zip), QString());
+        EXPECT_TRUE(BackupWorld::readFile(w.dbPath()) == archive.database);
+        auto padding = [](Connection &c) {
+            Statement q = c.prepare(QStringLiteral("SELECT COUNT(*) FROM padding"));
+            return q.executeStep() ? q.getInt64(0) : -1;
+        };
+        EXPECT_EQ(await(w.db()->run(std::move(padding))), 6000);
+    }
+}
+
+// A database member whose bytes, CRC-32 or size do not agree is refused with the whole shop as
+// it was, and nothing of the extraction is left behind.
+TEST(BackupArchive, ADamagedDatabaseMemberIsRefusedAndChangesNothing)
+{
+    const LargeArchive archive;
+    const QByteArray good = BackupWorld::readFile(archive.zip);
+    const MemberLayout layout(good, "data/pos_zembira.sqlite");
+    ASSERT_GE(layout.data, 0);
+    const quint32 crc = qFromLittleEndian<quint32>(good.constData() + layout.local + 14);
+    const quint32 size = qFromLittleEndian<quint32>(good.constData() + layout.local + 22);
+    struct Case
+    {
+        const char *name;
+        std::function<void(QByteArray &)> damage;
+        const char *expected;
+    };
+    const QList<Case> cases = {
+        {"a flipped byte in the compressed data",
+         [&](QByteArray &zip) { zip[layout.data + layout.compressedSize / 2] ^= char(0x10); },
+         "The backup archive is damaged: "},
+        {"another CRC-32", [&](QByteArray &zip) { layout.setBoth(zip, 14, crc ^ 1u); }, "damaged: CRC error"},
+        {"a larger declared size", [&](QByteArray &zip) { layout.setBoth(zip, 22, size + 1); },
+         "a member is shorter than declared"},
+        {"a smaller declared size", [&](QByteArray &zip) { layout.setBoth(zip, 22, size - 1); },
+         "a member is larger than declared"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = good;
+        c.damage(bytes);
+        const QString zip = archive.keep.filePath("damaged.zip");
+        BackupWorld::writeFile(zip, bytes);
+        BackupWorld w;
+        w.seedShop();
+        await(w.db()->close());
+        w.container().invalidate(appDatabaseProvider);
+        const std::string before = w.fingerprint();
+        const QString error = restoreError(w, zip);
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.expected))) << error.toStdString();
+        EXPECT_EQ(w.fingerprint(), before);
+        EXPECT_EQ(QDir(w.documents()).entryList(QStringList{".zembira_restore*"}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
     }
 }

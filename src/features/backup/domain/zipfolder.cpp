@@ -7,11 +7,23 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "features/backup/data/backupexception.h"
@@ -127,6 +139,222 @@ struct ArchivePacing
     }
 };
 
+struct Member
+{
+    zip_uint64_t index;
+    QString path;
+    zip_uint64_t size;
+    zip_uint32_t crc;
+    // Inflated here, not through libzip.
+    bool inflateHere;
+};
+
+// Deflate members without encryption from this size on are inflated here; smaller ones (the
+// manifest, the settings, pictures) would gain less than a writer thread and its buffers cost.
+constexpr zip_uint64_t kInflateHereFrom = zip_uint64_t(1) << 20;
+
+[[noreturn]] void damaged(int zipErrorCode)
+{
+    throw BackupException(u"The backup archive is damaged: "_s + openError(zipErrorCode));
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Writes the buffers that the inflater fills on a thread of its own, so inflating never waits
+// for the page cache to take the bytes: a few buffers go round between the two threads.
+class BufferWriter
+{
+public:
+    static constexpr qsizetype kBufferSize = qsizetype(4) << 20;
+
+    explicit BufferWriter(int fd) : m_fd(fd)
+    {
+        for (auto &buffer : m_storage) {
+            buffer.reset(new uint8_t[kBufferSize]);
+            m_free.push_back(buffer.get());
+        }
+        m_thread = std::thread([this] { run(); });
+    }
+    BufferWriter(const BufferWriter &) = delete;
+    BufferWriter &operator=(const BufferWriter &) = delete;
+    // A writer left without finish() (the member is refused) drops what it has not written yet.
+    ~BufferWriter()
+    {
+        if (m_thread.joinable()) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_closing = true;
+                m_abandoned = true;
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
+    }
+
+    // A free buffer of kBufferSize bytes; none once a write has failed.
+    uint8_t *take()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_free.empty() || m_error; });
+        if (m_error)
+            return nullptr;
+        uint8_t *buffer = m_free.front();
+        m_free.pop_front();
+        return buffer;
+    }
+    void write(uint8_t *buffer, qsizetype length)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_queued.emplace_back(buffer, length);
+        }
+        m_changed.notify_all();
+    }
+    // Waits until every buffer handed over is written: the error number of a failed write, else 0.
+    int finish()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+        return m_error;
+    }
+    int error()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_error;
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_queued.empty() || m_closing; });
+            if (m_queued.empty() || m_abandoned)
+                return;
+            const auto [buffer, length] = m_queued.front();
+            m_queued.pop_front();
+            const bool failed = m_error != 0;
+            lock.unlock();
+            const int error = failed ? 0 : writeAll(buffer, length);
+            lock.lock();
+            if (error && !m_error)
+                m_error = error;
+            m_free.push_back(buffer);
+            lock.unlock();
+            m_changed.notify_all();
+        }
+    }
+    int writeAll(const uint8_t *p, qsizetype length)
+    {
+        for (const uint8_t *end = p + length; p < end;) {
+            const ssize_t n = ::write(m_fd, p, size_t(end - p));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : ENOSPC;
+            p += n;
+        }
+        return 0;
+    }
+
+    int m_fd;
+    std::array<std::unique_ptr<uint8_t[]>, 4> m_storage;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<uint8_t *> m_free;
+    std::deque<std::pair<uint8_t *, qsizetype>> m_queued;
+    bool m_closing = false;
+    bool m_abandoned = false;
+    int m_error = 0;
+    std::thread m_thread;
+};
+
+// Inflates a deflate member with ISA-L, which inflates about twice as fast as the zlib that
+// libzip uses: the shop's database is most of a restore's time. libzip hands over the member's
+// raw stream, and so checks neither its length nor its CRC-32: both are checked here, with the
+// same sentences as libzip's own read, and no byte past the declared length is written.
+void inflateMember(zip_t *archive, const Member &m)
+{
+    const int fd = ::open(QFile::encodeName(m.path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw BackupException(u"Could not write "_s + m.path + u": "_s + systemError(errno));
+    struct Closer
+    {
+        int fd;
+        zip_file_t *in = nullptr;
+        ~Closer()
+        {
+            if (in)
+                zip_fclose(in);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closer{fd};
+    closer.in = zip_fopen_index(archive, m.index, ZIP_FL_COMPRESSED);
+    if (!closer.in)
+        throw BackupException(u"The backup archive is damaged: "_s + zipError(archive));
+
+    constexpr qsizetype kIn = qsizetype(1) << 20;
+    std::unique_ptr<uint8_t[]> input(new uint8_t[kIn]);
+    auto state = std::make_unique<inflate_state>();
+    isal_inflate_init(state.get());
+    // Raw deflate, and the gzip CRC-32 (the ZIP one) of what comes out.
+    state->crc_flag = ISAL_GZIP_NO_HDR;
+    BufferWriter writer(fd);
+    const auto writeFailed = [&](int error) {
+        return BackupException(u"Could not write "_s + m.path + u": "_s + systemError(error));
+    };
+    zip_uint64_t done = 0;
+    bool inputEnded = false;
+    while (state->block_state != ISAL_BLOCK_FINISH) {
+        uint8_t *output = writer.take();
+        if (!output)
+            throw writeFailed(writer.error());
+        state->next_out = output;
+        state->avail_out = uint32_t(BufferWriter::kBufferSize);
+        // Fills the buffer, or ends with the stream.
+        for (;;) {
+            if (state->avail_in == 0 && !inputEnded) {
+                const zip_int64_t n = zip_fread(closer.in, input.get(), zip_uint64_t(kIn));
+                if (n < 0)
+                    throw BackupException(u"The backup archive is damaged: "_s +
+                                          QString::fromUtf8(zip_file_strerror(closer.in)));
+                inputEnded = n == 0;
+                state->next_in = input.get();
+                state->avail_in = uint32_t(n);
+            }
+            const uint32_t room = state->avail_out;
+            if (isal_inflate(state.get()) != ISAL_DECOMP_OK)
+                damaged(ZIP_ER_COMPRESSED_DATA);
+            if (state->block_state == ISAL_BLOCK_FINISH || state->avail_out == 0)
+                break;
+            // The stream ended without its last block.
+            if (inputEnded && state->avail_in == 0 && state->avail_out == room)
+                damaged(ZIP_ER_COMPRESSED_DATA);
+        }
+        const qsizetype produced = BufferWriter::kBufferSize - qsizetype(state->avail_out);
+        done += zip_uint64_t(produced);
+        if (done > m.size)
+            throw BackupException(u"The backup archive is damaged: a member is larger than declared."_s);
+        writer.write(output, produced);
+    }
+    if (const int error = writer.finish())
+        throw writeFailed(error);
+    if (done != m.size)
+        throw BackupException(u"The backup archive is damaged: a member is shorter than declared."_s);
+    if (state->crc != m.crc)
+        damaged(ZIP_ER_CRC);
+    if (::close(std::exchange(closer.fd, -1)) != 0)
+        throw writeFailed(errno);
+}
+
 } // namespace
 
 namespace ZipFolder {
@@ -216,12 +444,6 @@ void extract(const QString &zipPath, const QString &rootPath, const std::functio
     QDir().mkpath(root);
     const zip_int64_t count = zip_get_num_entries(archive, 0);
 
-    struct Member
-    {
-        zip_uint64_t index;
-        QString path;
-        zip_uint64_t size;
-    };
     QList<Member> members;
     zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -242,7 +464,10 @@ void extract(const QString &zipPath, const QString &rootPath, const std::functio
         const QString path = QDir::cleanPath(root + u'/' + name);
         if (!path.startsWith(root + u'/'))
             continue;
-        members << Member{zip_uint64_t(i), path, st.size};
+        const bool inflateHere = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+                                 (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE &&
+                                 (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_SIZE) && st.size >= kInflateHereFrom;
+        members << Member{zip_uint64_t(i), path, st.size, st.crc, inflateHere};
         total += st.size;
     }
     const QStorageInfo storage(root);
@@ -253,6 +478,13 @@ void extract(const QString &zipPath, const QString &rootPath, const std::functio
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (const Member &m : members) {
         QDir().mkpath(QFileInfo(m.path).absolutePath());
+        if (m.inflateHere) {
+            inflateMember(archive, m);
+            written += m.size;
+            if (progress && total > 0)
+                progress(double(written) / double(total));
+            continue;
+        }
         QFile out(m.path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw BackupException(u"Could not write "_s + m.path + u": "_s + out.errorString());

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// ZIP work of the backup archive through libzip. Both run on any thread and raise
-// BackupException with a sentence for the user.
+// ZIP work of the backup archive through libzip (large deflated members are inflated by ISA-L).
+// Both run on any thread and raise BackupException with a sentence for the user.
 namespace ZipFolder {
 
 // Writes every folder and file under `folder` (in the order of a recursive listing) into a new
