@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "host/appdelegate.h"
+#include "host/fontconfigwarmup.h"
 #include "host/hoststyle.h"
 #include "host/mainwindow.h"
 #include "host/plugins/package_info/packageinfoplugin.h"
@@ -30,6 +31,8 @@ void HostApplication::launch()
 
     m_delegate->setMainMenu(m_window->menuBar());
     m_delegate->applicationWillFinishLaunching();
+    // The window's first text needs the font configuration the warm-up is loading.
+    FontconfigWarmUp::finish();
     m_window->show();
     m_delegate->applicationDidFinishLaunching();
 }

@@ -11,6 +11,7 @@
 #include "core/platform/windowcontrol.h"
 #include "host/appdelegate.h"
 #include "host/embeddingview.h"
+#include "host/fontconfigwarmup.h"
 #include "host/hostapplication.h"
 #include "host/hoststyle.h"
 #include "host/mainwindow.h"
@@ -98,5 +99,23 @@ TEST(HostApplication, ClosingTheMainWindowQuits)
     QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
     guard.start(10000);
     EXPECT_EQ(QApplication::exec(), 0);
+    FirebaseApp::resetForTests();
+}
+
+TEST(HostApplication, LaysOutItsMenusAfterTheFontConfigurationWarmUp)
+{
+    TestEnv env;
+    FirebaseApp::resetForTests();
+    FontconfigWarmUp::start();
+    FontconfigWarmUp::start(); // while it loads, a second start does nothing
+    HostApplication host;
+    host.launch();
+    EXPECT_TRUE(host.mainWindow().isVisible());
+    const QMenuBar *bar = host.mainWindow().menuBar();
+    ASSERT_FALSE(bar->actions().isEmpty());
+    QAction *file = bar->actions().first();
+    EXPECT_EQ(file->text(), u"File"_s);
+    EXPECT_GE(bar->actionGeometry(file).width(), bar->fontMetrics().horizontalAdvance(u"File"_s));
+    FontconfigWarmUp::finish(); // the launch has waited for it already
     FirebaseApp::resetForTests();
 }
