@@ -2,8 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <QSet>
-
+#include <algorithm>
 #include <cstring>
 
 #include "core/database/statement.h"
@@ -236,15 +235,19 @@ TableUpdates Connection::takeUpdates()
 {
     if (m_depth > 0 || (m_pending.isEmpty() && m_pendingRows.empty()))
         return {};
+    // This runs between a commit and its answer to the caller, so it stays lean: the rows seen of
+    // each table are kept sorted in a plain vector rather than a hash set, and the pending list
+    // keeps its capacity for the next job.
     ChangedRows changed;
-    QHash<int, QSet<qint64>> seen;
-    for (const auto &[table, rowid] : std::exchange(m_pendingRows, {})) {
+    std::vector<qint64> seen[tableCount];
+    for (const auto &[table, rowid] : m_pendingRows) {
         if (changed.wholeTables.contains(table))
             continue;
-        QSet<qint64> &once = seen[int(table)];
-        if (once.contains(rowid))
+        std::vector<qint64> &once = seen[int(table)];
+        const auto at = std::lower_bound(once.begin(), once.end(), rowid);
+        if (at != once.end() && *at == rowid)
             continue;
-        once.insert(rowid);
+        once.insert(at, rowid);
         QList<qint64> &rows = changed.rows[int(table)];
         rows.append(rowid);
         if (rows.size() > ChangedRows::limit) {
@@ -252,6 +255,7 @@ TableUpdates Connection::takeUpdates()
             changed.rows.remove(int(table));
         }
     }
+    m_pendingRows.clear();
     return TableUpdates(std::exchange(m_pending, {}), std::move(changed));
 }
 
