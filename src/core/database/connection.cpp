@@ -2,8 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <QSet>
-
+#include <algorithm>
 #include <cstring>
 
 #include "core/database/statement.h"
@@ -232,19 +231,20 @@ void Connection::reportUpdate(TableId table, UpdateKind kind)
     m_pending.append(TableUpdate{table, kind});
 }
 
-TableUpdates Connection::takeUpdates()
+TableUpdates Connection::gatherPending() const
 {
-    if (m_depth > 0 || (m_pending.isEmpty() && m_pendingRows.empty()))
-        return {};
+    // Runs between a sale's last statement and its answer to the caller, so it stays lean: the
+    // rows seen of each table are kept sorted in a plain vector rather than a hash set.
     ChangedRows changed;
-    QHash<int, QSet<qint64>> seen;
-    for (const auto &[table, rowid] : std::exchange(m_pendingRows, {})) {
+    std::vector<qint64> seen[tableCount];
+    for (const auto &[table, rowid] : m_pendingRows) {
         if (changed.wholeTables.contains(table))
             continue;
-        QSet<qint64> &once = seen[int(table)];
-        if (once.contains(rowid))
+        std::vector<qint64> &once = seen[int(table)];
+        const auto at = std::lower_bound(once.begin(), once.end(), rowid);
+        if (at != once.end() && *at == rowid)
             continue;
-        once.insert(rowid);
+        once.insert(at, rowid);
         QList<qint64> &rows = changed.rows[int(table)];
         rows.append(rowid);
         if (rows.size() > ChangedRows::limit) {
@@ -252,7 +252,23 @@ TableUpdates Connection::takeUpdates()
             changed.rows.remove(int(table));
         }
     }
-    return TableUpdates(std::exchange(m_pending, {}), std::move(changed));
+    return TableUpdates(m_pending, std::move(changed));
+}
+
+TableUpdates Connection::takeUpdates()
+{
+    if (m_depth > 0)
+        return {};
+    std::optional<TableUpdates> committed = std::exchange(m_committed, std::nullopt);
+    if (m_pending.isEmpty() && m_pendingRows.empty())
+        return {};
+    TableUpdates updates = committed && m_committedCovers == std::pair(m_pending.size(), m_pendingRows.size())
+                               ? std::move(*committed)
+                               : gatherPending();
+    m_pending.clear();
+    // The list keeps its capacity for the next job.
+    m_pendingRows.clear();
+    return updates;
 }
 
 void Connection::begin()
@@ -267,10 +283,16 @@ void Connection::begin()
 
 void Connection::commit()
 {
-    if (m_depth == 1)
+    if (m_depth == 1) {
+        // Gathered ahead of COMMIT, whose writes (and sync) leave the caches cold; kept only when
+        // the COMMIT succeeds, so a failed one reports nothing of its own.
+        TableUpdates gathered = gatherPending();
         execute(QStringLiteral("COMMIT;"));
-    else
+        m_committed = std::move(gathered);
+        m_committedCovers = {m_pending.size(), m_pendingRows.size()};
+    } else {
         execute(QStringLiteral("RELEASE s%1;").arg(m_depth - 1));
+    }
     --m_depth;
     m_savepointMarks.pop_back();
 }

@@ -293,6 +293,8 @@ private:
     void begin();
     void commit();
     void rollback();
+    // The pending changes as watchers get them; leaves the pending lists as they are.
+    TableUpdates gatherPending() const;
     static void onRowChanged(void *self, int op, const char *database, const char *table, long long rowid);
 
     sqlite3 *m_db;
@@ -303,6 +305,11 @@ private:
     std::vector<std::pair<TableId, qint64>> m_pendingRows;
     std::vector<std::pair<qsizetype, size_t>> m_savepointMarks;
     int m_depth = 0;
+    // The changes of the last outermost commit, gathered just before its COMMIT while they were
+    // still in cache, and the sizes of the pending lists they cover. takeUpdates hands them out
+    // as they are while nothing was reported after that commit.
+    std::optional<TableUpdates> m_committed;
+    std::pair<qsizetype, size_t> m_committedCovers;
 };
 
 // ---- implementation of the templates ----

@@ -54,8 +54,13 @@ void LiveIndexBase::onTablesUpdated(const TableUpdates &updates)
     } else {
         m_pendingIds.append(*rows);
     }
-    if (!m_running)
-        pump();
+    if (m_running)
+        return;
+    // Busy from now on, so a search that waits for the index after this write waits for the patch;
+    // the patch itself starts from the event loop, after the writer (a checkout) has resumed.
+    m_running = true;
+    QMetaObject::invokeMethod(
+        this, [this] { pump(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> LiveIndexBase::pump()

@@ -260,6 +260,25 @@ TEST_F(Notifications, WritesNameTheItemAndCustomerRowsTheyChanged)
                      c.execute(u"UPDATE items SET price = 2 WHERE id = ?"_s, tea);
                      throw std::runtime_error("checkout failed");
                  })).isEmpty());
+    // A COMMIT that itself fails (a deferred foreign key) names nothing either, while what the job
+    // wrote before that transaction is still named.
+    qint64 juice = 0;
+    EXPECT_FALSE(errorOf(db().run([category, &juice](Connection &c) {
+                     c.execute(u"PRAGMA foreign_keys = ON;"_s);
+                     juice = c.items().insert(ItemsCompanion::insert(u"Juice"_s, category, 4.0));
+                     c.transaction([&] {
+                         c.execute(u"PRAGMA defer_foreign_keys = ON;"_s);
+                         c.items().insert(ItemsCompanion::insert(u"Lassi"_s, category, 6.0));
+                         c.execute(u"INSERT INTO bill_items (bill_id, item_name, item_price, tax_percent, "
+                                   u"discount_percent, discount_amount, quantity, total) "
+                                   u"VALUES (999999, 'x', 1, 0, 0, 0, 1, 1)"_s);
+                     });
+                 })).isEmpty());
+    processEvents();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].changedRows(TableId::Items), QList<qint64>{juice});
+    await(db().run([](Connection &c) { c.execute(u"PRAGMA foreign_keys = OFF;"_s); }));
+    seen.clear();
     await(db().transaction([category](Connection &c) {
         for (qsizetype i = 0; i <= ChangedRows::limit; ++i)
             c.items().insert(ItemsCompanion::insert(u"Item %1"_s.arg(i), category, 1.0));

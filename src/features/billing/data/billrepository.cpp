@@ -79,12 +79,16 @@ BillWithItems storeBill(Connection &c, const NewBill &draft)
     QList<BillItem> stored;
     stored.reserve(draft.lines.size());
     bool stockChanged = false;
+    // Borrowed once for the whole bill and reset between lines, rather than looked up by their
+    // text for every line.
+    Statement insertLine = c.prepare(insertLineSql);
+    Statement lowerStock = c.prepare(lowerStockSql);
     for (const CartItem &line : draft.lines) {
         const Item &item = line.item;
         const std::optional<qint64> itemId = item.id >= 1 ? std::optional(item.id) : std::nullopt;
         const double total = line.total();
 
-        Statement insertLine = c.prepare(insertLineSql);
+        insertLine.reset();
         insertLine.bindAll(billId, itemId, item.name, item.price, item.taxPercent, item.discountPercent,
                            item.discountAmount, item.hsnCode, line.quantity, total);
         insertLine.exec();
@@ -105,8 +109,11 @@ BillWithItems storeBill(Connection &c, const NewBill &draft)
 
         // The stored figure is the base, so two lines of one item lower it by both; an item row
         // that is gone is simply not matched.
-        if (itemId && !item.unlimitedStock)
-            stockChanged |= c.execute(lowerStockSql, line.quantity, *itemId) > 0;
+        if (itemId && !item.unlimitedStock) {
+            lowerStock.reset();
+            lowerStock.bindAll(line.quantity, *itemId);
+            stockChanged |= lowerStock.exec() > 0;
+        }
     }
     if (!draft.lines.isEmpty())
         c.reportUpdate(TableId::BillItems, UpdateKind::Insert);
