@@ -1,35 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <link.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstring>
-
 #include "features/backup/domain/zipfolder.h"
-
-namespace {
-// Whether an object whose file name holds `part` is loaded in this process.
-bool loaded(const char *part)
-{
-    struct Search
-    {
-        const char *part;
-        bool found = false;
-    } search{part};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            auto *s = static_cast<Search *>(data);
-            if (info->dlpi_name && std::strstr(info->dlpi_name, s->part))
-                s->found = true;
-            return 0;
-        },
-        &search);
-    return search.found;
-}
-} // namespace
+#include "loadedlibraries.h"
 
 // Loading App loads none of the archive, inflate, spreadsheet and barcode libraries (nor what they
 // bring); the first archive written opens the archive library, the first compressed member read

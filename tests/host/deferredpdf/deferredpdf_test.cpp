@@ -1,35 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <link.h>
-
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
 
-#include <cstring>
+#include "loadedlibraries.h"
 
 namespace {
-// Whether an object whose file name holds `part` is loaded in this process.
-bool loaded(const char *part)
-{
-    struct Search
-    {
-        const char *part;
-        bool found = false;
-    } search{part};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            auto *s = static_cast<Search *>(data);
-            if (info->dlpi_name && std::strstr(info->dlpi_name, s->part))
-                s->found = true;
-            return 0;
-        },
-        &search);
-    return search.found;
-}
-
 // A one-page PDF of 200 x 100 points, black on its left half.
 QByteArray halfBlackPage()
 {
