@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "features/reports/presentation/dailysaleslinechart.h"
+#include "features/reports/presentation/charts/dailysaleslinechart.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "features/billing/domain/registerprinting.h"
 #include "features/dashboard/domain/dashboardstats.h"
 #include "features/reports/domain/dailysales.h"
-#include "features/reports/presentation/dailysaleslinechart.h"
+#include "features/reports/presentation/reportcharts.h"
 #include "features/reports/presentation/reportwidgets.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -101,7 +101,7 @@ QWidget *weekChart(QWidget *content, const DashboardStats &s, bool dark, const Q
         return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
     });
     if (anySales)
-        chartCard->body()->addWidget(new DailySalesLineChart(s.dailySales, dark, symbol, chartCard));
+        chartCard->body()->addWidget(ReportCharts::dailySalesLine(s.dailySales, dark, symbol, chartCard));
     else
         chartCard->body()->addWidget(ReportWidgets::centredText(u"No sales in the last 7 days"_s, chartCard));
     return chartCard;

@@ -1,12 +1,8 @@
 #include "features/reports/presentation/analyticscards.h"
 
-#include <QChartView>
-#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -26,11 +22,6 @@
 #include "features/reports/presentation/reportwidgets.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-const QColor kPalette[] = {QColor(0xFF1E88E5), QColor(0xFF8E24AA), QColor(0xFFFB8C00),
-                           QColor(0xFF43A047), QColor(0xFFE53935), QColor(0xFF00897B)};
-} // namespace
 
 namespace AnalyticsCards {
 
@@ -130,47 +121,6 @@ QWidget *kpiCard(const QString &title, const QString &icon, const QString &value
     return card;
 }
 
-QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent)
-{
-    double total = 0.0;
-    for (const QVariantMap &r : rows)
-        total += salesRevenueAsDouble(r.value(u"totalRevenue"_s));
-    auto *series = new QPieSeries;
-    series->setHoleSize(0.33);
-    series->setPieSize(1.0);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const double v = salesRevenueAsDouble(rows[i].value(u"totalRevenue"_s));
-        const QString title = QString::number(total > 0 ? v / total * 100 : 0.0, 'f', 0) + u'%';
-        QPieSlice *slice = series->append(title, v);
-        slice->setColor(kPalette[i % 6]);
-        slice->setBorderColor(AppTheme::colors(dark).surface);
-        slice->setBorderWidth(2);
-        slice->setLabelVisible(true);
-        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
-        slice->setLabelColor(Qt::white);
-        QFont bold = slice->labelFont();
-        bold.setBold(true);
-        slice->setLabelFont(bold);
-    }
-    auto *chart = new QChart;
-    chart->addSeries(series);
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    // The ring grows in only where it is seen: on a tab out of view every frame of the growth would
-    // lay out each slice's label again for nobody, beside the cards the user is waiting for.
-    if (parent && parent->isVisible()) {
-        chart->setAnimationOptions(QChart::SeriesAnimations);
-        chart->setAnimationDuration(150);
-    }
-    auto *view = new QChartView(chart, parent);
-    view->setObjectName(u"categoryPieChart"_s);
-    // A chart holds a few items that move as a whole: keeping a spatial index of them up to date
-    // costs more on each change than looking through them all.
-    view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
-    view->setRenderHint(QPainter::Antialiasing);
-    return view;
-}
-
 QScrollArea *categoryLegendStrip(QWidget *parent)
 {
     auto *strip = new QScrollArea(parent);
@@ -191,7 +141,7 @@ void addLegendEntries(QScrollArea *strip, const QList<QVariantMap> &rows, qsizet
     // each of a long legend's squares polished on its own.
     const qreal ratio = strip->parentWidget() ? strip->parentWidget()->devicePixelRatioF() : 1.0;
     QList<QPixmap> swatches;
-    for (const QColor &colour : kPalette) {
+    for (const QColor &colour : ReportWidgets::categoryColours) {
         QPixmap swatch(QSize(12, 12) * ratio);
         swatch.setDevicePixelRatio(ratio);
         swatch.fill(colour);

@@ -59,10 +59,9 @@ ReportCard *slotCard(QWidget *page, const QString &title, const QString &cardNam
 QWidget *kpiCard(const QString &title, const QString &icon, const QString &value, bool smallValue, bool dark,
                  const QString &objectName, const QColor &accent = QColor());
 
-// The categories' revenue as a ring of shares, and the legend strip under it.
-QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent);
-// The legend is built in steps: an empty strip, the entries [from, to) added to it (each a square
-// in its palette colour and the category name), and the strip closed once all are in.
+// The legend under the categories' ring (ReportCharts::categoryRing) is built in steps: an empty
+// strip, the entries [from, to) added to it (each a square in its palette colour and the category
+// name), and the strip closed once all are in.
 QScrollArea *categoryLegendStrip(QWidget *parent);
 void addLegendEntries(QScrollArea *strip, const QList<QVariantMap> &rows, qsizetype from, qsizetype to);
 void finishLegend(QScrollArea *strip);

@@ -21,7 +21,7 @@
 #include "features/inventory/domain/stockutils.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/analyticscards.h"
-#include "features/reports/presentation/dailysaleslinechart.h"
+#include "features/reports/presentation/reportcharts.h"
 #include "features/reports/presentation/reportwidgets.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -287,8 +287,7 @@ void AnalyticsTabs::startOverview()
                   return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
               });
               QWidget *shown =
-                  any ? static_cast<QWidget *>(
-                            new DailySalesLineChart(days, l.dark, l.currencySymbol, m_dailySales.host))
+                  any ? ReportCharts::dailySalesLine(days, l.dark, l.currencySymbol, m_dailySales.host)
                       : ReportWidgets::centredText(u"No sales recorded for this date range"_s, m_dailySales.host);
               shown->hide();
               return [this, shown](bool current) {
@@ -405,7 +404,7 @@ void AnalyticsTabs::startCategories()
                   // The ring is made in this turn, beside the waiting card, and takes its place in
                   // the next: a chart is costly to build and to lay out.
                   QWidget *ring = rows.isEmpty() ? ReportWidgets::centredText(u"No data available"_s, m_catPie.host)
-                                                 : AnalyticsCards::categoryRing(rows, l.dark, m_catPie.host);
+                                                 : ReportCharts::categoryRing(rows, l.dark, m_catPie.host);
                   ring->hide();
                   const bool next = true;
                   showInTurn(

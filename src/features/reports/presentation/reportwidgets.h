@@ -38,6 +38,9 @@ void clearLayout(class QLayout *layout);
 inline const QColor errorRed = QColor(0xFFD32F2F);
 inline const QColor okGreen = QColor(0xFF2E7D32);
 inline const QColor warnOrange = QColor(0xFFEF6C00);
+// The categories' colours, taken in turn: the ring's slices and the legend's squares.
+inline const QColor categoryColours[6] = {QColor(0xFF1E88E5), QColor(0xFF8E24AA), QColor(0xFFFB8C00),
+                                          QColor(0xFF43A047), QColor(0xFFE53935), QColor(0xFF00897B)};
 // Dates and times on the reports are written in English ("Mar 7, 2026 · 4:05 PM").
 inline const QLocale english = QLocale(QLocale::English, QLocale::UnitedStates);
 } // namespace ReportWidgets

@@ -1,4 +1,4 @@
-#include "features/reports/presentation/dailysaleslinechart.h"
+#include "features/reports/presentation/charts/dailysaleslinechart.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QVariantMap>
+
+class QString;
+class QWidget;
+
+// The reports' charts. They are drawn by a library of their own, opened on the first chart, so the
+// chart library (and the graphics libraries it brings) is not loaded at start-up. When that library
+// cannot be opened, each chart's place says so in red and the reason is logged.
+namespace ReportCharts {
+
+// Revenue per day as a line ("dailySalesLineChart"): one row per day, with "totalRevenue" and the
+// day's date.
+QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent);
+// The categories' revenue as a ring of shares ("categoryPieChart"), one slice per row in the
+// category colours; it grows in when `parent` is on screen.
+QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent);
+
+} // namespace ReportCharts
