@@ -9,6 +9,7 @@
 
 #include "awaittask.h"
 #include "core/platform/blecentral.h"
+#include "core/platform/channels.h"
 #include "core/platform/googlesignin.h"
 #include "core/platform/printingplatform.h"
 #include "host/plugins/deferredplugin.h"
@@ -73,16 +74,24 @@ TEST(HostModules, AreNotLoadedWithTheHostAndOpenOnFirstUse)
     EXPECT_TRUE(loaded("/libzembira_host_bluetooth.so"));
     EXPECT_EQ(await(central.adapterState()) != BleAdapterState::unavailable, supported);
 
+    // The call that opens a module is answered by the plug-in made there, argument errors too.
+    EXPECT_FALSE(loaded("/libzembira_host_google_sign_in.so"));
+    const MethodChannel signInChannel(Channels::googleSignIn, &world.messenger);
+    try {
+        await(signInChannel.invokeMethod(u"init"_s));
+        ADD_FAILURE() << "init without its arguments answered";
+    } catch (const PlatformException &e) {
+        EXPECT_EQ(e.code(), u"invalid-argument"_s);
+    }
+    EXPECT_TRUE(loaded("/libzembira_host_google_sign_in.so"));
     GoogleSignIn signIn(&world.messenger);
     signIn.configure({});
-    EXPECT_FALSE(loaded("/libzembira_host_google_sign_in.so"));
     try {
         await(signIn.signInSilently());
         ADD_FAILURE() << "a sign-in with no client answered";
     } catch (const PlatformException &e) {
         EXPECT_EQ(e.code(), u"client_configuration_error"_s);
     }
-    EXPECT_TRUE(loaded("/libzembira_host_google_sign_in.so"));
 
     EXPECT_FALSE(loaded("/libQt6PrintSupport.so"));
     PrintingPlatform printing(&world.messenger);
