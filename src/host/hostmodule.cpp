@@ -10,7 +10,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-void *open(const QString &module, QString *error)
+void *openModule(const QString &module, QString *error)
 {
     const QStringList folders{QCoreApplication::applicationDirPath(), QStringLiteral(ZEMBIRA_HOST_MODULE_DIR)};
     for (const QString &folder : folders) {
@@ -29,7 +29,7 @@ void *open(const QString &module, QString *error)
 
 void *HostModule::symbol(const QString &module, const char *symbol, QString *error)
 {
-    void *handle = open(module, error);
+    void *handle = openModule(module, error);
     if (!handle) {
         AppLog::e(LogTag::plugins, u"Cannot load "_s + module, *error);
         return nullptr;
