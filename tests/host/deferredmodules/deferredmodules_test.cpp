@@ -1,5 +1,9 @@
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <QBuffer>
 #include <QDialog>
@@ -54,7 +58,33 @@ QByteArray onePagePdf()
     return pdf;
 }
 
-const char *const kDeviceLibraries[]{"/libQt6Bluetooth.so", "/libQt6PrintSupport.so", "/libzembira_host_"};
+// The file of a loaded object whose name holds `part`.
+QString loadedFile(const char *part)
+{
+    struct Search
+    {
+        const char *part;
+        QString file;
+    } search{part, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            if (info->dlpi_name && std::strstr(info->dlpi_name, s->part))
+                s->file = QString::fromLocal8Bit(info->dlpi_name);
+            return 0;
+        },
+        &search);
+    return search.file;
+}
+
+// Whether App itself asks the loader for the library. The sanitized build links App without
+// --as-needed, so there App asks for every library it is linked with, Qt PrintSupport included,
+// and what the host loads at start cannot be told apart.
+bool appNeeds(const QString &library)
+{
+    const QStringList needed = neededLibraries(loadedFile("/libzembira_app.so"));
+    return std::any_of(needed.cbegin(), needed.cend(), [&](const QString &n) { return n.startsWith(library); });
+}
 } // namespace
 
 // Registering the host's plug-ins loads neither Qt Bluetooth nor Qt PrintSupport nor any of the
@@ -63,8 +93,11 @@ const char *const kDeviceLibraries[]{"/libQt6Bluetooth.so", "/libQt6PrintSupport
 TEST(HostModules, AreNotLoadedWithTheHostAndOpenOnFirstUse)
 {
     HostWorld world;
-    for (const char *library : kDeviceLibraries)
-        EXPECT_FALSE(loaded(library)) << library;
+    EXPECT_FALSE(loaded("/libQt6Bluetooth.so"));
+    EXPECT_FALSE(loaded("/libzembira_host_"));
+    const bool printSupportAtStart = appNeeds(u"libQt6PrintSupport.so"_s);
+    if (!printSupportAtStart)
+        EXPECT_FALSE(loaded("/libQt6PrintSupport.so"));
 
     BleCentral central(&world.messenger);
     EXPECT_TRUE(await(central.connectedDevices()).isEmpty());
@@ -93,7 +126,8 @@ TEST(HostModules, AreNotLoadedWithTheHostAndOpenOnFirstUse)
         EXPECT_EQ(e.code(), u"client_configuration_error"_s);
     }
 
-    EXPECT_FALSE(loaded("/libQt6PrintSupport.so"));
+    EXPECT_EQ(loaded("/libQt6PrintSupport.so"), printSupportAtStart);
+    EXPECT_FALSE(loaded("/libzembira_host_print_dialog.so"));
     PrintingPlatform printing(&world.messenger);
     bool closed = false;
     auto print = [&]() -> QCoro::Task<> {
@@ -108,6 +142,7 @@ TEST(HostModules, AreNotLoadedWithTheHostAndOpenOnFirstUse)
         return dialog && dialog->isVisible();
     }));
     EXPECT_TRUE(loaded("/libQt6PrintSupport.so"));
+    EXPECT_TRUE(loaded("/libzembira_host_print_dialog.so"));
     dialog->reject();
     EXPECT_TRUE(pollUntil([&] { return closed; }));
 }
