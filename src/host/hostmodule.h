@@ -7,7 +7,7 @@
 // executable does not load those libraries when it starts. A module is looked for beside the
 // executable, then in the build tree's folder of the host (tests and benchmarks run from elsewhere).
 namespace HostModule {
-// The address of `symbol` in the module file `module` (opened once, never closed); null when the
-// module or the symbol cannot be found, with `error` saying why.
+// The address of `symbol` in the module file `module` (loaded on first use, never unloaded); null
+// when the module or the symbol cannot be found, with `error` saying why (also logged).
 void *symbol(const QString &module, const char *symbol, QString *error);
 } // namespace HostModule
