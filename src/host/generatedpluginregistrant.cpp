@@ -1,7 +1,7 @@
 #include "host/generatedpluginregistrant.h"
 
 #include "host/pluginregistry.h"
-#include "host/plugins/ble_central/blecentralplugin.h"
+#include "core/platform/channels.h"
 #include "host/plugins/device_info/deviceinfoplugin.h"
 #include "host/plugins/file_picker/filepickerplugin.h"
 #include "host/plugins/file_selector/fileselectorplugin.h"
@@ -9,8 +9,8 @@
 #include "host/plugins/firebase_auth/firebaseauthplugin.h"
 #include "host/plugins/firebase_core/firebasecoreplugin.h"
 #include "host/plugins/firebase_firestore/firebasefirestoreplugin.h"
+#include "host/plugins/deferredplugin.h"
 #include "host/plugins/firebase_storage/firebasestorageplugin.h"
-#include "host/plugins/google_sign_in/googlesigninplugin.h"
 #include "host/plugins/package_info/packageinfoplugin.h"
 #include "host/plugins/path_provider/pathproviderplugin.h"
 #include "host/plugins/preferences/preferencesplugin.h"
@@ -27,6 +27,23 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Registration = void (*)(PluginRegistrar &);
+
+// Bluetooth LE and Google sign-in live in modules opened on their first call, so that start-up does
+// not load Qt Bluetooth and Qt Network. The printer status asks which devices are connected while
+// the first frame is being built; nothing can be connected before the plug-in's first call, so that
+// answer needs no module.
+void registerBleCentral(PluginRegistrar &registrar)
+{
+    registrar.addPlugin(new DeferredPlugin(Channels::bleCentral, registrar.messenger(), registrar.view(),
+                                           QStringLiteral(ZEMBIRA_BLUETOOTH_MODULE),
+                                           {{u"connectedDevices"_s, QVariantList()}}));
+}
+
+void registerGoogleSignIn(PluginRegistrar &registrar)
+{
+    registrar.addPlugin(new DeferredPlugin(Channels::googleSignIn, registrar.messenger(), registrar.view(),
+                                           QStringLiteral(ZEMBIRA_GOOGLE_SIGN_IN_MODULE)));
+}
 
 struct Entry
 {
@@ -45,10 +62,10 @@ const QList<Entry> &entries()
         {u"FirebaseAuthPlugin"_s, &FirebaseAuthPlugin::registerWithRegistrar},
         {u"FirebaseCorePlugin"_s, &FirebaseCorePlugin::registerWithRegistrar},
         {u"FirebaseStoragePlugin"_s, &FirebaseStoragePlugin::registerWithRegistrar},
-        {u"BleCentralPlugin"_s, &BleCentralPlugin::registerWithRegistrar},
+        {u"BleCentralPlugin"_s, &registerBleCentral},
         {u"SecureStoragePlugin"_s, &SecureStoragePlugin::registerWithRegistrar},
         {u"TimezonePlugin"_s, &TimezonePlugin::registerWithRegistrar},
-        {u"GoogleSignInPlugin"_s, &GoogleSignInPlugin::registerWithRegistrar},
+        {u"GoogleSignInPlugin"_s, &registerGoogleSignIn},
         {u"PackageInfoPlugin"_s, &PackageInfoPlugin::registerWithRegistrar},
         {u"PathProviderPlugin"_s, &PathProviderPlugin::registerWithRegistrar},
         {u"PrintingPlugin"_s, &PrintingPlugin::registerWithRegistrar},

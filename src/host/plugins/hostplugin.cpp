@@ -7,13 +7,17 @@ using namespace Qt::Literals::StringLiterals;
 HostPlugin::HostPlugin(const QString &channel, BinaryMessenger *messenger)
     : m_channel(channel, messenger), m_messenger(messenger)
 {
-    m_channel.setMethodCallHandler([this](const MethodCall &call, std::shared_ptr<MethodResult> result) {
-        try {
-            handle(call, result);
-        } catch (const ArgumentError &e) {
-            result->error(u"invalid-argument"_s, QString::fromUtf8(e.what()));
-        }
-    });
+    m_channel.setMethodCallHandler(
+        [this](const MethodCall &call, std::shared_ptr<MethodResult> result) { this->call(call, result); });
+}
+
+void HostPlugin::call(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
+{
+    try {
+        handle(call, result);
+    } catch (const ArgumentError &e) {
+        result->error(u"invalid-argument"_s, QString::fromUtf8(e.what()));
+    }
 }
 
 HostPlugin::~HostPlugin()

@@ -17,6 +17,8 @@ public:
     ~HostPlugin() override;
 
     const QString &channelName() const { return m_channel.name(); }
+    // Answers one call on the channel, as the channel itself hands it over.
+    void call(const MethodCall &call, const std::shared_ptr<MethodResult> &result);
 
 protected:
     virtual void handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result) = 0;

@@ -9,7 +9,6 @@
 
 #include "core/platform/blecentral.h"
 #include "core/platform/channels.h"
-#include "host/pluginregistry.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,11 +26,6 @@ bool machineHasAdapter()
     return !QBluetoothLocalDevice::allDevices().isEmpty();
 }
 } // namespace
-
-void BleCentralPlugin::registerWithRegistrar(PluginRegistrar &registrar)
-{
-    registrar.addPlugin(new BleCentralPlugin(registrar.messenger()));
-}
 
 BleCentralPlugin::BleCentralPlugin(BinaryMessenger *messenger)
     : HostPlugin(Channels::bleCentral, messenger), m_events(kBleEventsChannel, messenger),

@@ -9,7 +9,6 @@
 #include "core/platform/blecentral.h"
 #include "host/plugins/hostplugin.h"
 
-class PluginRegistrar;
 class QBluetoothDeviceDiscoveryAgent;
 class QBluetoothLocalDevice;
 class QTimer;
@@ -21,10 +20,10 @@ class QLowEnergyService;
 // results (a device unheard for longer than the scan's removeIfGoneMs leaves them), connection
 // states, MTU changes and, once asked to watch it, the adapter's state now and at every change. On
 // a machine without an adapter it says so (isSupported false, adapter "unavailable", scans refused).
+// Built into a module of its own that the host opens on the plug-in's first call (blecentralmodule.cpp).
 class BleCentralPlugin : public HostPlugin
 {
 public:
-    static void registerWithRegistrar(PluginRegistrar &registrar);
     explicit BleCentralPlugin(BinaryMessenger *messenger);
     ~BleCentralPlugin() override;
 

@@ -12,7 +12,6 @@
 
 #include "core/logging/applog.h"
 #include "core/platform/channels.h"
-#include "host/pluginregistry.h"
 #include "host/plugins/secure_storage/secretstore.h"
 #include "host/plugins/url_launcher/urllauncherplugin.h"
 
@@ -81,11 +80,6 @@ struct GoogleSignInPlugin::TokenAnswer
     QString idToken;
     qint64 expiresIn = 0;
 };
-
-void GoogleSignInPlugin::registerWithRegistrar(PluginRegistrar &registrar)
-{
-    registrar.addPlugin(new GoogleSignInPlugin(registrar.messenger()));
-}
 
 GoogleSignInPlugin::GoogleSignInPlugin(BinaryMessenger *messenger)
     : HostPlugin(Channels::googleSignIn, messenger), m_network(std::make_unique<QNetworkAccessManager>())

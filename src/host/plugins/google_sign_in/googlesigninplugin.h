@@ -10,7 +10,6 @@
 
 #include "host/plugins/hostplugin.h"
 
-class PluginRegistrar;
 class QNetworkAccessManager;
 class QTcpServer;
 
@@ -23,10 +22,11 @@ class QTcpServer;
 // the error "sign_in_required"; getTokens → {accessToken, idToken}; signOut. Errors carry the
 // codes "client_configuration_error" (no client id), "network_error", "sign_in_required" and
 // "sign_in_failed".
+// Built into a module of its own that the host opens on the plug-in's first call
+// (googlesigninmodule.cpp).
 class GoogleSignInPlugin : public HostPlugin
 {
 public:
-    static void registerWithRegistrar(PluginRegistrar &registrar);
     explicit GoogleSignInPlugin(BinaryMessenger *messenger);
     ~GoogleSignInPlugin() override;
 

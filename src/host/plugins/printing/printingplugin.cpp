@@ -2,18 +2,16 @@
 
 #include <QBuffer>
 #include <QFutureWatcher>
-#include <QPageLayout>
-#include <QPainter>
 #include <QPdfDocument>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
 #include "core/platform/channels.h"
 #include "core/platform/printingplatform.h"
+#include "host/hostmodule.h"
 #include "host/pluginregistry.h"
+#include "host/plugins/printing/printdialog.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -99,38 +97,6 @@ void PrintingPlugin::rasterizePdf(const MethodCall &call, const std::shared_ptr<
     watcher->setFuture(QtConcurrent::run([pdf, width] { return render(pdf, width); }));
 }
 
-namespace {
-QPageLayout labelLayout(const QSizeF &points, const QString &name)
-{
-    return QPageLayout(QPageSize(points, QPageSize::Point, name, QPageSize::ExactMatch), QPageLayout::Portrait,
-                       QMarginsF());
-}
-
-// Draws each page of the PDF onto the printer's pages, rendered at the printer's resolution.
-QString printPdfPages(QPrinter &printer, const QByteArray &pdf)
-{
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument doc;
-    doc.load(&buffer);
-    if (doc.status() != QPdfDocument::Status::Ready || doc.pageCount() <= 0)
-        return u"The PDF could not be read"_s;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return u"The printer could not start the job"_s;
-    for (int i = 0; i < doc.pageCount(); ++i) {
-        if (i > 0 && !printer.newPage())
-            return u"The printer could not start a new page"_s;
-        const QRectF target = printer.paperRect(QPrinter::DevicePixel);
-        const QImage image = doc.render(i, target.size().toSize());
-        painter.drawImage(target, image);
-    }
-    painter.end();
-    return {};
-}
-} // namespace
-
 void PrintingPlugin::layoutPdf(const MethodCall &call, const std::shared_ptr<MethodResult> &result)
 {
     const QByteArray pdf = call.args().value(u"pdf"_s).toByteArray();
@@ -141,25 +107,12 @@ void PrintingPlugin::layoutPdf(const MethodCall &call, const std::shared_ptr<Met
         result->error(u"invalid-argument"_s, u"layoutPdf needs a PDF and a page size in points"_s);
         return;
     }
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(name);
-    printer->setPageLayout(labelLayout(points, name));
-    printer->setFullPage(true);
-    auto *dialog = new QPrintDialog(printer.get(), m_window);
-    dialog->setObjectName(u"printDialog"_s);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, dialog, [printer, pdf, points, name, result](int code) {
-        if (code == QDialog::Accepted) {
-            // The document keeps its own page whatever the dialog chose.
-            printer->setPageLayout(labelLayout(points, name));
-            printer->setFullPage(true);
-            const QString error = printPdfPages(*printer, pdf);
-            if (!error.isEmpty()) {
-                result->error(u"print_failed"_s, error);
-                return;
-            }
-        }
-        result->success();
-    });
-    dialog->open();
+    QString error;
+    const auto print = reinterpret_cast<PrintPdfFunction>(
+        HostModule::symbol(QStringLiteral(ZEMBIRA_PRINT_DIALOG_MODULE), "zembiraPrintPdf", &error));
+    if (!print) {
+        result->error(u"print_failed"_s, u"Printing could not be loaded: "_s + error);
+        return;
+    }
+    print(m_window, pdf, name, points, result);
 }

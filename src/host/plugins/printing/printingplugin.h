@@ -8,7 +8,7 @@
 class PluginRegistrar;
 
 // Printing services of the host: renders PDF pages (Qt Pdf) for the raster print path, and prints
-// a PDF through the system print dialog.
+// a PDF through the system print dialog (printdialog.h, a module opened on the first PDF printed).
 class PrintingPlugin : public HostPlugin
 {
 public:

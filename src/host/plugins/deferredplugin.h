@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+#include "host/plugins/hostplugin.h"
+
+// Stands at start-up for a plug-in built as a module library (host/hostmodule.h): on the first call
+// that needs the plug-in it opens the module, lets the plug-in made there take the channel over and
+// hands it that call. Calls that a plug-in nobody has used yet answers the same way every time are
+// answered here, so that asking them does not open the module. When the module cannot be opened,
+// every call is answered with the error "unavailable".
+//
+// A module exports `HostPlugin *zembiraCreatePlugin(BinaryMessenger *, QWidget *view)`.
+class DeferredPlugin : public HostPlugin
+{
+public:
+    DeferredPlugin(const QString &channel, BinaryMessenger *messenger, QWidget *view, QString module,
+                   QHash<QString, QVariant> unusedAnswers = {});
+    ~DeferredPlugin() override;
+
+protected:
+    void handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result) override;
+
+private:
+    HostPlugin *plugin();
+
+    BinaryMessenger *m_messenger;
+    QPointer<QWidget> m_view;
+    QString m_module;
+    QHash<QString, QVariant> m_unusedAnswers;
+    std::unique_ptr<HostPlugin> m_plugin;
+    QString m_failure;
+};
