@@ -15,6 +15,8 @@
 #include "envvarguard.h"
 #include "features/backup/domain/zipfolder.h"
 #include "features/inventory/data/itemimageremoteapi.h"
+#include "features/inventory/data/itemimagestorage.h"
+#include "features/settings/domain/updatenotifier.h"
 #include "loadedlibraries.h"
 #include "testenv.h"
 
@@ -106,8 +108,8 @@ TEST(DeferredLibraries, AreNotLoadedWithAppAndOpenOnFirstUse)
     EXPECT_EQ(read.readAll(), text);
 }
 
-// Loading App loads neither Qt Network nor QCoro's network part, and neither does holding a service
-// that talks HTTP; App's first HTTP exchange opens Qt Network, and the answer comes back whole.
+// Loading App loads neither Qt Network nor QCoro's network part, and neither does holding the services
+// that talk HTTP; App's first HTTP exchange opens Qt Network, and the answer comes back whole.
 TEST(DeferredLibraries, NetworkIsNotLoadedWithAppAndOpensWithTheFirstExchange)
 {
     EXPECT_FALSE(loaded("/libQt6Network.so"));
@@ -118,7 +120,9 @@ TEST(DeferredLibraries, NetworkIsNotLoadedWithAppAndOpensWithTheFirstExchange)
     const EnvVarGuard service("ZEMBIRA_ITEM_IMAGE_URL", "http://127.0.0.1:" + QByteArray::number(server.port()));
     ProviderContainer container;
     const std::shared_ptr<ItemImageRemoteApi> api = container.read(itemImageRemoteApiProvider);
-    // The application holds this service from start-up: holding it opens nothing.
+    // The application holds these from start-up: holding them opens nothing.
+    container.read(itemImageStorageProvider);
+    container.read(updateProvider);
     EXPECT_FALSE(loaded("/libQt6Network.so"));
     const QList<ItemImageSuggestion> found = await(api->fetchSuggestions(std::nullopt, u"tea"_s));
     EXPECT_TRUE(loaded("/libQt6Network.so"));
