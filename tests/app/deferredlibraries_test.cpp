@@ -7,9 +7,80 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "core/providers/providercontainer.h"
+#include "envvarguard.h"
 #include "features/backup/domain/zipfolder.h"
+#include "features/inventory/data/itemimageremoteapi.h"
+#include "features/inventory/data/itemimagestorage.h"
 #include "features/reports/presentation/reportcharts.h"
+#include "features/settings/domain/updatenotifier.h"
 #include "loadedlibraries.h"
+#include "testenv.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Answers one HTTP request on 127.0.0.1 with `answer`, from a thread of its own and with plain
+// sockets: this process must not load the network library before App does.
+class OneAnswerServer
+{
+public:
+    explicit OneAnswerServer(QByteArray answer)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0 || ::listen(m_listener, 1) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this, answer] {
+            const int connection = ::accept(m_listener, nullptr, nullptr);
+            if (connection < 0)
+                return;
+            QByteArray request;
+            char buffer[4096];
+            while (!request.contains("\r\n\r\n")) {
+                const ssize_t got = ::read(connection, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                request.append(buffer, got);
+            }
+            const QByteArray response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                        QByteArray::number(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer;
+            [[maybe_unused]] const ssize_t sent = ::write(connection, response.constData(), size_t(response.size()));
+            ::close(connection);
+        });
+    }
+    ~OneAnswerServer()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listener);
+    }
+    OneAnswerServer(const OneAnswerServer &) = delete;
+    OneAnswerServer &operator=(const OneAnswerServer &) = delete;
+
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+} // namespace
 
 // Loading App loads none of the archive, inflate, spreadsheet and barcode libraries (nor what they
 // bring); the first archive written opens the archive library, the first compressed member read
@@ -58,4 +129,27 @@ TEST(DeferredLibraries, ChartsOpenWithTheFirstChart)
     EXPECT_EQ(chart->objectName(), QStringLiteral("dailySalesLineChart"));
     for (const char *library : charts)
         EXPECT_TRUE(loaded(library)) << library;
+}
+
+// Loading App loads neither Qt Network nor QCoro's network part, and neither does holding the services
+// that talk HTTP; App's first HTTP exchange opens Qt Network, and the answer comes back whole.
+TEST(DeferredLibraries, NetworkIsNotLoadedWithAppAndOpensWithTheFirstExchange)
+{
+    EXPECT_FALSE(loaded("/libQt6Network.so"));
+    EXPECT_FALSE(loaded("/libQCoro6Network.so"));
+
+    OneAnswerServer server(R"({"ok":true,"suggestions":[{"id":"tea","label":"Tea"}]})");
+    ASSERT_NE(server.port(), 0);
+    const EnvVarGuard service("ZEMBIRA_ITEM_IMAGE_URL", "http://127.0.0.1:" + QByteArray::number(server.port()));
+    ProviderContainer container;
+    const std::shared_ptr<ItemImageRemoteApi> api = container.read(itemImageRemoteApiProvider);
+    // The application holds these from start-up: holding them opens nothing.
+    container.read(itemImageStorageProvider);
+    container.read(updateProvider);
+    EXPECT_FALSE(loaded("/libQt6Network.so"));
+    const QList<ItemImageSuggestion> found = await(api->fetchSuggestions(std::nullopt, u"tea"_s));
+    EXPECT_TRUE(loaded("/libQt6Network.so"));
+    EXPECT_FALSE(loaded("/libQCoro6Network.so"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.front().label, u"Tea"_s);
 }

@@ -1,5 +1,6 @@
 #include "core/platform/http.h"
 
+#include <QMetaMethod>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -7,9 +8,9 @@
 #include <QStringDecoder>
 #include <QTimer>
 
-#include <qcoro/qcoronetworkreply.h>
-
+#include <coroutine>
 #include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,6 +32,63 @@ bool transferBroke(QNetworkReply::NetworkError error)
         return false;
     }
 }
+
+// Watches the reply of one exchange: stops the deadline timer once the answer's headers are in (when
+// asked to), and wakes the exchange on the event loop once the reply has finished or has been
+// destroyed with its access manager. The reply's own signals are found by name: a member-pointer
+// connection would make App need the network library's meta-object as soon as App is loaded, and
+// that library is opened only with the first exchange.
+class ReplyWatch final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ReplyWatch(QNetworkReply *reply) : m_reply(reply)
+    {
+        connect(m_reply, &QObject::destroyed, this, &ReplyWatch::onEnd, Qt::QueuedConnection);
+        connectReply("finished()", "onEnd()", Qt::QueuedConnection);
+    }
+
+    void stopOnHeaders(QTimer *timer)
+    {
+        m_headersTimer = timer;
+        connectReply("metaDataChanged()", "onHeaders()", Qt::DirectConnection);
+    }
+
+    bool finished() const { return m_reply->isFinished(); }
+    void wakeOnEnd(std::coroutine_handle<> waiting) { m_waiting = waiting; }
+
+private Q_SLOTS:
+    void onHeaders() { m_headersTimer->stop(); }
+    // Both the end and the destruction may be on their way; the first one wakes the exchange.
+    void onEnd()
+    {
+        if (const std::coroutine_handle<> waiting = std::exchange(m_waiting, {}))
+            waiting.resume();
+    }
+
+private:
+    void connectReply(const char *signal, const char *slot, Qt::ConnectionType type)
+    {
+        const QMetaObject *replyMeta = m_reply->metaObject();
+        const QMetaMethod from = replyMeta->method(replyMeta->indexOfSignal(signal));
+        const QMetaMethod to = staticMetaObject.method(staticMetaObject.indexOfSlot(slot));
+        connect(m_reply, from, this, to, type);
+    }
+
+    QNetworkReply *m_reply;
+    QTimer *m_headersTimer = nullptr;
+    std::coroutine_handle<> m_waiting;
+};
+
+// Waits for the watched reply's end.
+struct ReplyEnd
+{
+    ReplyWatch *watch;
+
+    bool await_ready() const { return watch->finished(); }
+    void await_suspend(std::coroutine_handle<> waiting) const { watch->wakeOnEnd(waiting); }
+    void await_resume() const {}
+};
 
 } // namespace
 
@@ -57,13 +115,15 @@ QCoro::Task<HttpAnswer> httpSend(QNetworkAccessManager &network, QNetworkRequest
         timedOut = true;
         raw->abort();
     });
+    ReplyWatch watch(raw);
     if (deadline == HttpDeadline::headers)
-        QObject::connect(raw, &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
+        watch.stopOnHeaders(&timer);
     if (deadline == HttpDeadline::wholeAnswer || deadline == HttpDeadline::headers)
         timer.start(timeout);
     if (sink)
         QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &sink] { sink(raw->readAll()); });
-    co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
+    const ReplyEnd end{&watch};
+    co_await end;
     timer.stop();
 
     HttpAnswer answer;
@@ -125,3 +185,5 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
         return QString::fromUtf8(body);
     return QString::fromLatin1(body);
 }
+
+#include "http.moc"

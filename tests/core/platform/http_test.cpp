@@ -3,6 +3,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
+#include <memory>
+
 #include "core/platform/http.h"
 #include "fakehttpserver.h"
 #include "testenv.h"
@@ -95,12 +97,9 @@ TEST(Http, EachDeadlineMeasuresItsOwnPartOfASlowAnswer)
     };
     // The headers and a first piece come at once, the rest after 600 ms.
     const std::vector<Case> cases{
-        {HttpDeadline::headers, 200ms, false},
-        {HttpDeadline::wholeAnswer, 200ms, true},
-        {HttpDeadline::wholeAnswer, 5s, false},
-        {HttpDeadline::idle, 200ms, true},
-        {HttpDeadline::idle, 5s, false},
-        {HttpDeadline::none, 0ms, false},
+        {HttpDeadline::headers, 200ms, false},  {HttpDeadline::wholeAnswer, 200ms, true},
+        {HttpDeadline::wholeAnswer, 5s, false}, {HttpDeadline::idle, 200ms, true},
+        {HttpDeadline::idle, 5s, false},        {HttpDeadline::none, 0ms, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "deadline " << int(c.deadline) << ", " << c.timeout.count() << " ms");
@@ -165,4 +164,24 @@ TEST(Http, ASinkReceivesTheWholeBodyInPieces)
     EXPECT_TRUE(a.ok());
     EXPECT_TRUE(a.body.isEmpty());
     EXPECT_EQ(streamed, whole);
+}
+
+// An exchange whose access manager goes away before the answer came ends as cancelled.
+TEST(Http, AnExchangeEndsCancelledWhenItsAccessManagerGoesAway)
+{
+    FakeHttpServer server;
+    ASSERT_TRUE(server.start());
+    FakeHttpResponse hang;
+    hang.hang = true;
+    server.route("GET", u"/slow"_s, hang);
+    auto network = std::make_unique<QNetworkAccessManager>();
+    const QUrl url(server.baseUrl().toString() + u"/slow"_s);
+    QCoro::Task<HttpAnswer> exchange =
+        httpSend(*network, QNetworkRequest(url), "GET", QByteArray(), HttpDeadline::none, 0ms);
+    ASSERT_TRUE(pollUntil([&] { return !server.requests().empty(); }));
+    network.reset();
+    ASSERT_TRUE(pollUntil([&] { return exchange.isReady(); }));
+    const HttpAnswer a = await(std::move(exchange));
+    EXPECT_TRUE(a.cancelled);
+    EXPECT_EQ(a.error, u"The request was cancelled."_s);
 }

@@ -41,6 +41,10 @@ public:
     // The suggestions of a decoded answer; throws on a value of the wrong type.
     static QList<ItemImageSuggestion> suggestionsFromAnswer(const QJsonObject &answer);
 
+protected:
+    // The access manager requests go through.
+    virtual QNetworkAccessManager &network();
+
 private:
     QNetworkAccessManager *m_nam;
 };

@@ -44,6 +44,10 @@ public:
     // The file name for a code written at the given time: unsafe characters become "_".
     static QString fileNameFor(const QString &code, qint64 msecsSinceEpoch);
 
+protected:
+    // The access manager downloads go through.
+    virtual QNetworkAccessManager &network();
+
 private:
     FolderSource m_documents;
     QNetworkAccessManager *m_nam;

@@ -48,7 +48,7 @@ UpdateState UpdateState::copyWith(std::optional<bool> checking, std::optional<QS
 UpdateNotifier::UpdateNotifier() = default;
 
 UpdateNotifier::UpdateNotifier(std::shared_ptr<PackageInfo> package, std::shared_ptr<Preferences> prefs)
-    : m_package(std::move(package)), m_prefs(std::move(prefs)), m_network(new QNetworkAccessManager(this))
+    : m_package(std::move(package)), m_prefs(std::move(prefs))
 {
 }
 
@@ -100,6 +100,10 @@ QCoro::Task<> UpdateNotifier::checkForUpdate()
         query.addQueryItem(u"platform"_s, kPlatform);
         url.setQuery(query);
         const QNetworkRequest request(url);
+        // Made with the first check, not with the notifier: the shell holds the notifier from
+        // start-up, and the network library is opened only when something is asked.
+        if (!m_network)
+            m_network = new QNetworkAccessManager(this);
         const HttpAnswer answer = co_await httpSend(*m_network, request, "GET", QByteArray(), HttpDeadline::idle,
                                                     std::chrono::milliseconds(kTimeoutMs));
         if (!self)
