@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/platform/packageinfo.h"
 #include "core/platform/preferences.h"
 #include "fakehttpserver.h"
 #include "features/settings/domain/updatenotifier.h"
@@ -107,4 +108,18 @@ TEST_F(UpdateServer, FailuresKeepTheEarlierFindingsAndSayWhy)
         EXPECT_TRUE(s.hasUpdate);
         EXPECT_EQ(s.version, "1.5.0");
     }
+}
+
+// A notifier let go while it asks the platform for the installed version (the shell closing, a
+// restore rebuilding the providers) ends the check there: nothing of it is touched again, and the
+// update server is never asked.
+TEST_F(UpdateServer, ANotifierLetGoDuringTheVersionQueryEndsItsCheck)
+{
+    answer = FakeHttpResponse::json(R"({"version":"1.5.0"})");
+    auto notifier = std::make_shared<UpdateNotifier>(env.container().read(packageInfoProvider),
+                                                     env.container().read(preferencesProvider));
+    QCoro::Task<> check = notifier->checkForUpdate();
+    notifier.reset();
+    await(std::move(check));
+    EXPECT_TRUE(server.requests().empty());
 }

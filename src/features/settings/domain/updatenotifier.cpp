@@ -91,6 +91,8 @@ QCoro::Task<> UpdateNotifier::checkForUpdate()
     setState(started);
     try {
         const PackageInfoData package = co_await packageInfo->fromPlatform();
+        if (!self)
+            co_return;
         const QUrl origin = ServerOrigins::updateOrigin();
         if (origin.isEmpty())
             throw std::runtime_error("no update server is configured");
