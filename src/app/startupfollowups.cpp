@@ -9,6 +9,7 @@
 #include "core/providers/providercontainer.h"
 #include "core/widgets/fontwarmup.h"
 #include "features/backup/domain/backupscheduler.h"
+#include "features/reports/presentation/reportcharts.h"
 #include "features/settings/domain/updatenotifier.h"
 #include "features/settings/presentation/updatedialog.h"
 
@@ -41,6 +42,7 @@ void StartupFollowUps::start()
         return;
     m_started = true;
     FontWarmUp::start();
+    ReportCharts::openInBackground();
     m_updateTimer->start(g_updateCheckDelayMs);
     m_backupTimer->start(g_backupDelayMs);
 }

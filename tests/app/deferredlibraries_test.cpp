@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <memory>
@@ -129,6 +130,19 @@ TEST(DeferredLibraries, ChartsOpenWithTheFirstChart)
     EXPECT_EQ(chart->objectName(), QStringLiteral("dailySalesLineChart"));
     for (const char *library : charts)
         EXPECT_TRUE(loaded(library)) << library;
+}
+
+// Opening the chart library in the background loads it without a chart being asked for, so the
+// first chart does not open it on the UI thread; that chart is then the real one.
+TEST(DeferredLibraries, ChartsOpenInTheBackgroundBeforeTheFirstChart)
+{
+    ASSERT_FALSE(loaded("/libQt6Charts.so"));
+    ReportCharts::openInBackground();
+    EXPECT_TRUE(QTest::qWaitFor([] { return loaded("/libzembira_charts.so") && loaded("/libQt6Charts.so"); }, 10000));
+    const QList<QVariantMap> days{
+        {{QStringLiteral("date"), QStringLiteral("2026-03-01")}, {QStringLiteral("totalRevenue"), 120.0}}};
+    const std::unique_ptr<QWidget> chart(ReportCharts::dailySalesLine(days, false, QStringLiteral("₹"), nullptr));
+    EXPECT_EQ(chart->objectName(), QStringLiteral("dailySalesLineChart"));
 }
 
 // Loading App loads neither Qt Network nor QCoro's network part, and neither does holding the services

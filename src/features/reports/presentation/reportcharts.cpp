@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QString>
 
+#include <future>
+#include <mutex>
+#include <system_error>
+
 #include "core/logging/applog.h"
 #include "features/reports/presentation/charts/chartsmodule.h"
 #include "features/reports/presentation/reportwidgets.h"
@@ -49,12 +53,24 @@ ChartsModule openChartsModule()
     return module;
 }
 
-// Opened on the first chart, and only tried once: a library that is missing or broken stays so
-// for the life of the process.
+// Opened once, on the first chart or by openInBackground(): a library that is missing or broken
+// stays so for the life of the process.
+std::mutex g_openingMutex;
+std::shared_future<ChartsModule> g_opening;
+
+std::shared_future<ChartsModule> opening(std::launch how)
+{
+    const std::lock_guard lock(g_openingMutex);
+    if (!g_opening.valid())
+        g_opening = std::async(how, openChartsModule).share();
+    return g_opening;
+}
+
 const ChartsModule &chartsModule()
 {
-    static const ChartsModule module = [] {
-        ChartsModule opened = openChartsModule();
+    // Not opened in the background yet: opened here, on the asking thread.
+    static const ChartsModule &module = []() -> const ChartsModule & {
+        const ChartsModule &opened = opening(std::launch::deferred).get();
         if (!opened.error.isEmpty())
             AppLog::e(LogTag::reports, u"ReportCharts: the charts library could not be opened"_s, opened.error);
         return opened;
@@ -70,6 +86,15 @@ QWidget *unavailable(QWidget *parent)
 } // namespace
 
 namespace ReportCharts {
+
+void openInBackground()
+{
+    try {
+        opening(std::launch::async);
+    } catch (const std::system_error &) {
+        // No thread to be had: the first chart opens the library itself.
+    }
+}
 
 QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent)
 {

@@ -11,6 +11,11 @@ class QWidget;
 // cannot be opened, each chart's place says so in red and the reason is logged.
 namespace ReportCharts {
 
+// Starts opening the chart library on a thread of its own, so that the first chart finds it open
+// instead of opening it on the UI thread; a chart asked for meanwhile waits for that opening. Does
+// nothing once the opening has started.
+void openInBackground();
+
 // Revenue per day as a line ("dailySalesLineChart"): one row per day, with "totalRevenue" and the
 // day's date.
 QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent);

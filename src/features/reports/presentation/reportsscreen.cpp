@@ -26,6 +26,7 @@
 #include "core/widgets/responsivelayout.h"
 #include "features/billing/data/billrepository.h"
 #include "features/reports/presentation/analyticstabs.h"
+#include "features/reports/presentation/reportcharts.h"
 #include "features/reports/presentation/reportdaterangedialog.h"
 #include "features/reports/presentation/reportexportmenu.h"
 #include "features/reports/presentation/reportwidgets.h"
@@ -61,8 +62,10 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
 {
     setObjectName(u"reportsScreen"_s);
     // The cards' texts (bold figures, the payment column's emoji) are laid out as the loads land;
-    // their fonts get ready on a pool thread meanwhile.
+    // their fonts get ready on a pool thread meanwhile, and the chart library opens on a thread of
+    // its own.
     FontWarmUp::start();
+    ReportCharts::openInBackground();
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
