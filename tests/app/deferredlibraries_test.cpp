@@ -136,7 +136,10 @@ TEST(DeferredLibraries, ChartsOpenWithTheFirstChart)
 // first chart does not open it on the UI thread; that chart is then the real one.
 TEST(DeferredLibraries, ChartsOpenInTheBackgroundBeforeTheFirstChart)
 {
-    ASSERT_FALSE(loaded("/libQt6Charts.so"));
+    // The library is opened once per process: run with the other tests in one process, this one
+    // may come after a chart was made.
+    if (loaded("/libQt6Charts.so"))
+        GTEST_SKIP() << "the chart library was opened by an earlier test of this process";
     ReportCharts::openInBackground();
     EXPECT_TRUE(QTest::qWaitFor([] { return loaded("/libzembira_charts.so") && loaded("/libQt6Charts.so"); }, 10000));
     const QList<QVariantMap> days{
