@@ -1,7 +1,8 @@
 #include "host/generatedpluginregistrant.h"
 
-#include "host/pluginregistry.h"
 #include "core/platform/channels.h"
+#include "host/pluginregistry.h"
+#include "host/plugins/deferredplugin.h"
 #include "host/plugins/device_info/deviceinfoplugin.h"
 #include "host/plugins/file_picker/filepickerplugin.h"
 #include "host/plugins/file_selector/fileselectorplugin.h"
@@ -9,7 +10,6 @@
 #include "host/plugins/firebase_auth/firebaseauthplugin.h"
 #include "host/plugins/firebase_core/firebasecoreplugin.h"
 #include "host/plugins/firebase_firestore/firebasefirestoreplugin.h"
-#include "host/plugins/deferredplugin.h"
 #include "host/plugins/firebase_storage/firebasestorageplugin.h"
 #include "host/plugins/package_info/packageinfoplugin.h"
 #include "host/plugins/path_provider/pathproviderplugin.h"

@@ -1,9 +1,5 @@
 #include <elf.h>
 #include <gtest/gtest.h>
-#include <link.h>
-
-#include <algorithm>
-#include <cstring>
 
 #include <QBuffer>
 #include <QDialog>
@@ -57,34 +53,6 @@ QByteArray onePagePdf()
     painter.end();
     return pdf;
 }
-
-// The file of a loaded object whose name holds `part`.
-QString loadedFile(const char *part)
-{
-    struct Search
-    {
-        const char *part;
-        QString file;
-    } search{part, {}};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            auto *s = static_cast<Search *>(data);
-            if (info->dlpi_name && std::strstr(info->dlpi_name, s->part))
-                s->file = QString::fromLocal8Bit(info->dlpi_name);
-            return 0;
-        },
-        &search);
-    return search.file;
-}
-
-// Whether App itself asks the loader for the library. The sanitized build links App without
-// --as-needed, so there App asks for every library it is linked with, Qt PrintSupport included,
-// and what the host loads at start cannot be told apart.
-bool appNeeds(const QString &library)
-{
-    const QStringList needed = neededLibraries(loadedFile("/libzembira_app.so"));
-    return std::any_of(needed.cbegin(), needed.cend(), [&](const QString &n) { return n.startsWith(library); });
-}
 } // namespace
 
 // Registering the host's plug-ins loads neither Qt Bluetooth nor Qt PrintSupport nor any of the
@@ -95,9 +63,7 @@ TEST(HostModules, AreNotLoadedWithTheHostAndOpenOnFirstUse)
     HostWorld world;
     EXPECT_FALSE(loaded("/libQt6Bluetooth.so"));
     EXPECT_FALSE(loaded("/libzembira_host_"));
-    const bool printSupportAtStart = appNeeds(u"libQt6PrintSupport.so"_s);
-    if (!printSupportAtStart)
-        EXPECT_FALSE(loaded("/libQt6PrintSupport.so"));
+    EXPECT_FALSE(loaded("/libQt6PrintSupport.so"));
 
     BleCentral central(&world.messenger);
     EXPECT_TRUE(await(central.connectedDevices()).isEmpty());
@@ -126,7 +92,7 @@ TEST(HostModules, AreNotLoadedWithTheHostAndOpenOnFirstUse)
         EXPECT_EQ(e.code(), u"client_configuration_error"_s);
     }
 
-    EXPECT_EQ(loaded("/libQt6PrintSupport.so"), printSupportAtStart);
+    EXPECT_FALSE(loaded("/libQt6PrintSupport.so"));
     EXPECT_FALSE(loaded("/libzembira_host_print_dialog.so"));
     PrintingPlatform printing(&world.messenger);
     bool closed = false;

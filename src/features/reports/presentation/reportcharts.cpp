@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QString>
 
 #include <future>
