@@ -150,4 +150,10 @@ BENCHMARK(StartupSeededBare)->Name("StartupSeeded/bare")->Apply(timed);
 BENCHMARK(StartupLargeShopOurs)->Name("StartupLargeShop/ours")->Arg(0)->Arg(1)->Apply(timed);
 BENCHMARK(StartupLargeShopBare)->Name("StartupLargeShop/bare")->Arg(0)->Arg(1)->Apply(timed);
 
-ZEMBIRA_BENCH_MAIN()
+// Not ZEMBIRA_BENCH_MAIN(): the processes started here would inherit the scheduling it asks for,
+// and the bare window must run as any program does.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return runBenchmarks(argc, argv);
+}

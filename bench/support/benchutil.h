@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "awaittask.h"
+#include "host/uithreadlatency.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,14 +80,22 @@ private:
     std::map<std::string, Times> m_times;
 };
 
-// main() of a benchmark binary that needs an event loop.
+// Runs the benchmarks chosen on the command line, with the ratio table after the usual console one.
+inline int runBenchmarks(int &argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+// main() of a benchmark binary that needs an event loop. Its thread asks for the scheduling the
+// application's UI thread asks for, so that what it times runs as in a user's run.
 #define ZEMBIRA_BENCH_MAIN()                                                                                           \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
+        UiThreadLatency::requestShortSlice();                                                                          \
         QCoreApplication app(argc, argv);                                                                              \
-        benchmark::Initialize(&argc, argv);                                                                            \
-        RatioReporter reporter;                                                                                        \
-        benchmark::RunSpecifiedBenchmarks(&reporter);                                                                  \
-        benchmark::Shutdown();                                                                                         \
-        return 0;                                                                                                      \
+        return runBenchmarks(argc, argv);                                                                              \
     }

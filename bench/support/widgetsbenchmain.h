@@ -5,16 +5,13 @@
 #include "benchutil.h"
 
 // The main of a benchmark that builds widgets: a widget application, offscreen unless a platform
-// is chosen, and the ratio table after the usual console one.
+// is chosen, on a thread scheduled as the application's UI thread is.
 #define ZEMBIRA_WIDGETS_BENCH_MAIN()                                                                                   \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
+        UiThreadLatency::requestShortSlice();                                                                          \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                                            \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
         QApplication app(argc, argv);                                                                                  \
-        benchmark::Initialize(&argc, argv);                                                                            \
-        RatioReporter reporter;                                                                                        \
-        benchmark::RunSpecifiedBenchmarks(&reporter);                                                                  \
-        benchmark::Shutdown();                                                                                         \
-        return 0;                                                                                                      \
+        return runBenchmarks(argc, argv);                                                                              \
     }

@@ -2,9 +2,11 @@
 
 #include "host/fontconfigwarmup.h"
 #include "host/hostapplication.h"
+#include "host/uithreadlatency.h"
 
 int main(int argc, char **argv)
 {
+    UiThreadLatency::requestShortSlice();
     FontconfigWarmUp::start();
     QApplication app(argc, argv);
     HostApplication host;
