@@ -217,6 +217,10 @@ DailySalesLineChart::DailySalesLineChart(const QList<QVariantMap> &series, bool 
         s->attachAxis(xAxis);
         s->attachAxis(yAxis);
     }
+    // The chart lays itself out for the view's size as it is set: at the size of the place it is
+    // made for, it need not lay out again when it takes that place.
+    if (parent)
+        resize(parent->size());
     setChart(chart);
     // A chart holds a few items that move as a whole: keeping a spatial index of them up to date
     // costs more on each change than looking through them all.
