@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -80,7 +82,9 @@ TEST(DashboardScreenTest, FiguresLayoutAndRefresh)
     ScreenShop shop;
     const qint64 cat = shop.addCategory(u"General"_s);
     shop.addItem(u"low"_s, 5.0, {.category = cat, .stock = 2});
-    shop.addBill({QDateTime::currentDateTime().addSecs(-120), 40.0});
+    // Earlier today, also when the test runs in the first minutes after midnight.
+    const QDateTime earlier = std::max(QDateTime::currentDateTime().addSecs(-120), QDate::currentDate().startOfDay());
+    shop.addBill({earlier, 40.0});
     auto *screen = shop.mount(new DashboardScreen(dashboardScreenDeps(shop.container())));
     ASSERT_TRUE(pollUntil([&] { return screen->findChild<QWidget *>(u"dashboardContent"_s) != nullptr; }));
     EXPECT_EQ(labelText(screen, u"statTodaySalesValue"_s), u"$40.00"_s);
