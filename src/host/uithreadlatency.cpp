@@ -19,6 +19,8 @@ struct SchedAttr
     std::uint64_t sched_period;
 };
 static_assert(sizeof(SchedAttr) == 48);
+// The one flag the thread may already carry: its children start with the default scheduling.
+constexpr std::uint64_t kResetOnFork = 0x01;
 
 bool readAttr(SchedAttr &attr)
 {
@@ -34,9 +36,9 @@ bool requestShortSlice()
     SchedAttr attr;
     if (!readAttr(attr) || attr.sched_policy != SCHED_OTHER)
         return false;
-    // Written back whole, so that the policy and the niceness stay what they are.
+    // Written back whole, so that the policy, the niceness and a reset on fork stay what they are.
     attr.size = sizeof attr;
-    attr.sched_flags = 0;
+    attr.sched_flags &= kResetOnFork;
     attr.sched_runtime = sliceNanoseconds;
     if (::syscall(SYS_sched_setattr, 0, &attr, 0) != 0)
         return false;

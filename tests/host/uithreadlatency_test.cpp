@@ -50,3 +50,13 @@ TEST(UiThreadLatency, AThreadUnderAnotherPolicyIsLeftAsItIs)
         EXPECT_EQ(UiThreadLatency::currentSliceNanoseconds(), before);
     }).join();
 }
+
+TEST(UiThreadLatency, AThreadWhoseChildrenStartAfreshKeepsThatFlag)
+{
+    std::thread([] {
+        const sched_param none{};
+        ASSERT_EQ(::sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &none), 0);
+        EXPECT_EQ(UiThreadLatency::requestShortSlice(), kernelTakesSliceRequests());
+        EXPECT_EQ(::sched_getscheduler(0), SCHED_OTHER | SCHED_RESET_ON_FORK);
+    }).join();
+}
