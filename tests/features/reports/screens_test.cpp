@@ -184,6 +184,61 @@ TEST(ReportsScreenTest, ARefreshingCardKeepsItsHeightUntilItsFiguresLand)
     }
 }
 
+// The screen is made before it has a place (at a default size narrower than the compact width);
+// its figure cards take the layout of the window it lands in: four to a row in a wide window, two
+// once the window narrows, four again when it widens, also for cards that land afterwards.
+TEST(ReportsScreenTest, FigureCardsFollowTheWindowsWidth)
+{
+    ScreenShop shop;
+    shop.addBill({QDateTime::currentDateTime().addSecs(-60), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    // The window may be narrower than the screen's header asks for.
+    shop.host->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    shop.host->setMinimumSize(0, 0);
+    int loaded = 0;
+    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+    ASSERT_TRUE(pollUntil([&] { return loaded >= 10; }));
+    processEvents();
+    // Columns used by the four cards of each figure grid, told apart by where their cards stand.
+    auto shown = [&](const char *name) -> QWidget * {
+        for (QWidget *w : screen->findChildren<QWidget *>(QLatin1String(name)))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
+    auto columns = [&](const char *first, const char *fourth) {
+        const QWidget *a = shown(first);
+        const QWidget *d = shown(fourth);
+        if (!a || !d)
+            return 0;
+        const QPoint pa = a->mapTo(screen, QPoint()), pd = d->mapTo(screen, QPoint());
+        return pa.y() == pd.y() ? 4 : 2;
+    };
+    auto *tabs = screen->findChild<AnalyticsTabs *>(u"reportsTabs"_s);
+    ASSERT_NE(tabs, nullptr);
+    const struct
+    {
+        int width;
+        int columns;
+        bool reload;
+    } steps[] = {{1200, 4, false}, {600, 2, false}, {1200, 4, false}, {600, 2, true}, {1000, 4, false}};
+    for (const auto &step : steps) {
+        shop.host->resize(step.width, 800);
+        if (step.reload) {
+            loaded = 0;
+            screen->reloadReports();
+            ASSERT_TRUE(pollUntil([&] { return loaded >= 10; })) << step.width;
+        }
+        processEvents();
+        ASSERT_EQ(shop.host->width(), step.width);
+        EXPECT_EQ(columns("kpiTotalSales", "kpiTopItem"), step.columns) << step.width;
+        tabs->setCurrentIndex(3);
+        processEvents();
+        EXPECT_EQ(columns("invTotalItems", "invValuation"), step.columns) << step.width;
+        tabs->setCurrentIndex(0);
+    }
+}
+
 // A drawn mark: more than one colour in the picture (an icon missing from the set, or drawn in the
 // tile's own colour, leaves it one colour).
 bool drawsAMark(const QPixmap &pixmap)

@@ -1,5 +1,6 @@
 #include "features/reports/presentation/analyticscards.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -83,9 +84,10 @@ ReportCard *slotCard(QWidget *page, const QString &title, const QString &cardNam
     return card;
 }
 
-QWidget *kpiCard(const QString &title, const QString &icon, const QString &value, bool smallValue, bool dark,
-                 const QString &objectName, const QColor &accent)
+QWidget *kpiCard(const Figure &figure, bool dark)
 {
+    const QString &objectName = figure.objectName;
+    const QColor &accent = figure.accent;
     const AppColors c = AppTheme::colors(dark);
     auto *card = new QFrame;
     card->setObjectName(objectName);
@@ -101,24 +103,89 @@ QWidget *kpiCard(const QString &title, const QString &icon, const QString &value
     QColor tint = ink;
     tint.setAlphaF(0.15);
     mark->setStyleSheet(u"background: %1; border-radius: 6px;"_s.arg(tint.name(QColor::HexArgb)));
-    mark->setPixmap(AppIcons::pixmap(icon, ink, 18, false, Qt::white, card->devicePixelRatioF()));
+    mark->setPixmap(AppIcons::pixmap(figure.icon, ink, 18, false, Qt::white, card->devicePixelRatioF()));
     col->addWidget(mark);
     col->addStretch(1);
-    auto *t = new QLabel(title, card);
+    auto *t = new QLabel(figure.title, card);
     t->setStyleSheet(u"color: %1;"_s.arg(c.secondaryText.name()));
     t->setWordWrap(true);
-    auto *v = new QLabel(value, card);
+    auto *v = new QLabel(figure.value, card);
     v->setObjectName(objectName + u"Value"_s);
     QFont f = AppTheme::font(TextStyle::titleLarge);
-    f.setPixelSize(smallValue ? 18 : 24);
+    f.setPixelSize(figure.smallValue ? 18 : 24);
     f.setBold(true);
     v->setFont(f);
     v->setMinimumWidth(1);
     v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(t);
     col->addWidget(v);
-    card->setAccessibleName(title + u": "_s + value);
+    card->setAccessibleName(figure.title + u": "_s + figure.value);
     return card;
+}
+
+void layOutAt(QWidget *hidden, int width)
+{
+    hidden->ensurePolished();
+    QLayout *layout = hidden->layout();
+    if (!layout)
+        return;
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    hidden->resize(width, height);
+    layout->activate();
+}
+
+namespace {
+
+const char *const wideSpacingProperty = "wideSpacing";
+const char *const compactProperty = "compact";
+
+QGridLayout *figureLayout(QWidget *grid)
+{
+    return static_cast<QGridLayout *>(grid->layout());
+}
+
+void setFigureSpacing(QWidget *grid, bool compact)
+{
+    figureLayout(grid)->setSpacing(compact ? 12 : grid->property(wideSpacingProperty).toInt());
+}
+
+} // namespace
+
+QWidget *figureGrid(bool compact, int wideSpacing, QWidget *parent)
+{
+    auto *grid = new QWidget(parent);
+    grid->setProperty(wideSpacingProperty, wideSpacing);
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    grid->setProperty(compactProperty, compact);
+    setFigureSpacing(grid, compact);
+    return grid;
+}
+
+void addFigure(QWidget *grid, QWidget *card)
+{
+    QGridLayout *layout = figureLayout(grid);
+    const int columns = grid->property(compactProperty).toBool() ? 2 : 4;
+    const int i = layout->count();
+    layout->addWidget(card, i / columns, i % columns);
+}
+
+void flowFigures(QWidget *grid, bool compact)
+{
+    if (grid->property(compactProperty).toBool() == compact)
+        return;
+    QGridLayout *layout = figureLayout(grid);
+    QList<QWidget *> cards;
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            cards.append(w);
+        delete item;
+    }
+    grid->setProperty(compactProperty, compact);
+    setFigureSpacing(grid, compact);
+    for (QWidget *card : cards)
+        addFigure(grid, card);
 }
 
 QScrollArea *categoryLegendStrip(QWidget *parent)

@@ -56,8 +56,27 @@ AnalyticsCardSlot makeSlot(QWidget *parent, const QString &objectName);
 // A titled card on a tab page whose body is one card slot.
 ReportCard *slotCard(QWidget *page, const QString &title, const QString &cardName, AnalyticsCardSlot &slot,
                      const QString &slotName);
-QWidget *kpiCard(const QString &title, const QString &icon, const QString &value, bool smallValue, bool dark,
-                 const QString &objectName, const QColor &accent = QColor());
+// One figure card: an icon in its tinted square, the title, and the value in large bold type
+// (smaller for a text such as an item's name), in the accent colour or the theme's primary.
+struct Figure
+{
+    QString title;
+    QString icon;
+    QString value;
+    QString objectName;
+    bool smallValue = false;
+    QColor accent;
+};
+QWidget *kpiCard(const Figure &figure, bool dark);
+// Styles a hidden widget and its children and lays them out at the given width, at the height
+// their layout asks for there: shown later at that width, it shows as it is, without a layout pass.
+void layOutAt(QWidget *hidden, int width);
+// A row of figure cards on a widget of its own: four columns, `wideSpacing` apart, or two columns
+// 12 apart in the compact layout. The cards are added in order with addFigure; flowFigures puts
+// them in the other layout's columns.
+QWidget *figureGrid(bool compact, int wideSpacing, QWidget *parent);
+void addFigure(QWidget *grid, QWidget *card);
+void flowFigures(QWidget *grid, bool compact);
 
 // The legend under the categories' ring (ReportCharts::categoryRing) is built in steps: an empty
 // strip, the entries [from, to) added to it (each a square in its palette colour and the category

@@ -199,6 +199,44 @@ void AnalyticsTabs::inTurns(qsizetype count, std::function<void(qsizetype, qsize
     }
 }
 
+QWidget *AnalyticsTabs::figuresInTurns(Slot &slot, const QString &name, int wideSpacing,
+                                       std::function<QWidget *(qsizetype)> card)
+{
+    QWidget *grid = AnalyticsCards::figureGrid(m_compact, wideSpacing, slot.host);
+    grid->setObjectName(name);
+    grid->hide();
+    // Each card is made and styled in a turn after this one, two a turn (a card with its icon and
+    // style is a large part of a turn), ahead of other steps.
+    static constexpr qsizetype count = 4;
+    static constexpr qsizetype perTurn = 2;
+    Slot *s = &slot;
+    const QString key = slot.key;
+    const QPointer<QWidget> target = grid;
+    for (qsizetype from = 0; from < count; from += perTurn) {
+        const bool next = true;
+        showInTurn(
+            [s, key, target, card, from] {
+                if (!target || s->key != key)
+                    return;
+                for (qsizetype i = from; i < std::min(count, from + perTurn); ++i) {
+                    QWidget *figure = card(i);
+                    AnalyticsCards::addFigure(target, figure);
+                    figure->ensurePolished();
+                }
+            },
+            next);
+    }
+    return grid;
+}
+
+void AnalyticsTabs::setCompact(bool compact)
+{
+    m_compact = compact;
+    for (const QString &name : {u"summaryFigures"_s, u"inventoryFigures"_s})
+        for (QWidget *grid : findChildren<QWidget *>(name))
+            AnalyticsCards::flowFigures(grid, compact);
+}
+
 void AnalyticsTabs::takeTable(Slot &slot, QTableView *table, ReportWidgets::TableRows &rows, bool current)
 {
     if (!current) {
@@ -334,37 +372,35 @@ void AnalyticsTabs::startOverview()
 
     start(m_summary, u"summary-"_s, AnalyticsCards::summaryStats(std::move(totals), topItems()),
           [this, l](const AnalyticsCards::Summary &s) -> std::function<void(bool)> {
-              // The figure cards are made and styled in this turn, beside the waiting card, and take
-              // their places in the next, where the page lays out and paints them.
-              const QList<QWidget *> cards{
-                  AnalyticsCards::kpiCard(u"Total Sales"_s, u"payments"_s,
-                                          formatCurrencyAmount(l.currencySymbol, s.totalRevenue), false, l.dark,
-                                          u"kpiTotalSales"_s),
-                  AnalyticsCards::kpiCard(u"Transactions"_s, u"receipt_long"_s, QString::number(s.billCount), false,
-                                          l.dark, u"kpiTransactions"_s),
-                  AnalyticsCards::kpiCard(u"Avg Order Value"_s, u"analytics"_s,
-                                          formatCurrencyAmount(l.currencySymbol, s.avgOrderValue), false, l.dark,
-                                          u"kpiAvgOrder"_s),
-                  AnalyticsCards::kpiCard(u"Top Selling Item"_s, u"star"_s, s.topItem, true, l.dark, u"kpiTopItem"_s)};
-              for (QWidget *card : cards) {
-                  card->setParent(m_summary.host);
-                  card->hide();
-                  card->ensurePolished();
-              }
-              return [this, l, cards](bool current) {
+              // The figure cards are made in the next turns on a grid beside the waiting card, laid
+              // out there, and the grid takes the card's place whole: the page lays out once, and
+              // what stands under the card does not move.
+              const QList<AnalyticsCards::Figure> figures{
+                  {u"Total Sales"_s,
+                   u"payments"_s,
+                   formatCurrencyAmount(l.currencySymbol, s.totalRevenue),
+                   u"kpiTotalSales"_s,
+                   false,
+                   {}},
+                  {u"Transactions"_s, u"receipt_long"_s, QString::number(s.billCount), u"kpiTransactions"_s, false, {}},
+                  {u"Avg Order Value"_s,
+                   u"analytics"_s,
+                   formatCurrencyAmount(l.currencySymbol, s.avgOrderValue),
+                   u"kpiAvgOrder"_s,
+                   false,
+                   {}},
+                  {u"Top Selling Item"_s, u"star"_s, s.topItem, u"kpiTopItem"_s, true, {}}};
+              QWidget *grid = figuresInTurns(m_summary, u"summaryFigures"_s, 24, [figures, l](qsizetype i) {
+                  return AnalyticsCards::kpiCard(figures[i], l.dark);
+              });
+              return [this, grid](bool current) {
                   if (!current) {
-                      for (QWidget *card : cards)
-                          card->deleteLater();
+                      grid->deleteLater();
                       return;
                   }
-                  auto *grid = new QGridLayout;
-                  grid->setSpacing(l.compact ? 12 : 24);
-                  const int columns = l.compact ? 2 : 4;
-                  for (int i = 0; i < cards.size(); ++i)
-                      grid->addWidget(cards[i], i / columns, i % columns);
-                  m_summary.layout->addLayout(grid);
-                  for (QWidget *card : cards)
-                      card->show();
+                  AnalyticsCards::layOutAt(grid, m_summary.host->width());
+                  m_summary.layout->addWidget(grid);
+                  grid->show();
               };
           });
 }
@@ -528,29 +564,28 @@ void AnalyticsTabs::startInventory()
                       [this, key] { return m_inventory.key == key; });
               }
               const InventoryTotals totals = s.totals;
-              return [this, l, totals, t, tableRows](bool current) {
+              const AppColors c = AppTheme::colors(l.dark);
+              const QList<AnalyticsCards::Figure> figures{
+                  {u"Total Items"_s, u"inventory"_s, QString::number(totals.totalItems), u"invTotalItems"_s, false,
+                   c.primary},
+                  {u"Low Stock"_s, u"error_outline"_s, QString::number(totals.lowStockCount), u"invLowStock"_s, false,
+                   ReportWidgets::warnOrange},
+                  {u"Out of Stock"_s, u"close"_s, QString::number(totals.outOfStockCount), u"invOutOfStock"_s, false,
+                   ReportWidgets::errorRed},
+                  {u"Total Valuation"_s, u"payments"_s, formatCurrencyAmount(l.currencySymbol, totals.totalValuation),
+                   u"invValuation"_s, false, ReportWidgets::okGreen}};
+              QWidget *grid = figuresInTurns(m_inventory, u"inventoryFigures"_s, 16, [figures, l](qsizetype i) {
+                  return AnalyticsCards::kpiCard(figures[i], l.dark);
+              });
+              return [this, l, grid, t, tableRows](bool current) {
                   if (!current) {
+                      grid->deleteLater();
                       if (t)
                           t->deleteLater();
                       return;
                   }
-                  auto *grid = new QGridLayout;
-                  grid->setSpacing(l.compact ? 12 : 16);
-                  const AppColors c = AppTheme::colors(l.dark);
-                  const QList<QWidget *> cards{
-                      AnalyticsCards::kpiCard(u"Total Items"_s, u"inventory"_s, QString::number(totals.totalItems),
-                                              false, l.dark, u"invTotalItems"_s, c.primary),
-                      AnalyticsCards::kpiCard(u"Low Stock"_s, u"error_outline"_s, QString::number(totals.lowStockCount),
-                                              false, l.dark, u"invLowStock"_s, ReportWidgets::warnOrange),
-                      AnalyticsCards::kpiCard(u"Out of Stock"_s, u"close"_s, QString::number(totals.outOfStockCount),
-                                              false, l.dark, u"invOutOfStock"_s, ReportWidgets::errorRed),
-                      AnalyticsCards::kpiCard(u"Total Valuation"_s, u"payments"_s,
-                                              formatCurrencyAmount(l.currencySymbol, totals.totalValuation), false,
-                                              l.dark, u"invValuation"_s, ReportWidgets::okGreen)};
-                  const int columns = l.compact ? 2 : 4;
-                  for (int i = 0; i < cards.size(); ++i)
-                      grid->addWidget(cards[i], i / columns, i % columns);
-                  m_inventory.layout->addLayout(grid);
+                  m_inventory.layout->addWidget(grid);
+                  grid->show();
                   m_inventory.layout->addSpacing(24);
 
                   auto *critical = new ReportCard(u"Critical Stock Items"_s, l.dark, m_inventory.host);

@@ -29,7 +29,6 @@ struct AnalyticsLoad
     QDateTime to;
     QString currencySymbol;
     bool dark = false;
-    bool compact = false;
 };
 
 // The five tabs of figures for the selected range. Every card loads under its own key (its
@@ -44,6 +43,8 @@ public:
 
     // Starts every card's load, the shown tab's cards first.
     void reload(std::shared_ptr<AppDatabase> db, const AnalyticsLoad &load);
+    // The figure cards in two columns (compact) or four, those shown and those to come.
+    void setCompact(bool compact);
 
     // One card's place on a tab; public for the loader.
     using Slot = AnalyticsCardSlot;
@@ -61,6 +62,8 @@ private:
     // A card's rows gathered a part a turn: the first part now, each later one in a turn of its
     // own ahead of other steps, while the card's load is still current.
     void inTurns(qsizetype count, std::function<void(qsizetype, qsizetype)> part, std::function<bool()> current);
+    // A slot's figure cards, made two a turn onto a grid of their own beside the waiting card.
+    QWidget *figuresInTurns(Slot &slot, const QString &name, int wideSpacing, std::function<QWidget *(qsizetype)> card);
     // A table whose rows were gathered in an earlier turn goes into its card, or away when the
     // card's load is no longer current.
     void takeTable(Slot &slot, class QTableView *table, ReportWidgets::TableRows &rows, bool current);
@@ -91,6 +94,7 @@ private:
     Slot m_summary, m_dailySales, m_bills, m_catTable, m_catPie, m_catLegend, m_hsn, m_inventory, m_payments,
         m_topItems;
     class QLabel *m_chartRangeLabel = nullptr;
+    bool m_compact = false;
     QQueue<std::function<void()>> m_steps;
     // Where the next step asked for ahead of the others goes.
     qsizetype m_stepsAhead = 0;

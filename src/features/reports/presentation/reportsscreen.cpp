@@ -83,6 +83,10 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
             router->push(path);
     }));
     root->addWidget(m_views, 1);
+    // Made before it has a place, the screen lays its figure cards out again for the window it
+    // shows in.
+    m_compact = ResponsiveLayout::isCompact(this);
+    m_tabs->setCompact(m_compact);
 
     connect(m_deps.themeMode.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
     connect(m_deps.currency.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
@@ -215,6 +219,34 @@ void ReportsScreen::buildHeader(QVBoxLayout *root)
     root->addWidget(header);
 }
 
+void ReportsScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (window() != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window();
+        m_window->installEventFilter(this);
+    }
+    followWindowWidth();
+}
+
+bool ReportsScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        followWindowWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportsScreen::followWindowWidth()
+{
+    const bool compact = ResponsiveLayout::isCompact(this);
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    m_tabs->setCompact(compact);
+}
+
 void ReportsScreen::updateHeader()
 {
     const bool compact = ResponsiveLayout::isCompact(this);
@@ -284,7 +316,6 @@ void ReportsScreen::reloadAnalytics()
     std::tie(load.from, load.to) = ReportDates::queryRange(m_dateRange);
     load.currencySymbol = m_deps.currency->state();
     load.dark = m_deps.themeMode->state();
-    load.compact = ResponsiveLayout::isCompact(this);
     m_tabs->reload(m_deps.database.read(), load);
 }
 

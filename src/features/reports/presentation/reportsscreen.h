@@ -49,11 +49,16 @@ signals:
     // A card (prefix + cache key) or the history ("history-" page "-" counter) showed its load.
     void cardLoaded(const QString &key);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildHeader(QVBoxLayout *root);
     void rebuild();
     void reloadAnalytics();
     void updateHeader();
+    void followWindowWidth();
     QCoro::Task<> loadHistory();
     QWidget *buildHistory();
 
@@ -62,6 +67,11 @@ private:
     int m_reloadCounter = 0;
     int m_historyPage = 0;
     HeaderView m_headerView = HeaderView::analytics;
+    // The layout the figure cards are in: compact (two to a row) in a window narrower than the
+    // compact width.
+    bool m_compact = false;
+    // The window whose width the figure cards follow (the screen's own width need not follow it).
+    QPointer<QWidget> m_window;
 
     QPushButton *m_dateButton = nullptr;
     QPushButton *m_historyButton = nullptr;
