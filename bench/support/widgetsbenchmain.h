@@ -3,9 +3,13 @@
 #include <QApplication>
 
 #include "benchutil.h"
+#include "core/widgets/apptheme.h"
+#include "host/hoststyle.h"
 
 // The main of a benchmark that builds widgets: a widget application, offscreen unless a platform
-// is chosen, on a thread scheduled as the application's UI thread is.
+// is chosen, on a thread scheduled as the application's UI thread is, with the look a user's run
+// has (the host's style under the application's light look and its style sheet), which every
+// widget is styled and painted through.
 #define ZEMBIRA_WIDGETS_BENCH_MAIN()                                                                                   \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
@@ -13,5 +17,7 @@
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                                            \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
         QApplication app(argc, argv);                                                                                  \
+        QApplication::setStyle(new HostStyle);                                                                         \
+        AppTheme::apply(false);                                                                                        \
         return runBenchmarks(argc, argv);                                                                              \
     }
