@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QChart>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -70,4 +73,38 @@ TEST(DailySalesChartTest, ALongCurveKeepsThePointsThatShapeIt)
         EXPECT_LT(worst, 128) << width;
         EXPECT_LT(changed, full.width() * full.height() / 5000) << width;
     }
+}
+
+// The chart is taken in a later step than the view is made (or as the view shows), at the size of
+// its place; the view's own empty chart goes when the real one comes, and a chart never taken goes
+// with its view.
+TEST(DailySalesChartTest, TheViewTakesItsChartLaterAndLeavesNoChartBehind)
+{
+    QList<QVariantMap> days;
+    for (int i = 0; i < 10; ++i)
+        days.append(QVariantMap{{QStringLiteral("date"), QStringLiteral("2026-03-%1").arg(i + 1, 2, 10, QChar(u'0'))},
+                                {QStringLiteral("totalRevenue"), 100.0 * (i + 1)}});
+    for (const bool byName : {true, false}) {
+        QWidget place;
+        place.resize(500, 300);
+        auto *view = new DailySalesLineChart(days, false, QStringLiteral("$"), &place);
+        QPointer<QChart> own = view->ownChart();
+        QPointer<QChart> empty = view->chart();
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(view->chart(), own.data()) << byName;
+        if (byName)
+            EXPECT_TRUE(QMetaObject::invokeMethod(view, "attachChart"));
+        else
+            place.show();
+        EXPECT_EQ(view->chart(), own.data()) << byName;
+        EXPECT_EQ(empty, nullptr) << byName;
+        EXPECT_EQ(view->size(), place.size()) << byName;
+    }
+    QPointer<QChart> never;
+    {
+        DailySalesLineChart view(days, false, QStringLiteral("$"));
+        never = view.ownChart();
+        ASSERT_NE(never, nullptr);
+    }
+    EXPECT_EQ(never, nullptr);
 }

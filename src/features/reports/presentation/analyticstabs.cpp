@@ -184,10 +184,9 @@ void AnalyticsTabs::runStep()
 void AnalyticsTabs::inTurns(qsizetype count, std::function<void(qsizetype, qsizetype)> part,
                             std::function<bool()> current)
 {
-    // About two milliseconds of rows a turn.
+    // About a millisecond of rows a turn, each part in a turn after the one that made the table.
     constexpr qsizetype perTurn = 40;
-    part(0, std::min(count, perTurn));
-    for (qsizetype from = perTurn; from < count; from += perTurn) {
+    for (qsizetype from = 0; from < count; from += perTurn) {
         const qsizetype to = std::min(count, from + perTurn);
         const bool next = true;
         showInTurn(
@@ -227,6 +226,19 @@ QWidget *AnalyticsTabs::figuresInTurns(Slot &slot, const QString &name, int wide
             next);
     }
     return grid;
+}
+
+void AnalyticsTabs::attachInTurn(QWidget *chart)
+{
+    if (chart->metaObject()->indexOfMethod("attachChart()") < 0)
+        return;
+    const bool next = true;
+    showInTurn(
+        [view = QPointer<QWidget>(chart)] {
+            if (view)
+                QMetaObject::invokeMethod(view, "attachChart");
+        },
+        next);
 }
 
 void AnalyticsTabs::setCompact(bool compact)
@@ -318,8 +330,8 @@ void AnalyticsTabs::startOverview()
     QCoro::Task<RevenueAndCount> totals = BillStorageQueries::revenueAndCount(db, l.from, l.to);
     start(m_dailySales, u"daily-sales-"_s, BillStorageQueries::dateWiseRevenue(db, l.from, l.to),
           [this, l](const QList<QVariantMap> &rows) -> std::function<void(bool)> {
-              // The chart is made in this turn, beside the waiting card, and takes its place in the
-              // next.
+              // The chart is made in this turn, beside the waiting card, takes its chart in the next
+              // and its place in the one after.
               const QList<QVariantMap> days = fillDailySalesForRange(rows, l.range.start, l.range.end);
               const bool any = std::any_of(days.begin(), days.end(), [](const QVariantMap &d) {
                   return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
@@ -328,6 +340,7 @@ void AnalyticsTabs::startOverview()
                   any ? ReportCharts::dailySalesLine(days, l.dark, l.currencySymbol, m_dailySales.host)
                       : ReportWidgets::centredText(u"No sales recorded for this date range"_s, m_dailySales.host);
               shown->hide();
+              attachInTurn(shown);
               return [this, shown](bool current) {
                   if (!current) {
                       shown->deleteLater();
@@ -415,33 +428,19 @@ void AnalyticsTabs::startCategories()
     waitIn(m_catPie);
     ReportWidgets::clearLayout(m_catLegend.layout);
     start(m_catTable, u"cat-table-"_s, BillStorageQueries::categoryWiseSales(db, l.from, l.to),
-          [this, l](const QList<QVariantMap> &rows) {
-              // Table.
-              if (rows.isEmpty()) {
-                  m_catTable.layout->addWidget(ReportWidgets::centredText(u"No data"_s, m_catTable.host));
-              } else {
-                  QTableView *t =
-                      ReportWidgets::table({u"Category"_s, u"Revenue"_s}, m_catTable.host, u"categoryTableView"_s);
-                  ReportWidgets::TableRows tableRows(t);
-                  for (const QVariantMap &r : rows)
-                      tableRows.append(
-                          {r.value(u"categoryName"_s).toString(),
-                           formatCurrencyAmount(l.currencySymbol, salesRevenueAsDouble(r.value(u"totalRevenue"_s)))},
-                          {0, 1});
-                  tableRows.show();
-                  m_catTable.layout->addWidget(t);
-              }
+          [this, l](const QList<QVariantMap> &rows) -> std::function<void(bool)> {
               // The ring and then the legend in turns of their own (a chart is costly to build), when
               // their keys are still this load's.
               showInTurn([this, l, rows] {
                   const QString key = u"cat-pie-"_s + l.cacheKey;
                   if (m_catPie.key != key)
                       return;
-                  // The ring is made in this turn, beside the waiting card, and takes its place in
-                  // the next: a chart is costly to build and to lay out.
+                  // The ring is made in this turn, beside the waiting card, takes its chart in the
+                  // next and its place in the one after: a chart is costly to build and to lay out.
                   QWidget *ring = rows.isEmpty() ? ReportWidgets::centredText(u"No data available"_s, m_catPie.host)
                                                  : ReportCharts::categoryRing(rows, l.dark, m_catPie.host);
                   ring->hide();
+                  attachInTurn(ring);
                   const bool next = true;
                   showInTurn(
                       [this, key, ring] {
@@ -461,6 +460,29 @@ void AnalyticsTabs::startCategories()
               legend->key = u"cat-legend-"_s + l.cacheKey;
               legend->rows = rows;
               showInTurn([this, legend] { buildLegend(legend); });
+              // The table is made in this turn, its rows in the next ones, ahead of the ring and the
+              // legend.
+              if (rows.isEmpty())
+                  return [this](bool current) {
+                      if (current)
+                          m_catTable.layout->addWidget(ReportWidgets::centredText(u"No data"_s, m_catTable.host));
+                  };
+              QTableView *t =
+                  ReportWidgets::table({u"Category"_s, u"Revenue"_s}, m_catTable.host, u"categoryTableView"_s);
+              t->hide();
+              auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
+              const QString key = m_catTable.key;
+              inTurns(
+                  rows.size(),
+                  [rows, tableRows, l](qsizetype from, qsizetype to) {
+                      for (qsizetype i = from; i < to; ++i)
+                          tableRows->append({rows[i].value(u"categoryName"_s).toString(),
+                                             formatCurrencyAmount(l.currencySymbol, salesRevenueAsDouble(rows[i].value(
+                                                                                        u"totalRevenue"_s)))},
+                                            {0, 1});
+                  },
+                  [this, key] { return m_catTable.key == key; });
+              return [this, t, tableRows](bool current) { takeTable(m_catTable, t, *tableRows, current); };
           });
 }
 
@@ -533,18 +555,25 @@ void AnalyticsTabs::startInventory()
     const AnalyticsLoad l = m_load;
     start(m_inventory, u"inventory-"_s, AnalyticsCards::inventoryStats(*m_db),
           [this, l](const AnalyticsCards::InventorySummary &s) -> std::function<void(bool)> {
-              // The critical items' rows first, beside the waiting card; the figures and the card
-              // that takes the rows in the next turn.
+              // The critical-stock card with its table is made in this turn, beside the waiting card
+              // (a table made elsewhere and moved into the card would be styled again), the rows and
+              // the figure cards in the next turns, and the card takes them all in the last.
               QList<Item> low;
               for (const Item &i : s.items)
                   if (isCriticalStock(i))
                       low.append(i);
+              auto *critical = new ReportCard(u"Critical Stock Items"_s, l.dark, m_inventory.host);
+              critical->setObjectName(u"criticalStockCard"_s);
+              critical->hide();
               QTableView *t = nullptr;
               std::shared_ptr<ReportWidgets::TableRows> tableRows;
-              if (!low.isEmpty()) {
-                  t = ReportWidgets::table({u"Item Name"_s, u"Current Stock"_s, u"Price"_s, u"Status"_s},
-                                           m_inventory.host, u"criticalStockTable"_s);
-                  t->hide();
+              if (low.isEmpty()) {
+                  critical->body()->addWidget(
+                      ReportWidgets::centredText(u"All items are sufficiently stocked!"_s, critical));
+              } else {
+                  t = ReportWidgets::table({u"Item Name"_s, u"Current Stock"_s, u"Price"_s, u"Status"_s}, critical,
+                                           u"criticalStockTable"_s);
+                  critical->body()->addWidget(t);
                   tableRows = std::make_shared<ReportWidgets::TableRows>(t);
                   const QString key = m_inventory.key;
                   inTurns(
@@ -577,30 +606,19 @@ void AnalyticsTabs::startInventory()
               QWidget *grid = figuresInTurns(m_inventory, u"inventoryFigures"_s, 16, [figures, l](qsizetype i) {
                   return AnalyticsCards::kpiCard(figures[i], l.dark);
               });
-              return [this, l, grid, t, tableRows](bool current) {
+              return [this, grid, critical, tableRows](bool current) {
                   if (!current) {
                       grid->deleteLater();
-                      if (t)
-                          t->deleteLater();
+                      critical->deleteLater();
                       return;
                   }
                   m_inventory.layout->addWidget(grid);
                   grid->show();
                   m_inventory.layout->addSpacing(24);
-
-                  auto *critical = new ReportCard(u"Critical Stock Items"_s, l.dark, m_inventory.host);
-                  critical->setObjectName(u"criticalStockCard"_s);
-                  if (!t) {
-                      critical->body()->addWidget(
-                          ReportWidgets::centredText(u"All items are sufficiently stocked!"_s, critical));
-                  } else {
-                      // Sized where it stands, in the card's style.
-                      t->setParent(critical);
+                  if (tableRows)
                       tableRows->show();
-                      critical->body()->addWidget(t);
-                      t->show();
-                  }
                   m_inventory.layout->addWidget(critical);
+                  critical->show();
               };
           });
 }

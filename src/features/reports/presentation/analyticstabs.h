@@ -62,6 +62,9 @@ private:
     // A card's rows gathered a part a turn: the first part now, each later one in a turn of its
     // own ahead of other steps, while the card's load is still current.
     void inTurns(qsizetype count, std::function<void(qsizetype, qsizetype)> part, std::function<bool()> current);
+    // A chart made in this turn takes its chart in a turn of its own, ahead of other steps (a
+    // widget that is no chart view is left as it is).
+    void attachInTurn(QWidget *chart);
     // A slot's figure cards, made two a turn onto a grid of their own beside the waiting card.
     QWidget *figuresInTurns(Slot &slot, const QString &name, int wideSpacing, std::function<QWidget *(qsizetype)> card);
     // A table whose rows were gathered in an earlier turn goes into its card, or away when the

@@ -8,6 +8,7 @@
 #include "core/widgets/apptheme.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/charts/dailysaleslinechart.h"
+#include "features/reports/presentation/charts/deferredchartview.h"
 #include "features/reports/presentation/reportwidgets.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -50,7 +51,8 @@ QWidget *zembiraChartsCategoryRing(const QList<QVariantMap> &rows, bool dark, QW
         chart->setAnimationOptions(QChart::SeriesAnimations);
         chart->setAnimationDuration(150);
     }
-    auto *view = new QChartView(chart, parent);
+    auto *view = new DeferredChartView(parent);
+    view->setPendingChart(chart);
     view->setObjectName(u"categoryPieChart"_s);
     // A chart holds a few items that move as a whole: keeping a spatial index of them up to date
     // costs more on each change than looking through them all.

@@ -100,9 +100,9 @@ void DailySalesLineChart::resizeEvent(QResizeEvent *event)
     if ((pixels.width() > m_pixels.width() || pixels.height() > m_pixels.height()) && m_curve.size() > 2) {
         // A chart already drawn takes its finer points at once: the line does not draw itself again.
         const bool drawn = !m_pixels.isEmpty();
-        const QChart::AnimationOptions animations = chart()->animationOptions();
+        const QChart::AnimationOptions animations = ownChart()->animationOptions();
         if (drawn)
-            chart()->setAnimationOptions(QChart::NoAnimation);
+            ownChart()->setAnimationOptions(QChart::NoAnimation);
         m_pixels = m_pixels.expandedTo(pixels);
         const double span = std::max(m_curve.last().x() - m_curve.first().x(), 1.0);
         const QList<QPointF> shown =
@@ -110,14 +110,14 @@ void DailySalesLineChart::resizeEvent(QResizeEvent *event)
         m_line->replace(shown);
         m_areaUpper->replace(shown);
         if (drawn)
-            chart()->setAnimationOptions(animations);
+            ownChart()->setAnimationOptions(animations);
     }
-    QChartView::resizeEvent(event);
+    DeferredChartView::resizeEvent(event);
 }
 
 DailySalesLineChart::DailySalesLineChart(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol,
                                          QWidget *parent)
-    : QChartView(parent)
+    : DeferredChartView(parent)
 {
     setObjectName(QStringLiteral("dailySalesLineChart"));
     setAccessibleName(QStringLiteral("Daily sales chart"));
@@ -217,11 +217,8 @@ DailySalesLineChart::DailySalesLineChart(const QList<QVariantMap> &series, bool 
         s->attachAxis(xAxis);
         s->attachAxis(yAxis);
     }
-    // The chart lays itself out for the view's size as it is set: at the size of the place it is
-    // made for, it need not lay out again when it takes that place.
-    if (parent)
-        resize(parent->size());
-    setChart(chart);
+    // Taken in attachChart(), in a step of its own or as the view shows.
+    setPendingChart(chart);
     // A chart holds a few items that move as a whole: keeping a spatial index of them up to date
     // costs more on each change than looking through them all.
     scene()->setItemIndexMethod(QGraphicsScene::NoIndex);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QChartView>
+#include "features/reports/presentation/charts/deferredchartview.h"
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
@@ -11,7 +11,7 @@
 // Revenue per day as one curved line with a soft area under it: value labels on the left at each
 // quarter of the top (symbol + compact amount), day labels ("d/M") along the bottom at a step
 // that keeps them readable, horizontal grid lines only. Shown only when a day has sales.
-class DailySalesLineChart : public QChartView
+class DailySalesLineChart : public DeferredChartView
 {
     Q_OBJECT
 public:

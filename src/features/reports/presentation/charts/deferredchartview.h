@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QChartView>
+
+// A chart view that takes its chart in a later step than the one that made it: setting a chart
+// lays it out and makes its items, which costs about as much as making the chart. Its owner calls
+// attachChart() when it likes (the reports' cards do it in a turn of their own, by name, as they
+// know the view only as a widget); a view shown before that takes its chart as it shows.
+class DeferredChartView : public QChartView
+{
+    Q_OBJECT
+public:
+    explicit DeferredChartView(QWidget *parent = nullptr);
+    ~DeferredChartView() override;
+
+    // The chart this view shows, taken or still waiting.
+    QChart *ownChart() const { return m_chart; }
+    // The chart the view is to show; it owns it from now on.
+    void setPendingChart(QChart *chart);
+    // Gives the view its chart, at the size of the place the view is made for.
+    Q_INVOKABLE void attachChart();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QChart *m_chart = nullptr;
+    bool m_attached = false;
+};
