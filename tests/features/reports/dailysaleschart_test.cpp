@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QEasingCurve>
+#include <QTest>
 #include <QChart>
 #include <QWidget>
 
@@ -77,7 +79,7 @@ TEST(DailySalesChartTest, ALongCurveKeepsThePointsThatShapeIt)
 
 // The chart is taken in a later step than the view is made (or as the view shows), at the size of
 // its place; the view's own empty chart goes when the real one comes, and a chart never taken goes
-// with its view.
+// with its view. The chart stands at once when first drawn; its changes animate from then on.
 TEST(DailySalesChartTest, TheViewTakesItsChartLaterAndLeavesNoChartBehind)
 {
     QList<QVariantMap> days;
@@ -99,6 +101,11 @@ TEST(DailySalesChartTest, TheViewTakesItsChartLaterAndLeavesNoChartBehind)
         EXPECT_EQ(view->chart(), own.data()) << byName;
         EXPECT_EQ(empty, nullptr) << byName;
         EXPECT_EQ(view->size(), place.size()) << byName;
+        EXPECT_EQ(own->animationOptions(), QChart::NoAnimation) << byName;
+        place.show();
+        QTRY_COMPARE(own->animationOptions(), QChart::SeriesAnimations);
+        EXPECT_EQ(own->animationDuration(), 150);
+        EXPECT_EQ(own->animationEasingCurve().type(), QEasingCurve::Linear);
     }
     QPointer<QChart> never;
     {

@@ -297,9 +297,9 @@ TEST(ReportsScreenTest, CardsBuiltInPartsShowEveryRow)
     }
 }
 
-// The category ring grows in only when its tab is in view; on a tab out of view it is drawn whole
-// at once, with every category's slice.
-TEST(ReportsScreenTest, TheCategoryRingGrowsInOnlyInView)
+// The category ring animates its changes only when its tab is in view; on a tab out of view it is
+// drawn whole at once, with every category's slice.
+TEST(ReportsScreenTest, TheCategoryRingAnimatesOnlyInView)
 {
     ScreenShop shop;
     for (int i = 0; i < 3; ++i) {

@@ -41,11 +41,13 @@ QWidget *zembiraChartsCategoryRing(const QList<QVariantMap> &rows, bool dark, QW
         bold.setBold(true);
         slice->setLabelFont(bold);
     }
+    // The legend is hidden before the series comes: hiding it afterwards lays out again the marker
+    // it has made for every slice.
     auto *chart = new QChart;
-    chart->addSeries(series);
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
-    // The ring grows in only where it is seen: on a tab out of view every frame of the growth would
+    chart->addSeries(series);
+    // The ring animates its changes only where it is seen: on a tab out of view every frame would
     // lay out each slice's label again for nobody, beside the cards the user is waiting for.
     if (parent && parent->isVisible()) {
         chart->setAnimationOptions(QChart::SeriesAnimations);
