@@ -2,9 +2,12 @@
 
 #include <QChart>
 #include <QEvent>
+#include <QGraphicsLayout>
 
 DeferredChartView::DeferredChartView(QWidget *parent) : QChartView(parent)
 {
+    // The view's own empty chart is never shown: it need not lay itself out.
+    chart()->installEventFilter(this);
 }
 
 DeferredChartView::~DeferredChartView()
@@ -17,6 +20,8 @@ DeferredChartView::~DeferredChartView()
 void DeferredChartView::setPendingChart(QChart *chart)
 {
     m_chart = chart;
+    // Laid out once, when taken at its size, not first at a size it never shows in.
+    m_chart->installEventFilter(this);
 }
 
 void DeferredChartView::attachChart()
@@ -33,13 +38,19 @@ void DeferredChartView::attachChart()
     viewport()->installEventFilter(this);
     // The view starts with an empty chart of its own, which leaves the scene and is then nobody's.
     QChart *empty = chart();
+    m_chart->removeEventFilter(this);
     setChart(m_chart);
     if (empty != m_chart)
         delete empty;
+    // The layout requests held back meanwhile are answered now.
+    if (QGraphicsLayout *layout = m_chart->layout())
+        layout->activate();
 }
 
 bool DeferredChartView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::LayoutRequest && watched != viewport() && !m_attached)
+        return true;
     if (watched == viewport() && event->type() == QEvent::Paint) {
         viewport()->removeEventFilter(this);
         // Drawn: from the next turn on, changes animate as the chart asks.
