@@ -7,6 +7,7 @@
 #include <QEasingCurve>
 #include <QTest>
 #include <QChart>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -79,7 +80,8 @@ TEST(DailySalesChartTest, ALongCurveKeepsThePointsThatShapeIt)
 
 // The chart is taken in a later step than the view is made (or as the view shows), at the size of
 // its place; the view's own empty chart goes when the real one comes, and a chart never taken goes
-// with its view. The chart stands at once when first drawn; its changes animate from then on.
+// with its view; the chart is laid out once taken. The chart stands at once when first drawn; its changes animate from
+// then on.
 TEST(DailySalesChartTest, TheViewTakesItsChartLaterAndLeavesNoChartBehind)
 {
     QList<QVariantMap> days;
@@ -94,6 +96,9 @@ TEST(DailySalesChartTest, TheViewTakesItsChartLaterAndLeavesNoChartBehind)
         QPointer<QChart> empty = view->chart();
         ASSERT_NE(own, nullptr);
         EXPECT_NE(view->chart(), own.data()) << byName;
+        // Not laid out meanwhile at a size it never shows in.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(own->plotArea().isEmpty()) << byName;
         if (byName)
             EXPECT_TRUE(QMetaObject::invokeMethod(view, "attachChart"));
         else
@@ -101,6 +106,7 @@ TEST(DailySalesChartTest, TheViewTakesItsChartLaterAndLeavesNoChartBehind)
         EXPECT_EQ(view->chart(), own.data()) << byName;
         EXPECT_EQ(empty, nullptr) << byName;
         EXPECT_EQ(view->size(), place.size()) << byName;
+        EXPECT_FALSE(own->plotArea().isEmpty()) << byName;
         EXPECT_EQ(own->animationOptions(), QChart::NoAnimation) << byName;
         place.show();
         QTRY_COMPARE(own->animationOptions(), QChart::SeriesAnimations);
