@@ -23,6 +23,7 @@
 #include "app/screendeps.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
+#include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
 #include "features/dashboard/domain/dashboardstats.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
@@ -32,6 +33,7 @@
 #include "features/reports/presentation/reportexportmenu.h"
 #include "features/reports/presentation/reportsscreen.h"
 #include "features/reports/presentation/reportwidgets.h"
+#include "appliedlook.h"
 #include "fakeshare.h"
 #include "reportstestutil.h"
 #include "testshop.h"
@@ -236,6 +238,24 @@ TEST(ReportsScreenTest, FigureCardsFollowTheWindowsWidth)
         processEvents();
         EXPECT_EQ(columns("invTotalItems", "invValuation"), step.columns) << step.width;
         tabs->setCurrentIndex(0);
+    }
+}
+
+// A card keeps its surface and border when its screen names it, in the look in force: light cards
+// in the light look, dark ones in the dark look.
+TEST(ReportsScreenTest, ANamedCardShowsTheSurfaceOfTheLook)
+{
+    for (const bool dark : {false, true}) {
+        AppliedLook look(dark);
+        ReportCard card(u"Daily Sales Trend"_s);
+        card.setObjectName(u"dailySalesCard"_s);
+        card.resize(240, 120);
+        const QImage image = card.grab().toImage();
+        const AppColors colors = AppTheme::colors(dark);
+        EXPECT_EQ(image.pixelColor(120, 100).rgb(), colors.surface.rgb()) << dark;
+        QColor border = colors.cardBorder;
+        border.setAlpha(255);
+        EXPECT_EQ(image.pixelColor(120, 0).rgb(), border.rgb()) << dark;
     }
 }
 

@@ -91,7 +91,7 @@ QWidget *todayFigures(QWidget *content, const DashboardStats &s, const QString &
 QWidget *weekChart(QWidget *content, const DashboardStats &s, bool dark, const QString &symbol)
 {
     const AppColors colors = AppTheme::colors(dark);
-    auto *chartCard = new ReportCard(u"Daily Sales Trend"_s, dark, content);
+    auto *chartCard = new ReportCard(u"Daily Sales Trend"_s, content);
     chartCard->setObjectName(u"dashboardChartCard"_s);
     chartCard->setFixedHeight(320);
     auto *last7 = new QLabel(u"Last 7 days"_s, chartCard);
@@ -328,7 +328,7 @@ QGridLayout *DashboardScreen::buildQuickActions(QWidget *content, bool wide)
 QWidget *DashboardScreen::buildRecentBills(QWidget *content, const DashboardStats &s, bool dark, const QString &symbol)
 {
     const AppColors colors = AppTheme::colors(dark);
-    auto *billsCard = new ReportCard(u"Recent Bills"_s, dark, content);
+    auto *billsCard = new ReportCard(u"Recent Bills"_s, content);
     billsCard->setObjectName(u"dashboardRecentBills"_s);
     billsCard->setFixedHeight(320);
     if (s.recentBills.isEmpty()) {

@@ -77,7 +77,7 @@ AnalyticsCardSlot makeSlot(QWidget *parent, const QString &objectName)
 ReportCard *slotCard(QWidget *page, const QString &title, const QString &cardName, AnalyticsCardSlot &slot,
                      const QString &slotName)
 {
-    auto *card = new ReportCard(title, false, page);
+    auto *card = new ReportCard(title, page);
     card->setObjectName(cardName);
     slot = makeSlot(card, slotName);
     card->body()->addWidget(slot.host);

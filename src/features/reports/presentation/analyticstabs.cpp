@@ -100,7 +100,7 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
     QWidget *page = overview->parentWidget();
     m_summary = AnalyticsCards::makeSlot(page, u"summaryCard"_s);
     overview->addWidget(m_summary.host);
-    auto *chartCard = new ReportCard(u"Daily Sales Trend"_s, false, page);
+    auto *chartCard = new ReportCard(u"Daily Sales Trend"_s, page);
     chartCard->setObjectName(u"dailySalesCard"_s);
     chartCard->setFixedHeight(400);
     m_chartRangeLabel = new QLabel(chartCard);
@@ -117,7 +117,7 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
     page = categories->parentWidget();
     auto *pair = new QHBoxLayout;
     pair->setSpacing(24);
-    auto *pieCard = new ReportCard(u"Sales by Category"_s, false, page);
+    auto *pieCard = new ReportCard(u"Sales by Category"_s, page);
     pieCard->setObjectName(u"categoryChartCard"_s);
     pieCard->setFixedHeight(400);
     m_catPie = AnalyticsCards::makeSlot(pieCard, u"categoryPie"_s);
@@ -562,7 +562,7 @@ void AnalyticsTabs::startInventory()
               for (const Item &i : s.items)
                   if (isCriticalStock(i))
                       low.append(i);
-              auto *critical = new ReportCard(u"Critical Stock Items"_s, l.dark, m_inventory.host);
+              auto *critical = new ReportCard(u"Critical Stock Items"_s, m_inventory.host);
               critical->setObjectName(u"criticalStockCard"_s);
               critical->hide();
               QTableView *t = nullptr;

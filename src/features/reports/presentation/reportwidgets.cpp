@@ -3,17 +3,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "core/widgets/apptheme.h"
 #include "core/widgets/progressspinner.h"
 
-ReportCard::ReportCard(const QString &title, bool dark, QWidget *parent) : QFrame(parent)
+ReportCard::ReportCard(const QString &title, QWidget *parent) : QFrame(parent)
 {
-    const AppColors c = AppTheme::colors(dark);
     setObjectName(QStringLiteral("reportCard"));
-    setStyleSheet(QStringLiteral("QFrame#reportCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                      .arg(c.surface.name(), c.cardBorder.name()));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 14, 16, 14);
     outer->setSpacing(10);
@@ -26,6 +24,20 @@ ReportCard::ReportCard(const QString &title, bool dark, QWidget *parent) : QFram
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(m_body, 1);
+}
+
+void ReportCard::paintEvent(QPaintEvent *)
+{
+    // Drawn here, not by a style sheet: a sheet's selector by object name stops matching when a
+    // screen names its card, and the colours are those of the look in force as it paints.
+    const AppColors c = AppTheme::colors(AppTheme::appliedDark());
+    QColor border = c.cardBorder;
+    border.setAlpha(255);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(border, 1));
+    p.setBrush(c.surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 namespace ReportWidgets {

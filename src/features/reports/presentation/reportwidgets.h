@@ -11,16 +11,20 @@
 class QLabel;
 class QVBoxLayout;
 
-// The rounded card every report and dashboard section sits in: a title line and a body.
+// The rounded card every report and dashboard section sits in: a title line and a body, on the
+// look's surface with its card border.
 class ReportCard : public QFrame
 {
     Q_OBJECT
 public:
-    ReportCard(const QString &title, bool dark, QWidget *parent = nullptr);
+    explicit ReportCard(const QString &title, QWidget *parent = nullptr);
     QVBoxLayout *body() const { return m_body; }
     QLabel *titleLabel() const { return m_title; }
     // The title line's layout, for an item at its right end.
     class QHBoxLayout *titleRow() const { return m_titleRow; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QLabel *m_title;

@@ -26,7 +26,7 @@ QWidget *buildRetailView(QWidget *parent, std::function<void(const QString &path
     col->addWidget(title);
     col->addWidget(new QLabel(u"Returns, purchasing, and supplier orders."_s, content));
     col->addSpacing(16);
-    auto *card = new ReportCard(QString(), false, content);
+    auto *card = new ReportCard(QString(), content);
     card->titleLabel()->hide();
     auto *hint = new QLabel(
         u"Use these tools for day-to-day store operations. GST CSV and Z-report are under Export in the header above."_s,
