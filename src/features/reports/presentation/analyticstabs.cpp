@@ -199,26 +199,26 @@ void AnalyticsTabs::inTurns(qsizetype count, std::function<void(qsizetype, qsize
 }
 
 QWidget *AnalyticsTabs::figuresInTurns(Slot &slot, const QString &name, int wideSpacing,
-                                       std::function<QWidget *(qsizetype)> card)
+                                       const QList<AnalyticsCards::Figure> &figures, bool dark)
 {
     QWidget *grid = AnalyticsCards::figureGrid(m_compact, wideSpacing, slot.host);
     grid->setObjectName(name);
     grid->hide();
     // Each card is made and styled in a turn after this one, two a turn (a card with its icon and
     // style is a large part of a turn), ahead of other steps.
-    static constexpr qsizetype count = 4;
-    static constexpr qsizetype perTurn = 2;
+    constexpr qsizetype perTurn = 2;
     Slot *s = &slot;
     const QString key = slot.key;
     const QPointer<QWidget> target = grid;
-    for (qsizetype from = 0; from < count; from += perTurn) {
+    for (qsizetype from = 0; from < figures.size(); from += perTurn) {
+        const QList<AnalyticsCards::Figure> part = figures.mid(from, perTurn);
         const bool next = true;
         showInTurn(
-            [s, key, target, card, from] {
+            [s, key, target, part, dark] {
                 if (!target || s->key != key)
                     return;
-                for (qsizetype i = from; i < std::min(count, from + perTurn); ++i) {
-                    QWidget *figure = card(i);
+                for (const AnalyticsCards::Figure &f : part) {
+                    QWidget *figure = AnalyticsCards::kpiCard(f, dark);
                     AnalyticsCards::addFigure(target, figure);
                     figure->ensurePolished();
                 }
@@ -403,9 +403,7 @@ void AnalyticsTabs::startOverview()
                    false,
                    {}},
                   {u"Top Selling Item"_s, u"star"_s, s.topItem, u"kpiTopItem"_s, true, {}}};
-              QWidget *grid = figuresInTurns(m_summary, u"summaryFigures"_s, 24, [figures, l](qsizetype i) {
-                  return AnalyticsCards::kpiCard(figures[i], l.dark);
-              });
+              QWidget *grid = figuresInTurns(m_summary, u"summaryFigures"_s, 24, figures, l.dark);
               return [this, grid](bool current) {
                   if (!current) {
                       grid->deleteLater();
@@ -603,9 +601,7 @@ void AnalyticsTabs::startInventory()
                    ReportWidgets::errorRed},
                   {u"Total Valuation"_s, u"payments"_s, formatCurrencyAmount(l.currencySymbol, totals.totalValuation),
                    u"invValuation"_s, false, ReportWidgets::okGreen}};
-              QWidget *grid = figuresInTurns(m_inventory, u"inventoryFigures"_s, 16, [figures, l](qsizetype i) {
-                  return AnalyticsCards::kpiCard(figures[i], l.dark);
-              });
+              QWidget *grid = figuresInTurns(m_inventory, u"inventoryFigures"_s, 16, figures, l.dark);
               return [this, grid, critical, tableRows](bool current) {
                   if (!current) {
                       grid->deleteLater();

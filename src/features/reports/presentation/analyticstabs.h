@@ -66,7 +66,8 @@ private:
     // widget that is no chart view is left as it is).
     void attachInTurn(QWidget *chart);
     // A slot's figure cards, made two a turn onto a grid of their own beside the waiting card.
-    QWidget *figuresInTurns(Slot &slot, const QString &name, int wideSpacing, std::function<QWidget *(qsizetype)> card);
+    QWidget *figuresInTurns(Slot &slot, const QString &name, int wideSpacing,
+                            const QList<AnalyticsCards::Figure> &figures, bool dark);
     // A table whose rows were gathered in an earlier turn goes into its card, or away when the
     // card's load is no longer current.
     void takeTable(Slot &slot, class QTableView *table, ReportWidgets::TableRows &rows, bool current);
