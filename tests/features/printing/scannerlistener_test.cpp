@@ -130,6 +130,39 @@ TEST(ScannerListener, BurstsEndedByEnterWithinTheGap)
     }
 }
 
+TEST(ScannerListener, AScansClosingEnterIsKeptOnlyFromAViewThatAskedForIt)
+{
+    // Records the keys it is given.
+    struct KeyLog : QWidget
+    {
+        QList<int> keys;
+        using QWidget::QWidget;
+        void keyPressEvent(QKeyEvent *event) override { keys << event->key(); }
+    };
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        ScannerWorld w;
+        auto *view = new KeyLog(&w.window);
+        view->setFocusPolicy(Qt::StrongFocus);
+        w.window.layout()->addWidget(view);
+        view->show();
+        if (asked)
+            ScannerListener::keepScanEndsFrom(view);
+        view->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        w.type(QStringLiteral("A1"), 5);
+        w.key(Qt::Key_Return, 5);   // ends the scan "A1"
+        w.key(Qt::Key_Return, 500); // the cashier's own
+        w.key(Qt::Key_Down, 500);
+        EXPECT_EQ(w.scans, QStringList{"A1"});
+        QList<int> expected{Qt::Key_A, Qt::Key_1};
+        if (!asked)
+            expected << Qt::Key_Return;
+        expected << Qt::Key_Return << Qt::Key_Down;
+        EXPECT_EQ(view->keys, expected);
+    }
+}
+
 TEST(ScannerListener, RepeatsAndReleasesAreIgnored)
 {
     ScannerWorld w;

@@ -22,12 +22,24 @@
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/cataloguesearch.h"
 #include "features/inventory/domain/stockutils.h"
+#include "features/printing/presentation/scannerlistener.h"
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+// The cards have no type-ahead: a wedge scanner types into the focused grid too, and its letters
+// must not move the current card.
+class CardListView : public QListView
+{
+public:
+    using QListView::QListView;
+    void keyboardSearch(const QString &) override {}
+};
+} // namespace
+
 ItemGrid::ItemGrid(const RegisterDeps &deps, QWidget *parent)
     : QWidget(parent), m_deps(deps), m_search(new QLineEdit(this)), m_tabs(new QTabBar(this)),
-      m_panes(new QStackedWidget(this)), m_view(new QListView(m_panes)),
+      m_panes(new QStackedWidget(this)), m_view(new CardListView(m_panes)),
       m_empty(new QLabel(u"No items found"_s, m_panes)), m_message(new QLabel(m_panes)),
       m_model(new ItemGridModel(this)), m_pictures(new ItemCardPictures(QSize(160, 130), this))
 {
@@ -67,6 +79,9 @@ ItemGrid::ItemGrid(const RegisterDeps &deps, QWidget *parent)
     m_view->setItemDelegate(m_delegate);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
+    // A tapped card keeps the keyboard, where a wedge scanner types too: the Enter that ends a
+    // scan must not add the current card as well.
+    ScannerListener::keepScanEndsFrom(m_view);
     m_empty->setObjectName(u"itemGridEmpty"_s);
     m_empty->setAlignment(Qt::AlignCenter);
     m_message->setObjectName(u"itemGridMessage"_s);

@@ -24,7 +24,8 @@ class QTabBar;
 template <class R> class QueryWatcher;
 
 // The register's touch catalogue: a search field, category tabs and a grid of item cards. A card
-// clicked, or the current card with Enter, adds its item to the open bill.
+// clicked, or the current card with Enter, adds its item to the open bill; the Enter that ends a
+// wedge scanner's code does not, and letters do not move the current card.
 class ItemGrid : public QWidget
 {
     Q_OBJECT

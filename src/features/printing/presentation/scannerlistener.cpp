@@ -12,6 +12,8 @@
 
 
 namespace {
+constexpr char keepsScanEnds[] = "scannerKeepsScanEnds";
+
 qint64 steadyMs()
 {
     static QElapsedTimer timer = [] {
@@ -50,8 +52,13 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
     // Every keyboard event reaches its window first and only once; the widgets it is then passed
     // on to would show the same key again.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWindowType())
-        handleKey(*static_cast<QKeyEvent *>(event));
+        return handleKey(*static_cast<QKeyEvent *>(event));
     return false;
+}
+
+void ScannerListener::keepScanEndsFrom(QWidget *view)
+{
+    view->setProperty(keepsScanEnds, true);
 }
 
 bool ScannerListener::isTypingIntoField()
@@ -72,14 +79,14 @@ bool ScannerListener::isTypingIntoField()
     return false;
 }
 
-void ScannerListener::handleKey(const QKeyEvent &event)
+bool ScannerListener::handleKey(const QKeyEvent &event)
 {
     if (isTypingIntoField())
-        return;
+        return false;
     if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
-        return;
+        return false;
     if (event.type() != QEvent::KeyPress || event.isAutoRepeat())
-        return;
+        return false;
 
     const qint64 now = m_clock();
     if (now - m_lastKeyDown > maxGapMs)
@@ -87,14 +94,18 @@ void ScannerListener::handleKey(const QKeyEvent &event)
     m_lastKeyDown = now;
 
     if (event.key() == Qt::Key_Return) {
-        if (!m_buffer.isEmpty()) {
-            const QString code = m_buffer;
-            m_buffer.clear();
-            m_onScan(code);
-        }
-        return;
+        if (m_buffer.isEmpty())
+            return false;
+        const QString code = m_buffer;
+        m_buffer.clear();
+        // Read before the scan is handled, which may move the focus.
+        const QWidget *focus = QApplication::focusWidget();
+        const bool keep = focus && focus->property(keepsScanEnds).toBool();
+        m_onScan(code);
+        return keep;
     }
     m_buffer += printable(event.text());
+    return false;
 }
 
 const Provider<ScannerListenerHook>

@@ -12,8 +12,10 @@ class QWidget;
 
 // Turns a keyboard-wedge scanner's bursts into codes: keys that follow each other within 100 ms
 // and end with the main Enter key make one call of onScan. It watches every key the application
-// receives and never consumes one; keys aimed at an editable text field, shortcuts (Control, Meta
-// or Alt held), auto-repeats and releases are left alone. It lives as long as its scope widget.
+// receives and consumes none, but for a code's closing Enter aimed at a view that acts on Enter and
+// asked to be spared it (keepScanEndsFrom); keys aimed at an editable text field, shortcuts
+// (Control, Meta or Alt held), auto-repeats and releases are left alone. It lives as long as its
+// scope widget.
 class ScannerListener : public QObject
 {
     Q_OBJECT
@@ -27,11 +29,18 @@ public:
 
     static constexpr qint64 maxGapMs = 100;
 
+    // For a view that acts on Enter while it has the focus (adds its current row to the bill, say)
+    // and takes the keyboard where a scanner types: the Enter that closes a scanned code does not
+    // reach it, so the scan adds only what was scanned. Every other key, and an Enter the cashier
+    // presses, still does.
+    static void keepScanEndsFrom(QWidget *view);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void handleKey(const QKeyEvent &event);
+    // Answers whether the key is kept from its receiver.
+    bool handleKey(const QKeyEvent &event);
     static bool isTypingIntoField();
 
     OnScan m_onScan;

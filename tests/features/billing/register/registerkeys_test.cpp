@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QListView>
+#include <QMap>
+#include <QTableView>
+#include <QWindow>
+
+#include <map>
+#include <string>
+
 #include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/cartlines.h"
 #include "features/billing/presentation/checkoutscreen.h"
+#include "features/billing/presentation/itemgrid.h"
 #include "features/billing/presentation/quickentryview.h"
 #include "features/billing/presentation/scannerview.h"
+#include "features/printing/presentation/scannerlistener.h"
 #include "screenworld.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,6 +27,80 @@ CheckoutScreen *checkoutPage(ScreenWorld &w)
         if (page->isVisible())
             return page;
     return nullptr;
+}
+
+// The register over the sample catalogue and a bhujia whose code holds letters, with a wedge scanner
+// on a clock the test moves: a scan's keys come a millisecond apart, the cashier's a second apart.
+struct ScanningShop : ScreenWorld
+{
+    explicit ScanningShop(const QString &layout, std::shared_ptr<qint64> clock = std::make_shared<qint64>(0))
+        : ScreenWorld({{u"billing_mode"_s, layout}}, true, 1200,
+                      [ms = clock](TestShop &shop) {
+                          auto hook = std::make_shared<ScannerListenerHook>();
+                          hook->install = [ms](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
+                              return new ScannerListener(scope, std::move(onScan), [ms] { return *ms; });
+                          };
+                          shop.container().overrideWith(scannerListenerHookProvider, hook);
+                          shop.addItem(u"Bhujia"_s, 20,
+                                       {.category = shop.addCategory(u"Namkeen"_s), .code = u"BHU200"_s});
+                      }),
+          ms(std::move(clock))
+    {
+    }
+
+    // Through the window, as the keyboard delivers them.
+    void scan(const QString &code)
+    {
+        advanceMs(1000);
+        *ms += 1000;
+        for (const QChar c : code) {
+            *ms += 1;
+            QTest::keyClick(window->windowHandle(), c.toLatin1());
+        }
+        *ms += 1;
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        processEvents();
+    }
+    void cashier(Qt::Key key)
+    {
+        advanceMs(1000);
+        *ms += 1000;
+        QTest::keyClick(window->windowHandle(), key);
+        processEvents();
+    }
+    void cashier(char key)
+    {
+        advanceMs(1000);
+        *ms += 1000;
+        QTest::keyClick(window->windowHandle(), key);
+        processEvents();
+    }
+    // The open bill as item name -> units.
+    std::map<std::string, qint64> lines()
+    {
+        std::map<std::string, qint64> units;
+        for (const CartItem &line : bill()->state().items)
+            units[line.item.name.toStdString()] += line.quantity;
+        return units;
+    }
+
+    std::shared_ptr<qint64> ms;
+};
+
+// A row of a list, clicked as a finger or a mouse would.
+void tap(QAbstractItemView *view, const QModelIndex &index)
+{
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    processEvents();
+}
+
+QModelIndex rowNamed(ItemGrid *grid, const QString &name)
+{
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        if (grid->model()->itemAt(row).name == name)
+            return grid->model()->index(row);
+    return {};
 }
 
 } // namespace
@@ -147,6 +232,95 @@ TEST(RegisterScan, BannerAfterScansAndNothingWhileCovered)
     processEvents();
     EXPECT_EQ(w.bill()->state().items.size(), 1);
     QTest::keyClick(w.dialog(u"voidBillDialog"_s), Qt::Key_Escape);
+}
+
+// The cashier tapped an item (a grid card, a quick-entry row, a line of the scan table), which keeps
+// the keyboard; a scanned code then adds exactly its own item: the scan's Enter does not add the
+// tapped card again, its letters do not move the current card, and an unknown code adds nothing.
+TEST(RegisterScan, AScanAfterATapAddsOnlyTheScannedItemInEveryLayout)
+{
+    const QMap<QString, QString> items = {{u"IND001"_s, u"Masala Dosa"_s}, {u"BHU200"_s, u"Bhujia"_s}};
+    const QList<QStringList> sequences = {{u"IND001"_s}, {u"NOPE77"_s}, {u"BHU200"_s}, {u"NOPE77"_s, u"IND001"_s}};
+    for (const QString &layout : {u"dashboard"_s, u"quickEntry"_s, u"scanner"_s}) {
+        for (const QStringList &codes : sequences) {
+            SCOPED_TRACE(QString(layout + u": "_s + codes.join(u", "_s)).toStdString());
+            ScanningShop w(layout);
+            ItemGrid *grid = nullptr;
+            QuickEntryView *quick = nullptr;
+            if (layout == u"dashboard"_s) {
+                grid = w.find<ItemGrid>(u"itemGrid"_s);
+                ASSERT_TRUE(pollUntil([&] { return rowNamed(grid, u"Cola 300ml"_s).isValid(); }));
+                tap(grid->view(), rowNamed(grid, u"Cola 300ml"_s));
+                ASSERT_EQ(QApplication::focusWidget(), grid->view());
+            } else if (layout == u"quickEntry"_s) {
+                ASSERT_TRUE(pollUntil([&] {
+                    quick = w.find<QuickEntryView>(u"quickEntryView"_s);
+                    return quick && quick->isLoaded() && quick->model()->rowCount() > 0;
+                }));
+                int cola = 0;
+                while (cola < quick->model()->rowCount() && quick->model()->itemAt(cola).name != u"Cola 300ml"_s)
+                    ++cola;
+                ASSERT_LT(cola, quick->model()->rowCount());
+                tap(quick->list(), quick->model()->index(cola));
+                ASSERT_EQ(QApplication::focusWidget(), quick->entryField());
+            } else {
+                auto *scanner = w.find<ScannerView>(u"scannerView"_s);
+                w.add(u"DRINK001"_s);
+                ASSERT_TRUE(pollUntil([&] { return scanner->table()->model()->rowCount() == 1; }));
+                tap(scanner->table(), scanner->table()->model()->index(0, CartLinesModel::details));
+                ASSERT_EQ(QApplication::focusWidget(), scanner->table());
+            }
+            ASSERT_EQ(w.lines(), (std::map<std::string, qint64>{{"Cola 300ml", 1}}));
+
+            std::map<std::string, qint64> expected{{"Cola 300ml", 1}};
+            for (const QString &code : codes) {
+                w.scan(code);
+                const QString item = items.value(code);
+                if (!item.isEmpty())
+                    expected[item.toStdString()] += 1;
+                if (quick) {
+                    // Quick entry takes the code into its line, then the quantity: Enter for one.
+                    ASSERT_TRUE(pollUntil([&] { return quick->isIdle(); }));
+                    if (!item.isEmpty())
+                        w.cashier(Qt::Key_Return);
+                    ASSERT_TRUE(pollUntil([&] { return quick->isIdle(); }));
+                } else {
+                    const QString banner = item.isEmpty() ? QString(u"✗ Item not found: "_s + code)
+                                                          : QString(u"✓ "_s + item + u" added"_s);
+                    ASSERT_TRUE(pollUntil([&] { return w.screen()->scanBannerText() == banner; }));
+                }
+                processEvents();
+                EXPECT_EQ(w.lines(), expected);
+            }
+            if (grid) {
+                EXPECT_EQ(grid->view()->currentIndex(), rowNamed(grid, u"Cola 300ml"_s));
+            }
+        }
+    }
+}
+
+// On a focused card the cashier's own keys keep working: arrows move the current card, Enter adds
+// it, a letter moves nothing, also right after a scan.
+TEST(RegisterScan, TheCashiersArrowsAndEnterOnAFocusedCardStillAct)
+{
+    ScanningShop w(u"dashboard"_s);
+    auto *grid = w.find<ItemGrid>(u"itemGrid"_s);
+    ASSERT_TRUE(pollUntil([&] { return rowNamed(grid, u"Cola 300ml"_s).isValid(); }));
+    const QModelIndex cola = rowNamed(grid, u"Cola 300ml"_s);
+    tap(grid->view(), cola);
+    ASSERT_EQ(QApplication::focusWidget(), grid->view());
+
+    w.cashier(Qt::Key_Right);
+    const QModelIndex next = grid->model()->index(cola.row() + 1);
+    ASSERT_EQ(grid->view()->currentIndex(), next);
+    const std::string nextName = grid->model()->itemAt(next.row()).name.toStdString();
+    w.cashier(Qt::Key_Return);
+    w.cashier('m');
+    EXPECT_EQ(grid->view()->currentIndex(), next);
+    w.scan(u"BHU200"_s);
+    ASSERT_TRUE(pollUntil([&] { return w.screen()->scanBannerText() == u"✓ Bhujia added"_s; }));
+    w.cashier(Qt::Key_Return);
+    EXPECT_EQ(w.lines(), (std::map<std::string, qint64>{{"Cola 300ml", 1}, {nextName, 2}, {"Bhujia", 1}}));
 }
 
 TEST(RegisterEstimate, LoadedFromTheRouteOnceOrRefusedWithAMessage)
