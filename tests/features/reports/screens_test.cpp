@@ -473,6 +473,42 @@ TEST(ReportsScreenTest, TheHeaderShowsTheWholeRangeAndStacksInTheCompactLayout)
     }
 }
 
+// A failed category read shows its error in the ring's card as in the table's, in place of the
+// waiting ring, after the first load and after a refresh; the legend shows nothing.
+TEST(ReportsScreenTest, AFailedCategoryReadShowsItsErrorInTheRing)
+{
+    ScreenShop shop;
+    shop.addBill({QDateTime::currentDateTime().addSecs(-60), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
+    await(shop.db->run([](Connection &c) { c.execute(u"DROP TABLE categories"_s); }));
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    QStringList loaded;
+    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &key) { loaded << key; });
+    for (int load = 0; load < 2; ++load) {
+        const QString key = screen->reportCacheKey();
+        ASSERT_TRUE(pollUntil([&] { return loaded.contains(u"cat-pie-"_s + key); })) << load;
+        processEvents();
+        EXPECT_TRUE(loaded.contains(u"cat-legend-"_s + key)) << load;
+        for (const char16_t *card : {u"categoryPie", u"categoryTable"}) {
+            auto *slot = screen->findChild<QWidget *>(QString::fromUtf16(card));
+            ASSERT_NE(slot, nullptr);
+            EXPECT_EQ(slot->findChild<QWidget *>(u"cardWaiting"_s), nullptr) << load;
+            QStringList texts;
+            for (QLabel *label : slot->findChildren<QLabel *>())
+                if (label->isVisibleTo(slot))
+                    texts << label->text();
+            ASSERT_EQ(texts.size(), 1) << load;
+            EXPECT_TRUE(texts.first().startsWith(u"Error: "_s)) << texts.first().toStdString();
+            EXPECT_TRUE(texts.first().contains(u"categories"_s)) << texts.first().toStdString();
+        }
+        auto *legend = screen->findChild<QWidget *>(u"categoryLegend"_s);
+        for (QLabel *label : legend->findChildren<QLabel *>())
+            EXPECT_FALSE(label->isVisibleTo(legend)) << label->text().toStdString();
+        // The other cards show their figures.
+        EXPECT_EQ(labelText(screen, u"kpiTotalSalesValue"_s), u"$10.00"_s) << load;
+        screen->reloadReports();
+    }
+}
+
 TEST(ReportsScreenTest, PresetsRefreshAndViews)
 {
     ScreenShop shop;
