@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPixmap>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,9 +27,11 @@
 #include "app/appmain.h"
 #include "app/posapp.h"
 #include "app/routes.h"
+#include "app/shell/navrail.h"
 #include "clippedtexts.h"
 #include "core/router/approuter.h"
 #include "envvarguard.h"
+#include "features/reports/presentation/reportsscreen.h"
 #include "features/settings/presentation/settingsscreen.h"
 #include "host/firebase/firebaseapp.h"
 #include "host/hostapplication.h"
@@ -375,4 +379,79 @@ TEST(AppSmoke, RegisterReportsDashboardCatalogueAndCustomersShowWholeTextsInTheF
         }
     }
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'\n').toStdString();
+}
+
+// The reports header's date button shows the selected range whole from the first open of the page,
+// at the window sizes a shop uses, with the rail open and closed, in both looks; so does every other
+// text of the header. With ZEMBIRA_SMOKE_SHOTS set, each size and look is saved there (rail open).
+TEST(AppSmoke, TheReportsHeaderShowsTheWholeRangeAtEveryWindowSize)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    EnvVarGuard dataDir("ZEMBIRA_DATA_DIR", data.path().toUtf8());
+    const QString shots = qEnvironmentVariable("ZEMBIRA_SMOKE_SHOTS");
+    RunningApp app;
+    ASSERT_TRUE(app.ready);
+    app.skipTour();
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QStringList faults;
+    auto look = [&](const QString &label) {
+        auto *screen = app.find<ReportsScreen>(u"reportsScreen"_s);
+        auto *button = app.find<QPushButton>(u"reportsDateButton"_s);
+        auto *header = app.find<QWidget>(u"reportsHeader"_s);
+        if (!screen || !button || !header) {
+            faults << label + u": no reports header"_s;
+            return;
+        }
+        const QString range = english.toString(screen->dateRange().start, u"MMM d"_s) + u" – "_s +
+                              english.toString(screen->dateRange().end, u"MMM d, yyyy"_s);
+        if (button->text() != range)
+            faults << label + u": the date button reads \""_s + button->text() + u"\", not \""_s + range + u'"';
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int wanted = QFontMetrics(button->font()).horizontalAdvance(button->text());
+        if (contents.width() < wanted || button->visibleRegion().boundingRect() != button->rect())
+            faults << label +
+                          u": the date button's text needs %1, its contents are %2 wide, %3 of %4 shown"_s.arg(wanted)
+                              .arg(contents.width())
+                              .arg(button->visibleRegion().boundingRect().width())
+                              .arg(button->width());
+        for (const QString &line : clippedTexts(*header))
+            faults << label + u": "_s + line;
+    };
+    for (const bool dark : {false, true}) {
+        if (dark) {
+            QTest::keyClick(app.find<QAbstractButton>(u"themeToggle"_s), Qt::Key_Space);
+            settle();
+        }
+        for (const QSize size : {QSize(1200, 700), QSize(1024, 700), QSize(900, 600)}) {
+            app.window().resize(size);
+            for (const bool railOpen : {true, false}) {
+                auto *rail = app.find<NavRail>(u"navRail"_s);
+                ASSERT_NE(rail, nullptr);
+                if (rail->isExtended() != railOpen)
+                    QTest::mouseClick(app.find<QAbstractButton>(u"railMenuButton"_s), Qt::LeftButton);
+                // A page made afresh in this window: the first open.
+                ASSERT_TRUE(app.go(u"/dashboard"_s));
+                ASSERT_TRUE(app.go(u"/reports"_s));
+                ASSERT_EQ(app.window().size(), size);
+                ASSERT_EQ(rail->isExtended(), railOpen);
+                const QString label = u"%1x%2 %3 rail %4"_s.arg(size.width())
+                                          .arg(size.height())
+                                          .arg(dark ? u"dark"_s : u"light"_s, railOpen ? u"open"_s : u"closed"_s);
+                look(label + u" first open"_s);
+                if (!shots.isEmpty() && railOpen)
+                    app.window().grab().save(shots + u"/reports-header-%1x%2-%3.png"_s.arg(size.width())
+                                                         .arg(size.height())
+                                                         .arg(dark ? u"dark"_s : u"light"_s));
+                // A range the user chose.
+                QTest::mouseClick(app.find<QPushButton>(u"preset30Days"_s), Qt::LeftButton);
+                settle();
+                look(label + u" 30 days"_s);
+            }
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }

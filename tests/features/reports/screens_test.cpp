@@ -9,11 +9,15 @@
 #include <QDialog>
 #include <QListView>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -375,6 +379,133 @@ TEST(ReportsScreenTest, FigureCardsShowTheirIconsInBothLooks)
             ASSERT_NE(tile, nullptr) << card;
             EXPECT_TRUE(drawsAMark(tile->pixmap())) << card << (dark ? " dark" : " light");
         }
+    }
+}
+
+// The date button shows the whole selected range from the first open of a page that is not in the
+// compact layout, also a page that a side rail leaves narrow; in the compact layout the header
+// stacks (title, chips, then the controls, which scroll sideways when the page is narrower than
+// them) and the button reads "Dates". The chips wrap onto a second line rather than grow wider than
+// the page, each chip whole.
+TEST(ReportsScreenTest, TheHeaderShowsTheWholeRangeAndStacksInTheCompactLayout)
+{
+    ScreenShop shop;
+    const struct
+    {
+        int window;
+        int rail; // what stands beside the page
+        bool compact;
+    } cases[] = {{1200, 0, false}, {1200, 200, false}, {900, 200, false},
+                 {900, 72, false}, {700, 0, true},     {330, 0, true}};
+    for (const auto &c : cases) {
+        const std::string label = std::to_string(c.window) + " beside " + std::to_string(c.rail);
+        QWidget window;
+        window.resize(c.window, 700);
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->setSizeConstraint(QLayout::SetNoConstraint);
+        if (c.rail > 0) {
+            auto *rail = new QWidget(&window);
+            rail->setFixedWidth(c.rail);
+            row->addWidget(rail);
+        }
+        auto *screen = new ReportsScreen(reportsDeps(shop.container()));
+        int loaded = 0;
+        QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+        row->addWidget(screen, 1);
+        window.show();
+        processEvents();
+        ASSERT_EQ(window.width(), c.window) << label;
+
+        auto *header = screen->findChild<QWidget *>(u"reportsHeader"_s);
+        auto *date = screen->findChild<QPushButton *>(u"reportsDateButton"_s);
+        ASSERT_TRUE(header && date) << label;
+        const ReportDateRange range = screen->dateRange();
+        const QString whole = ReportWidgets::english.toString(range.start, u"MMM d"_s) + u" – "_s +
+                              ReportWidgets::english.toString(range.end, u"MMM d, yyyy"_s);
+        EXPECT_EQ(date->text().toStdString(), (c.compact ? u"Dates"_s : whole).toStdString()) << label;
+        EXPECT_EQ(date->accessibleName().toStdString(), "Date range " + whole.toStdString()) << label;
+        auto *controls = screen->findChild<QScrollArea *>(u"reportsHeaderControls"_s);
+        ASSERT_NE(controls, nullptr) << label;
+        // The text fits the button's contents, and the button stands whole in its row.
+        QStyleOptionButton option;
+        option.initFrom(date);
+        option.text = date->text();
+        const QRect contents = date->style()->subElementRect(QStyle::SE_PushButtonContents, &option, date);
+        EXPECT_GE(contents.width(), QFontMetrics(date->font()).horizontalAdvance(date->text())) << label;
+        EXPECT_GE(date->width(), date->sizeHint().width()) << label;
+        EXPECT_EQ(date->visibleRegion().boundingRect(), date->rect()) << label;
+
+        auto top = [&](const char16_t *name) {
+            return screen->findChild<QWidget *>(QString::fromUtf16(name))->mapTo(header, QPoint()).y();
+        };
+        // Every chip whole and inside the header; on the narrowest page they take two lines.
+        int chipsBottom = 0;
+        for (const char16_t *name : {u"presetToday", u"preset7Days", u"preset30Days", u"presetThisMonth"}) {
+            auto *chip = screen->findChild<QPushButton *>(QString::fromUtf16(name));
+            const QRect placed(chip->mapTo(header, QPoint()), chip->size());
+            EXPECT_GE(chip->width(), chip->sizeHint().width()) << label;
+            EXPECT_TRUE(header->rect().contains(placed)) << label;
+            chipsBottom = std::max(chipsBottom, placed.bottom());
+        }
+        if (c.compact)
+            EXPECT_GT(controls->mapTo(header, QPoint()).y(), chipsBottom) << label;
+        const bool twoLines = top(u"presetThisMonth") > top(u"presetToday");
+        EXPECT_EQ(twoLines, c.window < 400) << label;
+        // The controls scroll sideways only where the page is narrower than they are.
+        const bool scrolls = controls->widget()->width() > controls->viewport()->width();
+        EXPECT_EQ(scrolls, c.window < 400) << label;
+        EXPECT_EQ(controls->horizontalScrollBar()->isVisible(), scrolls) << label;
+        EXPECT_LE(header->mapTo(&window, QPoint()).x() + header->width(), c.window) << label;
+
+        // Tab goes through the chips and then the controls, in the order they stand.
+        QStringList order;
+        for (QWidget *w = screen->findChild<QWidget *>(u"presetToday"_s); order.size() < 9; w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus && header->isAncestorOf(w))
+                order << w->objectName();
+        EXPECT_EQ(order.join(u' ').toStdString(),
+                  "presetToday preset7Days preset30Days presetThisMonth reportsDateButton reportsRefresh "
+                  "reportsHistoryButton reportsRetailButton reportsExportButton")
+            << label;
+
+        ASSERT_TRUE(pollUntil([&] { return loaded >= 10; })) << label;
+    }
+}
+
+// A failed category read shows its error in the ring's card as in the table's, in place of the
+// waiting ring, after the first load and after a refresh; the legend shows nothing.
+TEST(ReportsScreenTest, AFailedCategoryReadShowsItsErrorInTheRing)
+{
+    ScreenShop shop;
+    shop.addBill({QDateTime::currentDateTime().addSecs(-60), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
+    await(shop.db->run([](Connection &c) { c.execute(u"DROP TABLE categories"_s); }));
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    QStringList loaded;
+    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &key) { loaded << key; });
+    for (int load = 0; load < 2; ++load) {
+        const QString key = screen->reportCacheKey();
+        ASSERT_TRUE(pollUntil([&] { return loaded.contains(u"cat-pie-"_s + key); })) << load;
+        processEvents();
+        EXPECT_TRUE(loaded.contains(u"cat-legend-"_s + key)) << load;
+        for (const char16_t *card : {u"categoryPie", u"categoryTable"}) {
+            auto *slot = screen->findChild<QWidget *>(QString::fromUtf16(card));
+            ASSERT_NE(slot, nullptr);
+            EXPECT_EQ(slot->findChild<QWidget *>(u"cardWaiting"_s), nullptr) << load;
+            QStringList texts;
+            for (QLabel *label : slot->findChildren<QLabel *>())
+                if (label->isVisibleTo(slot))
+                    texts << label->text();
+            ASSERT_EQ(texts.size(), 1) << load;
+            EXPECT_TRUE(texts.first().startsWith(u"Error: "_s)) << texts.first().toStdString();
+            EXPECT_TRUE(texts.first().contains(u"categories"_s)) << texts.first().toStdString();
+        }
+        auto *legend = screen->findChild<QWidget *>(u"categoryLegend"_s);
+        for (QLabel *label : legend->findChildren<QLabel *>())
+            EXPECT_FALSE(label->isVisibleTo(legend)) << label->text().toStdString();
+        // The other cards show their figures.
+        EXPECT_EQ(labelText(screen, u"kpiTotalSalesValue"_s), u"$10.00"_s) << load;
+        screen->reloadReports();
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 #include "core/database/records.h"
 #include "core/database/reportrows.h"
 
@@ -24,6 +26,8 @@ struct AnalyticsCardSlot
     QWidget *host = nullptr;
     QVBoxLayout *layout = nullptr;
     QString key;
+    // Told the error of a failed load after the card showed it, for the cards that show the same read.
+    std::function<void(const QString &)> alsoFailed;
 };
 
 // The pieces the analytics tabs are made of: the two cards that combine reads, the tab pages and

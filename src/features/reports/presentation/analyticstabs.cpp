@@ -57,6 +57,8 @@ QCoro::Task<> runCard(QPointer<AnalyticsTabs> self, AnalyticsTabs::Slot *slot, Q
             slot->layout->addWidget(
                 ReportWidgets::centredText(u"Error: "_s + error, slot->host, ReportWidgets::errorRed));
             finish();
+            if (slot->alsoFailed)
+                slot->alsoFailed(error);
             return;
         }
         if constexpr (std::is_void_v<std::invoke_result_t<Show &, T &>>) {
@@ -127,6 +129,18 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
     pieCard->body()->addWidget(m_catLegend.host);
     ReportCard *tableCard =
         AnalyticsCards::slotCard(page, u"Category Breakdown"_s, u"categoryTableCard"_s, m_catTable, u"categoryTable"_s);
+    // The ring and the legend show the table's read: its failure is theirs too, shown in the ring's
+    // place (the legend then shows nothing).
+    m_catTable.alsoFailed = [this](const QString &error) {
+        if (m_catPie.key != u"cat-pie-"_s + m_load.cacheKey)
+            return;
+        ReportWidgets::clearLayout(m_catPie.layout);
+        m_catPie.layout->addWidget(
+            ReportWidgets::centredText(u"Error: "_s + error, m_catPie.host, ReportWidgets::errorRed));
+        m_catPie.host->setMinimumHeight(0);
+        emit cardLoaded(m_catPie.key);
+        emit cardLoaded(m_catLegend.key);
+    };
     pair->addWidget(pieCard, 2, Qt::AlignTop);
     pair->addWidget(tableCard, 3, Qt::AlignTop);
     categories->addLayout(pair);

@@ -29,6 +29,7 @@
 #include "features/reports/presentation/reportcharts.h"
 #include "features/reports/presentation/reportdaterangedialog.h"
 #include "features/reports/presentation/reportexportmenu.h"
+#include "features/reports/presentation/reportsheader.h"
 #include "features/reports/presentation/reportwidgets.h"
 #include "features/reports/presentation/retailview.h"
 
@@ -87,6 +88,7 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
     // shows in.
     m_compact = ResponsiveLayout::isCompact(this);
     m_tabs->setCompact(m_compact);
+    m_header->setCompact(m_compact);
 
     connect(m_deps.themeMode.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
     connect(m_deps.currency.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
@@ -159,64 +161,18 @@ QString ReportsScreen::reportCacheKey() const
 
 void ReportsScreen::buildHeader(QVBoxLayout *root)
 {
-    auto *header = new QWidget(this);
-    header->setObjectName(u"reportsHeader"_s);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(24, 12, 24, 8);
-    auto *left = new QVBoxLayout;
-    auto *title = new QLabel(u"Reports & Analytics"_s, header);
-    title->setFont(AppTheme::font(TextStyle::titleLarge));
-    left->addWidget(title);
-    auto *chips = new QHBoxLayout;
-    const struct
-    {
-        const char16_t *text;
-        const char16_t *name;
-        int days;
-        bool thisMonth;
-    } presets[] = {{u"Today", u"presetToday", 1, false},
-                   {u"7 days", u"preset7Days", 7, false},
-                   {u"30 days", u"preset30Days", 30, false},
-                   {u"This month", u"presetThisMonth", 1, true}};
-    for (const auto &preset : presets) {
-        auto *chip = new QPushButton(QString::fromUtf16(preset.text), header);
-        chip->setObjectName(QString::fromUtf16(preset.name));
-        const int days = preset.days;
-        const bool thisMonth = preset.thisMonth;
-        connect(chip, &QPushButton::clicked, this, [this, days, thisMonth] { setDatePreset(days, thisMonth); });
-        chips->addWidget(chip);
-    }
-    chips->addStretch(1);
-    left->addLayout(chips);
-    row->addLayout(left, 1);
-
-    auto *controls = new QHBoxLayout;
-    m_dateButton = new QPushButton(header);
-    m_dateButton->setObjectName(u"reportsDateButton"_s);
-    connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDateRange(); });
-    auto *refresh = new QToolButton(header);
-    refresh->setObjectName(u"reportsRefresh"_s);
-    refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    refresh->setToolTip(u"Refresh"_s);
-    refresh->setAccessibleName(u"Refresh"_s);
-    refresh->setFocusPolicy(Qt::StrongFocus);
-    connect(refresh, &QToolButton::clicked, this, [this] { reloadReports(); });
-    m_historyButton = new QPushButton(u"History"_s, header);
-    m_historyButton->setObjectName(u"reportsHistoryButton"_s);
-    connect(m_historyButton, &QPushButton::clicked, this,
+    m_header = new ReportsHeader(m_deps.themeMode->state(), this);
+    connect(m_header, &ReportsHeader::presetChosen, this, &ReportsScreen::setDatePreset);
+    connect(m_header, &ReportsHeader::pickRange, this, [this] { pickDateRange(); });
+    connect(m_header, &ReportsHeader::refresh, this, &ReportsScreen::reloadReports);
+    connect(m_header, &ReportsHeader::historyClicked, this,
             [this] { showView(m_headerView == HeaderView::history ? HeaderView::analytics : HeaderView::history); });
-    m_retailButton = new QPushButton(u"Retail"_s, header);
-    m_retailButton->setObjectName(u"reportsRetailButton"_s);
-    connect(m_retailButton, &QPushButton::clicked, this,
+    connect(m_header, &ReportsHeader::retailClicked, this,
             [this] { showView(m_headerView == HeaderView::retail ? HeaderView::analytics : HeaderView::retail); });
     m_exportMenu = new ReportExportMenu(
-        m_deps, this, [this] { return dateRange(); }, header);
-    for (QWidget *w : {static_cast<QWidget *>(m_dateButton), static_cast<QWidget *>(refresh),
-                       static_cast<QWidget *>(m_historyButton), static_cast<QWidget *>(m_retailButton),
-                       static_cast<QWidget *>(m_exportMenu->button())})
-        controls->addWidget(w);
-    row->addLayout(controls);
-    root->addWidget(header);
+        m_deps, this, [this] { return dateRange(); }, m_header);
+    m_header->addExportButton(m_exportMenu->button());
+    root->addWidget(m_header);
 }
 
 void ReportsScreen::showEvent(QShowEvent *event)
@@ -245,24 +201,16 @@ void ReportsScreen::followWindowWidth()
         return;
     m_compact = compact;
     m_tabs->setCompact(compact);
+    m_header->setCompact(compact);
 }
 
 void ReportsScreen::updateHeader()
 {
-    const bool compact = ResponsiveLayout::isCompact(this);
-    m_dateButton->setText(compact ? u"Dates"_s
-                                  : ReportWidgets::english.toString(m_dateRange.start, u"MMM d"_s) + u" – "_s +
-                                        ReportWidgets::english.toString(m_dateRange.end, u"MMM d, yyyy"_s));
-    m_dateButton->setAccessibleName(u"Date range "_s + m_dateButton->text());
-    const QColor accent = AppTheme::primaryOf(this);
-    auto mark = [&](QPushButton *b, bool active) {
-        b->setStyleSheet(
-            active ? u"QPushButton { color: %1; border: 2px solid %1; border-radius: 8px; padding: 6px 10px; "
-                     u"background: %2; }"_s.arg(accent.name(), AppTheme::primaryTint(false).name(QColor::HexArgb))
-                   : QString());
-    };
-    mark(m_historyButton, m_headerView == HeaderView::history);
-    mark(m_retailButton, m_headerView == HeaderView::retail);
+    m_header->setDark(m_deps.themeMode->state());
+    m_header->setRange(m_dateRange);
+    m_header->setShownView(m_headerView == HeaderView::history  ? ReportsHeader::View::history
+                           : m_headerView == HeaderView::retail ? ReportsHeader::View::retail
+                                                                : ReportsHeader::View::none);
 }
 
 void ReportsScreen::reloadReports()

@@ -10,12 +10,12 @@
 
 class AnalyticsTabs;
 class QLabel;
-class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
 class QVBoxLayout;
 class ReportExportMenu;
+class ReportsHeader;
 
 // The reports page: a header with the date range, presets, picker, refresh, the History and
 // Retail view buttons and the Export menu; under it the five analytics tabs, the bill history
@@ -73,9 +73,7 @@ private:
     // The window whose width the figure cards follow (the screen's own width need not follow it).
     QPointer<QWidget> m_window;
 
-    QPushButton *m_dateButton = nullptr;
-    QPushButton *m_historyButton = nullptr;
-    QPushButton *m_retailButton = nullptr;
+    ReportsHeader *m_header = nullptr;
     QStackedWidget *m_views = nullptr;
     AnalyticsTabs *m_tabs = nullptr;
     QWidget *m_history = nullptr;
