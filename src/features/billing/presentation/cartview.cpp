@@ -27,6 +27,7 @@
 #include "features/billing/presentation/registerdialogs.h"
 #include "features/billing/presentation/sendkotbutton.h"
 #include "features/billing/presentation/tabchain.h"
+#include "features/printing/presentation/scannerlistener.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -83,6 +84,9 @@ CartView::CartView(const RegisterDeps &deps, QWidget *parent)
     m_list->setMouseTracking(true);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
+    // A clicked line keeps the keyboard; the Enter that ends a scanned code is not the cashier asking
+    // to set that line's quantity.
+    ScannerListener::keepScanEndsFrom(m_list);
     m_body->addWidget(empty);
     m_body->addWidget(m_list);
     column->addWidget(m_body, 1);

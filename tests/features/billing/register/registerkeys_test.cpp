@@ -323,6 +323,34 @@ TEST(RegisterScan, TheCashiersArrowsAndEnterOnAFocusedCardStillAct)
     EXPECT_EQ(w.lines(), (std::map<std::string, qint64>{{"Cola 300ml", 1}, {nextName, 2}, {"Bhujia", 1}}));
 }
 
+// A clicked bill line keeps the keyboard too: a scan's closing Enter adds the scanned item and opens
+// no quantity dialog for the clicked line; the cashier's own Enter still does.
+TEST(RegisterScan, AScanAfterClickingABillLineOpensNoQuantityDialog)
+{
+    ScanningShop w(u"dashboard"_s);
+    w.add(u"DRINK001"_s);
+    auto *lines = w.find<QListView>(u"cartLines"_s);
+    ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 1; }));
+    // On the line's name, away from its quantity, price and remove zones.
+    const QRect row = lines->visualRect(lines->model()->index(0, 0));
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, QPoint(row.center().x(), row.top() + 8));
+    processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), lines);
+    ASSERT_EQ(w.dialog(u"quantityDialog"_s), nullptr);
+
+    w.scan(u"IND001"_s);
+    ASSERT_TRUE(pollUntil([&] { return w.screen()->scanBannerText() == u"✓ Masala Dosa added"_s; }));
+    processEvents();
+    EXPECT_EQ(w.dialog(u"quantityDialog"_s), nullptr);
+    EXPECT_EQ(w.lines(), (std::map<std::string, qint64>{{"Cola 300ml", 1}, {"Masala Dosa", 1}}));
+
+    lines->setFocus();
+    w.cashier(Qt::Key_Return);
+    ASSERT_TRUE(w.waitDialog(u"quantityDialog"_s));
+    w.dialog(u"quantityDialog"_s)->reject();
+    processEvents();
+}
+
 TEST(RegisterEstimate, LoadedFromTheRouteOnceOrRefusedWithAMessage)
 {
     ScreenWorld w;
