@@ -1,5 +1,7 @@
 #include "testshop.h"
 
+#include <sqlite3.h>
+
 #include "core/database/dbseeder.h"
 #include "core/state/currency.h"
 #include "core/state/paymentmethods.h"
@@ -192,6 +194,29 @@ void TestShop::breakWrites(const QString &table, const QString &operation)
         QStringLiteral("CREATE TRIGGER broken_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'disk says no'); END;")
             .arg(table, operation);
     await(db->run([sql](Connection &c) { c.execute(sql); }));
+}
+
+namespace {
+int refuseReads(void *table, int action, const char *tableName, const char *, const char *, const char *)
+{
+    const bool refused =
+        action == SQLITE_READ && tableName && QByteArrayView(tableName) == *static_cast<QByteArray *>(table);
+    return refused ? SQLITE_DENY : SQLITE_OK;
+}
+} // namespace
+
+void TestShop::breakReads(const QString &table)
+{
+    await(db->run([this, name = table.toUtf8()](Connection &c) {
+        m_unreadable = name;
+        // Statements prepared before are prepared again on their next run, past the check.
+        sqlite3_set_authorizer(c.handle(), &refuseReads, &m_unreadable);
+    }));
+}
+
+void TestShop::mendReads()
+{
+    await(db->run([](Connection &c) { sqlite3_set_authorizer(c.handle(), nullptr, nullptr); }));
 }
 
 std::shared_ptr<BillingController> TestShop::controller()

@@ -137,6 +137,10 @@ struct TestShop : TestEnv
     qint64 count(const QString &table);
     // Makes every statement of one kind on a table fail from now on.
     void breakWrites(const QString &table, const QString &operation);
+    // Makes every statement that reads a table fail (as an unreadable file does) until mendReads():
+    // SQLite refuses to prepare it.
+    void breakReads(const QString &table);
+    void mendReads();
 
     // The open bill, watched for the life of the shop.
     std::shared_ptr<BillingController> controller();
@@ -158,4 +162,6 @@ struct TestShop : TestEnv
 
 private:
     qint64 m_billsAdded = 0;
+    // The table breakReads() refuses; read on the database worker only.
+    QByteArray m_unreadable;
 };

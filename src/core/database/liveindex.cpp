@@ -19,18 +19,39 @@ LiveIndexBase::~LiveIndexBase() = default;
 
 const std::shared_ptr<const void> &LiveIndexBase::current()
 {
-    if (!m_index && !m_running) {
+    if (!m_index && !m_running && !m_failure) {
         m_wantWhole = true;
         pump();
     }
     return m_index;
 }
 
+QString LiveIndexBase::failure() const
+{
+    return AppLog::describe(m_failure);
+}
+
+void LiveIndexBase::readAgain()
+{
+    if (m_index || m_running || !m_failure)
+        return;
+    m_wantWhole = true;
+    pump();
+}
+
 QCoro::Task<std::shared_ptr<const void>> LiveIndexBase::whenReady()
 {
     QPointer self(this);
-    while (self && (!self->current() || self->m_running))
+    // Whoever asks after a failed read asks for a new one: the failure is not the table's answer.
+    readAgain();
+    while (self && (!self->current() || self->m_running)) {
+        if (!self->m_running) {
+            if (self->m_failure)
+                std::rethrow_exception(self->m_failure);
+            break;
+        }
         co_await qCoro(self.data(), &LiveIndexBase::settled);
+    }
     co_return self ? self->m_index : nullptr;
 }
 
@@ -42,8 +63,9 @@ void LiveIndexBase::readFailed(std::exception_ptr error)
 
 void LiveIndexBase::onTablesUpdated(const TableUpdates &updates)
 {
-    // Before the first read nothing is kept: the read will see these rows.
-    if (!m_index && !m_running)
+    // Before the first read nothing is kept: the read will see these rows. After a failed one, a
+    // write is the moment to read again.
+    if (!m_index && !m_running && !m_failure)
         return;
     const std::optional<QList<qint64>> rows = updates.changedRows(m_table);
     if (!rows || (m_readAgain && !rows->isEmpty())) {
@@ -72,6 +94,7 @@ QCoro::Task<> LiveIndexBase::pump()
         QList<qint64> ids = std::exchange(self->m_pendingIds, {});
         self->m_wantWhole = false;
         std::shared_ptr<const void> next;
+        std::exception_ptr failure;
         try {
             if (whole) {
                 ++self->m_wholeReads;
@@ -81,16 +104,23 @@ QCoro::Task<> LiveIndexBase::pump()
                 std::shared_ptr<const void> before = self->m_index;
                 next = co_await self->readPatched(std::move(before), std::move(ids));
             }
-        } catch (const std::exception &e) {
-            // A failed patch is made good by a whole read.
-            if (!self)
-                co_return;
-            self->readFailed(std::current_exception());
-            self->m_wantWhole = true;
-            continue;
+        } catch (const std::exception &) {
+            failure = std::current_exception();
         }
         if (!self)
             co_return;
+        if (failure) {
+            self->readFailed(failure);
+            // A failed patch is made good by a whole read.
+            if (!whole) {
+                self->m_wantWhole = true;
+                continue;
+            }
+            // A failed whole read is no answer: no index stands for the table (an empty one would
+            // say that nothing matches), and the next change or ask reads it whole again.
+            self->m_readAgain = true;
+        }
+        self->m_failure = failure;
         std::shared_ptr<const void> previous = std::exchange(self->m_index, std::move(next));
         emit self->changed();
         // The index replaced may hold the last copy of a whole table's rows: they are freed on a pool

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -20,7 +21,8 @@ class TableUpdates;
 // Keeps an in-memory index of one table for searches while typing: the rows are read whole once
 // (on the database worker; the index is built on a pool thread), then the index is patched by the
 // rows each write changed, read back in one small job. Reads and patches run one at a time, each
-// on the index the one before left; a search only ever reads the newest index.
+// on the index the one before left; a search only ever reads the newest index. A whole read that
+// fails leaves no index but its failure, which searches show; the next ask or write reads again.
 class LiveIndexBase : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,11 @@ public:
     int wholeReads() const { return m_wholeReads; }
     // Whether a read or a patch is under way or waiting.
     bool isBusy() const { return m_running; }
+    // Why the last whole read failed; empty while an index is in place or none was read yet. It is
+    // kept while a new read runs, until that read's answer replaces it.
+    QString failure() const;
+    // After a failed whole read, reads the table whole again; nothing otherwise.
+    void readAgain();
 
 signals:
     // A new index is in place.
@@ -40,19 +47,19 @@ signals:
 
 protected:
     LiveIndexBase(std::shared_ptr<AppDatabase> db, TableId table, QObject *parent);
-    // Starts the first read when nothing is there yet.
+    // Starts the first read when nothing is there yet (not again after a failure: see readAgain).
     const std::shared_ptr<const void> &current();
+    // Reads again after a failure; throws the failure of the read it waited for.
     QCoro::Task<std::shared_ptr<const void>> whenReady();
-    void readFailed(std::exception_ptr error);
-    // The last whole read failed: the next change is not patched in but read whole.
-    bool m_readAgain = false;
 
+    // Both give the index they read; a failed read throws.
     virtual QCoro::Task<std::shared_ptr<const void>> readWhole() = 0;
     virtual QCoro::Task<std::shared_ptr<const void>> readPatched(std::shared_ptr<const void> before,
                                                                  QList<qint64> ids) = 0;
 
 private:
     void onTablesUpdated(const TableUpdates &updates);
+    void readFailed(std::exception_ptr error);
     QCoro::Task<> pump();
 
     std::shared_ptr<AppDatabase> m_db;
@@ -62,6 +69,10 @@ private:
     bool m_wantWhole = false;
     bool m_running = false;
     int m_wholeReads = 0;
+    // The last whole read failed: the next change is not patched in but read whole.
+    bool m_readAgain = false;
+    // Why the last whole read failed; none once a read succeeds.
+    std::exception_ptr m_failure;
 };
 
 // The live index of one table. `Index` is built from the rows (`Index(QList<Row>)`) and patched
@@ -78,10 +89,12 @@ public:
     {
     }
 
-    // The newest index; none until the first read is done (asking starts it).
+    // The newest index; none until the first read is done (asking starts it), nor after a whole read
+    // failed (failure() says why).
     std::shared_ptr<const Index> index() { return std::static_pointer_cast<const Index>(current()); }
     // The newest index once every write reported so far is in it: what a caller reads after its
-    // own write includes that write.
+    // own write includes that write. After a failed whole read it reads again, and throws that
+    // read's failure when it fails too. None only when the index was dropped meanwhile.
     QCoro::Task<std::shared_ptr<const Index>> ready()
     {
         std::shared_ptr<const void> index = co_await whenReady();
@@ -95,20 +108,9 @@ protected:
         // the read then fails or answers into nothing, and must not touch the index.
         QPointer<LiveIndexBase> self(this);
         ReadAll read = m_readAll;
-        QList<Row> rows;
-        std::exception_ptr failure;
-        try {
-            rows = co_await read();
-        } catch (const std::exception &) {
-            failure = std::current_exception();
-        }
+        QList<Row> rows = co_await read();
         if (!self)
             co_return std::shared_ptr<const void>();
-        if (failure) {
-            // Searches find nothing until the next write to the table, which reads it whole again.
-            readFailed(failure);
-            m_readAgain = true;
-        }
         auto build = [rows = std::move(rows)]() -> std::shared_ptr<const void> {
             return std::make_shared<const Index>(rows);
         };

@@ -181,6 +181,36 @@ TEST(CustomerList, RacingSearchesEndWithTheLastOnesRows)
     EXPECT_EQ(w.find<QLabel>(u"customerListSubtitle"_s)->text(), u"Manage your customer base"_s);
 }
 
+// A list that could not be read says so, with Retry; it is not "No customers yet". Retry reads again.
+TEST(CustomerList, AFailedReadShowsTheErrorAndRetryReadsAgain)
+{
+    CustomersWindow w;
+    for (const QString &n : {u"Abby"_s, u"Zed"_s})
+        w.customer(n);
+    w.breakReads(u"customers"_s);
+    auto *screen = w.put(new CustomerListScreen(customerScreensDeps(w.container())));
+    ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
+    auto *error = w.find<QLabel>(u"customerListError"_s);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(error->text().startsWith(u"Error: "_s) && error->text().contains(u"customers"_s))
+        << error->text().toStdString();
+    EXPECT_FALSE(w.find<QLabel>(u"customerListEmpty"_s)->isVisible());
+    auto *retry = w.find<QPushButton>(u"customerListRetry"_s);
+    ASSERT_TRUE(retry->isVisible());
+
+    // Still unreadable: Retry asks again and says so again.
+    w.press(retry);
+    ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
+    EXPECT_TRUE(error->isVisible());
+
+    w.mendReads();
+    w.press(retry);
+    ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
+    EXPECT_EQ(names(screen->model()), (QStringList{u"Abby"_s, u"Zed"_s}));
+    EXPECT_TRUE(w.find<QListView>(u"customerList"_s)->isVisible());
+    EXPECT_EQ(w.find<QLabel>(u"customerListSubtitle"_s)->text(), u"Manage your customer base (2)"_s);
+}
+
 TEST(CustomerDetail, ShowsFiguresHistoryAndLines)
 {
     CustomersWindow w;

@@ -175,8 +175,9 @@ TEST_F(SearchCatalogue, WritesPatchTheRowsTheyChangedAndAStockChangeKeepsTheName
     EXPECT_EQ(search->wholeReads(), 2);
 }
 
-// A first read that failed leaves no half index behind: the next write reads the catalogue whole.
-TEST_F(SearchCatalogue, AFailedFirstReadIsMadeGoodByTheNextWrite)
+// A whole read that failed is no answer: no index (an empty one would say nothing matches), its
+// failure said instead, and the table read again by the next ask or the next write.
+TEST_F(SearchCatalogue, AFailedReadIsNoAnswerAndIsReadAgain)
 {
     auto repo = env.container().read(itemLookupRepositoryProvider);
     bool failing = true;
@@ -188,11 +189,42 @@ TEST_F(SearchCatalogue, AFailedFirstReadIsMadeGoodByTheNextWrite)
             co_return co_await repo->allItems();
         },
         [repo](QList<qint64> ids) { return repo->itemsWithIds(std::move(ids)); });
-    EXPECT_TRUE(await(flaky.ready())->isEmpty());
+    const auto failsWith = [&](const std::string &text) {
+        try {
+            await(flaky.ready());
+        } catch (const std::runtime_error &e) {
+            return e.what() == text;
+        }
+        return false;
+    };
+    EXPECT_TRUE(failsWith("disk I/O error"));
+    EXPECT_EQ(flaky.index(), nullptr);
+    EXPECT_EQ(flaky.failure(), u"disk I/O error"_s);
+    // A search while typing only reads the state: it starts no read per key.
+    EXPECT_FALSE(flaky.isBusy());
+    EXPECT_EQ(flaky.wholeReads(), 1);
+
+    // The next ask reads again, and says again that it failed.
+    EXPECT_TRUE(failsWith("disk I/O error"));
+    EXPECT_EQ(flaky.wholeReads(), 2);
+    // Once the table reads, the next ask has its rows.
+    failing = false;
+    EXPECT_EQ(ids(await(flaky.ready())->items()), ids(env.items(u"sort_order, id"_s)));
+    EXPECT_TRUE(flaky.failure().isEmpty());
+    EXPECT_EQ(flaky.wholeReads(), 3);
+
+    // A whole read failing after a good one (a change naming no rows) leaves no stale index either;
+    // the next write reads again.
+    failing = true;
+    await(env.db->run([](Connection &c) { c.reportUpdate(TableId::Items, UpdateKind::Unknown); }));
+    ASSERT_TRUE(pollUntil([&] { return flaky.wholeReads() == 4 && !flaky.isBusy(); }));
+    EXPECT_EQ(flaky.index(), nullptr);
+    EXPECT_EQ(flaky.failure(), u"disk I/O error"_s);
     failing = false;
     env.addItem(u"Kulfi"_s, 30.0, {.category = snacks});
-    EXPECT_EQ(ids(await(flaky.ready())->items()), ids(env.items(u"sort_order, id"_s)));
-    EXPECT_EQ(flaky.wholeReads(), 2);
+    ASSERT_TRUE(pollUntil([&] { return flaky.index() && !flaky.isBusy(); }));
+    EXPECT_EQ(ids(flaky.index()->items()), ids(env.items(u"sort_order, id"_s)));
+    EXPECT_EQ(flaky.wholeReads(), 5);
 }
 
 // An index dropped while its first read is still on the worker (a restore, the end of the run)

@@ -138,6 +138,30 @@ TEST(ItemsScreen, SearchReachesPastTheLoadedRowsAndFiltersByCategory)
     ASSERT_TRUE(pollUntil([&] { return s->tableModel().rowCount() == 2000; }));
 }
 
+// A search over a catalogue that could not be read says so; it is not "No products found". The next
+// key reads the catalogue again.
+TEST(ItemsScreen, ASearchOverAnUnreadableCatalogueShowsTheError)
+{
+    ScreenWorld w;
+    w.addItem(u"Cola"_s, 10.0, {.category = w.addCategory(u"Drinks"_s)});
+    auto s = w.open();
+    ASSERT_EQ(ScreenWorld::shownNames(*s), QStringList{u"Cola"_s});
+    w.breakReads(u"items"_s);
+    auto *field = s->findChild<QLineEdit *>(u"itemsSearchField"_s);
+    QTest::keyClicks(field, u"co"_s);
+    ASSERT_TRUE(pollUntil([&] { return s->isSearchSettled(); }));
+    auto *error = s->findChild<QLabel *>(u"itemsError"_s);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(error->text().startsWith(u"Error: "_s) && error->text().contains(u"items"_s))
+        << error->text().toStdString();
+    EXPECT_FALSE(ScreenWorld::empty(*s)->isVisible());
+
+    w.mendReads();
+    QTest::keyClicks(field, u"l"_s);
+    ASSERT_TRUE(pollUntil([&] { return s->isSearchSettled() && ScreenWorld::table(*s)->isVisible(); }));
+    EXPECT_EQ(ScreenWorld::shownNames(*s), QStringList{u"Cola"_s});
+}
+
 TEST(ItemsScreen, DeleteAsksFirstNamingTheProductAndKeepsThePicture)
 {
     ScreenWorld w;

@@ -179,8 +179,7 @@ void ItemGrid::onItemsChanged()
     }
     if (value.hasError()) {
         m_all.clear();
-        m_message->setText(u"Error: "_s + value.error);
-        m_panes->setCurrentWidget(m_message);
+        showFailure(value.error);
         return;
     }
     m_all = *value.value;
@@ -198,6 +197,8 @@ void ItemGrid::onItemsChanged()
 void ItemGrid::onSearchChanged(const QString &text)
 {
     m_deps.searchQuery.watch(this)->setState(text);
+    // A catalogue that could not be read is read again at the next key.
+    m_catalogue->readAgain();
     applyFilter();
 }
 
@@ -205,6 +206,9 @@ void ItemGrid::applyFilter()
 {
     const QString text = m_search->text();
     if (text.isEmpty()) {
+        // Rows that could not be listed stay said so once a search is cleared.
+        if (m_items && m_items->value().hasError())
+            return showFailure(m_items->value().error);
         m_model->setItems(m_all);
         showPane();
         return;
@@ -218,6 +222,9 @@ void ItemGrid::applyFilter()
         showPane();
         return;
     }
+    // A catalogue that could not be read is said so: no list, empty or partial, stands in for it.
+    if (const QString failure = m_catalogue->failure(); !failure.isEmpty())
+        return showFailure(failure);
     const QString needle = text.toLower();
     QList<Item> shown;
     for (size_t i = 0; i < m_lowerNames.size(); ++i)
@@ -225,6 +232,13 @@ void ItemGrid::applyFilter()
             shown.append(m_all.at(qsizetype(i)));
     m_model->setItems(std::move(shown));
     showPane();
+}
+
+void ItemGrid::showFailure(const QString &failure)
+{
+    m_model->setItems({});
+    m_message->setText(u"Error: "_s + failure);
+    m_panes->setCurrentWidget(m_message);
 }
 
 void ItemGrid::showPane()

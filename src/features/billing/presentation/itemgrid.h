@@ -49,6 +49,7 @@ private:
     void onSearchChanged(const QString &text);
     void applyFilter();
     void showPane();
+    void showFailure(const QString &failure);
     void updateLook();
     void layoutCards();
 

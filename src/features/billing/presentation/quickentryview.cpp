@@ -108,6 +108,9 @@ QuickEntryView::QuickEntryView(const RegisterDeps &deps, QWidget *parent)
         m_searchQuery = text.toLower();
         if (!m_searchQuery.isEmpty())
             clearCodeLookup();
+        // A catalogue that could not be read is read again at the next search.
+        if (!m_loadFailure.isEmpty())
+            loadItems();
         applySearch();
         render();
     });
@@ -159,11 +162,20 @@ QCoro::Task<> QuickEntryView::loadItems()
     QPointer<QuickEntryView> self(this);
     // The catalogue as it is when the view opens; later writes show when it opens again.
     auto catalogue = m_deps.catalogue();
-    std::shared_ptr<const CatalogueIndex> index = co_await catalogue->ready();
-    if (!self || !index)
+    std::shared_ptr<const CatalogueIndex> index;
+    QString failure;
+    try {
+        index = co_await catalogue->ready();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || (!index && failure.isEmpty()))
         co_return;
-    m_index = std::move(index);
-    applySearch();
+    m_loadFailure = failure;
+    if (index) {
+        m_index = std::move(index);
+        applySearch();
+    }
     render();
 }
 
@@ -357,6 +369,8 @@ void QuickEntryView::render()
         m_panel->showMissing(*m_notFound);
     } else if (const auto &shown = m_pendingItem ? m_pendingItem : m_previewItem) {
         m_panel->showFound(*shown, symbol, qty);
+    } else if (!m_loadFailure.isEmpty()) {
+        m_panel->showList(u"Error: "_s + m_loadFailure);
     } else if (!m_index || m_index->isEmpty()) {
         m_panel->showList(u"Loading…"_s);
     } else if (m_model->rowCount() == 0) {

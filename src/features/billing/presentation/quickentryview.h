@@ -79,6 +79,8 @@ private:
     QLabel *m_feedback;
 
     std::shared_ptr<const CatalogueIndex> m_index;
+    // Why the catalogue could not be read; empty once it is.
+    QString m_loadFailure;
     Step m_step = Step::waitingForCode;
     std::optional<Item> m_pendingItem;
     std::optional<Item> m_previewItem;

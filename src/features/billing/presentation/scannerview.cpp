@@ -149,8 +149,17 @@ QCoro::Task<> ScannerView::loadItems()
     QPointer<ScannerView> self(this);
     // The catalogue as it is when the view opens; later writes show when it opens again.
     auto catalogue = m_deps.catalogue();
-    std::shared_ptr<const CatalogueIndex> index = co_await catalogue->ready();
-    if (!self || !index)
+    std::shared_ptr<const CatalogueIndex> index;
+    QString failure;
+    try {
+        index = co_await catalogue->ready();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    m_loadFailure = failure;
+    if (!index)
         co_return;
     m_index = std::move(index);
     updateSuggestions(m_field->text());
@@ -221,6 +230,17 @@ QCoro::Task<> ScannerView::handleSubmit(QString text)
         }
         if (std::holds_alternative<BarcodeResolveCancelled>(result))
             co_return;
+    }
+    // Names are matched in the catalogue as read; one that could not be read is read again now,
+    // and a failure is said as such, not as "not found".
+    if (!m_index) {
+        co_await loadItems();
+        if (!self)
+            co_return;
+        if (!m_loadFailure.isEmpty()) {
+            showAppSnackBar(u"Error: "_s + m_loadFailure, MessageColors::danger);
+            co_return;
+        }
     }
     const std::vector<int> matches = searchItems(text);
     if (matches.size() == 1) {

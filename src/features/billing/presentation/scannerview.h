@@ -68,5 +68,7 @@ private:
     QTableView *m_table;
     CartLinesModel *m_lines;
     std::shared_ptr<const CatalogueIndex> m_index;
+    // Why the catalogue could not be read; empty once it is.
+    QString m_loadFailure;
     SerialInput *m_input = nullptr;
 };

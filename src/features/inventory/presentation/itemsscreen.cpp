@@ -299,6 +299,10 @@ void ItemsScreen::updateStack()
             m_stack->setCurrentWidget(m_error);
             return;
         }
+    } else if (!m_productSearch->failure().isEmpty()) {
+        m_error->setText(u"Error: "_s + m_productSearch->failure());
+        m_stack->setCurrentWidget(m_error);
+        return;
     } else if (!m_productSearch->result()) {
         return; // the previous table stays until the answer comes
     }

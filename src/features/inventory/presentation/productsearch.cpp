@@ -14,6 +14,7 @@ void ProductSearch::setText(const QString &text, std::optional<qint64> categoryI
 {
     m_text = text;
     m_result.reset();
+    m_failure.clear();
     if (text.isEmpty())
         ++m_request; // answers still under way are dropped
     else
@@ -26,13 +27,26 @@ QCoro::Task<> ProductSearch::run(std::optional<qint64> categoryId)
     const int request = ++m_request;
     ++m_started;
     auto catalogue = m_catalogue();
-    std::shared_ptr<const CatalogueIndex> index = co_await catalogue->ready();
+    std::shared_ptr<const CatalogueIndex> index;
+    QString failure;
+    try {
+        index = co_await catalogue->ready();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
     if (!self)
         co_return;
     ++self->m_finished;
     // Only the newest text's answer is shown.
-    if (request != self->m_request || !index)
+    if (request != self->m_request || (!index && failure.isEmpty()))
         co_return;
-    self->m_result = index->search(self->m_text, categoryId, CatalogueLists::itemLimit, CatalogueIndex::Order::Grouped);
+    if (index) {
+        self->m_result =
+            index->search(self->m_text, categoryId, CatalogueLists::itemLimit, CatalogueIndex::Order::Grouped);
+        self->m_failure.clear();
+    } else {
+        self->m_result.reset();
+        self->m_failure = failure;
+    }
     emit self->answered();
 }

@@ -25,8 +25,11 @@ public:
 
     const QString &text() const { return m_text; }
     bool isActive() const { return !m_text.isEmpty(); }
-    // The newest text's answer; none while it is under way.
+    // The newest text's answer; none while it is under way or when the catalogue could not be read.
     const std::optional<QList<Item>> &result() const { return m_result; }
+    // Why the newest text found no answer: the catalogue could not be read. The next search reads
+    // it again.
+    const QString &failure() const { return m_failure; }
     int finished() const { return m_finished; }
     bool isSettled() const { return m_started == m_finished; }
 
@@ -46,4 +49,5 @@ private:
     int m_started = 0;
     int m_finished = 0;
     std::optional<QList<Item>> m_result;
+    QString m_failure;
 };

@@ -361,6 +361,83 @@ TEST(ItemGridSearch, WritesWhileASearchIsShown)
     EXPECT_EQ(grid->model()->itemAt(1).id, green.id);
 }
 
+// Each search of the register over a catalogue that could not be read says so, instead of "No items
+// found", "No items match", "Item not found" or a load that never ends; the next search reads it again.
+TEST(CatalogueSearches, AnUnreadableCatalogueIsSaidAndReadAgain)
+{
+    const auto visibleText = [](ScreenWorld &w, const QString &name, const QString &orElse = {}) {
+        auto *label = w.find<QLabel>(name);
+        return label && label->isVisible() ? label->text() : orElse;
+    };
+    struct Case
+    {
+        QString mode;
+        // Searches for milk and gives what the view says (each time, where it is asked more than once).
+        std::function<QStringList(ScreenWorld &)> search;
+        // Searches again once the catalogue reads: Milk is found.
+        std::function<bool(ScreenWorld &)> searchAgain;
+    };
+    const Case cases[] = {
+        {u"dashboard"_s,
+         [&](ScreenWorld &w) {
+             auto *field = w.find<QLineEdit>(u"itemGridSearch"_s);
+             QTest::keyClicks(field, u"mil"_s);
+             const QString searched = visibleText(w, u"itemGridMessage"_s, visibleText(w, u"itemGridEmpty"_s));
+             // Cleared, the listed rows (which failed as well) are not said to be none either.
+             field->clear();
+             return QStringList{searched, visibleText(w, u"itemGridMessage"_s, visibleText(w, u"itemGridEmpty"_s))};
+         },
+         [](ScreenWorld &w) {
+             QTest::keyClicks(w.find<QLineEdit>(u"itemGridSearch"_s), u"milk"_s);
+             ItemGrid *grid = w.find<ItemGrid>(u"itemGrid"_s);
+             return pollUntil([&] {
+                 return grid->view()->isVisible() && grid->model()->rowCount() == 1 &&
+                        grid->model()->itemAt(0).name == u"Milk"_s;
+             });
+         }},
+        {u"quickEntry"_s,
+         [&](ScreenWorld &w) {
+             QTest::keyClicks(w.find<QLineEdit>(u"quickEntrySearch"_s), u"mil"_s);
+             return QStringList{visibleText(w, u"quickEntryListMessage"_s)};
+         },
+         [](ScreenWorld &w) {
+             auto *view = w.find<QuickEntryView>(u"quickEntryView"_s);
+             QTest::keyClicks(view->searchField(), u"k"_s);
+             return pollUntil([&] { return view->model()->rowCount() == 1 && view->list()->isVisible(); });
+         }},
+        {u"scanner"_s,
+         [](ScreenWorld &w) {
+             auto *view = w.find<ScannerView>(u"scannerView"_s);
+             QTest::keyClicks(view->scanField(), u"milk"_s);
+             QTest::keyClick(view->scanField(), Qt::Key_Return);
+             pollUntil([&] { return view->isIdle() && !w.message().isEmpty(); });
+             return QStringList{w.message()};
+         },
+         [](ScreenWorld &w) {
+             auto *view = w.find<ScannerView>(u"scannerView"_s);
+             QTest::keyClicks(view->scanField(), u"milk"_s);
+             QTest::keyClick(view->scanField(), Qt::Key_Return);
+             return pollUntil([&] { return w.bill()->state().totalQuantity() == 1; });
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        ScreenWorld w({{u"billing_mode"_s, c.mode}}, false, 1200, [](TestShop &shop) {
+            shop.addItem(u"Milk"_s, 30);
+            shop.breakReads(u"items"_s);
+        });
+        auto catalogue = w.container().read(catalogueSearchProvider);
+        ASSERT_TRUE(pollUntil([&] { return catalogue->wholeReads() > 0 && !catalogue->isBusy(); }));
+        processEvents();
+        for (const QString &said : c.search(w))
+            EXPECT_TRUE(said.startsWith(u"Error: "_s) && said.contains(u"items"_s)) << said.toStdString();
+        EXPECT_TRUE(w.bill()->state().items.isEmpty());
+
+        w.mendReads();
+        EXPECT_TRUE(c.searchAgain(w));
+    }
+}
+
 TEST(CartDialogs, QuantityAndPriceEntries)
 {
     const struct
