@@ -25,6 +25,7 @@
 #include "benchregister.h"
 #include "benchutil.h"
 #include "core/database/appdatabase.h"
+#include "core/database/databasefailure.h"
 #include "core/platform/preferences.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billnumberservice.h"
@@ -95,6 +96,8 @@ struct Shop
         // Read whole before the first sale, as the register's grid has it by then.
         catalogue = reg.container.read(catalogueSearchProvider);
         awaitTask(catalogue->ready());
+        // Start-up checks the file once its first frame is up, before any sale.
+        awaitTask(DatabaseFailure::findDamage(*db));
         auto pick = [](Connection &c) {
             return c.items().select().where(Where(u"unlimited_stock = 0"_s)).orderBy(u"id"_s).limit(linesPerBill).get();
         };

@@ -24,6 +24,7 @@
 #include "widgetsbenchmain.h"
 #include "app/screendeps.h"
 #include "core/database/appdatabase.h"
+#include "core/database/databasefailure.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -219,6 +220,8 @@ void BM_SaleRightAfterTypingInGrid(benchmark::State &state, bool typing)
 {
     Shop shop(BillingMode::dashboard);
     shop.openUntilUsable(BillingMode::dashboard);
+    // Start-up has checked the file once its first frame was up; no sale pays for that.
+    awaitTask(DatabaseFailure::findDamage(*shop.db));
     auto controller = shop.env->container().read(billingControllerProvider);
     auto *grid = qobject_cast<ItemGrid *>(shop.screen->entryPane());
     auto *field = shop.screen->findChild<QLineEdit *>(u"itemGridSearch"_s);

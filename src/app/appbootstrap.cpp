@@ -80,6 +80,12 @@ QString lostDatabaseMessage(const QString &path, qint64 counter)
     return text.arg(path, QString::number(counter));
 }
 
+QString damagedDatabaseMessage(const QString &path)
+{
+    return u"The shop's database is damaged: %1\nNo sale can be saved until a backup is restored in Settings → "
+           "Backup & Sync."_s.arg(path);
+}
+
 // An open that takes less than this shows no splash: the shell's first frame comes sooner without
 // building and painting one.
 constexpr int kSplashDelayMs = 100;
@@ -188,6 +194,8 @@ QCoro::Task<> AppBootstrap::afterFirstFrame()
 {
     QPointer<AppBootstrap> self(this);
     ProviderContainer &container = m_container;
+    // First on the database worker: a sale waits behind the checks rather than going before them.
+    QCoro::Task<> databaseChecked = checkDatabase();
     // Each reads or writes more than the first frame needs: the backfill reads the whole catalogue,
     // and the dining tables store their defaults when the shop has none.
     fillSamplePictures(container.read(appDatabaseProvider));
@@ -215,16 +223,54 @@ QCoro::Task<> AppBootstrap::afterFirstFrame()
         AppLog::w(LogTag::bootstrap, u"Could not clear the leftovers of interrupted backups"_s, AppLog::describe(e));
     }
 
-    const std::shared_ptr<AppDatabase> db = container.read(appDatabaseProvider);
-    const std::optional<DatabaseFailure::Cause> cause = co_await DatabaseFailure::probeWrite(*db);
+    co_await std::move(databaseChecked);
     if (!self)
         co_return;
-    const QString path = QDir(documents).filePath(QString::fromLatin1(AppDatabase::fileName));
-    if (cause == DatabaseFailure::Cause::readOnly)
-        showBanner(u"The shop's database is read-only: "_s + path);
-    else if (cause == DatabaseFailure::Cause::diskFull)
-        showBanner(u"The disk holding the shop's database is full: "_s + path);
     m_housekeepingDone = true;
+}
+
+QCoro::Task<> AppBootstrap::checkDatabase()
+{
+    QPointer<AppBootstrap> self(this);
+    ProviderContainer &container = m_container;
+    const std::shared_ptr<AppDatabase> db = container.read(appDatabaseProvider);
+    // A damaged file is not written to, not even by the write check. The database keeps what the
+    // quick check found and refuses every sale while it is damaged.
+    const QString damage = co_await DatabaseFailure::findDamage(*db);
+    std::optional<DatabaseFailure::Cause> cause;
+    if (damage.isEmpty())
+        cause = co_await DatabaseFailure::probeWrite(*db);
+    else
+        cause = DatabaseFailure::Cause::damaged;
+    if (!cause)
+        co_return;
+    QString path = QString::fromLatin1(AppDatabase::fileName);
+    try {
+        const QString documents = co_await container.read(pathProviderProvider)->applicationDocumentsDirectory();
+        path = QDir(documents).filePath(path);
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::bootstrap, u"Could not find the documents folder"_s, AppLog::describe(e));
+    }
+    if (!self)
+        co_return;
+    switch (*cause) {
+    case DatabaseFailure::Cause::readOnly:
+        showBanner(u"The shop's database is read-only: "_s + path);
+        break;
+    case DatabaseFailure::Cause::diskFull:
+        showBanner(u"The disk holding the shop's database is full: "_s + path);
+        break;
+    case DatabaseFailure::Cause::damaged:
+        showBanner(damagedDatabaseMessage(path));
+        // A restore puts another file in its place, which the next sale checks again.
+        connect(&container, &ProviderContainer::invalidated, m_banner, [banner = m_banner](const QString &name) {
+            if (name == appDatabaseProvider.name())
+                banner->hide();
+        });
+        break;
+    case DatabaseFailure::Cause::other:
+        break;
+    }
 }
 
 void AppBootstrap::showBanner(const QString &text)

@@ -12,8 +12,8 @@ class QStackedLayout;
 // takes long enough to notice), creates or upgrades the file and seeds a new one; then the
 // application, or the start-up error screen when preparing failed. Once the application's first
 // frame is up it starts filling in the sample pictures and loading the dining tables, clears what a
-// killed backup or restore left behind and checks that the database takes writes, with a banner
-// above everything when it does not.
+// killed backup or restore left behind and checks that the database is sound and takes writes,
+// with a banner above everything when it does not.
 class AppBootstrap : public QWidget
 {
     Q_OBJECT
@@ -35,6 +35,8 @@ private:
     QCoro::Task<> init();
     void showSplash();
     QCoro::Task<> afterFirstFrame();
+    // SQLite's quick check, then (on a sound file) the write check; a banner names what stops sales.
+    QCoro::Task<> checkDatabase();
     void showReady();
     void showError(const QString &error);
     void showBanner(const QString &text);

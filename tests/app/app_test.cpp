@@ -35,7 +35,9 @@
 #include "core/router/approuter.h"
 #include "core/state/applanguage.h"
 #include "core/state/thememode.h"
+#include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billnumberservice.h"
+#include "damagedfile.h"
 #include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -372,6 +374,77 @@ TEST(AppBootstrap, ReadOnlyDatabaseFileOrFolderShowsABanner)
         EXPECT_TRUE(banner->isVisible());
         EXPECT_EQ(banner->accessibleName(), banner->text());
     }
+}
+
+// A damaged file still opens, so the shop can look things up and restore a backup, with a banner
+// that names the damage, the file and the way on. No sale goes into it, and once a restore has put
+// another file in its place the banner goes.
+TEST(AppBootstrap, DamagedDatabaseShowsABannerAndTakesNoSale)
+{
+    struct Case
+    {
+        const char *name;
+        const char *table;
+        DamagedPart part;
+    };
+    const Case cases[] = {
+        {"items, page header", "items", DamagedPart::pageHeader},
+        {"bills, their rows", "bills", DamagedPart::rows},
+    };
+    // Start-up's picture backfill would write item rows of its own; only the sale is looked at here.
+    DbSeeder::setSampleImageBackfill([](AppDatabase &) -> QCoro::Task<> { co_return; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        const QString path = databasePath(env);
+        {
+            auto db = env.container().read(appDatabaseProvider);
+            await(DbSeeder::seed(*db));
+            auto addBills = [](Connection &conn) {
+                for (int n = 1; n <= 3; ++n)
+                    conn.execute(u"INSERT INTO bills (bill_date_time, total_amount, payment_mode, bill_number) "
+                                 "VALUES (1772870400, 100, 'Cash', ?)"_s,
+                                 n);
+            };
+            await(db->run(std::move(addBills)));
+            await(db->close());
+            env.container().invalidate(appDatabaseProvider);
+        }
+        ASSERT_TRUE(damageTablePage(path, QString::fromLatin1(c.table), c.part));
+        const QByteArray damaged = fileBytes(path);
+
+        LogCapture log;
+        BootstrapWindow w(env);
+        ASSERT_TRUE(w.settle());
+        ASSERT_TRUE(w.bootstrap->isReady()) << w.bootstrap->initError().toStdString();
+        ASSERT_TRUE(pollUntil([&] { return w.bootstrap->isHousekeepingDone(); }));
+        EXPECT_EQ(w.bootstrap->bannerText(), u"The shop's database is damaged: "_s + path +
+                                                 u"\nNo sale can be saved until a backup is restored in "
+                                                 "Settings → Backup & Sync."_s);
+        auto *banner = w.bootstrap->findChild<QLabel *>(u"databaseBanner"_s);
+        ASSERT_NE(banner, nullptr);
+        EXPECT_TRUE(banner->isVisible());
+        EXPECT_EQ(banner->accessibleName(), banner->text());
+        EXPECT_EQ(log.count(u"The database file is damaged"_s), 1);
+
+        auto bill = env.container().read(billingControllerProvider);
+        ASSERT_TRUE(bill->replaceCartContents({CartItem{customCartItem(1, -1, u"Gift wrap"_s, 15, 0), 1, false}}, 0));
+        std::string refusal;
+        try {
+            await(bill->checkoutAndPrint(u"Cash"_s));
+        } catch (const CheckoutNotSavedError &e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(refusal, "Checkout failed to save. The database is damaged.");
+        EXPECT_EQ(bill->state().items.size(), 1);
+
+        // The restore closes the damaged file's database and drops it.
+        await(env.container().read(appDatabaseProvider)->close());
+        EXPECT_EQ(fileBytes(path), damaged);
+        env.container().invalidate(appDatabaseProvider);
+        EXPECT_EQ(w.bootstrap->bannerText(), QString());
+    }
+    DbSeeder::setSampleImageBackfill(nullptr);
 }
 
 TEST(AppBootstrap, EmptyDatabaseWhereBillsWereIssuedStopsWithTheWayOn)

@@ -289,6 +289,14 @@ public:
     // The changes reported since the last call, closed under the cascades (the worker delivers them).
     TableUpdates takeUpdates();
 
+    // What is known of the file's soundness (DatabaseFailure keeps it): none until SQLite's quick
+    // check has answered, then empty for a sound file or the damage found. A restored file comes
+    // with a new connection, so nothing noted here outlives the file it was noted of.
+    std::optional<QString> &knownDamage()
+    {
+        return m_knownDamage;
+    }
+
 private:
     void begin();
     void commit();
@@ -310,6 +318,7 @@ private:
     // as they are while nothing was reported after that commit.
     std::optional<TableUpdates> m_committed;
     std::pair<qsizetype, size_t> m_committedCovers;
+    std::optional<QString> m_knownDamage;
 };
 
 // ---- implementation of the templates ----

@@ -1,5 +1,7 @@
 #include "core/database/databasefailure.h"
 
+#include <QStringList>
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -18,6 +20,9 @@ Cause causeOf(const std::exception &error)
     if (!db)
         return Cause::other;
     switch (db->sqliteCode() & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Cause::damaged;
     case SQLITE_READONLY:
         return Cause::readOnly;
     case SQLITE_FULL:
@@ -60,10 +65,60 @@ QString sentence(Cause cause)
         return u"The database is read-only"_s;
     case Cause::diskFull:
         return u"The disk is full"_s;
+    case Cause::damaged:
+        return u"The database is damaged"_s;
     case Cause::other:
         break;
     }
     return {};
+}
+
+QString checkFile(Connection &c)
+{
+    std::optional<QString> &known = c.knownDamage();
+    if (known)
+        return *known;
+    QStringList problems;
+    try {
+        // The first few problems say enough; a badly damaged file can list thousands.
+        Statement check = c.prepare(u"PRAGMA quick_check(10);"_s);
+        while (check.executeStep())
+            problems.append(check.getText(0));
+    } catch (const DatabaseException &e) {
+        if (causeOf(e) != Cause::damaged)
+            throw;
+        problems = {e.message()};
+    }
+    known = problems == QStringList{u"ok"_s} ? QString() : problems.join(u'\n');
+    return *known;
+}
+
+void requireSoundFile(Connection &c)
+{
+    const QString damage = checkFile(c);
+    if (!damage.isEmpty())
+        throw DatabaseException(u"The database file is damaged: "_s + damage, SQLITE_CORRUPT);
+}
+
+void noteDamage(Connection &c, const std::exception &error)
+{
+    if (causeOf(error) == Cause::damaged && (!c.knownDamage() || c.knownDamage()->isEmpty()))
+        c.knownDamage() = QString::fromUtf8(error.what());
+}
+
+QCoro::Task<QString> findDamage(AppDatabase &db)
+{
+    auto check = [](Connection &c) { return checkFile(c); };
+    QString damage;
+    try {
+        damage = co_await db.run(std::move(check));
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::database, u"The database could not be checked"_s, AppLog::describe(e));
+        co_return QString();
+    }
+    if (!damage.isEmpty())
+        AppLog::e(LogTag::database, u"The database file is damaged"_s, damage);
+    co_return damage;
 }
 
 QCoro::Task<std::optional<Cause>> probeWrite(AppDatabase &db)

@@ -7,18 +7,52 @@
 #include <exception>
 #include <optional>
 
+#include "core/database/connection.h"
+#include "core/database/databaseexception.h"
+
 class AppDatabase;
 
 // What stops the shop's database from taking a write, in words a cashier can act on.
 namespace DatabaseFailure {
 
-enum class Cause { other, readOnly, diskFull };
+enum class Cause { other, readOnly, diskFull, damaged };
 
 // The cause behind a failed statement on an open database: the file or its folder cannot be
-// written, or the disk is full; `other` for everything else (and errors not from SQLite).
+// written, the disk is full, or the file is damaged (SQLite finds a page that makes no sense, or
+// no database at all); `other` for everything else (and errors not from SQLite).
 Cause causeOf(const std::exception &error);
-// "The database is read-only", "The disk is full"; empty for `other`.
+// "The database is read-only", "The disk is full", "The database is damaged"; empty for `other`.
 QString sentence(Cause cause);
+
+// On the worker. SQLite's quick check of the connection's file, run once per connection (later
+// calls answer what it found): empty for a sound file, else SQLite's account of the damage. A
+// check that the damage itself stops counts as finding it; any other failure is thrown and leaves
+// the file unchecked.
+QString checkFile(Connection &c);
+// On the worker: throws the damage (a DatabaseException whose cause is `damaged`) when the file is
+// known to be damaged, or the quick check, run now when nothing has run it yet, finds it so.
+void requireSoundFile(Connection &c);
+// On the worker: a statement that met damage SQLite reports marks the file damaged for the
+// connection's life. Any other error changes nothing.
+void noteDamage(Connection &c, const std::exception &error);
+
+// Runs a write on the worker only when the file is sound: nothing of it goes into a damaged file,
+// whether start-up's quick check found the damage, this call's does, or the write meets it.
+template <class F> auto writeToSoundFile(Connection &c, F &&write) -> decltype(write())
+{
+    requireSoundFile(c);
+    try {
+        return write();
+    } catch (const DatabaseException &e) {
+        noteDamage(c, e);
+        throw;
+    }
+}
+
+// SQLite's quick check on the database's worker, once the first frame is up (the database
+// answers it from then on, for every sale): empty when the file is sound, else the damage, which
+// is logged. Empty too when the check could not run (logged); a sale then runs it again.
+QCoro::Task<QString> findDamage(AppDatabase &db);
 
 // Takes the write lock and writes the file's user version back unchanged, then rolls back: the
 // same path a sale's first write takes, journal included, so a read-only folder shows here too.

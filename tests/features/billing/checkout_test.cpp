@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
-#include <cerrno>
-
 #include "core/database/billstoragequeries.h"
 #include "core/database/dbseeder.h"
 #include "core/platform/preferences.h"
@@ -13,6 +9,7 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/quotations/data/quotationrepository.h"
+#include "failingdisk.h"
 #include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -50,63 +47,6 @@ struct CheckoutEnv : TestShop
     qint64 customerId = 0;
     qint64 quotationId = 0;
     std::shared_ptr<BillingController> bill;
-};
-
-// SQLite's own file layer for databases opened while it lives, failing on command the way a full
-// disk fails a write, or the way a folder the user may not write refuses a new journal.
-class FailingDisk
-{
-public:
-    enum class Fault { none, full, journalRefused };
-
-    FailingDisk()
-    {
-        s_real = sqlite3_vfs_find(nullptr);
-        m_vfs = *s_real;
-        m_vfs.zName = "failing_disk";
-        m_vfs.xOpen = &FailingDisk::open;
-        m_vfs.xGetLastError = &FailingDisk::lastError;
-        sqlite3_vfs_register(&m_vfs, 1);
-    }
-    ~FailingDisk()
-    {
-        sqlite3_vfs_unregister(&m_vfs);
-        sqlite3_vfs_register(s_real, 1);
-        s_fault = Fault::none;
-    }
-    void set(Fault fault) { s_fault = fault; }
-
-private:
-    static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
-    {
-        if (s_fault == Fault::journalRefused && (flags & SQLITE_OPEN_MAIN_JOURNAL))
-            return SQLITE_CANTOPEN;
-        const int rc = s_real->xOpen(s_real, name, file, flags, outFlags);
-        if (rc != SQLITE_OK || !file->pMethods)
-            return rc;
-        // Every file of the real layer shares its method table: one patched copy serves them all.
-        if (!s_realMethods) {
-            s_realMethods = file->pMethods;
-            s_methods = *file->pMethods;
-            s_methods.xWrite = &FailingDisk::write;
-        }
-        if (file->pMethods == s_realMethods)
-            file->pMethods = &s_methods;
-        return rc;
-    }
-    static int write(sqlite3_file *file, const void *data, int amount, sqlite3_int64 offset)
-    {
-        if (s_fault == Fault::full)
-            return SQLITE_FULL;
-        return s_realMethods->xWrite(file, data, amount, offset);
-    }
-    static int lastError(sqlite3_vfs *, int, char *) { return s_fault == Fault::journalRefused ? EACCES : 0; }
-
-    sqlite3_vfs m_vfs{};
-    static inline sqlite3_vfs *s_real = nullptr;
-    static inline const sqlite3_io_methods *s_realMethods = nullptr;
-    static inline sqlite3_io_methods s_methods{};
-    static inline Fault s_fault = Fault::none;
 };
 
 } // namespace

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <limits>
+
+#include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
+#include "damagedfile.h"
+#include "failingdisk.h"
 #include "fakeblecentral.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/completesale.h"
@@ -64,6 +71,31 @@ struct SaleShop : TestShop
     std::shared_ptr<RecordingSaleHost> host = std::make_shared<RecordingSaleHost>();
     QStringList log;
 };
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The shop as its next start finds it after a page of one table was damaged: a new database on
+// the file, and the open bill (the same lines) made anew over it.
+QString shopFile(SaleShop &shop)
+{
+    return shop.dataDir() + u"/shop.sqlite"_s;
+}
+
+bool reopenDamaged(SaleShop &shop, const QString &table, DamagedPart part)
+{
+    const QList<CartItem> lines = shop.controller()->state().items;
+    processEvents();
+    await(shop.db->close());
+    if (!damageTablePage(shopFile(shop), table, part))
+        return false;
+    shop.db = std::make_shared<AppDatabase>(shopFile(shop));
+    shop.container().overrideWith(appDatabaseProvider, shop.db);
+    return shop.controller()->replaceCartContents(lines, 0);
+}
 
 struct Road
 {
@@ -133,5 +165,90 @@ TEST(CompleteSale, OfflineBluetoothPrinterIsDisconnectedByTheOneKeyRoadsOnly)
             u"Print failed: Exception: Printer is offline. Please reconnect your Bluetooth printer."_s;
         EXPECT_EQ(shop.host->texts(), road.disconnectsOffline ? QStringList{offline} : QStringList());
         EXPECT_TRUE(ble.received.isEmpty());
+    }
+}
+
+// A sale the database does not take names its cause in the same words on every road, without the
+// "Error: " that leads other failures, and stores nothing.
+TEST(CompleteSale, ASaleTheDatabaseRefusesSaysWhyOnEveryRoad)
+{
+    struct Cause
+    {
+        const char *name;
+        FailingDisk::Fault fault;
+        bool numbersUsedUp; // a stored bill holds the largest number there is
+        QString message;
+    };
+    const Cause causes[] = {
+        {"disk full", FailingDisk::Fault::full, false, u"Checkout failed to save. The disk is full."_s},
+        {"read-only", FailingDisk::Fault::journalRefused, false,
+         u"Checkout failed to save. The database is read-only."_s},
+        {"no bill number left", FailingDisk::Fault::none, true,
+         u"Checkout failed to save. No bill number is left above the highest one stored."_s},
+    };
+    for (const Road &road : roads()) {
+        for (const Cause &cause : causes) {
+            SCOPED_TRACE(std::string(road.name) + ", " + cause.name);
+            FailingDisk disk;
+            SaleShop shop(false);
+            if (cause.numbersUsedUp)
+                shop.addBill({.number = std::numeric_limits<qint64>::max()});
+            const qint64 billsBefore = shop.count(u"bills"_s);
+            disk.set(cause.fault);
+            EXPECT_EQ(shop.sell(road.policy), SaleOutcome::failed);
+            disk.set(FailingDisk::Fault::none);
+            EXPECT_EQ(shop.host->texts(), QStringList{cause.message});
+            EXPECT_EQ(shop.host->messages.back().second, SaleMessageKind::failure);
+            EXPECT_EQ(shop.host->stored, 0);
+            EXPECT_EQ(shop.count(u"bills"_s), billsBefore);
+            EXPECT_EQ(shop.container().read(printCountProvider)->state(), 0);
+            ASSERT_EQ(shop.controller()->state().items.size(), 1); // the bill stays open
+            EXPECT_EQ(shop.stockOf(shop.controller()->state().items.first().item.id), 10);
+        }
+    }
+}
+
+// A damaged file takes no sale on any road, whether start-up's quick check has answered or the
+// sale comes first: the cashier is told why, nothing is counted or printed, and the file is left
+// as it was, whether SQLite can still read the damaged page (then an insert would go through) or
+// not.
+TEST(CompleteSale, NoRoadSellsIntoADamagedFile)
+{
+    struct Damage
+    {
+        const char *name;
+        const char *table;
+        DamagedPart part;
+    };
+    const Damage damages[] = {
+        {"items, page header", "items", DamagedPart::pageHeader},
+        {"bills, their rows", "bills", DamagedPart::rows},
+    };
+    for (const Road &road : roads()) {
+        for (const Damage &damage : damages) {
+            for (const bool checkedAtStart : {true, false}) {
+                SCOPED_TRACE(std::string(road.name) + ", " + damage.name +
+                             (checkedAtStart ? ", checked at start" : ", sold first"));
+                SaleShop shop(false);
+                for (qint64 n = 1; n <= 3; ++n)
+                    shop.addBill({.lines = {TestShop::LineOptions{}}, .number = n});
+                ASSERT_TRUE(reopenDamaged(shop, QString::fromLatin1(damage.table), damage.part));
+                const QByteArray damaged = fileBytes(shopFile(shop));
+                if (checkedAtStart)
+                    EXPECT_FALSE(await(DatabaseFailure::findDamage(*shop.db)).isEmpty());
+
+                EXPECT_EQ(shop.sell(road.policy), SaleOutcome::failed);
+                EXPECT_EQ(shop.host->texts(), QStringList{u"Checkout failed to save. The database is damaged."_s});
+                EXPECT_EQ(shop.host->stored, 0);
+                EXPECT_EQ(shop.container().read(printCountProvider)->state(), 0);
+                EXPECT_TRUE(shop.receipts->printed.empty());
+                EXPECT_EQ(shop.controller()->state().items.size(), 1); // the bill stays open
+                // A second try is refused the same way.
+                EXPECT_EQ(shop.sell(road.policy), SaleOutcome::failed);
+                processEvents();
+                await(shop.db->close());
+                EXPECT_EQ(fileBytes(shopFile(shop)), damaged);
+            }
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/database/appdatabase.h"
 #include "core/database/billstoragequeries.h"
+#include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
 #include "features/billing/domain/billingclock.h"
 
@@ -62,7 +63,7 @@ qint64 nextBillNumber(Connection &c, const BillNumbering &numbering)
     }
     const qint64 base = std::max(numbering.counter, highest.value_or(0));
     if (base == std::numeric_limits<qint64>::max())
-        throw DatabaseException(u"No bill number is left above the highest one stored"_s);
+        throw NoBillNumberLeftError();
     return base + 1;
 }
 
@@ -134,7 +135,9 @@ BillRepository::BillRepository(std::shared_ptr<AppDatabase> db, std::shared_ptr<
 
 QCoro::Task<BillWithItems> BillRepository::insertCheckedOutBill(NewBill bill)
 {
-    auto job = [bill = std::move(bill)](Connection &c) { return storeBill(c, bill); };
+    auto job = [bill = std::move(bill)](Connection &c) {
+        return DatabaseFailure::writeToSoundFile(c, [&] { return storeBill(c, bill); });
+    };
     co_return co_await m_db->transaction(std::move(job));
 }
 

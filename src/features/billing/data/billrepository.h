@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "core/database/billstoragequeries.h"
 #include "core/database/cartitem.h"
@@ -26,6 +27,14 @@ struct BillNumbering
     qint64 counter = 0;
     // Daily numbering: the local day whose bills, live or archived, count. None: every bill counts.
     std::optional<QDate> day;
+};
+
+// The highest bill number stored in the scope leaves none above it (a hand-edited or foreign
+// file); the sale is not stored.
+class NoBillNumberLeftError : public std::runtime_error
+{
+public:
+    NoBillNumberLeftError() : std::runtime_error("No bill number is left above the highest one stored") {}
 };
 
 // Everything the checkout stores for one sale.
@@ -53,7 +62,8 @@ public:
     // In one transaction: the bill numbered by its numbering, its lines in the given order, and the
     // stock of each limited catalogue item lowered by its line's quantity (no floor: stock may go
     // below zero). Returns the bill as read back and the lines with their new ids. Throws; nothing
-    // is stored then, and no number is used.
+    // is stored then, and no number is used: NoBillNumberLeftError when the series is at its end,
+    // and the damage (DatabaseFailure) when the file is damaged, before anything is written.
     QCoro::Task<BillWithItems> insertCheckedOutBill(NewBill bill);
     // A checkout is about to call insertCheckedOutBill: the database worker wakes meanwhile.
     void expectCheckout();

@@ -44,6 +44,14 @@ const Provider<BillingController> billingControllerProvider(u"billingControllerP
 
 namespace {
 
+// Why a sale could not be stored, when the shop can do something about it; empty otherwise.
+QString savingCause(const std::exception &error)
+{
+    if (dynamic_cast<const NoBillNumberLeftError *>(&error))
+        return QString::fromUtf8(error.what());
+    return DatabaseFailure::sentence(DatabaseFailure::causeOf(error));
+}
+
 // Fire and forget: clearing the bill must not wait for, or fail on, the table's preference writes.
 QCoro::Task<> releaseTable(std::shared_ptr<SelectedBillingTableNotifier> selection)
 {
@@ -95,6 +103,16 @@ constexpr double negativeTotalTolerance = 1e-9;
 
 BillingController::BillingController(BillingCollaborators collaborators) : m_deps(std::move(collaborators))
 {
+}
+
+CheckoutNotSavedError::CheckoutNotSavedError(const QString &cause)
+    : CheckoutRefusedError(messageFor(cause).toStdString())
+{
+}
+
+QString CheckoutNotSavedError::messageFor(const QString &cause)
+{
+    return u"Checkout failed to save. "_s + cause + u'.';
 }
 
 QString BillingController::negativeTotalMessage()
@@ -381,9 +399,9 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::storeSale(const Bil
     } catch (const std::exception &e) {
         AppLog::e(LogTag::billing, u"Checkout error (print path)"_s, AppLog::describe(e));
         // A cause the shop can mend is named; any other failure stays the plain "not saved".
-        const QString cause = DatabaseFailure::sentence(DatabaseFailure::causeOf(e));
+        const QString cause = savingCause(e);
         if (!cause.isEmpty())
-            throw CheckoutRefusedError(QString(u"Checkout failed to save. "_s + cause + u'.').toStdString());
+            throw CheckoutNotSavedError(cause);
         co_return std::nullopt;
     }
     // The sale is stored whatever happens to the counter, and does not wait for its write: the next

@@ -54,6 +54,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A sale the database could not take, for a cause the shop can act on: the disk is full, the
+// database is read-only or damaged, or no bill number is left. The text is the whole message
+// every sale road shows as it is: "Checkout failed to save. " and the cause.
+class CheckoutNotSavedError : public CheckoutRefusedError
+{
+public:
+    explicit CheckoutNotSavedError(const QString &cause);
+    static QString messageFor(const QString &cause);
+};
+
 // The one owner of the open bill: every change goes through here, and checkoutAndPrint turns it
 // into a stored, numbered bill. While a checkout runs (isProcessing) every change is refused.
 class BillingController : public StateNotifier<BillingState>, public std::enable_shared_from_this<BillingController>
@@ -117,7 +127,8 @@ public:
     // credited, the register emptied, the sale logged and the kitchen ticket sent. Those
     // follow-up steps only log their failures: once committed, the sale is returned. None when the bill is empty,
     // another checkout runs, or nothing could be stored. Throws CheckoutRefusedError, storing nothing, for a total
-    // below zero, and when the database is read-only or its disk is full (the sentence says which).
+    // below zero, and CheckoutNotSavedError when the database is read-only, damaged or its disk is full, or no
+    // bill number is left (the sentence says which).
     QCoro::Task<std::optional<BillWithItems>> checkoutAndPrint(QString paymentMode,
                                                                std::optional<qint64> customerId = std::nullopt,
                                                                std::optional<QString> customerName = std::nullopt,

@@ -44,6 +44,14 @@ QCoro::Task<std::optional<BillWithItems>> storeSale(const SaleServices &s, const
 
 } // namespace
 
+QString checkoutFailureText(const std::exception &error)
+{
+    // A sale the database did not take says so, and why, in its own words.
+    if (dynamic_cast<const CheckoutNotSavedError *>(&error))
+        return QString::fromUtf8(error.what());
+    return u"Error: "_s + AppLog::describe(error);
+}
+
 SalePolicy SalePolicy::quickPay()
 {
     SalePolicy policy;
@@ -95,7 +103,7 @@ QCoro::Task<SaleOutcome> completeSale(SaleServices services, SalePolicy policy, 
     } catch (const std::exception &e) {
         if (policy.texts.checkoutErrorLog)
             AppLog::w(LogTag::billing, *policy.texts.checkoutErrorLog, AppLog::describe(e));
-        host->showMessage(u"Error: "_s + AppLog::describe(e), SaleMessageKind::failure);
+        host->showMessage(checkoutFailureText(e), SaleMessageKind::failure);
         co_return SaleOutcome::failed;
     }
     if (!sale) {

@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -34,7 +35,7 @@ public:
 };
 
 // The texts a sale road shows or logs. "Error: " and "Print failed: " lead the error's text on
-// every road.
+// every road, except a sale the database did not take (checkoutFailureText).
 struct SaleTexts
 {
     QString checkoutFailed;
@@ -98,6 +99,11 @@ struct SaleServices
     std::shared_ptr<PrintCountNotifier> printCount;
     std::shared_ptr<ReceiptPrinter> receiptPrinter;
 };
+
+// What every sale road shows when checking out threw: a sale the database did not take for a
+// named cause as its own sentence ("Checkout failed to save. The disk is full."), anything else
+// after "Error: ".
+QString checkoutFailureText(const std::exception &error);
 
 // Completes the open bill: reads whether a printer is connected, asks about a missing one when the
 // policy says so, resolves the bill's customer, checks out, counts the print, tells the host, and

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "core/database/databasefailure.h"
+#include "core/database/dbseeder.h"
+#include "damagedfile.h"
+#include "dbtestutil.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A seeded shop with a few bills, closed, as the next start finds it.
+void writeShop(DbFixture &f)
+{
+    await(DbSeeder::seed(*f.db));
+    await(f.db->close());
+    RawDb raw(f.path);
+    for (int n = 1; n <= 3; ++n)
+        raw.exec(u"INSERT INTO bills (bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, "
+                 "bill_number) VALUES (1772870400, 100, 0, 0, 'Cash', %1)"_s.arg(n));
+}
+
+// Why a write through writeToSoundFile was refused; none when it went through.
+std::optional<DatabaseFailure::Cause> refusalOfAWrite(AppDatabase &db)
+{
+    auto write = [](Connection &c) {
+        DatabaseFailure::writeToSoundFile(
+            c, [&] { c.execute(u"INSERT INTO categories (name, created_at) VALUES ('Gifts', 0)"_s); });
+    };
+    try {
+        await(db.transaction(std::move(write)));
+    } catch (const std::exception &e) {
+        return DatabaseFailure::causeOf(e);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The quick check finds the damage in a table's page, whether SQLite can still read the page or
+// refuses it; a write is then refused for it before it starts, and nothing reaches the file. The
+// finding belongs to the file: a database opened on a sound one (a restore) writes again.
+TEST(DatabaseFileCheck, ADamagedTableIsFoundAndRefusesWritesUntilTheFileIsReplaced)
+{
+    struct Case
+    {
+        const char *name;
+        const char *table;
+        DamagedPart part;
+    };
+    const Case cases[] = {
+        {"items, page header", "items", DamagedPart::pageHeader},
+        {"bills, their rows", "bills", DamagedPart::rows},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DbFixture f;
+        writeShop(f);
+        const QString soundCopy = f.path + u".sound"_s;
+        ASSERT_TRUE(QFile::copy(f.path, soundCopy));
+        ASSERT_TRUE(damageTablePage(f.path, QString::fromLatin1(c.table), c.part));
+        const QByteArray damaged = fileHash(f.path);
+
+        f.reopen();
+        const QString found = await(DatabaseFailure::findDamage(*f.db));
+        EXPECT_FALSE(found.isEmpty());
+        EXPECT_EQ(refusalOfAWrite(*f.db), DatabaseFailure::Cause::damaged);
+        // Asked again, the answer stands without another check.
+        EXPECT_EQ(await(DatabaseFailure::findDamage(*f.db)), found);
+        await(f.db->close());
+        EXPECT_EQ(fileHash(f.path), damaged);
+        EXPECT_FALSE(QFile::exists(f.path + u"-journal"_s));
+
+        // The restore's new file, under a new database.
+        ASSERT_TRUE(QFile::remove(f.path));
+        ASSERT_TRUE(QFile::copy(soundCopy, f.path));
+        f.reopen();
+        EXPECT_EQ(refusalOfAWrite(*f.db), std::nullopt);
+        EXPECT_EQ(await(DatabaseFailure::findDamage(*f.db)), QString());
+    }
+}
+
+// A write that meets damage SQLite reports is refused for it, and so is every write after it on
+// that database, even where the quick check had found the file sound.
+TEST(DatabaseFileCheck, DamageMetByAWriteIsNamedAndKept)
+{
+    EXPECT_EQ(DatabaseFailure::causeOf(DatabaseException(u"malformed"_s, SQLITE_CORRUPT)),
+              DatabaseFailure::Cause::damaged);
+    EXPECT_EQ(DatabaseFailure::causeOf(DatabaseException(u"not a database"_s, SQLITE_NOTADB)),
+              DatabaseFailure::Cause::damaged);
+    EXPECT_EQ(DatabaseFailure::sentence(DatabaseFailure::Cause::damaged), u"The database is damaged"_s);
+
+    DbFixture f;
+    writeShop(f);
+    f.reopen();
+    ASSERT_EQ(await(DatabaseFailure::findDamage(*f.db)), QString());
+    auto meetsDamage = [](Connection &c) {
+        DatabaseFailure::writeToSoundFile(
+            c, [] { throw DatabaseException(u"database disk image is malformed"_s, SQLITE_CORRUPT); });
+    };
+    EXPECT_THROW(await(f.db->run(std::move(meetsDamage))), DatabaseException);
+    EXPECT_EQ(refusalOfAWrite(*f.db), DatabaseFailure::Cause::damaged);
+    EXPECT_EQ(await(DatabaseFailure::findDamage(*f.db)), u"database disk image is malformed"_s);
+}
