@@ -63,8 +63,12 @@ DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c)
 
 CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c)
 {
-    return {c.read(customerModuleVisibleProvider), c.read(currencyProvider), c.read(themeModeProvider),
-            readerOf(c, itemLookupRepositoryProvider), readerOf(c, quotationRepositoryProvider)};
+    return {c.read(customerModuleVisibleProvider),
+            c.read(currencyProvider),
+            c.read(themeModeProvider),
+            c.read(shopProfileProvider),
+            readerOf(c, itemLookupRepositoryProvider),
+            readerOf(c, quotationRepositoryProvider)};
 }
 
 QuotationsListScreenDeps quotationsListScreenDeps(ProviderContainer &c)

@@ -108,6 +108,7 @@ Item TestShop::addItem(const QString &name, double price, const ItemOptions &opt
     row.isActive = options.active;
     row.code = options.code;
     row.sortOrder = options.sortOrder;
+    row.priceIncludesTax = options.includesTax;
     return await(db->run([row](Connection &c) { return *c.items().findById(c.items().insert(row)); }));
 }
 

@@ -79,6 +79,7 @@ struct TestShop : TestEnv
         bool active = true;
         std::optional<QString> code{};
         qint64 sortOrder = 0;
+        bool includesTax = false; // the price holds the tax
     };
 
     // One line of a bill; its price is its total over its quantity unless given.

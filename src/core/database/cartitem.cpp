@@ -43,6 +43,24 @@ double CartItem::total() const
     return taxInclusive ? gross : gross + itemTax();
 }
 
+bool lineIncludesTax(const Item &item, bool shopPricesIncludeTax)
+{
+    return item.priceIncludesTax || shopPricesIncludeTax;
+}
+
+CartLineSums sumCartLines(const QList<CartItem> &lines)
+{
+    CartLineSums sums;
+    for (const CartItem &line : lines) {
+        sums.netExcludingTax += line.netAmountExcludingTax();
+        sums.tax += line.itemTax();
+        sums.itemDiscounts += line.itemDiscount();
+        sums.lineTotals += line.total();
+        sums.quantity += line.quantity;
+    }
+    return sums;
+}
+
 bool isCustomCartLine(const CartItem &line)
 {
     return line.item.id < 1;

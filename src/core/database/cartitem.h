@@ -32,6 +32,23 @@ struct CartItem
     bool operator==(const CartItem &) const = default;
 };
 
+// Whether a new line holds its tax inside its price: the item's own mark, else the shop's setting
+// as it stands when the line is made. The register, the estimate loader and the estimate builder
+// all decide it here, so an estimate is priced as the bill made from it.
+bool lineIncludesTax(const Item &item, bool shopPricesIncludeTax);
+
+// The sums of a bill's or an estimate's lines, each a fold in list order from 0; nothing is
+// rounded or clamped.
+struct CartLineSums
+{
+    double netExcludingTax = 0.0;
+    double tax = 0.0;
+    double itemDiscounts = 0.0;
+    double lineTotals = 0.0;
+    qint64 quantity = 0;
+};
+CartLineSums sumCartLines(const QList<CartItem> &lines);
+
 // A line without a catalogue item carries an ad-hoc item whose id is below 1.
 bool isCustomCartLine(const CartItem &line);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "features/billing/domain/paymentmode.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -57,4 +59,25 @@ TEST(PaymentModeTests, UpiAppendedOnlyForIndiaWithoutAnUpiEntry)
     };
     for (const Case &c : cases)
         EXPECT_EQ(withRegionalPaymentMethods(c.list, c.country), c.expected) << c.country.toStdString();
+}
+
+// Over totals of 0 to 4 decimals: the tender "Exact" writes always covers its total, and one
+// paisa less never does.
+TEST(PaymentModeTests, ExactTenderCoversEveryTotalAndAPaisaLessDoesNot)
+{
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        for (qint64 units = 0; units <= 200000; units += 37) {
+            for (const double total : {units / scale, (units + 123456789) / scale}) {
+                const QString exact = paymentAmountText(total);
+                ASSERT_TRUE(tenderCoversTotal(exact.toDouble(), total)) << exact.toStdString() << " for " << total;
+                const qint64 paise = std::llround(exact.toDouble() * 100);
+                const double short_ = double(paise - 1) / 100;
+                ASSERT_FALSE(tenderCoversTotal(short_, total)) << short_ << " for " << total;
+            }
+        }
+    }
+    EXPECT_EQ(paymentAmountText(101.3936), u"101.39"_s);
+    EXPECT_TRUE(tenderCoversTotal(101.40, 101.3936));
+    EXPECT_FALSE(tenderCoversTotal(101.38, 101.3936));
 }

@@ -281,3 +281,30 @@ TEST(CatalogueService, EditsKeepPlaceStockAndPictureUnlessTheyChange)
     EXPECT_TRUE(failed.message.startsWith(u"Save failed: "_s)) << failed.message.toStdString();
     EXPECT_EQ(w.items().last(), edited);
 }
+
+// Without stock tracking the hidden stock figure is never checked: an edit leaves the stored one as
+// it is (sales may have taken it below zero) and a new product starts at 0.
+TEST(CatalogueService, WithoutStockTrackingTheStockIsNeitherCheckedNorChanged)
+{
+    CatalogueWorld w;
+    const Item oversold = w.addItem(u"Cola"_s, 10.0, {.category = w.drinks, .stock = -3});
+    ProductForm f = w.form(u"Cola"_s);
+    f.stockTracked = false;
+    f.stock = u"-3"_s;
+    f.price = u"12"_s;
+    const ProductSaveResult edited = w.save(f, oversold);
+    EXPECT_EQ(edited.itemId, oversold.id) << edited.message.toStdString();
+    EXPECT_EQ(w.items().first().stockQty, -3);
+    EXPECT_DOUBLE_EQ(w.items().first().price, 12);
+
+    f.name = u"Lime"_s;
+    f.stock = u"lots"_s;
+    const ProductSaveResult created = w.save(f);
+    ASSERT_TRUE(created.itemId.has_value()) << created.message.toStdString();
+    EXPECT_EQ(w.items().last().stockQty, 0);
+
+    // With tracking, the figure is checked as typed.
+    f.stockTracked = true;
+    f.stock = u"-3"_s;
+    EXPECT_EQ(w.save(f, oversold).message, u"Stock quantity cannot be negative."_s);
+}

@@ -234,21 +234,38 @@ TEST(ProductDialog, AFailingWriteShowsItsErrorAndKeepsTheInput)
     EXPECT_TRUE(w.items().isEmpty());
 }
 
-// Without stock tracking the stock field is hidden; a product sold below zero is refused for its
-// stock all the same, and the message must still be seen.
-TEST(ProductDialog, ARefusalOfAHiddenFieldShowsAboveTheButtons)
+// A shop that does not track stock still has its sales lower the figure. Without tracking, a
+// product sold below zero is edited all the same: its hidden figure is neither checked nor written,
+// so a sale made while the dialog is open is kept too. With tracking, a negative figure is refused.
+TEST(ProductDialog, AProductSoldBelowZeroWithoutStockTrackingCanBeEdited)
 {
     DialogWorld w;
     w.plugins().preferences.insert(ShopProfileKeys::stockEnabled, false);
     const Item sold = w.addItem(u"Cola"_s, 10.0, {.category = w.drinks, .stock = -3});
-    auto d = w.open(sold);
-    // The shop's settings arrive from the store: the stock field goes once they are read.
-    const auto *stock = d->findChild<QWidget *>(u"productStockField"_s);
-    ASSERT_TRUE(pollUntil([&] { return !stock->isVisibleTo(d.get()); }));
+    {
+        auto d = w.open(sold);
+        // The shop's settings arrive from the store: the stock field goes once they are read.
+        const auto *stock = d->findChild<QWidget *>(u"productStockField"_s);
+        ASSERT_TRUE(pollUntil([&] { return !stock->isVisibleTo(d.get()); }));
+        DialogWorld::type(*d, u"productPriceField"_s, u"12.5"_s);
+        await(w.db->run([id = sold.id](Connection &c) {
+            c.execute(u"UPDATE items SET stock_qty = stock_qty - 1 WHERE id = ?"_s, id);
+        }));
+        EXPECT_FALSE(w.save(*d).has_value());
+        EXPECT_FALSE(d->isVisible());
+    }
+    ASSERT_EQ(w.items().size(), 1);
+    EXPECT_DOUBLE_EQ(w.items().first().price, 12.5);
+    EXPECT_EQ(w.items().first().stockQty, -4);
+
+    auto profile = w.container().read(shopProfileProvider);
+    ShopProfile tracking = profile->state();
+    tracking.stockEnabled = true;
+    profile->setState(tracking);
+    auto d = w.open(w.items().first());
+    EXPECT_EQ(d->findChild<QLineEdit *>(u"productStockField"_s)->text(), u"-4"_s);
     EXPECT_EQ(w.save(*d), u"Stock quantity cannot be negative."_s);
-    const auto *error = d->findChild<QLabel *>(u"productSaveError"_s);
-    EXPECT_TRUE(error->isVisible());
-    EXPECT_EQ(error->text(), u"Stock quantity cannot be negative."_s);
+    EXPECT_TRUE(d->findChild<QLabel *>(u"productStockError"_s)->isVisible());
     EXPECT_TRUE(d->isVisible());
 }
 

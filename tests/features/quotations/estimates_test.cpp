@@ -14,6 +14,7 @@
 
 #include "app/screendeps.h"
 #include "core/state/currency.h"
+#include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/dampedscrollview.h"
 #include "core/widgets/lazycardview.h"
@@ -63,6 +64,16 @@ struct EstimateWindow : TestShop
     QVBoxLayout *layout = nullptr;
     AppMessenger *messenger = nullptr;
 };
+
+// Sets whether the shop's prices hold their tax, once the profile has loaded.
+void setShopPricesIncludeTax(TestShop &shop, bool on)
+{
+    auto profile = shop.container().read(shopProfileProvider);
+    await(profile->whenLoaded());
+    ShopProfile changed = profile->state();
+    changed.pricesIncludeTax = on;
+    profile->setState(changed);
+}
 } // namespace
 
 TEST(EstimateDraft, TotalsMergingAndQuantities)
@@ -78,7 +89,7 @@ TEST(EstimateDraft, TotalsMergingAndQuantities)
     cake.discountPercent = 10;
     QList<CartItem> lines;
     for (const Item &i : {tea, tea, cake, tea})
-        lines = addCatalogueItem(lines, i);
+        lines = addCatalogueItem(lines, i, false);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].quantity, 3);
     const EstimateDraftTotals t(lines, 20);
@@ -89,6 +100,82 @@ TEST(EstimateDraft, TotalsMergingAndQuantities)
     EXPECT_DOUBLE_EQ(t.total(), t.subtotal() - t.totalDiscount() + t.taxAmount());
     lines = changeQuantity(lines, 1, -1);
     EXPECT_EQ(lines.size(), 1);
+}
+
+// An estimate line holds its tax inside the price exactly when the register's line of that item
+// does (the item's own mark, else the shop's setting), and the lines are summed as a bill's.
+TEST(EstimateDraft, SameLinesSameFiguresAsTheBill)
+{
+    for (const bool shopIncludesTax : {false, true}) {
+        SCOPED_TRACE(shopIncludesTax ? "shop prices include tax" : "shop prices exclude tax");
+        TestShop shop;
+        setShopPricesIncludeTax(shop, shopIncludesTax);
+        const Item ghee = shop.addItem(u"Ghee"_s, 56, {.tax = 12, .stock = 10, .includesTax = true});
+        Item tea = shop.addItem(u"Tea"_s, 20, {.tax = 5, .stock = 10});
+        tea.discountPercent = 10;
+        auto bill = shop.controller();
+        ASSERT_TRUE(bill->addItemUnits(ghee, 2));
+        ASSERT_TRUE(bill->addItemUnits(tea, 3));
+        bill->setDiscount(5);
+
+        QList<CartItem> lines;
+        for (const Item &i : {ghee, ghee, tea, tea, tea})
+            lines = addCatalogueItem(lines, i, shopIncludesTax);
+        const EstimateDraftTotals estimate(lines, 5);
+        const BillingState &sale = bill->state();
+        ASSERT_EQ(lines.size(), sale.items.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].taxInclusive, sale.items[i].taxInclusive) << i;
+        EXPECT_DOUBLE_EQ(estimate.total(), sale.total());
+        EXPECT_DOUBLE_EQ(estimate.taxAmount(), sale.taxAmount());
+        EXPECT_DOUBLE_EQ(estimate.itemDiscountsTotal(), sale.itemDiscountsTotal());
+        EXPECT_DOUBLE_EQ(estimate.totalDiscount(), sale.totalDiscount());
+        // Two ghee at 56 with 12 % inside are 112; three tea less 10 % are 54, with 5 % on top
+        // unless the shop's prices hold it.
+        EXPECT_DOUBLE_EQ(lines[0].total(), 112);
+        EXPECT_NEAR(estimate.total(), 112 + (shopIncludesTax ? 54 : 56.7) - 5, 1e-9);
+        // The summary adds up on inclusive lines too.
+        EXPECT_NEAR(estimate.subtotal() - estimate.totalDiscount() + estimate.taxAmount(), estimate.total(), 1e-9);
+    }
+}
+
+// Saved from the builder and loaded into the register, an estimate is sold at the total it shows,
+// catalogue and custom lines alike.
+TEST(CreateEstimate, TheBillMadeFromAnEstimateChargesItsTotal)
+{
+    for (const bool shopIncludesTax : {false, true}) {
+        SCOPED_TRACE(shopIncludesTax ? "shop prices include tax" : "shop prices exclude tax");
+        EstimateWindow w;
+        setShopPricesIncludeTax(w, shopIncludesTax);
+        const Item ghee = w.addItem(u"Ghee"_s, 56, {.tax = 12, .stock = 10, .includesTax = true});
+        const Item tea = w.addItem(u"Tea"_s, 20, {.tax = 5, .stock = 10});
+        auto *screen = new CreateEstimateScreen(createEstimateScreenDeps(w.container()), std::nullopt);
+        w.layout->addWidget(screen);
+        ASSERT_TRUE(pollUntil([&] { return screen->isCatalogueLoaded(); }));
+        screen->addItem(ghee);
+        screen->addItem(ghee);
+        screen->addItem(tea);
+        screen->addCustomLine({u"Gift box"_s, 100, 1, 18});
+        const double expected = shopIncludesTax ? 112 + 20 + 100 : 112 + 21 + 118;
+        const QString sym = w.container().read(currencyProvider)->state();
+        EXPECT_EQ(w.find<QLabel>(u"estimateTotal"_s)->text(), u"Total  "_s + sym + QString::number(expected, 'f', 2));
+
+        w.press(w.find<QPushButton>(u"estimateSave"_s));
+        ASSERT_TRUE(pollUntil([&] { return w.quotations().size() == 1; }));
+        const Quotation q = w.quotations()[0];
+        EXPECT_NEAR(q.totalAmount, expected, 1e-9);
+        EXPECT_NEAR(w.quotationLines()[0].total, 112, 1e-9);
+
+        auto bill = w.controller();
+        ASSERT_TRUE(await(bill->loadQuotationIntoCart(q.id)));
+        EXPECT_NEAR(bill->state().total(), q.totalAmount, 1e-9);
+        EXPECT_NEAR(bill->state().taxAmount(), q.taxAmount, 1e-9);
+        EXPECT_NEAR(bill->state().totalDiscount(), q.discountAmount, 1e-9);
+        const auto sale = await(bill->checkoutAndPrint(u"Cash"_s));
+        ASSERT_TRUE(sale);
+        EXPECT_NEAR(sale->bill.totalAmount, q.totalAmount, 1e-9);
+        EXPECT_NEAR(sale->bill.taxAmount, q.taxAmount, 1e-9);
+    }
 }
 
 TEST(CreateEstimate, PicksFromTheFirstEightyActiveItems)
@@ -112,7 +199,7 @@ TEST(CreateEstimate, PicksFromTheFirstEightyActiveItems)
 TEST(CreateEstimate, SavesFromTheRegistersCartLeavingTheCartAsItWas)
 {
     EstimateWindow w;
-    Item cake = w.addItem(u"Cake"_s, 118, {.tax = 18, .stock = 5});
+    Item cake = w.addItem(u"Cake"_s, 118, {.tax = 18, .stock = 5, .includesTax = true});
     Item tea = w.addItem(u"Tea"_s, 20, {.stock = 5});
     auto bill = w.controller();
     bill->replaceCartContents({CartItem{cake, 1, true}, CartItem{tea, 2, false}}, 10, std::nullopt);
@@ -147,10 +234,10 @@ TEST(CreateEstimate, SavesFromTheRegistersCartLeavingTheCartAsItWas)
     const EstimateDraftTotals totals(screen->lines(), 10);
     EXPECT_DOUBLE_EQ(q.discountAmount, totals.totalDiscount());
     EXPECT_DOUBLE_EQ(q.discountAmount, 10);
-    EXPECT_DOUBLE_EQ(q.totalAmount, 139.24 + 40 + 15.5 - 10);
+    EXPECT_DOUBLE_EQ(q.totalAmount, 118 + 40 + 15.5 - 10);
     const auto rows = w.quotationLines();
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_NEAR(rows[0].total, 139.24, 1e-9); // a tax-inclusive 118 is priced exclusive here
+    EXPECT_NEAR(rows[0].total, 118, 1e-9); // the tax stays inside a tax-inclusive 118, as on the bill
     EXPECT_EQ(rows[0].itemId, cake.id);
     EXPECT_FALSE(rows[2].itemId);
     EXPECT_EQ(bill->state(), before);

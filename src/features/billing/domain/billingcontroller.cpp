@@ -171,7 +171,7 @@ bool BillingController::addItemUnits(const Item &item, qint64 units)
             }
         }
     }
-    const bool inclusive = item.priceIncludesTax || m_deps.shopProfile->state().pricesIncludeTax;
+    const bool inclusive = lineIncludesTax(item, m_deps.shopProfile->state().pricesIncludeTax);
     const CartItem added{item, units, inclusive};
     if (!lineProblem(added).isEmpty())
         return false;

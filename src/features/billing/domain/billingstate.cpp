@@ -1,17 +1,5 @@
 #include "features/billing/domain/billingstate.h"
 
-namespace {
-
-double lineTotals(const QList<CartItem> &items)
-{
-    double sum = 0.0;
-    for (const CartItem &line : items)
-        sum += line.total();
-    return sum;
-}
-
-} // namespace
-
 BillingState BillingState::copyWith(std::optional<QList<CartItem>> newItems, std::optional<double> newDiscount,
                                     std::optional<bool> newProcessing) const
 {
@@ -27,26 +15,17 @@ BillingState BillingState::copyWith(std::optional<QList<CartItem>> newItems, std
 
 double BillingState::subtotal() const
 {
-    double sum = 0.0;
-    for (const CartItem &line : items)
-        sum += line.netAmountExcludingTax();
-    return sum;
+    return sumCartLines(items).netExcludingTax;
 }
 
 double BillingState::taxAmount() const
 {
-    double sum = 0.0;
-    for (const CartItem &line : items)
-        sum += line.itemTax();
-    return sum;
+    return sumCartLines(items).tax;
 }
 
 double BillingState::itemDiscountsTotal() const
 {
-    double sum = 0.0;
-    for (const CartItem &line : items)
-        sum += line.itemDiscount();
-    return sum;
+    return sumCartLines(items).itemDiscounts;
 }
 
 double BillingState::totalDiscount() const
@@ -56,18 +35,15 @@ double BillingState::totalDiscount() const
 
 double BillingState::total() const
 {
-    return lineTotals(items) - discount;
+    return sumCartLines(items).lineTotals - discount;
 }
 
 qint64 BillingState::totalQuantity() const
 {
-    qint64 sum = 0;
-    for (const CartItem &line : items)
-        sum += line.quantity;
-    return sum;
+    return sumCartLines(items).quantity;
 }
 
 double HeldBill::total() const
 {
-    return lineTotals(items) - discount;
+    return sumCartLines(items).lineTotals - discount;
 }

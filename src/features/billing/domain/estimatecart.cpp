@@ -19,7 +19,8 @@ EstimateCart estimateToCart(const Quotation &estimate, const QList<QuotationItem
                 customCartItem(customCategoryId, nextCustomId--, line.itemName, line.itemPrice, line.taxPercent);
             custom.discountPercent = line.discountPercent;
             custom.discountAmount = line.discountAmount;
-            cart.lines.append(CartItem{std::move(custom), line.quantity, shopPricesIncludeTax});
+            const bool inclusive = lineIncludesTax(custom, shopPricesIncludeTax);
+            cart.lines.append(CartItem{std::move(custom), line.quantity, inclusive});
             continue;
         }
         const auto row = std::find_if(catalogueRows.begin(), catalogueRows.end(),
@@ -33,7 +34,8 @@ EstimateCart estimateToCart(const Quotation &estimate, const QList<QuotationItem
         item.discountPercent = line.discountPercent;
         item.discountAmount = line.discountAmount;
         item.hsnCode = line.hsnCode;
-        cart.lines.append(CartItem{std::move(item), line.quantity, row->priceIncludesTax || shopPricesIncludeTax});
+        const bool inclusive = lineIncludesTax(item, shopPricesIncludeTax);
+        cart.lines.append(CartItem{std::move(item), line.quantity, inclusive});
     }
     cart.discount = estimate.discountAmount - lineDiscounts;
     return cart;

@@ -1,6 +1,19 @@
 #include "features/billing/domain/paymentmode.h"
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// The amount as the page shows it, read back from its two-decimal text, so that two amounts
+// shown alike compare equal whatever lies beyond the paise.
+double shownAmount(double amount)
+{
+    if (!std::isfinite(amount))
+        return amount;
+    return paymentAmountText(amount).toDouble();
+}
+} // namespace
 
 QString normalizePaymentModeForDatabase(const QString &mode)
 {
@@ -56,4 +69,14 @@ QStringList withRegionalPaymentMethods(QStringList methods, const QString &count
             return methods;
     methods.append(u"UPI"_s);
     return methods;
+}
+
+QString paymentAmountText(double amount)
+{
+    return QString::number(amount, 'f', 2);
+}
+
+bool tenderCoversTotal(double tendered, double total)
+{
+    return shownAmount(tendered) >= shownAmount(total);
 }

@@ -23,3 +23,10 @@ QString matchPaymentMethodToList(const QStringList &methods, const std::optional
 // The methods a payment chooser shows: the given list with "UPI" appended for a shop in India when
 // no entry is "upi" in any letter case (entries are not trimmed for that test).
 QStringList withRegionalPaymentMethods(QStringList methods, const QString &country);
+
+// An amount as the payment page writes it: exactly two decimals, no symbol ("101.39" for 101.3936).
+QString paymentAmountText(double amount);
+// Whether a cash tender covers the bill, compared at the precision the payment page shows (whole
+// paise, as paymentAmountText rounds): the "Exact" tender of any total covers it, and a tender a
+// paisa short of the shown total does not.
+bool tenderCoversTotal(double tendered, double total);

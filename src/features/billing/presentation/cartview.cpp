@@ -274,8 +274,14 @@ QCoro::Task<> CartView::showQuantityDialog(int row)
     const std::optional<QString> entry = co_await askRegisterEntry(dialog, current);
     if (!self || !entry)
         co_return;
-    if (const auto quantity = RegisterEntries::positiveQuantity(*entry))
-        m_deps.controller.read()->updateQuantity(line.item, *quantity);
+    // A quantity no line can hold (not a whole number above 0, or beyond a line's bound) is said,
+    // not dropped.
+    const auto quantity = RegisterEntries::positiveQuantity(*entry);
+    if (!quantity || *quantity > BillingController::maxLineQuantity) {
+        showAppSnackBar(RegisterEntries::invalidQuantityMessage(*entry), MessageColors::danger, 4s);
+        co_return;
+    }
+    m_deps.controller.read()->updateQuantity(line.item, *quantity);
 }
 
 QCoro::Task<> CartView::showPriceDialog(int row)

@@ -10,6 +10,7 @@
 
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "features/billing/domain/paymentmode.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -156,7 +157,7 @@ void CheckoutPaymentPanel::showUpi(const std::optional<QString> &title, const QS
 
 void CheckoutPaymentPanel::showCash(const QString &symbol, double total)
 {
-    const QString exact = QString::number(total, 'f', 2);
+    const QString exact = paymentAmountText(total);
     m_exactButton->setText(u"Exact\n"_s + exact);
     m_exactButton->setAccessibleName(u"Exact "_s + exact);
     for (QPushButton *button : std::as_const(m_quickCashButtons)) {

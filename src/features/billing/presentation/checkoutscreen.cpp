@@ -35,11 +35,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 constexpr std::chrono::seconds kMessageTime(4);
 
-QString twoDecimals(double amount)
-{
-    return QString::number(amount, 'f', 2);
-}
-
 QStringList fixedMethods()
 {
     return {u"Cash"_s, u"Card"_s, u"UPI"_s};
@@ -78,7 +73,7 @@ CheckoutScreen::CheckoutScreen(CheckoutScreenDeps deps, double totalAmount, std:
     setFocusPolicy(Qt::StrongFocus);
     m_selectedPaymentMethod = matchPaymentMethodToList(fixedMethods(), m_initialPaymentMethod);
     if (!isCashPaymentMode(m_selectedPaymentMethod))
-        m_tendered = twoDecimals(m_totalAmount);
+        m_tendered = paymentAmountText(m_totalAmount);
     buildUi();
     applyCustomerToFields(m_deps.customer.selected->state());
 
@@ -265,7 +260,7 @@ void CheckoutScreen::scheduleRematchIfNeeded(const QStringList &methods)
 void CheckoutScreen::selectPaymentMethod(const QString &method)
 {
     m_selectedPaymentMethod = method;
-    m_tendered = isCashPaymentMode(method) ? u"0"_s : twoDecimals(m_totalAmount);
+    m_tendered = isCashPaymentMode(method) ? u"0"_s : paymentAmountText(m_totalAmount);
     render();
 }
 
@@ -297,12 +292,12 @@ void CheckoutScreen::onClear()
 
 void CheckoutScreen::onQuickCash(double amount)
 {
-    setTendered(twoDecimals(amount));
+    setTendered(paymentAmountText(amount));
 }
 
 void CheckoutScreen::onExactCash()
 {
-    setTendered(twoDecimals(m_totalAmount));
+    setTendered(paymentAmountText(m_totalAmount));
 }
 
 void CheckoutScreen::applyCustomerToFields(const std::optional<Customer> &customer)
@@ -314,7 +309,7 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
 {
     if (m_completing || m_closed)
         co_return;
-    if (isCashPaymentMode(m_selectedPaymentMethod) && tenderedValue() < m_totalAmount) {
+    if (isCashPaymentMode(m_selectedPaymentMethod) && !tenderCoversTotal(tenderedValue(), m_totalAmount)) {
         showAppSnackBar(u"Amount tendered is less than total amount!"_s, MessageColors::danger, kMessageTime);
         co_return;
     }

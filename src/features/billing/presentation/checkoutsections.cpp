@@ -8,6 +8,7 @@
 
 #include "core/state/shopprofile.h"
 #include "features/billing/domain/billingstate.h"
+#include "features/billing/domain/paymentmode.h"
 #include "features/billing/presentation/billingcustomerviews.h"
 #include "features/billing/presentation/checkoutcustomerselector.h"
 #include "features/billing/presentation/checkoutpaymentpanel.h"
@@ -83,7 +84,7 @@ QWidget *CheckoutTotals::buildDetails(QWidget *parent)
 void CheckoutTotals::showBill(const BillingState &bill, const ShopProfile &shop, const QString &symbol, double totalDue,
                               double tendered, double change)
 {
-    auto money = [&symbol](double amount) -> QString { return symbol + QString::number(amount, 'f', 2); };
+    auto money = [&symbol](double amount) -> QString { return symbol + paymentAmountText(amount); };
     m_subtotal->setText(money(bill.subtotal()));
     m_taxLabel->setText(shop.pricesIncludeTax ? u"Tax (included)"_s : u"Tax"_s);
     m_tax->setText(money(bill.taxAmount()));

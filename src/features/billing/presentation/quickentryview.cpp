@@ -19,6 +19,7 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/presentation/quickentrypanes.h"
+#include "features/billing/presentation/registerdialogs.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/domain/cataloguesearch.h"
@@ -272,7 +273,7 @@ void QuickEntryView::handleQuantity(const QString &text)
         quantity = trimmed.toLongLong(&ok);
         auto controller = m_deps.controller.read();
         if (!ok || quantity <= 0 || (m_pendingItem && quantity > controller->unitsLeftFor(*m_pendingItem))) {
-            showFeedback(u"✗ Invalid quantity: \""_s + text + u"\""_s, false);
+            showFeedback(RegisterEntries::invalidQuantityMessage(text), false);
             m_entry->setFocus();
             return;
         }

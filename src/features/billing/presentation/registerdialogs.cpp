@@ -119,6 +119,11 @@ std::optional<qint64> RegisterEntries::positiveQuantity(const QString &text)
     return value;
 }
 
+QString RegisterEntries::invalidQuantityMessage(const QString &entry)
+{
+    return u"✗ Invalid quantity: \""_s + entry + u"\""_s;
+}
+
 std::optional<double> RegisterEntries::price(const QString &text)
 {
     bool ok = false;

@@ -60,6 +60,8 @@ QCoro::Task<bool> askRegisterQuestion(QWidget *parent, QString objectName, QStri
 namespace RegisterEntries {
 // A trimmed whole number above 0, or none.
 std::optional<qint64> positiveQuantity(const QString &text);
+// What a quantity entry that no line can take is answered with, quoting the entry as typed.
+QString invalidQuantityMessage(const QString &entry);
 // A trimmed finite number of 0 or more, or none.
 std::optional<double> price(const QString &text);
 } // namespace RegisterEntries

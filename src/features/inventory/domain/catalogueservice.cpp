@@ -60,23 +60,28 @@ CatalogueService::checkProduct(const ProductForm &form, const std::optional<Item
     if (price > PosValidators::maxPrice)
         return Refusal{ProductField::price, u"Price: at most 99,999,999.99"_s};
 
-    // Unlimited stock keeps the figure the item had; the field is hidden then.
-    qint64 stock = 0;
-    if (form.unlimitedStock) {
+    // Unlimited stock keeps the figure the item had; the field is hidden then. A shop that does
+    // not track stock still has its sales lower the figure, so an edited product's figure may be
+    // below zero: it is not checked and the save leaves it as stored (none here).
+    std::optional<qint64> stock = 0;
+    if (!form.stockTracked) {
+        stock = edited ? std::nullopt : std::optional<qint64>(0);
+    } else if (form.unlimitedStock) {
         stock = edited ? edited->stockQty : 0;
     } else if (const QString stockText = form.stock.trimmed(); !stockText.isEmpty()) {
         static const QRegularExpression wholeNumber(u"^[+-]?[0-9]+$"_s);
         if (!wholeNumber.match(stockText).hasMatch())
             return Refusal{ProductField::stock, u"Stock: enter a whole number"_s};
         bool ok = false;
-        stock = stockText.toLongLong(&ok);
+        qint64 typed = stockText.toLongLong(&ok);
         // Only a figure beyond the integer range does not convert.
         if (!ok)
-            stock = stockText.startsWith(u'-') ? -1 : maxStock + 1;
-        if (stock < 0)
+            typed = stockText.startsWith(u'-') ? -1 : maxStock + 1;
+        if (typed < 0)
             return Refusal{ProductField::stock, u"Stock quantity cannot be negative."_s};
-        if (stock > maxStock)
+        if (typed > maxStock)
             return Refusal{ProductField::stock, u"Stock: at most 999,999,999"_s};
+        stock = typed;
     }
 
     // Tax above 100 % is held to 100; below 0 or not a number is refused.
@@ -105,7 +110,8 @@ CatalogueService::checkProduct(const ProductForm &form, const std::optional<Item
     row.code = code;
     row.categoryId = *form.categoryId;
     row.price = price;
-    row.stockQty = stock;
+    if (stock)
+        row.stockQty = *stock;
     row.unlimitedStock = form.unlimitedStock;
     row.taxPercent = PosValidators::clampTaxPercent(tax);
     row.discountPercent = discountPercent;

@@ -22,6 +22,9 @@ struct ProductForm
     // The chosen category's name, for matching a picture to the product.
     std::optional<QString> categoryName;
     QString price;
+    // Off while the shop does not track stock: the form hides the stock inputs, and the save
+    // neither checks nor changes the stored figure.
+    bool stockTracked = true;
     bool unlimitedStock = false;
     QString stock;
     QString taxPercent;

@@ -243,6 +243,7 @@ ProductForm ProductDialog::form() const
     f.categoryId = chosenCategoryId();
     f.categoryName = categoryName();
     f.imagePath = m_pictures->imagePath();
+    f.stockTracked = m_deps.profile->state().stockEnabled;
     return f;
 }
 

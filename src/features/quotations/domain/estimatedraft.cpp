@@ -3,12 +3,11 @@
 EstimateDraftTotals::EstimateDraftTotals(const QList<CartItem> &lines, double estimateDiscount)
     : m_estimateDiscount(estimateDiscount)
 {
-    for (const CartItem &line : lines) {
-        m_subtotal += line.item.price * double(line.quantity);
-        m_itemDiscounts += line.itemDiscount();
-        m_tax += line.itemTax();
-        m_linesTotal += line.total();
-    }
+    const CartLineSums sums = sumCartLines(lines);
+    m_subtotal = sums.netExcludingTax + sums.itemDiscounts;
+    m_itemDiscounts = sums.itemDiscounts;
+    m_tax = sums.tax;
+    m_linesTotal = sums.lineTotals;
 }
 
 EstimateCatalogue::EstimateCatalogue(const QList<Item> &items)
@@ -32,12 +31,12 @@ QList<Item> EstimateCatalogue::match(const QString &query) const
     return out;
 }
 
-CartItem estimateLine(const Item &item, qint64 quantity)
+CartItem estimateLine(const Item &item, qint64 quantity, bool shopPricesIncludeTax)
 {
-    return CartItem{item, quantity, false};
+    return CartItem{item, quantity, lineIncludesTax(item, shopPricesIncludeTax)};
 }
 
-QList<CartItem> addCatalogueItem(QList<CartItem> lines, const Item &item)
+QList<CartItem> addCatalogueItem(QList<CartItem> lines, const Item &item, bool shopPricesIncludeTax)
 {
     for (CartItem &line : lines) {
         if (line.item.id == item.id) {
@@ -45,7 +44,7 @@ QList<CartItem> addCatalogueItem(QList<CartItem> lines, const Item &item)
             return lines;
         }
     }
-    lines.append(estimateLine(item, 1));
+    lines.append(estimateLine(item, 1, shopPricesIncludeTax));
     return lines;
 }
 

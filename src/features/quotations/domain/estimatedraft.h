@@ -6,12 +6,14 @@
 
 #include "core/database/cartitem.h"
 
-// The running figures of an estimate: from its lines (the register's own line arithmetic) and
+// The running figures of an estimate: from its lines, summed as the register sums a bill's, and
 // the estimate-level discount amount. Nothing is rounded.
 class EstimateDraftTotals
 {
 public:
     EstimateDraftTotals(const QList<CartItem> &lines, double estimateDiscount);
+    // The lines before their discounts and without the tax their totals hold, so that subtotal
+    // less discount plus tax is the total for inclusive and exclusive lines alike.
     double subtotal() const { return m_subtotal; }
     double itemDiscountsTotal() const { return m_itemDiscounts; }
     double taxAmount() const { return m_tax; }
@@ -45,11 +47,11 @@ private:
     QStringList m_codes;
 };
 
-// Estimate lines never hold their tax inside the price: a line from the register or the picker
-// is priced exclusive of tax.
-CartItem estimateLine(const Item &item, qint64 quantity);
+// A new estimate line, holding its tax inside the price exactly when a bill's line of that item
+// would (lineIncludesTax), so the bill made from the estimate charges what it promised.
+CartItem estimateLine(const Item &item, qint64 quantity, bool shopPricesIncludeTax);
 // Adds one unit of a catalogue item: its line grows in place, or a new line of 1 is appended.
-QList<CartItem> addCatalogueItem(QList<CartItem> lines, const Item &item);
+QList<CartItem> addCatalogueItem(QList<CartItem> lines, const Item &item, bool shopPricesIncludeTax);
 // "+" and "−": the new quantity replaces the line's, and 0 or less removes it.
 QList<CartItem> changeQuantity(QList<CartItem> lines, qsizetype index, qint64 delta);
 

@@ -17,6 +17,7 @@
 #include "core/analytics/appanalytics.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
+#include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
@@ -206,7 +207,7 @@ QCoro::Task<> CreateEstimateScreen::start(std::optional<EstimateSeed> fromCart)
     QPointer self(this);
     if (fromCart && !fromCart->lines.isEmpty()) {
         for (const CartItem &line : fromCart->lines)
-            m_lines.append(estimateLine(line.item, line.quantity));
+            m_lines.append(estimateLine(line.item, line.quantity, m_deps.shopProfile->state().pricesIncludeTax));
         m_discount = fromCart->discount;
         renderLines();
     }
@@ -234,7 +235,7 @@ void CreateEstimateScreen::refreshPicker()
 
 void CreateEstimateScreen::addItem(const Item &item)
 {
-    m_lines = addCatalogueItem(m_lines, item);
+    m_lines = addCatalogueItem(m_lines, item, m_deps.shopProfile->state().pricesIncludeTax);
     renderLines();
 }
 
@@ -248,7 +249,8 @@ void CreateEstimateScreen::addCustomLine(const CustomEstimateLine &line)
 {
     const qint64 categoryId = m_catalogue.items().isEmpty() ? 1 : m_catalogue.items().first().categoryId;
     const qint64 id = m_nextCustomId--;
-    m_lines.append(estimateLine(customCartItem(categoryId, id, line.name, line.price, line.taxPercent), line.quantity));
+    const Item custom = customCartItem(categoryId, id, line.name, line.price, line.taxPercent);
+    m_lines.append(estimateLine(custom, line.quantity, m_deps.shopProfile->state().pricesIncludeTax));
     renderLines();
 }
 

@@ -19,6 +19,7 @@ class CurrencyNotifier;
 class CustomerModuleNotifier;
 class ItemLookupRepository;
 class QuotationRepository;
+class ShopProfileNotifier;
 class ThemeModeNotifier;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,8 @@ struct CreateEstimateScreenDeps
     std::shared_ptr<CustomerModuleNotifier> customerModuleVisible;
     std::shared_ptr<CurrencyNotifier> currency;
     std::shared_ptr<ThemeModeNotifier> themeMode;
+    // Whether the shop's prices hold their tax, read as each line is made.
+    std::shared_ptr<ShopProfileNotifier> shopProfile;
     std::function<std::shared_ptr<ItemLookupRepository>()> items;
     std::function<std::shared_ptr<QuotationRepository>()> quotations;
 };

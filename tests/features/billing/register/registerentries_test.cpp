@@ -444,7 +444,8 @@ TEST(CartDialogs, QuantityAndPriceEntries)
     {
         QString entry;
         qint64 quantity;
-    } quantities[] = {{u"0"_s, 1}, {u"-3"_s, 1}, {u"abc"_s, 1}, {u"2.5"_s, 1}, {u""_s, 1}, {u" 7 "_s, 7}};
+    } quantities[] = {{u"0"_s, 1},      {u"-3"_s, 1}, {u"abc"_s, 1},       {u"2.5"_s, 1}, {u""_s, 1},
+                      {u"150000"_s, 1}, {u"-5"_s, 1}, {u"99999"_s, 99999}, {u" 7 "_s, 7}};
     const struct
     {
         QString entry;
@@ -479,8 +480,16 @@ TEST(CartDialogs, QuantityAndPriceEntries)
     for (const auto &q : quantities) {
         w.bill()->clearCart();
         w.add(u"IND001"_s);
+        w.messenger->hideCurrentSnackBar();
         runDialog(u"quantityDialog"_s, q.entry, q.entry == u" 7 "_s);
         EXPECT_EQ(w.bill()->state().items[0].quantity, q.quantity) << q.entry.toStdString();
+        // A quantity no line takes is said, in quick entry's words; one it takes is not.
+        if (q.quantity == 1) {
+            EXPECT_TRUE(w.waitMessage(u"✗ Invalid quantity: \""_s + q.entry + u"\""_s)) << w.message().toStdString();
+        } else {
+            processEvents();
+            EXPECT_EQ(w.message(), QString()) << q.entry.toStdString();
+        }
     }
     for (const auto &p : prices) {
         w.bill()->clearCart();

@@ -288,6 +288,56 @@ TEST(CheckoutScreenTests, KeyboardOnlySaleFromTheSampleCatalogue)
     ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == w.entry; }));
 }
 
+// The cash tender is checked at the paise the page shows: "Exact" completes a bill of any total,
+// and a tender a paisa below the shown total is refused.
+TEST(CheckoutScreenTests, ExactCompletesAnyTotalAndAPaisaShortIsRefused)
+{
+    RegisterWorld w;
+    const double totals[] = {100, 101.4, 101.39, 101.394, 101.3936, 2.675, 1.005, 0.0001, 99999.9999};
+    for (const double total : totals) {
+        SCOPED_TRACE(QString::number(total, 'g', 12).toStdString());
+        w.bill->clearCart();
+        w.add(u"IND001"_s);
+        const qsizetype stored = w.bills().size();
+        CheckoutScreen page(checkoutScreenDeps(w.container()), total);
+        page.findChild<QPushButton *>(u"quickCashExact"_s)->click();
+        const QString exact = page.tenderedText();
+        EXPECT_EQ(page.findChild<QPushButton *>(u"quickCashExact"_s)->accessibleName(), u"Exact "_s + exact);
+        const qint64 paise = qRound64(exact.toDouble() * 100);
+        if (paise > 0) {
+            page.onClear();
+            for (const QChar c : QString::number((paise - 1) / 100.0, 'f', 2))
+                page.onKeypadTap(QString(c));
+            await(page.completeTransaction());
+            EXPECT_TRUE(pollUntil([&] { return w.message() == u"Amount tendered is less than total amount!"_s; }));
+            EXPECT_EQ(w.bills().size(), stored);
+            page.onExactCash();
+        }
+        await(page.completeTransaction());
+        EXPECT_EQ(w.bills().size(), stored + 1);
+        EXPECT_TRUE(pollUntil([&] { return w.message() == u"Transaction Completed Successfully!"_s; }));
+    }
+}
+
+// 90.53 with 12 % on top is 101.3936: the page offers "Exact 101.39" and the sale goes through.
+TEST(CheckoutScreenTests, ExactTenderOfABillBeyondThePaise)
+{
+    RegisterWorld w;
+    const Item ghee = w.addItem(u"Ghee"_s, 90.53, {.category = w.addCategory(u"Pantry"_s), .tax = 12, .stock = 5});
+    ASSERT_TRUE(w.bill->addItem(ghee));
+    ASSERT_DOUBLE_EQ(w.bill->state().total(), 90.53 + 90.53 * 0.12);
+    OpenPage open(w);
+    ASSERT_TRUE(open.page);
+    auto *exact = open.page->findChild<QPushButton *>(u"quickCashExact"_s);
+    EXPECT_EQ(exact->text(), u"Exact\n101.39"_s);
+    exact->click();
+    open.key(Qt::Key_Return);
+    ASSERT_TRUE(finished(w));
+    EXPECT_TRUE(await(std::move(open.task)));
+    ASSERT_EQ(w.bills().size(), 1);
+    EXPECT_NEAR(w.bills()[0].totalAmount, 101.3936, 1e-9);
+}
+
 TEST(CheckoutScreenTests, EscLeavesTheBillUntouchedAndCardSkipsTheTenderCheck)
 {
     RegisterWorld w;
