@@ -18,6 +18,7 @@
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/databasesnapshot.h"
 #include "features/backup/data/writeback.h"
+#include "features/backup/domain/scratchpaths.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -190,6 +191,7 @@ bool writeMarker(const QString &path, const QJsonObject &marker)
 
 void step(int &counter)
 {
+    ScratchPaths::reached(ScratchPaths::Stage::swapStep);
     if (counter == g_crashAtStep)
         throw SimulatedCrash{};
     if (counter++ == g_failAtStep)
@@ -224,8 +226,8 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
 
     const QDir docs(m_documents);
     const QString dbPath = docs.filePath(QString::fromLatin1(AppDatabase::fileName));
-    const QString tag = QString::number(QDateTime::currentMSecsSinceEpoch());
-    const QString asideDir = docs.filePath(u".zembira_restore_old_"_s + tag);
+    const QString asideDir =
+        ScratchPaths::path(ScratchPaths::restoreAside, m_documents, ScratchPaths::millisecondsNow());
     const QString markerPath = docs.filePath(QString::fromLatin1(kMarkerName));
 
     QList<SwapItem> items;
@@ -279,6 +281,7 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
         QDir(asideDir).removeRecursively();
         throw BackupException(u"Could not prepare the restore in "_s + m_documents);
     }
+    ScratchPaths::reached(ScratchPaths::Stage::swapPrepared);
 
     std::exception_ptr failure;
     int counter = 0;
@@ -332,10 +335,13 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
     auto saveDone = [markerPath, marker] { writeMarker(markerPath, marker); };
     QFuture<void> doneSaved = QtConcurrent::run(std::move(saveDone));
     co_await doneSaved;
+    ScratchPaths::reached(ScratchPaths::Stage::swapDone);
     // The set-aside database is as large as the shop: removed off the UI thread, in slices, so a
     // sale made right after the restore does not wait for its blocks to be freed.
     auto removeAside = [asideDir] { removeScratchFolder(asideDir); };
-    co_await QtConcurrent::run(std::move(removeAside));
+    QFuture<void> asideRemoved = QtConcurrent::run(std::move(removeAside));
+    co_await asideRemoved;
+    ScratchPaths::reached(ScratchPaths::Stage::swapAsideRemoved);
     QFile::remove(markerPath);
 }
 
@@ -364,7 +370,7 @@ QCoro::Task<> DatabaseReplacement::recoverInterruptedSwap(QString documentsDirec
     for (const QString &dir : {aside, staging}) {
         const QFileInfo info(dir);
         if (!dir.isEmpty() && info.absolutePath() == QFileInfo(documentsDirectory).absoluteFilePath() &&
-            info.fileName().startsWith(u".zembira_restore_"_s))
+            ScratchPaths::isScratch(ScratchPaths::Place::documents, info.fileName()))
             QDir(dir).removeRecursively();
     }
     QFile::remove(markerPath);

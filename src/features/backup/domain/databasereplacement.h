@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "features/backup/domain/livedatabase.h"
+#include "features/backup/domain/scratchpaths.h"
 
 class Preferences;
 
@@ -37,7 +38,7 @@ struct ReplacementSet
 class DatabaseReplacement
 {
 public:
-    static constexpr const char *kMarkerName = ".zembira_restore_swap.json";
+    static constexpr const char *kMarkerName = ScratchPaths::swapMarker;
 
     DatabaseReplacement(LiveDatabase database, std::shared_ptr<Preferences> preferences, QString documentsDirectory);
 
