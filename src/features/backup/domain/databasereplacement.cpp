@@ -252,7 +252,27 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
                 describeValue(current.contains(it.key()) ? std::optional(current.value(it.key())) : std::nullopt);
     }
 
-    // The live database closes before any file moves; a failed close ends the restore here.
+    QJsonObject marker{{u"phase"_s, u"swapping"_s},
+                       {u"aside"_s, asideDir},
+                       {u"staging"_s, set.stagingRoot},
+                       {u"items"_s, itemsToJson(items)},
+                       {u"preferences"_s, previousPrefs}};
+    // The marker is saved with a disk sync: on a pool thread, not the UI thread. It is saved while
+    // the live database is still open, so that from the moment the database is dropped to the last
+    // rename no event is handled: nothing can open the old file in between.
+    auto saveSwapping = [markerPath, marker] { return writeMarker(markerPath, marker); };
+    QFuture<bool> swappingSaved = QtConcurrent::run(std::move(saveSwapping));
+    const bool markerWritten = co_await swappingSaved;
+    // The folder for the old files is made once the marker that names it is saved, so the next
+    // start's recovery knows of every such folder.
+    if (!markerWritten || !QDir().mkpath(asideDir)) {
+        QFile::remove(markerPath);
+        throw BackupException(u"Could not prepare the restore in "_s + m_documents);
+    }
+    ScratchPaths::reached(ScratchPaths::Stage::swapPrepared);
+
+    // The live database closes before any file moves; a failed close ends the restore here, with
+    // nothing of the restore left behind.
     {
         std::exception_ptr closeError;
         try {
@@ -262,26 +282,12 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
             closeError = std::current_exception();
         }
         m_database.drop();
-        if (closeError)
+        if (closeError) {
+            QFile::remove(markerPath);
+            QDir(asideDir).removeRecursively();
             throw BackupException(u"Could not close the database: "_s + AppLog::describe(closeError));
+        }
     }
-
-    if (!QDir().mkpath(asideDir))
-        throw BackupException(u"Could not prepare the restore in "_s + m_documents);
-    QJsonObject marker{{u"phase"_s, u"swapping"_s},
-                       {u"aside"_s, asideDir},
-                       {u"staging"_s, set.stagingRoot},
-                       {u"items"_s, itemsToJson(items)},
-                       {u"preferences"_s, previousPrefs}};
-    // The marker is saved with a disk sync: on a pool thread, not the UI thread.
-    auto saveSwapping = [markerPath, marker] { return writeMarker(markerPath, marker); };
-    QFuture<bool> swappingSaved = QtConcurrent::run(std::move(saveSwapping));
-    const bool markerWritten = co_await swappingSaved;
-    if (!markerWritten) {
-        QDir(asideDir).removeRecursively();
-        throw BackupException(u"Could not prepare the restore in "_s + m_documents);
-    }
-    ScratchPaths::reached(ScratchPaths::Stage::swapPrepared);
 
     std::exception_ptr failure;
     int counter = 0;
