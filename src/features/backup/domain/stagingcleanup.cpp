@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+#include <utility>
+
 #include "features/backup/data/writeback.h"
 #include "features/backup/domain/scratchpaths.h"
 
@@ -22,13 +25,16 @@ bool writtenBefore(const ScratchPaths::Kind &kind, const QString &stamp, const Q
     return ok && milliseconds < startedAt.toMSecsSinceEpoch();
 }
 
-const ScratchPaths::Kind *kindOf(const QFileInfo &entry, ScratchPaths::Place place)
+// The kind of scratch path the entry is, with the stamp in its name.
+std::optional<std::pair<const ScratchPaths::Kind *, QString>> kindOf(const QFileInfo &entry, ScratchPaths::Place place)
 {
     for (const ScratchPaths::Kind *kind : ScratchPaths::all()) {
-        if (kind->place == place && kind->folder == entry.isDir() && ScratchPaths::match(*kind, entry.fileName()))
-            return kind;
+        if (kind->place != place || kind->folder != entry.isDir())
+            continue;
+        if (const std::optional<QString> stamp = ScratchPaths::match(*kind, entry.fileName()))
+            return std::pair(kind, *stamp);
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 void sweep(const QString &folder, ScratchPaths::Place place, bool swapPending, const QDateTime &startedAt,
@@ -41,9 +47,11 @@ void sweep(const QString &folder, ScratchPaths::Place place, bool swapPending, c
     for (const QFileInfo &entry : entries) {
         if (entry.isSymLink())
             continue;
-        const ScratchPaths::Kind *kind = kindOf(entry, place);
-        if (!kind || (kind->heldForRecovery && swapPending) ||
-            !writtenBefore(*kind, *ScratchPaths::match(*kind, entry.fileName()), entry, startedAt))
+        const auto found = kindOf(entry, place);
+        if (!found)
+            continue;
+        const auto &[kind, stamp] = *found;
+        if ((kind->heldForRecovery && swapPending) || !writtenBefore(*kind, stamp, entry, startedAt))
             continue;
         // Freed in slices, as a backup frees its own scratch: a sale's commit meanwhile does not
         // wait for gigabytes of blocks.
