@@ -10,7 +10,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
-
 #include <cstdio>
 
 #include <qcoro/qcorofuture.h>
