@@ -212,13 +212,16 @@ QCoro::Task<> AppBootstrap::afterFirstFrame()
         const StagingCleanup::Result swept = co_await QtConcurrent::run(std::move(sweep));
         if (!self)
             co_return;
-        // A warning: something was cut short in an earlier run.
+        // A warning: something was cut short in an earlier run. Only what is gone is counted.
         if (swept.removed > 0) {
             const QString freed = QString::number(double(swept.bytesFreed) / (1024.0 * 1024.0), 'f', 1);
             AppLog::w(LogTag::bootstrap,
                       u"Removed %1 leftovers of interrupted backups and restores, freeing %2 MB"_s.arg(
                           QString::number(swept.removed), freed));
         }
+        if (!swept.kept.isEmpty())
+            AppLog::w(LogTag::bootstrap, u"Could not remove leftovers of interrupted backups and restores"_s,
+                      swept.kept.join(u", "_s));
     } catch (const std::exception &e) {
         AppLog::w(LogTag::bootstrap, u"Could not clear the leftovers of interrupted backups"_s, AppLog::describe(e));
     }

@@ -8,12 +8,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <linux/fs.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -35,9 +30,11 @@
 #include "core/router/approuter.h"
 #include "core/state/applanguage.h"
 #include "core/state/thememode.h"
+#include "features/backup/domain/scratchpaths.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billnumberservice.h"
 #include "damagedfile.h"
+#include "readonlypath.h"
 #include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -91,42 +88,6 @@ QByteArray fileBytes(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Makes a file or folder read-only for this process while it lives. Rights alone do not stop
-// root, so as root the file system's immutable flag is set as well.
-class ReadOnlyPath
-{
-public:
-    ReadOnlyPath(const QString &path, bool folder) : m_path(QFile::encodeName(path)), m_folder(folder)
-    {
-        ::chmod(m_path.constData(), folder ? 0555 : 0444);
-        m_applied = ::geteuid() != 0 || setImmutable(true);
-    }
-    ~ReadOnlyPath()
-    {
-        if (::geteuid() == 0)
-            setImmutable(false);
-        ::chmod(m_path.constData(), m_folder ? 0700 : 0600);
-    }
-    bool applied() const { return m_applied; }
-
-private:
-    bool setImmutable(bool on)
-    {
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC | (m_folder ? O_DIRECTORY : 0));
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
-    QByteArray m_path;
-    bool m_folder;
-    bool m_applied = false;
-};
 
 void writeAged(const QString &path, const QDateTime &modified)
 {
@@ -303,6 +264,7 @@ TEST(AppBootstrap, SamplePicturesAndTablesWaitForTheFirstFrameAndNeitherStopsSta
 
 TEST(AppBootstrap, StagingLeftByAKillIsGoneOnTheNextStart)
 {
+    using ScratchPaths::Stamp;
     for (const bool downloadsIsTemporary : {false, true}) {
         SCOPED_TRACE(downloadsIsTemporary ? "downloads is the temporary folder" : "downloads apart");
         TestEnv env;
@@ -310,23 +272,30 @@ TEST(AppBootstrap, StagingLeftByAKillIsGoneOnTheNextStart)
         if (downloadsIsTemporary)
             p.downloadsDir = p.temporaryDir;
         const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-        const QString oldStamp = QString::number(hourAgo.toMSecsSinceEpoch());
-        // What a kill during a backup leaves, and one during a restore's extraction.
-        const QStringList leftovers = {
-            p.temporaryDir + u"/zembira_backup_"_s + oldStamp,
-            p.temporaryDir + u"/zembira_backup_20250101_101010.zip.part"_s,
-            p.temporaryDir + u"/zembira_backup_20250101_101010.zip.part.Ab12Cd"_s,
-            p.documentsDir + u"/.zembira_restore_new_"_s + oldStamp,
+        // Every kind of scratch path a backup or a restore writes, as a kill an hour ago left it
+        // (`old`) or as this run writes it, with its unfinished forms.
+        const auto written = [&](const ScratchPaths::Kind &kind, bool old) {
+            const QDateTime when = old ? hourAgo : QDateTime::currentDateTime();
+            const QString stamp = kind.stamp == Stamp::milliseconds ? QString::number(when.toMSecsSinceEpoch())
+                                  : kind.stamp == Stamp::localTime  ? when.toString(u"yyyyMMdd_HHmmss"_s)
+                                  : old                             ? u"Ab12Cd"_s
+                                                                    : u"Zy98Xw"_s;
+            const QString path = ScratchPaths::path(
+                kind, kind.place == ScratchPaths::Place::temporary ? p.temporaryDir : p.documentsDir, stamp);
+            QStringList paths;
+            if (!kind.unfinishedOnly)
+                paths << path;
+            if (kind.archive)
+                paths << ScratchPaths::unfinished(path) << ScratchPaths::unfinished(path) + u".Ab12Cd"_s;
+            for (const QString &made : paths)
+                writeAged(kind.folder ? made + u"/data/pos_zembira.sqlite"_s : made, when);
+            return paths;
         };
-        writeAged(leftovers[0] + u"/data/pos_zembira.sqlite"_s, hourAgo);
-        writeAged(leftovers[1], hourAgo);
-        writeAged(leftovers[2], hourAgo);
-        writeAged(leftovers[3] + u"/data/pos_zembira.sqlite"_s, hourAgo);
-        // What stays: finished backups, the staging of a backup this run writes, and names alike.
+        QStringList leftovers;
+        // What stays: finished backups wherever they lie, what this run writes, and names alike.
         QStringList kept = {
             p.downloadsDir + u"/zembira_backup_20250101_101010.zip"_s,
-            p.temporaryDir + u"/zembira_backup_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()) +
-                u"/data/pos_zembira.sqlite"_s,
+            p.temporaryDir + u"/zembira_backup_20250102_101010.zip"_s,
             p.temporaryDir + u"/zembira_backup_notes/list.txt"_s,
             p.documentsDir + u"/.zembira_restore_new_notes/list.txt"_s,
         };
@@ -334,6 +303,10 @@ TEST(AppBootstrap, StagingLeftByAKillIsGoneOnTheNextStart)
             kept << p.downloadsDir + u"/zembira_backup_20250101_101010.zip.part"_s;
         for (const QString &file : kept)
             writeAged(file, hourAgo);
+        for (const ScratchPaths::Kind *kind : ScratchPaths::all()) {
+            leftovers << written(*kind, true);
+            kept << written(*kind, false);
+        }
 
         LogCapture log;
         BootstrapWindow w(env);
@@ -344,7 +317,8 @@ TEST(AppBootstrap, StagingLeftByAKillIsGoneOnTheNextStart)
             EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
         for (const QString &path : kept)
             EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-        EXPECT_EQ(log.count(u"Removed 4 leftovers of interrupted backups and restores, freeing"_s), 1);
+        EXPECT_EQ(
+            log.count(u"Removed %1 leftovers of interrupted backups and restores, freeing"_s.arg(leftovers.size())), 1);
         EXPECT_EQ(w.bootstrap->bannerText(), QString());
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -15,6 +16,9 @@
 #include "features/backup/domain/backupservice.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/localbackuparchive.h"
+#include "features/backup/domain/scratchpaths.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -261,6 +265,79 @@ TEST(BackupArchive, AStartAfterACrashMidSwapPutsTheOldShopBack)
         await(DatabaseReplacement::recoverInterruptedSwap(w.documents(), *w.container().read(preferencesProvider)));
         EXPECT_EQ(w.fingerprint(), before);
     }
+}
+
+namespace {
+
+// How many bills the database a restore left in place holds, read as a screen would.
+QCoro::Task<qint64> billsSeenBy(LiveDatabase database)
+{
+    const auto db = database.read();
+    auto count = [](Connection &c) { return qint64(c.bills().all().size()); };
+    co_return co_await db->run(std::move(count));
+}
+
+} // namespace
+
+// From the drop of the closed database to the renames no event is handled: a screen that reads
+// the database again on the event loop's next turn gets the restored file, never the old one.
+TEST(BackupArchive, NothingOpensTheOldDatabaseBetweenTheDropAndTheRenames)
+{
+    const NewerShop newer;
+    BackupWorld w;
+    w.seedShop();
+    ProviderContainer &container = w.container();
+    bool dropped = false;
+    bool renaming = false;
+    int readsBetween = 0;
+    std::optional<QCoro::Task<qint64>> reread;
+    ScratchPaths::setStageObserverForTests([&](ScratchPaths::Stage stage) {
+        if (stage == ScratchPaths::Stage::swapStep)
+            renaming = true;
+    });
+    auto observed = qScopeGuard([] { ScratchPaths::setStageObserverForTests({}); });
+    BackupArchiveDeps deps = backupArchiveDeps(container);
+    deps.database = {[&] {
+                         if (dropped && !renaming)
+                             ++readsBetween;
+                         return container.read(appDatabaseProvider);
+                     },
+                     [&] {
+                         container.invalidate(appDatabaseProvider);
+                         dropped = true;
+                         QMetaObject::invokeMethod(
+                             qApp, [&] { reread.emplace(billsSeenBy(deps.database)); }, Qt::QueuedConnection);
+                     }};
+    LocalBackupArchive archive(deps);
+    await(archive.restoreFromZipFile(newer.zip));
+    EXPECT_TRUE(renaming);
+    EXPECT_EQ(readsBetween, 0);
+    ASSERT_TRUE(pollUntil([&] { return reread.has_value(); }));
+    EXPECT_EQ(await(std::move(*reread)), 3);
+}
+
+// A close that fails ends the restore with nothing of it left: no marker, no set-aside folder,
+// no staging, the shop as it was.
+TEST(BackupArchive, ARestoreWhoseCloseFailsLeavesNothingBehind)
+{
+    const NewerShop newer;
+    BackupWorld w;
+    w.seedShop();
+    await(w.db()->close());
+    w.container().invalidate(appDatabaseProvider);
+    const std::string before = w.fingerprint();
+    BackupArchiveDeps deps = backupArchiveDeps(w.container());
+    deps.database.read = []() -> std::shared_ptr<AppDatabase> {
+        throw std::runtime_error("the database worker does not answer");
+    };
+    LocalBackupArchive archive(deps);
+    try {
+        await(archive.restoreFromZipFile(newer.zip));
+        ADD_FAILURE() << "the restore went on without closing the database";
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"Could not close the database: "_s)) << e.what();
+    }
+    EXPECT_EQ(w.fingerprint(), before);
 }
 
 namespace {

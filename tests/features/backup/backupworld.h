@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <zip.h>
 
@@ -11,6 +12,8 @@
 
 #include "core/database/appdatabase.h"
 #include "core/platform/preferences.h"
+#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/localbackuparchive.h"
 #include "testenv.h"
 
 // A shop in a fresh data folder: the real database file in the documents folder, pictures,
@@ -147,3 +150,27 @@ inline void writeZip(const QString &path, const QList<std::tuple<QString, QByteA
     }
     zip_close(z);
 }
+
+// A backup of a shop with one bill more than a seeded one, as an archive and as a bare database.
+struct NewerShop
+{
+    QTemporaryDir keep;
+    QString zip = keep.filePath(QStringLiteral("newer.zip"));
+    QString database = keep.filePath(QStringLiteral("newer.sqlite"));
+    NewerShop()
+    {
+        BackupWorld source;
+        source.seedShop();
+        auto sell = [](Connection &c) {
+            BillsCompanion b;
+            b.billDateTime = QDateTime::fromSecsSinceEpoch(1738600000);
+            b.totalAmount = 42.0;
+            b.paymentMode = QStringLiteral("Cash");
+            c.bills().insert(b);
+        };
+        await(source.db()->run(std::move(sell)));
+        LocalBackupArchive archive(backupArchiveDeps(source.container()));
+        QFile::copy(await(archive.createAndSaveToDownloads()), zip);
+        BackupWorld::writeFile(database, ZipReadBack(zip).files.value(QStringLiteral("data/pos_zembira.sqlite")));
+    }
+};

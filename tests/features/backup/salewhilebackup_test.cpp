@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSet>
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include "backupworld.h"
@@ -102,4 +103,74 @@ TEST(BackupWhileSelling, ASaleCompletesWhileTheBackupRuns)
         ids.insert(row.section(u',', 0, 0));
     EXPECT_EQ(ids.size(), rows.size() - 1);
     EXPECT_TRUE(ids.size() == history + 1 || ids.size() == history + 2) << ids.size();
+}
+
+namespace {
+
+// The ids of every bill, live and archived, a database file holds, in order.
+QStringList billIdsIn(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id FROM bills UNION ALL SELECT id FROM archived_bills", -1, &q, nullptr);
+    QStringList ids;
+    while (sqlite3_step(q) == SQLITE_ROW)
+        ids << QString::number(sqlite3_column_int64(q, 0));
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    ids.sort();
+    return ids;
+}
+
+} // namespace
+
+// An archive agrees with itself: a sale saved while the backup runs is in its database copy, its
+// sales CSV and its bill counts, or in none of them, wherever in the backup it falls.
+TEST(BackupWhileSelling, ASaleDuringTheBackupIsInTheWholeArchiveOrInNoneOfIt)
+{
+    // The progress step at which the sale is rung up: before the database is copied, and after it
+    // is copied but before the other members are written.
+    const QList<std::pair<QString, bool>> steps = {{u"Copying the database"_s, true}, {u"Saving settings"_s, false}};
+    for (const auto &[step, copied] : steps) {
+        SCOPED_TRACE(step.toStdString());
+        ShopInDocuments shop;
+        const Item tea = shop.addItem(u"Tea"_s, 10, {.unlimited = true});
+        auto archived = [](Connection &c) {
+            ArchivedBillsCompanion a =
+                ArchivedBillsCompanion::insert(QDateTime::fromSecsSinceEpoch(1700000000), 120.0, u"Card"_s);
+            a.id = 500;
+            a.billNumber = 1;
+            c.archivedBills().insert(a);
+        };
+        await(shop.db->run(std::move(archived)));
+        auto bill = shop.controller();
+        shop.advanceMs(BillingController::repeatGuardMs);
+        bill->addItem(tea);
+        std::optional<QCoro::Task<std::optional<BillWithItems>>> sale;
+        const QString target = shop.dataDir() + u"/backup.zip"_s;
+        LocalBackupArchive archive(backupArchiveDeps(shop.container()), [&](const QString &reached, int) {
+            if (reached == step && !sale)
+                sale.emplace(bill->checkoutAndPrint(u"Cash"_s));
+        });
+        await(archive.buildZipFile(target));
+        ASSERT_TRUE(sale);
+        const std::optional<BillWithItems> sold = await(std::move(*sale));
+        ASSERT_TRUE(sold);
+
+        const ZipReadBack zip(target);
+        const QString copy = shop.dataDir() + u"/copy.sqlite"_s;
+        BackupWorld::writeFile(copy, zip.files.value(u"data/pos_zembira.sqlite"_s));
+        const QStringList inCopy = billIdsIn(copy);
+        EXPECT_EQ(inCopy.contains(QString::number(sold->bill.id)), copied);
+        QStringList inCsv;
+        for (const QString &row : QString::fromUtf8(zip.files.value(u"data/sales_export.csv"_s)).split(u"\r\n"_s).mid(1))
+            inCsv << row.section(u',', 0, 0);
+        inCsv.sort();
+        EXPECT_EQ(inCsv.join(u' ').toStdString(), inCopy.join(u' ').toStdString());
+        const auto manifest = nlohmann::ordered_json::parse(zip.files.value(u"manifest.json"_s).toStdString());
+        EXPECT_EQ(manifest["billCounts"]["active"].get<qint64>() + manifest["billCounts"]["archived"].get<qint64>(),
+                  inCopy.size());
+        EXPECT_EQ(manifest["billCounts"]["archived"].get<qint64>(), 1);
+    }
 }

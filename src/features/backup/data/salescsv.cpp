@@ -3,12 +3,16 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QStringList>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <sqlite3.h>
 
 #include <qcoro/qcorofuture.h>
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 #include "core/database/appdatabase.h"
 #include "core/database/archivedbillmappers.h"
@@ -159,6 +163,37 @@ QCoro::Task<QByteArray> buildPaged(AppDatabase &db, int pageSize)
     pages << co_await previous;
     auto join = [pages = std::move(pages)] { return pages.join(); };
     co_return co_await QtConcurrent::run(std::move(join));
+}
+
+CopyExport readCopy(const QString &path, int pageSize)
+{
+    // Nothing writes the copy any more: it is read as unchanging, without locks, and no journal or
+    // write-ahead-log file is made beside it (the copy's folder may be being compressed meanwhile).
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    sqlite3 *handle = nullptr;
+    const int rc = sqlite3_open_v2(uri.constData(), &handle,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+        sqlite3_close_v2(handle);
+        throw std::runtime_error(QString(u"Could not read the database copy: "_s + why).toStdString());
+    }
+    Connection c(handle);
+    CopyExport out;
+    QList<QByteArray> pages{kHeader.toUtf8()};
+    for (const bool archived : {false, true}) {
+        std::optional<std::pair<qint64, qint64>> after;
+        for (;;) {
+            const RawPage page = readPage(c, archived, after, pageSize);
+            (archived ? out.archived : out.live) += qint64(page.rows.size());
+            pages << formatted(page.rows);
+            if (page.rows.size() < size_t(pageSize))
+                break;
+            after = page.last;
+        }
+    }
+    out.text = pages.join();
+    return out;
 }
 
 } // namespace SalesCsv

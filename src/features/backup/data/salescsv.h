@@ -20,6 +20,18 @@ QByteArray build(Connection &c);
 // made on pool threads.
 QCoro::Task<QByteArray> buildPaged(AppDatabase &db, int pageSize = 2000);
 
+// The same text read from a copy of the database that nothing writes any more (a backup's
+// snapshot), with the numbers of live and archived bills it lists, so that an archive's CSV and
+// counts hold exactly the bills of its database. Blocks while it reads: run it on a pool thread.
+// Raises std::exception when the copy cannot be read.
+struct CopyExport
+{
+    QByteArray text;
+    qint64 live = 0;
+    qint64 archived = 0;
+};
+CopyExport readCopy(const QString &path, int pageSize = 2000);
+
 // The shortest text that reads back as the same double, always with a fractional part
 // (120 → "120.0", 99.5 → "99.5").
 QString money(double value);

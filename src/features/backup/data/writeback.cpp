@@ -89,32 +89,44 @@ void WriteBack::finish()
     wait(m_started);
 }
 
-void removeScratchFile(const QString &path)
+qint64 removeScratchFile(const QString &path)
 {
     constexpr qint64 slice = qint64(8) << 20;
+    qint64 length = 0;
+    qint64 left = 0;
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            for (qint64 size = st.st_size; size > 0;) {
-                size = std::max<qint64>(0, size - slice);
-                if (::ftruncate(fd, size) != 0)
+            length = left = st.st_size;
+            while (left > 0) {
+                const qint64 shorter = std::max<qint64>(0, left - slice);
+                if (::ftruncate(fd, shorter) != 0)
                     break;
+                left = shorter;
             }
         }
         ::close(fd);
+    } else {
+        // Not opened for writing (a link, or a file that refuses it): its length is freed only
+        // with its removal.
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            length = left = st.st_size;
     }
-    QFile::remove(path);
+    return QFile::remove(path) ? length : length - left;
 }
 
-void removeScratchFolder(const QString &folder)
+qint64 removeScratchFolder(const QString &folder)
 {
+    qint64 freed = 0;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
         if (!it.fileInfo().isSymLink())
-            removeScratchFile(file);
+            freed += removeScratchFile(file);
     }
     QDir(folder).removeRecursively();
+    return freed;
 }

@@ -51,6 +51,7 @@ private:
 // Removes a large scratch file so that the file system frees its blocks in many short steps (the
 // file is shortened 8 MB at a time, then unlinked) instead of one long one that a sale's commit,
 // syncing meanwhile, would wait for. A link is removed, never followed. Blocks: pool thread only.
-void removeScratchFile(const QString &path);
-// The same for every file under `folder`, then the folder itself.
-void removeScratchFolder(const QString &folder);
+// Answers the bytes freed: what the file was shortened by, all of it once it is unlinked.
+qint64 removeScratchFile(const QString &path);
+// The same for every file under `folder`, then the folder itself; answers the bytes freed.
+qint64 removeScratchFolder(const QString &folder);

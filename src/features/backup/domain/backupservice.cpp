@@ -23,6 +23,7 @@
 #include "features/backup/data/databasesnapshot.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/localbackuparchive.h"
+#include "features/backup/domain/scratchpaths.h"
 #include "features/backup/domain/serverorigins.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -215,7 +216,7 @@ QCoro::Task<> BackupService::replaceFromStagedFile(std::function<void(const QStr
     const QString documents = co_await m_deps.archive.paths->applicationDocumentsDirectory();
     // Staged beside the live file, so the swap is a rename on one file system.
     const QString staging =
-        QDir(documents).filePath(u".zembira_restore_new_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
+        ScratchPaths::path(ScratchPaths::restoreStaging, documents, ScratchPaths::millisecondsNow());
     std::exception_ptr failure;
     try {
         if (!QDir().mkpath(staging))
@@ -224,6 +225,7 @@ QCoro::Task<> BackupService::replaceFromStagedFile(std::function<void(const QStr
         set.stagingRoot = staging;
         set.stagedDatabase = QDir(staging).filePath(u"pos_zembira.sqlite"_s);
         stage(set.stagedDatabase);
+        ScratchPaths::reached(ScratchPaths::Stage::restoreStaged);
         DatabaseReplacement replacement(m_deps.archive.database, m_deps.archive.preferences, documents);
         co_await replacement.replace(std::move(set));
     } catch (...) {
@@ -240,7 +242,7 @@ void BackupService::refuseWhileRestoring() const
         throw BackupException(u"A restore is running — try again when it has finished."_s);
 }
 
-QCoro::Task<QString> BackupService::snapshotForUpload(QString name)
+QCoro::Task<QString> BackupService::snapshotForUpload(const ScratchPaths::Kind *kind)
 {
     const auto paths = m_deps.archive.paths;
     const auto db = m_deps.archive.database.read();
@@ -248,14 +250,14 @@ QCoro::Task<QString> BackupService::snapshotForUpload(QString name)
     if (!QFileInfo::exists(QDir(documents).filePath(QString::fromLatin1(AppDatabase::fileName))))
         throw BackupException(u"Database not found"_s);
     const QString temp = co_await paths->temporaryDirectory();
-    const QString target =
-        QDir(temp).filePath(name + u'_' + QString::number(QDateTime::currentMSecsSinceEpoch()) + u".sqlite"_s);
+    const QString target = ScratchPaths::path(*kind, temp, ScratchPaths::millisecondsNow());
     try {
         co_await snapshotDatabase(*db, target);
     } catch (...) {
         QFile::remove(target);
         throw;
     }
+    ScratchPaths::reached(ScratchPaths::Stage::uploadSnapshotTaken);
     co_return target;
 }
 
@@ -273,7 +275,7 @@ QCoro::Task<> BackupService::backupToAccountCloud(std::shared_ptr<BackupUi> ui, 
         if (!user)
             throw BackupException(u"Sign in to your Zembira account to use the cloud backup."_s);
         say(u"⬆ Uploading backup to Zembira cloud…"_s, BackupMessageKind::progress);
-        snapshot = co_await snapshotForUpload(u"zembira_cloud_upload"_s);
+        snapshot = co_await snapshotForUpload(&ScratchPaths::cloudUpload);
         co_await cloud->uploadBackupFile(snapshot);
         QFile::remove(snapshot);
         say(u"✓ Zembira cloud backup complete!"_s, BackupMessageKind::success);
@@ -463,7 +465,7 @@ QCoro::Task<bool> BackupService::backupToDrive(std::shared_ptr<BackupUi> ui, boo
         std::optional<DriveClient> drive = co_await driveApi();
         if (!drive)
             throw BackupException(u"Not signed in to Google Drive."_s);
-        snapshot = co_await snapshotForUpload(u"zembira_drive_upload"_s);
+        snapshot = co_await snapshotForUpload(&ScratchPaths::driveUpload);
         say(u"⬆ Uploading to Google Drive…"_s, BackupMessageKind::progress);
         const QString folder = co_await getOrCreateFolder(*drive);
         const QList<DriveFile> existing = co_await drive->list(driveFileQuery(folder), u"files(id)"_s);
@@ -536,9 +538,10 @@ QCoro::Task<> BackupService::restoreFromDrive(std::shared_ptr<BackupUi> ui)
             throw BackupException(u"A restore is already running."_s);
         show(ui, u"⬇ Downloading from Google Drive…"_s, BackupMessageKind::progress);
         const QString temp = co_await paths->temporaryDirectory();
-        download = QDir(temp).filePath(u"drive_restore_"_s +
-                                       QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s) + u".sqlite"_s);
+        download = ScratchPaths::path(ScratchPaths::driveDownload, temp,
+                                      QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s));
         co_await drive->download(newest.id, download);
+        ScratchPaths::reached(ScratchPaths::Stage::driveDownloaded);
         co_await replaceDatabase(download);
         QFile::remove(download);
         show(ui, u"✓ Drive restore complete — please restart the app."_s, BackupMessageKind::success);

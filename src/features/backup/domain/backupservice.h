@@ -15,6 +15,7 @@
 #include "features/backup/data/driveclient.h"
 #include "features/backup/data/phpcloudservice.h"
 #include "features/backup/domain/localbackuparchive.h"
+#include "features/backup/domain/scratchpaths.h"
 
 class FilePicker;
 class FirebaseAuth;
@@ -120,9 +121,9 @@ private:
     std::shared_ptr<GoogleSignIn> googleSignIn();
     // A cloud backup started while a restore runs is refused.
     void refuseWhileRestoring() const;
-    // A snapshot of the live database in the temporary folder (the caller deletes it); raises
-    // "Database not found" without a database file.
-    QCoro::Task<QString> snapshotForUpload(QString name);
+    // A snapshot of the live database in the temporary folder, named as `kind` names it (the caller
+    // deletes it); raises "Database not found" without a database file.
+    QCoro::Task<QString> snapshotForUpload(const ScratchPaths::Kind *kind);
     void showProgress(const std::shared_ptr<BackupUi> &ui, const QString &step, int percent) const;
 
     BackupServiceDeps m_deps;

@@ -18,6 +18,7 @@
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/databasesnapshot.h"
 #include "features/backup/data/writeback.h"
+#include "features/backup/domain/scratchpaths.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -190,6 +191,7 @@ bool writeMarker(const QString &path, const QJsonObject &marker)
 
 void step(int &counter)
 {
+    ScratchPaths::reached(ScratchPaths::Stage::swapStep);
     if (counter == g_crashAtStep)
         throw SimulatedCrash{};
     if (counter++ == g_failAtStep)
@@ -224,8 +226,8 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
 
     const QDir docs(m_documents);
     const QString dbPath = docs.filePath(QString::fromLatin1(AppDatabase::fileName));
-    const QString tag = QString::number(QDateTime::currentMSecsSinceEpoch());
-    const QString asideDir = docs.filePath(u".zembira_restore_old_"_s + tag);
+    const QString asideDir =
+        ScratchPaths::path(ScratchPaths::restoreAside, m_documents, ScratchPaths::millisecondsNow());
     const QString markerPath = docs.filePath(QString::fromLatin1(kMarkerName));
 
     QList<SwapItem> items;
@@ -250,7 +252,27 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
                 describeValue(current.contains(it.key()) ? std::optional(current.value(it.key())) : std::nullopt);
     }
 
-    // The live database closes before any file moves; a failed close ends the restore here.
+    QJsonObject marker{{u"phase"_s, u"swapping"_s},
+                       {u"aside"_s, asideDir},
+                       {u"staging"_s, set.stagingRoot},
+                       {u"items"_s, itemsToJson(items)},
+                       {u"preferences"_s, previousPrefs}};
+    // The marker is saved with a disk sync: on a pool thread, not the UI thread. It is saved while
+    // the live database is still open, so that from the moment the database is dropped to the last
+    // rename no event is handled: nothing can open the old file in between.
+    auto saveSwapping = [markerPath, marker] { return writeMarker(markerPath, marker); };
+    QFuture<bool> swappingSaved = QtConcurrent::run(std::move(saveSwapping));
+    const bool markerWritten = co_await swappingSaved;
+    // The folder for the old files is made once the marker that names it is saved, so the next
+    // start's recovery knows of every such folder.
+    if (!markerWritten || !QDir().mkpath(asideDir)) {
+        QFile::remove(markerPath);
+        throw BackupException(u"Could not prepare the restore in "_s + m_documents);
+    }
+    ScratchPaths::reached(ScratchPaths::Stage::swapPrepared);
+
+    // The live database closes before any file moves; a failed close ends the restore here, with
+    // nothing of the restore left behind.
     {
         std::exception_ptr closeError;
         try {
@@ -260,24 +282,11 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
             closeError = std::current_exception();
         }
         m_database.drop();
-        if (closeError)
+        if (closeError) {
+            QFile::remove(markerPath);
+            QDir(asideDir).removeRecursively();
             throw BackupException(u"Could not close the database: "_s + AppLog::describe(closeError));
-    }
-
-    if (!QDir().mkpath(asideDir))
-        throw BackupException(u"Could not prepare the restore in "_s + m_documents);
-    QJsonObject marker{{u"phase"_s, u"swapping"_s},
-                       {u"aside"_s, asideDir},
-                       {u"staging"_s, set.stagingRoot},
-                       {u"items"_s, itemsToJson(items)},
-                       {u"preferences"_s, previousPrefs}};
-    // The marker is saved with a disk sync: on a pool thread, not the UI thread.
-    auto saveSwapping = [markerPath, marker] { return writeMarker(markerPath, marker); };
-    QFuture<bool> swappingSaved = QtConcurrent::run(std::move(saveSwapping));
-    const bool markerWritten = co_await swappingSaved;
-    if (!markerWritten) {
-        QDir(asideDir).removeRecursively();
-        throw BackupException(u"Could not prepare the restore in "_s + m_documents);
+        }
     }
 
     std::exception_ptr failure;
@@ -332,10 +341,13 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
     auto saveDone = [markerPath, marker] { writeMarker(markerPath, marker); };
     QFuture<void> doneSaved = QtConcurrent::run(std::move(saveDone));
     co_await doneSaved;
+    ScratchPaths::reached(ScratchPaths::Stage::swapDone);
     // The set-aside database is as large as the shop: removed off the UI thread, in slices, so a
     // sale made right after the restore does not wait for its blocks to be freed.
     auto removeAside = [asideDir] { removeScratchFolder(asideDir); };
-    co_await QtConcurrent::run(std::move(removeAside));
+    QFuture<void> asideRemoved = QtConcurrent::run(std::move(removeAside));
+    co_await asideRemoved;
+    ScratchPaths::reached(ScratchPaths::Stage::swapAsideRemoved);
     QFile::remove(markerPath);
 }
 
@@ -364,7 +376,7 @@ QCoro::Task<> DatabaseReplacement::recoverInterruptedSwap(QString documentsDirec
     for (const QString &dir : {aside, staging}) {
         const QFileInfo info(dir);
         if (!dir.isEmpty() && info.absolutePath() == QFileInfo(documentsDirectory).absoluteFilePath() &&
-            info.fileName().startsWith(u".zembira_restore_"_s))
+            ScratchPaths::isScratch(ScratchPaths::Place::documents, info.fileName()))
             QDir(dir).removeRecursively();
     }
     QFile::remove(markerPath);

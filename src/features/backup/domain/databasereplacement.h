@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "features/backup/domain/livedatabase.h"
+#include "features/backup/domain/scratchpaths.h"
 
 class Preferences;
 
@@ -31,13 +32,14 @@ struct ReplacementSet
 // The one routine that replaces the shop's data for every kind of restore. The staged database
 // is checked first (header, then the data store's own open, which upgrades an older schema and
 // refuses a newer one); only then is the live database closed and each live file set aside and
-// replaced by a rename. A marker written before the first rename lets the next start undo a swap
-// that a crash cut short. Any failure puts everything back; the set-aside copies are deleted only
-// once all of it succeeded.
+// replaced by a rename. A marker, saved before the live database closes, lets the next start undo
+// a swap that a crash cut short; from the drop of the closed database to the last rename no event
+// is handled, so nothing opens the old file meanwhile. Any failure puts everything back; the
+// set-aside copies are deleted only once all of it succeeded.
 class DatabaseReplacement
 {
 public:
-    static constexpr const char *kMarkerName = ".zembira_restore_swap.json";
+    static constexpr const char *kMarkerName = ScratchPaths::swapMarker;
 
     DatabaseReplacement(LiveDatabase database, std::shared_ptr<Preferences> preferences, QString documentsDirectory);
 

@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <cstdio>
 
 #include <qcoro/qcorofuture.h>
 
@@ -26,6 +27,7 @@
 #include "features/backup/data/salescsv.h"
 #include "features/backup/data/writeback.h"
 #include "features/backup/domain/databasereplacement.h"
+#include "features/backup/domain/scratchpaths.h"
 #include "features/backup/domain/zipfolder.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -135,10 +137,15 @@ struct CopyOutcome
     int osError = 0;
 };
 
-// Copies a finished archive over `to`, then makes the copy private and removes the original.
+// Puts a finished archive in place of `to`, private, and removes the original. On one file system
+// it is moved there at once; else it is copied.
 CopyOutcome copyArchive(const QString &from, const QString &to)
 {
     QFile::remove(to);
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+        makePrivate(to);
+        return {true, {}, 0};
+    }
     QFile source(from);
     if (!source.copy(to))
         return {false, source.errorString(), source.error() == QFileDevice::PermissionsError ? 13 : 0};
@@ -235,16 +242,29 @@ std::optional<QVariantMap> LocalBackupArchive::decodePreferencesSnapshot(const Q
     return values;
 }
 
-QCoro::Task<> LocalBackupArchive::writeOtherMembers(std::shared_ptr<AppDatabase> db, QString staging, QString documents,
+QCoro::Task<> LocalBackupArchive::writeOtherMembers(QString databaseCopy, QString staging, QString documents,
                                                     QString members)
 {
     report(u"Saving settings"_s, 25);
     const QByteArray snapshot = co_await exportPreferencesSnapshot();
     writeFile(QDir(staging).filePath(QString::fromLatin1(kSettingsMember)), snapshot);
 
-    QByteArray csv = co_await SalesCsv::buildPaged(*db);
-    BillArchiveService bills(db);
-    const BillCounts counts = co_await bills.billCounts();
+    // The sales and the bill counts come from the copy the archive holds, not from the live file:
+    // a sale saved since the copy is in neither. The copy has just been written, so it is read
+    // from memory, while it is compressed.
+    auto readSales = [databaseCopy]() -> std::pair<SalesCsv::CopyExport, QString> {
+        try {
+            return {SalesCsv::readCopy(databaseCopy), {}};
+        } catch (const std::exception &e) {
+            return {{}, QString::fromUtf8(e.what())};
+        }
+    };
+    QFuture<std::pair<SalesCsv::CopyExport, QString>> reading = QtConcurrent::run(std::move(readSales));
+    auto [sales, salesError] = co_await reading;
+    if (!salesError.isEmpty())
+        throw BackupException(salesError);
+    QByteArray csv = std::move(sales.text);
+    const BillCounts counts{sales.live, sales.archived};
     const PackageInfoData package = co_await m_deps.packageInfo->fromPlatform();
     const bool hasImages = QFileInfo(QDir(documents).filePath(u"item_images"_s)).isDir();
     const bool hasBranding = QFileInfo(QDir(documents).filePath(u"branding"_s)).isDir();
@@ -286,27 +306,27 @@ QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
     const auto paths = m_deps.paths;
     const QString temp = co_await paths->temporaryDirectory();
     const QString documents = co_await paths->applicationDocumentsDirectory();
-    const QString staging =
-        QDir(temp).filePath(u"zembira_backup_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
+    const QString stamp = ScratchPaths::millisecondsNow();
+    const QString staging = ScratchPaths::path(ScratchPaths::backupStaging, temp, stamp);
     // The database copy is compressed apart from the other members, each on a pool thread of its
     // own, into these two parts; the archive then takes both as they are.
-    const QString copyRoot = staging + u".database"_s;
-    const QString databasePart = staging + u".database.zip"_s;
-    const QString membersPart = staging + u".members.zip"_s;
+    const QString copyRoot = ScratchPaths::path(ScratchPaths::backupDatabaseCopy, temp, stamp);
+    const QString databasePart = ScratchPaths::path(ScratchPaths::backupDatabasePart, temp, stamp);
+    const QString membersPart = ScratchPaths::path(ScratchPaths::backupMembersPart, temp, stamp);
     const QString copy = QDir(copyRoot).filePath(QString::fromLatin1(kDatabaseMember));
     std::exception_ptr failure;
     try {
         if (!QDir().mkpath(QDir(staging).filePath(u"data"_s)) || !QDir().mkpath(QDir(copyRoot).filePath(u"data"_s)))
             throw BackupException(u"Could not prepare the backup in "_s + temp);
+        ScratchPaths::reached(ScratchPaths::Stage::backupStaged);
         const QString dbPath = QDir(documents).filePath(QString::fromLatin1(AppDatabase::fileName));
         if (!QFileInfo::exists(dbPath))
             throw BackupException(u"Database not found"_s);
 
         report(u"Copying the database"_s, 5);
         co_await snapshotDatabase(*db, copy);
+        ScratchPaths::reached(ScratchPaths::Stage::backupDatabaseCopied);
 
-        // The copy has just read the whole live file, so the sales pages read next come from
-        // memory while the copy is compressed.
         auto othersDone = std::make_shared<std::atomic_bool>(false);
         QPointer<QObject> app = QCoreApplication::instance();
         Progress progress = m_progress;
@@ -321,7 +341,7 @@ QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
         QCoro::Task<> compressing = onPoolThread(std::move(compressDatabase));
         std::exception_ptr othersFailure;
         try {
-            co_await writeOtherMembers(db, staging, documents, membersPart);
+            co_await writeOtherMembers(copy, staging, documents, membersPart);
             report(u"Compressing"_s, 35);
             *othersDone = true;
         } catch (...) {
@@ -330,6 +350,7 @@ QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
         co_await compressing;
         if (othersFailure)
             std::rethrow_exception(othersFailure);
+        ScratchPaths::reached(ScratchPaths::Stage::backupPartsWritten);
 
         std::function<void()> assemble = [copy, staging, target, databasePart, membersPart] {
             if (!QFile::rename(copy, QDir(staging).filePath(QString::fromLatin1(kDatabaseMember))))
@@ -337,6 +358,7 @@ QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
             ZipFolder::write(staging, target, {}, {}, {databasePart, membersPart});
         };
         co_await onPoolThread(std::move(assemble));
+        ScratchPaths::reached(ScratchPaths::Stage::backupArchiveBuilt);
         report(u"Done"_s, 100);
     } catch (...) {
         failure = std::current_exception();
@@ -357,8 +379,11 @@ QCoro::Task<QString> LocalBackupArchive::createAndSaveToDownloads()
 {
     const auto paths = m_deps.paths;
     const QString name = u"zembira_backup_"_s + nowStamp() + u".zip"_s;
-    const QString temp = QDir(co_await paths->temporaryDirectory()).filePath(name);
+    // Built under a scratch name: only a saved archive carries the name of a finished backup.
+    const QString tempDir = co_await paths->temporaryDirectory();
+    const QString temp = ScratchPaths::path(ScratchPaths::backupArchive, tempDir, ScratchPaths::millisecondsNow());
     co_await buildZipFile(temp);
+    ScratchPaths::reached(ScratchPaths::Stage::backupArchiveSaving);
 
     QString copyError;
     int osError = 0;
@@ -368,8 +393,6 @@ QCoro::Task<QString> LocalBackupArchive::createAndSaveToDownloads()
             copyError = u"Permission denied: "_s + downloads;
         } else {
             const QString target = QDir(downloads).filePath(name);
-            if (QFileInfo(target).absoluteFilePath() == QFileInfo(temp).absoluteFilePath())
-                co_return target;
             // A copy of hundreds of megabytes: made on a pool thread, so the till stays free.
             auto copying = [temp, target] { return copyArchive(temp, target); };
             const CopyOutcome copied = co_await QtConcurrent::run(std::move(copying));
@@ -414,8 +437,7 @@ QCoro::Task<> LocalBackupArchive::restoreFromZipFile(QString path)
     const auto paths = m_deps.paths;
     const QString documents = co_await paths->applicationDocumentsDirectory();
     // Extracted beside the live files, so every swap is a rename on one file system.
-    const QString root =
-        QDir(documents).filePath(u".zembira_restore_new_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
+    const QString root = ScratchPaths::path(ScratchPaths::restoreStaging, documents, ScratchPaths::millisecondsNow());
     std::exception_ptr failure;
     try {
         report(u"Extracting"_s, 0);
@@ -505,6 +527,7 @@ QCoro::Task<> LocalBackupArchive::restoreFromZipFile(QString path)
                 }
             }
         }
+        ScratchPaths::reached(ScratchPaths::Stage::restoreStaged);
         report(u"Replacing the data"_s, 70);
         DatabaseReplacement replacement(m_deps.database, m_deps.preferences, documents);
         co_await replacement.replace(std::move(set));

@@ -61,9 +61,9 @@ public:
 private:
     void report(const QString &step, int percent) const;
     // The settings snapshot, the sales CSV, the manifest and the pictures, put into `staging` and
-    // compressed into `members`: every member but the database, which is copied elsewhere.
-    QCoro::Task<> writeOtherMembers(std::shared_ptr<AppDatabase> db, QString staging, QString documents,
-                                    QString members);
+    // compressed into `members`: every member but the database, which is copied elsewhere. The
+    // CSV and the bill counts are read from that copy (`databaseCopy`).
+    QCoro::Task<> writeOtherMembers(QString databaseCopy, QString staging, QString documents, QString members);
 
     BackupArchiveDeps m_deps;
     Progress m_progress;

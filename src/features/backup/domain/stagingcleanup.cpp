@@ -1,50 +1,66 @@
 #include "features/backup/domain/stagingcleanup.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QRegularExpression>
 
-#include "features/backup/domain/databasereplacement.h"
+#include <optional>
+#include <utility>
 
-using namespace Qt::Literals::StringLiterals;
+#include "features/backup/data/writeback.h"
+#include "features/backup/domain/scratchpaths.h"
 
 namespace {
 
 const QDateTime g_loaded = QDateTime::currentDateTime();
 
-qint64 treeSize(const QString &folder)
+// Whether a run that began before `startedAt` wrote the path: by the milliseconds in its name,
+// or, for a name without them, by its last write.
+bool writtenBefore(const ScratchPaths::Kind &kind, const QString &stamp, const QFileInfo &info,
+                   const QDateTime &startedAt)
 {
-    qint64 total = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        total += it.fileInfo().size();
-    }
-    return total;
-}
-
-// Staging folder of a run that began before `startedAt`, by the milliseconds in its name.
-bool stampedBefore(const QRegularExpressionMatch &match, const QDateTime &startedAt)
-{
+    if (kind.stamp != ScratchPaths::Stamp::milliseconds)
+        return info.lastModified() < startedAt;
     bool ok = false;
-    const qint64 stamp = match.captured(1).toLongLong(&ok);
-    return ok && stamp < startedAt.toMSecsSinceEpoch();
+    const qint64 milliseconds = stamp.toLongLong(&ok);
+    return ok && milliseconds < startedAt.toMSecsSinceEpoch();
 }
 
-void removeFolders(const QString &parent, const QRegularExpression &name, const QDateTime &startedAt,
-                   StagingCleanup::Result &result)
+// The kind of scratch path the entry is, with the stamp in its name.
+std::optional<std::pair<const ScratchPaths::Kind *, QString>> kindOf(const QFileInfo &entry, ScratchPaths::Place place)
 {
-    const QFileInfoList entries = QDir(parent).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        const QRegularExpressionMatch match = name.match(entry.fileName());
-        if (!match.hasMatch() || entry.isSymLink() || !stampedBefore(match, startedAt))
+    for (const ScratchPaths::Kind *kind : ScratchPaths::all()) {
+        if (kind->place != place || kind->folder != entry.isDir())
             continue;
-        const qint64 size = treeSize(entry.absoluteFilePath());
-        if (QDir(entry.absoluteFilePath()).removeRecursively()) {
+        if (const std::optional<QString> stamp = ScratchPaths::match(*kind, entry.fileName()))
+            return std::pair(kind, *stamp);
+    }
+    return std::nullopt;
+}
+
+void sweep(const QString &folder, ScratchPaths::Place place, bool swapPending, const QDateTime &startedAt,
+           StagingCleanup::Result &result)
+{
+    if (folder.isEmpty())
+        return;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        const auto found = kindOf(entry, place);
+        if (!found)
+            continue;
+        const auto &[kind, stamp] = *found;
+        if ((kind->heldForRecovery && swapPending) || !writtenBefore(*kind, stamp, entry, startedAt))
+            continue;
+        // Freed in slices, as a backup frees its own scratch: a sale's commit meanwhile does not
+        // wait for gigabytes of blocks.
+        const QString path = entry.absoluteFilePath();
+        result.bytesFreed += kind->folder ? removeScratchFolder(path) : removeScratchFile(path);
+        if (QFileInfo::exists(path))
+            result.kept << path;
+        else
             ++result.removed;
-            result.bytesFreed += size;
-        }
     }
 }
 
@@ -60,28 +76,11 @@ QDateTime processStart()
 Result removeLeftovers(const QString &temporaryDirectory, const QString &documentsDirectory, const QDateTime &startedAt)
 {
     Result result;
-    if (!temporaryDirectory.isEmpty()) {
-        static const QRegularExpression stagingName(u"^zembira_backup_(\\d+)$"_s);
-        removeFolders(temporaryDirectory, stagingName, startedAt, result);
-        // Unfinished archives carry no stamp of their own; their last write tells their age.
-        static const QRegularExpression partName(u"^zembira_backup_.*\\.zip\\.part.*$"_s);
-        const QFileInfoList files = QDir(temporaryDirectory).entryInfoList(QDir::Files | QDir::Hidden);
-        for (const QFileInfo &file : files) {
-            if (!partName.match(file.fileName()).hasMatch() || file.isSymLink() || file.lastModified() >= startedAt)
-                continue;
-            const qint64 size = file.size();
-            if (QFile::remove(file.absoluteFilePath())) {
-                ++result.removed;
-                result.bytesFreed += size;
-            }
-        }
-    }
-    const QDir documents(documentsDirectory);
-    if (!documentsDirectory.isEmpty() &&
-        !QFileInfo::exists(documents.filePath(QString::fromLatin1(DatabaseReplacement::kMarkerName)))) {
-        static const QRegularExpression extractionName(u"^\\.zembira_restore_new_(\\d+)$"_s);
-        removeFolders(documentsDirectory, extractionName, startedAt, result);
-    }
+    sweep(temporaryDirectory, ScratchPaths::Place::temporary, false, startedAt, result);
+    const bool swapPending =
+        !documentsDirectory.isEmpty() &&
+        QFileInfo::exists(QDir(documentsDirectory).filePath(QString::fromLatin1(ScratchPaths::swapMarker)));
+    sweep(documentsDirectory, ScratchPaths::Place::documents, swapPending, startedAt, result);
     return result;
 }
 

@@ -2,19 +2,24 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
-// Removes what a backup or a restore killed half-way leaves behind: the backup's staging folders
-// ("zembira_backup_<ms>") and unfinished archives ("zembira_backup_….zip.part…") in the temporary
-// folder, and a restore's extraction folders (".zembira_restore_new_<ms>") in the documents folder.
-// Only those names, and only ones older than `startedAt` (so nothing this run is writing); a
-// finished ".zip" is never touched, wherever it lies. While a restore's swap marker is present the
-// extraction folders belong to its recovery and stay.
+// Removes what a backup or a restore killed half-way leaves behind: every scratch path that
+// scratchpaths.h names, in the temporary folder and in the documents folder. Only those names,
+// and only ones older than `startedAt` (so nothing this run is writing); a finished backup
+// archive is never touched, wherever it lies, nor anything in the downloads folder (unless it is
+// the temporary folder itself, and then only scratch names). While a restore's swap marker is
+// present, the restore's folders belong to its recovery and stay.
 namespace StagingCleanup {
 
 struct Result
 {
+    // Leftovers that are gone, and the bytes that removing them (and what could not be removed
+    // whole) freed.
     int removed = 0;
     qint64 bytesFreed = 0;
+    // Leftovers that could not be removed, or only in part.
+    QStringList kept;
 };
 
 // Blocks on the file system: run it off the UI thread.

@@ -28,6 +28,7 @@
 
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/writeback.h"
+#include "features/backup/domain/scratchpaths.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -134,6 +135,7 @@ struct ArchivePacing
             if (pending.size() != 1)
                 return;
             writeBack = std::make_unique<WriteBack>(QDir(info.absolutePath()).filePath(pending.first()));
+            ScratchPaths::reached(ScratchPaths::Stage::archiveWriting);
         }
         writeBack->advance(writeBack->size());
     }
@@ -363,7 +365,7 @@ void write(const QString &folder, const QString &target, const std::function<voi
            const QStringList &leaveOut, const QStringList &compressedParts)
 {
     const CompressedParts parts(compressedParts);
-    const QString partial = target + u".part"_s;
+    const QString partial = ScratchPaths::unfinished(target);
     QFile::remove(partial);
     int errorCode = 0;
     zip_t *archive = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
