@@ -1,10 +1,13 @@
 // The open bill and the checkout. Building a 200-line cart reads the totals after every add, as the
-// register does when it redraws. The checkout of a 10-line bill on the large generated shop, with
-// the host's preference plug-in over a real preferences.json, is timed from the cashier's "complete
-// sale" (the call to checkoutAndPrint) to the moment the register holds the durably committed bill,
-// beside the same SQL (the numbering query included) run straight through the sqlite3 interface on
-// the calling thread (the ratio table at the end compares the two), and then as the whole call.
-// Both sides rest alike between sales, as a till does between customers.
+// register does when it redraws. The checkout of a 10-line bill for a customer on the large
+// generated shop, with the host's preference plug-in over the preference file of a shop in use
+// (bench/support/shop-preferences.json), is timed as the whole call, from the cashier's "complete
+// sale" (the call to checkoutAndPrint) to its return with every step after the sale done: the
+// headline. Beside it the same SQL (the numbering query included) run straight through the sqlite3
+// interface on the calling thread, with the same write of the customer's totals after the sale (the
+// ratio table at the end compares the two). The part up to the committed bill is timed apart, beside
+// the bare bill transaction alone. Both sides rest alike between sales, as a till does between
+// customers.
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -85,6 +88,9 @@ BENCHMARK(BuildCart200)->Unit(benchmark::kMicrosecond);
 
 // ---- checkout on the large shop ----
 
+// The customer every timed sale is for (not the regular with 10,000 bills).
+const BareSaleCustomer saleCustomer{2, u"Customer 2"_s, u"9000000002"_s};
+
 // A scratch copy of the large shop with ten limited-stock items of its catalogue.
 struct Shop
 {
@@ -135,7 +141,7 @@ struct Shop
 
     QString path;
     Register reg;
-    RealPreferences realPrefs{&reg.messenger, u"billing-bench-config"_s};
+    RealPreferences realPrefs{&reg.messenger, u"billing-bench-config"_s, RealPreferences::Start::shopSized};
     std::shared_ptr<Preferences> prefs = reg.container.read(preferencesProvider);
     std::shared_ptr<AppDatabase> db;
     // The catalogue index a till keeps for typing: each sale's stock changes patch it.
@@ -160,10 +166,16 @@ void noteCommits(AppDatabase *db, QObject *probe, const QElapsedTimer &clock, qi
     });
 }
 
+// The register's sale for the customer.
+QCoro::Task<std::optional<BillWithItems>> sell(BillingController &bill)
+{
+    return bill.checkoutAndPrint(u"Cash"_s, saleCustomer.id, saleCustomer.name, saleCustomer.phone);
+}
+
 // From the call to the commit: the bill number, the hand-over to the database worker, the
 // transaction with its sync, and the hand-back, timed until the store announces the committed
 // tables to the register (last of all its listeners, just before it resumes the checkout). The
-// steps after the commit are left out here and measured whole below.
+// steps after the commit are left out here; the headline is the whole call below.
 void CheckoutToCommitOurs(benchmark::State &state)
 {
     Shop &s = shop();
@@ -178,14 +190,14 @@ void CheckoutToCommitOurs(benchmark::State &state)
         s.settle(); // what the previous sale left behind is not timed
         committedAt = 0;
         clock.start();
-        if (!awaitTask(bill->checkoutAndPrint(u"Cash"_s)) || committedAt == 0)
+        if (!awaitTask(sell(*bill)) || committedAt == 0)
             state.SkipWithError("checkout stored nothing");
         state.SetIterationTime(double(committedAt) / 1e9);
     }
 }
 
-// The whole call, the steps after the commit included (estimate, customer, clearing the bill and
-// its table, analytics, kitchen-ticket check).
+// The whole call, the steps after the commit included (estimate, the customer's totals, clearing
+// the bill and its table, analytics, kitchen-ticket check): the headline.
 void CheckoutWholeCall(benchmark::State &state)
 {
     Shop &s = shop();
@@ -196,15 +208,16 @@ void CheckoutWholeCall(benchmark::State &state)
         bill->replaceCartContents(s.lines, 5);
         s.settle();
         clock.start();
-        if (!awaitTask(bill->checkoutAndPrint(u"Cash"_s)))
+        if (!awaitTask(sell(*bill)))
             state.SkipWithError("checkout stored nothing");
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
 
 // The same SQL the simplest fast way: on the calling thread, straight through the sqlite3 interface
-// with cached statements, from BEGIN to the returned COMMIT; the same rest before each sale.
-void CheckoutBare(benchmark::State &state)
+// with cached statements, from BEGIN to the returned COMMIT, then (unless `billOnly`) the
+// customer's totals in their own transaction as ours writes them; the same rest before each sale.
+void CheckoutBare(benchmark::State &state, bool billOnly)
 {
     Shop &s = shop();
     s.setSync(state.range(0) == 1);
@@ -215,9 +228,19 @@ void CheckoutBare(benchmark::State &state)
     for (auto _ : state) {
         rest();
         clock.start();
-        benchmark::DoNotOptimize(bareCheckout(*s.bare, open));
+        benchmark::DoNotOptimize(bareCheckout(*s.bare, open, saleCustomer));
+        if (!billOnly)
+            bareCustomerTotals(*s.bare, saleCustomer.id, open.total());
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
+}
+void CheckoutBareWhole(benchmark::State &state)
+{
+    CheckoutBare(state, false);
+}
+void CheckoutBareBill(benchmark::State &state)
+{
+    CheckoutBare(state, true);
 }
 
 double median(std::vector<double> v)
@@ -228,8 +251,9 @@ double median(std::vector<double> v)
 
 // Ours and bare sale by sale in turn (which goes first alternates), each after the same settle and
 // rest, so a busy disk or a burst of load on the shared machine falls on both alike. Reports the
-// median per sale of each side in ms: ours to the commit as above, ours as the whole call, bare;
-// and the two ratios to bare.
+// median per sale of each side in ms: ours as the whole call beside bare with the customer's totals
+// (the headline, also a goal row), ours to the commit beside bare to its bill's commit; and the
+// two ratios.
 void CheckoutSideBySide(benchmark::State &state)
 {
     Shop &s = shop();
@@ -245,12 +269,13 @@ void CheckoutSideBySide(benchmark::State &state)
     std::vector<double> ours;
     std::vector<double> oursWhole;
     std::vector<double> bare;
+    std::vector<double> bareWhole;
     auto sellOurs = [&] {
         bill->replaceCartContents(s.lines, 5);
         s.settle();
         committedAt = 0;
         clock.start();
-        if (!awaitTask(bill->checkoutAndPrint(u"Cash"_s)) || committedAt == 0)
+        if (!awaitTask(sell(*bill)) || committedAt == 0)
             state.SkipWithError("checkout stored nothing");
         const qint64 whole = clock.nsecsElapsed();
         ours.push_back(double(committedAt) / 1e6);
@@ -259,8 +284,10 @@ void CheckoutSideBySide(benchmark::State &state)
     auto sellBare = [&] {
         s.settle();
         clock.start();
-        benchmark::DoNotOptimize(bareCheckout(*s.bare, open));
+        benchmark::DoNotOptimize(bareCheckout(*s.bare, open, saleCustomer));
         bare.push_back(double(clock.nsecsElapsed()) / 1e6);
+        bareCustomerTotals(*s.bare, saleCustomer.id, open.total());
+        bareWhole.push_back(double(clock.nsecsElapsed()) / 1e6);
     };
     bool oursFirst = true;
     for (auto _ : state) {
@@ -273,12 +300,16 @@ void CheckoutSideBySide(benchmark::State &state)
         }
         oursFirst = !oursFirst;
     }
-    const double b = median(bare);
-    state.counters["ours_ms"] = median(ours);
+    const double b = median(bare), bw = median(bareWhole);
     state.counters["whole_ms"] = median(oursWhole);
-    state.counters["bare_ms"] = b;
-    state.counters["ratio"] = b > 0 ? median(ours) / b : 0;
-    state.counters["whole_ratio"] = b > 0 ? median(oursWhole) / b : 0;
+    state.counters["bare_whole_ms"] = bw;
+    state.counters["whole_ratio"] = bw > 0 ? median(oursWhole) / bw : 0;
+    state.counters["to_commit_ms"] = median(ours);
+    state.counters["bare_bill_ms"] = b;
+    state.counters["to_commit_ratio"] = b > 0 ? median(ours) / b : 0;
+    const std::string sync = state.range(0) == 1 ? "durable" : "sync off";
+    noteGoalRow("checkout, 10 lines, " + sync + ", whole call (median)", median(oursWhole), bw);
+    noteGoalRow("checkout, 10 lines, " + sync + ", to the commit (median)", median(ours), b);
 }
 
 // The two parts of a checkout on their own: recording the bill number (one write of the real
@@ -315,22 +346,31 @@ BENCHMARK(CheckoutPartNumber)->Unit(benchmark::kMillisecond)->MeasureProcessCPUT
 BENCHMARK(CheckoutPartStore)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Argument: 0 = synchronous OFF (the work itself), 1 = synchronous FULL (with the disk's flush).
-BENCHMARK(CheckoutToCommitOurs)
+// The headline pair: the whole call beside bare with the customer's totals.
+BENCHMARK(CheckoutWholeCall)
     ->Name("Checkout10Lines/ours")
     ->Arg(0)
     ->Arg(1)
     ->Iterations(salesPerRun)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK(CheckoutBare)
+BENCHMARK(CheckoutBareWhole)
     ->Name("Checkout10Lines/bare")
     ->Arg(0)
     ->Arg(1)
     ->Iterations(salesPerRun)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK(CheckoutBare)
-    ->Name("Checkout10LinesWholeCall/bare")
+// Up to the committed bill, beside the bare bill transaction alone.
+BENCHMARK(CheckoutToCommitOurs)
+    ->Name("Checkout10LinesToCommit/ours")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(salesPerRun)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(CheckoutBareBill)
+    ->Name("Checkout10LinesToCommit/bare")
     ->Arg(0)
     ->Arg(1)
     ->Iterations(salesPerRun)
@@ -343,13 +383,6 @@ BENCHMARK(CheckoutSideBySide)
     ->Iterations(salesPerRun)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(CheckoutWholeCall)
-    ->Name("Checkout10LinesWholeCall/ours")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(salesPerRun)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
 
 } // namespace
 

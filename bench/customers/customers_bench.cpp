@@ -1,17 +1,34 @@
 // Customers, estimates and purchase orders at a large shop: ours beside the same reads through
 // bare SQLite. The customer search runs as the list and the picker run it, from the app's search
-// index (read whole once, before the first key is timed), beside the SQL it replaced.
+// index (read whole once, before the first key is timed), beside the in-memory floor (a plain loop
+// over the names lower-cased once) and the SQL it replaced; and on the customers screen from a key
+// to the repainted list, beside the floor painting a plain list of its rows. A regular's history
+// runs ours and bare call by call in turn.
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListView>
 #include <QSet>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 #include "baresqlite.h"
-#include "benchutil.h"
+#include "widgetsbenchmain.h"
+#include "app/screendeps.h"
 #include "core/database/appdatabase.h"
+#include "core/platform/binarymessenger.h"
 #include "core/providers/providercontainer.h"
+#include "core/state/currency.h"
 #include "features/customers/data/customerrepository.h"
+#include "features/customers/presentation/customerlistscreen.h"
+#include "host/plugins/preferences/preferencesplugin.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/purchases/data/purchaseorderrepository.h"
 #include "features/quotations/data/quotationrepository.h"
@@ -51,6 +68,69 @@ Shop &shop()
 const QString keystrokes[] = {u"C"_s, u"Cu"_s, u"Customer 4"_s, u"Customer 42"_s, u"Customer 421"_s, u"90000"_s};
 constexpr int keysPerRun = int(std::size(keystrokes));
 
+// The in-memory floor of a customer search: every customer in the list's order (by name as SQLite
+// orders text, then id), the name lower-cased once, and per search a plain loop that counts the
+// matches and keeps the first 40. A text of digits is looked for in the phones too; a text with
+// anything else cannot be in a phone, which holds digits only.
+class BareCustomerSearch
+{
+public:
+    static constexpr int shown = 40;
+    struct Answer
+    {
+        qint64 count = 0;
+        std::vector<qint64> firstIds;
+        bool operator==(const Answer &) const = default;
+    };
+    struct Row
+    {
+        qint64 id;
+        QString lowerName;
+        QString phone;
+        QString name;
+    };
+
+    explicit BareCustomerSearch(BareSqlite &bare)
+    {
+        auto *all = bare.stmt("SELECT id, name, phone FROM customers ORDER BY name, id");
+        while (bare.step(all))
+            m_rows.push_back(
+                Row{sqlite3_column_int64(all, 0), column(all, 1).toLower(), column(all, 2), column(all, 1)});
+    }
+    // The answer, and the rows of the first 40 when asked for.
+    Answer find(const QString &text, std::vector<const Row *> *first = nullptr) const
+    {
+        const QString needle = text.trimmed().toLower();
+        const bool digits =
+            !needle.isEmpty() && std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.isDigit(); });
+        Answer answer;
+        for (const Row &row : m_rows) {
+            if (!row.lowerName.contains(needle) && !(digits && row.phone.contains(needle)))
+                continue;
+            if (++answer.count <= shown) {
+                answer.firstIds.push_back(row.id);
+                if (first)
+                    first->push_back(&row);
+            }
+        }
+        return answer;
+    }
+
+private:
+    static QString column(sqlite3_stmt *s, int c)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+    }
+    std::vector<Row> m_rows;
+};
+
+const BareCustomerSearch &bareSearch()
+{
+    static BareSqlite bare(LargeShop::fromEnvironment().file());
+    static const BareCustomerSearch floor(bare);
+    return floor;
+}
+
 // One iteration is six keys; s_per_key is the figure to read.
 void SearchKeystrokeOurs(benchmark::State &state)
 {
@@ -65,7 +145,19 @@ void SearchKeystrokeOurs(benchmark::State &state)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The same six keys answered by the in-memory floor.
 void SearchKeystrokeBare(benchmark::State &state)
+{
+    const BareCustomerSearch &floor = bareSearch();
+    for (auto _ : state)
+        for (const QString &q : keystrokes)
+            benchmark::DoNotOptimize(floor.find(q));
+    state.counters["s_per_key"] = benchmark::Counter(double(state.iterations()) * keysPerRun,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The same six keys as the SQL the index replaced.
+void SearchKeystrokeSql(benchmark::State &state)
 {
     Shop &s = shop();
     for (auto _ : state) {
@@ -161,13 +253,6 @@ bool regularsBill(sqlite3_stmt *s, const QString &phone)
     return CustomerRepository::normalizePhoneForMatch(p) == phone;
 }
 
-void HistoryOurs(benchmark::State &state)
-{
-    Shop &s = shop();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(awaitTask(s.customers.getBillsForCustomer(1)));
-}
-
 std::vector<BareBill> bareHistoryOf(BareSqlite &bare)
 {
     auto *q = bare.stmt(bareHistory);
@@ -183,31 +268,61 @@ std::vector<BareBill> bareHistoryOf(BareSqlite &bare)
     return bills;
 }
 
-void HistoryBare(benchmark::State &state)
+// Ours and bare call by call in turn, which of the two goes first alternating, so that a busy
+// moment of the machine falls on both alike; the medians of each side's calls and their ratio.
+void sideBySide(benchmark::State &state, const std::string &what, const std::function<void()> &ours,
+                const std::function<void()> &bare)
+{
+    std::vector<double> oursMs, bareMs;
+    QElapsedTimer clock;
+    auto timed = [&](const std::function<void()> &call, std::vector<double> &into) {
+        clock.start();
+        call();
+        into.push_back(double(clock.nsecsElapsed()) / 1e6);
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) {
+            timed(ours, oursMs);
+            timed(bare, bareMs);
+        } else {
+            timed(bare, bareMs);
+            timed(ours, oursMs);
+        }
+        oursFirst = !oursFirst;
+    }
+    const double o = medianOf(oursMs), b = medianOf(bareMs);
+    state.counters["ours_ms"] = o;
+    state.counters["bare_ms"] = b;
+    state.counters["ratio"] = b > 0 ? o / b : 0;
+    noteGoalRow(what, o, b);
+}
+
+// The regular's 10,000 bills on an open store beside the same read on an open bare connection.
+void HistorySideBySide(benchmark::State &state)
 {
     Shop &s = shop();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bareHistoryOf(s.bare).data());
+    sideBySide(
+        state, "a regular's history, median call",
+        [&] { benchmark::DoNotOptimize(awaitTask(s.customers.getBillsForCustomer(1))); },
+        [&] { benchmark::DoNotOptimize(bareHistoryOf(s.bare).data()); });
 }
 
 // The first read after opening the shop: a new store (its connection opened on the first
-// statement) beside a new bare connection, each iteration.
-void HistoryFirstReadOurs(benchmark::State &state)
+// statement) beside a new bare connection, each call.
+void HistoryFirstReadSideBySide(benchmark::State &state)
 {
     const QString path = shop().path;
-    for (auto _ : state) {
-        CustomerRepository customers(std::make_shared<AppDatabase>(path));
-        benchmark::DoNotOptimize(awaitTask(customers.getBillsForCustomer(1)));
-    }
-}
-
-void HistoryFirstReadBare(benchmark::State &state)
-{
-    const QString path = shop().path;
-    for (auto _ : state) {
-        BareSqlite bare(path);
-        benchmark::DoNotOptimize(bareHistoryOf(bare).data());
-    }
+    sideBySide(
+        state, "a regular's history, first read in a fresh store, median",
+        [&] {
+            CustomerRepository customers(std::make_shared<AppDatabase>(path));
+            benchmark::DoNotOptimize(awaitTask(customers.getBillsForCustomer(1)));
+        },
+        [&] {
+            BareSqlite bare(path);
+            benchmark::DoNotOptimize(bareHistoryOf(bare).data());
+        });
 }
 
 void UsuallyBuysOurs(benchmark::State &state)
@@ -267,6 +382,206 @@ void EstimatePickerKeystroke(benchmark::State &state)
             benchmark::DoNotOptimize(catalogue.match(q));
 }
 
+// ---- the customers screen: a key to the repainted list ----
+
+// Marks the first paint of a list, after it is armed, at which a condition holds (the list's rows
+// are the answer to the last key): the key's answer on screen as the window paints itself.
+class AnswerPaint : public QObject
+{
+public:
+    AnswerPaint(QWidget *viewport, std::function<bool()> answerShown) : m_answerShown(std::move(answerShown))
+    {
+        viewport->installEventFilter(this);
+    }
+    void arm()
+    {
+        m_armed = true;
+        m_painted = false;
+    }
+    bool painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (m_armed && event->type() == QEvent::Paint && m_answerShown()) {
+            m_armed = false;
+            m_painted = true;
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> m_answerShown;
+    bool m_armed = false;
+    bool m_painted = false;
+};
+
+// Runs the event loop until `done`; false after `bound`.
+bool loopUntil(const std::function<bool()> &done, std::chrono::milliseconds bound)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > bound.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// The customers screen at 1200 × 800 over its own store of the shop and the host's preference
+// plug-in, shown with its first page (the search index read whole) before the first key.
+struct CustomerScreenWorld
+{
+    CustomerScreenWorld()
+    {
+        container.overrideWith(appDatabaseProvider, db);
+        awaitTask(container.read(currencyProvider)->whenLoaded());
+        screen = std::make_unique<CustomerListScreen>(customerScreensDeps(container));
+        screen->resize(1200, 800);
+        screen->show();
+        if (!loopUntil([&] { return !screen->isLoading() && screen->model().rowCount() > 0; }, std::chrono::minutes(2)))
+            throw std::runtime_error("the customers screen showed no customers");
+        search = screen->findChild<QLineEdit *>(u"customerSearch"_s);
+        list = screen->findChild<QListView *>(u"customerList"_s);
+        auto touch = [this] { touched = true; };
+        const QAbstractItemModel *model = list->model();
+        QObject::connect(model, &QAbstractItemModel::modelReset, screen.get(), touch);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, screen.get(), touch);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, screen.get(), touch);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, screen.get(), touch);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, screen.get(), touch);
+    }
+    // The list holds the answer: its count and its first rows, in order.
+    bool holds(const BareCustomerSearch::Answer &answer) const
+    {
+        if (screen->isLoading() || screen->totalCount() != answer.count)
+            return false;
+        const QList<Customer> &rows = screen->model().customers();
+        if (rows.size() < qsizetype(answer.firstIds.size()))
+            return false;
+        for (size_t i = 0; i < answer.firstIds.size(); ++i)
+            if (rows[qsizetype(i)].id != answer.firstIds[i])
+                return false;
+        return true;
+    }
+
+    QTemporaryDir dir;
+    BinaryMessenger messenger;
+    PreferencesPlugin prefs{&messenger, dir.filePath(u"preferences.json"_s)};
+    std::shared_ptr<AppDatabase> db = std::make_shared<AppDatabase>(LargeShop::fromEnvironment().file());
+    ProviderContainer container{&messenger};
+    std::unique_ptr<CustomerListScreen> screen;
+    QLineEdit *search = nullptr;
+    QListView *list = nullptr;
+    // The list's model changed since the key.
+    bool touched = false;
+};
+
+// The floor's screen: a search field over a plain list view of the floor's first 40 rows (name and
+// phone, one line each) in a window of the same size, under the same look. Plain Qt widgets, none
+// of ours: what the floor's answer costs to show.
+struct BareListWindow
+{
+    BareListWindow()
+    {
+        window.resize(1200, 800);
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(search);
+        column->addWidget(list, 1);
+        list->setModel(&rows);
+        list->setUniformItemSizes(true);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    QWidget window;
+    QLineEdit *search = new QLineEdit(&window);
+    QListView *list = new QListView(&window);
+    QStringListModel rows;
+};
+
+// A word typed and erased key by key.
+QStringList typedAndErased(const QString &word)
+{
+    QStringList texts;
+    for (qsizetype i = 1; i <= word.size(); ++i)
+        texts << word.left(i);
+    for (qsizetype i = word.size() - 1; i >= 0; --i)
+        texts << word.left(i);
+    return texts;
+}
+
+// Each key of a word typed and erased on the customers screen, from the key to the end of the
+// first paint of the list that shows the key's answer (its count and its first rows, checked
+// against the floor's), as the window paints itself; beside the floor: the same key in a plain
+// field, the loop's answer into a plain list of 40 rows, to that list's first paint. The two sides
+// take the keys in turn, which goes first alternating. One iteration is one pass over the word.
+// A key whose answer is the one already on screen need not change the list: when the screen's
+// list then stays untouched for a second, the key is counted as unchanged and not timed.
+void CustomerSearchScreen(benchmark::State &state, const QString &word, const std::string &what)
+{
+    const BareCustomerSearch &floor = bareSearch();
+    CustomerScreenWorld ours;
+    BareListWindow bare;
+    BareCustomerSearch::Answer expected;
+    AnswerPaint oursPainted(ours.list->viewport(), [&] { return ours.touched && ours.holds(expected); });
+    AnswerPaint barePainted(bare.list->viewport(), [] { return true; });
+    const QStringList texts = typedAndErased(word);
+    std::vector<double> oursMs, bareMs;
+    int unchanged = 0;
+    BareCustomerSearch::Answer onScreen = floor.find(QString());
+    QElapsedTimer clock;
+    auto keyOurs = [&](const QString &text) {
+        ours.touched = false;
+        oursPainted.arm();
+        clock.start();
+        ours.search->setText(text);
+        const bool same = onScreen == expected;
+        if (loopUntil([&] { return oursPainted.painted(); }, std::chrono::seconds(same ? 1 : 30)))
+            oursMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        else if (same && ours.holds(expected))
+            ++unchanged;
+        else
+            state.SkipWithError("the customers screen did not show the answer");
+        onScreen = expected;
+    };
+    auto keyBare = [&](const QString &text) {
+        barePainted.arm();
+        clock.start();
+        bare.search->setText(text);
+        std::vector<const BareCustomerSearch::Row *> first;
+        benchmark::DoNotOptimize(floor.find(text, &first));
+        QStringList lines;
+        for (const BareCustomerSearch::Row *row : first)
+            lines << row->name + u"   "_s + row->phone;
+        bare.rows.setStringList(lines);
+        if (!loopUntil([&] { return barePainted.painted(); }, std::chrono::seconds(30)))
+            state.SkipWithError("the plain list was not painted");
+        bareMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (const QString &text : texts) {
+            expected = floor.find(text);
+            if (oursFirst) {
+                keyOurs(text);
+                keyBare(text);
+            } else {
+                keyBare(text);
+                keyOurs(text);
+            }
+            oursFirst = !oursFirst;
+        }
+    }
+    state.counters["median_ms"] = medianOf(oursMs);
+    state.counters["worst_ms"] = worstOf(oursMs);
+    state.counters["bare_median_ms"] = medianOf(bareMs);
+    state.counters["bare_worst_ms"] = worstOf(bareMs);
+    state.counters["unchanged_keys"] = unchanged;
+    noteGoalRow("customer search, " + what + ", key to repainted list, median", medianOf(oursMs), medianOf(bareMs));
+    noteGoalRow("customer search, " + what + ", key to repainted list, worst", worstOf(oursMs), worstOf(bareMs));
+}
+
 void reportArgs(benchmark::internal::Benchmark *b)
 {
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
@@ -274,20 +589,29 @@ void reportArgs(benchmark::internal::Benchmark *b)
 
 } // namespace
 
+// Names typed as a cashier types one, and a phone number digit by digit; three passes each.
+BENCHMARK_CAPTURE(CustomerSearchScreen, names, u"Customer 4217"_s, "names")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(CustomerSearchScreen, phoneDigits, u"9000004217"_s, "phone digits")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(SearchKeystrokeOurs)->Name("SearchSixKeystrokes/ours")->Apply(reportArgs);
 BENCHMARK(SearchKeystrokeBare)->Name("SearchSixKeystrokes/bare")->Apply(reportArgs);
+BENCHMARK(SearchKeystrokeSql)->Name("SearchSixKeystrokes/sql")->Apply(reportArgs);
 BENCHMARK(PageAtOffsetOurs)->Name("PageAtOffset10000/ours")->Apply(reportArgs);
 BENCHMARK(PageAtOffsetBare)->Name("PageAtOffset10000/bare")->Apply(reportArgs);
 BENCHMARK(FindByPhoneOurs)->Name("FindByPhone/ours")->Apply(reportArgs);
 BENCHMARK(FindByPhoneBare)->Name("FindByPhone/bare")->Apply(reportArgs);
-BENCHMARK(HistoryOurs)->Name("History/ours")->Apply(reportArgs);
-BENCHMARK(HistoryBare)->Name("History/bare")->Apply(reportArgs);
-BENCHMARK(HistoryFirstReadOurs)->Name("HistoryFirstRead/ours")->Apply(reportArgs);
-BENCHMARK(HistoryFirstReadBare)->Name("HistoryFirstRead/bare")->Apply(reportArgs);
+// Fixed iterations: each run notes its goal row once.
+BENCHMARK(HistorySideBySide)->Name("HistorySideBySide")->Iterations(20)->Apply(reportArgs);
+BENCHMARK(HistoryFirstReadSideBySide)->Name("HistoryFirstReadSideBySide")->Iterations(10)->Apply(reportArgs);
 BENCHMARK(UsuallyBuysOurs)->Name("UsuallyBuys/ours")->Apply(reportArgs);
 BENCHMARK(UsuallyBuysBare)->Name("UsuallyBuys/bare")->Apply(reportArgs);
 BENCHMARK(PurchaseBoardOurs)->Name("PurchaseOrdersRead/ours")->Apply(reportArgs);
 BENCHMARK(OpenEstimatesOurs)->Name("OpenEstimatesRead/ours")->Apply(reportArgs);
 BENCHMARK(EstimatePickerKeystroke)->Name("EstimatePickerFiveKeystrokes")->Apply(reportArgs);
 
-ZEMBIRA_BENCH_MAIN()
+ZEMBIRA_WIDGETS_BENCH_MAIN()

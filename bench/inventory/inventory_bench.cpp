@@ -1,9 +1,10 @@
 // The catalogue at 20,000 items (ZEMBIRA_BENCH_ITEMS, e.g. 200000), a fifth with stored pictures,
 // in a real database file: the products list and search beside the same SQL through bare SQLite,
 // saving the order of the whole catalogue beside the same updates through bare SQLite, the products
-// screen from creation to a painted table and from a keystroke to the repainted table, a scroll
-// step, the reorder list's load, the bulk label dialog's opening and search keystrokes, storing a
-// 4000 × 3000 photo, and ranking one name.
+// screen from creation to a painted table (in a warm container, and first in a fresh one beside a
+// plain Qt table), from a keystroke to the repainted table and key by key through a typed word
+// beside a plain Qt table, a scroll step, the reorder list's load, the bulk label dialog's opening
+// and search keystrokes, storing a 4000 × 3000 photo, and ranking one name.
 
 #include <QApplication>
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -405,6 +407,214 @@ void BM_ScreenTypedWordToRepaintedTable(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ScreenTypedWordToRepaintedTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// ---- the products screen beside plain Qt ----
+
+// The products table the simplest way with plain Qt: a table model over the rows shown (name, code,
+// category, price, stock) in a plain table view filling a window of the screen's size, under the
+// same look. No pictures: they are loaded after the table shows on our side too.
+class BareProductModel : public QAbstractTableModel
+{
+public:
+    void show(std::vector<const Item *> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 5; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const Item &item = *m_rows[size_t(index.row())];
+        switch (index.column()) {
+        case 0:
+            return item.name;
+        case 1:
+            return item.code.value_or(QString());
+        case 2:
+            return item.categoryId;
+        case 3:
+            return QString::number(item.price, 'f', 2);
+        default:
+            return item.stockQty;
+        }
+    }
+
+private:
+    std::vector<const Item *> m_rows;
+};
+
+struct BareProductsWindow
+{
+    BareProductsWindow()
+    {
+        window.resize(1280, 800);
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(search);
+        column->addWidget(table, 1);
+        table->setModel(&model);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    void paint()
+    {
+        QPainter p(&canvas);
+        window.render(&p);
+    }
+    QWidget window;
+    QLineEdit *search = new QLineEdit(&window);
+    QTableView *table = new QTableView(&window);
+    BareProductModel model;
+    QImage canvas{1280, 800, QImage::Format_ARGB32_Premultiplied};
+};
+
+// The catalogue in the table's order with its names and codes lower-cased once.
+struct BareCatalogue
+{
+    explicit BareCatalogue(BareSqlite &bare)
+    {
+        sqlite3_stmt *all = bare.stmt("SELECT * FROM items ORDER BY category_id, sort_order, id");
+        while (bare.step(all))
+            items.push_back(bareItem(all));
+        for (const Item &item : items) {
+            names.push_back(item.name.toLower());
+            codes.push_back(item.code ? item.code->toLower() : QString());
+        }
+    }
+    // The rows a search shows: every one for none, else those whose name or code holds the text,
+    // up to the 2,000 the table shows.
+    std::vector<const Item *> match(const QString &text) const
+    {
+        const QString needle = text.toLower();
+        std::vector<const Item *> shown;
+        for (size_t i = 0; i < items.size() && shown.size() < 2000; ++i)
+            if (names[i].contains(needle) || (!codes[i].isEmpty() && codes[i].contains(needle)))
+                shown.push_back(&items[i]);
+        return shown;
+    }
+    std::vector<Item> items;
+    std::vector<QString> names;
+    std::vector<QString> codes;
+};
+
+// The products screen's first open in a fresh container (nothing of the catalogue read yet, as
+// after a start), from its creation to the painted table with its first rows; beside a bare
+// connection opened afresh reading the table's first 2,000 rows into the plain table, painted. The
+// two alternate call by call.
+void BM_ScreenFirstOpenFreshContainer(benchmark::State &state)
+{
+    std::vector<double> oursMs, bareMs;
+    QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer clock;
+    auto ours = [&] {
+        ScreenWorld w;
+        clock.start();
+        {
+            ItemsScreen screen(itemsScreenDeps(w.container));
+            screen.resize(1280, 800);
+            screen.show();
+            settle([&] { return screen.tableModel().rowCount() > 0; });
+            QPainter p(&canvas);
+            screen.render(&p);
+            oursMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+    };
+    auto bare = [&] {
+        clock.start();
+        BareSqlite db(shopFile());
+        std::vector<Item> rows;
+        sqlite3_stmt *s = db.stmt("SELECT * FROM \"items\" ORDER BY category_id, sort_order, id LIMIT 2000");
+        while (db.step(s))
+            rows.push_back(bareItem(s));
+        BareProductsWindow window;
+        std::vector<const Item *> shown;
+        for (const Item &item : rows)
+            shown.push_back(&item);
+        window.model.show(std::move(shown));
+        window.paint();
+        bareMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) {
+            ours();
+            bare();
+        } else {
+            bare();
+            ours();
+        }
+        oursFirst = !oursFirst;
+    }
+    state.counters["ours_ms"] = medianOf(oursMs);
+    state.counters["bare_ms"] = medianOf(bareMs);
+    noteGoalRow("products screen, first open in a fresh container at " + std::to_string(itemCount()) + " items, median",
+                medianOf(oursMs), medianOf(bareMs));
+}
+BENCHMARK(BM_ScreenFirstOpenFreshContainer)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
+
+// A word typed fast, key by key: each key to the screen's answer for it painted (the whole screen
+// rendered), the next key at once; beside the bare catalogue's match for the same key into the
+// plain table, painted. Ours and bare take the keys in turn, which goes first alternating; the
+// field is cleared between passes, untimed. Reports the median and the worst key of each side.
+void BM_ScreenWordTypedKeyByKey(benchmark::State &state)
+{
+    ShownScreen w;
+    ItemsScreen &screen = w.screen;
+    BareSqlite db(shopFile());
+    const BareCatalogue catalogue(db);
+    BareProductsWindow bareWindow;
+    const QString word = QStringLiteral("product 1");
+    std::vector<double> oursMs, bareMs;
+    QElapsedTimer clock;
+    auto keyOurs = [&](const QString &text) {
+        clock.start();
+        const int before = screen.searchesFinished();
+        w.search->setText(text);
+        settle([&] { return screen.searchesFinished() > before && screen.isSearchSettled(); });
+        QPainter p(&w.canvas);
+        screen.render(&p);
+        oursMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+    };
+    auto keyBare = [&](const QString &text) {
+        clock.start();
+        bareWindow.search->setText(text);
+        bareWindow.model.show(catalogue.match(text));
+        bareWindow.paint();
+        bareMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (qsizetype n = 1; n <= word.size(); ++n) {
+            const QString text = word.left(n);
+            if (oursFirst) {
+                keyOurs(text);
+                keyBare(text);
+            } else {
+                keyBare(text);
+                keyOurs(text);
+            }
+            oursFirst = !oursFirst;
+        }
+        state.PauseTiming();
+        w.search->clear();
+        settle([&] { return screen.isSearchSettled(); });
+        bareWindow.model.show(catalogue.match(QString()));
+        state.ResumeTiming();
+    }
+    state.counters["median_key_ms"] = medianOf(oursMs);
+    state.counters["worst_key_ms"] = worstOf(oursMs);
+    state.counters["bare_median_key_ms"] = medianOf(bareMs);
+    state.counters["bare_worst_key_ms"] = worstOf(bareMs);
+    const std::string items = std::to_string(itemCount());
+    noteGoalRow("products screen, \"product 1\" typed at " + items + " items, median key", medianOf(oursMs),
+                medianOf(bareMs));
+    noteGoalRow("products screen, \"product 1\" typed at " + items + " items, worst key", worstOf(oursMs),
+                worstOf(bareMs));
+}
+BENCHMARK(BM_ScreenWordTypedKeyByKey)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_ScreenScrollStep(benchmark::State &state)
 {

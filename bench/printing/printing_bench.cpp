@@ -4,8 +4,9 @@
 // Strict raster: a 40-line 80 mm receipt from the bill to framed bytes as the printer service builds
 // it, over the host's preference plug-in on a real preferences.json ("ours"), beside the same rows
 // painted with plain Qt onto a 576-dot image and packed by a plain loop ("bare"). Thermal labels:
-// one and ten copies as framed bytes ("ours") beside zint and plain Qt painting and packing each
-// copy ("bare"). The PDF road the two took before ("pdfRoad") is kept for comparison.
+// one and ten copies as framed bytes ("ours") beside zint and plain Qt painting and packing the
+// label once and repeating it for the copies ("bare"), as ours does. The PDF road the two took
+// before ("pdfRoad") is kept for comparison.
 
 #include <QFont>
 #include <QGuiApplication>
@@ -291,48 +292,50 @@ void LabelThermalOurs(benchmark::State &state)
             kLabelName, kLabelPrice, kLabelCode, LabelSize::medium, LabelBarcodeType::code128, u"₹"_s, copies)));
 }
 
-// Each copy: the Code 128 symbol from zint, the name, price, bars, their text and the code line
-// painted on a 384-dot image of the 60 × 40 mm label, and packed.
+// The Code 128 symbol from zint, the name, price, bars, their text and the code line painted on a
+// 384-dot image of the 60 × 40 mm label, and packed.
+QByteArray paintLabelBare()
+{
+    constexpr double px = 384 / (60 * 72 / 25.4); // dots per point
+    zint_symbol *symbol = ZBarcode_Create();
+    symbol->symbology = BARCODE_CODE128;
+    const QByteArray data = kLabelCode.toUtf8();
+    ZBarcode_Encode_and_Buffer_Vector(symbol, reinterpret_cast<const unsigned char *>(data.constData()),
+                                      int(data.size()), 0);
+    QImage image(384, 256, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(bareFont(9 * px, true));
+    p.drawText(QRect(0, 40, 384, 34), Qt::AlignHCenter | Qt::AlignVCenter, kLabelName);
+    p.setFont(bareFont(10 * px, true));
+    p.drawText(QRect(0, 78, 384, 38), Qt::AlignHCenter | Qt::AlignVCenter,
+               u"₹"_s + QString::number(kLabelPrice, 'f', 2));
+    const QRectF bars(192 - 25 * px, 124, 50 * px, 10 * px);
+    const double sx = bars.width() / symbol->vector->width;
+    const double sy = bars.height() / symbol->vector->height;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next)
+        p.drawRect(QRectF(bars.left() + r->x * sx, bars.top() + r->y * sy, r->width * sx, r->height * sy));
+    p.setPen(Qt::black);
+    p.setFont(bareFont(6 * px));
+    p.drawText(QRectF(bars.left(), bars.bottom(), bars.width(), 6 * px), Qt::AlignCenter,
+               QString::fromUtf8(reinterpret_cast<const char *>(symbol->text)));
+    p.setFont(bareFont(5 * px));
+    p.drawText(QRectF(0, bars.bottom() + 7 * px, 384, 5 * px), Qt::AlignCenter, kLabelCode);
+    p.end();
+    ZBarcode_Delete(symbol);
+    return packBare(image, image.height());
+}
+
+// The label painted once and its bytes repeated for the copies, as ours paints one label for all
+// its copies.
 void LabelThermalBare(benchmark::State &state)
 {
     const int copies = int(state.range(0));
-    constexpr double px = 384 / (60 * 72 / 25.4); // dots per point
-    for (auto _ : state) {
-        QByteArray job;
-        for (int i = 0; i < copies; ++i) {
-            zint_symbol *symbol = ZBarcode_Create();
-            symbol->symbology = BARCODE_CODE128;
-            const QByteArray data = kLabelCode.toUtf8();
-            ZBarcode_Encode_and_Buffer_Vector(symbol, reinterpret_cast<const unsigned char *>(data.constData()),
-                                              int(data.size()), 0);
-            QImage image(384, 256, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setFont(bareFont(9 * px, true));
-            p.drawText(QRect(0, 40, 384, 34), Qt::AlignHCenter | Qt::AlignVCenter, kLabelName);
-            p.setFont(bareFont(10 * px, true));
-            p.drawText(QRect(0, 78, 384, 38), Qt::AlignHCenter | Qt::AlignVCenter,
-                       u"₹"_s + QString::number(kLabelPrice, 'f', 2));
-            const QRectF bars(192 - 25 * px, 124, 50 * px, 10 * px);
-            const double sx = bars.width() / symbol->vector->width;
-            const double sy = bars.height() / symbol->vector->height;
-            p.setPen(Qt::NoPen);
-            p.setBrush(Qt::black);
-            for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next)
-                p.drawRect(QRectF(bars.left() + r->x * sx, bars.top() + r->y * sy, r->width * sx, r->height * sy));
-            p.setPen(Qt::black);
-            p.setFont(bareFont(6 * px));
-            p.drawText(QRectF(bars.left(), bars.bottom(), bars.width(), 6 * px), Qt::AlignCenter,
-                       QString::fromUtf8(reinterpret_cast<const char *>(symbol->text)));
-            p.setFont(bareFont(5 * px));
-            p.drawText(QRectF(0, bars.bottom() + 7 * px, 384, 5 * px), Qt::AlignCenter, kLabelCode);
-            p.end();
-            ZBarcode_Delete(symbol);
-            job += packBare(image, image.height());
-        }
-        benchmark::DoNotOptimize(job);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(paintLabelBare().repeated(copies));
 }
 
 void LabelThermalPdfRoad(benchmark::State &state)

@@ -5,8 +5,11 @@
 //   generated name ("Product N") down to a few and one that matches nothing: the item grid to its
 //   complete whole-catalogue answer (filter, model swap, visible cards painted, and whatever the
 //   event loop then has to do for it), quick entry's list and the scanner suggestions, beside a
-//   bare loop doing the same lower-case `contains` over a vector of the names lower-cased once; the
-//   mean, the worst and the very first key after the view opens (every card it shows is new);
+//   bare loop doing the same lower-case `contains` over a vector of the names and codes lower-cased
+//   once, stopping at the grid's 2,000 matches; the mean, the worst and the very first key after
+//   the view opens (every card it shows is new);
+// - each key of a digit query ("1", "19", "199", "1999") in the grid, ours and the bare loop key by
+//   key in turn, the worst of each key reported per key;
 // - a sale completed right after a word was typed in the grid, one event-loop turn per key;
 // - opening the register in each layout until its pane is usable, with the longest stall of the UI
 //   thread seen meanwhile;
@@ -19,6 +22,7 @@
 #include <QListView>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 
 #include "widgetsbenchmain.h"
@@ -37,6 +41,7 @@
 #include "features/billing/presentation/scannerview.h"
 #include "core/platform/preferences.h"
 #include "features/inventory/data/catalogueproviders.h"
+#include "features/inventory/domain/catalogueindex.h"
 #include "features/inventory/domain/cataloguesearch.h"
 #include "host/plugins/preferences/preferencesplugin.h"
 #include "largeshop.h"
@@ -178,14 +183,35 @@ void BM_ScannerSuggestions(benchmark::State &s, const QString &q)
     typeAndErase(s, BillingMode::scanner, q);
 }
 
-// The same lower-case `contains` over a plain vector of the names lower-cased once, nothing else.
+// The grid's search the simplest way: the names and codes of the catalogue (in its order)
+// lower-cased once into plain vectors, and per key a `contains` over them until the grid's 2,000
+// matches are found.
+struct BareCatalogue
+{
+    explicit BareCatalogue(const CatalogueIndex &index)
+    {
+        for (const Item &item : index.items()) {
+            names.push_back(item.name.toLower());
+            codes.push_back(item.code ? item.code->toLower() : QString());
+        }
+    }
+    std::vector<qsizetype> match(const QString &text) const
+    {
+        const QString needle = text.toLower();
+        std::vector<qsizetype> found;
+        for (size_t i = 0; i < names.size() && found.size() < size_t(CatalogueLists::itemLimit); ++i)
+            if (names[i].contains(needle) || (!codes[i].isEmpty() && codes[i].contains(needle)))
+                found.push_back(qsizetype(i));
+        return found;
+    }
+    std::vector<QString> names;
+    std::vector<QString> codes;
+};
+
 void BM_BareNameMatch(benchmark::State &state, const QString &query)
 {
     Shop shop(BillingMode::dashboard);
-    auto index = awaitTask(shop.env->container().read(catalogueSearchProvider)->ready());
-    std::vector<QString> names;
-    for (const Item &item : index->items())
-        names.push_back(item.name.toLower());
+    const BareCatalogue bare(*awaitTask(shop.env->container().read(catalogueSearchProvider)->ready()));
     const QStringList texts = keystrokes(query);
     size_t found = 0;
     double worstMs = 0;
@@ -196,9 +222,7 @@ void BM_BareNameMatch(benchmark::State &state, const QString &query)
         for (const QString &text : texts) {
             QElapsedTimer one;
             one.start();
-            const QString needle = text.toLower();
-            for (const QString &name : names)
-                found += name.contains(needle);
+            found += bare.match(text).size();
             const double ms = one.nsecsElapsed() / 1e6;
             worstMs = std::max(worstMs, ms);
             totalMs += ms;
@@ -211,6 +235,65 @@ void BM_BareNameMatch(benchmark::State &state, const QString &query)
     state.counters["per_key_ms"] = totalMs / double(keys);
     state.counters["first_key_ms"] = firstKeyMs;
     state.counters["worst_ms"] = worstMs;
+}
+
+// A digit query typed in the grid, "1" to "1999", each key to its complete answer painted (as
+// above), beside the bare loop on the same key, the two in turn (which goes first alternating);
+// the field is cleared between passes, untimed. The worst of each key over the passes is a goal
+// row, and the worst key of all. The bare side paints nothing: it is the floor of the answer.
+void BM_GridDigitKeys(benchmark::State &state)
+{
+    Shop shop(BillingMode::dashboard);
+    shop.openUntilUsable(BillingMode::dashboard);
+    auto *grid = qobject_cast<ItemGrid *>(shop.screen->entryPane());
+    auto *field = shop.screen->findChild<QLineEdit *>(u"itemGridSearch"_s);
+    QWidget *paint = grid->view()->viewport();
+    const BareCatalogue bare(*awaitTask(shop.env->container().read(catalogueSearchProvider)->ready()));
+    const QStringList texts{u"1"_s, u"19"_s, u"199"_s, u"1999"_s};
+    std::map<QString, std::vector<double>> oursMs, bareMs;
+    bool oursFirst = true;
+    auto keyOurs = [&](const QString &text) {
+        QElapsedTimer one;
+        one.start();
+        field->setText(text);
+        QCoreApplication::processEvents();
+        paint->repaint();
+        oursMs[text].push_back(one.nsecsElapsed() / 1e6);
+    };
+    auto keyBare = [&](const QString &text) {
+        QElapsedTimer one;
+        one.start();
+        benchmark::DoNotOptimize(bare.match(text));
+        bareMs[text].push_back(one.nsecsElapsed() / 1e6);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        field->clear();
+        processEvents();
+        paint->repaint();
+        state.ResumeTiming();
+        for (const QString &text : texts) {
+            if (oursFirst) {
+                keyOurs(text);
+                keyBare(text);
+            } else {
+                keyBare(text);
+                keyOurs(text);
+            }
+            oursFirst = !oursFirst;
+        }
+    }
+    const std::string items = std::to_string(LargeShop::fromEnvironment().items);
+    double worstOurs = 0, worstBare = 0;
+    for (const QString &text : texts) {
+        const double o = worstOf(oursMs[text]), b = worstOf(bareMs[text]);
+        state.counters["worst_ms_" + text.toStdString()] = o;
+        noteGoalRow("grid key \"" + text.toStdString() + "\" at " + items + " items, worst", o, b);
+        worstOurs = std::max(worstOurs, o);
+        worstBare = std::max(worstBare, b);
+    }
+    state.counters["worst_ms"] = worstOurs;
+    noteGoalRow("grid digit query at " + items + " items, worst key", worstOurs, worstBare);
 }
 
 // A word typed in the grid, one turn of the event loop per key as a cashier's keys come, then at
@@ -344,6 +427,7 @@ BENCHMARK_CAPTURE(BM_ScannerSuggestions, broad, broad)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_ScannerSuggestions, narrow, narrow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_BareNameMatch, broad, broad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_BareNameMatch, narrow, narrow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridDigitKeys)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_SaleRightAfterTypingInGrid, typed, true)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_SaleRightAfterTypingInGrid, untyped, false)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_OpenRegister, grid, BillingMode::dashboard)->Unit(benchmark::kMillisecond)->Iterations(2);

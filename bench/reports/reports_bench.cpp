@@ -1,7 +1,8 @@
 // Reports, dashboard and exports on the large generated shop (with the lines' bill-id indexes):
 // the year's GST spreadsheet and bill-lines CSV beside bare SQLite writing the same output, and
 // the dashboard and reports screen from request to figures shown, offscreen, over the host's real
-// plug-ins.
+// plug-ins; the reports screen's first open with its longest UI-thread stall, idle and with every
+// core busy.
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -20,11 +21,13 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/screendeps.h"
 #include "appentry.h"
 #include "baresqlite.h"
+#include "busycores.h"
 #include "core/database/appdatabase.h"
 #include "core/database/billstoragequeries.h"
 #include "core/database/billstoragesql.h"
@@ -413,6 +416,64 @@ void ReportsRange(benchmark::State &state)
     state.counters["open_worst_ui_cpu_ms"] = openCpuMs;
 }
 
+// The screen's first open, on its first range (the last 30 days), in a fresh container (nothing of
+// the reports read yet, as when a cashier first goes to the reports): from the screen's creation to
+// every card loaded and a few frames after, the longest the UI thread was away from its event loop
+// in one go. The process opens the chart library and warms its fonts on the first open only; that
+// open is also reported apart. Beside it the floor: the same ticker on a UI thread with nothing
+// else to do, for as long, right after each open. Arg 1 runs both with every core busy (a spinning
+// process pinned to each core). Goal rows: the median and the worst open.
+void ReportsFirstOpen(benchmark::State &state)
+{
+    const bool busy = state.range(0) == 1;
+    std::optional<BusyCores> load;
+    if (busy)
+        load.emplace();
+    std::vector<double> stalls, cpus, alls, floors;
+    for (auto _ : state) {
+        ScreenWorld w;
+        QElapsedTimer clock;
+        int loaded = 0;
+        {
+            const StallTicker ticker;
+            clock.start();
+            ReportsScreen screen(reportsDeps(*w.container));
+            screen.resize(1200, 800);
+            QObject::connect(&screen, &ReportsScreen::cardLoaded, &screen, [&](const QString &) { ++loaded; });
+            screen.show();
+            while (loaded < 10)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            alls.push_back(double(clock.nsecsElapsed()) / 1e6);
+            // The frames that show the last cards.
+            const qint64 settled = ticker.elapsedMs() + 150;
+            while (ticker.elapsedMs() < settled)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            stalls.push_back(ticker.worstMs());
+            cpus.push_back(ticker.worstCpuMs());
+        }
+        QWidget idle;
+        idle.resize(1200, 800);
+        idle.show();
+        QCoreApplication::processEvents();
+        const StallTicker floor;
+        while (floor.elapsedMs() < qint64(alls.back()) + 150)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        floors.push_back(floor.worstMs());
+    }
+    state.counters["median_ui_stall_ms"] = medianOf(stalls);
+    state.counters["worst_ui_stall_ms"] = worstOf(stalls);
+    state.counters["first_in_process_ui_stall_ms"] = stalls.empty() ? 0.0 : stalls.front();
+    state.counters["worst_ui_cpu_ms"] = worstOf(cpus);
+    state.counters["all_cards_ms"] = medianOf(alls);
+    state.counters["floor_worst_ui_stall_ms"] = worstOf(floors);
+    const std::string how = busy ? "every core busy" : "idle";
+    noteGoalRow("reports first open, a month, " + how + ": longest UI stall, median open", medianOf(stalls),
+                medianOf(floors));
+    noteGoalRow("reports first open, a month, " + how + ": longest UI stall, worst open", worstOf(stalls),
+                worstOf(floors));
+    noteGoalRow("reports first open, a month, " + how + ": first open in the process", stalls.front(), floors.front());
+}
+
 // The floor under the stall figures: the same 1 ms ticker on a UI thread with nothing else to do,
 // beside a shown window of the screen's size, for as long as a month's cards take. What it reports
 // on a loaded machine is how late the system runs a UI thread that asks for almost no CPU.
@@ -544,6 +605,14 @@ BENCHMARK(BillLinesCsvBare)->Name("BillLinesCsv/bare")->Apply(rangeArgs);
 BENCHMARK(ReportsRange)->Name("ReportsScreenRange/ours")->Apply(rangeArgs);
 BENCHMARK(ReportsRangeQueriesOnly)->Name("ReportsScreenRange/bare")->Apply(rangeArgs);
 BENCHMARK(UiThreadFloor)->Name("UiThreadFloor/bare")->Iterations(10)->Unit(benchmark::kMillisecond);
+// Fixed iterations: each run notes its goal rows once.
+BENCHMARK(ReportsFirstOpen)
+    ->ArgName("busy")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(DashboardToData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 ZEMBIRA_WIDGETS_BENCH_MAIN()

@@ -1,10 +1,17 @@
-// The floor of start-up: a bare Qt window that opens the shop's SQLite file and reads its schema,
-// then reports its first painted frame the way the application's start-up probe does.
+// The floor of start-up: a bare Qt window that reads the shop's preferences.json, opens its SQLite
+// file and reads its schema, and shows ten buttons and a label, then reports its first painted
+// frame the way the application's start-up probe does.
 
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <sqlite3.h>
@@ -42,12 +49,26 @@ int countTables(sqlite3 *db)
     sqlite3_finalize(s);
     return n;
 }
+
+// The shop's name from its preference file, read and parsed whole; a missing file is a new shop.
+QString shopName(const QString &dataDir)
+{
+    QFile file(dataDir + QStringLiteral("/preferences.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Zembira");
+    const QJsonObject values =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("values")).toObject();
+    const QString name = values.value(QStringLiteral("shop_name")).toObject().value(QStringLiteral("value")).toString();
+    return name.isEmpty() ? QStringLiteral("Zembira") : name;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString path = qEnvironmentVariable("ZEMBIRA_DATA_DIR") + QStringLiteral("/documents/pos_zembira.sqlite");
+    const QString dataDir = qEnvironmentVariable("ZEMBIRA_DATA_DIR");
+    const QString name = shopName(dataDir);
+    const QString path = dataDir + QStringLiteral("/documents/pos_zembira.sqlite");
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
         countTables(db) <= 0) {
@@ -57,6 +78,14 @@ int main(int argc, char **argv)
     QWidget window;
     window.setWindowTitle(QStringLiteral("Zembira"));
     window.resize(1200, 700);
+    auto *row = new QHBoxLayout(&window);
+    auto *buttons = new QVBoxLayout;
+    for (const char *page : {"Dashboard", "Billing", "Items", "Reports", "Estimates", "Customers", "Returns",
+                             "Purchases", "Settings", "Support"})
+        buttons->addWidget(new QPushButton(QString::fromLatin1(page), &window));
+    buttons->addStretch(1);
+    row->addLayout(buttons);
+    row->addWidget(new QLabel(name, &window), 1, Qt::AlignCenter);
     FirstPaint paint;
     window.installEventFilter(&paint);
     window.show();

@@ -1,18 +1,36 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 
 #include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "baresqlite.h"
 #include "features/billing/domain/billingstate.h"
+
+// The customer a sale is for.
+struct BareSaleCustomer
+{
+    qint64 id;
+    QString name;
+    QString phone;
+};
+
+inline void bindUtf8(sqlite3_stmt *s, int column, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(s, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
 
 // A checkout's writes straight through the sqlite3 API, the bare side of every checkout figure:
 // in one transaction the next number above the highest stored (live and archived bills), the bill,
 // its lines with their stock, the bill read back, the commit. Answers the number it gave.
-inline qint64 bareCheckout(BareSqlite &b, const BillingState &open)
+inline qint64 bareCheckout(BareSqlite &b, const BillingState &open,
+                           const std::optional<BareSaleCustomer> &customer = std::nullopt)
 {
     b.exec("BEGIN;");
     sqlite3_stmt *highest = b.stmt("SELECT MAX(n) FROM (SELECT MAX(bill_number) AS n FROM bills WHERE "
@@ -28,9 +46,15 @@ inline qint64 bareCheckout(BareSqlite &b, const BillingState &open)
     sqlite3_bind_double(head, 3, open.taxAmount());
     sqlite3_bind_double(head, 4, open.totalDiscount());
     sqlite3_bind_text(head, 5, "Cash", -1, SQLITE_STATIC);
-    sqlite3_bind_null(head, 6);
-    sqlite3_bind_null(head, 7);
-    sqlite3_bind_null(head, 8);
+    if (customer) {
+        bindUtf8(head, 6, customer->name);
+        bindUtf8(head, 7, customer->phone);
+        sqlite3_bind_int64(head, 8, customer->id);
+    } else {
+        sqlite3_bind_null(head, 6);
+        sqlite3_bind_null(head, 7);
+        sqlite3_bind_null(head, 8);
+    }
     sqlite3_bind_int64(head, 9, number);
     b.run(head);
     const qint64 billId = sqlite3_last_insert_rowid(b.db());
@@ -68,4 +92,26 @@ inline qint64 bareCheckout(BareSqlite &b, const BillingState &open)
     sqlite3_reset(back);
     b.exec("COMMIT;");
     return number;
+}
+
+// The sale added to its customer's totals after the sale is stored, in a transaction of its own
+// (the sale stands even when this write fails): the row's totals read, the new ones written.
+inline void bareCustomerTotals(BareSqlite &b, qint64 customerId, double amount)
+{
+    b.exec("BEGIN;");
+    sqlite3_stmt *read = b.stmt("SELECT total_spend, visit_count FROM customers WHERE id = ?");
+    sqlite3_bind_int64(read, 1, customerId);
+    if (b.step(read)) {
+        const double spend = sqlite3_column_double(read, 0) + amount;
+        const qint64 visits = sqlite3_column_int64(read, 1) + 1;
+        sqlite3_reset(read);
+        sqlite3_stmt *write = b.stmt("UPDATE customers SET total_spend = ?, visit_count = ? WHERE id = ?");
+        sqlite3_bind_double(write, 1, spend);
+        sqlite3_bind_int64(write, 2, visits);
+        sqlite3_bind_int64(write, 3, customerId);
+        b.run(write);
+    } else {
+        sqlite3_reset(read);
+    }
+    b.exec("COMMIT;");
 }

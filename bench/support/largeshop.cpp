@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLockFile>
 
 #include <cmath>
@@ -19,7 +20,7 @@
 namespace {
 
 // Bump when the generated data changes, so stale cached files are not reused.
-constexpr int generatorVersion = 3;
+constexpr int generatorVersion = 4;
 
 QString benchDir()
 {
@@ -77,6 +78,29 @@ void bindText(sqlite3_stmt *s, int i, const std::string &t)
     sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
 }
 
+// A few stored pictures of a shop's items, made once in the cache folder: every fifth item shows one.
+std::vector<std::string> pictures()
+{
+    const QString folder = benchDir() + QStringLiteral("/largeshop-pictures");
+    QDir().mkpath(folder);
+    std::vector<std::string> files;
+    for (int i = 0; i < 8; ++i) {
+        QString file = folder + QStringLiteral("/p%1.jpg").arg(i);
+        if (!QFile::exists(file)) {
+            QImage img(400, 400, QImage::Format_RGB32);
+            img.fill(QColor::fromHsv(i * 40, 120, 220));
+            // Without the JPEG plug-in the picture is kept as PNG, which Qt always writes.
+            if (!img.save(file, "JPEG", 80)) {
+                file = folder + QStringLiteral("/p%1.png").arg(i);
+                if (!QFile::exists(file) && !img.save(file, "PNG"))
+                    throw std::runtime_error("cannot write " + file.toStdString());
+            }
+        }
+        files.push_back(QFile::encodeName(file).toStdString());
+    }
+    return files;
+}
+
 struct GenItem
 {
     double price;
@@ -119,10 +143,11 @@ void generate(const LargeShop &shop, const QString &path)
         hsnPool.push_back(std::to_string(1000 + pick(9000)) + (i % 3 == 0 ? std::to_string(10 + pick(90)) : ""));
     const double taxes[] = {0.0, 5.0, 5.0, 12.0, 18.0, 18.0, 28.0};
 
+    const std::vector<std::string> pictureFiles = pictures();
     std::vector<GenItem> items(size_t(shop.items));
     auto *item = db.prepare("INSERT INTO items (id, name, code, category_id, price, tax_percent, discount_percent, "
                             "discount_amount, hsn_code, stock_qty, unlimited_stock, is_active, sort_order, "
-                            "price_includes_tax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+                            "price_includes_tax, image_path) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
     for (int i = 0; i < shop.items; ++i) {
         GenItem &g = items[size_t(i)];
         g.name = "Product " + std::to_string(i + 1);
@@ -149,6 +174,10 @@ void generate(const LargeShop &shop, const QString &path)
         sqlite3_bind_int(item, 12, chance(0.98));
         sqlite3_bind_int(item, 13, i / shop.categories + 1);
         sqlite3_bind_int(item, 14, g.inclusive);
+        if (i % 5 == 0)
+            bindText(item, 15, pictureFiles[size_t(i / 5) % pictureFiles.size()]);
+        else
+            sqlite3_bind_null(item, 15);
         db.step(item);
     }
 
@@ -170,6 +199,10 @@ void generate(const LargeShop &shop, const QString &path)
     auto *liveLine = db.prepare((std::string("INSERT INTO bill_items") + lineCols).c_str());
     auto *archivedLine = db.prepare((std::string("INSERT INTO archived_bill_items") + lineCols).c_str());
 
+    // Nothing is dated after the moment of generation: the last day's bills end then, and a run later
+    // that day (the cached file is kept for the day) finds no bill ahead of its clock.
+    const QDateTime generatedAt = QDateTime::currentDateTime();
+    const qint64 nowSecs = generatedAt.toSecsSinceEpoch();
     const QDate firstDay = LargeShop::lastDay().addYears(-shop.years).addDays(1);
     const qint64 days = firstDay.daysTo(LargeShop::lastDay()) + 1;
     const qint64 archivedBills = shop.bills / 3;
@@ -177,6 +210,7 @@ void generate(const LargeShop &shop, const QString &path)
     qint64 dayNumber = -1;
     qint64 billNumber = 0;
     qint64 dayStart = 0;
+    qint64 daySpan = 0;
     for (qint64 b = 0; b < shop.bills; ++b) {
         const bool archived = b < archivedBills;
         // Bills spread evenly over the days, between 09:00 and 22:00, in time order.
@@ -186,9 +220,18 @@ void generate(const LargeShop &shop, const QString &path)
         if (day != dayNumber) {
             dayNumber = day;
             billNumber = 0;
-            dayStart = QDateTime(firstDay.addDays(day), QTime(9, 0)).toSecsSinceEpoch();
+            // A day's bills run from 09:00 to 22:00; the last day's end now (from midnight when the
+            // run comes before ten).
+            const QDate date = firstDay.addDays(day);
+            dayStart = QDateTime(date, QTime(9, 0)).toSecsSinceEpoch();
+            daySpan = 13 * 3600;
+            if (date == LargeShop::lastDay()) {
+                if (nowSecs < dayStart + 3600)
+                    dayStart = QDateTime(date, QTime(0, 0)).toSecsSinceEpoch();
+                daySpan = std::clamp<qint64>(nowSecs - dayStart, 1, daySpan);
+            }
         }
-        const qint64 at = dayStart + (b - firstOfDay) * 13 * 3600 / std::max<qint64>(1, nextOfDay - firstOfDay);
+        const qint64 at = dayStart + (b - firstOfDay) * daySpan / std::max<qint64>(1, nextOfDay - firstOfDay);
         const qint64 id = b + 1;
 
         double total = 0, tax = 0, discounts = 0;
@@ -266,7 +309,7 @@ void generate(const LargeShop &shop, const QString &path)
         const bool modified = chance(0.01);
         sqlite3_bind_int(billStmt, 10, modified);
         if (modified)
-            sqlite3_bind_int64(billStmt, 11, at + 600);
+            sqlite3_bind_int64(billStmt, 11, std::min(at + 600, nowSecs));
         else
             sqlite3_bind_null(billStmt, 11);
         sqlite3_bind_int64(billStmt, 12, ++billNumber);
@@ -284,7 +327,7 @@ void generate(const LargeShop &shop, const QString &path)
                              "VALUES (?, ?, ?, ?, ?);");
     auto *orderLine = db.prepare("INSERT INTO purchase_order_lines (purchase_order_id, item_id, quantity, unit_cost) "
                                  "VALUES (?, ?, ?, ?);");
-    const qint64 lastSecond = QDateTime(LargeShop::lastDay(), QTime(22, 0)).toSecsSinceEpoch();
+    const qint64 lastSecond = std::min(QDateTime(LargeShop::lastDay(), QTime(22, 0)).toSecsSinceEpoch(), nowSecs);
     for (int o = 1; o <= LargeShop::purchaseOrders; ++o) {
         const bool received = chance(0.7);
         const qint64 at = lastSecond - qint64(LargeShop::purchaseOrders - o) * 3600;
@@ -293,7 +336,7 @@ void generate(const LargeShop &shop, const QString &path)
         sqlite3_bind_int64(order, 3, at);
         bindText(order, 4, received ? "received" : "draft");
         if (received)
-            sqlite3_bind_int64(order, 5, at + 86400);
+            sqlite3_bind_int64(order, 5, std::min(at + 86400, lastSecond));
         else
             sqlite3_bind_null(order, 5);
         db.step(order);

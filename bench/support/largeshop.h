@@ -5,8 +5,9 @@
 
 #include <utility>
 
-// A realistic large shop for benchmarks: 20,000 items in 40 categories and 1,000,000 bills over
-// three years with 1 to 15 lines each, the oldest third archived; 100,000 customers, one of them
+// A realistic large shop for benchmarks: 20,000 items in 40 categories (every fifth with one of a
+// few stored pictures) and 1,000,000 bills over three years with 1 to 15 lines each, the oldest
+// third archived, none dated after the moment the file was made; 100,000 customers, one of them
 // with about 10,000 bills (live, archived, some by phone only); 500 suppliers with 5,000 purchase
 // orders; 2,000 open estimates and 3,000 returns; in a database file of the current schema. Generating takes a while,
 // so the file is kept on disk (under $ZEMBIRA_BENCH_DIR, else /tmp/zembira-bench) keyed by the generator version and
