@@ -12,6 +12,7 @@
 #include "core/platform/methodchannel.h"
 #include "core/platform/preferences.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/bluetoothmanager.h"
 #include "features/printing/domain/printerservice.h"
@@ -176,6 +177,29 @@ TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
     await(w.container().read(printerServiceProvider)->getUsbPrinters());
     processEvents();
     EXPECT_FALSE(w.status().isConnected);
+}
+
+TEST(PrinterScreens, UsbConnectToAQueueCupsNoLongerListsFails)
+{
+    PrivateCupsd cupsd;
+    START_PRIVATE_CUPSD_OR_SKIP(cupsd);
+    cupsd.addSocketQueue(u"Counter"_s);
+    cupsd.addSocketQueue(u"Gone"_s);
+    ScreenWorld w;
+    w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>());
+    UsbPrinterConnectPanel panel(printerScreenDeps(w.container()), {}, &w.window);
+    panel.show();
+    QPushButton *connect = w.rowButton(u"usbPrinterRow"_s, u"Gone"_s);
+    ASSERT_NE(connect, nullptr);
+
+    // Removed after the scan listed it: the connect fails and says so in red.
+    ASSERT_TRUE(PrivateCupsd::runTool(u"lpadmin"_s, {u"-x"_s, u"Gone"_s}));
+    connect->click();
+    ASSERT_TRUE(w.messageIs(u"Failed to connect to Gone"_s));
+    EXPECT_EQ(w.messages->currentSnackBar()->palette().color(QPalette::Window), MessageColors::danger);
+    EXPECT_FALSE(w.status().isConnected);
+    EXPECT_FALSE(w.container().read(printerServiceProvider)->connectedQueue());
+    EXPECT_FALSE(w.plugins().preferences.contains(u"printer_id"_s));
 }
 
 TEST(PrinterScreens, UsbScanEndsASessionWhoseQueueIsGone)
