@@ -166,6 +166,24 @@ TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
     EXPECT_EQ(prefs.value(u"printer_name"_s).toString(), u"Counter"_s);
     EXPECT_NE(w.rowButton(u"usbPrinterRow"_s, u"Counter"_s), nullptr);
 
+    // The user's disconnect stands, though the saved printer is there and auto-connect is on:
+    // neither the poll nor a new scan connects it again.
+    auto holder = w.container().read(printerStatusProvider);
+    for (int tick = 0; tick < 3; ++tick)
+        await(holder->autoConnectPollTick());
+    w.find<QPushButton>(u"scanUsbPrinters"_s)->click();
+    ASSERT_TRUE(pollUntil([&] { return w.find<QPushButton>(u"scanUsbPrinters"_s)->isEnabled(); }));
+    processEvents();
+    EXPECT_FALSE(w.status().isConnected);
+    // Until the user connects again: then a dropped session comes back by itself.
+    QPushButton *connectAgain = w.rowButton(u"usbPrinterRow"_s, u"Counter"_s);
+    ASSERT_NE(connectAgain, nullptr);
+    connectAgain->click();
+    ASSERT_TRUE(w.messageIs(u"Connected to Counter"_s));
+    await(holder->disconnect());
+    await(holder->autoConnectPollTick());
+    EXPECT_TRUE(w.status().isConnected);
+
     // A scan that ends after the tab was left changes nothing and connects nothing, though the
     // saved printer is plugged in and auto-connect is on.
     await(w.container().read(usbAutoConnectProvider)->setEnabled(true));
