@@ -196,6 +196,8 @@ TEST(ShellLayout, PrinterBarAndUsbSessionOnEveryArrivalAtBilling)
 
     QTest::mouseClick(w.find<QWidget>(u"printerDisconnect"_s), Qt::LeftButton);
     EXPECT_EQ(spy->disconnects, 1);
+    // The user's own disconnect: the saved USB printer is not connected again behind the user's back.
+    EXPECT_TRUE(spy->autoConnectHeldByUser());
     EXPECT_FALSE(bar->isVisible());
 }
 

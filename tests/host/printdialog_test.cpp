@@ -7,6 +7,8 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 
+#include <optional>
+
 #include "core/platform/printingplatform.h"
 #include "hostworld.h"
 #include "pdfreadback.h"
@@ -38,12 +40,12 @@ TEST(PrintingPlugin, PrintDialogPrintsTheLabelOnItsOwnPageSize)
     PrintingPlatform printing(&world.messenger);
     const QString out = world.env.dataDir() + QStringLiteral("/printed.pdf");
     for (const bool print : {true, false}) {
-        bool done = false;
+        // The answer says whether the pages went out: a cancelled dialog is no print.
+        std::optional<bool> printed;
         const QByteArray pdf = labelPdf();
         const QSizeF page(170.08, 113.39);
         auto run = [&]() -> QCoro::Task<> {
-            co_await printing.layoutPdf(pdf, QStringLiteral("Label - Tea"), page);
-            done = true;
+            printed = co_await printing.layoutPdf(pdf, QStringLiteral("Label - Tea"), page);
         };
         auto task = run();
         QPrintDialog *dialog = nullptr;
@@ -60,7 +62,8 @@ TEST(PrintingPlugin, PrintDialogPrintsTheLabelOnItsOwnPageSize)
         } else {
             dialog->reject();
         }
-        ASSERT_TRUE(pollUntil([&] { return done; }));
+        ASSERT_TRUE(pollUntil([&] { return printed.has_value(); }));
+        EXPECT_EQ(*printed, print);
     }
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

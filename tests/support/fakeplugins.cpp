@@ -101,10 +101,13 @@ FakePlugins::FakePlugins(BinaryMessenger *messenger, const QString &dataDir) : m
         handled = false;
         return {};
     });
+    registerChannel(Channels::printing, [this](const MethodCall &call, bool &) -> QVariant {
+        // The rest answers null, as the channels below.
+        return call.method == u"layoutPdf" ? QVariant(printDialogPrints) : QVariant();
+    });
     // Everything else records the call and succeeds with null unless a test scripts an answer.
     for (const QString &channel : {Channels::screenRetriever, Channels::filePicker, Channels::bleCentral,
-                                   Channels::googleSignIn, Channels::printing, Channels::share,
-                                   Channels::secureStorage})
+                                   Channels::googleSignIn, Channels::share, Channels::secureStorage})
         registerChannel(channel, [](const MethodCall &, bool &) -> QVariant { return {}; });
 }
 

@@ -89,6 +89,8 @@ public:
     QString buildNumber = QStringLiteral("1");
     QString localTimezone = QStringLiteral("UTC");
     bool urlLaunchSucceeds = true;
+    // The system print dialog (printing's layoutPdf): the user prints, or cancels when false.
+    bool printDialogPrints = true;
 
     std::vector<RecordedCall> calls;
     std::vector<RecordedCall> callsOn(const QString &channel) const;

@@ -122,7 +122,7 @@ ShellLayout::ShellLayout(ProviderContainer &container, AppRouter &router, const 
     connect(m_rail, &NavRail::menuClicked, this, [this] { m_rail->setExtended(!m_rail->isExtended()); });
     connect(m_rail, &NavRail::themeClicked, this, &ShellLayout::onThemeToggle);
     connect(m_printerBar, &PrinterStatusBar::disconnectClicked, this,
-            [this] { m_container.read(printerStatusProvider)->disconnect(); });
+            [this] { m_container.read(printerStatusProvider)->disconnectByUser(); });
 
     watchNotifier(m_container, themeModeProvider, this, [this] { render(); });
     watchNotifier(m_container, customerModuleVisibleProvider, this, [this] { render(); });

@@ -28,11 +28,15 @@ QCoro::Task<QList<QImage>> PrintingPlatform::rasterizePdf(QByteArray pdf, int wi
     co_return pages;
 }
 
-QCoro::Task<> PrintingPlatform::layoutPdf(QByteArray pdf, QString name, QSizeF pagePoints)
+QCoro::Task<bool> PrintingPlatform::layoutPdf(QByteArray pdf, QString name, QSizeF pagePoints)
 {
     const QVariantMap args{
         {u"pdf"_s, pdf}, {u"name"_s, name}, {u"width"_s, pagePoints.width()}, {u"height"_s, pagePoints.height()}};
-    co_await m_channel.invokeMethod(u"layoutPdf"_s, args);
+    const QVariant answer = co_await m_channel.invokeMethod(u"layoutPdf"_s, args);
+    // Only the host's own word counts as printed: an answer that says neither is no print.
+    if (answer.typeId() != QMetaType::Bool)
+        throw PlatformException(u"bad_answer"_s, u"The print dialog did not say whether it printed"_s);
+    co_return answer.toBool();
 }
 
 QVariantMap PrintingPlatform::encodePage(const QImage &page)

@@ -22,9 +22,10 @@ public:
     // printer's dots), in page order. Throws PlatformException when the PDF cannot be rendered.
     QCoro::Task<QList<QImage>> rasterizePdf(QByteArray pdf, int widthPx);
     // The system print dialog for the PDF as job `name`, on pages of the given size in points with
-    // no margins (layoutPdf {pdf, name, width, height}); completes when the dialog has closed,
-    // whether the user printed or not. Throws PlatformException when the host cannot print it.
-    QCoro::Task<> layoutPdf(QByteArray pdf, QString name, QSizeF pagePoints);
+    // no margins (layoutPdf {pdf, name, width, height}); completes when the dialog has closed with
+    // true when the user printed and false when the user cancelled. Throws PlatformException when
+    // the host cannot print it, or answers neither.
+    QCoro::Task<bool> layoutPdf(QByteArray pdf, QString name, QSizeF pagePoints);
 
     // How a rendered page travels over the channel: raw 32-bit pixels, lossless and cheap.
     static QVariantMap encodePage(const QImage &page);

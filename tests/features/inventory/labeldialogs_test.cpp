@@ -312,6 +312,55 @@ TEST(LabelPrintDialog, PrintingClosesWithACountOrStaysOpenWithTheError)
     }
 }
 
+TEST(LabelDialogs, ACancelledPrintDialogPrintsNothingAndKeepsTheDialog)
+{
+    const QString cancelled = u"Nothing printed: the print dialog was cancelled."_s;
+    LabelWorld w;
+    {
+        LabelPrintDialog d(labelPrintDeps(w.container()), item(1, u"Tea"_s, 1, u"T-1"_s));
+        d.show();
+        QStringList messages;
+        QObject::connect(&d, &LabelPrintDialog::messageShown, [&](const QString &m) { messages << m; });
+        child<QToolButton>(&d, u"labelQtyPlus"_s)->click();
+        w.plugins().printDialogPrints = false;
+        child<QPushButton>(&d, u"labelPrintButton"_s)->click();
+        ASSERT_TRUE(pollUntil([&] { return !messages.isEmpty(); }));
+        EXPECT_EQ(messages, QStringList{cancelled});
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_FALSE(d.isPrinting());
+        EXPECT_EQ(child<QPushButton>(&d, u"labelPrintButton"_s)->text(), u"Print 2 Labels"_s);
+
+        // Printed the second time: sent, and the dialog closes.
+        w.plugins().printDialogPrints = true;
+        child<QPushButton>(&d, u"labelPrintButton"_s)->click();
+        ASSERT_TRUE(pollUntil([&] { return messages.size() == 2; }));
+        EXPECT_EQ(messages.last(), u"2 labels sent to printer"_s);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(w.printDialogs(), 2);
+    }
+    {
+        // Bulk: the second item's dialog is cancelled; the run stops there and says so.
+        const qint64 c = w.addCategory(u"Shop"_s);
+        w.addItem(u"One"_s, 10.0, {.category = c, .code = u"A1"_s});
+        w.addItem(u"Two"_s, 10.0, {.category = c, .code = u"A2"_s, .sortOrder = 1});
+        w.addItem(u"Three"_s, 10.0, {.category = c, .code = u"A3"_s, .sortOrder = 2});
+        int dialogs = 0;
+        w.plugins().answer(Channels::printing, u"layoutPdf"_s, [&](const QVariant &) { return ++dialogs != 2; });
+        auto d = w.openBulk();
+        child<QCheckBox>(d.get(), u"bulkLabelSelectAll"_s)->click();
+        QSignalSpy finished(d.get(), &BulkLabelPrintDialog::runFinished);
+        child<QPushButton>(d.get(), u"bulkLabelPrintButton"_s)->click();
+        ASSERT_TRUE(pollUntil([&] { return finished.count() == 1; }));
+        EXPECT_EQ(dialogs, 2);
+        EXPECT_EQ(d->printedCount(), 1);
+        EXPECT_EQ(d->errorText(), u"Two: "_s + cancelled);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        EXPECT_TRUE(child<QWidget>(d.get(), u"bulkLabelErrorStrip"_s)->isVisible());
+    }
+}
+
 TEST(BulkLabelPrintDialog, EmptyCatalogue)
 {
     LabelWorld w;

@@ -128,10 +128,14 @@ TEST_F(CupsTest, RefusedJobsNameTheQueueAndLeaveNoFiles)
     EXPECT_FALSE(service->connectedQueue());
     EXPECT_EQ(failureOf(service->printRawBytes("x")), u"Exception: No USB printer connected"_s);
 
-    // Connecting to a queue that does not exist still succeeds; the first print names it.
-    ASSERT_TRUE(await(service->connectUsbPrinter(u"No Such Queue"_s)));
-    EXPECT_EQ(service->connectedQueue(), u"No_Such_Queue"_s);
-    EXPECT_EQ(failureOf(service->printRawEscPos("x")), u"Exception: Printer \"No_Such_Queue\" not found in CUPS."_s);
+    // A queue that CUPS does not list cannot be connected.
+    EXPECT_FALSE(await(service->connectUsbPrinter(u"No Such Queue"_s)));
+    EXPECT_FALSE(service->connectedQueue());
+    // One removed after its connect: the first print names it.
+    cupsd.addSocketQueue(u"Removed"_s);
+    ASSERT_TRUE(await(service->connectUsbPrinter(u"Removed"_s)));
+    ASSERT_TRUE(PrivateCupsd::runTool(u"lpadmin"_s, {u"-x"_s, u"Removed"_s}));
+    EXPECT_EQ(failureOf(service->printRawEscPos("x")), u"Exception: Printer \"Removed\" not found in CUPS."_s);
     EXPECT_TRUE(service->connectedQueue()) << "a ticket's failure keeps the queue";
 
     // lpr itself refusing the job: its file is gone all the same.
@@ -168,8 +172,11 @@ TEST_F(CupsTest, DiscoveryMakesQueuesWithTheRealLpadmin)
     EXPECT_EQ(await(platform->checkUsbQueuePresence(u"Maker_One_Model_80"_s)), UsbQueuePresence::unknown);
     EXPECT_EQ(await(platform->checkUsbQueuePresence(u"Network_One"_s)), UsbQueuePresence::present);
     EXPECT_EQ(await(platform->checkUsbQueuePresence(u"Missing"_s)), UsbQueuePresence::absent);
-    // Without a listing the USB queue is left out of discovery; the network one stays.
-    EXPECT_EQ(await(service->getUsbPrinters()), QStringList{u"Network_One"_s});
+    // Without a listing the USB queue is not known to be unplugged: it is offered beside the
+    // network one, for a Connect by hand.
+    QStringList offered = await(service->getUsbPrinters());
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{u"Maker_One_Model_80"_s, u"Network_One"_s}));
 }
 
 TEST(CupsHelpers, QueueNamesAndListings)

@@ -18,7 +18,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-QCoro::Task<> printTea(TestEnv &env, PrinterStatus status, std::shared_ptr<PrinterService> usb, int copies = 3)
+QCoro::Task<LabelPrintOutcome> printTea(TestEnv &env, PrinterStatus status, std::shared_ptr<PrinterService> usb,
+                                        int copies = 3)
 {
     return LabelPrintService::printLabels(
         u"Tea"_s, 49.5, u"T-1"_s, LabelSize::medium, LabelBarcodeType::code128, u"₹"_s, copies, std::move(status),
@@ -37,9 +38,12 @@ TEST(LabelPrinting, WithoutAThermalPrinterTheLabelGoesToThePrintDialog)
     bleOnly.isConnected = true;
     for (const PrinterStatus &status : {PrinterStatus(), usbOnly, bleOnly}) {
         TestEnv env;
-        await(printTea(env, status, nullptr));
+        EXPECT_EQ(await(printTea(env, status, nullptr)), LabelPrintOutcome::sent);
+        // The user cancels the dialog: nothing printed, and the caller is told so.
+        env.plugins().printDialogPrints = false;
+        EXPECT_EQ(await(printTea(env, status, nullptr)), LabelPrintOutcome::cancelled);
         const auto calls = env.plugins().callsOn(Channels::printing);
-        ASSERT_EQ(calls.size(), 1u);
+        ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls.front().method, u"layoutPdf"_s);
         const QVariantMap args = calls.front().arguments.toMap();
         EXPECT_EQ(args.value(u"name"_s).toString(), u"Label - Tea"_s);
@@ -67,7 +71,7 @@ TEST(LabelPrinting, ThreeCopiesReachAUsbPrinterAsOneRasterStreamWithOneCut)
     status.type = PrinterConnectionType::usb;
     status.isConnected = true;
 
-    await(printTea(env, status, service));
+    EXPECT_EQ(await(printTea(env, status, service)), LabelPrintOutcome::sent);
     ASSERT_TRUE(sink.waitForJobs(1));
     const QByteArray job = sink.jobs().first();
     EXPECT_TRUE(job.startsWith("\x1B\x40"));

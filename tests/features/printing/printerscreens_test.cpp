@@ -12,6 +12,7 @@
 #include "core/platform/methodchannel.h"
 #include "core/platform/preferences.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/bluetoothmanager.h"
 #include "features/printing/domain/printerservice.h"
@@ -165,6 +166,24 @@ TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
     EXPECT_EQ(prefs.value(u"printer_name"_s).toString(), u"Counter"_s);
     EXPECT_NE(w.rowButton(u"usbPrinterRow"_s, u"Counter"_s), nullptr);
 
+    // The user's disconnect stands, though the saved printer is there and auto-connect is on:
+    // neither the poll nor a new scan connects it again.
+    auto holder = w.container().read(printerStatusProvider);
+    for (int tick = 0; tick < 3; ++tick)
+        await(holder->autoConnectPollTick());
+    w.find<QPushButton>(u"scanUsbPrinters"_s)->click();
+    ASSERT_TRUE(pollUntil([&] { return w.find<QPushButton>(u"scanUsbPrinters"_s)->isEnabled(); }));
+    processEvents();
+    EXPECT_FALSE(w.status().isConnected);
+    // Until the user connects again: then a dropped session comes back by itself.
+    QPushButton *connectAgain = w.rowButton(u"usbPrinterRow"_s, u"Counter"_s);
+    ASSERT_NE(connectAgain, nullptr);
+    connectAgain->click();
+    ASSERT_TRUE(w.messageIs(u"Connected to Counter"_s));
+    await(holder->disconnect());
+    await(holder->autoConnectPollTick());
+    EXPECT_TRUE(w.status().isConnected);
+
     // A scan that ends after the tab was left changes nothing and connects nothing, though the
     // saved printer is plugged in and auto-connect is on.
     await(w.container().read(usbAutoConnectProvider)->setEnabled(true));
@@ -176,6 +195,29 @@ TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
     await(w.container().read(printerServiceProvider)->getUsbPrinters());
     processEvents();
     EXPECT_FALSE(w.status().isConnected);
+}
+
+TEST(PrinterScreens, UsbConnectToAQueueCupsNoLongerListsFails)
+{
+    PrivateCupsd cupsd;
+    START_PRIVATE_CUPSD_OR_SKIP(cupsd);
+    cupsd.addSocketQueue(u"Counter"_s);
+    cupsd.addSocketQueue(u"Gone"_s);
+    ScreenWorld w;
+    w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>());
+    UsbPrinterConnectPanel panel(printerScreenDeps(w.container()), {}, &w.window);
+    panel.show();
+    QPushButton *connect = w.rowButton(u"usbPrinterRow"_s, u"Gone"_s);
+    ASSERT_NE(connect, nullptr);
+
+    // Removed after the scan listed it: the connect fails and says so in red.
+    ASSERT_TRUE(PrivateCupsd::runTool(u"lpadmin"_s, {u"-x"_s, u"Gone"_s}));
+    connect->click();
+    ASSERT_TRUE(w.messageIs(u"Failed to connect to Gone"_s));
+    EXPECT_EQ(w.messages->currentSnackBar()->palette().color(QPalette::Window), MessageColors::danger);
+    EXPECT_FALSE(w.status().isConnected);
+    EXPECT_FALSE(w.container().read(printerServiceProvider)->connectedQueue());
+    EXPECT_FALSE(w.plugins().preferences.contains(u"printer_id"_s));
 }
 
 TEST(PrinterScreens, UsbScanEndsASessionWhoseQueueIsGone)

@@ -174,6 +174,65 @@ TEST_F(UsbPrinterTest, TwoAbsentProbesEndTheSessionAndUnknownResetsTheCount)
     EXPECT_FALSE(status->state().isConnected);
 }
 
+TEST_F(UsbPrinterTest, AUserDisconnectStandsUntilTheUserConnectsAgain)
+{
+    cupsd.addQueue(u"Desk"_s, u"usb://Maker/Desk80?serial=7"_s);
+    cupsd.fakeLpinfo({u"direct usb://Maker/Desk80?serial=7"_s});
+    savePrinter(u"Desk"_s);
+    auto status = startStatus();
+    ASSERT_TRUE(pollUntil([&] { return status->state().isConnected && !status->probeRunning(); }));
+    auto service = env.container().read(printerServiceProvider);
+
+    // Plugged in, saved, auto-connect on: the poll, a panel's scan and the switch leave it alone.
+    await(status->disconnectByUser());
+    EXPECT_EQ(status->state(), PrinterStatus{});
+    for (int tick = 0; tick < 3; ++tick)
+        await(status->autoConnectPollTick());
+    await(status->tryAutoConnectUsb());
+    await(env.container().read(usbAutoConnectProvider)->setEnabled(true));
+    EXPECT_FALSE(status->state().isConnected);
+    EXPECT_FALSE(service->connectedQueue());
+
+    // The user connects again: from then on an unplugged session comes back by itself.
+    ASSERT_TRUE(await(service->connectUsbPrinter(u"Desk"_s)));
+    status->connectUSB(u"Desk"_s, u"Desk"_s);
+    ASSERT_TRUE(pollUntil([&] { return !status->probeRunning(); }));
+    cupsd.fakeLpinfo({u"direct usb://Other/Printer"_s});
+    await(status->verifyUsbStillConnected());
+    await(status->verifyUsbStillConnected());
+    EXPECT_FALSE(status->state().isConnected);
+    cupsd.fakeLpinfo({u"direct usb://Maker/Desk80?serial=7"_s});
+    await(status->autoConnectPollTick());
+    EXPECT_TRUE(status->state().isConnected);
+    ASSERT_TRUE(pollUntil([&] { return !status->probeRunning(); }));
+}
+
+TEST_F(UsbPrinterTest, WithoutTheDeviceListingTheSavedPrinterWaitsForConnect)
+{
+    // lpinfo refused (no CUPS administration rights): the presence is unknown, so neither the
+    // start nor the poll connects, and neither ends a session the user opened.
+    cupsd.addQueue(u"Desk"_s, u"usb://Maker/Desk80?serial=7"_s);
+    cupsd.fakeLpinfo({}, 1);
+    savePrinter(u"Desk"_s);
+    auto platform = env.container().read(platformPrinterServiceProvider);
+    EXPECT_EQ(await(platform->checkUsbQueuePresence(u"Desk"_s)), UsbQueuePresence::unknown);
+    auto status = startStatus();
+    for (int tick = 0; tick < 2; ++tick)
+        await(status->autoConnectPollTick());
+    EXPECT_FALSE(status->state().isConnected);
+
+    // The USB tab still offers it, and Connect opens it.
+    auto service = env.container().read(printerServiceProvider);
+    EXPECT_EQ(await(service->getUsbPrinters()), QStringList{u"Desk"_s});
+    ASSERT_TRUE(await(service->connectUsbPrinter(u"Desk"_s)));
+    status->connectUSB(u"Desk"_s, u"Desk"_s);
+    ASSERT_TRUE(pollUntil([&] { return !status->probeRunning(); }));
+    for (int probe = 0; probe < 3; ++probe)
+        await(status->verifyUsbStillConnected());
+    EXPECT_TRUE(status->state().isConnected);
+    EXPECT_EQ(status->usbAbsentStreak(), 0);
+}
+
 TEST(PrinterStatusHolder, TrackPrintJobShowsTheOutcome)
 {
     PrinterStatusNotifier status;

@@ -320,7 +320,10 @@ QCoro::Task<> BulkLabelPrintDialog::startPrint()
         std::optional<QString> failure;
         try {
             auto job = printer.print(item, size, type, currency, copies);
-            co_await std::move(job);
+            const LabelPrintOutcome outcome = co_await std::move(job);
+            // A cancelled print dialog stops the run as a failure does: the user said no.
+            if (outcome == LabelPrintOutcome::cancelled)
+                failure = kLabelPrintCancelled;
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
         } catch (...) {

@@ -19,6 +19,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "features/inventory/presentation/dialogparts.h"
 #include "features/inventory/presentation/labelprinter.h"
@@ -288,9 +289,9 @@ void LabelPrintDialog::refreshPreview()
     }
 }
 
-void LabelPrintDialog::showMessage(const QString &text, bool error)
+void LabelPrintDialog::showMessage(const QString &text, const QColor &background)
 {
-    showAppSnackBar(text, error ? QColor(0xE5, 0x3E, 0x3E) : QColor(0x38, 0xA1, 0x69), std::chrono::seconds(3));
+    showAppSnackBar(text, background, std::chrono::seconds(3));
     emit messageShown(text);
 }
 
@@ -305,9 +306,10 @@ QCoro::Task<> LabelPrintDialog::printLabels()
     const LabelRunPrinter printer(m_deps);
     const int copies = m_copies;
     std::optional<QString> failure;
+    LabelPrintOutcome outcome = LabelPrintOutcome::sent;
     try {
         auto job = printer.print(m_item, m_size, m_type, currency, copies);
-        co_await std::move(job);
+        outcome = co_await std::move(job);
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -318,9 +320,16 @@ QCoro::Task<> LabelPrintDialog::printLabels()
     m_printing = false;
     if (failure) {
         refresh();
-        showMessage(u"Print failed: "_s + *failure, true);
+        showMessage(u"Print failed: "_s + *failure, MessageColors::danger);
+        co_return;
+    }
+    // Nothing went out: the dialog stays with its choices for another try.
+    if (outcome == LabelPrintOutcome::cancelled) {
+        refresh();
+        showMessage(kLabelPrintCancelled, MessageColors::neutral);
         co_return;
     }
     accept();
-    showMessage(QString::number(copies) + (copies > 1 ? u" labels"_s : u" label"_s) + u" sent to printer"_s, false);
+    showMessage(QString::number(copies) + (copies > 1 ? u" labels"_s : u" label"_s) + u" sent to printer"_s,
+                MessageColors::success);
 }

@@ -47,7 +47,7 @@ private:
     void setCopies(int copies);
     void refresh();
     void refreshPreview();
-    void showMessage(const QString &text, bool error);
+    void showMessage(const QString &text, const QColor &background);
 
     LabelPrintDeps m_deps;
     const Item m_item;

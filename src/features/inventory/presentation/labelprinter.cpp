@@ -12,10 +12,11 @@ LabelRunPrinter::LabelRunPrinter(const LabelPrintDeps &deps) : m_status(deps.pri
     m_platform = deps.platform();
 }
 
-QCoro::Task<> LabelRunPrinter::print(Item item, LabelSize size, LabelBarcodeType type, QString currency,
-                                     int copies) const
+QCoro::Task<LabelPrintOutcome> LabelRunPrinter::print(Item item, LabelSize size, LabelBarcodeType type,
+                                                      QString currency, int copies) const
 {
     auto job = LabelPrintService::printLabels(item.name, item.price, item.code, size, type, currency, copies, m_status,
                                               m_usb, m_bluetooth, m_platform);
-    co_await std::move(job);
+    const LabelPrintOutcome outcome = co_await std::move(job);
+    co_return outcome;
 }

@@ -9,6 +9,9 @@
 #include "features/printing/domain/labelprintservice.h"
 #include "features/printing/domain/printerstatus.h"
 
+// What a label dialog says when the user cancelled the system print dialog.
+inline const QString kLabelPrintCancelled = QStringLiteral("Nothing printed: the print dialog was cancelled.");
+
 // The printer a run of labels goes to, as the printer status names it when the run starts: a
 // run that is under way keeps its printer even if the shop connects another meanwhile.
 class LabelRunPrinter
@@ -16,8 +19,9 @@ class LabelRunPrinter
 public:
     explicit LabelRunPrinter(const LabelPrintDeps &deps);
 
-    // Prints `copies` labels of the item; a failure is thrown.
-    QCoro::Task<> print(Item item, LabelSize size, LabelBarcodeType type, QString currency, int copies) const;
+    // Prints `copies` labels of the item; a failure is thrown, a cancelled print dialog answered.
+    QCoro::Task<LabelPrintOutcome> print(Item item, LabelSize size, LabelBarcodeType type, QString currency,
+                                         int copies) const;
 
 private:
     PrinterStatus m_status;

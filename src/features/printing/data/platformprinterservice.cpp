@@ -250,8 +250,11 @@ QCoro::Task<QList<UsbPrinterInfo>> PlatformPrinterService::discoverUsbPrinters()
                 const QString queue = pieces.size() >= 2 ? pieces[1] : QString();
                 if (queue.isEmpty() || listed(queue))
                     continue;
+                // Only the device listing tells whether a USB queue's printer is plugged in. Without
+                // it (no CUPS administration rights) the queue is still offered, for the user to
+                // connect by hand: it is not known to be unplugged.
                 const auto uri = co_await cupsQueueDeviceUri(queue);
-                if (uri && uri->startsWith(u"usb://"_s) && (!listing || !usbUriSeenInLpinfo(*uri, *listing)))
+                if (uri && uri->startsWith(u"usb://"_s) && listing && !usbUriSeenInLpinfo(*uri, *listing))
                     continue;
                 result.append(UsbPrinterInfo{queue, queue});
             }
@@ -295,10 +298,14 @@ QCoro::Task<QList<UsbPrinterInfo>> PlatformPrinterService::discoverUsbPrinters()
     co_return result;
 }
 
-QCoro::Task<UsbPrinterInfo> PlatformPrinterService::resolveUsbPrinter(QString text)
+QCoro::Task<std::optional<UsbPrinterInfo>> PlatformPrinterService::resolveUsbPrinter(QString text)
 {
-    if (auto cached = findCachedPrinter(text))
-        co_return *cached;
+    // A printer of an earlier scan counts only while CUPS still lists its queue.
+    if (auto cached = findCachedPrinter(text)) {
+        const bool stillListed = co_await cupsQueueExists(cached->name);
+        if (stillListed)
+            co_return *cached;
+    }
     const QString queue = cupsQueueNameFromDisplayName(text);
     const bool derivedExists = co_await cupsQueueExists(queue);
     if (derivedExists)
@@ -311,7 +318,7 @@ QCoro::Task<UsbPrinterInfo> PlatformPrinterService::resolveUsbPrinter(QString te
     co_await discoverUsbPrinters();
     if (auto cached = findCachedPrinter(text))
         co_return *cached;
-    co_return UsbPrinterInfo{queue, text};
+    co_return std::nullopt;
 }
 
 bool PlatformPrinterService::connectUsb(const UsbPrinterInfo &info)

@@ -62,7 +62,9 @@ public:
     const std::optional<QString> &discoveryProblem() const { return m_discoveryProblem; }
     static QString cupsQueueNameFromDisplayName(const QString &text);
     std::optional<UsbPrinterInfo> findCachedPrinter(const QString &text) const;
-    QCoro::Task<UsbPrinterInfo> resolveUsbPrinter(QString text);
+    // The queue a display name or queue name stands for, as CUPS lists it now; none when CUPS
+    // lists no such queue, even after a new discovery.
+    QCoro::Task<std::optional<UsbPrinterInfo>> resolveUsbPrinter(QString text);
     bool connectUsb(const UsbPrinterInfo &info);
     void disconnectUsb() { m_connectedQueue.reset(); }
     const std::optional<QString> &connectedQueue() const { return m_connectedQueue; }

@@ -434,11 +434,12 @@ QCoro::Task<QByteArray> LabelPrintService::thermalLabels(QString name, double pr
     co_return thermalJob(content, size, copies);
 }
 
-QCoro::Task<> LabelPrintService::printLabels(QString name, double price, std::optional<QString> code, LabelSize size,
-                                             LabelBarcodeType type, QString currencySymbol, int copies,
-                                             PrinterStatus status, std::shared_ptr<PrinterService> usbService,
-                                             std::shared_ptr<BluetoothPrinter> bluetooth,
-                                             std::shared_ptr<PrintingPlatform> printing)
+QCoro::Task<LabelPrintOutcome> LabelPrintService::printLabels(QString name, double price, std::optional<QString> code,
+                                                              LabelSize size, LabelBarcodeType type,
+                                                              QString currencySymbol, int copies, PrinterStatus status,
+                                                              std::shared_ptr<PrinterService> usbService,
+                                                              std::shared_ptr<BluetoothPrinter> bluetooth,
+                                                              std::shared_ptr<PrintingPlatform> printing)
 {
     const bool usb = status.isConnected && status.type == PrinterConnectionType::usb && usbService;
     const bool ble = status.isConnected && status.type == PrinterConnectionType::bluetooth && status.device;
@@ -449,12 +450,14 @@ QCoro::Task<> LabelPrintService::printLabels(QString name, double price, std::op
             co_await usbService->printRawBytes(bytes);
         else
             co_await bluetooth->sendRawBytes(*status.device, bytes);
-        co_return;
+        co_return LabelPrintOutcome::sent;
     }
     const QByteArray pdf =
         co_await generateLabel(name, price, std::move(code), size, type, std::move(currencySymbol), copies);
-    co_await printing->layoutPdf(pdf, u"Label - "_s + name,
-                                 QSizeF(labelWidthMm(size) * kPtPerMm, labelHeightMm(size) * kPtPerMm));
+    const QString job = u"Label - "_s + name;
+    const QSizeF page(labelWidthMm(size) * kPtPerMm, labelHeightMm(size) * kPtPerMm);
+    const bool printed = co_await printing->layoutPdf(pdf, job, page);
+    co_return printed ? LabelPrintOutcome::sent : LabelPrintOutcome::cancelled;
 }
 
 QCoro::Task<QByteArray> LabelPrintService::generateA4StickerSheet(LabelBarcodeType type, QString currencySymbol,

@@ -33,6 +33,10 @@ inline constexpr std::array<LabelBarcodeType, 3> kLabelBarcodeTypes{LabelBarcode
 QString labelBarcodeTypeLabel(LabelBarcodeType type);
 QString labelBarcodeTypeDescription(LabelBarcodeType type);
 
+// How a label print ended: handed to the printer, or nothing printed because the user cancelled
+// the system print dialog.
+enum class LabelPrintOutcome { sent, cancelled };
+
 // One item's labels on the A4 sheet: only the item's name, price and code are read.
 struct LabelSheetEntry
 {
@@ -59,12 +63,12 @@ public:
     // The labels on the connected thermal printer as one raster stream ending in a cut:
     // over USB when a USB status comes with its service, over Bluetooth LE when the status has its
     // device; otherwise through the system print dialog as "Label - " + the name on label-sized
-    // pages. Failures reach the caller; a failed thermal send does not fall back to the dialog.
-    static QCoro::Task<> printLabels(QString name, double price, std::optional<QString> code, LabelSize size,
-                                     LabelBarcodeType type, QString currencySymbol, int copies, PrinterStatus status,
-                                     std::shared_ptr<PrinterService> usbService,
-                                     std::shared_ptr<BluetoothPrinter> bluetooth,
-                                     std::shared_ptr<PrintingPlatform> printing);
+    // pages, where the user may cancel. Failures reach the caller; a failed thermal send does not
+    // fall back to the dialog.
+    static QCoro::Task<LabelPrintOutcome>
+    printLabels(QString name, double price, std::optional<QString> code, LabelSize size, LabelBarcodeType type,
+                QString currencySymbol, int copies, PrinterStatus status, std::shared_ptr<PrinterService> usbService,
+                std::shared_ptr<BluetoothPrinter> bluetooth, std::shared_ptr<PrintingPlatform> printing);
     // With ean: only the digits, cut or left-padded with "0" to the twelve the EAN-13 encoder
     // completes with its check digit. Without: the text unchanged.
     static QString sanitizeBarcodeData(const QString &text, bool ean = false);

@@ -93,16 +93,19 @@ bool PrinterService::worldGone() const
 QCoro::Task<bool> PrinterService::connectUsbPrinter(QString name)
 {
     try {
-        const UsbPrinterInfo info = co_await m_platform->resolveUsbPrinter(name);
+        const std::optional<UsbPrinterInfo> info = co_await m_platform->resolveUsbPrinter(name);
         // The CUPS tools may answer after the app (or a test's world) has shut down.
         if (worldGone())
             co_return false;
-        m_platform->connectUsb(info);
-        m_connectedQueue = info.name;
+        // A queue CUPS does not list takes no job: no connection to it.
+        if (!info)
+            throw PrintError(u"CUPS lists no printer queue for \""_s + name + u'"');
+        m_platform->connectUsb(*info);
+        m_connectedQueue = info->name;
         co_await m_prefs->ensureLoaded();
         if (worldGone())
             co_return false;
-        const bool written = co_await m_prefs->setString(u"usb_printer_name"_s, info.name);
+        const bool written = co_await m_prefs->setString(u"usb_printer_name"_s, info->name);
         if (!written)
             throw PrintError(u"could not save usb_printer_name"_s);
         co_return true;

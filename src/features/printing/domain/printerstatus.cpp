@@ -79,6 +79,7 @@ void PrinterStatusNotifier::dispose()
 
 void PrinterStatusNotifier::connectUSB(const QString &queueName, const QString &displayName)
 {
+    m_heldByUser = false;
     m_usbAbsentStreak = 0;
     PrinterStatus next;
     next.type = PrinterConnectionType::usb;
@@ -151,6 +152,12 @@ QCoro::Task<> PrinterStatusNotifier::disconnect()
         setState(PrinterStatus{});
 }
 
+QCoro::Task<> PrinterStatusNotifier::disconnectByUser()
+{
+    m_heldByUser = true;
+    co_await disconnect();
+}
+
 QCoro::Task<> PrinterStatusNotifier::trackPrintJob(std::function<QCoro::Task<>()> job, QString activeLabel)
 {
     m_printActivityTimer->stop();
@@ -196,8 +203,10 @@ QCoro::Task<> PrinterStatusNotifier::tryAutoConnectUsb(std::optional<QString> sa
     if (!wired())
         co_return;
     QPointer<PrinterStatusNotifier> self(this);
+    // Held while the user's own disconnect stands, with or without a poll in flight.
+    const auto held = [&] { return !self || m_heldByUser; };
     try {
-        if (state().isConnected)
+        if (state().isConnected || held())
             co_return;
         const std::shared_ptr<Preferences> prefs = m_deps.prefs;
         const std::shared_ptr<PlatformPrinterService> platform = m_deps.usbPlatform();
@@ -211,7 +220,7 @@ QCoro::Task<> PrinterStatusNotifier::tryAutoConnectUsb(std::optional<QString> sa
         if (type != int(PrinterConnectionType::usb) || !name || !id)
             co_return;
         const bool reachable = co_await platform->isUsbQueueReachable(*id);
-        if (!self)
+        if (held() || state().isConnected)
             co_return;
         if (!reachable) {
             AppLog::d(LogTag::printing,
@@ -219,8 +228,13 @@ QCoro::Task<> PrinterStatusNotifier::tryAutoConnectUsb(std::optional<QString> sa
             co_return;
         }
         const bool connected = co_await service->connectUsbPrinter(*name);
-        if (!self || !connected)
+        if (!self || !connected || state().isConnected)
             co_return;
+        if (m_heldByUser) {
+            // The user disconnected while this connect ran: the queue it opened goes too.
+            co_await service->disconnectUsbPrinter();
+            co_return;
+        }
         m_usbAbsentStreak = 0;
         PrinterStatus next;
         next.type = PrinterConnectionType::usb;

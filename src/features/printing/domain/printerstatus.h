@@ -85,6 +85,10 @@ public:
     void connectBluetooth(const BleDevice &device, const QString &displayName);
     // Drops the connection and publishes a status of no printer. Never throws.
     virtual QCoro::Task<> disconnect();
+    // The user's own Disconnect: as disconnect, and the saved USB printer is not connected again
+    // automatically (poll, scan or start of the switch) until the user connects a USB printer.
+    QCoro::Task<> disconnectByUser();
+    bool autoConnectHeldByUser() const { return m_heldByUser; }
     // Runs the job while the printer bar shows the label; rethrows the job's error.
     QCoro::Task<> trackPrintJob(std::function<QCoro::Task<>()> job,
                                 QString activeLabel = QStringLiteral("Printing receipt…"));
@@ -118,6 +122,7 @@ private:
     QTimer *m_usbAutoConnectTimer;
     int m_usbAbsentStreak = 0;
     bool m_probeRunning = false;
+    bool m_heldByUser = false;
 };
 
 extern const Provider<PrinterStatusNotifier> printerStatusProvider;

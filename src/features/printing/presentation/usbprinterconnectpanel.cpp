@@ -251,7 +251,7 @@ QCoro::Task<> UsbPrinterConnectPanel::disconnectPrinter()
 {
     QPointer<UsbPrinterConnectPanel> self(this);
     const std::shared_ptr<PrinterStatusNotifier> status = m_deps.status;
-    co_await status->disconnect();
+    co_await status->disconnectByUser();
     if (self)
         render();
 }

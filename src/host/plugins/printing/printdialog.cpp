@@ -62,7 +62,8 @@ void zembiraPrintPdf(QWidget *window, const QByteArray &pdf, const QString &name
                 return;
             }
         }
-        result->success();
+        // Whether anything went to the printer: a cancelled dialog is no print.
+        result->success(code == QDialog::Accepted);
     });
     dialog->open();
 }

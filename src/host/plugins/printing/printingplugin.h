@@ -21,9 +21,10 @@ protected:
 private:
     // rasterizePdf {pdf: bytes, width: pixels} -> list of pages (see PrintingPlatform::encodePage).
     void rasterizePdf(const MethodCall &call, const std::shared_ptr<MethodResult> &result);
-    // layoutPdf {pdf: bytes, name: job name, width, height: page points} -> null once the print
-    // dialog has closed; when the user prints, every page of the PDF goes out on pages of exactly
-    // that size with no margins, whatever the dialog chose.
+    // layoutPdf {pdf: bytes, name: job name, width, height: page points} -> once the print dialog
+    // has closed, true when the user printed and false when the user cancelled; when the user
+    // prints, every page of the PDF goes out on pages of exactly that size with no margins,
+    // whatever the dialog chose.
     void layoutPdf(const MethodCall &call, const std::shared_ptr<MethodResult> &result);
 
     QPointer<QWidget> m_window;
