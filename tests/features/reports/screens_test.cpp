@@ -604,6 +604,28 @@ TEST(ReportsScreenTest, ExportsShareTheirFilesAndReportFailures)
     EXPECT_EQ(shop.share.shares.size(), 2u);
 }
 
+// The export menu's items, made when it first opens, in their order, once.
+TEST(ReportsScreenTest, TheExportMenuListsItsItems)
+{
+    ScreenShop shop;
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    auto *menu = screen->findChild<QPushButton *>(u"reportsExportButton"_s)->menu();
+    ASSERT_NE(menu, nullptr);
+    for (int open = 0; open < 2; ++open) {
+        menu->popup(screen->mapToGlobal(QPoint()));
+        processEvents();
+        QStringList items;
+        for (QAction *action : menu->actions())
+            items << (action->isSeparator() ? u"-"_s : action->text());
+        EXPECT_EQ(items.join(u" | "_s).toStdString(),
+                  "Custom export… | - | GST / HSN CSV | GST / HSN Excel (.xlsx) | Z-report (register) | Bill PDF… | "
+                  "Share GST pack (CSV + Excel) | Daily sales CSV")
+            << open;
+        menu->hide();
+        processEvents();
+    }
+}
+
 TEST(ReportsScreenTest, AScreenClosedBeforeSharingSharesNothing)
 {
     ScreenShop shop;
