@@ -13,9 +13,12 @@
 #include <QVBoxLayout>
 
 #include "core/database/billdisplay.h"
+#include "core/logging/applog.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
+#include "core/state/openwork.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/confirmdialog.h"
 #include "core/widgets/messagecolors.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -37,6 +40,40 @@ RegisterBillActions::RegisterBillActions(const RegisterDeps &deps, QWidget *regi
     : QObject(registerPage), m_deps(deps), m_page(registerPage)
 {
     setObjectName(u"registerBillActions"_s);
+}
+
+QString RegisterBillActions::replaceQuestion(qsizetype lines, const QString &total, qint64 estimateId)
+{
+    return u"Replace the open bill ("_s + OpenWorkText::billSummary(lines, total) + u") with estimate #"_s +
+           QString::number(estimateId) + u'?';
+}
+
+QCoro::Task<bool> RegisterBillActions::loadEstimate(qint64 id)
+{
+    QPointer<RegisterBillActions> self(this);
+    const BillingState open = m_deps.controller.read()->state();
+    if (!open.items.isEmpty()) {
+        // The open bill is kept across pages, so replacing it is the cashier's choice; Cancel holds
+        // the focus (Enter keeps the bill) and Esc cancels.
+        const QString total = m_deps.currencyFormatter->state().format(open.total(), true);
+        const bool replace =
+            co_await confirmDialog(m_page, u"replaceBillDialog"_s, u"Replace open bill"_s,
+                                   replaceQuestion(open.items.size(), total, id), u"Cancel"_s, u"Replace"_s);
+        if (!self || !replace)
+            co_return false;
+    }
+    auto controller = m_deps.controller.read();
+    bool loaded = false;
+    try {
+        loaded = co_await controller->loadQuotationIntoCart(id);
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::billing, u"Register: could not load the estimate"_s, AppLog::describe(e));
+    }
+    if (!self)
+        co_return false;
+    if (!loaded)
+        showAppSnackBar(estimateRefusal(controller->lastRefusedLine()), MessageColors::danger, 4s);
+    co_return loaded;
 }
 
 QCoro::Task<> RegisterBillActions::holdCurrentBill()

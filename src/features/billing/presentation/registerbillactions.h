@@ -19,6 +19,12 @@ public:
     // refused (`refusedLine`), else that items are missing or the estimate is already sold.
     static QString estimateRefusal(const QString &refusedLine);
 
+    // Puts the estimate in place of the open bill, after asking when the bill has lines; says why
+    // when the estimate does not load. True when the bill now holds it.
+    QCoro::Task<bool> loadEstimate(qint64 id);
+    // "Replace the open bill (2 items, ₹120.00) with estimate #7?"
+    static QString replaceQuestion(qsizetype lines, const QString &total, qint64 estimateId);
+
     QCoro::Task<> holdCurrentBill();
     QCoro::Task<> showRecallDialog();
     QCoro::Task<> showVoidConfirmation();
