@@ -52,6 +52,11 @@ QCoro::Task<CatalogueRows> ItemLookupRepository::catalogueRows()
 {
     auto job = [](Connection &c) {
         CatalogueRows rows;
+        {
+            Statement count = c.prepare(u"SELECT COUNT(*) FROM items"_s);
+            if (count.executeStep())
+                rows.reserve(qsizetype(count.getInt64(0)));
+        }
         c.items().select().orderBy(u"sort_order, id"_s).each([&rows](const Item &item) { rows.append(item); });
         return rows;
     };

@@ -108,7 +108,6 @@ CatalogueIndex::CatalogueIndex(const QList<Item> &items) : CatalogueIndex(Catalo
 CatalogueIndex::CatalogueIndex(CatalogueRows rows)
     : m_rows(std::move(rows.m_rows)), m_names(fold(m_rows, std::move(rows.m_text), nullptr, {}))
 {
-    m_rows.squeeze();
 }
 
 CatalogueIndex::CatalogueIndex(QList<Row> rows, std::shared_ptr<const Names> names)
@@ -151,6 +150,7 @@ std::shared_ptr<const CatalogueIndex::Names> CatalogueIndex::fold(const QList<Ro
     names->starts.push_back(names->folded.size());
 
     auto idOf = [&rows](int position) { return rows.at(position).id; };
+    names->byCode.reserve(size_t(n));
     names->byId.resize(size_t(n));
     for (int i = 0; i < n; ++i)
         names->byId[size_t(i)] = i;

@@ -19,6 +19,8 @@ public:
     CatalogueRows() = default;
     explicit CatalogueRows(const QList<Item> &items);
 
+    // Room for that many rows, so that reading them never grows the list by copying it.
+    void reserve(qsizetype rows) { m_rows.reserve(rows); }
     void append(const Item &item);
     qsizetype size() const { return m_rows.size(); }
 
