@@ -65,8 +65,7 @@ void ItemGridModel::setItems(QList<Item> items)
 {
     // Keys that leave the answer as it was (the first rows of a broad search) cost no new layout
     // and keep the current card, whichever way the rows are held.
-    const bool same =
-        !m_index ? items == m_items : showsNow(items.size(), [&](qsizetype i) { return items.at(i); });
+    const bool same = !m_index ? items == m_items : showsNow(items.size(), [&](qsizetype i) { return items.at(i); });
     if (same && !m_index)
         return;
     if (same) {

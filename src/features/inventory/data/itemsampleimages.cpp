@@ -69,9 +69,7 @@ QCoro::Task<> ItemSampleImages::backfillSampleItems(AppDatabase &db, ItemImageRe
         codes.append(u'\'' + code + u'\'');
     codes.sort();
     const QString where = u"code IN ("_s + codes.join(u", "_s) + u')';
-    auto readSamples = [where](Connection &c) {
-        return c.items().select().where(Where(where)).orderBy(u"id"_s).get();
-    };
+    auto readSamples = [where](Connection &c) { return c.items().select().where(Where(where)).orderBy(u"id"_s).get(); };
     const QList<Item> items = co_await db.run(std::move(readSamples));
     for (const Item &item : items) {
         const QString code = item.code.value_or(QString());

@@ -116,8 +116,8 @@ CatalogueIndex::CatalogueIndex(QList<Row> rows, std::shared_ptr<const Names> nam
 }
 
 std::shared_ptr<const CatalogueIndex::Names> CatalogueIndex::fold(const QList<Row> &rows, QString text,
-                                                                   const CatalogueIndex *previous,
-                                                                   const std::vector<int> &before)
+                                                                  const CatalogueIndex *previous,
+                                                                  const std::vector<int> &before)
 {
     auto names = std::make_shared<Names>();
     names->text = std::move(text);
@@ -288,8 +288,7 @@ std::vector<int> CatalogueIndex::match(const QString &lowerQuery, int limit) con
     return found;
 }
 
-QList<Item> CatalogueIndex::search(const QString &text, std::optional<qint64> categoryId, int limit,
-                                   Order order) const
+QList<Item> CatalogueIndex::search(const QString &text, std::optional<qint64> categoryId, int limit, Order order) const
 {
     const QString needle = text.toLower();
     QList<Item> found;
