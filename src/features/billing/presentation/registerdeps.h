@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/live.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/completesale.h"
@@ -58,15 +59,15 @@ struct RegisterDeps
     std::shared_ptr<Preferences> preferences;
     std::shared_ptr<ScannerListenerHook> scannerListenerHook;
 
-    std::function<std::shared_ptr<RegisterPrinting>()> printing;
-    std::function<std::shared_ptr<ItemLookupRepository>()> items;
+    Live<RegisterPrinting> printing;
+    Live<ItemLookupRepository> items;
     // The catalogue index the item views search while typing.
-    std::function<std::shared_ptr<CatalogueSearch>()> catalogue;
-    std::function<std::shared_ptr<BillRepository>()> bills;
-    std::function<std::shared_ptr<BarcodeResolver>()> barcodes;
-    std::function<std::shared_ptr<OpenFoodFactsApi>()> productLookup;
-    std::function<std::shared_ptr<KotPrinter>()> kotPrinter;
-    std::function<std::shared_ptr<SelectedBillingTable>()> selectedTable;
+    Live<CatalogueSearch> catalogue;
+    Live<BillRepository> bills;
+    Live<BarcodeResolver> barcodes;
+    Live<OpenFoodFactsApi> productLookup;
+    Live<KotPrinter> kotPrinter;
+    Live<SelectedBillingTable> selectedTable;
     // Held by the catalogue grid while it shows: the search text, the categories and one category's
     // items (null for all).
     ProviderHandle<BillingSearchQueryNotifier> searchQuery;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/live.h"
+
 class BillRepository;
 class ConnectedPrinter;
 class CustomerModuleNotifier;
@@ -25,9 +27,9 @@ struct RegisterPrintServices
     std::shared_ptr<PrinterStatusNotifier> printerStatus;
     std::shared_ptr<ShopProfileNotifier> shopProfile;
     std::shared_ptr<CustomerModuleNotifier> customerModuleVisible;
-    std::function<std::shared_ptr<BillRepository>()> bills;
-    std::function<std::shared_ptr<CustomerRepository>()> customers;
-    std::function<std::shared_ptr<ConnectedPrinter>()> printer;
+    Live<BillRepository> bills;
+    Live<CustomerRepository> customers;
+    Live<ConnectedPrinter> printer;
 };
 
 // "Bill information": lets the cashier correct a stored bill's customer before it is reprinted.

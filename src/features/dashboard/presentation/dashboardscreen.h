@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/live.h"
 #include "core/widgets/providerwatch.h"
 #include "features/dashboard/domain/dashboardstats.h"
 
@@ -23,7 +24,7 @@ struct DashboardScreenDeps
     std::shared_ptr<ThemeModeNotifier> themeMode;
     std::shared_ptr<CurrencyNotifier> currency;
     ProviderHandle<DashboardStatsNotifier> stats;
-    std::function<std::shared_ptr<RegisterPrinting>()> registerPrinting;
+    Live<RegisterPrinting> registerPrinting;
 };
 
 // The first screen: today's figures, quick actions into the other modules, the week's sales

@@ -37,7 +37,7 @@ QToolButton *addCategoryButton(const QString &name, QWidget *parent)
 }
 } // namespace
 
-CategorySidebar::CategorySidebar(std::function<std::shared_ptr<AppDatabase>()> db, QWidget *parent)
+CategorySidebar::CategorySidebar(Live<AppDatabase> db, QWidget *parent)
     : QWidget(parent), m_db(std::move(db))
 {
     setObjectName(u"categorySidebar"_s);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "core/providers/live.h"
 #include "core/providers/notifier.h"
 
 class AppDatabase;
@@ -26,7 +27,7 @@ class CategorySidebar : public QWidget
     Q_OBJECT
 public:
     // The chip row is made beside the sidebar, in the same parent, as the two are shown in turn.
-    CategorySidebar(std::function<std::shared_ptr<AppDatabase>()> db, QWidget *parent);
+    CategorySidebar(Live<AppDatabase> db, QWidget *parent);
 
     QWidget *chipBar() const { return m_chipBar; }
     QListView *chipList() const { return m_chipList; }
@@ -47,7 +48,7 @@ private:
     void pick(const QModelIndex &index);
     QCoro::Task<> showCategoryDialog();
 
-    std::function<std::shared_ptr<AppDatabase>()> m_db;
+    Live<AppDatabase> m_db;
     AsyncValue<QList<Category>> m_categories;
     std::optional<qint64> m_selected;
     QString m_search;

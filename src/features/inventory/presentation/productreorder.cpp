@@ -91,7 +91,7 @@ private:
 const QColor reorderNoteColor(0x4A, 0x55, 0x68);
 } // namespace
 
-ProductReorder::ProductReorder(std::function<std::shared_ptr<AppDatabase>()> db, QWidget *bannerParent,
+ProductReorder::ProductReorder(Live<AppDatabase> db, QWidget *bannerParent,
                                QWidget *listParent)
     : QObject(bannerParent), m_db(std::move(db))
 {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/live.h"
+
 class AppDatabase;
 class QLabel;
 class QListView;
@@ -32,7 +34,7 @@ public:
     };
 
     // The banner and the list are made in the given parents; the screen places them.
-    ProductReorder(std::function<std::shared_ptr<AppDatabase>()> db, QWidget *bannerParent, QWidget *listParent);
+    ProductReorder(Live<AppDatabase> db, QWidget *bannerParent, QWidget *listParent);
 
     QWidget *banner() const { return m_banner; }
     QListView *view() const { return m_view; }
@@ -53,7 +55,7 @@ signals:
 private:
     QCoro::Task<> save();
 
-    std::function<std::shared_ptr<AppDatabase>()> m_db;
+    Live<AppDatabase> m_db;
     bool m_active = false;
     std::optional<qint64> m_category;
     QWidget *m_banner;

@@ -109,7 +109,7 @@ QString purchaseOrderLineText(const PurchaseOrderCard::Line &line)
            shortestDecimalText(line.unitCost);
 }
 
-PurchaseOrdersScreen::PurchaseOrdersScreen(std::function<std::shared_ptr<AppDatabase>()> database, QWidget *parent)
+PurchaseOrdersScreen::PurchaseOrdersScreen(Live<AppDatabase> database, QWidget *parent)
     : QWidget(parent), m_database(std::move(database)), m_repo(std::make_shared<PurchaseOrderRepository>(m_database())),
       m_suppliers(new QStandardItemModel(this))
 {

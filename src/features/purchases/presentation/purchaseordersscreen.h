@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/live.h"
 #include "features/purchases/data/purchaseorderrepository.h"
 
 class AppDatabase;
@@ -43,7 +44,7 @@ class PurchaseOrdersScreen : public QWidget
     Q_OBJECT
 public:
     // `database` gives the open database each time it is called (a restore replaces it).
-    explicit PurchaseOrdersScreen(std::function<std::shared_ptr<AppDatabase>()> database, QWidget *parent = nullptr);
+    explicit PurchaseOrdersScreen(Live<AppDatabase> database, QWidget *parent = nullptr);
 
     const PurchaseOrderListModel &orders() const { return m_orders; }
     bool isLoaded() const { return m_loaded; }
@@ -58,7 +59,7 @@ private:
     QWidget *makeCard(const PurchaseOrderCard &card);
     void failed(const std::exception &e);
 
-    std::function<std::shared_ptr<AppDatabase>()> m_database;
+    Live<AppDatabase> m_database;
     std::shared_ptr<PurchaseOrderRepository> m_repo;
     PurchaseOrderListModel m_orders;
     QStandardItemModel *m_suppliers;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/database/appdatabase.h"
+#include "core/providers/live.h"
 #include "core/widgets/providerwatch.h"
 
 class BillRepository;
@@ -21,7 +22,7 @@ struct ReportsDeps
     std::shared_ptr<CurrencyNotifier> currency;
     std::shared_ptr<ShopProfileNotifier> shopProfile;
     ProviderHandle<AppDatabase> database;
-    std::function<std::shared_ptr<BillRepository>()> bills;
+    Live<BillRepository> bills;
     std::shared_ptr<PathProvider> paths;
     std::shared_ptr<ShareSheet> share;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/live.h"
 #include "features/billing/data/billrepository.h"
 
 class AppDatabase;
@@ -24,8 +25,8 @@ class QTableView;
 struct ReturnsScreenDeps
 {
     std::shared_ptr<CurrencyNotifier> currency;
-    std::function<std::shared_ptr<AppDatabase>()> database;
-    std::function<std::shared_ptr<BillRepository>()> bills;
+    Live<AppDatabase> database;
+    Live<BillRepository> bills;
 };
 
 // Records a sales return against one stored bill: load it by row id, enter quantities per line,

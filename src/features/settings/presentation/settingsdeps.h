@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/live.h"
+
 class AppLanguageNotifier;
 class BackupService;
 class BillArchiveRetentionDaysNotifier;
@@ -51,9 +53,9 @@ struct BillArchiveDeps
 {
     std::shared_ptr<BillArchiveRetentionDaysNotifier> retentionDays;
     std::shared_ptr<AppLanguageNotifier> language;
-    std::function<std::shared_ptr<BillArchiveService>()> archive;
-    std::function<std::shared_ptr<BackupService>()> backup;
-    std::function<std::shared_ptr<DataManagementService>()> dataManagement;
+    Live<BillArchiveService> archive;
+    Live<BackupService> backup;
+    Live<DataManagementService> dataManagement;
     std::function<void()> dropDashboardStats;
 };
 
