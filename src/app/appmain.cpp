@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "app/appbootstrap.h"
+#include "app/openworkwiring.h"
+#include "app/quitguard.h"
 #include "app/startuperrorscreen.h"
 #include "core/analytics/appanalytics.h"
 #include "core/logging/applog.h"
@@ -79,6 +81,12 @@ QCoro::Task<> prepareWindow(std::shared_ptr<WindowControl> window, QPointer<QWid
         co_await window->setBackgroundColor(QColor::fromRgba(AppMain::backgroundColor));
         co_await window->setSkipTaskbar(false);
         co_await window->setTitle(u"Zembira"_s);
+        try {
+            // From here on a close asks the application first (the quit guard answers).
+            co_await window->setPreventClose(true);
+        } catch (const std::exception &e) {
+            AppLog::w(LogTag::bootstrap, u"Closing the window will not ask about unsaved work"_s, AppLog::describe(e));
+        }
         co_await window->show();
         co_await window->focus();
     } catch (const std::exception &e) {
@@ -111,6 +119,7 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
     auto *container = new ProviderContainer(messenger, contentArea);
     g_container = container;
     ProviderScope::attach(contentArea, container);
+    installOpenWorkSource(*container);
 
     try {
         auto firebase = container->read(firebaseCoreProvider);
@@ -128,6 +137,10 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
         if (usesWindowManager) {
             window = container->read(windowControlProvider);
             co_await window->ensureInitialized();
+            if (!area)
+                co_return;
+            // Listening before the preparation prevents the close it answers.
+            new QuitGuard(*container, window, area);
             prepareWindow(window, area);
         }
         if (!area)

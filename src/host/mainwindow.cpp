@@ -70,7 +70,9 @@ void MainWindow::buildMenuBar()
     QAction *quit = file->addAction(u"Quit"_s);
     quit->setObjectName(u"quitAction"_s);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quit, &QAction::triggered, this, [] { QApplication::closeAllWindows(); });
+    // Quitting closes this window, which the application may hold while it asks about unsaved work;
+    // closing the last window ends the process.
+    connect(quit, &QAction::triggered, this, &QWidget::close);
 
     // The commands act on the focused text field; a focused field takes its own keys first, so
     // these shortcuts only fire where no field claims them.

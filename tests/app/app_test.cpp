@@ -600,8 +600,10 @@ TEST(AppMain, StartsWithoutFirebaseAndPreparesTheWindow)
     EXPECT_EQ(win.title, u"Zembira"_s);
     EXPECT_EQ(win.titleBarStyle, u"normal"_s);
     EXPECT_TRUE(win.visible);
+    // A close asks the application first from before the window shows.
+    EXPECT_TRUE(win.preventClose);
     // In this order: ready, style, leave the old state, size, centre, minimum, colour, task bar, title,
-    // show, focus.
+    // close prevented, show, focus.
     QStringList methods;
     for (const auto &c : env.plugins().callsOn(Channels::windowManager))
         methods << c.method;
@@ -620,6 +622,7 @@ TEST(AppMain, StartsWithoutFirebaseAndPreparesTheWindow)
                                   u"setBackgroundColor"_s,
                                   u"setSkipTaskbar"_s,
                                   u"setTitle"_s,
+                                  u"setPreventClose"_s,
                                   u"show"_s,
                                   u"focus"_s};
     EXPECT_EQ(methods, expected);

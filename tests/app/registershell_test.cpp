@@ -21,6 +21,8 @@
 #include "features/billing/presentation/checkoutscreen.h"
 #include "features/inventory/domain/barcoderesolution.h"
 #include "features/printing/presentation/scannerlistener.h"
+#include "features/quotations/presentation/quotationslistscreen.h"
+#include "core/widgets/lazycardview.h"
 #include "framefixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -281,6 +283,83 @@ TEST(RegisterFromTheShell, OpenBillSurvivesLeavingTheRegisterAndASaleStillEmptie
     EXPECT_FALSE(w.bill()->state().activeQuotationId);
     EXPECT_FALSE(w.env.container().read(selectedBillingCustomerProvider)->state());
     EXPECT_FALSE(w.env.container().read(selectedBillingTableIdProvider)->state());
+}
+
+// The open bill is kept across pages, so an estimate put in its place is the cashier's choice: the
+// estimates list's card (its button or the card itself) asks first, and declining keeps the bill.
+TEST(RegisterFromTheShell, AnEstimateReplacesAnOpenBillOnlyWhenTheCashierSaysSo)
+{
+    Shop w;
+    const Item dosa = w.item(u"IND001"_s);
+    const Item biryani = w.item(u"IND006"_s);
+    const qint64 estimate = await(w.db().run([dosa](Connection &c) {
+        const qint64 id = c.quotations().insert(QuotationsCompanion::insert(u"Party"_s, 126.0));
+        QuotationItemsCompanion line;
+        line.quotationId = ColumnValue<qint64>(id);
+        line.itemId = ColumnValue<qint64>(dosa.id);
+        line.itemName = ColumnValue<QString>(dosa.name);
+        line.itemPrice = ColumnValue<double>(dosa.price);
+        line.quantity = ColumnValue<qint64>(qint64(2));
+        line.total = ColumnValue<double>(126.0);
+        c.quotationItems().insert(line);
+        return id;
+    }));
+    ASSERT_TRUE(w.bill()->addItem(biryani));
+    const BillingState open = w.bill()->state();
+    const QString question = u"Replace the open bill (1 item, ₹"_s + QString::number(open.total(), 'f', 2) +
+                             u") with estimate #"_s + QString::number(estimate) + u'?';
+    const auto replaceDialog = [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"replaceBillDialog" && top->isVisible())
+                return qobject_cast<QDialog *>(top);
+        return static_cast<QDialog *>(nullptr);
+    };
+    const auto estimateCard = [&]() -> QWidget * {
+        w.router->go(u"/quotations"_s);
+        QuotationsListScreen *list = nullptr;
+        const bool shown = pollUntil([&] {
+            list = qobject_cast<QuotationsListScreen *>(w.router->shellPage());
+            return list && list->list()->card(0) && list->list()->card(0)->isVisible();
+        });
+        return shown ? list->list()->card(0) : nullptr;
+    };
+
+    // "Open in register", then Enter: Cancel holds the focus, so the bill stays and the location
+    // loses the estimate.
+    QWidget *card = estimateCard();
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card->findChild<QPushButton *>(u"estimateOpen"_s), Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return replaceDialog(); }));
+    EXPECT_EQ(replaceDialog()->findChild<QLabel *>(u"replaceBillDialogText"_s)->text(), question);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return w.router->location() == u"/billing"_s; }));
+    processEvents();
+    EXPECT_EQ(replaceDialog(), nullptr);
+    EXPECT_EQ(w.bill()->state(), open);
+
+    // Esc declines as well.
+    card = estimateCard();
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card->findChild<QPushButton *>(u"estimateOpen"_s), Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return replaceDialog(); }));
+    QTest::keyClick(replaceDialog(), Qt::Key_Escape);
+    ASSERT_TRUE(pollUntil([&] { return w.router->location() == u"/billing"_s; }));
+    EXPECT_EQ(w.bill()->state(), open);
+
+    // A click on the card itself opens it too; Replace puts the estimate in the bill's place.
+    card = estimateCard();
+    ASSERT_NE(card, nullptr);
+    QWidget *title = card->findChild<QLabel *>(u"estimateTitle"_s);
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    ASSERT_TRUE(pollUntil([&] { return replaceDialog(); }));
+    replaceDialog()->findChild<QPushButton *>(u"replaceBillDialogConfirm"_s)->click();
+    ASSERT_TRUE(
+        pollUntil([&] { return w.router->location() == u"/billing"_s && w.bill()->state().activeQuotationId; }));
+    const BillingState loaded = w.bill()->state();
+    ASSERT_EQ(loaded.items.size(), 1);
+    EXPECT_EQ(loaded.items[0].item.id, dosa.id);
+    EXPECT_EQ(loaded.items[0].quantity, 2);
+    EXPECT_EQ(loaded.activeQuotationId, estimate);
 }
 
 TEST(RegisterFromTheShell, AtTheSmallWindowTheTotalShowsAndTheControlsAreNamedIcons)

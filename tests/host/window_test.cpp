@@ -85,3 +85,51 @@ TEST(WindowManagerPlugin, RefusesWhatItCannotDo)
     await(control->setTitleBarStyle(QStringLiteral("hidden"), false));
     EXPECT_TRUE(world.window.windowFlags() & Qt::FramelessWindowHint);
 }
+
+// While the library prevents closing, a close of the window (its button, Quit) is held and becomes a
+// close request to the library; its destroy closes the window. Without a library that listens, the
+// close goes ahead, so nobody is kept in by a library that cannot answer.
+TEST(WindowManagerPlugin, HoldsACloseForTheLibraryWhileClosingIsPrevented)
+{
+    {
+        HostWorld world;
+        world.window.show();
+        auto control = world.container.read(windowControlProvider);
+        int requests = 0;
+        control->setCloseRequestHandler([&] { ++requests; });
+        await(control->setPreventClose(true));
+
+        EXPECT_FALSE(world.window.close());
+        ASSERT_TRUE(pollUntil([&] { return requests == 1; }));
+        EXPECT_TRUE(world.window.isVisible());
+        EXPECT_FALSE(world.window.close());
+        ASSERT_TRUE(pollUntil([&] { return requests == 2; }));
+
+        await(control->destroy());
+        ASSERT_TRUE(pollUntil([&] { return !world.window.isVisible(); }));
+        EXPECT_EQ(requests, 2);
+        control->setCloseRequestHandler(nullptr);
+    }
+    {
+        HostWorld world;
+        world.window.show();
+        auto control = world.container.read(windowControlProvider);
+        await(control->setPreventClose(true));
+        EXPECT_FALSE(world.window.close());
+        EXPECT_TRUE(pollUntil([&] { return !world.window.isVisible(); }));
+    }
+    {
+        // Allowed again: the window closes at once.
+        HostWorld world;
+        world.window.show();
+        auto control = world.container.read(windowControlProvider);
+        int requests = 0;
+        control->setCloseRequestHandler([&] { ++requests; });
+        await(control->setPreventClose(true));
+        await(control->setPreventClose(false));
+        EXPECT_TRUE(world.window.close());
+        processEvents();
+        EXPECT_EQ(requests, 0);
+        control->setCloseRequestHandler(nullptr);
+    }
+}

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,6 +33,7 @@
 #include "app/shell/navrail.h"
 #include "clippedtexts.h"
 #include "core/router/approuter.h"
+#include "features/billing/domain/billingcontroller.h"
 #include "envvarguard.h"
 #include "features/reports/presentation/reportsscreen.h"
 #include "features/settings/presentation/settingsscreen.h"
@@ -273,8 +277,29 @@ TEST(AppSmoke, QuitsCleanlyAfterEveryScreenWasOpened)
     auto *quit = app.window().findChild<QAction *>(u"quitAction"_s);
     ASSERT_NE(quit, nullptr);
     EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    // With a line on the open bill the host holds the quit while the application asks; Cancel keeps
+    // the window and the bill.
+    auto bill = AppMain::container()->read(billingControllerProvider);
+    Item tea;
+    tea.id = -1;
+    tea.name = u"Tea"_s;
+    tea.price = 20;
+    ASSERT_TRUE(bill->addItem(tea));
     quit->trigger();
-    EXPECT_FALSE(app.window().isVisible());
+    QDialog *question = nullptr;
+    ASSERT_TRUE(pollUntil([&] { return (question = app.find<QDialog>(u"quitDialog"_s)) && question->isVisible(); }));
+    EXPECT_TRUE(
+        question->findChild<QLabel *>(u"quitDialogText"_s)->text().startsWith(u"Quit Zembira? The open bill ("_s));
+    question->findChild<QPushButton *>(u"quitDialogCancel"_s)->click();
+    settle();
+    EXPECT_TRUE(app.window().isVisible());
+    EXPECT_EQ(bill->state().items.size(), 1);
+
+    // Nothing left to lose: the quit closes the window without a question.
+    ASSERT_TRUE(bill->clearCart());
+    quit->trigger();
+    EXPECT_TRUE(pollUntil([&] { return !app.window().isVisible(); }, std::chrono::seconds(10)));
 }
 
 TEST(AppSmoke, SettingsChangedFromTheKeyboardAreStoredAndShownAfterARestart)

@@ -206,7 +206,12 @@ QVariant FakePlugins::windowCall(const MethodCall &call, bool &handled)
         w.minimized = false;
     } else if (m == u"focus")
         w.focused = true;
-    else
+    else if (m == u"setPreventClose")
+        w.preventClose = a.value(QStringLiteral("isPreventClose")).toBool();
+    else if (m == u"destroy") {
+        w.destroyed = true;
+        w.visible = false;
+    } else
         handled = false;
     return {};
 }

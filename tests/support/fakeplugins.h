@@ -42,6 +42,8 @@ struct FakeWindowState
     QString title;
     bool visible = false;
     bool focused = false;
+    bool preventClose = false;
+    bool destroyed = false;
 };
 
 struct FakeAnalyticsEvent

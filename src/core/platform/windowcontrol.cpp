@@ -34,8 +34,33 @@ const Provider<WindowControl> windowControlProvider(u"windowControlProvider"_s, 
     return std::make_shared<WindowControl>(c.messenger());
 });
 
-WindowControl::WindowControl(BinaryMessenger *messenger) : m_channel(Channels::windowManager, messenger)
+WindowControl::WindowControl(BinaryMessenger *messenger)
+    : m_channel(Channels::windowManager, messenger), m_events(kWindowEventsChannel, messenger)
 {
+}
+
+WindowControl::~WindowControl()
+{
+    if (m_listening)
+        m_events.setMethodCallHandler(nullptr);
+}
+
+void WindowControl::setCloseRequestHandler(std::function<void()> handler)
+{
+    m_listening = bool(handler);
+    if (!handler) {
+        m_events.setMethodCallHandler(nullptr);
+        return;
+    }
+    m_events.setMethodCallHandler([handler](const MethodCall &call, std::shared_ptr<MethodResult> result) {
+        if (call.method != u"closeRequested") {
+            result->notImplemented();
+            return;
+        }
+        // Answered at once: the host waits for the decision's destroy, not for this reply.
+        result->success();
+        handler();
+    });
 }
 
 QCoro::Task<QVariant> WindowControl::call(QString method, QVariantMap arguments)
@@ -129,4 +154,14 @@ QCoro::Task<> WindowControl::show()
 QCoro::Task<> WindowControl::focus()
 {
     co_await call(u"focus"_s);
+}
+
+QCoro::Task<> WindowControl::setPreventClose(bool prevent)
+{
+    co_await call(u"setPreventClose"_s, one(u"isPreventClose"_s, prevent));
+}
+
+QCoro::Task<> WindowControl::destroy()
+{
+    co_await call(u"destroy"_s);
 }

@@ -4,6 +4,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+
 #include <qcoro/qcorotask.h>
 
 #include "core/platform/methodchannel.h"
@@ -17,13 +19,21 @@
 // isFullScreen → bool, setFullScreen {isFullScreen: bool}, isMaximized → bool, unmaximize,
 // isMinimized → bool, restore, setSize {width, height: double}, center,
 // setMinimumSize {width, height, devicePixelRatio: double}, setBackgroundColor {color: int ARGB},
-// setSkipTaskbar {isSkipTaskbar: bool}, setTitle {title: string}, show, focus.
+// setSkipTaskbar {isSkipTaskbar: bool}, setTitle {title: string}, show, focus,
+// setPreventClose {isPreventClose: bool}, destroy.
+//
+// While close is prevented, the host keeps the window open when the user closes it (its close
+// button, the Quit command) and calls "closeRequested" on "zembira/window_manager/events" instead;
+// the application then decides, and destroy closes the window for good. A close request the
+// application does not answer closes the window, so that a library without a handler never keeps
+// the user in.
 //
 // With GCC 12, take a getter's answer into a local before testing it: `if (co_await ...)` crashes.
 class WindowControl
 {
 public:
     explicit WindowControl(BinaryMessenger *messenger);
+    ~WindowControl();
 
     QCoro::Task<> ensureInitialized();
     QCoro::Task<> waitUntilReadyToShow();
@@ -44,10 +54,20 @@ public:
     QCoro::Task<> setTitle(QString title);
     QCoro::Task<> show();
     QCoro::Task<> focus();
+    QCoro::Task<> setPreventClose(bool prevent);
+    // Closes the window even while close is prevented.
+    QCoro::Task<> destroy();
+
+    // Called for each close request of the host; a null handler stops listening.
+    void setCloseRequestHandler(std::function<void()> handler);
 
 private:
     QCoro::Task<QVariant> call(QString method, QVariantMap arguments = {});
     MethodChannel m_channel;
+    MethodChannel m_events;
+    bool m_listening = false;
 };
+
+inline const QString kWindowEventsChannel = QStringLiteral("zembira/window_manager/events");
 
 extern const Provider<WindowControl> windowControlProvider;

@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "backupworld.h"
+#include "core/logging/applog.h"
 #include "features/backup/domain/backupservice.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/localbackuparchive.h"
@@ -242,4 +244,92 @@ TEST(Interrupted, TheCleanUpCountsOnlyWhatItRemoved)
     EXPECT_FALSE(QFileInfo::exists(whole));
     EXPECT_FALSE(QFileInfo::exists(part));
     EXPECT_TRUE(QFileInfo::exists(stuck + u"/data/pos_zembira.sqlite"_s));
+}
+
+// When the old database cannot be renamed back (here a folder nothing may remove stands in its
+// place), nothing of the shop is deleted, at the start after a crash or in the failing restore:
+// the set-aside folder and the marker stay, the start-up clean-up leaves them, the error names
+// the folder, and a later start with the obstacle gone puts the old shop back whole.
+TEST(Interrupted, OldDataThatCannotBePutBackIsKeptUntilALaterStartPutsItBack)
+{
+    const NewerShop newer;
+    for (const bool crashed : {true, false}) {
+        SCOPED_TRACE(crashed ? "start after a crash" : "failing restore");
+        BackupWorld w;
+        w.seedShop();
+        await(w.db()->customStatement("PRAGMA wal_checkpoint(TRUNCATE);"));
+        await(w.db()->close());
+        w.container().invalidate(appDatabaseProvider);
+        const std::string before = w.fingerprint();
+        const QString marker = w.documents() + u"/.zembira_restore_swap.json"_s;
+
+        // Step 3 moves the restored database in, once the database and both image folders are
+        // set aside; just before it, the obstacle takes the database's place.
+        const int obstacleAt = 3;
+        std::optional<ReadOnlyPath> obstacle;
+        int steps = 0;
+        ScratchPaths::setStageObserverForTests([&](Stage stage) {
+            if (stage == Stage::swapStep && steps++ == obstacleAt) {
+                QDir().mkpath(w.dbPath());
+                obstacle.emplace(w.dbPath(), true);
+            }
+        });
+        (crashed ? DatabaseReplacement::crashAtStepForTests : DatabaseReplacement::failAtStepForTests)(obstacleAt);
+        QString restoreError;
+        try {
+            LocalBackupArchive archive(backupArchiveDeps(w.container()));
+            await(archive.restoreFromZipFile(newer.zip));
+        } catch (const std::exception &e) {
+            restoreError = QString::fromUtf8(e.what());
+        }
+        DatabaseReplacement::crashAtStepForTests(-1);
+        DatabaseReplacement::failAtStepForTests(-1);
+        ScratchPaths::setStageObserverForTests({});
+        ASSERT_TRUE(obstacle.has_value());
+        if (!obstacle->applied())
+            GTEST_SKIP() << "this file system cannot hold a folder against its owner";
+
+        const QStringList asides =
+            QDir(w.documents()).entryList({u".zembira_restore_old_*"_s}, QDir::Dirs | QDir::Hidden);
+        ASSERT_EQ(asides.size(), 1);
+        const QString aside = w.documents() + u'/' + asides.first();
+        QStringList log;
+        AppLog::setSink([&log](const QString &line) { log << line; });
+        QString startError;
+        try {
+            await(DatabaseReplacement::recoverInterruptedSwap(w.documents(), *w.container().read(preferencesProvider)));
+        } catch (const std::exception &e) {
+            startError = QString::fromUtf8(e.what());
+        }
+        AppLog::setSink(nullptr);
+        if (!crashed) {
+            const QString expected =
+                u"Exception: Injected failure at step 3. The old data could not be put back: it is "
+                "kept in "_s +
+                aside + u", and the next start tries again."_s;
+            EXPECT_EQ(restoreError.toStdString(), expected.toStdString());
+        }
+        // The start meets the same obstacle: it stops and says where the old data is.
+        EXPECT_TRUE(startError.contains(u"could not all be put back. It is kept in "_s + aside))
+            << startError.toStdString();
+        EXPECT_TRUE(log.filter(u"ERROR"_s).filter(aside).size() >= 1) << log.join(u'\n').toStdString();
+
+        StagingCleanup::removeLeftovers(w.plugins().temporaryDir, w.documents(),
+                                        QDateTime::currentDateTime().addSecs(1));
+        EXPECT_TRUE(QFileInfo::exists(marker));
+        const auto [verdict, bills] = checkDatabase(aside + u"/pos_zembira.sqlite"_s);
+        EXPECT_EQ(verdict, u"ok"_s);
+        EXPECT_EQ(bills, 2);
+        // The image folders, which could be renamed back, are back.
+        EXPECT_EQ(BackupWorld::readFile(w.documents() + u"/item_images/IND001.jpg"_s), "jpeg bytes");
+        EXPECT_EQ(BackupWorld::readFile(w.documents() + u"/branding/logo.png"_s), "logo bytes");
+
+        obstacle.reset();
+        ASSERT_TRUE(QDir().rmdir(w.dbPath()));
+        await(DatabaseReplacement::recoverInterruptedSwap(w.documents(), *w.container().read(preferencesProvider)));
+        EXPECT_FALSE(QFileInfo::exists(marker));
+        EXPECT_FALSE(QFileInfo::exists(aside));
+        EXPECT_EQ(w.fingerprint(), before);
+        EXPECT_EQ(checkDatabase(w.dbPath()).second, 2);
+    }
 }

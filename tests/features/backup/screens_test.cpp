@@ -20,7 +20,11 @@
 #include "features/settings/domain/updatenotifier.h"
 #include "features/settings/presentation/appupdateinfocard.h"
 #include "features/settings/presentation/updatedialog.h"
+#include "app/openworkwiring.h"
 #include "app/screendeps.h"
+#include "core/state/currency.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/domain/billingproviders.h"
 
 namespace {
 
@@ -200,6 +204,80 @@ TEST(BackupTab, AFileGoneBeforeConfirmingFailsWithItsPath)
     box->findChild<QPushButton *>("restoreAndRestartButton")->click();
     ASSERT_TRUE(pollUntil([&] { return screen.message().startsWith("Restore failed"); }));
     EXPECT_EQ(screen.message(), "Restore failed: Exception: Backup file not found: " + path);
+}
+
+// A restore replaces the data the register's open bill and held bills were made of: its question
+// names them when there are any, and a restore clears them.
+TEST(BackupTab, RestoreQuestionNamesTheOpenBillAndHeldBillsThatARestoreClears)
+{
+    QTemporaryDir keep;
+    {
+        BackupWorld source;
+        source.seedShop();
+        LocalBackupArchive archive(backupArchiveDeps(source.container()));
+        QFile::copy(await(archive.createAndSaveToDownloads()), keep.filePath("shop.zip"));
+    }
+    BackupWorld w;
+    w.plugins().preferences.insert(CurrencyKeys::userOverride, true);
+    w.plugins().preferences.insert(CurrencyKeys::selected, QString::fromUtf8("₹"));
+    await(w.container().read(currencyProvider)->whenLoaded());
+    installOpenWorkSource(w.container());
+    FakeFilePicker picker(w.plugins());
+    auto *tab = new BackupSyncContent(backupSyncDeps(w.container()));
+    Screen screen(tab);
+    settle(w);
+    auto bill = w.container().read(billingControllerProvider);
+    auto held = w.container().read(heldBillsProvider);
+    const auto line = [](qint64 id, double price) {
+        Item item;
+        item.id = id;
+        item.name = QStringLiteral("Line");
+        item.price = price;
+        return item;
+    };
+
+    struct Case
+    {
+        int lines; // on the open bill, 60 and 70 each
+        int heldBills;
+        QString cleared;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, QString()},
+        {1, 0, QString::fromUtf8("The open bill (1 item, ₹60.00) will be cleared.")},
+        {0, 1, "1 held bill will be cleared."},
+        {2, 2, QString::fromUtf8("The open bill (2 items, ₹130.00) and 2 held bills will be cleared.")},
+    };
+    qint64 nextId = 0; // each line its own item: the same one again at once would be taken as a repeat
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cleared.toStdString());
+        held->setState({});
+        for (int i = 0; i < c.heldBills; ++i) {
+            ASSERT_TRUE(bill->addItem(line(--nextId, 5)));
+            ASSERT_TRUE(bill->holdCurrentBill(QString()));
+        }
+        bill->clearCart();
+        for (int i = 0; i < c.lines; ++i)
+            ASSERT_TRUE(bill->addItem(line(--nextId, 60 + 10 * i)));
+
+        picker.queuePath(keep.filePath("shop.zip"));
+        QTest::mouseClick(tab->findChild<QPushButton *>("restoreBackupButton"), Qt::LeftButton);
+        QMessageBox *box = waitForConfirmation();
+        ASSERT_NE(box, nullptr);
+        const QString plain = BackupService::confirmationText("shop.zip");
+        EXPECT_EQ(box->informativeText(), c.cleared.isEmpty() ? plain : plain + "\n\n" + c.cleared);
+        if (c.heldBills == 0 || c.lines == 0) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            processEvents();
+            continue;
+        }
+        // Restored: the work made of the old data is gone.
+        box->findChild<QPushButton *>("restoreAndRestartButton")->click();
+        ASSERT_TRUE(pollUntil([&] { return screen.message().startsWith(QString::fromUtf8("✓")); }))
+            << screen.message().toStdString();
+        EXPECT_TRUE(held->state().isEmpty());
+        EXPECT_TRUE(w.container().read(billingControllerProvider)->state().items.isEmpty());
+    }
 }
 
 TEST(UpdateCard, SubtitleRules)

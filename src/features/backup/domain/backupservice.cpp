@@ -19,6 +19,7 @@
 #include "core/platform/packageinfo.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/preferences.h"
+#include "core/state/openwork.h"
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/databasesnapshot.h"
 #include "features/backup/domain/databasereplacement.h"
@@ -41,9 +42,10 @@ BackupArchiveDeps backupArchiveDeps(ProviderContainer &c)
 
 BackupServiceDeps backupServiceDeps(ProviderContainer &c)
 {
-    return {backupArchiveDeps(c),         c.read(filePickerProvider),
-            c.read(firebaseAuthProvider), c.read(phpCloudServiceProvider),
-            c.read(googleSignInProvider), c.read(googleAccountProvider)};
+    return {backupArchiveDeps(c),          c.read(filePickerProvider),
+            c.read(firebaseAuthProvider),  c.read(phpCloudServiceProvider),
+            c.read(googleSignInProvider),  c.read(googleAccountProvider),
+            c.read(openWorkSourceProvider)};
 }
 
 const Provider<BackupService> backupServiceProvider(u"backupServiceProvider"_s, [](ProviderContainer &c) {
@@ -85,6 +87,22 @@ QString BackupService::confirmationText(const QString &fileName)
 {
     return u"Restore from \""_s + fileName +
            u"\"?\n\nWARNING: This will replace all current data with the backup.\n\nThe app must be restarted after restore."_s;
+}
+
+QString BackupService::withOpenWork(QString question) const
+{
+    if (!m_deps.openWork)
+        return question;
+    const QString cleared = OpenWorkText::subject(m_deps.openWork->read(), true);
+    if (cleared.isEmpty())
+        return question;
+    return question + u"\n\n"_s + cleared + u" will be cleared."_s;
+}
+
+void BackupService::dropOpenWork() const
+{
+    if (m_deps.openWork)
+        m_deps.openWork->drop();
 }
 
 void BackupService::showProgress(const std::shared_ptr<BackupUi> &ui, const QString &step, int percent) const
@@ -144,7 +162,7 @@ QCoro::Task<> BackupService::restoreBackup(std::shared_ptr<BackupUi> ui)
         if (!ui || !ui->isShown())
             co_return;
         const QString name = QFileInfo(*picked).fileName();
-        QString question = confirmationText(name);
+        QString question = withOpenWork(confirmationText(name));
         const std::optional<bool> confirmed = co_await ui->confirmRestore(std::move(question));
         if (!confirmed || !*confirmed)
             co_return;
@@ -154,6 +172,7 @@ QCoro::Task<> BackupService::restoreBackup(std::shared_ptr<BackupUi> ui)
         }
         show(ui, u"⬇ Restoring backup…"_s, BackupMessageKind::progress);
         co_await restorePickedBackupFile(name, *picked);
+        dropOpenWork();
         show(ui, u"✓ Restore complete — please restart the app."_s, BackupMessageKind::success);
     } catch (const std::exception &e) {
         show(ui, u"Restore failed: "_s + AppLog::describe(e), BackupMessageKind::failure);
@@ -269,6 +288,8 @@ QCoro::Task<> BackupService::backupToAccountCloud(std::shared_ptr<BackupUi> ui, 
             show(ui, text, kind);
     };
     QString snapshot;
+    ++m_uploads;
+    auto uploaded = qScopeGuard([this] { --m_uploads; });
     try {
         refuseWhileRestoring();
         const std::optional<AuthUser> user = co_await AuthService::currentUser(m_deps.auth);
@@ -296,8 +317,9 @@ QCoro::Task<> BackupService::restoreFromAccountCloud(std::shared_ptr<BackupUi> u
             throw BackupException(u"Sign in to your Zembira account to use the cloud backup."_s);
         if (!ui || !ui->isShown())
             co_return;
-        QString question = u"WARNING: This will replace all current data with your Zembira cloud backup.\n\n"
-                           u"The app must be restarted after restore."_s;
+        QString question =
+            withOpenWork(u"WARNING: This will replace all current data with your Zembira cloud backup.\n\n"
+                         u"The app must be restarted after restore."_s);
         const std::optional<bool> confirmed = co_await ui->confirmRestore(std::move(question));
         if (!confirmed || !*confirmed)
             co_return;
@@ -306,6 +328,7 @@ QCoro::Task<> BackupService::restoreFromAccountCloud(std::shared_ptr<BackupUi> u
         show(ui, u"⬇ Downloading backup from Zembira cloud…"_s, BackupMessageKind::progress);
         QByteArray bytes = co_await cloud->downloadLatestBackup();
         co_await replaceDatabaseFromBytes(std::move(bytes));
+        dropOpenWork();
         show(ui, u"✓ Restore complete — please restart the app."_s, BackupMessageKind::success);
     } catch (const std::exception &e) {
         show(ui, u"Cloud restore failed: "_s + AppLog::describe(e), BackupMessageKind::failure);
@@ -460,6 +483,8 @@ QCoro::Task<bool> BackupService::backupToDrive(std::shared_ptr<BackupUi> ui, boo
             show(ui, text, kind);
     };
     QString snapshot;
+    ++m_uploads;
+    auto uploaded = qScopeGuard([this] { --m_uploads; });
     try {
         refuseWhileRestoring();
         std::optional<DriveClient> drive = co_await driveApi();
@@ -527,10 +552,10 @@ QCoro::Task<> BackupService::restoreFromDrive(std::shared_ptr<BackupUi> ui)
         const DriveFile newest = files.first();
         if (!ui || !ui->isShown())
             co_return;
-        QString question =
+        QString question = withOpenWork(
             u"Restore from Google Drive backup?\n"_s +
             (newest.modifiedTime ? u"Saved: "_s + driveTime(*newest.modifiedTime) : QString()) +
-            u"\n\nWARNING: This will replace all current data. The app must be restarted after restore."_s;
+            u"\n\nWARNING: This will replace all current data. The app must be restarted after restore."_s);
         const std::optional<bool> confirmed = co_await ui->confirmRestore(std::move(question));
         if (!confirmed || !*confirmed)
             co_return;
@@ -544,6 +569,7 @@ QCoro::Task<> BackupService::restoreFromDrive(std::shared_ptr<BackupUi> ui)
         ScratchPaths::reached(ScratchPaths::Stage::driveDownloaded);
         co_await replaceDatabase(download);
         QFile::remove(download);
+        dropOpenWork();
         show(ui, u"✓ Drive restore complete — please restart the app."_s, BackupMessageKind::success);
     } catch (const std::exception &e) {
         // The downloaded copy holds the shop's data: it does not stay behind in the temporary folder.

@@ -20,6 +20,7 @@
 class FilePicker;
 class FirebaseAuth;
 class QNetworkAccessManager;
+struct OpenWorkSource;
 
 // The Google account signed in from the Backup & Sync tab in this process, or nothing. It starts
 // empty at every start, although the automatic backup can reach Drive through a silent sign-in.
@@ -60,6 +61,9 @@ struct BackupServiceDeps
     std::shared_ptr<PhpCloudService> cloud;
     std::shared_ptr<GoogleSignIn> googleSignIn;
     std::shared_ptr<GoogleAccountNotifier> googleAccount;
+    // The register's unsaved work: named in a restore's question, dropped by a restore (its items
+    // belong to the data being replaced). None when not given.
+    std::shared_ptr<OpenWorkSource> openWork = nullptr;
 };
 
 // The one service through which the user backs up and restores the shop. Restoring replaces the
@@ -107,7 +111,12 @@ public:
 
     static bool isZipName(const QString &name, const QString &path);
     static QString confirmationText(const QString &fileName);
+    // The restore's question with the paragraph that names the open bill and the held bills it
+    // clears, when there are any.
+    QString withOpenWork(QString question) const;
     bool isRestoring() const { return m_restoring; }
+    // A local, Drive or account backup is running (scheduled ones too).
+    bool isBackingUp() const { return m_backingUp || m_uploads > 0; }
 
 private:
     QCoro::Task<> replaceFromStagedFile(std::function<void(const QString &target)> stage);
@@ -125,11 +134,14 @@ private:
     // deletes it); raises "Database not found" without a database file.
     QCoro::Task<QString> snapshotForUpload(const ScratchPaths::Kind *kind);
     void showProgress(const std::shared_ptr<BackupUi> &ui, const QString &step, int percent) const;
+    // After a restore: the open work built on the old data goes.
+    void dropOpenWork() const;
 
     BackupServiceDeps m_deps;
     std::unique_ptr<QNetworkAccessManager> m_network;
     bool m_restoring = false;
     bool m_backingUp = false;
+    int m_uploads = 0;
     std::optional<QFuture<QString>> m_folderLookup;
 };
 

@@ -12,6 +12,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <stdexcept>
+
 #include "core/database/appdatabase.h"
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
@@ -137,9 +139,12 @@ void removePath(const QString &path)
         QFile::remove(path);
 }
 
-// Puts every item back as it was before the swap began, whichever renames had happened.
-void undoItems(const QList<SwapItem> &items)
+// Puts every item back as it was before the swap began, whichever renames had happened. False
+// when something could not be put back: what is still set aside then stays there, and running
+// this again later picks up where it stopped.
+bool undoItems(const QList<SwapItem> &items)
 {
+    bool whole = true;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const SwapItem &item = *it;
         const bool newCameIn = !item.staged.isEmpty() && !pathExists(item.staged) && pathExists(item.live);
@@ -150,14 +155,48 @@ void undoItems(const QList<SwapItem> &items)
                     if (item.staged.isEmpty() || pathExists(item.staged) || !renamePath(item.live, item.staged))
                         removePath(item.live);
                 }
-                if (!renamePath(item.aside, item.live))
+                if (!renamePath(item.aside, item.live)) {
                     AppLog::e(LogTag::backup, u"Could not put back "_s + item.live, u"rename failed"_s);
+                    whole = false;
+                }
             }
         } else if (newCameIn) {
             if (!renamePath(item.live, item.staged))
                 removePath(item.live);
+            // A restored companion file left beside the old database would be read as part of it.
+            if (pathExists(item.live)) {
+                AppLog::e(LogTag::backup, u"Could not take back "_s + item.live, u"rename and removal failed"_s);
+                whole = false;
+            }
         }
     }
+    return whole;
+}
+
+// After a failed swap was undone: once all is back, the set-aside folder and the marker go and
+// the failure stands. Otherwise the set-aside folder may hold the shop's only copy: it stays, and
+// so does the marker, so the next start puts the rest back; the error then says where it is.
+std::exception_ptr settleFailedSwap(std::exception_ptr failure, bool putBack, const QString &asideDir,
+                                    const QString &markerPath)
+{
+    if (putBack) {
+        QDir(asideDir).removeRecursively();
+        QFile::remove(markerPath);
+        return failure;
+    }
+    AppLog::e(LogTag::backup, u"A failed restore left the old data in "_s + asideDir, AppLog::describe(failure));
+    QString reason;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const BackupException &e) {
+        reason = e.sentence();
+    } catch (...) {
+        reason = AppLog::describe(failure);
+    }
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
+    return std::make_exception_ptr(BackupException(reason + u" The old data could not be put back: it is kept in "_s +
+                                                   asideDir + u", and the next start tries again."_s));
 }
 
 QJsonArray itemsToJson(const QList<SwapItem> &items)
@@ -198,6 +237,50 @@ void step(int &counter)
         throw BackupException(u"Injected failure at step "_s + QString::number(counter - 1));
 }
 
+// The files and folders a restore swaps: the database with its companions, then each staged folder.
+QList<SwapItem> swapItemsFor(const ReplacementSet &set, const QDir &docs, const QString &asideDir)
+{
+    const QString dbPath = docs.filePath(QString::fromLatin1(AppDatabase::fileName));
+    QList<SwapItem> items;
+    items << SwapItem{dbPath, QDir(asideDir).filePath(QString::fromLatin1(AppDatabase::fileName)), set.stagedDatabase,
+                      pathExists(dbPath)};
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const QString live = dbPath + QLatin1String(suffix);
+        const QString staged = set.stagedDatabase + QLatin1String(suffix);
+        items << SwapItem{live, QDir(asideDir).filePath(QFileInfo(live).fileName()),
+                          pathExists(staged) ? staged : QString(), pathExists(live)};
+    }
+    for (const auto &[name, staged] : set.stagedFolders) {
+        const QString live = docs.filePath(name);
+        items << SwapItem{live, QDir(asideDir).filePath(name), staged, pathExists(live)};
+    }
+    return items;
+}
+
+// Sets every old file aside, then moves every staged one into its place; the first failure ends it.
+std::exception_ptr moveItems(const QList<SwapItem> &items, int &counter)
+{
+    try {
+        for (const SwapItem &item : items) {
+            if (!item.hadOld)
+                continue;
+            step(counter);
+            if (!renamePath(item.live, item.aside))
+                throw BackupException(u"Could not set aside "_s + item.live);
+        }
+        for (const SwapItem &item : items) {
+            if (item.staged.isEmpty())
+                continue;
+            step(counter);
+            if (!renamePath(item.staged, item.live))
+                throw BackupException(u"Could not move the restored data into "_s + item.live);
+        }
+    } catch (...) {
+        return std::current_exception();
+    }
+    return {};
+}
+
 } // namespace
 
 void DatabaseReplacement::failAtStepForTests(int stepIndex)
@@ -225,24 +308,11 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
     co_await prefs->ensureLoaded();
 
     const QDir docs(m_documents);
-    const QString dbPath = docs.filePath(QString::fromLatin1(AppDatabase::fileName));
     const QString asideDir =
         ScratchPaths::path(ScratchPaths::restoreAside, m_documents, ScratchPaths::millisecondsNow());
     const QString markerPath = docs.filePath(QString::fromLatin1(kMarkerName));
 
-    QList<SwapItem> items;
-    items << SwapItem{dbPath, QDir(asideDir).filePath(QString::fromLatin1(AppDatabase::fileName)), set.stagedDatabase,
-                      pathExists(dbPath)};
-    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
-        const QString live = dbPath + QLatin1String(suffix);
-        const QString staged = set.stagedDatabase + QLatin1String(suffix);
-        items << SwapItem{live, QDir(asideDir).filePath(QFileInfo(live).fileName()),
-                          pathExists(staged) ? staged : QString(), pathExists(live)};
-    }
-    for (const auto &[name, staged] : set.stagedFolders) {
-        const QString live = docs.filePath(name);
-        items << SwapItem{live, QDir(asideDir).filePath(name), staged, pathExists(live)};
-    }
+    const QList<SwapItem> items = swapItemsFor(set, docs, asideDir);
 
     QJsonObject previousPrefs;
     if (set.preferences) {
@@ -289,26 +359,8 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
         }
     }
 
-    std::exception_ptr failure;
     int counter = 0;
-    try {
-        for (const SwapItem &item : items) {
-            if (!item.hadOld)
-                continue;
-            step(counter);
-            if (!renamePath(item.live, item.aside))
-                throw BackupException(u"Could not set aside "_s + item.live);
-        }
-        for (const SwapItem &item : items) {
-            if (item.staged.isEmpty())
-                continue;
-            step(counter);
-            if (!renamePath(item.staged, item.live))
-                throw BackupException(u"Could not move the restored data into "_s + item.live);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    std::exception_ptr failure = moveItems(items, counter);
     if (!failure && set.preferences) {
         try {
             for (auto it = set.preferences->begin(); it != set.preferences->end(); ++it) {
@@ -329,12 +381,10 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
             throw BackupException(u"Simulated crash"_s);
         } catch (...) {
         }
-        undoItems(items);
+        const bool putBack = undoItems(items);
         if (set.preferences)
             co_await restorePreferences(*prefs, previousPrefs);
-        QDir(asideDir).removeRecursively();
-        QFile::remove(markerPath);
-        std::rethrow_exception(failure);
+        std::rethrow_exception(settleFailedSwap(failure, putBack, asideDir, markerPath));
     }
 
     marker[u"phase"_s] = u"done"_s;
@@ -366,9 +416,21 @@ QCoro::Task<> DatabaseReplacement::recoverInterruptedSwap(QString documentsDirec
     const QList<SwapItem> items = itemsFromJson(marker.value(u"items"_s).toArray());
     if (marker.value(u"phase"_s).toString() != u"done") {
         AppLog::w(LogTag::backup, u"A restore was interrupted; the data before it is put back"_s);
-        undoItems(items);
+        const bool putBack = undoItems(items);
         co_await preferences.ensureLoaded();
         co_await restorePreferences(preferences, marker.value(u"preferences"_s).toObject());
+        if (!putBack) {
+            // Nothing is removed: the set-aside folder may hold the shop's only copy, and the
+            // marker makes the next start try again. The shop does not open on data that the
+            // next start would take away again.
+            const QString kept = marker.value(u"aside"_s).toString();
+            AppLog::e(LogTag::backup, u"An interrupted restore left the old data in "_s + kept,
+                      u"it could not all be put back"_s);
+            const QString text =
+                u"A restore was interrupted, and the data from before it could not all be put back. It is kept in "_s +
+                kept + u"; the next start tries again."_s;
+            throw std::runtime_error(text.toStdString());
+        }
     }
     const QString aside = marker.value(u"aside"_s).toString();
     const QString staging = marker.value(u"staging"_s).toString();

@@ -35,7 +35,8 @@ struct ReplacementSet
 // replaced by a rename. A marker, saved before the live database closes, lets the next start undo
 // a swap that a crash cut short; from the drop of the closed database to the last rename no event
 // is handled, so nothing opens the old file meanwhile. Any failure puts everything back; the
-// set-aside copies are deleted only once all of it succeeded.
+// set-aside copies are deleted only once all of it succeeded, or once all of it is back. What
+// cannot be put back stays set aside, with the marker, for the next start to put back.
 class DatabaseReplacement
 {
 public:
@@ -43,10 +44,12 @@ public:
 
     DatabaseReplacement(LiveDatabase database, std::shared_ptr<Preferences> preferences, QString documentsDirectory);
 
-    // Raises BackupException (or the platform's error) with nothing of the live data changed.
+    // Raises BackupException (or the platform's error) with nothing of the live data changed; or,
+    // when the old data could not all be put back, a BackupException naming the folder keeping it.
     QCoro::Task<> replace(ReplacementSet set);
 
     // Called at start, before the database opens: finishes or undoes a swap left by a crash.
+    // Raises, with everything kept, when the data from before it could not all be put back.
     static QCoro::Task<> recoverInterruptedSwap(QString documentsDirectory, Preferences &preferences);
 
     // Test seams: the swap fails just before step `step` (0-based over its renames and imports),

@@ -14,8 +14,6 @@
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
-#include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
@@ -35,7 +33,6 @@
 #include "features/printing/presentation/scannerlistener.h"
 
 using namespace Qt::Literals::StringLiterals;
-using namespace std::chrono_literals;
 
 BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quotationId, QWidget *parent)
     : QWidget(parent), m_deps(deps), m_quotationId(quotationId)
@@ -329,19 +326,12 @@ QCoro::Task<> BillingScreen::loadSavedMode()
 QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
 {
     QPointer<BillingScreen> self(this);
-    auto controller = m_deps.controller.read();
-    bool loaded = false;
-    try {
-        loaded = co_await controller->loadQuotationIntoCart(id);
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::billing, u"BillingScreen: could not load the estimate"_s, AppLog::describe(e));
-    }
+    const bool loaded = co_await m_actions->loadEstimate(id);
     if (!self)
         co_return;
     if (loaded)
         m_lastQuotationId = id;
-    else
-        showAppSnackBar(RegisterBillActions::estimateRefusal(controller->lastRefusedLine()), MessageColors::danger, 4s);
+    // Loaded, refused or declined: the location loses the estimate, so coming back does not ask again.
     if (AppRouter *router = AppRouter::of(this))
         router->go(u"/billing"_s);
 }

@@ -13,9 +13,12 @@
 #include <QVBoxLayout>
 
 #include "core/database/billdisplay.h"
+#include "core/logging/applog.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
+#include "core/state/openwork.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/confirmdialog.h"
 #include "core/widgets/messagecolors.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -37,6 +40,46 @@ RegisterBillActions::RegisterBillActions(const RegisterDeps &deps, QWidget *regi
     : QObject(registerPage), m_deps(deps), m_page(registerPage)
 {
     setObjectName(u"registerBillActions"_s);
+}
+
+QString RegisterBillActions::replaceQuestion(qsizetype lines, const QString &total, const QString &replacement)
+{
+    return u"Replace the open bill ("_s + OpenWorkText::billSummary(lines, total) + u") with "_s + replacement + u'?';
+}
+
+QCoro::Task<bool> RegisterBillActions::mayReplaceOpenBill(QWidget *parent, QString replacement)
+{
+    const BillingState open = m_deps.controller.read()->state();
+    if (open.items.isEmpty())
+        co_return true;
+    // The open bill is kept across pages, so replacing it is the cashier's choice; Cancel holds the
+    // focus (Enter keeps the bill) and Esc cancels.
+    const QString total = m_deps.currencyFormatter->state().format(open.total(), true);
+    const QString question = replaceQuestion(open.items.size(), total, replacement);
+    const bool replace = co_await confirmDialog(parent, u"replaceBillDialog"_s, u"Replace open bill"_s, question,
+                                                u"Cancel"_s, u"Replace"_s);
+    co_return replace;
+}
+
+QCoro::Task<bool> RegisterBillActions::loadEstimate(qint64 id)
+{
+    QPointer<RegisterBillActions> self(this);
+    const QString estimate = u"estimate #"_s + QString::number(id);
+    const bool replace = co_await mayReplaceOpenBill(m_page, estimate);
+    if (!self || !replace)
+        co_return false;
+    auto controller = m_deps.controller.read();
+    bool loaded = false;
+    try {
+        loaded = co_await controller->loadQuotationIntoCart(id);
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::billing, u"Register: could not load the estimate"_s, AppLog::describe(e));
+    }
+    if (!self)
+        co_return false;
+    if (!loaded)
+        showAppSnackBar(estimateRefusal(controller->lastRefusedLine()), MessageColors::danger, 4s);
+    co_return loaded;
 }
 
 QCoro::Task<> RegisterBillActions::holdCurrentBill()
@@ -132,24 +175,14 @@ QCoro::Task<> RegisterBillActions::showRecallDialog()
     fill();
     connect(held.get(), &Notifier::changed, dialog, fill);
     QPointer<RegisterBillActions> self(this);
-    auto recallRow = [this, self, dialog, held](int row) {
-        if (!self || row < 0 || row >= held->state().size())
-            return;
-        const QString label = held->state().at(row).label;
-        // A recall the engine refuses keeps the held bill: it says nothing while a checkout runs,
-        // and names the line when one cannot be on a bill.
-        const auto controller = m_deps.controller.read();
-        if (!controller->recallHeldBill(row)) {
-            if (const QString refused = controller->lastRefusedLine(); !refused.isEmpty())
-                showAppSnackBar(u"Could not recall \""_s + label + u"\". "_s + refused, MessageColors::danger, 4s);
-            return;
-        }
-        dialog->accept();
-        showAppSnackBar(u"\""_s + label + u"\" recalled"_s, MessageColors::success, 4s);
+    QPointer<QDialog> dialogGuard(dialog);
+    auto recallAt = [self, dialogGuard](int row) {
+        if (self)
+            self->recallRow(dialogGuard, row);
     };
     // Enter reaches the default button ("Recall"); a click on a card recalls it.
-    connect(list, &QTreeView::clicked, dialog, [recallRow](const QModelIndex &i) { recallRow(i.row()); });
-    connect(recall, &QPushButton::clicked, dialog, [recallRow, list] { recallRow(list->currentIndex().row()); });
+    connect(list, &QTreeView::clicked, dialog, [recallAt](const QModelIndex &i) { recallAt(i.row()); });
+    connect(recall, &QPushButton::clicked, dialog, [recallAt, list] { recallAt(list->currentIndex().row()); });
     connect(discard, &QPushButton::clicked, dialog, [held, list] {
         const int row = list->currentIndex().row();
         if (row >= 0)
@@ -159,6 +192,36 @@ QCoro::Task<> RegisterBillActions::showRecallDialog()
     list->setFocus();
     DialogDisposal disposal{dialog};
     co_await runRegisterDialog(dialog);
+}
+
+QCoro::Task<> RegisterBillActions::recallRow(QPointer<QDialog> dialog, int row)
+{
+    QPointer<RegisterBillActions> self(this);
+    auto held = m_deps.heldBills;
+    if (!dialog || row < 0 || row >= held->state().size())
+        co_return;
+    const HeldBill bill = held->state().at(row);
+    const auto controller = m_deps.controller.read();
+    // While a checkout runs the engine refuses any recall, so there is no bill to ask about.
+    if (!controller->state().isProcessing) {
+        const QString quoted = u'"' + bill.label + u'"';
+        const bool replace = co_await mayReplaceOpenBill(dialog, quoted);
+        if (!self || !dialog || !replace)
+            co_return;
+    }
+    // The list can have changed while the question was open: recall the bill that was asked about.
+    const qsizetype at = held->state().indexOf(bill);
+    if (at < 0)
+        co_return;
+    // A recall the engine refuses keeps the held bill: it says nothing while a checkout runs, and
+    // names the line when one cannot be on a bill.
+    if (!controller->recallHeldBill(at)) {
+        if (const QString refused = controller->lastRefusedLine(); !refused.isEmpty())
+            showAppSnackBar(u"Could not recall \""_s + bill.label + u"\". "_s + refused, MessageColors::danger, 4s);
+        co_return;
+    }
+    dialog->accept();
+    showAppSnackBar(u"\""_s + bill.label + u"\" recalled"_s, MessageColors::success, 4s);
 }
 
 QCoro::Task<> RegisterBillActions::showVoidConfirmation()

@@ -19,6 +19,7 @@
 #include "core/widgets/lazycardview.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
+#include "core/widgets/rowtap.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/quotations/data/quotationrepository.h"
 #include "features/quotations/presentation/estimatedates.h"
@@ -134,6 +135,11 @@ QuotationsListScreen::QuotationsListScreen(QuotationsListScreenDeps deps, QWidge
     for (QPushButton *b : {createButton, emptyCreate, fab})
         connect(b, &QPushButton::clicked, this, [this] { create(); });
     connect(refresh, &QPushButton::clicked, this, [this] { reload(); });
+    // A click on a card (outside its buttons) opens it as "Open in register" does.
+    onRowTapped(m_list, [this](const QModelIndex &i) {
+        if (i.row() < m_model.rowCount())
+            openInRegister(m_model.quotation(i.row()).id);
+    });
     connect(customers, &QPushButton::clicked, this, [this] {
         if (m_deps.customerModuleVisible->state()) {
             if (auto *router = AppRouter::of(this))

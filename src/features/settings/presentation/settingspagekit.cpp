@@ -25,7 +25,7 @@ constexpr double kFormWheelStep = 80;
 
 namespace SettingsPageKit {
 
-PageFrame buildPage(QWidget *page, const QString &title, BodyScroll scroll)
+PageFrame buildPage(QWidget *page, const QString &title, BodyScroll scroll, std::function<void()> leave)
 {
     page->setAccessibleName(title);
     // Pushed over the shell: paint a background so the shell does not show through.
@@ -43,8 +43,10 @@ PageFrame buildPage(QWidget *page, const QString &title, BodyScroll scroll)
     // The app's text-button look: an arrow in the accent colour on no fill, not on a filled pill of
     // the same colour.
     back->setProperty("textButton", true);
-    auto goBack = [page] {
-        if (AppRouter *router = AppRouter::of(page))
+    auto goBack = [page, leave] {
+        if (leave)
+            leave();
+        else if (AppRouter *router = AppRouter::of(page))
             router->pop();
     };
     QObject::connect(back, &QPushButton::clicked, page, goBack);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -21,8 +23,9 @@ struct PageFrame
 // long form whose every wheel notch glides one fixed step (DampedScrollView).
 enum class BodyScroll { none, plain, damped };
 // Lays out `page` as a title bar over a body. The back button ("Back" for screen readers) and
-// Escape close the page.
-PageFrame buildPage(QWidget *page, const QString &title, BodyScroll scroll = BodyScroll::plain);
+// Escape close the page, or run `leave` when the page decides itself how it is left.
+PageFrame buildPage(QWidget *page, const QString &title, BodyScroll scroll = BodyScroll::plain,
+                    std::function<void()> leave = {});
 
 // A full-width rounded card with a thin border; in the light look it also has a faint shadow.
 QFrame *card(bool dark, QWidget *parent, QVBoxLayout *&content);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <qcoro/qcorosignal.h>
+
+#include "core/router/approuter.h"
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
@@ -86,6 +90,46 @@ QCheckBox *switchCard(const QString &glyph, const QString &title, const QString 
     into->addWidget(row);
     return toggle;
 }
+
+enum class LeaveChoice { save, discard, stay };
+
+// "Save the changes to the shop profile?" with Save (the default), Discard and Cancel (also Esc).
+QCoro::Task<LeaveChoice> askToSaveChanges(QWidget *parent)
+{
+    constexpr int saved = 2;
+    constexpr int discarded = 1;
+    QPointer<QDialog> dialog = new QDialog(parent);
+    dialog->setObjectName(u"saveChangesDialog"_s);
+    dialog->setWindowTitle(u"Unsaved changes"_s);
+    dialog->setAccessibleName(u"Unsaved changes"_s);
+    auto *column = new QVBoxLayout(dialog);
+    auto *heading = new QLabel(u"Unsaved changes"_s, dialog);
+    heading->setStyleSheet(u"font-size: 18px; font-weight: 600;"_s);
+    auto *text = new QLabel(u"Save the changes to the shop profile?"_s, dialog);
+    text->setObjectName(u"saveChangesDialogText"_s);
+    text->setWordWrap(true);
+    auto *buttons = new QHBoxLayout;
+    auto *discard = makeButton(u"Discard"_s, u"saveChangesDialogDiscard"_s, dialog);
+    auto *cancel = makeButton(u"Cancel"_s, u"saveChangesDialogCancel"_s, dialog);
+    auto *save = makeButton(u"Save"_s, u"saveChangesDialogSave"_s, dialog);
+    buttons->addWidget(discard);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    column->addWidget(heading);
+    column->addWidget(text);
+    column->addLayout(buttons);
+    QObject::connect(save, &QPushButton::clicked, dialog, [d = dialog.data()] { d->done(saved); });
+    QObject::connect(discard, &QPushButton::clicked, dialog, [d = dialog.data()] { d->done(discarded); });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    dialog->setModal(true);
+    dialog->open();
+    save->setFocus();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
+    co_return result == saved ? LeaveChoice::save : result == discarded ? LeaveChoice::discard : LeaveChoice::stay;
+}
 } // namespace
 
 const QStringList &ShopProfileScreen::countries()
@@ -104,7 +148,7 @@ ShopProfileScreen::ShopProfileScreen(ShopProfileScreenDeps deps, QWidget *parent
 {
     setObjectName(u"shopProfileScreen"_s);
     const bool dark = m_deps.theme->state();
-    const Kit::PageFrame page = Kit::buildPage(this, u"Shop Profile"_s, Kit::BodyScroll::damped);
+    const Kit::PageFrame page = Kit::buildPage(this, u"Shop Profile"_s, Kit::BodyScroll::damped, [this] { leave(); });
     m_saveIcon = makeButton(QString(), u"saveProfileIcon"_s, this, u"Save Profile"_s);
     m_saveIcon->setAccessibleName(u"Save Profile"_s);
     m_saveIcon->setIcon(AppIcons::icon(u"save"_s, AppTheme::primaryOf(this)));
@@ -203,6 +247,55 @@ void ShopProfileScreen::fill(const ShopProfile &profile)
     m_taxEnabled->setChecked(profile.taxEnabled);
     m_stockEnabled->setChecked(profile.stockEnabled);
     renderCountry();
+    m_saved = form();
+}
+
+ShopProfile ShopProfileScreen::form() const
+{
+    ShopProfile form;
+    form.shopName = m_name->text().trimmed();
+    form.address = m_address->toPlainText().trimmed();
+    form.phone = m_phone->text().trimmed();
+    form.email = m_email->text().trimmed();
+    form.taxId = m_taxId->text().trimmed();
+    form.upiId = m_upiId->text().trimmed();
+    form.country = m_country->currentText();
+    form.taxEnabled = m_taxEnabled->isChecked();
+    form.stockEnabled = m_stockEnabled->isChecked();
+    return form;
+}
+
+bool ShopProfileScreen::hasUnsavedChanges() const
+{
+    return form() != m_saved;
+}
+
+QCoro::Task<> ShopProfileScreen::leave()
+{
+    if (m_leaving)
+        co_return;
+    m_leaving = true;
+    QPointer<ShopProfileScreen> self(this);
+    if (hasUnsavedChanges()) {
+        const LeaveChoice choice = co_await askToSaveChanges(this);
+        if (!self)
+            co_return;
+        bool stay = choice == LeaveChoice::stay;
+        if (choice == LeaveChoice::save) {
+            // A refused save keeps the page, with its message, so that nothing typed is lost.
+            const bool saved = co_await saveProfile();
+            if (!self)
+                co_return;
+            stay = !saved;
+        }
+        if (stay) {
+            m_leaving = false;
+            co_return;
+        }
+    }
+    m_leaving = false;
+    if (AppRouter *router = AppRouter::of(this))
+        router->pop();
 }
 
 void ShopProfileScreen::setEditable(bool editable)
@@ -224,23 +317,14 @@ void ShopProfileScreen::renderLook()
         Kit::styleCard(card, dark);
 }
 
-QCoro::Task<> ShopProfileScreen::saveProfile()
+QCoro::Task<bool> ShopProfileScreen::saveProfile()
 {
     QPointer<ShopProfileScreen> self(this);
     // Taken before any wait: the page may close while the save runs.
     const std::shared_ptr<ShopProfileSaver> saver = m_deps.saver;
     const std::shared_ptr<PaymentMethodsNotifier> methods = m_deps.methods;
 
-    ShopProfile form;
-    form.shopName = m_name->text().trimmed();
-    form.address = m_address->toPlainText().trimmed();
-    form.phone = m_phone->text().trimmed();
-    form.email = m_email->text().trimmed();
-    form.taxId = m_taxId->text().trimmed();
-    form.upiId = m_upiId->text().trimmed();
-    form.country = m_country->currentText();
-    form.taxEnabled = m_taxEnabled->isChecked();
-    form.stockEnabled = m_stockEnabled->isChecked();
+    const ShopProfile form = this->form();
     const bool isIndia = form.country == india;
 
     // The page's fields go onto the profile as it is when the save's turn comes, so a branding or
@@ -259,7 +343,9 @@ QCoro::Task<> ShopProfileScreen::saveProfile()
     };
     const bool saved = co_await saver->save(std::move(change));
     if (!saved)
-        co_return;
+        co_return false;
+    if (self)
+        m_saved = form;
 
     if (isIndia) {
         // Only a list that has loaded is looked at: adding to one still loading (or failed) would
@@ -276,6 +362,7 @@ QCoro::Task<> ShopProfileScreen::saveProfile()
         }
     }
     if (!self)
-        co_return;
+        co_return true;
     showAppSnackBar(u"Shop profile saved successfully!"_s, QColor(0xFF388E3C), std::chrono::seconds(4));
+    co_return true;
 }

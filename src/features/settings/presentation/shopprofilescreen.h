@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/shopprofile.h"
 #include "features/settings/presentation/settingsdeps.h"
 
 class QCheckBox;
@@ -13,7 +14,6 @@ class QFrame;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-struct ShopProfile;
 
 // The shop's identity page: name, address, phone, e-mail, tax id, country, the UPI address (India
 // only) and the tax and stock switches. Edits stay on the page until saved; a save replaces only
@@ -28,12 +28,18 @@ public:
     // The country the page selects for a stored one: the same text when it is one of the list
     // (exactly), otherwise "India".
     static QString countryShown(const QString &stored);
+    // The fields differ from what was last filled in or saved.
+    bool hasUnsavedChanges() const;
 
 private:
     QCoro::Task<> fillWhenLoaded();
     void fill(const ShopProfile &profile);
     void setEditable(bool editable);
-    QCoro::Task<> saveProfile();
+    // True when the profile was saved.
+    QCoro::Task<bool> saveProfile();
+    QCoro::Task<> leave();
+    // The page's fields as a save would store them (trimmed), on an otherwise default record.
+    ShopProfile form() const;
     void renderCountry();
     void renderLook();
 
@@ -51,4 +57,6 @@ private:
     QCheckBox *m_stockEnabled = nullptr;
     QPushButton *m_saveIcon = nullptr;
     QPushButton *m_save = nullptr;
+    ShopProfile m_saved;
+    bool m_leaving = false;
 };

@@ -41,7 +41,7 @@ void styleContactCard(QFrame *card, bool dark)
 } // namespace
 
 SupportScreen::SupportScreen(std::shared_ptr<ThemeModeNotifier> themeMode, std::shared_ptr<UrlLauncher> urlLauncher,
-                             QWidget *updateCard, QWidget *parent)
+                             QWidget *updateCard, QWidget *parent, QString chatNumber, QString email)
     : QWidget(parent), m_themeMode(std::move(themeMode)), m_urlLauncher(std::move(urlLauncher))
 {
     setObjectName(u"supportScreen"_s);
@@ -76,10 +76,11 @@ SupportScreen::SupportScreen(std::shared_ptr<ThemeModeNotifier> themeMode, std::
 
     column->addSpacing(8);
     column->addWidget(sectionLabel(u"Contact support"_s, content));
-    const QString phone = SupportContacts::phoneNumber();
-    const QString email = SupportContacts::emailAddress();
-    column->addWidget(
-        contactCard(u"whatsApp"_s, chatGreen, u"💬"_s, u"WhatsApp"_s, phone, SupportContacts::chatLink(phone)));
+    // Without a number there is nobody to chat with: a made-up one would send the shop to a stranger.
+    const QString phone = chatNumber.trimmed();
+    if (!phone.isEmpty())
+        column->addWidget(
+            contactCard(u"whatsApp"_s, chatGreen, u"💬"_s, u"WhatsApp"_s, phone, SupportContacts::chatLink(phone)));
     column->addWidget(contactCard(u"email"_s, AppTheme::primaryOf(this), u"✉"_s, u"Email"_s, email,
                                   SupportContacts::mailLink(email)));
     column->addStretch(1);

@@ -1,12 +1,15 @@
 #include "host/plugins/window_manager/windowmanagerplugin.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <cmath>
 
 #include "core/platform/channels.h"
+#include "core/platform/windowcontrol.h"
 #include "host/pluginregistry.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,8 +20,41 @@ void WindowManagerPlugin::registerWithRegistrar(PluginRegistrar &registrar)
 }
 
 WindowManagerPlugin::WindowManagerPlugin(BinaryMessenger *messenger, QWidget *view)
-    : HostPlugin(Channels::windowManager, messenger), m_view(view)
+    : HostPlugin(Channels::windowManager, messenger), m_view(view), m_events(kWindowEventsChannel, messenger)
 {
+}
+
+bool WindowManagerPlugin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_guarded || event->type() != QEvent::Close || !m_preventClose || m_closing)
+        return false;
+    event->ignore();
+    requestClose();
+    return true;
+}
+
+QCoro::Task<> WindowManagerPlugin::requestClose()
+{
+    QPointer<WindowManagerPlugin> self(this);
+    const QString method = u"closeRequested"_s;
+    bool heard = false;
+    try {
+        co_await m_events.invokeMethod(method);
+        heard = true;
+    } catch (const std::exception &) {
+        // Nobody decides: the user's close goes ahead.
+    }
+    if (self && !heard)
+        closeForGood();
+}
+
+void WindowManagerPlugin::closeForGood()
+{
+    m_closing = true;
+    if (m_guarded)
+        m_guarded->close();
+    else if (m_window)
+        m_window->close();
 }
 
 void WindowManagerPlugin::setFlags(Qt::WindowFlags flags)
@@ -140,6 +176,19 @@ void WindowManagerPlugin::handle(const MethodCall &call, const std::shared_ptr<M
         m_window->raise();
         m_window->activateWindow();
         result->success();
+    } else if (m == u"setPreventClose") {
+        m_preventClose = PluginArgs::boolean(call, u"isPreventClose"_s);
+        if (m_guarded != m_window) {
+            if (m_guarded)
+                m_guarded->removeEventFilter(this);
+            m_guarded = m_window;
+            m_guarded->installEventFilter(this);
+        }
+        result->success();
+    } else if (m == u"destroy") {
+        result->success();
+        // After the answer has gone: closing the last window may end the event loop.
+        QTimer::singleShot(0, this, [this] { closeForGood(); });
     } else {
         result->notImplemented();
     }

@@ -373,6 +373,9 @@ TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
     EXPECT_EQ(list->model()->rowCount(), 3);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
+    // The open bill has a line, so the register asks first.
+    ASSERT_TRUE(w.waitDialog(u"replaceBillDialog"_s));
+    w.dialog(u"replaceBillDialog"_s)->findChild<QPushButton *>(u"replaceBillDialogConfirm"_s)->click();
     ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"recallDialog"_s); }));
     ASSERT_EQ(w.bill()->state().items.size(), 1);
     EXPECT_EQ(w.bill()->state().items[0].item.code, u"IND006"_s);
@@ -390,6 +393,8 @@ TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
         auto *rows = w.dialog(u"recallDialog"_s)->findChild<QAbstractItemView *>(u"recallList"_s);
         rows->setCurrentIndex(rows->model()->index(2, 0));
         QTest::keyClick(rows, Qt::Key_Return);
+        ASSERT_TRUE(w.waitDialog(u"replaceBillDialog"_s));
+        w.dialog(u"replaceBillDialog"_s)->findChild<QPushButton *>(u"replaceBillDialogConfirm"_s)->click();
         EXPECT_TRUE(w.waitMessage(u"Could not recall \"Bulk\". "_s + bulk[0].item.name +
                                   u": 120000 units; a line holds 1 to 99,999."_s))
             << w.message().toStdString();
@@ -425,6 +430,109 @@ TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
     EXPECT_TRUE(pollUntil([&] { return w.bill()->state().items.isEmpty(); }));
     EXPECT_TRUE(w.waitMessage(u"Bill voided"_s));
     EXPECT_TRUE(w.bills().isEmpty());
+}
+
+// The open bill is kept across pages, so a held bill recalled over it is the cashier's choice. Every
+// way of declining keeps the open bill, the held bill and the recall dialog as they were.
+TEST(RegisterHeldBills, ARecallReplacesAnOpenBillOnlyWhenTheCashierSaysSo)
+{
+    ScreenWorld w;
+    auto held = w.container().read(heldBillsProvider);
+    const auto holdFromTheFooter = [&](const QString &label) {
+        QTest::mouseClick(w.find<QPushButton>(u"footerHold"_s), Qt::LeftButton);
+        ASSERT_TRUE(w.waitDialog(u"holdBillDialog"_s));
+        auto *field = w.dialog(u"holdBillDialog"_s)->findChild<QLineEdit *>(u"dialogField"_s);
+        field->clear();
+        w.type(field, label);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(pollUntil([&] { return w.bill()->state().items.isEmpty(); }));
+    };
+    w.add(u"IND001"_s, 2);
+    holdFromTheFooter(u"Table 4"_s);
+    w.add(u"IND006"_s);
+    holdFromTheFooter(u"Take away"_s);
+    const QList<HeldBill> parked = held->state();
+    ASSERT_EQ(parked.size(), 2);
+    w.add(u"IND002"_s);
+    w.add(u"IND003"_s, 3);
+    const BillingState open = w.bill()->state();
+    ASSERT_EQ(open.items.size(), 2);
+    const QString question =
+        u"Replace the open bill (2 items, ₹"_s + QString::number(open.total(), 'f', 2) + u") with \"Take away\"?"_s;
+
+    QTest::mouseClick(w.find<QPushButton>(u"footerRecall"_s), Qt::LeftButton);
+    ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
+    QDialog *recall = w.dialog(u"recallDialog"_s);
+    auto *list = recall->findChild<QAbstractItemView *>(u"recallList"_s);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex().row(), 1);
+
+    struct Decline
+    {
+        const char *way;
+        std::function<void()> recallIt;
+        std::function<void(QDialog *)> answer;
+    };
+    const Decline declines[] = {
+        {"Enter on the list, then Enter: Cancel holds the focus", [&] { QTest::keyClick(list, Qt::Key_Return); },
+         [](QDialog *) {
+             QWidget *focus = QApplication::focusWidget();
+             ASSERT_NE(focus, nullptr);
+             QTest::keyClick(focus, Qt::Key_Return);
+         }},
+        {"the Recall button, then Esc",
+         [&] { QTest::mouseClick(recall->findChild<QPushButton *>(u"recallConfirm"_s), Qt::LeftButton); },
+         [](QDialog *asked) { QTest::keyClick(asked, Qt::Key_Escape); }},
+        {"a click on the card, then Cancel",
+         [&] {
+             const QRect card = list->visualRect(list->model()->index(1, 0));
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, card.center());
+         },
+         [](QDialog *asked) {
+             QTest::mouseClick(asked->findChild<QPushButton *>(u"replaceBillDialogCancel"_s), Qt::LeftButton);
+         }},
+    };
+    for (const Decline &decline : declines) {
+        SCOPED_TRACE(decline.way);
+        decline.recallIt();
+        ASSERT_TRUE(w.waitDialog(u"replaceBillDialog"_s));
+        QDialog *asked = w.dialog(u"replaceBillDialog"_s);
+        EXPECT_EQ(asked->findChild<QLabel *>(u"replaceBillDialogText"_s)->text(), question);
+        // The question takes the keyboard once its window is active, on Cancel.
+        QPushButton *cancel = asked->findChild<QPushButton *>(u"replaceBillDialogCancel"_s);
+        EXPECT_TRUE(pollUntil([&] { return QApplication::focusWidget() == cancel; }));
+        decline.answer(asked);
+        ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"replaceBillDialog"_s); }));
+        processEvents();
+        EXPECT_EQ(w.bill()->state(), open);
+        EXPECT_EQ(held->state(), parked);
+        EXPECT_EQ(w.dialog(u"recallDialog"_s), recall);
+        EXPECT_EQ(list->model()->rowCount(), 2);
+        EXPECT_EQ(list->currentIndex().row(), 1);
+        EXPECT_NE(w.message(), u"\"Take away\" recalled"_s);
+    }
+
+    // Replace recalls the bill that was asked about, even when the list changed meanwhile (here the
+    // other held bill goes, so the one asked about moves up a row).
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(w.waitDialog(u"replaceBillDialog"_s));
+    held->removeAt(0);
+    QTest::mouseClick(w.dialog(u"replaceBillDialog"_s)->findChild<QPushButton *>(u"replaceBillDialogConfirm"_s),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"recallDialog"_s); }));
+    EXPECT_EQ(w.bill()->state().items, parked[1].items);
+    EXPECT_TRUE(held->state().isEmpty());
+    EXPECT_TRUE(w.waitMessage(u"\"Take away\" recalled"_s));
+
+    // With no lines on the open bill there is nothing to lose and nothing to ask.
+    holdFromTheFooter(u"Take away"_s);
+    QTest::mouseClick(w.find<QPushButton>(u"footerRecall"_s), Qt::LeftButton);
+    ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
+    QTest::keyClick(w.dialog(u"recallDialog"_s)->findChild<QAbstractItemView *>(u"recallList"_s), Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"recallDialog"_s); }));
+    EXPECT_EQ(w.dialog(u"replaceBillDialog"_s), nullptr);
+    EXPECT_EQ(w.bill()->state().items, parked[1].items);
+    EXPECT_TRUE(w.waitMessage(u"\"Take away\" recalled"_s));
 }
 
 TEST(RegisterHeldBills, RecallRefusedDuringACheckoutKeepsTheHeldBill)

@@ -45,7 +45,8 @@ TEST(SettingsPagesKeyboard, EveryControlIsNamedAndTabFollowsTheReadingOrder)
           u"Enable Stock Management"_s, u"Save Profile"_s}},
         {new PaymentSettingsScreen(paymentSettingsDeps(*w.container)),
          {u"Back"_s, u"New payment method"_s, u"Add"_s, u"Payment methods"_s}},
-        {new SupportScreen(w.container->read(themeModeProvider), w.container->read(urlLauncherProvider), nullptr),
+        {new SupportScreen(w.container->read(themeModeProvider), w.container->read(urlLauncherProvider), nullptr,
+                           nullptr, u"+919876543210"_s),
          {u"Copy WhatsApp"_s, u"Open WhatsApp"_s, u"Copy Email"_s, u"Open Email"_s}},
     };
     for (const auto &[page, expected] : pages) {

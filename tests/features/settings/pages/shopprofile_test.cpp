@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +15,8 @@
 #include "core/widgets/appscrollbehavior.h"
 #include "core/widgets/dampedscrollview.h"
 #include "features/settings/presentation/shopprofilescreen.h"
+#include "core/router/approuter.h"
+#include "framefixture.h"
 #include "pagewindow.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -192,4 +195,89 @@ TEST(ShopProfilePage, TheFormScrollsOneStepPerNotchAndTheCountryOnlyWhenFocused)
     wheelDown(w.country());
     EXPECT_EQ(w.country()->currentText(), u"US"_s);
     EXPECT_EQ(form->targetOffset(), 80);
+}
+
+// Back (or Esc) with edits not saved asks "Save the changes to the shop profile?": Save stores them
+// and leaves, Discard leaves without them, Cancel stays with them. Without edits the page just goes.
+TEST(ShopProfilePage, LeavingWithUnsavedChangesAsksToSaveDiscardOrStay)
+{
+    FrameWindow w;
+    auto open = [&]() -> ShopProfileScreen * {
+        w.router->go(u"/settings"_s);
+        w.router->push(u"/shop-profile"_s);
+        // The page closed before is really gone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        processEvents();
+        return qobject_cast<ShopProfileScreen *>(w.router->currentPage());
+    };
+    auto question = [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"saveChangesDialog" && top->isVisible())
+                return top;
+        return static_cast<QWidget *>(nullptr);
+    };
+    auto answer = [&](const QString &button) {
+        EXPECT_TRUE(pollUntil([&] { return question(); }));
+        if (QWidget *dialog = question()) {
+            EXPECT_EQ(dialog->findChild<QLabel *>(u"saveChangesDialogText"_s)->text(),
+                      u"Save the changes to the shop profile?"_s);
+            dialog->findChild<QPushButton *>(button)->click();
+        }
+        processEvents();
+    };
+    auto back = [&] {
+        QTest::mouseClick(w.router->currentPage()->findChild<QPushButton *>(u"pageBack"_s), Qt::LeftButton);
+        processEvents();
+    };
+    auto stored = [&] { return w.env.plugins().preferences.value(ShopProfileKeys::shopName); };
+    auto profile = w.env.container().read(shopProfileProvider);
+    await(profile->whenLoaded());
+    w.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+
+    // No edits: no question.
+    ASSERT_TRUE(open());
+    back();
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(w.router->pagesAboveShell(), 0);
+
+    // Cancel stays, with the edit still in its field.
+    ShopProfileScreen *page = open();
+    ASSERT_TRUE(page);
+    page->findChild<QLineEdit *>(u"shopNameField"_s)->setText(u"Tea Stall"_s);
+    ASSERT_TRUE(page->hasUnsavedChanges());
+    back();
+    answer(u"saveChangesDialogCancel"_s);
+    EXPECT_EQ(w.router->pagesAboveShell(), 1);
+    EXPECT_EQ(page->findChild<QLineEdit *>(u"shopNameField"_s)->text(), u"Tea Stall"_s);
+    EXPECT_FALSE(stored().isValid());
+
+    // Esc on the question is Cancel too.
+    back();
+    ASSERT_TRUE(pollUntil([&] { return question(); }));
+    QTest::keyClick(question(), Qt::Key_Escape);
+    processEvents();
+    EXPECT_EQ(w.router->pagesAboveShell(), 1);
+
+    // Discard leaves without storing.
+    back();
+    answer(u"saveChangesDialogDiscard"_s);
+    EXPECT_EQ(w.router->pagesAboveShell(), 0);
+    EXPECT_FALSE(stored().isValid());
+    EXPECT_NE(profile->state().shopName, u"Tea Stall"_s);
+
+    // Save stores the edit, then leaves; Escape on the page asks as Back does.
+    page = open();
+    ASSERT_TRUE(page);
+    auto *name = page->findChild<QLineEdit *>(u"shopNameField"_s);
+    name->setText(u"Tea Stall"_s);
+    // The questions before took the window's activation; Escape is a key of the active window.
+    w.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Escape);
+    answer(u"saveChangesDialogSave"_s);
+    ASSERT_TRUE(pollUntil([&] { return w.router->pagesAboveShell() == 0; }));
+    EXPECT_EQ(stored(), u"Tea Stall"_s);
+    EXPECT_EQ(profile->state().shopName, u"Tea Stall"_s);
 }
