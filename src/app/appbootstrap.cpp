@@ -263,7 +263,8 @@ QCoro::Task<> AppBootstrap::checkDatabase()
         cause = co_await DatabaseFailure::probeWrite(*db);
     else
         cause = DatabaseFailure::Cause::damaged;
-    if (!cause)
+    // The check may end after the application (and the container with it) is gone.
+    if (!cause || !self)
         co_return;
     QString path = QString::fromLatin1(AppDatabase::fileName);
     try {
