@@ -8,11 +8,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
-class QNetworkAccessManager;
-class QNetworkRequest;
+class QObject;
 
 // How long one exchange may take before it is given up as timed out.
 enum class HttpDeadline {
@@ -45,16 +45,50 @@ struct HttpAnswer
 // Receives the body piece by piece as it arrives, in place of HttpAnswer::body.
 using HttpBodySink = std::function<void(const QByteArray &piece)>;
 
-// Sends the request over the access manager (which must live on the calling thread) and waits for
-// the answer within the deadline. A redirect is followed unless it leads from https to http.
-QCoro::Task<HttpAnswer> httpSend(QNetworkAccessManager &network, QNetworkRequest request, QByteArray verb,
-                                 QByteArray body, HttpDeadline deadline, std::chrono::milliseconds timeout,
-                                 HttpBodySink sink = nullptr);
+// What is asked: the address and the headers, sent in the order they were set (setting a header
+// again, whatever its case, replaces the earlier value).
+struct HttpRequest
+{
+    HttpRequest() = default;
+    explicit HttpRequest(QUrl address) : url(std::move(address)) {}
+
+    void setRawHeader(QByteArray name, QByteArray value) { headers.emplace_back(std::move(name), std::move(value)); }
+
+    QUrl url;
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+};
+
+// Holds the access manager a part's exchanges go through (its connections, its cookies). The
+// manager is made with the first exchange, on that exchange's thread, where it must stay: the
+// network library is opened then, not when the holder is made. Going away, it ends the exchanges
+// still under way as cancelled.
+class HttpClient
+{
+public:
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
+
+private:
+    friend QCoro::Task<HttpAnswer> httpSend(HttpClient &, HttpRequest, QByteArray, QByteArray, HttpDeadline,
+                                            std::chrono::milliseconds, HttpBodySink);
+    std::unique_ptr<QObject> m_manager;
+};
+
+// Sends the request through the client and waits for the answer within the deadline. A redirect is
+// followed unless it leads from https to http. When the network module cannot be opened, the answer
+// is a failure saying so.
+QCoro::Task<HttpAnswer> httpSend(HttpClient &client, HttpRequest request, QByteArray verb, QByteArray body,
+                                 HttpDeadline deadline, std::chrono::milliseconds timeout, HttpBodySink sink = nullptr);
 
 // One GET of an address from outside: one without a scheme fails without a request.
-QCoro::Task<HttpAnswer> httpGet(QNetworkAccessManager &network, QUrl url, HttpDeadline deadline,
-                                std::chrono::milliseconds timeout,
+QCoro::Task<HttpAnswer> httpGet(HttpClient &client, QUrl url, HttpDeadline deadline, std::chrono::milliseconds timeout,
                                 std::vector<std::pair<QByteArray, QByteArray>> headers = {});
+
+// Whether `host` is an IP address of this machine's loopback ("127.0.0.1", "::1"); a name is not.
+// Opens the network module; false when it cannot be opened.
+bool isLoopbackAddress(const QString &host);
 
 // The body as text by the charset of its Content-Type: the named charset when there is one, UTF-8
 // for JSON without one, otherwise Latin-1.
