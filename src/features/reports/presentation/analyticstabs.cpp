@@ -244,13 +244,14 @@ QWidget *AnalyticsTabs::figuresInTurns(Slot &slot, const QString &name, int wide
 
 void AnalyticsTabs::attachInTurn(QWidget *chart)
 {
-    if (chart->metaObject()->indexOfMethod("attachChart()") < 0)
+    auto *deferred = dynamic_cast<DeferredChart *>(chart);
+    if (!deferred)
         return;
     const bool next = true;
     showInTurn(
-        [view = QPointer<QWidget>(chart)] {
+        [view = QPointer<QWidget>(chart), deferred] {
             if (view)
-                QMetaObject::invokeMethod(view, "attachChart");
+                deferred->attachChart();
         },
         next);
 }
