@@ -1,6 +1,12 @@
 #pragma once
 
-#include "core/platform/http.h"
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+
+#include "core/platform/httpexchange.h"
+
+class QObject;
 
 // What the network module (network/httpmodule.cpp, which links the network library) offers App;
 // http.cpp opens it with the first exchange (core/platform/latemodule.h).

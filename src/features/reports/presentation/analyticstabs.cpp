@@ -21,6 +21,7 @@
 #include "features/inventory/domain/stockutils.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/analyticscards.h"
+#include "features/reports/presentation/deferredchart.h"
 #include "features/reports/presentation/reportcharts.h"
 #include "features/reports/presentation/reportwidgets.h"
 

@@ -62,8 +62,6 @@ QWidget *unavailable(QWidget *parent)
 
 } // namespace
 
-DeferredChart::~DeferredChart() = default;
-
 namespace ReportCharts {
 
 void openInBackground()

@@ -6,17 +6,6 @@
 class QString;
 class QWidget;
 
-// A chart view that takes its chart in a later step than the one that made it (laying a chart out
-// costs about as much as making it): its owner gives it the chart when it likes, and a view shown
-// before that takes it as it shows. The reports' charts are such views.
-class DeferredChart
-{
-public:
-    virtual ~DeferredChart();
-    // Gives the view its chart, at the size of the place the view is made for; once.
-    virtual void attachChart() = 0;
-};
-
 // The reports' charts. They are drawn by a library of their own, opened on the first chart, so the
 // chart library (and the graphics libraries it brings) is not loaded at start-up. When that library
 // cannot be opened, each chart's place says so in red and the reason is logged.
@@ -27,7 +16,7 @@ namespace ReportCharts {
 // nothing once the opening has started.
 void openInBackground();
 
-// Each chart is a DeferredChart, except the text shown in its place when the library is missing.
+// Each chart is a DeferredChart (deferredchart.h), except the text shown in its place when the library is missing.
 // Revenue per day as a line ("dailySalesLineChart"): one row per day, with "totalRevenue" and the
 // day's date.
 QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent);

@@ -3,7 +3,7 @@
 #include <QChart>
 #include <QChartView>
 
-#include "features/reports/presentation/reportcharts.h"
+#include "features/reports/presentation/deferredchart.h"
 
 // A chart view that takes its chart in a later step than the one that made it: setting a chart
 // lays it out and makes its items, which costs about as much as making the chart. Its owner calls
