@@ -130,9 +130,17 @@ TEST_F(SearchCatalogue, WritesPatchTheRowsTheyChangedAndAStockChangeKeepsTheName
     EXPECT_NE(afterSale, first);
     EXPECT_TRUE(afterSale->sharesNamesWith(*first));
     EXPECT_EQ(afterSale->findByCode(u"T-1"_s)->stockQty, 7);
+    EXPECT_EQ(QList<Item>(afterSale->items()), env.items(u"sort_order, id"_s));
 
-    // Renaming, moving, adding and deleting each land where the database puts them.
+    // Renaming, moving, adding and deleting each land where the database puts them, and every item
+    // read back whole keeps its own texts (the HSN code and the picture too) and figures.
     const std::function<void(Connection &)> writes[] = {
+        [&](Connection &c) {
+            c.execute(u"UPDATE items SET hsn_code = '0902', image_path = '/pictures/tea.jpg' WHERE id = ?"_s, tea.id);
+            c.execute(u"UPDATE items SET hsn_code = '' WHERE id = ?"_s, lassi);
+            c.execute(u"UPDATE items SET image_path = '/pictures/cake.jpg', price = 12.5 WHERE id = ?"_s, teaCake);
+            c.reportUpdate(TableId::Items, UpdateKind::Update);
+        },
         [&](Connection &c) {
             ItemsCompanion rename;
             rename.name = u"Ginger Brew"_s;
@@ -156,6 +164,7 @@ TEST_F(SearchCatalogue, WritesPatchTheRowsTheyChangedAndAStockChangeKeepsTheName
         await(env.db->run(write));
         const auto now = index();
         EXPECT_EQ(ids(now->items()), ids(env.items(u"sort_order, id"_s)));
+        EXPECT_EQ(QList<Item>(now->items()), env.items(u"sort_order, id"_s));
         for (const QString &text : {u"tea"_s, u"brew"_s, u"lassi"_s, u"12"_s})
             for (const auto category : {std::optional<qint64>(), std::optional(drinks), std::optional(snacks)}) {
                 EXPECT_EQ(ids(now->search(text, category, 2000)), ids(matchedInSql(env, text, category, 2000, false)));

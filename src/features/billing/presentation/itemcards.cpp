@@ -31,7 +31,7 @@ QList<Item> ItemGridModel::items() const
     QList<Item> items;
     items.reserve(qsizetype(m_positions.size()));
     for (int position : m_positions)
-        items.append(m_index->items().at(position));
+        items.append(m_index->item(position));
     return items;
 }
 
@@ -51,7 +51,7 @@ QVariant ItemGridModel::data(const QModelIndex &index, int role) const
     }
 }
 
-bool ItemGridModel::showsNow(qsizetype count, const std::function<const Item &(qsizetype)> &row) const
+bool ItemGridModel::showsNow(qsizetype count, const std::function<Item(qsizetype)> &row) const
 {
     if (count != rowCount())
         return false;
@@ -65,8 +65,7 @@ void ItemGridModel::setItems(QList<Item> items)
 {
     // Keys that leave the answer as it was (the first rows of a broad search) cost no new layout
     // and keep the current card, whichever way the rows are held.
-    const bool same =
-        !m_index ? items == m_items : showsNow(items.size(), [&](qsizetype i) -> const Item & { return items.at(i); });
+    const bool same = !m_index ? items == m_items : showsNow(items.size(), [&](qsizetype i) { return items.at(i); });
     if (same && !m_index)
         return;
     if (same) {
@@ -87,9 +86,8 @@ void ItemGridModel::setRows(std::shared_ptr<const CatalogueIndex> index, std::ve
     // Rows that read as the ones shown (the listed items again, or a new index after a write to
     // items not shown) cost no new layout either, and keep the current card.
     const bool same = index && ((index == m_index && positions == m_positions) ||
-                                showsNow(qsizetype(positions.size()), [&](qsizetype i) -> const Item & {
-                                    return index->items().at(positions[size_t(i)]);
-                                }));
+                                showsNow(qsizetype(positions.size()),
+                                         [&](qsizetype i) { return index->item(positions[size_t(i)]); }));
     if (same) {
         m_items.clear();
         m_index = std::move(index);

@@ -30,15 +30,12 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     void setItems(QList<Item> items);
     void setRows(std::shared_ptr<const CatalogueIndex> index, std::vector<int> positions);
-    const Item &itemAt(int row) const
-    {
-        return m_index ? m_index->items().at(m_positions[size_t(row)]) : m_items.at(row);
-    }
+    Item itemAt(int row) const { return m_index ? m_index->item(m_positions[size_t(row)]) : m_items.at(row); }
     QList<Item> items() const;
 
 private:
     // Whether `count` rows read by `row` are the rows shown now.
-    bool showsNow(qsizetype count, const std::function<const Item &(qsizetype)> &row) const;
+    bool showsNow(qsizetype count, const std::function<Item(qsizetype)> &row) const;
 
     QList<Item> m_items;
     std::shared_ptr<const CatalogueIndex> m_index;
