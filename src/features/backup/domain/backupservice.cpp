@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QNetworkAccessManager>
 #include <QPromise>
 #include <QScopeGuard>
 
@@ -53,7 +52,7 @@ const Provider<BackupService> backupServiceProvider(u"backupServiceProvider"_s, 
 });
 
 BackupService::BackupService(BackupServiceDeps deps)
-    : m_deps(std::move(deps)), m_network(std::make_unique<QNetworkAccessManager>())
+    : m_deps(std::move(deps))
 {
 }
 
@@ -435,7 +434,7 @@ QCoro::Task<std::optional<DriveClient>> BackupService::driveApi()
     if (origin.isEmpty())
         throw BackupException(u"No Google server is configured for this build."_s);
     QMap<QByteArray, QByteArray> headers = co_await signIn->authHeaders();
-    co_return DriveClient(*m_network, origin, std::move(headers));
+    co_return DriveClient(m_network, origin, std::move(headers));
 }
 
 QCoro::Task<QString> BackupService::getOrCreateFolder(DriveClient &drive)

@@ -21,6 +21,7 @@
 #include "features/inventory/domain/stockutils.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/analyticscards.h"
+#include "features/reports/presentation/deferredchart.h"
 #include "features/reports/presentation/reportcharts.h"
 #include "features/reports/presentation/reportwidgets.h"
 
@@ -238,13 +239,14 @@ QWidget *AnalyticsTabs::figuresInTurns(Slot &slot, const QString &name, int wide
 
 void AnalyticsTabs::attachInTurn(QWidget *chart)
 {
-    if (chart->metaObject()->indexOfMethod("attachChart()") < 0)
+    auto *deferred = dynamic_cast<DeferredChart *>(chart);
+    if (!deferred)
         return;
     const bool next = true;
     showInTurn(
-        [view = QPointer<QWidget>(chart)] {
+        [view = QPointer<QWidget>(chart), deferred] {
             if (view)
-                QMetaObject::invokeMethod(view, "attachChart");
+                deferred->attachChart();
         },
         next);
 }

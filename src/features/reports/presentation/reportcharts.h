@@ -16,8 +16,7 @@ namespace ReportCharts {
 // nothing once the opening has started.
 void openInBackground();
 
-// The charts are views that take their chart when shown, or earlier through their invokable
-// attachChart() (laying a chart out costs about as much as making it).
+// Each chart is a DeferredChart (deferredchart.h), except the text shown in its place when the library is missing.
 // Revenue per day as a line ("dailySalesLineChart"): one row per day, with "totalRevenue" and the
 // day's date.
 QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent);

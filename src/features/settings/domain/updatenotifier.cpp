@@ -2,8 +2,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QUrlQuery>
 
 #include "core/platform/http.h"
@@ -101,12 +99,8 @@ QCoro::Task<> UpdateNotifier::checkForUpdate()
         query.addQueryItem(u"v"_s, package.version);
         query.addQueryItem(u"platform"_s, kPlatform);
         url.setQuery(query);
-        const QNetworkRequest request(url);
-        // Made with the first check, not with the notifier: the shell holds the notifier from
-        // start-up, and the network library is opened only when something is asked.
-        if (!m_network)
-            m_network = new QNetworkAccessManager(this);
-        const HttpAnswer answer = co_await httpSend(*m_network, request, "GET", QByteArray(), HttpDeadline::idle,
+        const HttpRequest request(url);
+        const HttpAnswer answer = co_await httpSend(m_network, request, "GET", QByteArray(), HttpDeadline::idle,
                                                     std::chrono::milliseconds(kTimeoutMs));
         if (!self)
             co_return;
