@@ -12,6 +12,7 @@
 #include "features/printing/domain/printerror.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/receipt.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -54,13 +55,6 @@ QCoro::Task<ReceiptPrintPrep> prepareReceiptPrint(AppDatabase &db, ShopProfile p
     if (prep.format.printCategoryWise)
         prep.categoryNameByItemId = co_await categoryNamesForBillItems(db, lines);
     co_return prep;
-}
-
-QStringList resolveReceiptFooterLines(const ShopProfile &profile)
-{
-    const QString first = profile.receiptFooterLine1.trimmed();
-    const QString second = profile.receiptFooterLine2.trimmed();
-    return {first.isEmpty() ? u"Thank you for visiting!"_s : first, second.isEmpty() ? u"Please come again"_s : second};
 }
 
 // The device of the status, else (when allowed) the manager's connected one.

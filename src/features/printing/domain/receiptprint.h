@@ -38,8 +38,6 @@ struct ReceiptPrintPrep
 
 // The receipt options of the profile with, for category-wise receipts, each item's category.
 QCoro::Task<ReceiptPrintPrep> prepareReceiptPrint(AppDatabase &db, ShopProfile profile, QList<BillItem> lines);
-// The profile's two footer texts, trimmed, or the default thanks.
-QStringList resolveReceiptFooterLines(const ShopProfile &profile);
 
 // How a print of a saved bill reports a Bluetooth printer without a device.
 struct SavedBillPrintTexts

@@ -10,7 +10,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "features/printing/domain/printsettings.h"
-#include "features/printing/domain/receiptprint.h"
+#include "features/printing/domain/receipt.h"
 
 using namespace Qt::Literals::StringLiterals;
 
