@@ -132,6 +132,19 @@ using namespace EscPos;
 
 constexpr int kItemWeight = 16, kQtyWeight = 4, kPriceWeight = 8, kTaxWeight = 6, kTotalWeight = 10;
 
+int columnWeight(ReceiptColumn column)
+{
+    switch (column) {
+    case ReceiptColumn::quantity:
+        return kQtyWeight;
+    case ReceiptColumn::price:
+        return kPriceWeight;
+    case ReceiptColumn::tax:
+        return kTaxWeight;
+    }
+    return 0;
+}
+
 // A line of column values and where each value starts.
 struct LaidColumns
 {
@@ -251,24 +264,16 @@ QString formatTotal(const QString &label, const ReceiptMoney &money, const QList
 // their own; on wider paper the cut name then stands alone above them.
 QStringList itemDetailLines(const Columns &cols, const ReceiptMoney &money, const ReceiptItem &line, int paperWidthMm)
 {
-    const ReceiptColumnSettings &c = cols.settings;
+    const QList<ReceiptColumn> shown = cols.settings.shownColumns();
     QList<bool> isAmount{false};
-    if (c.showQty)
-        isAmount << false;
-    if (c.showPrice)
-        isAmount << true;
-    if (c.showTaxColumn)
-        isAmount << true;
+    for (ReceiptColumn column : shown)
+        isAmount << (column != ReceiptColumn::quantity);
     isAmount << true;
     const QString name = paperWidthMm > 58 ? line.name.left(cols.widths[0]) : QString();
     auto build = [&](const ReceiptMoney &m) {
         QStringList values{name};
-        if (c.showQty)
-            values << QString::number(line.quantity);
-        if (c.showPrice)
-            values << m.item(line.price);
-        if (c.showTaxColumn)
-            values << m.item(line.tax);
+        for (ReceiptColumn column : shown)
+            values << line.value(column, m);
         values << m.item(line.total);
         return values;
     };
@@ -299,12 +304,8 @@ QStringList itemDetailLines(const Columns &cols, const ReceiptMoney &money, cons
 QList<int> rawColumnWidthShares(const ReceiptColumnSettings &columns)
 {
     QList<int> shares{kItemWeight};
-    if (columns.showQty)
-        shares << kQtyWeight;
-    if (columns.showPrice)
-        shares << kPriceWeight;
-    if (columns.showTaxColumn)
-        shares << kTaxWeight;
+    for (ReceiptColumn column : columns.shownColumns())
+        shares << columnWeight(column);
     shares << kTotalWeight;
     return shares;
 }
@@ -360,12 +361,8 @@ QByteArray formatReceipt(const Receipt &r, const RawReceiptPaper &paper)
 
     s.rule(u'-', chars).cmd({0x1B, 0x45, 0x01});
     QStringList titles{c.itemTitle};
-    if (c.showQty)
-        titles << c.qtyTitle;
-    if (c.showPrice)
-        titles << c.priceTitle;
-    if (c.showTaxColumn)
-        titles << c.taxTitle;
+    for (ReceiptColumn column : c.shownColumns())
+        titles << c.title(column);
     titles << c.totalTitle;
     s.line(joinColumns(titles, cols.widths)).cmd({0x1B, 0x45, 0x00}).rule(u'-', chars);
 

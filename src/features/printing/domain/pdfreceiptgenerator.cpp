@@ -324,7 +324,7 @@ QString shortDateTime(const QDateTime &t)
 // five to three.
 struct ReceiptTable
 {
-    QList<int> optional; // indexes 0 qty, 1 price, 2 tax that are shown
+    QList<ReceiptColumn> optional; // those shown
     double colWidth = 0;
     double nameWidth = 0;
     double totalWidth = 0;
@@ -333,12 +333,7 @@ struct ReceiptTable
 ReceiptTable table(const Page &page, const ReceiptColumnSettings &c)
 {
     ReceiptTable t;
-    if (c.showQty)
-        t.optional << 0;
-    if (c.showPrice)
-        t.optional << 1;
-    if (c.showTaxColumn)
-        t.optional << 2;
+    t.optional = c.shownColumns();
     t.colWidth = std::round(page.scale() * 28);
     const double free = page.contentWidth() - t.optional.size() * (t.colWidth + kGap) - kGap;
     t.nameWidth = free * 5 / 8;
@@ -358,10 +353,9 @@ QList<Cell> tableCells(const ReceiptTable &t, const QString &name, int nameLines
 
 void colHeader(Page &page, const ReceiptTable &t, const ReceiptColumnSettings &c, const Fonts &fonts)
 {
-    const QStringList titles{c.qtyTitle, c.priceTitle, c.taxTitle};
     QStringList shown;
-    for (int i : t.optional)
-        shown << titles[i];
+    for (ReceiptColumn column : t.optional)
+        shown << c.title(column);
     page.cells(tableCells(t, c.itemTitle, 1, shown, c.totalTitle, 1), sized(fonts.bold, page.fs(9)), Qt::AlignVCenter);
 }
 
@@ -369,14 +363,8 @@ void itemRow(Page &page, const ReceiptTable &t, const Receipt &r, int mm, const 
 {
     const ReceiptColumnSettings &c = r.columns;
     QStringList values;
-    for (int i : t.optional) {
-        if (i == 0)
-            values << QString::number(line.quantity);
-        else if (i == 1)
-            values << r.money.item(line.price);
-        else
-            values << r.money.item(line.tax);
-    }
+    for (ReceiptColumn column : t.optional)
+        values << line.value(column, r.money);
     const QString total = r.money.item(line.total);
     const QFont font = sized(fonts.regular, page.fs(10));
     if (mm > 58) {

@@ -27,6 +27,19 @@ QString ReceiptMoney::total(double x, bool grandTotal) const
     return symbolOnTotalsOnly && !grandTotal ? text : symbol + text;
 }
 
+QString ReceiptItem::value(ReceiptColumn column, const ReceiptMoney &money) const
+{
+    switch (column) {
+    case ReceiptColumn::quantity:
+        return QString::number(quantity);
+    case ReceiptColumn::price:
+        return money.item(price);
+    case ReceiptColumn::tax:
+        return money.item(tax);
+    }
+    return {};
+}
+
 namespace {
 
 QString contactLine(const ShopProfile &profile)

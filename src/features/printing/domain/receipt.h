@@ -51,6 +51,9 @@ struct ReceiptItem
     double total = 0;
     // Set only when the receipt shows it (beside the prices).
     std::optional<QString> hsnCode;
+
+    // The line's value in one of the optional columns.
+    QString value(ReceiptColumn column, const ReceiptMoney &money) const;
 };
 
 // The lines of one category, sorted by its name; the whole bill when the receipt is not
