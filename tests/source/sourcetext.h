@@ -34,6 +34,17 @@ inline QString read(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
+// A quote starts a character literal unless it separates digits (1'000): after a word character it
+// does so only as the prefix of u'x', U'x' or L'x'.
+inline bool opensCharacter(const QString &s, qsizetype i)
+{
+    auto word = [&](qsizetype k) { return k >= 0 && (s[k].isLetterOrNumber() || s[k] == u'_'); };
+    if (!word(i - 1))
+        return true;
+    const QChar prefix = s[i - 1];
+    return (prefix == u'u' || prefix == u'U' || prefix == u'L') && !word(i - 2);
+}
+
 inline QString codeOnly(const QString &s)
 {
     QString out = s;
@@ -62,7 +73,7 @@ inline QString codeOnly(const QString &s)
             j = j < 0 ? n : j + closing.size();
             blank(i + 2, j - 1);
             i = j;
-        } else if (s[i] == u'"' || (s[i] == u'\'' && (i == 0 || !s[i - 1].isLetterOrNumber()))) {
+        } else if (s[i] == u'"' || (s[i] == u'\'' && opensCharacter(s, i))) {
             const QChar quote = s[i];
             qsizetype j = i + 1;
             while (j < n && s[j] != quote && s[j] != u'\n')

@@ -139,6 +139,8 @@ public:
         return *this;
     }
     QList<R> get();
+    // Hands each row to `take` in turn and keeps none: for reads too large to hold as records.
+    template <class F> void each(F &&take);
     // The one matching row or none; throws when two or more rows match.
     std::optional<R> getSingleOrNull();
     // The one matching row; throws when none or several match.
@@ -541,11 +543,16 @@ template <class R> Statement SelectQuery<R>::prepare()
 
 template <class R> QList<R> SelectQuery<R>::get()
 {
-    Statement s = prepare();
     QList<R> rows;
-    while (s.executeStep())
-        rows.append(m_table.map(s));
+    each([&rows](R row) { rows.append(std::move(row)); });
     return rows;
+}
+
+template <class R> template <class F> void SelectQuery<R>::each(F &&take)
+{
+    Statement s = prepare();
+    while (s.executeStep())
+        take(m_table.map(s));
 }
 
 template <class R> std::optional<R> SelectQuery<R>::getSingleOrNull()

@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "core/database/records.h"
 
@@ -75,17 +76,26 @@ private:
     std::exception_ptr m_failure;
 };
 
-// The live index of one table. `Index` is built from the rows (`Index(QList<Row>)`) and patched
-// by `patched(ids, rowsNow)`, where an id missing from the rows was deleted.
-template <class Index, class Row> class LiveIndex : public LiveIndexBase
+// The live index of one table. `Index` is built on a pool thread from what the whole read gives
+// (`Index(Whole)`: the rows, or a form of them the read fills row by row so that a large table is
+// never held as a list of records) and patched by `patched(ids, rowsNow)`, where an id missing from
+// the rows was deleted.
+template <class Index, class Row, class Whole = QList<Row>> class LiveIndex : public LiveIndexBase
 {
 public:
-    using ReadAll = std::function<QCoro::Task<QList<Row>>()>;
+    using ReadAll = std::function<QCoro::Task<Whole>()>;
     using ReadRows = std::function<QCoro::Task<QList<Row>>(QList<qint64>)>;
 
     LiveIndex(std::shared_ptr<AppDatabase> db, TableId table, ReadAll readAll, ReadRows readRows,
               QObject *parent = nullptr)
         : LiveIndexBase(std::move(db), table, parent), m_readAll(std::move(readAll)), m_readRows(std::move(readRows))
+    {
+    }
+    // The same from a whole read that gives the rows as records.
+    LiveIndex(std::shared_ptr<AppDatabase> db, TableId table, std::function<QCoro::Task<QList<Row>>()> readRecords,
+              ReadRows readRows, QObject *parent = nullptr)
+        requires(!std::is_same_v<Whole, QList<Row>>)
+        : LiveIndex(std::move(db), table, [readRecords] { return wholeOf(readRecords); }, std::move(readRows), parent)
     {
     }
 
@@ -108,11 +118,12 @@ protected:
         // the read then fails or answers into nothing, and must not touch the index.
         QPointer<LiveIndexBase> self(this);
         ReadAll read = m_readAll;
-        QList<Row> rows = co_await read();
+        Whole whole = co_await read();
         if (!self)
             co_return std::shared_ptr<const void>();
-        auto build = [rows = std::move(rows)]() -> std::shared_ptr<const void> {
-            return std::make_shared<const Index>(rows);
+        // What was read moves into the index: the index may keep it, and nothing holds a second copy.
+        auto build = [whole = std::move(whole)]() mutable -> std::shared_ptr<const void> {
+            return std::make_shared<const Index>(std::move(whole));
         };
         QFuture<std::shared_ptr<const void>> built = QtConcurrent::run(std::move(build));
         std::shared_ptr<const void> index = co_await built;
@@ -132,6 +143,12 @@ protected:
     }
 
 private:
+    static QCoro::Task<Whole> wholeOf(std::function<QCoro::Task<QList<Row>>()> readRecords)
+    {
+        QList<Row> rows = co_await readRecords();
+        co_return Whole(rows);
+    }
+
     ReadAll m_readAll;
     ReadRows m_readRows;
 };

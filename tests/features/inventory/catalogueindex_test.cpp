@@ -3,6 +3,7 @@
 #include "features/inventory/data/inventoryrepository.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/domain/cataloguesearch.h"
+#include "features/inventory/domain/typingmatcher.h"
 #include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -114,6 +115,38 @@ TEST_F(SearchCatalogue, EverySearchAgreesWithTheQueryItReplaces)
     }
 }
 
+// The grid's keys typed one after another answer what the query answers for each text alone: a key
+// that extends the previous one narrows that answer only when it was complete, not cut at the limit.
+TEST_F(SearchCatalogue, KeysTypedInTurnAgreeWithTheQuery)
+{
+    const struct
+    {
+        int limit;
+        QStringList keys;
+    } typings[] = {
+        {2000, {u"t"_s, u"te"_s, u"tea"_s, u"tea "_s, u"tea c"_s, u"tea"_s, u"TEA-"_s, u"tea-free"_s}},
+        // "tea" stops at Masala Tea, before Coffee, whose code alone holds "tea-".
+        {3, {u"t"_s, u"te"_s, u"tea"_s, u"tea-"_s, u"tea-f"_s}},
+        // "a" stops at Green tea; "sa" (holding "a" though not starting with it) is in later rows.
+        {3, {u"a"_s, u"sa"_s, u"sam"_s}},
+    };
+    const auto catalogue = index();
+    for (const auto &typing : typings) {
+        TypingMatcher matcher;
+        bool cut = false;
+        for (const QString &key : typing.keys) {
+            const std::string at = std::to_string(typing.limit) + " \"" + key.toStdString() + "\"";
+            QList<Item> found;
+            for (int position : matcher.match(catalogue, key.toLower(), typing.limit))
+                found << catalogue->items().at(position);
+            EXPECT_EQ(ids(found), ids(matchedInSql(env, key, std::nullopt, typing.limit, false))) << at;
+            if (cut)
+                EXPECT_EQ(matcher.lastRead(), catalogue->size()) << at;
+            cut = found.size() == typing.limit;
+        }
+    }
+}
+
 TEST_F(SearchCatalogue, WritesPatchTheRowsTheyChangedAndAStockChangeKeepsTheNames)
 {
     const auto first = index();
@@ -130,9 +163,17 @@ TEST_F(SearchCatalogue, WritesPatchTheRowsTheyChangedAndAStockChangeKeepsTheName
     EXPECT_NE(afterSale, first);
     EXPECT_TRUE(afterSale->sharesNamesWith(*first));
     EXPECT_EQ(afterSale->findByCode(u"T-1"_s)->stockQty, 7);
+    EXPECT_EQ(QList<Item>(afterSale->items()), env.items(u"sort_order, id"_s));
 
-    // Renaming, moving, adding and deleting each land where the database puts them.
+    // Renaming, moving, adding and deleting each land where the database puts them, and every item
+    // read back whole keeps its own texts (the HSN code and the picture too) and figures.
     const std::function<void(Connection &)> writes[] = {
+        [&](Connection &c) {
+            c.execute(u"UPDATE items SET hsn_code = '0902', image_path = '/pictures/tea.jpg' WHERE id = ?"_s, tea.id);
+            c.execute(u"UPDATE items SET hsn_code = '' WHERE id = ?"_s, lassi);
+            c.execute(u"UPDATE items SET image_path = '/pictures/cake.jpg', price = 12.5 WHERE id = ?"_s, teaCake);
+            c.reportUpdate(TableId::Items, UpdateKind::Update);
+        },
         [&](Connection &c) {
             ItemsCompanion rename;
             rename.name = u"Ginger Brew"_s;
@@ -156,6 +197,7 @@ TEST_F(SearchCatalogue, WritesPatchTheRowsTheyChangedAndAStockChangeKeepsTheName
         await(env.db->run(write));
         const auto now = index();
         EXPECT_EQ(ids(now->items()), ids(env.items(u"sort_order, id"_s)));
+        EXPECT_EQ(QList<Item>(now->items()), env.items(u"sort_order, id"_s));
         for (const QString &text : {u"tea"_s, u"brew"_s, u"lassi"_s, u"12"_s})
             for (const auto category : {std::optional<qint64>(), std::optional(drinks), std::optional(snacks)}) {
                 EXPECT_EQ(ids(now->search(text, category, 2000)), ids(matchedInSql(env, text, category, 2000, false)));

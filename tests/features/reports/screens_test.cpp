@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,9 +20,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 #include <memory>
@@ -243,6 +248,73 @@ TEST(ReportsScreenTest, FigureCardsFollowTheWindowsWidth)
         EXPECT_EQ(columns("invTotalItems", "invValuation"), step.columns) << step.width;
         tabs->setCurrentIndex(0);
     }
+}
+
+// Counts the widgets styled (polished) while it lives, turn by turn.
+class PolishCount : public QObject
+{
+public:
+    PolishCount() { qApp->installEventFilter(this); }
+    ~PolishCount() override { qApp->removeEventFilter(this); }
+    // The widgets polished since the last call.
+    int take() { return std::exchange(m_count, 0); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+// The first open styles and lays out the screen a part at a time: the frame in the turn that makes
+// and shows the screen, the cards in later turns, so no single event-loop turn styles a large part
+// of what the open shows. The figures wait in
+// the height they will take: the chart and the table under them do not move when they land.
+TEST(ReportsScreenTest, TheFirstOpenComesInPartsAndTheFiguresMoveNothing)
+{
+    ScreenShop shop;
+    for (int i = 0; i < 6; ++i) {
+        const Item item =
+            shop.addItem(u"Item %1"_s.arg(i), 5.0, {.category = shop.addCategory(u"Category %1"_s.arg(i))});
+        shop.addBill({QDateTime::currentDateTime().addSecs(-60 * (i + 1)),
+                      10.0,
+                      u"Cash"_s,
+                      {{.name = item.name, .total = 10.0, .itemId = item.id}}});
+    }
+    PolishCount polished;
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    QList<int> turns{polished.take()};
+    int loaded = 0;
+    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+    // Where the chart's and the table's cards stand each time they are on screen.
+    QSet<int> chartTops, tableTops;
+    QElapsedTimer clock;
+    clock.start();
+    for (int settled = 0; settled < 20 && clock.elapsed() < 10000;) {
+        QCoreApplication::processEvents();
+        // As painted: after the layouts the turn asked for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        turns << polished.take();
+        for (const auto &[name, tops] : {std::pair{u"dailySalesCard"_s, &chartTops}, {u"transactionsCard"_s, &tableTops}})
+            if (auto *card = screen->findChild<QWidget *>(name); card && card->isVisible())
+                tops->insert(card->mapTo(screen, QPoint()).y());
+        settled = loaded >= 10 ? settled + 1 : 0;
+        QThread::msleep(1);
+    }
+    ASSERT_EQ(loaded, 10);
+    const int all = std::accumulate(turns.begin(), turns.end(), 0);
+    QStringList shown;
+    for (int n : turns)
+        if (n > 0)
+            shown << QString::number(n);
+    EXPECT_LE(*std::max_element(turns.begin(), turns.end()) * 5, all) << shown.join(u' ').toStdString();
+    EXPECT_EQ(chartTops.size(), 1);
+    EXPECT_EQ(tableTops.size(), 1);
 }
 
 // A card keeps its surface and border when its screen names it, in the look in force: light cards
@@ -602,6 +674,28 @@ TEST(ReportsScreenTest, ExportsShareTheirFilesAndReportFailures)
     await(menu->run(u"z"_s));
     ASSERT_TRUE(pollUntil([&] { return shop.message().startsWith(u"Z-report failed: "_s); }));
     EXPECT_EQ(shop.share.shares.size(), 2u);
+}
+
+// The export menu's items, made when it first opens, in their order, once.
+TEST(ReportsScreenTest, TheExportMenuListsItsItems)
+{
+    ScreenShop shop;
+    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    auto *menu = screen->findChild<QPushButton *>(u"reportsExportButton"_s)->menu();
+    ASSERT_NE(menu, nullptr);
+    for (int open = 0; open < 2; ++open) {
+        menu->popup(screen->mapToGlobal(QPoint()));
+        processEvents();
+        QStringList items;
+        for (QAction *action : menu->actions())
+            items << (action->isSeparator() ? u"-"_s : action->text());
+        EXPECT_EQ(items.join(u" | "_s).toStdString(),
+                  "Custom export… | - | GST / HSN CSV | GST / HSN Excel (.xlsx) | Z-report (register) | Bill PDF… | "
+                  "Share GST pack (CSV + Excel) | Daily sales CSV")
+            << open;
+        menu->hide();
+        processEvents();
+    }
 }
 
 TEST(ReportsScreenTest, AScreenClosedBeforeSharingSharesNothing)

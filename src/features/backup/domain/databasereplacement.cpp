@@ -237,6 +237,50 @@ void step(int &counter)
         throw BackupException(u"Injected failure at step "_s + QString::number(counter - 1));
 }
 
+// The files and folders a restore swaps: the database with its companions, then each staged folder.
+QList<SwapItem> swapItemsFor(const ReplacementSet &set, const QDir &docs, const QString &asideDir)
+{
+    const QString dbPath = docs.filePath(QString::fromLatin1(AppDatabase::fileName));
+    QList<SwapItem> items;
+    items << SwapItem{dbPath, QDir(asideDir).filePath(QString::fromLatin1(AppDatabase::fileName)), set.stagedDatabase,
+                      pathExists(dbPath)};
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const QString live = dbPath + QLatin1String(suffix);
+        const QString staged = set.stagedDatabase + QLatin1String(suffix);
+        items << SwapItem{live, QDir(asideDir).filePath(QFileInfo(live).fileName()),
+                          pathExists(staged) ? staged : QString(), pathExists(live)};
+    }
+    for (const auto &[name, staged] : set.stagedFolders) {
+        const QString live = docs.filePath(name);
+        items << SwapItem{live, QDir(asideDir).filePath(name), staged, pathExists(live)};
+    }
+    return items;
+}
+
+// Sets every old file aside, then moves every staged one into its place; the first failure ends it.
+std::exception_ptr moveItems(const QList<SwapItem> &items, int &counter)
+{
+    try {
+        for (const SwapItem &item : items) {
+            if (!item.hadOld)
+                continue;
+            step(counter);
+            if (!renamePath(item.live, item.aside))
+                throw BackupException(u"Could not set aside "_s + item.live);
+        }
+        for (const SwapItem &item : items) {
+            if (item.staged.isEmpty())
+                continue;
+            step(counter);
+            if (!renamePath(item.staged, item.live))
+                throw BackupException(u"Could not move the restored data into "_s + item.live);
+        }
+    } catch (...) {
+        return std::current_exception();
+    }
+    return {};
+}
+
 } // namespace
 
 void DatabaseReplacement::failAtStepForTests(int stepIndex)
@@ -264,24 +308,11 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
     co_await prefs->ensureLoaded();
 
     const QDir docs(m_documents);
-    const QString dbPath = docs.filePath(QString::fromLatin1(AppDatabase::fileName));
     const QString asideDir =
         ScratchPaths::path(ScratchPaths::restoreAside, m_documents, ScratchPaths::millisecondsNow());
     const QString markerPath = docs.filePath(QString::fromLatin1(kMarkerName));
 
-    QList<SwapItem> items;
-    items << SwapItem{dbPath, QDir(asideDir).filePath(QString::fromLatin1(AppDatabase::fileName)), set.stagedDatabase,
-                      pathExists(dbPath)};
-    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
-        const QString live = dbPath + QLatin1String(suffix);
-        const QString staged = set.stagedDatabase + QLatin1String(suffix);
-        items << SwapItem{live, QDir(asideDir).filePath(QFileInfo(live).fileName()),
-                          pathExists(staged) ? staged : QString(), pathExists(live)};
-    }
-    for (const auto &[name, staged] : set.stagedFolders) {
-        const QString live = docs.filePath(name);
-        items << SwapItem{live, QDir(asideDir).filePath(name), staged, pathExists(live)};
-    }
+    const QList<SwapItem> items = swapItemsFor(set, docs, asideDir);
 
     QJsonObject previousPrefs;
     if (set.preferences) {
@@ -328,26 +359,8 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
         }
     }
 
-    std::exception_ptr failure;
     int counter = 0;
-    try {
-        for (const SwapItem &item : items) {
-            if (!item.hadOld)
-                continue;
-            step(counter);
-            if (!renamePath(item.live, item.aside))
-                throw BackupException(u"Could not set aside "_s + item.live);
-        }
-        for (const SwapItem &item : items) {
-            if (item.staged.isEmpty())
-                continue;
-            step(counter);
-            if (!renamePath(item.staged, item.live))
-                throw BackupException(u"Could not move the restored data into "_s + item.live);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    std::exception_ptr failure = moveItems(items, counter);
     if (!failure && set.preferences) {
         try {
             for (auto it = set.preferences->begin(); it != set.preferences->end(); ++it) {

@@ -13,9 +13,9 @@ int CatalogueRowsModel::rowCount(const QModelIndex &parent) const
     return m_rows ? int(m_rows->size()) : int(m_index->size());
 }
 
-const Item &CatalogueRowsModel::itemAt(int row) const
+Item CatalogueRowsModel::itemAt(int row) const
 {
-    return m_index->items().at(m_rows ? (*m_rows)[size_t(row)] : row);
+    return m_index->item(m_rows ? (*m_rows)[size_t(row)] : row);
 }
 
 QVariant CatalogueRowsModel::data(const QModelIndex &index, int role) const

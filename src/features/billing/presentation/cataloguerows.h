@@ -21,7 +21,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     // Shows the whole index (no rows) or the given positions.
     void setRows(std::shared_ptr<const CatalogueIndex> index, std::optional<std::vector<int>> rows);
-    const Item &itemAt(int row) const;
+    Item itemAt(int row) const;
 
 private:
     std::shared_ptr<const CatalogueIndex> m_index;

@@ -243,7 +243,7 @@ QCoro::Task<> ScannerView::handleSubmit(QString text)
     }
     const std::vector<int> matches = searchItems(text);
     if (matches.size() == 1) {
-        controller->addItem(m_index->items().at(matches.front()));
+        controller->addItem(m_index->item(matches.front()));
     } else if (matches.empty()) {
         showAppSnackBar(u"Item not found: "_s + text, MessageColors::danger);
     } else {

@@ -7,13 +7,14 @@
 
 namespace {
 
-// LIKE folds letters A to Z only.
+// LIKE folds letters A to Z only. A text without one (every phone) shares the text it came from
+// rather than holding a second copy.
 QString foldAscii(const QString &text)
 {
     QString folded = text;
-    for (QChar &c : folded)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
+    for (qsizetype i = 0; i < folded.size(); ++i)
+        if (const QChar c = folded.at(i); c >= u'A' && c <= u'Z')
+            folded[i] = QChar(c.unicode() + 32);
     return folded;
 }
 

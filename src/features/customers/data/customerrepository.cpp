@@ -145,7 +145,18 @@ CustomerRepository::CustomerRepository(std::shared_ptr<AppDatabase> db, std::sha
 
 QCoro::Task<QList<Customer>> CustomerRepository::allCustomers()
 {
-    auto job = [](Connection &c) { return c.customers().all(); };
+    auto job = [](Connection &c) {
+        // Sized from the count first and filled row by row, so that the list never grows by
+        // copying the records it already holds (at 100,000 customers, many megabytes at once).
+        QList<Customer> rows;
+        {
+            Statement count = c.prepare(u"SELECT COUNT(*) FROM customers"_s);
+            if (count.executeStep())
+                rows.reserve(qsizetype(count.getInt64(0)));
+        }
+        c.customers().select().each([&rows](Customer row) { rows.append(std::move(row)); });
+        return rows;
+    };
     co_return co_await m_db->run(std::move(job));
 }
 

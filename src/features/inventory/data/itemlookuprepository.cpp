@@ -48,6 +48,21 @@ QCoro::Task<QList<Item>> ItemLookupRepository::allItems()
     co_return co_await m_db->run(std::move(job));
 }
 
+QCoro::Task<CatalogueRows> ItemLookupRepository::catalogueRows()
+{
+    auto job = [](Connection &c) {
+        CatalogueRows rows;
+        {
+            Statement count = c.prepare(u"SELECT COUNT(*) FROM items"_s);
+            if (count.executeStep())
+                rows.reserve(qsizetype(count.getInt64(0)));
+        }
+        c.items().select().orderBy(u"sort_order, id"_s).each([&rows](const Item &item) { rows.append(item); });
+        return rows;
+    };
+    co_return co_await m_db->run(std::move(job));
+}
+
 QCoro::Task<QList<Item>> ItemLookupRepository::itemsWithIds(QList<qint64> ids)
 {
     auto job = [ids](Connection &c) {

@@ -10,6 +10,7 @@
 
 #include "core/database/records.h"
 #include "core/providers/providercontainer.h"
+#include "features/inventory/domain/catalogueindex.h"
 
 class AppDatabase;
 
@@ -28,6 +29,8 @@ public:
     QCoro::Task<std::optional<Item>> findByNameLike(QString text);
     // Every item, ordered by position, then id; inactive ones included.
     QCoro::Task<QList<Item>> allItems();
+    // The same as the catalogue index keeps them, read row by row.
+    QCoro::Task<CatalogueRows> catalogueRows();
     // The items with these ids as they are now; ids without a row are left out.
     QCoro::Task<QList<Item>> itemsWithIds(QList<qint64> ids);
 

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QStringList>
 
 #include "core/database/appdatabase.h"
 #include "core/database/dbseeder.h"
@@ -61,8 +62,15 @@ QCoro::Task<std::optional<QString>> ItemSampleImages::installSampleImage(ItemIma
 
 QCoro::Task<> ItemSampleImages::backfillSampleItems(AppDatabase &db, ItemImageRemoteApi &api, ItemImageStorage &storage)
 {
-    auto readAll = [](Connection &c) { return c.items().all(); };
-    const QList<Item> items = co_await db.run(std::move(readAll));
+    // Only the rows whose code is a demo code can get a picture: a large catalogue is not read whole
+    // for the few (or none) of them. The codes are this file's own constants, written in as text.
+    QStringList codes;
+    for (const QString &code : demoPictures().keys())
+        codes.append(u'\'' + code + u'\'');
+    codes.sort();
+    const QString where = u"code IN ("_s + codes.join(u", "_s) + u')';
+    auto readSamples = [where](Connection &c) { return c.items().select().where(Where(where)).orderBy(u"id"_s).get(); };
+    const QList<Item> items = co_await db.run(std::move(readSamples));
     for (const Item &item : items) {
         const QString code = item.code.value_or(QString());
         if (code.isEmpty())

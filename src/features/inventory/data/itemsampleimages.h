@@ -19,8 +19,8 @@ public:
     // The catalogue id of a demo code, or none.
     static std::optional<QString> catalogIdForCode(const QString &code);
 
-    // Looks at every item; an error with one item is logged and the next is taken; a failure to
-    // read the table reaches the caller.
+    // Looks at every item with a demo code; an error with one item is logged and the next is taken;
+    // a failure to read the table reaches the caller.
     static QCoro::Task<> backfillSampleItems(AppDatabase &db, ItemImageRemoteApi &api, ItemImageStorage &storage);
 
     // Installs the backfill as the data store's start-up hook, with these services.

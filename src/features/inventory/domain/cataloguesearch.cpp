@@ -9,6 +9,6 @@ const Provider<CatalogueSearch> catalogueSearchProvider(u"catalogueSearchProvide
     auto db = c.read(appDatabaseProvider);
     auto repo = std::make_shared<ItemLookupRepository>(db);
     return std::make_shared<CatalogueSearch>(
-        db, TableId::Items, [repo] { return repo->allItems(); },
+        db, TableId::Items, [repo] { return repo->catalogueRows(); },
         [repo](QList<qint64> ids) { return repo->itemsWithIds(std::move(ids)); });
 });

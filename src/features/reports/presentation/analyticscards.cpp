@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "core/database/appdatabase.h"
@@ -48,30 +49,62 @@ QCoro::Task<InventorySummary> inventoryStats(AppDatabase &db)
     co_return s;
 }
 
-QVBoxLayout *scrollPage(QTabWidget *tabs, const QString &title, const QString &objectName)
+namespace {
+
+// The tabs in their order: the title, and the name of the page's scrolling column.
+const struct
 {
-    auto *scroll = new QScrollArea(tabs);
-    scroll->setObjectName(objectName);
+    const char16_t *title;
+    const char16_t *name;
+} tabPages[] = {{u"Overview & Sales", u"overviewTab"},
+                {u"Categories", u"categoriesTab"},
+                {u"Taxes & HSN", u"taxesTab"},
+                {u"Inventory & Stock", u"inventoryTab"},
+                {u"Payments & Items", u"paymentsTab"}};
+
+} // namespace
+
+void addTabPages(QTabWidget *tabs)
+{
+    for (const auto &tab : tabPages) {
+        auto *page = new QWidget(tabs);
+        new QVBoxLayout(page);
+        page->layout()->setContentsMargins(0, 0, 0, 0);
+        tabs->addTab(page, plainLabel(QString::fromUtf16(tab.title)));
+    }
+}
+
+QVBoxLayout *tabColumn(QTabWidget *tabs, int tab)
+{
+    QWidget *page = tabs->widget(tab);
+    if (QLayoutItem *item = page->layout()->itemAt(0))
+        return static_cast<QVBoxLayout *>(static_cast<QScrollArea *>(item->widget())->widget()->layout());
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QString::fromUtf16(tabPages[tab].name));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *content = new QWidget;
+    // The column draws nothing of its own: when a card grows and the column with it, only the cards
+    // that changed are painted again, not the whole page in view.
+    content->setAttribute(Qt::WA_StaticContents);
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(24);
+    col->addStretch(1);
     scroll->setWidget(content);
-    tabs->addTab(scroll, plainLabel(title));
+    page->layout()->addWidget(scroll);
+    scroll->show();
     return col;
 }
 
-AnalyticsCardSlot makeSlot(QWidget *parent, const QString &objectName)
+QWidget *makeSlot(AnalyticsCardSlot &slot, QWidget *parent, const QString &objectName)
 {
-    AnalyticsCardSlot s;
-    s.host = new QWidget(parent);
-    s.host->setObjectName(objectName);
-    s.layout = new QVBoxLayout(s.host);
-    s.layout->setContentsMargins(0, 0, 0, 0);
-    return s;
+    slot.host = new QWidget(parent);
+    slot.host->setObjectName(objectName);
+    slot.layout = new QVBoxLayout(slot.host);
+    slot.layout->setContentsMargins(0, 0, 0, 0);
+    return slot.host;
 }
 
 ReportCard *slotCard(QWidget *page, const QString &title, const QString &cardName, AnalyticsCardSlot &slot,
@@ -79,9 +112,46 @@ ReportCard *slotCard(QWidget *page, const QString &title, const QString &cardNam
 {
     auto *card = new ReportCard(title, page);
     card->setObjectName(cardName);
-    slot = makeSlot(card, slotName);
+    makeSlot(slot, card, slotName);
     card->body()->addWidget(slot.host);
     return card;
+}
+
+ReportCard *dailySalesCard(QWidget *page, AnalyticsCardSlot &slot, QLabel *&rangeLabel)
+{
+    auto *card = new ReportCard(u"Daily Sales Trend"_s, page);
+    card->setObjectName(u"dailySalesCard"_s);
+    card->setFixedHeight(400);
+    rangeLabel = new QLabel(card);
+    card->titleRow()->addWidget(rangeLabel);
+    card->body()->addWidget(makeSlot(slot, card, u"dailySalesBody"_s));
+    return card;
+}
+
+QString rangeText(const ReportDateRange &range)
+{
+    if (!range.start.isValid())
+        return {};
+    return ReportWidgets::english.toString(range.start, u"MMM d"_s) + u" – "_s +
+           ReportWidgets::english.toString(range.end, u"MMM d"_s);
+}
+
+QWidget *categoryRow(QWidget *page, AnalyticsCardSlot &ring, AnalyticsCardSlot &legend, AnalyticsCardSlot &table)
+{
+    auto *row = new QWidget(page);
+    auto *pair = new QHBoxLayout(row);
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(24);
+    auto *ringCard = new ReportCard(u"Sales by Category"_s, row);
+    ringCard->setObjectName(u"categoryChartCard"_s);
+    ringCard->setFixedHeight(400);
+    ringCard->body()->addWidget(makeSlot(ring, ringCard, u"categoryPie"_s), 1);
+    ringCard->body()->addWidget(makeSlot(legend, ringCard, u"categoryLegend"_s));
+    legend.host->setFixedHeight(60);
+    pair->addWidget(ringCard, 2, Qt::AlignTop);
+    pair->addWidget(slotCard(row, u"Category Breakdown"_s, u"categoryTableCard"_s, table, u"categoryTable"_s), 3,
+                    Qt::AlignTop);
+    return row;
 }
 
 QWidget *kpiCard(const Figure &figure, bool dark)
@@ -121,6 +191,18 @@ QWidget *kpiCard(const Figure &figure, bool dark)
     col->addWidget(v);
     card->setAccessibleName(figure.title + u": "_s + figure.value);
     return card;
+}
+
+int figureGridHeight(bool compact, bool dark, QWidget *parent)
+{
+    const std::unique_ptr<QWidget> probe(
+        kpiCard({u"Total Sales"_s, u"payments"_s, u"0"_s, u"figureProbe"_s, false, {}}, dark));
+    // A window's layout takes wider margins than a card's: measured where the cards stand.
+    probe->setParent(parent);
+    probe->hide();
+    probe->ensurePolished();
+    const int card = probe->sizeHint().height();
+    return compact ? 2 * card + 12 : card;
 }
 
 void layOutAt(QWidget *hidden, int width)

@@ -12,8 +12,10 @@
 
 #include "core/database/records.h"
 #include "core/database/reportrows.h"
+#include "features/reports/domain/reportdates.h"
 
 class AppDatabase;
+class QLabel;
 class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
@@ -54,12 +56,21 @@ struct InventorySummary
 
 QCoro::Task<InventorySummary> inventoryStats(AppDatabase &db);
 
-// One tab's page: a scrolling column with the screen's inner margin.
-QVBoxLayout *scrollPage(QTabWidget *tabs, const QString &title, const QString &objectName);
-AnalyticsCardSlot makeSlot(QWidget *parent, const QString &objectName);
+// The five tabs with their pages empty; a page's scrolling column, with the screen's inner margin and
+// closed by a stretch, is made the first time tabColumn asks for it.
+void addTabPages(QTabWidget *tabs);
+QVBoxLayout *tabColumn(QTabWidget *tabs, int tab);
+// Makes the slot's host and column (its key and failure hook stay as they are); answers the host.
+QWidget *makeSlot(AnalyticsCardSlot &slot, QWidget *parent, const QString &objectName);
 // A titled card on a tab page whose body is one card slot.
 ReportCard *slotCard(QWidget *page, const QString &title, const QString &cardName, AnalyticsCardSlot &slot,
                      const QString &slotName);
+// The daily sales chart's card, with the label of its range in the title row.
+ReportCard *dailySalesCard(QWidget *page, AnalyticsCardSlot &slot, QLabel *&rangeLabel);
+// The categories' row: the ring's card with its legend under it, and the breakdown table's card.
+QWidget *categoryRow(QWidget *page, AnalyticsCardSlot &ring, AnalyticsCardSlot &legend, AnalyticsCardSlot &table);
+// The chart card's range, "Nov 16 – Dec 16" (empty before the first load).
+QString rangeText(const ReportDateRange &range);
 // One figure card: an icon in its tinted square, the title, and the value in large bold type
 // (smaller for a text such as an item's name), in the accent colour or the theme's primary.
 struct Figure
@@ -72,6 +83,9 @@ struct Figure
     QColor accent;
 };
 QWidget *kpiCard(const Figure &figure, bool dark);
+// The height a grid of the four figure cards takes in `parent` (one row, or two in the compact
+// layout), measured on a card made there for the purpose, in the look's fonts and style.
+int figureGridHeight(bool compact, bool dark, QWidget *parent);
 // Styles a hidden widget and its children and lays them out at the given width, at the height
 // their layout asks for there: shown later at that width, it shows as it is, without a layout pass.
 void layOutAt(QWidget *hidden, int width);

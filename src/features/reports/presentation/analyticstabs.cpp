@@ -28,6 +28,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+enum Tab { overview, categories, taxes, inventory, payments };
+
 template <class T, class Show>
 QCoro::Task<> runCard(QPointer<AnalyticsTabs> self, AnalyticsTabs::Slot *slot, QString key, QCoro::Task<T> task,
                       Show show, std::shared_ptr<AppDatabase> keepDb)
@@ -97,38 +99,30 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
     m_stepTimer.setInterval(0);
     connect(&m_stepTimer, &QTimer::timeout, this, &AnalyticsTabs::runStep);
 
-    // Overview & Sales.
-    QVBoxLayout *overview = AnalyticsCards::scrollPage(this, u"Overview & Sales"_s, u"overviewTab"_s);
-    QWidget *page = overview->parentWidget();
-    m_summary = AnalyticsCards::makeSlot(page, u"summaryCard"_s);
-    overview->addWidget(m_summary.host);
-    auto *chartCard = new ReportCard(u"Daily Sales Trend"_s, page);
-    chartCard->setObjectName(u"dailySalesCard"_s);
-    chartCard->setFixedHeight(400);
-    m_chartRangeLabel = new QLabel(chartCard);
-    chartCard->titleRow()->addWidget(m_chartRangeLabel);
-    m_dailySales = AnalyticsCards::makeSlot(chartCard, u"dailySalesBody"_s);
-    chartCard->body()->addWidget(m_dailySales.host);
-    overview->addWidget(chartCard);
-    overview->addWidget(AnalyticsCards::slotCard(page, u"Recent Transactions"_s, u"transactionsCard"_s, m_bills,
-                                                 u"transactionsBody"_s));
-    overview->addStretch(1);
-
-    // Categories.
-    QVBoxLayout *categories = AnalyticsCards::scrollPage(this, u"Categories"_s, u"categoriesTab"_s);
-    page = categories->parentWidget();
-    auto *pair = new QHBoxLayout;
-    pair->setSpacing(24);
-    auto *pieCard = new ReportCard(u"Sales by Category"_s, page);
-    pieCard->setObjectName(u"categoryChartCard"_s);
-    pieCard->setFixedHeight(400);
-    m_catPie = AnalyticsCards::makeSlot(pieCard, u"categoryPie"_s);
-    pieCard->body()->addWidget(m_catPie.host, 1);
-    m_catLegend = AnalyticsCards::makeSlot(pieCard, u"categoryLegend"_s);
-    m_catLegend.host->setFixedHeight(60);
-    pieCard->body()->addWidget(m_catLegend.host);
-    ReportCard *tableCard =
-        AnalyticsCards::slotCard(page, u"Category Breakdown"_s, u"categoryTableCard"_s, m_catTable, u"categoryTable"_s);
+    // The tab bar is made with the screen, its pages empty; each page's scrolling column and cards
+    // come in turns of their own after it, the tab in view first, each card styled in its turn: the
+    // first open shows its frame at once, and no turn styles a screen full of widgets. A card's load
+    // may start before the card is made; it then waits in the card.
+    AnalyticsCards::addTabPages(this);
+    placeInTurn(overview, {&m_summary}, [this](QWidget *page) {
+        QWidget *host = AnalyticsCards::makeSlot(m_summary, page, u"summaryCard"_s);
+        // The first figures wait in the height they will take: the chart and the table under them,
+        // often in before them, then do not move down (and paint again) when they land.
+        if (!m_summary.key.isEmpty())
+            host->setMinimumHeight(AnalyticsCards::figureGridHeight(m_compact, m_load.dark, host));
+        return host;
+    });
+    placeInTurn(overview, {&m_dailySales}, [this](QWidget *page) {
+        ReportCard *card = AnalyticsCards::dailySalesCard(page, m_dailySales, m_chartRangeLabel);
+        m_chartRangeLabel->setText(AnalyticsCards::rangeText(m_load.range));
+        return card;
+    });
+    placeInTurn(overview, {&m_bills}, [this](QWidget *page) {
+        return AnalyticsCards::slotCard(page, u"Recent Transactions"_s, u"transactionsCard"_s, m_bills,
+                                        u"transactionsBody"_s);
+    });
+    placeInTurn(categories, {&m_catPie, &m_catTable},
+                [this](QWidget *page) { return AnalyticsCards::categoryRow(page, m_catPie, m_catLegend, m_catTable); });
     // The ring and the legend show the table's read: its failure is theirs too, shown in the ring's
     // place (the legend then shows nothing).
     m_catTable.alsoFailed = [this](const QString &error) {
@@ -141,32 +135,18 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent) : QTabWidget(parent)
         emit cardLoaded(m_catPie.key);
         emit cardLoaded(m_catLegend.key);
     };
-    pair->addWidget(pieCard, 2, Qt::AlignTop);
-    pair->addWidget(tableCard, 3, Qt::AlignTop);
-    categories->addLayout(pair);
-    categories->addStretch(1);
-
-    // Taxes & HSN.
-    QVBoxLayout *taxes = AnalyticsCards::scrollPage(this, u"Taxes & HSN"_s, u"taxesTab"_s);
-    page = taxes->parentWidget();
-    taxes->addWidget(AnalyticsCards::slotCard(page, u"HSN & Tax Report"_s, u"hsnCard"_s, m_hsn, u"hsnBody"_s));
-    taxes->addStretch(1);
-
-    // Inventory & Stock.
-    QVBoxLayout *inventory = AnalyticsCards::scrollPage(this, u"Inventory & Stock"_s, u"inventoryTab"_s);
-    page = inventory->parentWidget();
-    m_inventory = AnalyticsCards::makeSlot(page, u"inventoryBody"_s);
-    inventory->addWidget(m_inventory.host);
-    inventory->addStretch(1);
-
-    // Payments & Items.
-    QVBoxLayout *payments = AnalyticsCards::scrollPage(this, u"Payments & Items"_s, u"paymentsTab"_s);
-    page = payments->parentWidget();
-    payments->addWidget(
-        AnalyticsCards::slotCard(page, u"Payment mode breakdown"_s, u"paymentsCard"_s, m_payments, u"paymentsBody"_s));
-    payments->addWidget(
-        AnalyticsCards::slotCard(page, u"Top selling items"_s, u"topItemsCard"_s, m_topItems, u"topItemsBody"_s));
-    payments->addStretch(1);
+    placeInTurn(taxes, {&m_hsn}, [this](QWidget *page) {
+        return AnalyticsCards::slotCard(page, u"HSN & Tax Report"_s, u"hsnCard"_s, m_hsn, u"hsnBody"_s);
+    });
+    placeInTurn(inventory, {&m_inventory},
+                [this](QWidget *page) { return AnalyticsCards::makeSlot(m_inventory, page, u"inventoryBody"_s); });
+    placeInTurn(payments, {&m_payments}, [this](QWidget *page) {
+        return AnalyticsCards::slotCard(page, u"Payment mode breakdown"_s, u"paymentsCard"_s, m_payments,
+                                        u"paymentsBody"_s);
+    });
+    placeInTurn(payments, {&m_topItems}, [this](QWidget *page) {
+        return AnalyticsCards::slotCard(page, u"Top selling items"_s, u"topItemsCard"_s, m_topItems, u"topItemsBody"_s);
+    });
 }
 
 AnalyticsTabs::~AnalyticsTabs() = default;
@@ -193,6 +173,20 @@ void AnalyticsTabs::runStep()
     // The next step waits for a later turn, after the paints and input this one caused.
     if (!m_steps.isEmpty())
         m_stepTimer.start();
+}
+
+void AnalyticsTabs::placeInTurn(int tab, QList<Slot *> cardSlots, std::function<QWidget *(QWidget *)> make)
+{
+    showInTurn([this, tab, cardSlots, make] {
+        QVBoxLayout *column = AnalyticsCards::tabColumn(this, tab);
+        QWidget *card = make(column->parentWidget());
+        for (Slot *slot : cardSlots)
+            waitIn(*slot);
+        // Styled in this turn with what it holds, in view or not, and placed above the closing stretch.
+        card->ensurePolished();
+        column->insertWidget(column->count() - 1, card);
+        card->show();
+    });
 }
 
 void AnalyticsTabs::inTurns(qsizetype count, std::function<void(qsizetype, qsizetype)> part,
@@ -276,6 +270,9 @@ void AnalyticsTabs::takeTable(Slot &slot, QTableView *table, ReportWidgets::Tabl
 
 void AnalyticsTabs::waitIn(Slot &slot)
 {
+    // A card not made yet waits when it is made; one not loading has nothing to wait for.
+    if (!slot.host || slot.key.isEmpty())
+        return;
     // The card keeps the height it had while the new figures load, so the page under it does not
     // move up and back down again (each a layout and a repaint of the whole page).
     if (slot.host->isVisible())
@@ -304,8 +301,8 @@ void AnalyticsTabs::reload(std::shared_ptr<AppDatabase> db, const AnalyticsLoad 
     m_db = std::move(db);
     m_load = load;
     m_topItemsRead.reset();
-    m_chartRangeLabel->setText(ReportWidgets::english.toString(load.range.start, u"MMM d"_s) + u" – "_s +
-                               ReportWidgets::english.toString(load.range.end, u"MMM d"_s));
+    if (m_chartRangeLabel)
+        m_chartRangeLabel->setText(AnalyticsCards::rangeText(load.range));
     // A switch rather than a table of member pointers: GCC's bounds check misreads calls through
     // such a table and stops the sanitized build here.
     const auto startTab = [this](int tab) {
@@ -438,7 +435,8 @@ void AnalyticsTabs::startCategories()
     m_catPie.key = u"cat-pie-"_s + l.cacheKey;
     m_catLegend.key = u"cat-legend-"_s + l.cacheKey;
     waitIn(m_catPie);
-    ReportWidgets::clearLayout(m_catLegend.layout);
+    if (m_catLegend.layout)
+        ReportWidgets::clearLayout(m_catLegend.layout);
     start(m_catTable, u"cat-table-"_s, BillStorageQueries::categoryWiseSales(db, l.from, l.to),
           [this, l](const QList<QVariantMap> &rows) -> std::function<void(bool)> {
               // The ring and then the legend in turns of their own (a chart is costly to build), when

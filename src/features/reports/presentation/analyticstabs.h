@@ -59,6 +59,8 @@ signals:
 
 private:
     void runStep();
+    // A card made onto a tab's page in a turn of its own, waiting in its slots whose load has started.
+    void placeInTurn(int tab, QList<Slot *> cardSlots, std::function<QWidget *(QWidget *)> make);
     // A card's rows gathered a part a turn: the first part now, each later one in a turn of its
     // own ahead of other steps, while the card's load is still current.
     void inTurns(qsizetype count, std::function<void(qsizetype, qsizetype)> part, std::function<bool()> current);

@@ -34,6 +34,17 @@ ReportExportMenu::ReportExportMenu(ReportsDeps deps, QWidget *screen, std::funct
     m_button->setAccessibleName(u"Export"_s);
     auto *menu = new QMenu(m_button);
     menu->setObjectName(u"reportsExportMenu"_s);
+    // The items (each with a style's icon, the costly part) are made when the menu first opens, not
+    // with the screen.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        if (menu->isEmpty())
+            addItems(menu);
+    });
+    m_button->setMenu(menu);
+}
+
+void ReportExportMenu::addItems(QMenu *menu)
+{
     const struct
     {
         const char16_t *value;
@@ -50,13 +61,12 @@ ReportExportMenu::ReportExportMenu(ReportsDeps deps, QWidget *screen, std::funct
     };
     for (const auto &item : items) {
         const QString value = QString::fromUtf16(item.value);
-        QAction *action = menu->addAction(parent->style()->standardIcon(item.icon), QString::fromUtf16(item.text));
+        QAction *action = menu->addAction(m_button->style()->standardIcon(item.icon), QString::fromUtf16(item.text));
         action->setObjectName(u"export_"_s + value);
         connect(action, &QAction::triggered, this, [this, value] { run(value); });
         if (value == u"custom"_s)
             menu->addSeparator();
     }
-    m_button->setMenu(menu);
 }
 
 QCoro::Task<> ReportExportMenu::run(QString value)

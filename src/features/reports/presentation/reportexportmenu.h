@@ -31,6 +31,7 @@ public:
     QCoro::Task<> run(QString value);
 
 private:
+    void addItems(class QMenu *menu);
     QCoro::Task<> exportFiles(QString value);
     QCoro::Task<> showZReport();
     QCoro::Task<> pickBillAndSharePdf();

@@ -77,12 +77,7 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
     m_tabs = new AnalyticsTabs(m_views);
     connect(m_tabs, &AnalyticsTabs::cardLoaded, this, &ReportsScreen::cardLoaded);
     m_views->addWidget(m_tabs);
-
-    m_views->addWidget(buildHistory());
-    m_views->addWidget(buildRetailView(m_views, [this](const QString &path) {
-        if (AppRouter *router = AppRouter::of(this))
-            router->push(path);
-    }));
+    // The history and retail views are made when first shown.
     root->addWidget(m_views, 1);
     // Made before it has a place, the screen lays its figure cards out again for the window it
     // shows in.
@@ -95,6 +90,20 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
     // A replaced database (a restore) rebuilds every card over the new one.
     m_deps.database.onDropped(this, [this] { rebuild(); });
     rebuild();
+}
+
+QWidget *ReportsScreen::viewOf(HeaderView view)
+{
+    if (view == HeaderView::history && !m_history)
+        m_views->addWidget(buildHistory());
+    if (view == HeaderView::retail && !m_retail) {
+        m_retail = buildRetailView(m_views, [this](const QString &path) {
+            if (AppRouter *router = AppRouter::of(this))
+                router->push(path);
+        });
+        m_views->addWidget(m_retail);
+    }
+    return view == HeaderView::history ? m_history : view == HeaderView::retail ? m_retail : m_tabs;
 }
 
 QWidget *ReportsScreen::buildHistory()
@@ -249,7 +258,7 @@ void ReportsScreen::goToPage(int page)
 void ReportsScreen::rebuild()
 {
     updateHeader();
-    m_views->setCurrentIndex(int(m_headerView));
+    m_views->setCurrentWidget(viewOf(m_headerView));
     if (m_headerView == HeaderView::analytics)
         reloadAnalytics();
     else if (m_headerView == HeaderView::history)

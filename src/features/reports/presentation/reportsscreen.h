@@ -60,6 +60,8 @@ private:
     void updateHeader();
     void followWindowWidth();
     QCoro::Task<> loadHistory();
+    // The widget of the view, made the first time it is asked for.
+    QWidget *viewOf(HeaderView view);
     QWidget *buildHistory();
 
     ReportsDeps m_deps;
@@ -77,6 +79,7 @@ private:
     QStackedWidget *m_views = nullptr;
     AnalyticsTabs *m_tabs = nullptr;
     QWidget *m_history = nullptr;
+    QWidget *m_retail = nullptr;
     QLabel *m_historyTitle = nullptr;
     QLabel *m_historySubtitle = nullptr;
     QLabel *m_historyPageText = nullptr;
