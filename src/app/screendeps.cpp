@@ -20,11 +20,11 @@
 #include "features/billing/data/diningtables.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/quickpay.h"
-#include "features/billing/domain/registerprinting.h"
 #include "features/billing/presentation/billingtableviews.h"
 #include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/checkoutscreen.h"
 #include "features/billing/presentation/registerdeps.h"
+#include "features/billing/presentation/registerprintactions.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/customers/presentation/customerscreensdeps.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
@@ -58,7 +58,7 @@ DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c)
     return {c.read(themeModeProvider),
             c.read(currencyProvider),
             {c, dashboardStatsProvider},
-            readerOf(c, registerPrintingProvider)};
+            readerOf(c, registerPrintActionsProvider)};
 }
 
 CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c)
@@ -168,7 +168,7 @@ RegisterDeps registerDeps(ProviderContainer &c)
                       .appLanguage = c.read(appLanguageProvider),
                       .preferences = c.read(preferencesProvider),
                       .scannerListenerHook = c.read(scannerListenerHookProvider),
-                      .printing = readerOf(c, registerPrintingProvider),
+                      .printing = readerOf(c, registerPrintActionsProvider),
                       .items = readerOf(c, itemLookupRepositoryProvider),
                       .catalogue = readerOf(c, catalogueSearchProvider),
                       .bills = readerOf(c, billRepositoryProvider),

@@ -29,7 +29,7 @@ class PaymentMethodsNotifier;
 class Preferences;
 class PrinterStatusNotifier;
 class QWidget;
-class RegisterPrinting;
+class RegisterPrintActions;
 class SelectedBillingTable;
 class ShopProfileNotifier;
 class ThemeModeNotifier;
@@ -58,7 +58,7 @@ struct RegisterDeps
     std::shared_ptr<Preferences> preferences;
     std::shared_ptr<ScannerListenerHook> scannerListenerHook;
 
-    std::function<std::shared_ptr<RegisterPrinting>()> printing;
+    std::function<std::shared_ptr<RegisterPrintActions>()> printing;
     std::function<std::shared_ptr<ItemLookupRepository>()> items;
     // The catalogue index the item views search while typing.
     std::function<std::shared_ptr<CatalogueSearch>()> catalogue;

@@ -12,7 +12,7 @@ class CurrencyNotifier;
 class QGridLayout;
 class QHBoxLayout;
 class QVBoxLayout;
-class RegisterPrinting;
+class RegisterPrintActions;
 class ThemeModeNotifier;
 struct AppColors;
 
@@ -23,7 +23,7 @@ struct DashboardScreenDeps
     std::shared_ptr<ThemeModeNotifier> themeMode;
     std::shared_ptr<CurrencyNotifier> currency;
     ProviderHandle<DashboardStatsNotifier> stats;
-    std::function<std::shared_ptr<RegisterPrinting>()> registerPrinting;
+    std::function<std::shared_ptr<RegisterPrintActions>()> registerPrinting;
 };
 
 // The first screen: today's figures, quick actions into the other modules, the week's sales
