@@ -17,7 +17,7 @@
 #include "features/backup/domain/backupservice.h"
 #include "features/backup/domain/datamanagementservice.h"
 #include "features/backup/presentation/backupsettingssections.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billnumbermodenotifier.h"
 #include "features/billing/presentation/billingsettingssections.h"
 #include "features/customers/domain/customermodule.h"

@@ -17,7 +17,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/shopprofilesaver.h"
 #include "features/billing/data/billrepository.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/quickpay.h"
 #include "features/billing/domain/registerprinting.h"
