@@ -24,7 +24,7 @@
 #include "core/platform/preferences.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/stagingcleanup.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billnumberservice.h"
 
 using namespace Qt::Literals::StringLiterals;

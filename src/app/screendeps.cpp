@@ -17,7 +17,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/shopprofilesaver.h"
 #include "features/billing/data/billrepository.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/quickpay.h"
 #include "features/billing/presentation/billingtableviews.h"
@@ -28,6 +28,7 @@
 #include "features/customers/domain/customermodule.h"
 #include "features/customers/presentation/customerscreensdeps.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
+#include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/data/itemimageremoteapi.h"
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemlookuprepository.h"
@@ -44,13 +45,14 @@
 #include "features/quotations/presentation/createestimatescreen.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
 #include "features/reports/presentation/reportsdeps.h"
+#include "features/returns/data/salesreturnrepository.h"
 #include "features/returns/presentation/returnsscreen.h"
 #include "features/settings/domain/updatenotifier.h"
 #include "features/settings/presentation/settingsdeps.h"
 
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c)
 {
-    return {c.read(currencyProvider), readerOf(c, appDatabaseProvider), readerOf(c, billRepositoryProvider)};
+    return {c.read(currencyProvider), readerOf(c, salesReturnRepositoryProvider), readerOf(c, billRepositoryProvider)};
 }
 
 DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c)
@@ -125,21 +127,27 @@ ProductDialogDeps productDialogDeps(ProviderContainer &c)
 {
     ItemPictureDeps pictures{readerOf(c, itemImageRemoteApiProvider), readerOf(c, itemImageStorageProvider),
                              readerOf(c, filePickerProvider)};
-    return {
-        readerOf(c, appDatabaseProvider), {c, allCategoriesProvider}, c.read(shopProfileProvider), std::move(pictures)};
+    return {readerOf(c, catalogueRepositoryProvider),
+            {c, allCategoriesProvider},
+            c.read(shopProfileProvider),
+            std::move(pictures)};
 }
 
 LabelPrintDeps labelPrintDeps(ProviderContainer &c)
 {
-    return {readerOf(c, currencyProvider),         readerOf(c, themeModeProvider),
-            readerOf(c, printerStatusProvider),    readerOf(c, printerServiceProvider),
-            readerOf(c, bluetoothPrinterProvider), readerOf(c, printingPlatformProvider),
-            readerOf(c, appDatabaseProvider),      readerOf(c, shareSheetProvider)};
+    return {readerOf(c, currencyProvider),
+            readerOf(c, themeModeProvider),
+            readerOf(c, printerStatusProvider),
+            readerOf(c, printerServiceProvider),
+            readerOf(c, bluetoothPrinterProvider),
+            readerOf(c, printingPlatformProvider),
+            readerOf(c, catalogueRepositoryProvider),
+            readerOf(c, shareSheetProvider)};
 }
 
 ItemsScreenDeps itemsScreenDeps(ProviderContainer &c)
 {
-    return {readerOf(c, appDatabaseProvider),
+    return {readerOf(c, catalogueRepositoryProvider),
             readerOf(c, catalogueSearchProvider),
             c.read(currencyProvider),
             c.read(shopProfileProvider),

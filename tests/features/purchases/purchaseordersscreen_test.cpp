@@ -20,7 +20,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 struct PoWindow : ScreenWindow
 {
-    PurchaseOrdersScreen *screen = put(new PurchaseOrdersScreen(readerOf(container(), appDatabaseProvider)));
+    PurchaseOrdersScreen *screen =
+        put(new PurchaseOrdersScreen(readerOf(container(), purchaseOrderRepositoryProvider)));
     void press(QPushButton *b)
     {
         b->setFocus();

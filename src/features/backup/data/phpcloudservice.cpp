@@ -15,7 +15,7 @@
 #include "core/platform/securestorage.h"
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/databasesnapshot.h"
-#include "features/backup/domain/serverorigins.h"
+#include "core/platform/serverorigins.h"
 
 using namespace Qt::Literals::StringLiterals;
 

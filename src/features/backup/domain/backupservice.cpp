@@ -24,7 +24,7 @@
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/localbackuparchive.h"
 #include "features/backup/domain/scratchpaths.h"
-#include "features/backup/domain/serverorigins.h"
+#include "core/platform/serverorigins.h"
 
 using namespace Qt::Literals::StringLiterals;
 

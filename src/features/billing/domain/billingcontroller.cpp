@@ -9,7 +9,7 @@
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
 #include "features/billing/data/cataloguereader.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingclock.h"
 #include "features/billing/domain/billingcustomer.h"
 #include "features/billing/domain/billingproviders.h"

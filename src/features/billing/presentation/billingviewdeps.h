@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/widgets/providerwatch.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/completesale.h"
 

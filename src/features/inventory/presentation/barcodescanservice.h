@@ -17,7 +17,6 @@ struct BarcodeScanDeps
     ReadNow<OpenFoodFactsApi> productLookup;
     ReadNow<ScannedProductRepository> scannedProducts;
     ReadNow<ItemImageStorage> imageStorage;
-    ReadNow<AppDatabase> db;
 };
 
 // Turns a scanned or typed code into a catalogue item: the item carrying exactly that code, or,

@@ -11,7 +11,7 @@
 #include "core/database/records.h"
 #include "core/providers/notifier.h"
 
-class AppDatabase;
+class CatalogueRepository;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -26,7 +26,7 @@ class CategorySidebar : public QWidget
     Q_OBJECT
 public:
     // The chip row is made beside the sidebar, in the same parent, as the two are shown in turn.
-    CategorySidebar(std::function<std::shared_ptr<AppDatabase>()> db, QWidget *parent);
+    CategorySidebar(std::function<std::shared_ptr<CatalogueRepository>()> repository, QWidget *parent);
 
     QWidget *chipBar() const { return m_chipBar; }
     QListView *chipList() const { return m_chipList; }
@@ -47,7 +47,7 @@ private:
     void pick(const QModelIndex &index);
     QCoro::Task<> showCategoryDialog();
 
-    std::function<std::shared_ptr<AppDatabase>()> m_db;
+    std::function<std::shared_ptr<CatalogueRepository>()> m_repository;
     AsyncValue<QList<Category>> m_categories;
     std::optional<qint64> m_selected;
     QString m_search;

@@ -7,8 +7,8 @@
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/cataloguesearch.h"
 
-class AppDatabase;
 class BluetoothPrinter;
+class CatalogueRepository;
 class CurrencyNotifier;
 class FilePicker;
 class ItemImageRemoteApi;
@@ -20,7 +20,7 @@ class ShareSheet;
 class ShopProfileNotifier;
 class ThemeModeNotifier;
 
-// A service read each time it is used: the database (which a restore replaces) and the services
+// A service read each time it is used: the catalogue's repository (a restore replaces its database) and the services
 // that are made only once something needs them.
 template <class T> using ReadNow = std::function<std::shared_ptr<T>()>;
 
@@ -35,7 +35,7 @@ struct ItemPictureDeps
 // What the product dialog works with.
 struct ProductDialogDeps
 {
-    ReadNow<AppDatabase> db;
+    ReadNow<CatalogueRepository> repository;
     ProviderHandle<CategoryListWatcher> categories;
     std::shared_ptr<ShopProfileNotifier> profile;
     ItemPictureDeps pictures;
@@ -51,14 +51,14 @@ struct LabelPrintDeps
     ReadNow<BluetoothPrinter> bluetoothPrinter;
     ReadNow<PrintingPlatform> platform;
     // The bulk dialog's list and its CSV export.
-    ReadNow<AppDatabase> db;
+    ReadNow<CatalogueRepository> repository;
     ReadNow<ShareSheet> share;
 };
 
 // What the products screen works with, and hands to the dialogs it opens.
 struct ItemsScreenDeps
 {
-    ReadNow<AppDatabase> db;
+    ReadNow<CatalogueRepository> repository;
     // The catalogue index its search reads.
     ReadNow<CatalogueSearch> catalogue;
     std::shared_ptr<CurrencyNotifier> currency;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-class AppDatabase;
+class CatalogueRepository;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -32,7 +32,8 @@ public:
     };
 
     // The banner and the list are made in the given parents; the screen places them.
-    ProductReorder(std::function<std::shared_ptr<AppDatabase>()> db, QWidget *bannerParent, QWidget *listParent);
+    ProductReorder(std::function<std::shared_ptr<CatalogueRepository>()> repository, QWidget *bannerParent,
+                   QWidget *listParent);
 
     QWidget *banner() const { return m_banner; }
     QListView *view() const { return m_view; }
@@ -53,7 +54,7 @@ signals:
 private:
     QCoro::Task<> save();
 
-    std::function<std::shared_ptr<AppDatabase>()> m_db;
+    std::function<std::shared_ptr<CatalogueRepository>()> m_repository;
     bool m_active = false;
     std::optional<qint64> m_category;
     QWidget *m_banner;

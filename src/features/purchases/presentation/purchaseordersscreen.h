@@ -10,7 +10,6 @@
 
 #include "features/purchases/data/purchaseorderrepository.h"
 
-class AppDatabase;
 class QLabel;
 class QListView;
 class LazyCardView;
@@ -42,8 +41,10 @@ class PurchaseOrdersScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // `database` gives the open database each time it is called (a restore replaces it).
-    explicit PurchaseOrdersScreen(std::function<std::shared_ptr<AppDatabase>()> database, QWidget *parent = nullptr);
+    // `repository` gives the open database's repository each time it is called (a restore replaces
+    // it): the lists and additions use the one read when the screen is made, receiving reads it anew.
+    explicit PurchaseOrdersScreen(std::function<std::shared_ptr<PurchaseOrderRepository>()> repository,
+                                  QWidget *parent = nullptr);
 
     const PurchaseOrderListModel &orders() const { return m_orders; }
     bool isLoaded() const { return m_loaded; }
@@ -58,7 +59,7 @@ private:
     QWidget *makeCard(const PurchaseOrderCard &card);
     void failed(const std::exception &e);
 
-    std::function<std::shared_ptr<AppDatabase>()> m_database;
+    std::function<std::shared_ptr<PurchaseOrderRepository>()> m_repository;
     std::shared_ptr<PurchaseOrderRepository> m_repo;
     PurchaseOrderListModel m_orders;
     QStandardItemModel *m_suppliers;

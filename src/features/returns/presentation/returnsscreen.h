@@ -10,8 +10,8 @@
 
 #include "features/billing/data/billrepository.h"
 
-class AppDatabase;
 class CurrencyNotifier;
+class SalesReturnRepository;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -19,12 +19,12 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
-// What the returns page works with. The getters give the open database and its bills each time
-// (a restore replaces them).
+// What the returns page works with. The getters give the open database's returns and bills each
+// time (a restore replaces them).
 struct ReturnsScreenDeps
 {
     std::shared_ptr<CurrencyNotifier> currency;
-    std::function<std::shared_ptr<AppDatabase>()> database;
+    std::function<std::shared_ptr<SalesReturnRepository>()> returns;
     std::function<std::shared_ptr<BillRepository>()> bills;
 };
 

@@ -7,7 +7,7 @@
 #include "core/platform/http.h"
 #include "core/platform/packageinfo.h"
 #include "core/platform/preferences.h"
-#include "features/backup/domain/serverorigins.h"
+#include "core/platform/serverorigins.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "features/backup/domain/serverorigins.h"
+#include "core/platform/serverorigins.h"
 
 #include "core/platform/http.h"
 
