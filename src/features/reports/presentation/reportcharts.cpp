@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QString>
 
 #include <future>
@@ -105,6 +106,19 @@ QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent
 {
     const ChartsModule &charts = chartsModule();
     return charts.error.isEmpty() ? charts.categoryRing(rows, dark, parent) : unavailable(parent);
+}
+
+// The chart views' class lives in the chart library, which this one does not link: they are known
+// by their invokable method.
+bool takesChartLater(const QWidget *widget)
+{
+    return widget->metaObject()->indexOfMethod("attachChart()") >= 0;
+}
+
+void attachChart(QWidget *widget)
+{
+    if (takesChartLater(widget))
+        QMetaObject::invokeMethod(widget, "attachChart");
 }
 
 } // namespace ReportCharts
