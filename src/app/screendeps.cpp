@@ -44,6 +44,7 @@
 #include "features/quotations/data/quotationrepository.h"
 #include "features/quotations/presentation/createestimatescreen.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/reportsdeps.h"
 #include "features/returns/data/salesreturnrepository.h"
 #include "features/returns/presentation/returnsscreen.h"
@@ -90,10 +91,8 @@ CustomerScreensDeps customerScreensDeps(ProviderContainer &c)
 
 ReportsDeps reportsDeps(ProviderContainer &c)
 {
-    return {c.read(themeModeProvider),           c.read(currencyProvider),
-            c.read(shopProfileProvider),         {c, appDatabaseProvider},
-            readerOf(c, billRepositoryProvider), c.read(pathProviderProvider),
-            c.read(shareSheetProvider)};
+    return {c.read(themeModeProvider),      c.read(currencyProvider),     c.read(shopProfileProvider),
+            {c, reportsRepositoryProvider}, c.read(pathProviderProvider), c.read(shareSheetProvider)};
 }
 
 SettingsScreenDeps settingsScreenDeps(ProviderContainer &c)

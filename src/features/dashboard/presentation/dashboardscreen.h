@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/widgets/providerwatch.h"
+#include "core/widgets/turnqueue.h"
 #include "features/dashboard/domain/dashboardstats.h"
 
 class CurrencyNotifier;
@@ -43,6 +44,7 @@ private:
     QWidget *buildLoading();
     QWidget *buildError(const QString &error);
     QWidget *buildData();
+    QWidget *buildWeekChart(QWidget *content, const DashboardStats &s, bool dark, const QString &symbol);
     QHBoxLayout *buildHeader(QWidget *content, const AppColors &colors);
     QGridLayout *buildQuickActions(QWidget *content, bool wide);
     QWidget *buildRecentBills(QWidget *content, const DashboardStats &s, bool dark, const QString &symbol);
@@ -52,4 +54,6 @@ private:
     DashboardScreenDeps m_deps;
     QVBoxLayout *m_root;
     bool m_renderedWide = false;
+    // The week's chart is built in turns of its own.
+    TurnQueue m_turns;
 };

@@ -1,5 +1,7 @@
 #include "features/reports/presentation/reportcharts.h"
 
+#include "features/reports/presentation/deferredchart.h"
+
 #include <QString>
 
 #include <future>
@@ -83,6 +85,17 @@ QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent
 {
     const ChartsModule &charts = chartsModule();
     return charts.entries ? charts.entries->categoryRing(rows, dark, parent) : unavailable(parent);
+}
+
+bool takesChartLater(const QWidget *widget)
+{
+    return dynamic_cast<const DeferredChart *>(widget) != nullptr;
+}
+
+void attachChart(QWidget *widget)
+{
+    if (auto *chart = dynamic_cast<DeferredChart *>(widget))
+        chart->attachChart();
 }
 
 } // namespace ReportCharts

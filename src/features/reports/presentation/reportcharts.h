@@ -23,5 +23,11 @@ QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QStri
 // The categories' revenue as a ring of shares ("categoryPieChart"), one slice per row in the
 // category colours; it grows in when `parent` is on screen.
 QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent);
+// Whether the widget is such a chart, whose chart is still to be taken or already taken (the
+// text shown when the library cannot be opened is none).
+bool takesChartLater(const QWidget *widget);
+// Gives such a chart its chart now, at the size of the place it is made for; anything else is
+// left as it is.
+void attachChart(QWidget *widget);
 
 } // namespace ReportCharts

@@ -7,8 +7,8 @@
 
 // A chart view that takes its chart in a later step than the one that made it: setting a chart
 // lays it out and makes its items, which costs about as much as making the chart. Its owner calls
-// attachChart() when it likes (the reports' cards do it in a turn of their own, knowing the view
-// as a DeferredChart); a view shown before that takes its chart as it shows.
+// attachChart() when it likes (the reports' cards and the dashboard do it in a turn of their own,
+// knowing the view as a DeferredChart); a view shown before that takes its chart as it shows.
 // The chart's first drawing is no change of it: it stands at once, and the chart's animations
 // (changes of its data or size) start once it has been drawn.
 class DeferredChartView : public QChartView, public DeferredChart
