@@ -17,7 +17,6 @@
 #include "features/inventory/data/itemimageremoteapi.h"
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemsampleimages.h"
-#include "core/widgets/providerscope.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -118,7 +117,6 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
     // The app-wide container is bound to the host's messenger and lives as long as the content area.
     auto *container = new ProviderContainer(messenger, contentArea);
     g_container = container;
-    ProviderScope::attach(contentArea, container);
     installOpenWorkSource(*container);
 
     try {

@@ -14,7 +14,6 @@
 #include "core/widgets/appscrollbehavior.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/providerscope.h"
 #include "core/widgets/providerwatch.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,7 +23,6 @@ PosApp::PosApp(ProviderContainer &container, QWidget *parent, FirstPage first)
 {
     setObjectName(u"posApp"_s);
     setWindowTitle(title());
-    ProviderScope::attach(this, &container);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

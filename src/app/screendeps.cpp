@@ -19,7 +19,6 @@
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/domain/quickpay.h"
 #include "features/billing/presentation/billingtableviews.h"
 #include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/checkoutscreen.h"
@@ -189,9 +188,6 @@ RegisterDeps registerDeps(ProviderContainer &c)
                           return ProviderHandle<ItemListWatcher>(c, itemsByCategoryProvider(id));
                       }};
     deps.saleServices = [&c] { return saleServicesOf(c); };
-    deps.quickPay = [&c](std::shared_ptr<SaleHost> host, QString method) {
-        return performBillingQuickPay(saleServicesOf(c), std::move(host), std::move(method));
-    };
     deps.openCheckout = [&c](QWidget *from, double total, std::optional<QString> method) {
         return CheckoutScreen::open(checkoutScreenDeps(c), from, total, std::move(method));
     };

@@ -18,6 +18,7 @@
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billingscreen.h"
+#include "features/billing/presentation/registerbillactions.h"
 #include "features/billing/presentation/checkoutscreen.h"
 #include "features/inventory/domain/barcoderesolution.h"
 #include "features/printing/presentation/scannerlistener.h"
@@ -179,7 +180,7 @@ TEST(RegisterFromTheShell, KeysWorkWhereverTheFocusIsOnTheShownRegister)
     ASSERT_TRUE(pollUntil([&] { return !w.checkout(); }));
 
     // Covered by a dialog, the keys do nothing.
-    w.billing()->showVoidConfirmation();
+    w.billing()->findChild<RegisterBillActions *>()->showVoidConfirmation();
     ASSERT_TRUE(pollUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
     QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_F12);
     processEvents();

@@ -8,7 +8,6 @@
 
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
-#include "core/widgets/providerscope.h"
 #include "testshop.h"
 
 // A shown window on a shop file, with the app-wide bottom messenger, that holds one screen.
@@ -20,7 +19,6 @@ struct ScreenWindow : TestShop
         window->resize(1100, 760);
         layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        ProviderScope::attach(window.get(), &container());
         messenger = new AppMessenger(window.get());
         messenger->makeAppWide();
         window->show();

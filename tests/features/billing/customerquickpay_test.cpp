@@ -2,7 +2,7 @@
 
 #include "features/billing/domain/billingcustomer.h"
 #include "features/billing/domain/billingproviders.h"
-#include "features/billing/domain/quickpay.h"
+#include "features/billing/domain/completesale.h"
 #include "features/billing/presentation/billingviewwiring.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/printing/domain/printerstatus.h"
@@ -140,17 +140,17 @@ TEST(LoadQuotation, UnknownPhoneWithANameClearsTheSelection)
 
 namespace {
 
-struct FakeHost : QuickPayHost
+struct FakeHost : SaleHost
 {
     bool proceed = true;
     int asked = 0;
-    std::vector<std::pair<QString, QuickPayMessageKind>> messages;
+    std::vector<std::pair<QString, SaleMessageKind>> messages;
     QCoro::Task<bool> confirmSaveWithoutPrinter() override
     {
         ++asked;
         co_return proceed;
     }
-    void showMessage(const QString &text, QuickPayMessageKind kind) override { messages.emplace_back(text, kind); }
+    void showMessage(const QString &text, SaleMessageKind kind) override { messages.emplace_back(text, kind); }
 };
 
 struct QuickPayEnv : CustomerEnv
@@ -169,7 +169,12 @@ struct QuickPayEnv : CustomerEnv
         s.isConnected = true;
         status->setState(s);
     }
-    void quickPay(const QString &method) { await(performBillingQuickPay(saleServicesOf(container()), host, method)); }
+    void quickPay(const QString &method)
+    {
+        SaleRequest request;
+        request.paymentMethod = method;
+        await(completeSale(saleServicesOf(container()), SalePolicy::quickPay(), host, request));
+    }
     std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
     std::shared_ptr<BillingController> bill;
     Item tea;
@@ -212,7 +217,7 @@ TEST(QuickPay, PrintsAfterTheSaleAndReportsPrintFailures)
         if (printerFails) {
             EXPECT_EQ(env.host->messages.back().first,
                       u"Print failed: Printer is offline. Please reconnect your Bluetooth printer."_s);
-            EXPECT_EQ(env.host->messages.back().second, QuickPayMessageKind::printFailure);
+            EXPECT_EQ(env.host->messages.back().second, SaleMessageKind::printFailure);
         } else {
             EXPECT_EQ(env.host->messages.back().first, u"Printed successfully"_s);
             ASSERT_EQ(env.receipts->printed.size(), 1u);

@@ -6,7 +6,7 @@
 #include "core/state/shopprofile.h"
 #include "features/billing/domain/billingclock.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/domain/quickpay.h"
+#include "features/billing/domain/completesale.h"
 #include "features/billing/presentation/billingviewwiring.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/connectedprinter.h"
@@ -26,14 +26,14 @@ namespace {
 struct Message
 {
     QString text;
-    QuickPayMessageKind kind;
+    SaleMessageKind kind;
 };
 
-struct RecordingHost : QuickPayHost
+struct RecordingHost : SaleHost
 {
     std::vector<Message> messages;
     QCoro::Task<bool> confirmSaveWithoutPrinter() override { co_return true; }
-    void showMessage(const QString &text, QuickPayMessageKind kind) override { messages.push_back({text, kind}); }
+    void showMessage(const QString &text, SaleMessageKind kind) override { messages.push_back({text, kind}); }
 };
 
 // A shop on a real database whose printer is a queue of a private CUPS daemon. Timers are off:
@@ -78,7 +78,9 @@ protected:
     {
         env.container().read(billingControllerProvider)->addItem(item);
         auto host = std::make_shared<RecordingHost>();
-        await(performBillingQuickPay(saleServicesOf(env.container()), host, u"Cash"_s));
+        SaleRequest request;
+        request.paymentMethod = u"Cash"_s;
+        await(completeSale(saleServicesOf(env.container()), SalePolicy::quickPay(), host, request));
         EXPECT_TRUE(pollUntil([&] { return !host->messages.empty(); }));
         return host->messages.empty() ? Message{} : host->messages.back();
     }
@@ -129,7 +131,7 @@ TEST_F(UsbPrinterTest, RestoredPrinterPrintsQuickPaySalesAndSurvivesAStoppedQueu
     cupsd.setEnabled(u"Counter"_s, false);
     m = quickPay(tea);
     EXPECT_EQ(m.text, u"Print failed: Exception: Printer \"Counter\" is not ready — check the USB connection."_s);
-    EXPECT_EQ(m.kind, QuickPayMessageKind::printFailure);
+    EXPECT_EQ(m.kind, SaleMessageKind::printFailure);
     EXPECT_EQ(env.bills().size(), 3);
     EXPECT_EQ(status->state().printActivity, u"Print failed"_s);
 

@@ -67,6 +67,8 @@ SalePolicy SalePolicy::instantPrint()
     policy.countsPrint = true;
     policy.asksWithoutPrinter = true;
     policy.waitsForPrint = true;
+    policy.quietOnceViewGone = true;
+    policy.failureShownFor = std::chrono::milliseconds(4000);
     policy.texts = {u"Checkout failed"_s, u"Bill saved"_s, u"✓ Bill saved & printed"_s, u"Quick pay print failed"_s,
                     std::nullopt};
     return policy;

@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -64,6 +65,10 @@ struct SalePolicy
     bool waitsForPrint = false;
     // A failed receipt is shown, not only logged.
     bool showsPrintFailure = true;
+    // Once the starting view is gone only a failed receipt is still shown; the rest is dropped.
+    bool quietOnceViewGone = false;
+    // How long a failed sale stays on screen.
+    std::chrono::milliseconds failureShownFor{2000};
     SaleTexts texts;
 
     // "Quick pay": one step with the chosen method, receipt in the background.

@@ -91,7 +91,7 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
         QPointer<BillingScreen> self(this);
         hook->install(this, [self](const QString &code) {
             if (self)
-                self->handleScan(code);
+                self->m_scans->handleScan(code);
         });
     }
 

@@ -49,23 +49,12 @@ public:
     // The current layout's panes: the entry pane (grid, quick entry or scan list) and the bill pane.
     QWidget *entryPane() const { return m_entryPane; }
     QWidget *billPane() const { return m_billPane; }
-    QString scanBannerText() const { return m_scans->bannerText(); }
-    bool isScanBannerVisible() const { return m_scans->isBannerVisible(); }
 
     // The key actions (also bound to F9, F12, Control+P and Alt+D).
     void quickCheckoutKey();
     void checkoutKey();
     void printLastKey();
     void cashDrawerKey();
-    // One complete code from the wedge scanner.
-    QCoro::Task<> handleScan(QString code) { return m_scans->handleScan(std::move(code)); }
-
-    // Footer actions.
-    QCoro::Task<> holdCurrentBill() { return m_actions->holdCurrentBill(); }
-    QCoro::Task<> showRecallDialog() { return m_actions->showRecallDialog(); }
-    QCoro::Task<> showVoidConfirmation() { return m_actions->showVoidConfirmation(); }
-    QCoro::Task<> showEstimateOptions() { return m_actions->showEstimateOptions(); }
-    QCoro::Task<> showRecentBills() { return m_actions->showRecentBills(); }
 
     // True while something else holds the cashier: a page pushed over the register, a dialog, a
     // running checkout's question. Keys and scans do nothing then.

@@ -75,7 +75,6 @@ struct RegisterDeps
 
     // The sale roads and the views of the checkout and the tables that the register opens.
     std::function<SaleServices()> saleServices;
-    std::function<QCoro::Task<>(std::shared_ptr<SaleHost> host, QString method)> quickPay;
     std::function<QCoro::Task<bool>(QWidget *from, double total, std::optional<QString> method)> openCheckout;
     std::function<QWidget *(bool compact, bool fillWidth, QWidget *parent)> tableAndCustomerControls;
 };

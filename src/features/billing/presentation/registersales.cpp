@@ -16,14 +16,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The register's question and messages for its one-key sales. Quick pay reports everything, also
-// once the register is gone; the direct-print road reports only while the register is there,
-// except a failed receipt, and shows its failures longer.
+// The register's question and messages for its one-key sales, shown as the road's policy says.
 class RegisterSaleHost : public SaleHost
 {
 public:
-    RegisterSaleHost(QWidget *page, bool instant, std::function<void()> onStored = {})
-        : m_page(page), m_instant(instant), m_onStored(std::move(onStored))
+    RegisterSaleHost(QWidget *page, const SalePolicy &policy, std::function<void()> onStored = {})
+        : m_page(page), m_quietOnceViewGone(policy.quietOnceViewGone), m_failureShownFor(policy.failureShownFor),
+          m_onStored(std::move(onStored))
     {
     }
     QCoro::Task<bool> confirmSaveWithoutPrinter() override
@@ -40,12 +39,12 @@ public:
     }
     void showMessage(const QString &text, SaleMessageKind kind) override
     {
-        if (m_instant && kind != SaleMessageKind::printFailure && !m_page)
+        if (m_quietOnceViewGone && kind != SaleMessageKind::printFailure && !m_page)
             return;
         const QColor colour = kind == SaleMessageKind::success   ? MessageColors::success
                               : kind == SaleMessageKind::failure ? MessageColors::danger
                                                                  : MessageColors::warning;
-        showAppSnackBar(text, colour, m_instant && kind == SaleMessageKind::failure ? 4s : 2s);
+        showAppSnackBar(text, colour, kind == SaleMessageKind::failure ? m_failureShownFor : 2s);
     }
     bool saleStored(const BillWithItems &) override
     {
@@ -56,7 +55,8 @@ public:
 
 private:
     QPointer<QWidget> m_page;
-    bool m_instant;
+    bool m_quietOnceViewGone;
+    std::chrono::milliseconds m_failureShownFor;
     std::function<void()> m_onStored;
 };
 
@@ -66,35 +66,35 @@ RegisterSales::RegisterSales(const RegisterDeps &deps, QWidget *registerPage)
     : QObject(registerPage), m_deps(deps), m_page(registerPage)
 {
     setObjectName(u"registerSales"_s);
-    m_quickPayHost = std::make_shared<RegisterSaleHost>(registerPage, false);
+    m_quickPayHost = std::make_shared<RegisterSaleHost>(registerPage, SalePolicy::quickPay());
     // The register is free again once the bill is stored, while its receipt still prints.
     QPointer<RegisterSales> self(this);
-    m_instantHost = std::make_shared<RegisterSaleHost>(registerPage, true, [self] {
+    m_instantHost = std::make_shared<RegisterSaleHost>(registerPage, SalePolicy::instantPrint(), [self] {
         if (self)
             self->m_running = false;
     });
 }
 
-QCoro::Task<> RegisterSales::quickPay(QString method)
-{
-    QPointer<RegisterSales> self(this);
-    m_running = true;
-    co_await m_deps.quickPay(m_quickPayHost, method);
-    if (self)
-        m_running = false;
-}
-
-QCoro::Task<> RegisterSales::instantPrint()
+QCoro::Task<> RegisterSales::runSale(SalePolicy policy, std::shared_ptr<SaleHost> host, QString method)
 {
     QPointer<RegisterSales> self(this);
     m_running = true;
     const SaleServices services = m_deps.saleServices();
-    const SalePolicy policy = SalePolicy::instantPrint();
     SaleRequest request;
-    request.paymentMethod = u"cash"_s;
-    co_await completeSale(services, policy, m_instantHost, request);
+    request.paymentMethod = std::move(method);
+    co_await completeSale(services, std::move(policy), std::move(host), std::move(request));
     if (self)
         m_running = false;
+}
+
+QCoro::Task<> RegisterSales::quickPay(QString method)
+{
+    return runSale(SalePolicy::quickPay(), m_quickPayHost, std::move(method));
+}
+
+QCoro::Task<> RegisterSales::instantPrint()
+{
+    return runSale(SalePolicy::instantPrint(), m_instantHost, u"cash"_s);
 }
 
 QCoro::Task<> RegisterSales::openPaymentPage(double total, std::optional<QString> initialMethod)

@@ -14,6 +14,7 @@
 
 class BillingPayActionsRow;
 class SaleHost;
+struct SalePolicy;
 
 // The register's sale roads: quick pay with a chosen method, the direct-print checkout and the
 // payment page, with the register's question and messages. While one runs the register is busy.
@@ -38,6 +39,9 @@ public:
     void wirePayActions(BillingPayActionsRow *row);
 
 private:
+    // Quick pay and the direct-print sale differ only by their policy and host.
+    QCoro::Task<> runSale(SalePolicy policy, std::shared_ptr<SaleHost> host, QString method);
+
     RegisterDeps m_deps;
     QPointer<QWidget> m_page;
     bool m_running = false;

@@ -211,24 +211,24 @@ TEST(RegisterScan, BannerAfterScansAndNothingWhileCovered)
     };
     for (const auto &c : cases) {
         w.advanceMs(1000);
-        screen->handleScan(c.code);
-        EXPECT_TRUE(pollUntil([&] { return screen->scanBannerText() == c.banner; })) << c.code.toStdString();
-        EXPECT_TRUE(screen->isScanBannerVisible());
+        w.scans()->handleScan(c.code);
+        EXPECT_TRUE(pollUntil([&] { return w.scans()->bannerText() == c.banner; })) << c.code.toStdString();
+        EXPECT_TRUE(w.scans()->isBannerVisible());
     }
     EXPECT_EQ(w.bill()->state().totalQuantity(), 1);
     // The same item again at once: the engine ignores it and the banner does not claim it.
-    screen->handleScan(u"IND001"_s);
-    screen->handleScan(u"IND001"_s);
+    w.scans()->handleScan(u"IND001"_s);
+    w.scans()->handleScan(u"IND001"_s);
     processEvents();
     EXPECT_TRUE(pollUntil([&] { return w.bill()->state().totalQuantity() == 2; }));
     processEvents();
     EXPECT_EQ(w.bill()->state().totalQuantity(), 2);
 
     // A dialog over the register: a scan changes nothing.
-    w.screen()->showVoidConfirmation();
+    w.actions()->showVoidConfirmation();
     ASSERT_TRUE(w.waitDialog(u"voidBillDialog"_s));
     w.advanceMs(1000);
-    screen->handleScan(u"IND002"_s);
+    w.scans()->handleScan(u"IND002"_s);
     processEvents();
     EXPECT_EQ(w.bill()->state().items.size(), 1);
     QTest::keyClick(w.dialog(u"voidBillDialog"_s), Qt::Key_Escape);
@@ -287,7 +287,7 @@ TEST(RegisterScan, AScanAfterATapAddsOnlyTheScannedItemInEveryLayout)
                 } else {
                     const QString banner = item.isEmpty() ? QString(u"✗ Item not found: "_s + code)
                                                           : QString(u"✓ "_s + item + u" added"_s);
-                    ASSERT_TRUE(pollUntil([&] { return w.screen()->scanBannerText() == banner; }));
+                    ASSERT_TRUE(pollUntil([&] { return w.scans()->bannerText() == banner; }));
                 }
                 processEvents();
                 EXPECT_EQ(w.lines(), expected);
@@ -318,7 +318,7 @@ TEST(RegisterScan, TheCashiersArrowsAndEnterOnAFocusedCardStillAct)
     w.cashier('m');
     EXPECT_EQ(grid->view()->currentIndex(), next);
     w.scan(u"BHU200"_s);
-    ASSERT_TRUE(pollUntil([&] { return w.screen()->scanBannerText() == u"✓ Bhujia added"_s; }));
+    ASSERT_TRUE(pollUntil([&] { return w.scans()->bannerText() == u"✓ Bhujia added"_s; }));
     w.cashier(Qt::Key_Return);
     EXPECT_EQ(w.lines(), (std::map<std::string, qint64>{{"Cola 300ml", 1}, {nextName, 2}, {"Bhujia", 1}}));
 }
@@ -339,7 +339,7 @@ TEST(RegisterScan, AScanAfterClickingABillLineOpensNoQuantityDialog)
     ASSERT_EQ(w.dialog(u"quantityDialog"_s), nullptr);
 
     w.scan(u"IND001"_s);
-    ASSERT_TRUE(pollUntil([&] { return w.screen()->scanBannerText() == u"✓ Masala Dosa added"_s; }));
+    ASSERT_TRUE(pollUntil([&] { return w.scans()->bannerText() == u"✓ Masala Dosa added"_s; }));
     processEvents();
     EXPECT_EQ(w.dialog(u"quantityDialog"_s), nullptr);
     EXPECT_EQ(w.lines(), (std::map<std::string, qint64>{{"Cola 300ml", 1}, {"Masala Dosa", 1}}));

@@ -164,8 +164,8 @@ TEST(RegisterLayout, EveryTextShowsWholeInEachModeAtTheFirstWindowWidth)
             QTest::mouseClick(w.find<QPushButton>(mode), Qt::LeftButton);
             processEvents();
             // A scan, so that its banner is looked at too.
-            w.screen()->handleScan(u"IND002"_s);
-            ASSERT_TRUE(pollUntil([&] { return w.screen()->isScanBannerVisible(); }));
+            w.scans()->handleScan(u"IND002"_s);
+            ASSERT_TRUE(pollUntil([&] { return w.scans()->isBannerVisible(); }));
             // The cart's figures can be laid out on a later turn of the event loop than the banner.
             QStringList clipped;
             pollUntil(
@@ -293,7 +293,7 @@ TEST(RegisterRestore, TheOpenRegisterFollowsTheBillBuiltAgainOnTheRestoredFile)
     w.add(u"IND001"_s);
     EXPECT_TRUE(pollUntil([&] { return w.find<QLabel>(u"statusQuantity"_s)->text() == u"1 items"_s; }));
     w.advanceMs(1000);
-    w.screen()->handleScan(u"IND001"_s);
+    w.scans()->handleScan(u"IND001"_s);
     EXPECT_TRUE(pollUntil([&] { return w.bill()->state().totalQuantity() == 2; }));
     EXPECT_TRUE(pollUntil([&] { return w.find<QLabel>(u"statusQuantity"_s)->text() == u"2 items"_s; }));
 }
@@ -301,7 +301,7 @@ TEST(RegisterRestore, TheOpenRegisterFollowsTheBillBuiltAgainOnTheRestoredFile)
 TEST(RegisterRecentBills, NoneThenTheThreeNewestFirst)
 {
     ScreenWorld w;
-    w.screen()->showRecentBills();
+    w.actions()->showRecentBills();
     ASSERT_TRUE(w.waitDialog(u"recentBillsDialog"_s));
     EXPECT_TRUE(pollUntil([&] { return w.find<QLabel>(u"recentBillsMessage"_s)->text() == u"No bills yet"_s; }));
     QTest::keyClick(w.dialog(u"recentBillsDialog"_s), Qt::Key_Escape);
@@ -311,7 +311,7 @@ TEST(RegisterRecentBills, NoneThenTheThreeNewestFirst)
         w.add(u"IND001"_s);
         ASSERT_TRUE(await(w.bill()->checkoutAndPrint(u"Cash"_s)));
     }
-    w.screen()->showRecentBills();
+    w.actions()->showRecentBills();
     ASSERT_TRUE(w.waitDialog(u"recentBillsDialog"_s));
     auto *list = w.dialog(u"recentBillsDialog"_s)->findChild<QAbstractItemView *>(u"recentBillsList"_s);
     ASSERT_TRUE(pollUntil([&] { return list->model()->rowCount() == 3; }));
@@ -328,15 +328,15 @@ TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
 {
     ScreenWorld w;
     BillingScreen *screen = w.screen();
-    screen->holdCurrentBill();
+    w.actions()->holdCurrentBill();
     EXPECT_TRUE(w.waitMessage(u"Cart is empty, nothing to hold"_s));
-    screen->showVoidConfirmation();
+    w.actions()->showVoidConfirmation();
     EXPECT_TRUE(w.waitMessage(u"Cart is already empty"_s));
 
     // Two bills held under the proposed labels; the text counts lines, not units.
     for (const QString &code : {u"IND001"_s, u"IND006"_s}) {
         w.add(code, 5);
-        screen->holdCurrentBill();
+        w.actions()->holdCurrentBill();
         ASSERT_TRUE(w.waitDialog(u"holdBillDialog"_s));
         QDialog *hold = w.dialog(u"holdBillDialog"_s);
         EXPECT_EQ(hold->findChild<QLabel *>(u"holdBillText"_s)->text(), u"1 items will be held for later."_s);
@@ -351,12 +351,12 @@ TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
 
     // A blank label holds as "Held Bill"; Esc changes nothing.
     w.add(u"IND002"_s);
-    screen->holdCurrentBill();
+    w.actions()->holdCurrentBill();
     ASSERT_TRUE(w.waitDialog(u"holdBillDialog"_s));
     QTest::keyClick(w.dialog(u"holdBillDialog"_s)->findChild<QLineEdit *>(u"dialogField"_s), Qt::Key_Escape);
     EXPECT_TRUE(pollUntil([&] { return !w.dialog(u"holdBillDialog"_s); }));
     EXPECT_EQ(held->state().size(), 2);
-    screen->holdCurrentBill();
+    w.actions()->holdCurrentBill();
     ASSERT_TRUE(w.waitDialog(u"holdBillDialog"_s));
     auto *label = w.dialog(u"holdBillDialog"_s)->findChild<QLineEdit *>(u"dialogField"_s);
     EXPECT_EQ(label->text(), u"Bill #3"_s);
@@ -367,7 +367,7 @@ TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
 
     // Recall the second with the keys: it replaces the open bill and leaves the list.
     w.add(u"IND003"_s);
-    screen->showRecallDialog();
+    w.actions()->showRecallDialog();
     ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
     auto *list = w.dialog(u"recallDialog"_s)->findChild<QAbstractItemView *>(u"recallList"_s);
     EXPECT_EQ(list->model()->rowCount(), 3);
@@ -388,7 +388,7 @@ TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
         QList<CartItem> bulk = held->state()[0].items;
         bulk[0].quantity = 120'000;
         held->add(HeldBill{u"Bulk"_s, bulk, 0, QDateTime::currentDateTime()});
-        screen->showRecallDialog();
+        w.actions()->showRecallDialog();
         ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
         auto *rows = w.dialog(u"recallDialog"_s)->findChild<QAbstractItemView *>(u"recallList"_s);
         rows->setCurrentIndex(rows->model()->index(2, 0));
@@ -405,7 +405,7 @@ TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
     }
 
     // Discard all: the dialog stays and says so.
-    screen->showRecallDialog();
+    w.actions()->showRecallDialog();
     ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
     QDialog *recall = w.dialog(u"recallDialog"_s);
     QTest::mouseClick(recall->findChild<QPushButton *>(u"recallDiscard"_s), Qt::LeftButton);
@@ -417,14 +417,14 @@ TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
     EXPECT_TRUE(pollUntil([&] { return !w.dialog(u"recallDialog"_s); }));
 
     // Void: Cancel keeps the bill, Void clears it and stores nothing.
-    screen->showVoidConfirmation();
+    w.actions()->showVoidConfirmation();
     ASSERT_TRUE(w.waitDialog(u"voidBillDialog"_s));
     EXPECT_EQ(w.dialog(u"voidBillDialog"_s)->findChild<QLabel *>(u"dialogText"_s)->text(),
               u"Clear all 1 items from the current bill?\nThis action cannot be undone."_s);
     QTest::keyClick(w.dialog(u"voidBillDialog"_s), Qt::Key_Escape);
     EXPECT_TRUE(pollUntil([&] { return !w.dialog(u"voidBillDialog"_s); }));
     EXPECT_EQ(w.bill()->state().items.size(), 1);
-    screen->showVoidConfirmation();
+    w.actions()->showVoidConfirmation();
     ASSERT_TRUE(w.waitDialog(u"voidBillDialog"_s));
     QTest::keyClick(w.dialog(u"voidBillDialog"_s), Qt::Key_Return);
     EXPECT_TRUE(pollUntil([&] { return w.bill()->state().items.isEmpty(); }));
@@ -544,7 +544,7 @@ TEST(RegisterHeldBills, RecallRefusedDuringACheckoutKeepsTheHeldBill)
     BillingState busy = w.bill()->state();
     busy.isProcessing = true;
     w.bill()->setState(busy);
-    w.screen()->showRecallDialog();
+    w.actions()->showRecallDialog();
     ASSERT_TRUE(w.waitDialog(u"recallDialog"_s));
     QTest::keyClick(w.dialog(u"recallDialog"_s)->findChild<QAbstractItemView *>(u"recallList"_s), Qt::Key_Return);
     processEvents();

@@ -92,6 +92,12 @@ struct ScreenWorld : TestShop
     }
 
     BillingScreen *screen() const { return window->findChild<BillingScreen *>(); }
+    // The register's parts that own its scans and its footer's bill actions.
+    RegisterScans *scans() const { return screen()->findChild<RegisterScans *>({}, Qt::FindDirectChildrenOnly); }
+    RegisterBillActions *actions() const
+    {
+        return screen()->findChild<RegisterBillActions *>({}, Qt::FindDirectChildrenOnly);
+    }
     std::shared_ptr<BillingController> bill() { return container().read(billingControllerProvider); }
     template <class W = QWidget> W *find(const QString &name) const { return window->findChild<W *>(name); }
     // The dialog the register has open now, or null.

@@ -18,7 +18,6 @@
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/providerscope.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billingcustomerbar.h"
 #include "features/billing/presentation/billingcustomerviews.h"
@@ -42,7 +41,6 @@ struct RegisterWorld : TestShop
         AppLog::setSink([this](const QString &line) { log.append(line); });
 
         window = std::make_unique<QWidget>();
-        ProviderScope::attach(window.get(), &container());
         window->resize(1200, 760);
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);

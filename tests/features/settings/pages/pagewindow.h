@@ -12,7 +12,6 @@
 #include "core/platform/channels.h"
 #include "core/platform/preferences.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/providerscope.h"
 #include "host/plugins/preferences/preferencesplugin.h"
 #include "testenv.h"
 
@@ -79,7 +78,6 @@ private:
         window->resize(1000, 760);
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        ProviderScope::attach(window.get(), container);
         messenger = new AppMessenger(window.get());
         messenger->makeAppWide();
         window->show();
