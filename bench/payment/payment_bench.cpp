@@ -30,7 +30,6 @@
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/providerscope.h"
 #include "features/billing/presentation/billingcustomerviews.h"
 #include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/checkoutcustomerselector.h"
@@ -96,7 +95,6 @@ struct PaymentShop
 
         window = std::make_unique<QWidget>();
         window->resize(1200, 760);
-        ProviderScope::attach(window.get(), &reg.container);
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         router = std::make_shared<AppRouter>(reg.container,
