@@ -43,6 +43,25 @@ void AnalyticsLoader::rowsInTurns(qsizetype count, std::function<void(qsizetype,
     m_turns.inParts(count, perTurn, std::move(part), std::move(current));
 }
 
+std::function<void(bool)> AnalyticsLoader::tableInTurns(Slot &slot, const QStringList &headers, const QString &name,
+                                                        qsizetype count,
+                                                        std::function<void(ReportWidgets::TableRows &, qsizetype)> row)
+{
+    QTableView *table = ReportWidgets::table(headers, slot.host, name);
+    table->hide();
+    auto rows = std::make_shared<ReportWidgets::TableRows>(table);
+    Slot *s = &slot;
+    const QString key = slot.key;
+    rowsInTurns(
+        count,
+        [rows, row = std::move(row)](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i)
+                row(*rows, i);
+        },
+        [s, key] { return s->key == key; });
+    return [this, s, table, rows](bool current) { takeTable(*s, table, *rows, current); };
+}
+
 QWidget *AnalyticsLoader::figuresInTurns(Slot &slot, const QString &name, int wideSpacing,
                                          const QList<AnalyticsCards::Figure> &figures, bool dark)
 {

@@ -64,6 +64,10 @@ public:
     // A card's rows gathered a part a turn, each part in a turn of its own ahead of other steps,
     // while the card's load is still current.
     void rowsInTurns(qsizetype count, std::function<void(qsizetype, qsizetype)> part, std::function<bool()> current);
+    // A table made in this turn, hidden, whose rows `row` gathers in the next turns while the slot's
+    // load is current; the answer puts it into its card (or away, when no longer current).
+    std::function<void(bool)> tableInTurns(Slot &slot, const QStringList &headers, const QString &name, qsizetype count,
+                                           std::function<void(ReportWidgets::TableRows &, qsizetype)> row);
     // A chart made in this turn takes its chart in a turn of its own, ahead of other steps (a
     // widget that is no chart view is left as it is).
     void attachInTurn(QWidget *chart);

@@ -43,39 +43,32 @@ void CategoriesTab::start()
     m_loader.waitIn(m_pie);
     if (m_legend.layout)
         ReportWidgets::clearLayout(m_legend.layout);
-    m_loader.start(
-        m_table, u"cat-table-"_s, m_loader.reports().categoryWiseSales(l.from, l.to),
-        [this, l](const QList<QVariantMap> &rows) -> std::function<void(bool)> {
-            // The ring and then the legend in turns of their own (a chart is costly to build), when
-            // their keys are still this load's.
-            m_loader.showInTurn([this, l, rows] { showRing(l, rows); });
-            auto legend = std::make_shared<LegendBuild>();
-            legend->key = u"cat-legend-"_s + l.cacheKey;
-            legend->rows = rows;
-            m_loader.showInTurn([this, legend] { buildLegend(legend); });
-            // The table is made in this turn, its rows in the next ones, ahead of the ring and the
-            // legend.
-            if (rows.isEmpty())
-                return [this](bool current) {
-                    if (current)
-                        m_table.layout->addWidget(ReportWidgets::centredText(u"No data"_s, m_table.host));
-                };
-            QTableView *t = ReportWidgets::table({u"Category"_s, u"Revenue"_s}, m_table.host, u"categoryTableView"_s);
-            t->hide();
-            auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
-            const QString key = m_table.key;
-            m_loader.rowsInTurns(
-                rows.size(),
-                [rows, tableRows, l](qsizetype from, qsizetype to) {
-                    for (qsizetype i = from; i < to; ++i)
-                        tableRows->append({rows[i].value(u"categoryName"_s).toString(),
-                                           formatCurrencyAmount(l.currencySymbol, salesRevenueAsDouble(rows[i].value(
-                                                                                      u"totalRevenue"_s)))},
-                                          {0, 1});
-                },
-                [this, key] { return m_table.key == key; });
-            return [this, t, tableRows](bool current) { m_loader.takeTable(m_table, t, *tableRows, current); };
-        });
+    m_loader.start(m_table, u"cat-table-"_s, m_loader.reports().categoryWiseSales(l.from, l.to),
+                   [this, l](const QList<QVariantMap> &rows) -> std::function<void(bool)> {
+                       // The ring and then the legend in turns of their own (a chart is costly to build), when
+                       // their keys are still this load's.
+                       m_loader.showInTurn([this, l, rows] { showRing(l, rows); });
+                       auto legend = std::make_shared<LegendBuild>();
+                       legend->key = u"cat-legend-"_s + l.cacheKey;
+                       legend->rows = rows;
+                       m_loader.showInTurn([this, legend] { buildLegend(legend); });
+                       // The table is made in this turn, its rows in the next ones, ahead of the ring and the
+                       // legend.
+                       if (rows.isEmpty())
+                           return [this](bool current) {
+                               if (current)
+                                   m_table.layout->addWidget(ReportWidgets::centredText(u"No data"_s, m_table.host));
+                           };
+                       return m_loader.tableInTurns(
+                           m_table, {u"Category"_s, u"Revenue"_s}, u"categoryTableView"_s, rows.size(),
+                           [rows, l](ReportWidgets::TableRows &tableRows, qsizetype i) {
+                               tableRows.append(
+                                   {rows[i].value(u"categoryName"_s).toString(),
+                                    formatCurrencyAmount(l.currencySymbol,
+                                                         salesRevenueAsDouble(rows[i].value(u"totalRevenue"_s)))},
+                                   {0, 1});
+                           });
+                   });
 }
 
 void CategoriesTab::showRing(const AnalyticsLoad &l, const QList<QVariantMap> &rows)

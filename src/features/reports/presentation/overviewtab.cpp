@@ -85,28 +85,19 @@ void OverviewTab::start()
                     if (current)
                         m_bills.layout->addWidget(ReportWidgets::centredText(u"No transactions found"_s, m_bills.host));
                 };
-            QTableView *t = ReportWidgets::table(
-                {u"Date & Time"_s, u"Transaction ID"_s, u"Customer"_s, u"Payment"_s, u"Total"_s, u"Status"_s},
-                m_bills.host, u"transactionsTable"_s);
-            t->hide();
             const QColor accent = AppTheme::colors(l.dark).primary;
-            auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
-            const QString key = m_bills.key;
-            m_loader.rowsInTurns(
-                bills.size(),
-                [bills, tableRows, l, accent](qsizetype from, qsizetype to) {
-                    for (qsizetype i = from; i < to; ++i) {
-                        const Bill &b = bills[i];
-                        const bool cash = b.paymentMode.toLower() == u"cash"_s;
-                        tableRows->append({ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
-                                           u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
-                                           (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
-                                           formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
-                                          {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
-                    }
-                },
-                [this, key] { return m_bills.key == key; });
-            return [this, t, tableRows](bool current) { m_loader.takeTable(m_bills, t, *tableRows, current); };
+            return m_loader.tableInTurns(
+                m_bills, {u"Date & Time"_s, u"Transaction ID"_s, u"Customer"_s, u"Payment"_s, u"Total"_s, u"Status"_s},
+                u"transactionsTable"_s, bills.size(),
+                [bills, l, accent](ReportWidgets::TableRows &tableRows, qsizetype i) {
+                    const Bill &b = bills[i];
+                    const bool cash = b.paymentMode.toLower() == u"cash"_s;
+                    tableRows.append({ReportWidgets::english.toString(b.billDateTime, u"MMM d, h:mm AP"_s),
+                                      u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
+                                      (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
+                                      formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
+                                     {1, 4}, {{1, accent}, {2, Qt::gray}, {5, ReportWidgets::okGreen}});
+                });
         });
 
     m_loader.start(

@@ -25,35 +25,27 @@ TaxesTab::TaxesTab(AnalyticsLoader &loader) : m_loader(loader)
 void TaxesTab::start()
 {
     const AnalyticsLoad l = m_loader.load();
-    m_loader.start(m_hsn, u"hsn-"_s, m_loader.reports().hsnSummaryInRange(l.from, l.to),
-                   [this, l](const QList<HsnSummaryRow> &rows) -> std::function<void(bool)> {
-                       if (rows.isEmpty())
-                           return [this](bool current) {
-                               if (current)
-                                   m_hsn.layout->addWidget(ReportWidgets::centredText(
-                                       u"No tax data found for selected dates"_s, m_hsn.host));
-                           };
-                       QTableView *t = ReportWidgets::table({u"HSN/SAC Code"_s, u"GST %"_s, u"Total Qty"_s,
-                                                             u"Taxable Value"_s, u"Tax Amount"_s, u"Total Value"_s},
-                                                            m_hsn.host, u"hsnTable"_s);
-                       t->hide();
-                       const QColor accent = AppTheme::colors(l.dark).primary;
-                       auto tableRows = std::make_shared<ReportWidgets::TableRows>(t);
-                       const QString key = m_hsn.key;
-                       m_loader.rowsInTurns(
-                           rows.size(),
-                           [rows, tableRows, l, accent](qsizetype from, qsizetype to) {
-                               for (qsizetype i = from; i < to; ++i) {
-                                   const HsnSummaryRow &r = rows[i];
-                                   tableRows->append({r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
-                                                      QString::number(r.totalQuantity),
-                                                      formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
-                                                      formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
-                                                      formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
-                                                     {0, 4, 5}, {{4, accent}});
-                               }
-                           },
-                           [this, key] { return m_hsn.key == key; });
-                       return [this, t, tableRows](bool current) { m_loader.takeTable(m_hsn, t, *tableRows, current); };
-                   });
+    m_loader.start(
+        m_hsn, u"hsn-"_s, m_loader.reports().hsnSummaryInRange(l.from, l.to),
+        [this, l](const QList<HsnSummaryRow> &rows) -> std::function<void(bool)> {
+            if (rows.isEmpty())
+                return [this](bool current) {
+                    if (current)
+                        m_hsn.layout->addWidget(
+                            ReportWidgets::centredText(u"No tax data found for selected dates"_s, m_hsn.host));
+                };
+            const QColor accent = AppTheme::colors(l.dark).primary;
+            return m_loader.tableInTurns(
+                m_hsn,
+                {u"HSN/SAC Code"_s, u"GST %"_s, u"Total Qty"_s, u"Taxable Value"_s, u"Tax Amount"_s, u"Total Value"_s},
+                u"hsnTable"_s, rows.size(), [rows, l, accent](ReportWidgets::TableRows &tableRows, qsizetype i) {
+                    const HsnSummaryRow &r = rows[i];
+                    tableRows.append({r.hsnCode, QString::number(r.taxPercent, 'f', 1) + u'%',
+                                      QString::number(r.totalQuantity),
+                                      formatCurrencyAmount(l.currencySymbol, r.totalTaxableValue),
+                                      formatCurrencyAmount(l.currencySymbol, r.totalTaxAmount),
+                                      formatCurrencyAmount(l.currencySymbol, r.finalTotal)},
+                                     {0, 4, 5}, {{4, accent}});
+                });
+        });
 }
