@@ -706,8 +706,7 @@ void BM_SaveImageBytesOfAPhoto(benchmark::State &state)
     b.open(QIODevice::WriteOnly);
     photo.save(&b, "JPEG", 92);
     const QString dir = benchDir() + QStringLiteral("/inventory-documents");
-    QNetworkAccessManager *nam = nullptr;
-    ItemImageStorage storage([dir]() -> QCoro::Task<QString> { co_return QString(dir); }, nam);
+    ItemImageStorage storage([dir]() -> QCoro::Task<QString> { co_return QString(dir); });
     for (auto _ : state) {
         const auto path = awaitTask(storage.saveImageBytes(jpeg, QStringLiteral("BENCH")));
         if (path)

@@ -33,6 +33,7 @@
 #include "features/printing/domain/pdfreceiptgenerator.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printsettings.h"
+#include "features/printing/domain/receipt.h"
 #include "host/plugins/preferences/preferencesplugin.h"
 #include "host/plugins/printing/printingplugin.h"
 
@@ -255,11 +256,11 @@ void StrictReceiptBare(benchmark::State &state)
 void StrictReceiptPdfRoad(benchmark::State &state)
 {
     StrictWorld w;
-    PdfReceiptGenerator::ReceiptInput in;
-    in.currencySymbol = u"₹"_s;
-    in.footerLines = kFooter;
+    ReceiptSettings settings;
+    settings.currencySymbol = u"₹"_s;
+    settings.footerLines = kFooter;
     for (auto _ : state) {
-        const QByteArray pdf = PdfReceiptGenerator::generateReceipt(w.bill, w.items, w.profile, in);
+        const QByteArray pdf = PdfReceiptGenerator::generateReceipt(buildReceipt(w.bill, w.items, w.profile, settings), 80);
         benchmark::DoNotOptimize(awaitTask(ImagePrinter::pdfToEscPosImage(w.platform, pdf, 576, true)));
     }
 }

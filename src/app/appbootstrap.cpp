@@ -24,7 +24,7 @@
 #include "core/platform/preferences.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/stagingcleanup.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billnumberservice.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -144,7 +144,8 @@ QCoro::Task<> AppBootstrap::init()
     ProviderContainer &container = m_container;
     try {
         // A restore cut short by a crash is finished or undone before the database opens.
-        const QString documents = co_await container.read(pathProviderProvider)->applicationDocumentsDirectory();
+        const auto paths = container.read(pathProviderProvider);
+        const QString documents = co_await paths->applicationDocumentsDirectory();
         const auto prefs = container.read(preferencesProvider);
         co_await DatabaseReplacement::recoverInterruptedSwap(documents, *prefs);
         co_await prefs->ensureLoaded();
@@ -153,7 +154,14 @@ QCoro::Task<> AppBootstrap::init()
         if (issued && *issued > 0 && holdsNoShop(dbPath))
             throw StartupRefused(lostDatabaseMessage(dbPath, *issued).toStdString());
         auto db = container.read(appDatabaseProvider);
-        co_await DbSeeder::seed(*db);
+        QCoro::Task<> seeded = DbSeeder::seed(*db);
+        // The database asks the host for the documents folder before its worker opens the file, and
+        // the host answers in turn: once this second answer is here, the worker has the file. The
+        // application is made meanwhile, without its pages, which read the database.
+        co_await paths->applicationDocumentsDirectory();
+        if (self)
+            self->makeApp();
+        co_await std::move(seeded);
     } catch (const StartupRefused &e) {
         const QString text = QString::fromStdString(e.what());
         AppLog::e(LogTag::bootstrap, u"Fatal init error"_s, text);
@@ -175,11 +183,21 @@ QCoro::Task<> AppBootstrap::init()
         self->showReady();
 }
 
+void AppBootstrap::makeApp()
+{
+    // Outside the stack, and so hidden, until the database is ready.
+    m_app = new PosApp(m_container, this, PosApp::FirstPage::later);
+    m_app->hide();
+}
+
 void AppBootstrap::showReady()
 {
     m_ready = true;
     QWidget *splash = m_stack->currentWidget();
-    auto *app = new PosApp(m_container, this);
+    if (!m_app)
+        makeApp();
+    PosApp *app = m_app;
+    app->openFirstPage();
     m_stack->addWidget(app);
     m_stack->setCurrentWidget(app);
     if (splash) {
@@ -245,7 +263,8 @@ QCoro::Task<> AppBootstrap::checkDatabase()
         cause = co_await DatabaseFailure::probeWrite(*db);
     else
         cause = DatabaseFailure::Cause::damaged;
-    if (!cause)
+    // The check may end after the application (and the container with it) is gone.
+    if (!cause || !self)
         co_return;
     QString path = QString::fromLatin1(AppDatabase::fileName);
     try {
@@ -286,6 +305,10 @@ void AppBootstrap::showBanner(const QString &text)
 void AppBootstrap::showError(const QString &error)
 {
     m_initError = error;
+    if (m_app) {
+        m_app->deleteLater();
+        m_app.clear();
+    }
     QWidget *splash = m_stack->currentWidget();
     auto *screen = new StartupErrorScreen(error, this);
     m_stack->addWidget(screen);

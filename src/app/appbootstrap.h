@@ -1,19 +1,23 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
+class PosApp;
 class ProviderContainer;
 class QLabel;
 class QStackedLayout;
 
 // Prepares the database before anything else is shown: the splash screen while it opens (once that
 // takes long enough to notice), creates or upgrades the file and seeds a new one; then the
-// application, or the start-up error screen when preparing failed. Once the application's first
-// frame is up it starts filling in the sample pictures and loading the dining tables, clears what a
-// killed backup or restore left behind and checks that the database is sound and takes writes,
-// with a banner above everything when it does not.
+// application, or the start-up error screen when preparing failed. The application and its shell
+// are made while the file opens, hidden and without a page: the pages read the database and come
+// once it is ready. Once the application's first frame is up it starts filling in the sample
+// pictures and loading the dining tables, clears what a killed backup or restore left behind and
+// checks that the database is sound and takes writes, with a banner above everything when it does
+// not.
 class AppBootstrap : public QWidget
 {
     Q_OBJECT
@@ -33,6 +37,7 @@ signals:
 
 private:
     QCoro::Task<> init();
+    void makeApp();
     void showSplash();
     QCoro::Task<> afterFirstFrame();
     // SQLite's quick check, then (on a sound file) the write check; a banner names what stops sales.
@@ -44,6 +49,7 @@ private:
     ProviderContainer &m_container;
     QLabel *m_banner;
     QStackedLayout *m_stack;
+    QPointer<PosApp> m_app;
     bool m_ready = false;
     bool m_housekeepingDone = false;
     QString m_initError;

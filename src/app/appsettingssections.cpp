@@ -13,11 +13,8 @@
 #include "core/state/staffrole.h"
 #include "core/widgets/settingsregistry.h"
 #include "core/widgets/shopprofilesaver.h"
-#include "features/backup/data/billarchiveservice.h"
-#include "features/backup/domain/backupservice.h"
-#include "features/backup/domain/datamanagementservice.h"
 #include "features/backup/presentation/backupsettingssections.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billnumbermodenotifier.h"
 #include "features/billing/presentation/billingsettingssections.h"
 #include "features/customers/domain/customermodule.h"
@@ -72,9 +69,8 @@ SettingsSectionsDeps settingsSectionsDeps(ProviderContainer &c)
         if (container)
             container->invalidate(dashboardStatsProvider);
     };
-    BillArchiveDeps archive{c.read(billArchiveRetentionDaysProvider),   c.read(appLanguageProvider),
-                            Live(c, billArchiveServiceProvider),    Live(c, backupServiceProvider),
-                            Live(c, dataManagementServiceProvider), dropDashboardStats};
+    BillArchiveDeps archive{c.read(billArchiveRetentionDaysProvider), c.read(appLanguageProvider), billArchiveHook(c),
+                            dropDashboardStats};
     BillingPreferencesDeps billing{c.read(instantBillProvider), c.read(shopProfileProvider),
                                    c.read(shopProfileSaverProvider), std::move(archive)};
     return {std::move(branding),       std::move(currency),        std::move(billing), c.read(appLanguageProvider),

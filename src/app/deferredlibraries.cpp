@@ -1,16 +1,13 @@
-// The archive, inflate, spreadsheet, barcode and network libraries are opened when first called instead
-// of when the application starts: nothing on the first screen uses them, and loading them (with the
-// compression, cryptography and proxy libraries they bring) takes the start-up several milliseconds.
-// The link step routes every call the application makes to one of their functions here (the linker's
-// --wrap, set beside the list of these functions in src/CMakeLists.txt); each function is looked up
-// once.
+// The archive, inflate, spreadsheet and barcode libraries are opened when first called instead of
+// when the application starts: nothing on the first screen uses them, and loading them (with the
+// compression libraries they bring) takes the start-up several milliseconds. Each has a stable C
+// interface, so the link step routes every call the application makes to one of their functions
+// here (the linker's --wrap, set beside the list of these functions in src/CMakeLists.txt); each
+// function is looked up once. A C++ library is opened late the other way: through a module of
+// App's behind a typed entry table (core/platform/latemodule.h).
 
 #include <dlfcn.h>
 
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QtGlobal>
 
 #include <isa-l/igzip_lib.h>
@@ -18,10 +15,8 @@
 #include <zint.h>
 #include <zip.h>
 
-#include <type_traits>
-
 namespace {
-enum class DeferredLibrary { archive, inflate, spreadsheet, barcode, network };
+enum class DeferredLibrary { archive, inflate, spreadsheet, barcode };
 
 void *deferredHandle(DeferredLibrary library)
 {
@@ -48,10 +43,6 @@ void *deferredHandle(DeferredLibrary library)
         static void *const handle = open(ZEMBIRA_ZINT_SONAME);
         return handle;
     }
-    case DeferredLibrary::network: {
-        static void *const handle = open(ZEMBIRA_QTNETWORK_SONAME);
-        return handle;
-    }
     }
     Q_UNREACHABLE();
 }
@@ -70,16 +61,6 @@ void *deferredSymbol(DeferredLibrary library, const char *name)
     ([] {                                                                                                              \
         static const auto real =                                                                                       \
             reinterpret_cast<decltype(&function)>(deferredSymbol(DeferredLibrary::library, #function));                \
-        return real;                                                                                                   \
-    }())
-
-// A C++ member of the library, looked up by its mangled name and called as a plain function of type
-// `Type`, the object first: that is how the platform's C++ calling convention passes a member call
-// (after the address of a returned class value, as for any function).
-#define ZEMBIRA_DEFERRED_MEMBER(library, mangled, Type)                                                                \
-    ([] {                                                                                                              \
-        static const auto real =                                                                                       \
-            reinterpret_cast<std::add_pointer_t<Type>>(deferredSymbol(DeferredLibrary::library, #mangled));            \
         return real;                                                                                                   \
     }())
 
@@ -236,113 +217,6 @@ int __wrap_ZBarcode_Encode_and_Buffer_Vector(zint_symbol *a, const unsigned char
 {
     return ZEMBIRA_DEFERRED(barcode, ZBarcode_Encode_and_Buffer_Vector)(a, b, c, d);
 }
-
-// Qt Network: each stand-in is named after the mangled name of the member it stands for.
-void __wrap__ZN12QHostAddressC1ERK7QString(QHostAddress *self, const QString &a)
-{
-    ZEMBIRA_DEFERRED_MEMBER(network, _ZN12QHostAddressC1ERK7QString, void(QHostAddress *, const QString &))(self, a);
-}
-void __wrap__ZN12QHostAddressD1Ev(QHostAddress *self)
-{
-    ZEMBIRA_DEFERRED_MEMBER(network, _ZN12QHostAddressD1Ev, void(QHostAddress *))(self);
-}
-bool __wrap__ZNK12QHostAddress10isLoopbackEv(const QHostAddress *self)
-{
-    return ZEMBIRA_DEFERRED_MEMBER(network, _ZNK12QHostAddress10isLoopbackEv, bool(const QHostAddress *))(self);
-}
-bool __wrap__ZNK12QHostAddress6isNullEv(const QHostAddress *self)
-{
-    return ZEMBIRA_DEFERRED_MEMBER(network, _ZNK12QHostAddress6isNullEv, bool(const QHostAddress *))(self);
-}
-void __wrap__ZN15QNetworkRequestC1ERK4QUrl(QNetworkRequest *self, const QUrl &a)
-{
-    ZEMBIRA_DEFERRED_MEMBER(network, _ZN15QNetworkRequestC1ERK4QUrl, void(QNetworkRequest *, const QUrl &))(self, a);
-}
-void __wrap__ZN15QNetworkRequestC1ERKS_(QNetworkRequest *self, const QNetworkRequest &a)
-{
-    ZEMBIRA_DEFERRED_MEMBER(network, _ZN15QNetworkRequestC1ERKS_, void(QNetworkRequest *, const QNetworkRequest &))
-    (self, a);
-}
-void __wrap__ZN15QNetworkRequestD1Ev(QNetworkRequest *self)
-{
-    ZEMBIRA_DEFERRED_MEMBER(network, _ZN15QNetworkRequestD1Ev, void(QNetworkRequest *))(self);
-}
-void __wrap__ZN15QNetworkRequest12setAttributeENS_9AttributeERK8QVariant(QNetworkRequest *self,
-                                                                         QNetworkRequest::Attribute a,
-                                                                         const QVariant &b)
-{
-    ZEMBIRA_DEFERRED_MEMBER(network, _ZN15QNetworkRequest12setAttributeENS_9AttributeERK8QVariant,
-                            void(QNetworkRequest *, QNetworkRequest::Attribute, const QVariant &))
-    (self, a, b);
-}
-void __wrap__ZN15QNetworkRequest9setHeaderENS_12KnownHeadersERK8QVariant(QNetworkRequest *self,
-                                                                         QNetworkRequest::KnownHeaders a,
-                                                                         const QVariant &b)
-{
-    ZEMBIRA_DEFERRED_MEMBER(network, _ZN15QNetworkRequest9setHeaderENS_12KnownHeadersERK8QVariant,
-                            void(QNetworkRequest *, QNetworkRequest::KnownHeaders, const QVariant &))
-    (self, a, b);
-}
-void __wrap__ZN15QNetworkRequest12setRawHeaderERK10QByteArrayS2_(QNetworkRequest *self, const QByteArray &a,
-                                                                 const QByteArray &b)
-{
-    ZEMBIRA_DEFERRED_MEMBER(network, _ZN15QNetworkRequest12setRawHeaderERK10QByteArrayS2_,
-                            void(QNetworkRequest *, const QByteArray &, const QByteArray &))
-    (self, a, b);
-}
-void __wrap__ZN15QNetworkRequest18setTransferTimeoutEi(QNetworkRequest *self, int a)
-{
-    ZEMBIRA_DEFERRED_MEMBER(network, _ZN15QNetworkRequest18setTransferTimeoutEi, void(QNetworkRequest *, int))(self, a);
-}
-void __wrap__ZN21QNetworkAccessManagerC1EP7QObject(QNetworkAccessManager *self, QObject *a)
-{
-    ZEMBIRA_DEFERRED_MEMBER(network, _ZN21QNetworkAccessManagerC1EP7QObject, void(QNetworkAccessManager *, QObject *))
-    (self, a);
-}
-QNetworkReply *__wrap__ZN21QNetworkAccessManager3getERK15QNetworkRequest(QNetworkAccessManager *self,
-                                                                         const QNetworkRequest &a)
-{
-    return ZEMBIRA_DEFERRED_MEMBER(network, _ZN21QNetworkAccessManager3getERK15QNetworkRequest,
-                                   QNetworkReply * (QNetworkAccessManager *, const QNetworkRequest &))(self, a);
-}
-QNetworkReply *__wrap__ZN21QNetworkAccessManager17sendCustomRequestERK15QNetworkRequestRK10QByteArrayP9QIODevice(
-    QNetworkAccessManager *self, const QNetworkRequest &a, const QByteArray &b, QIODevice *c)
-{
-    return ZEMBIRA_DEFERRED_MEMBER(
-        network, _ZN21QNetworkAccessManager17sendCustomRequestERK15QNetworkRequestRK10QByteArrayP9QIODevice,
-        QNetworkReply * (QNetworkAccessManager *, const QNetworkRequest &, const QByteArray &, QIODevice *))(self, a, b,
-                                                                                                             c);
-}
-QNetworkReply *__wrap__ZN21QNetworkAccessManager17sendCustomRequestERK15QNetworkRequestRK10QByteArrayS5_(
-    QNetworkAccessManager *self, const QNetworkRequest &a, const QByteArray &b, const QByteArray &c)
-{
-    return ZEMBIRA_DEFERRED_MEMBER(network,
-                                   _ZN21QNetworkAccessManager17sendCustomRequestERK15QNetworkRequestRK10QByteArrayS5_,
-                                   QNetworkReply * (QNetworkAccessManager *, const QNetworkRequest &,
-                                                    const QByteArray &, const QByteArray &))(self, a, b, c);
-}
-QVariant __wrap__ZNK13QNetworkReply9attributeEN15QNetworkRequest9AttributeE(const QNetworkReply *self,
-                                                                            QNetworkRequest::Attribute a)
-{
-    return ZEMBIRA_DEFERRED_MEMBER(network, _ZNK13QNetworkReply9attributeEN15QNetworkRequest9AttributeE,
-                                   QVariant(const QNetworkReply *, QNetworkRequest::Attribute))(self, a);
-}
-QVariant __wrap__ZNK13QNetworkReply6headerEN15QNetworkRequest12KnownHeadersE(const QNetworkReply *self,
-                                                                             QNetworkRequest::KnownHeaders a)
-{
-    return ZEMBIRA_DEFERRED_MEMBER(network, _ZNK13QNetworkReply6headerEN15QNetworkRequest12KnownHeadersE,
-                                   QVariant(const QNetworkReply *, QNetworkRequest::KnownHeaders))(self, a);
-}
-QNetworkReply::NetworkError __wrap__ZNK13QNetworkReply5errorEv(const QNetworkReply *self)
-{
-    return ZEMBIRA_DEFERRED_MEMBER(network, _ZNK13QNetworkReply5errorEv,
-                                   QNetworkReply::NetworkError(const QNetworkReply *))(self);
-}
-bool __wrap__ZNK13QNetworkReply10isFinishedEv(const QNetworkReply *self)
-{
-    return ZEMBIRA_DEFERRED_MEMBER(network, _ZNK13QNetworkReply10isFinishedEv, bool(const QNetworkReply *))(self);
-}
 }
 
-#undef ZEMBIRA_DEFERRED_MEMBER
 #undef ZEMBIRA_DEFERRED

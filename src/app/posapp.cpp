@@ -18,7 +18,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-PosApp::PosApp(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
+PosApp::PosApp(ProviderContainer &container, QWidget *parent, FirstPage first)
+    : QWidget(parent), m_container(container), m_firstPageHeld(first == FirstPage::later)
 {
     setObjectName(u"posApp"_s);
     setWindowTitle(title());
@@ -54,16 +55,23 @@ AppRouter *PosApp::router() const
     return m_container.read(appRouterProvider).get();
 }
 
+void PosApp::openFirstPage()
+{
+    m_firstPageHeld = false;
+    attachRouter();
+}
+
 void PosApp::attachRouter()
 {
-    QWidget *view = m_container.watch(appRouterProvider, this)->view();
+    const std::shared_ptr<AppRouter> router = m_container.watch(appRouterProvider, this);
+    QWidget *view = m_firstPageHeld ? router->viewWithoutPage() : router->view();
     if (view == m_routerView)
         return;
     if (m_routerView)
         m_routerView->deleteLater();
     m_routerView = view;
     layout()->addWidget(view);
-    if (AppRouter *router = m_container.read(appRouterProvider).get(); router->shell())
+    if (router->shell())
         StartupProbe::watchFirstFrame(router->shell()->frameWidget());
 }
 

@@ -14,8 +14,14 @@ class PosApp : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PosApp(ProviderContainer &container, QWidget *parent = nullptr);
+    // When the router's first page is made: with the application, or at openFirstPage(). Start-up
+    // makes the application while the database opens, and the pages, which read it, once it is ready.
+    enum class FirstPage { now, later };
+
+    explicit PosApp(ProviderContainer &container, QWidget *parent = nullptr, FirstPage first = FirstPage::now);
     ~PosApp() override;
+
+    void openFirstPage();
 
     AppRouter *router() const;
     AppMessenger *messenger() const { return m_messenger; }
@@ -32,4 +38,5 @@ private:
     AppMessenger *m_messenger;
     bool m_dark = false;
     bool m_themeApplied = false;
+    bool m_firstPageHeld = false;
 };

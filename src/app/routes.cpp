@@ -95,7 +95,7 @@ QList<RouteDefinition> appRoutes()
         {u"/team-management"_s, false, [](C c, M) { return new TeamManagementScreen(teamManagementDeps(c)); }},
         {u"/returns"_s, false, [](C c, M) { return new ReturnsScreen(returnsScreenDeps(c)); }},
         {u"/purchase-orders"_s, false,
-         [](C c, M) { return new PurchaseOrdersScreen(Live(c, appDatabaseProvider)); }},
+         [](C c, M) { return new PurchaseOrdersScreen(Live(c, purchaseOrderRepositoryProvider)); }},
         {u"/table-management"_s, false, [](C c, M) { return new TableManagementScreen(billingTableDeps(c)); }},
     };
 }

@@ -17,16 +17,17 @@
 #include "core/state/thememode.h"
 #include "core/widgets/shopprofilesaver.h"
 #include "features/billing/data/billrepository.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/domain/registerprinting.h"
 #include "features/billing/presentation/billingtableviews.h"
 #include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/checkoutscreen.h"
 #include "features/billing/presentation/registerdeps.h"
+#include "features/billing/presentation/registerprintactions.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/customers/presentation/customerscreensdeps.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
+#include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/data/itemimageremoteapi.h"
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemlookuprepository.h"
@@ -42,14 +43,16 @@
 #include "features/quotations/data/quotationrepository.h"
 #include "features/quotations/presentation/createestimatescreen.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/reportsdeps.h"
+#include "features/returns/data/salesreturnrepository.h"
 #include "features/returns/presentation/returnsscreen.h"
 #include "features/settings/domain/updatenotifier.h"
 #include "features/settings/presentation/settingsdeps.h"
 
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c)
 {
-    return {c.read(currencyProvider), Live(c, appDatabaseProvider), Live(c, billRepositoryProvider)};
+    return {c.read(currencyProvider), Live(c, salesReturnRepositoryProvider), Live(c, billRepositoryProvider)};
 }
 
 DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c)
@@ -57,7 +60,7 @@ DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c)
     return {c.read(themeModeProvider),
             c.read(currencyProvider),
             {c, dashboardStatsProvider},
-            Live(c, registerPrintingProvider)};
+            Live(c, registerPrintActionsProvider)};
 }
 
 CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c)
@@ -87,10 +90,8 @@ CustomerScreensDeps customerScreensDeps(ProviderContainer &c)
 
 ReportsDeps reportsDeps(ProviderContainer &c)
 {
-    return {c.read(themeModeProvider),           c.read(currencyProvider),
-            c.read(shopProfileProvider),         {c, appDatabaseProvider},
-            Live(c, billRepositoryProvider), c.read(pathProviderProvider),
-            c.read(shareSheetProvider)};
+    return {c.read(themeModeProvider),      c.read(currencyProvider),     c.read(shopProfileProvider),
+            {c, reportsRepositoryProvider}, c.read(pathProviderProvider), c.read(shareSheetProvider)};
 }
 
 SettingsScreenDeps settingsScreenDeps(ProviderContainer &c)
@@ -124,21 +125,27 @@ ProductDialogDeps productDialogDeps(ProviderContainer &c)
 {
     ItemPictureDeps pictures{Live(c, itemImageRemoteApiProvider), Live(c, itemImageStorageProvider),
                              Live(c, filePickerProvider)};
-    return {
-        Live(c, appDatabaseProvider), {c, allCategoriesProvider}, c.read(shopProfileProvider), std::move(pictures)};
+    return {Live(c, catalogueRepositoryProvider),
+            {c, allCategoriesProvider},
+            c.read(shopProfileProvider),
+            std::move(pictures)};
 }
 
 LabelPrintDeps labelPrintDeps(ProviderContainer &c)
 {
-    return {c.read(currencyProvider),         c.read(themeModeProvider),
-            Live(c, printerStatusProvider),    Live(c, printerServiceProvider),
-            Live(c, bluetoothPrinterProvider), Live(c, printingPlatformProvider),
-            Live(c, appDatabaseProvider),      Live(c, shareSheetProvider)};
+    return {c.read(currencyProvider),
+            c.read(themeModeProvider),
+            Live(c, printerStatusProvider),
+            Live(c, printerServiceProvider),
+            Live(c, bluetoothPrinterProvider),
+            Live(c, printingPlatformProvider),
+            Live(c, catalogueRepositoryProvider),
+            Live(c, shareSheetProvider)};
 }
 
 ItemsScreenDeps itemsScreenDeps(ProviderContainer &c)
 {
-    return {Live(c, appDatabaseProvider),
+    return {Live(c, catalogueRepositoryProvider),
             Live(c, catalogueSearchProvider),
             c.read(currencyProvider),
             c.read(shopProfileProvider),
@@ -167,7 +174,7 @@ RegisterDeps registerDeps(ProviderContainer &c)
                       .appLanguage = c.read(appLanguageProvider),
                       .preferences = c.read(preferencesProvider),
                       .scannerListenerHook = c.read(scannerListenerHookProvider),
-                      .printing = Live(c, registerPrintingProvider),
+                      .printing = Live(c, registerPrintActionsProvider),
                       .items = Live(c, itemLookupRepositoryProvider),
                       .catalogue = Live(c, catalogueSearchProvider),
                       .bills = Live(c, billRepositoryProvider),

@@ -29,15 +29,22 @@ QWidget *focusedTextField()
     return nullptr;
 }
 
+// `command` is called with the focused field as the kind of text field it is.
+template <typename Command>
 void addEditAction(QMenu *menu, const QString &title, const QString &objectName, QKeySequence::StandardKey key,
-                   const char *slot)
+                   Command command)
 {
     QAction *action = menu->addAction(title);
     action->setObjectName(objectName);
     action->setShortcut(key);
-    QObject::connect(action, &QAction::triggered, menu, [slot] {
-        if (QWidget *field = focusedTextField())
-            QMetaObject::invokeMethod(field, slot);
+    QObject::connect(action, &QAction::triggered, menu, [command] {
+        QWidget *field = focusedTextField();
+        if (auto *line = qobject_cast<QLineEdit *>(field))
+            command(line);
+        else if (auto *text = qobject_cast<QTextEdit *>(field))
+            command(text);
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+            command(plain);
     });
 }
 
@@ -78,12 +85,13 @@ void MainWindow::buildMenuBar()
     // these shortcuts only fire where no field claims them.
     QMenu *edit = bar->addMenu(u"Edit"_s);
     edit->setObjectName(u"editMenu"_s);
-    addEditAction(edit, u"Undo"_s, u"undoAction"_s, QKeySequence::Undo, "undo");
-    addEditAction(edit, u"Redo"_s, u"redoAction"_s, QKeySequence::Redo, "redo");
+    addEditAction(edit, u"Undo"_s, u"undoAction"_s, QKeySequence::Undo, [](auto *field) { field->undo(); });
+    addEditAction(edit, u"Redo"_s, u"redoAction"_s, QKeySequence::Redo, [](auto *field) { field->redo(); });
     edit->addSeparator();
-    addEditAction(edit, u"Cut"_s, u"cutAction"_s, QKeySequence::Cut, "cut");
-    addEditAction(edit, u"Copy"_s, u"copyAction"_s, QKeySequence::Copy, "copy");
-    addEditAction(edit, u"Paste"_s, u"pasteAction"_s, QKeySequence::Paste, "paste");
+    addEditAction(edit, u"Cut"_s, u"cutAction"_s, QKeySequence::Cut, [](auto *field) { field->cut(); });
+    addEditAction(edit, u"Copy"_s, u"copyAction"_s, QKeySequence::Copy, [](auto *field) { field->copy(); });
+    addEditAction(edit, u"Paste"_s, u"pasteAction"_s, QKeySequence::Paste, [](auto *field) { field->paste(); });
     edit->addSeparator();
-    addEditAction(edit, u"Select All"_s, u"selectAllAction"_s, QKeySequence::SelectAll, "selectAll");
+    addEditAction(edit, u"Select All"_s, u"selectAllAction"_s, QKeySequence::SelectAll,
+                  [](auto *field) { field->selectAll(); });
 }

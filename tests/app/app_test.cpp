@@ -162,6 +162,42 @@ TEST(AppBootstrap, SplashShowsWhileOpeningTakesTimeAndMakesWayForTheShell)
     EXPECT_TRUE(pollUntil([&] { return held.isReady(); }));
 }
 
+// The shell is made while the database opens, so the first frame waits only for the page; the page
+// reads the database and comes only once the seed is done.
+TEST(AppBootstrap, ShellIsMadeWhileTheDatabaseOpensAndItsPageOnlyOnceItIsReady)
+{
+    TestEnv env;
+    std::atomic<bool> release{false};
+    auto hold = [&release](Connection &) {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    };
+    auto db = env.container().read(appDatabaseProvider);
+    QCoro::Task<bool> held = db->run(std::move(hold));
+    BootstrapWindow w(env);
+    PosApp *early = nullptr;
+    const bool made = pollUntil([&] { return (early = w.bootstrap->findChild<PosApp *>()) != nullptr; });
+    std::optional<bool> shellMade, pageMade, shown;
+    if (made) {
+        shellMade = early->router()->shell() != nullptr;
+        pageMade = early->router()->shellPage() != nullptr || early->router()->pagesAboveShell() > 0;
+        shown = early->isVisible();
+    }
+    release = true;
+    ASSERT_TRUE(made);
+    EXPECT_EQ(shellMade, true);
+    EXPECT_EQ(pageMade, false);
+    EXPECT_EQ(shown, false);
+    ASSERT_TRUE(w.settle());
+    ASSERT_TRUE(w.bootstrap->isReady()) << w.bootstrap->initError().toStdString();
+    EXPECT_EQ(w.bootstrap->currentView(), early);
+    EXPECT_EQ(early->router()->location(), u"/dashboard"_s);
+    EXPECT_NE(early->router()->shellPage(), nullptr);
+    EXPECT_GT(countRows(*db, u"items"_s), 0);
+    EXPECT_TRUE(pollUntil([&] { return held.isReady(); }));
+}
+
 TEST(AppBootstrap, DatabaseThatCannotBeOpenedShowsTheErrorAndIsLeftAlone)
 {
     StartupErrorScreen::setExitHandler(nullptr);

@@ -14,7 +14,7 @@
 #include "core/database/dbseeder.h"
 #include "core/state/currency.h"
 #include "core/widgets/apptheme.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billingscreen.h"

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "app/shell/navrail.h"
 #include "clippedtexts.h"
 #include "core/router/approuter.h"
+#include "core/widgets/progressspinner.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "envvarguard.h"
 #include "features/reports/presentation/reportsscreen.h"
@@ -98,6 +100,13 @@ bool pollUntil(const std::function<bool()> &condition, std::chrono::milliseconds
 void settle()
 {
     QTest::qWait(400);
+}
+
+// Whether the window shows a spinner: a page, card or list still waiting for its read.
+bool stillLoading(QWidget &window)
+{
+    const QList<ProgressSpinner *> spinners = window.findChildren<ProgressSpinner *>();
+    return std::any_of(spinners.begin(), spinners.end(), [](const ProgressSpinner *s) { return s->isVisible(); });
 }
 
 // The application as the executable starts it, in the data folder the test chose.
@@ -381,6 +390,10 @@ TEST(AppSmoke, RegisterReportsDashboardCatalogueAndCustomersShowWholeTextsInTheF
     ASSERT_EQ(app.window().size(), QSize(AppMain::windowWidth, AppMain::windowHeight));
     QStringList clipped;
     auto look = [&](const QString &label) {
+        // A page's cards land over several turns after it opens, each moving what stands under it:
+        // its texts are judged once it no longer shows that it is loading and its layout followed.
+        EXPECT_TRUE(pollUntil([&] { return !stillLoading(app.window()); })) << label.toStdString();
+        settle();
         for (const QString &line : clippedTexts(app.window()))
             clipped << label + u": "_s + line;
     };

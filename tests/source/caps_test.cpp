@@ -20,9 +20,7 @@ constexpr int screenCap = 500;
 const QHash<QString, QString> longFunctions = {};
 
 // Presentation classes allowed past the cap, by base name.
-const QHash<QString, QString> largeScreens = {
-    {u"analyticstabs"_s, u"the five report tabs still share one class; each is being made a class of its own"_s},
-};
+const QHash<QString, QString> largeScreens = {};
 
 struct Function
 {

@@ -23,6 +23,5 @@ inline BarcodeScanDeps barcodeScanDeps(ProviderContainer &c)
 {
     return BarcodeScanDeps{
         [&c] { return c.read(itemLookupRepositoryProvider); }, [&c] { return c.read(openFoodFactsApiProvider); },
-        [&c] { return c.read(scannedProductRepositoryProvider); }, [&c] { return c.read(itemImageStorageProvider); },
-        [&c] { return c.read(appDatabaseProvider); }};
+        [&c] { return c.read(scannedProductRepositoryProvider); }, [&c] { return c.read(itemImageStorageProvider); }};
 }

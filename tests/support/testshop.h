@@ -15,7 +15,7 @@
 #include "features/billing/domain/billingclock.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/printing/domain/kotprinting.h"
-#include "features/printing/domain/receiptprinting.h"
+#include "features/printing/domain/receiptprinter.h"
 #include "testenv.h"
 
 // Records the kitchen tickets it is asked for; fails them when told to.
@@ -43,7 +43,7 @@ struct FakeReceiptPrinter : ReceiptPrinter
     std::vector<Bill> printed;
     bool fail = false;
     QString failure = QStringLiteral("Printer is offline. Please reconnect your Bluetooth printer.");
-    QCoro::Task<> printBill(Bill bill, QList<BillItem>) override
+    QCoro::Task<> printBill(Bill bill, QList<BillItem>, OfflinePrinter) override
     {
         if (fail)
             throw std::runtime_error(failure.toStdString());

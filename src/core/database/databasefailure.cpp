@@ -1,16 +1,73 @@
 #include "core/database/databasefailure.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sqlite3.h>
 
+#include <qcoro/qcorofuture.h>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "core/database/appdatabase.h"
 #include "core/database/databaseexception.h"
 #include "core/logging/applog.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Quick checks reading a file on connections of their own in this process.
+std::atomic<int> g_checksUnderWay{0};
+
+// How long a check waits for a write to finish before it reads.
+constexpr int kCheckWaitsMs = 10000;
+
+// The worker's busy handler. A rollback journal lets no write end while a reader holds the file,
+// so a write that meets the lock of a check on its own connection waits for the check, as it
+// waited behind the check when the check ran on the worker. Any other lock fails the statement as
+// it did without a handler, after one more try in case a check let go just then.
+int waitForTheCheck(void *, int tries)
+{
+    if (g_checksUnderWay.load(std::memory_order_acquire) > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
+    }
+    return tries == 0 ? 1 : 0;
+}
+
+// The quick check on a read-only connection of its own: the worker goes on serving reads.
+QString checkOnItsOwnConnection(const QString &path)
+{
+    g_checksUnderWay.fetch_add(1, std::memory_order_acq_rel);
+    // Counted until the connection below has let go of the file.
+    struct Uncount
+    {
+        ~Uncount() { g_checksUnderWay.fetch_sub(1, std::memory_order_acq_rel); }
+    } uncount;
+    sqlite3 *handle = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+        sqlite3_close_v2(handle);
+        throw DatabaseException(u"Cannot open the database file to check it: "_s + why, rc);
+    }
+    sqlite3_busy_timeout(handle, kCheckWaitsMs);
+    Connection checker(handle);
+    return DatabaseFailure::checkFile(checker);
+}
+
+// What the worker's connection knows of its file when a check is asked for; else the file to check.
+struct CheckStart
+{
+    std::optional<QString> known;
+    QString path;
+};
+} // namespace
 
 namespace DatabaseFailure {
 
@@ -108,10 +165,41 @@ void noteDamage(Connection &c, const std::exception &error)
 
 QCoro::Task<QString> findDamage(AppDatabase &db)
 {
-    auto check = [](Connection &c) { return checkFile(c); };
+    // What the worker's connection knows already; else the file to check, with the worker letting a
+    // write wait for the check's lock.
+    auto start = [](Connection &c) {
+        CheckStart answer;
+        answer.known = c.knownDamage();
+        if (answer.known)
+            return answer;
+        sqlite3_busy_handler(c.handle(), waitForTheCheck, nullptr);
+        answer.path = QString::fromUtf8(sqlite3_db_filename(c.handle(), "main"));
+        return answer;
+    };
     QString damage;
     try {
-        damage = co_await db.run(std::move(check));
+        const CheckStart started = co_await db.run(std::move(start));
+        if (started.known) {
+            damage = *started.known;
+        } else {
+            auto check = [path = started.path]() -> std::pair<QString, std::exception_ptr> {
+                try {
+                    return {checkOnItsOwnConnection(path), nullptr};
+                } catch (...) {
+                    return {QString(), std::current_exception()};
+                }
+            };
+            const std::pair<QString, std::exception_ptr> checked = co_await QtConcurrent::run(std::move(check));
+            if (checked.second)
+                std::rethrow_exception(checked.second);
+            // The worker keeps the answer for every sale; damage a write met meanwhile stands.
+            auto keep = [found = checked.first](Connection &c) {
+                if (!c.knownDamage())
+                    c.knownDamage() = found;
+                return *c.knownDamage();
+            };
+            damage = co_await db.run(std::move(keep));
+        }
     } catch (const std::exception &e) {
         AppLog::w(LogTag::database, u"The database could not be checked"_s, AppLog::describe(e));
         co_return QString();

@@ -49,9 +49,11 @@ template <class F> auto writeToSoundFile(Connection &c, F &&write) -> decltype(w
     }
 }
 
-// SQLite's quick check on the database's worker, once the first frame is up (the database
-// answers it from then on, for every sale): empty when the file is sound, else the damage, which
-// is logged. Empty too when the check could not run (logged); a sale then runs it again.
+// SQLite's quick check of the database's file, once the first frame is up, on a read-only
+// connection of its own so that the reads queued on the worker meanwhile go on (a write waits for
+// its end; a sale made before its answer checks the file itself); the database answers it from
+// then on, for every sale. Empty when the file is sound, else the damage, which is logged. Empty
+// too when the check could not run (logged); a sale then runs it again.
 QCoro::Task<QString> findDamage(AppDatabase &db);
 
 // Takes the write lock and writes the file's user version back unchanged, then rolls back: the

@@ -10,7 +10,8 @@
 
 SpotlightTourController::SpotlightTourController(std::shared_ptr<OnboardingNotifier> onboarding,
                                                  SpotlightTourHost &host, OnboardingNavKeys &navKeys, QWidget *area)
-    : m_onboarding(std::move(onboarding)), m_host(host), m_navKeys(navKeys), m_area(area), m_overlay(new SpotlightTourOverlay(area))
+    : m_onboarding(std::move(onboarding)), m_host(host), m_navKeys(navKeys), m_area(area),
+      m_overlay(new SpotlightTourOverlay(area))
 {
     m_overlay->hide();
     connect(m_overlay, &SpotlightTourOverlay::nextClicked, this, &SpotlightTourController::next);

@@ -42,8 +42,8 @@ class SpotlightTourController : public QObject
 {
     Q_OBJECT
 public:
-    SpotlightTourController(std::shared_ptr<OnboardingNotifier> onboarding, SpotlightTourHost &host, OnboardingNavKeys &navKeys,
-                            QWidget *area);
+    SpotlightTourController(std::shared_ptr<OnboardingNotifier> onboarding, SpotlightTourHost &host,
+                            OnboardingNavKeys &navKeys, QWidget *area);
     ~SpotlightTourController() override;
 
     bool isActive() const { return m_active; }

@@ -1,156 +1,61 @@
 #include "core/platform/http.h"
 
-#include <QMetaMethod>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
+#include <QObject>
 #include <QStringDecoder>
-#include <QTimer>
 
-#include <coroutine>
-#include <memory>
 #include <utility>
+
+#include "core/logging/applog.h"
+#include "core/platform/httpmodule.h"
+#include "core/platform/latemodule.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The transfer stopped part way: whatever status came before, the body is not whole.
-bool transferBroke(QNetworkReply::NetworkError error)
+// The network module, opened with the first exchange; null when it cannot be had (logged once).
+const HttpModuleEntries *httpModule(QString *error)
 {
-    switch (error) {
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProtocolFailure:
-        return true;
-    default:
-        return false;
-    }
+    static QString failure;
+    static const HttpModuleEntries *const module = [] {
+        const HttpModuleEntries *opened =
+            LateModule::entries<HttpModuleEntries>(QStringLiteral(ZEMBIRA_HTTP_MODULE), "zembiraHttpModule", &failure);
+        if (!opened)
+            AppLog::e(LogTag::platform, u"Http: the network module could not be opened"_s, failure);
+        return opened;
+    }();
+    if (error)
+        *error = failure;
+    return module;
 }
 
-// Watches the reply of one exchange: stops the deadline timer once the answer's headers are in (when
-// asked to), and wakes the exchange on the event loop once the reply has finished or has been
-// destroyed with its access manager. The reply's own signals are found by name: a member-pointer
-// connection would make App need the network library's meta-object as soon as App is loaded, and
-// that library is opened only with the first exchange.
-class ReplyWatch final : public QObject
+QCoro::Task<HttpAnswer> unavailable(QString error)
 {
-    Q_OBJECT
-public:
-    explicit ReplyWatch(QNetworkReply *reply) : m_reply(reply)
-    {
-        connect(m_reply, &QObject::destroyed, this, &ReplyWatch::onEnd, Qt::QueuedConnection);
-        connectReply("finished()", "onEnd()", Qt::QueuedConnection);
-    }
-
-    void stopOnHeaders(QTimer *timer)
-    {
-        m_headersTimer = timer;
-        connectReply("metaDataChanged()", "onHeaders()", Qt::DirectConnection);
-    }
-
-    bool finished() const { return m_reply->isFinished(); }
-    void wakeOnEnd(std::coroutine_handle<> waiting) { m_waiting = waiting; }
-
-private Q_SLOTS:
-    void onHeaders() { m_headersTimer->stop(); }
-    // Both the end and the destruction may be on their way; the first one wakes the exchange.
-    void onEnd()
-    {
-        if (const std::coroutine_handle<> waiting = std::exchange(m_waiting, {}))
-            waiting.resume();
-    }
-
-private:
-    void connectReply(const char *signal, const char *slot, Qt::ConnectionType type)
-    {
-        const QMetaObject *replyMeta = m_reply->metaObject();
-        const QMetaMethod from = replyMeta->method(replyMeta->indexOfSignal(signal));
-        const QMetaMethod to = staticMetaObject.method(staticMetaObject.indexOfSlot(slot));
-        connect(m_reply, from, this, to, type);
-    }
-
-    QNetworkReply *m_reply;
-    QTimer *m_headersTimer = nullptr;
-    std::coroutine_handle<> m_waiting;
-};
-
-// Waits for the watched reply's end.
-struct ReplyEnd
-{
-    ReplyWatch *watch;
-
-    bool await_ready() const { return watch->finished(); }
-    void await_suspend(std::coroutine_handle<> waiting) const { watch->wakeOnEnd(waiting); }
-    void await_resume() const {}
-};
-
-} // namespace
-
-QCoro::Task<HttpAnswer> httpSend(QNetworkAccessManager &network, QNetworkRequest request, QByteArray verb,
-                                 QByteArray body, HttpDeadline deadline, std::chrono::milliseconds timeout,
-                                 HttpBodySink sink)
-{
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (deadline == HttpDeadline::idle)
-        request.setTransferTimeout(int(timeout.count()));
-    QNetworkReply *raw = nullptr;
-    if (verb == "GET" && body.isNull())
-        raw = network.get(request);
-    else if (body.isNull())
-        raw = network.sendCustomRequest(request, verb);
-    else
-        raw = network.sendCustomRequest(request, verb, body);
-    // The reply is ours; a manager torn down meanwhile has deleted it already.
-    QPointer<QNetworkReply> guard(raw);
-    bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, raw, [raw, &timedOut] {
-        timedOut = true;
-        raw->abort();
-    });
-    ReplyWatch watch(raw);
-    if (deadline == HttpDeadline::headers)
-        watch.stopOnHeaders(&timer);
-    if (deadline == HttpDeadline::wholeAnswer || deadline == HttpDeadline::headers)
-        timer.start(timeout);
-    if (sink)
-        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &sink] { sink(raw->readAll()); });
-    const ReplyEnd end{&watch};
-    co_await end;
-    timer.stop();
-
     HttpAnswer answer;
-    if (!guard) {
-        answer.cancelled = true;
-        answer.error = u"The request was cancelled."_s;
-        co_return answer;
-    }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(raw, [](QNetworkReply *r) { r->deleteLater(); });
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    // An aborted reply is closed and has nothing left to read.
-    const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
-    if (!sink)
-        answer.body = rest;
-    else if (!rest.isEmpty())
-        sink(rest);
-    // Qt's own idle time-out ends the transfer as cancelled.
-    const QNetworkReply::NetworkError error = reply->error();
-    answer.timedOut = timedOut || (deadline == HttpDeadline::idle && error == QNetworkReply::OperationCanceledError);
-    if (answer.timedOut || answer.status == 0 || transferBroke(error))
-        answer.error = reply->errorString();
+    answer.error = u"The network could not be loaded: "_s + error;
     co_return answer;
 }
 
-QCoro::Task<HttpAnswer> httpGet(QNetworkAccessManager &network, QUrl url, HttpDeadline deadline,
-                                std::chrono::milliseconds timeout,
+} // namespace
+
+HttpClient::HttpClient() = default;
+
+HttpClient::~HttpClient() = default;
+
+QCoro::Task<HttpAnswer> httpSend(HttpClient &client, HttpRequest request, QByteArray verb, QByteArray body,
+                                 HttpDeadline deadline, std::chrono::milliseconds timeout, HttpBodySink sink)
+{
+    QString error;
+    const HttpModuleEntries *module = httpModule(&error);
+    if (!module)
+        return unavailable(error);
+    if (!client.m_manager)
+        client.m_manager.reset(module->makeManager());
+    return module->send(*client.m_manager, std::move(request), std::move(verb), std::move(body), deadline, timeout,
+                        std::move(sink));
+}
+
+QCoro::Task<HttpAnswer> httpGet(HttpClient &client, QUrl url, HttpDeadline deadline, std::chrono::milliseconds timeout,
                                 std::vector<std::pair<QByteArray, QByteArray>> headers)
 {
     if (!url.isValid() || url.scheme().isEmpty()) {
@@ -158,10 +63,17 @@ QCoro::Task<HttpAnswer> httpGet(QNetworkAccessManager &network, QUrl url, HttpDe
         invalid.error = u"Invalid address: "_s + url.toString();
         co_return invalid;
     }
-    QNetworkRequest request(url);
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    co_return co_await httpSend(network, std::move(request), "GET", QByteArray(), deadline, timeout);
+    HttpRequest request(url);
+    request.headers = std::move(headers);
+    QCoro::Task<HttpAnswer> exchange =
+        httpSend(client, std::move(request), "GET", QByteArray(), deadline, timeout, HttpBodySink());
+    co_return co_await std::move(exchange);
+}
+
+bool isLoopbackAddress(const QString &host)
+{
+    const HttpModuleEntries *module = httpModule(nullptr);
+    return module && module->isLoopback(host);
 }
 
 QString decodeBody(const QByteArray &body, const QByteArray &contentType)
@@ -185,5 +97,3 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
         return QString::fromUtf8(body);
     return QString::fromLatin1(body);
 }
-
-#include "http.moc"

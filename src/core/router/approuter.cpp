@@ -91,10 +91,19 @@ AppRouter *AppRouter::of(const QWidget *widget)
 
 QWidget *AppRouter::view()
 {
-    if (!m_view) {
+    if (!m_view || (m_inner.isEmpty() && m_outer.isEmpty())) {
         ensureView();
         go(m_initialLocation);
     }
+    return m_view;
+}
+
+QWidget *AppRouter::viewWithoutPage()
+{
+    ensureView();
+    // A redirect of the initial location moves the shell's selection once the page comes.
+    if (m_inner.isEmpty() && m_outer.isEmpty())
+        ensureShell(RouteMatch::parse(m_initialLocation).path);
     return m_view;
 }
 

@@ -54,8 +54,13 @@ public:
     void setShellBuilder(ShellBuilder builder) { m_shellBuilder = std::move(builder); }
     void setRedirect(Redirect redirect) { m_redirect = std::move(redirect); }
 
-    // The router's widget; built on first use, at the initial location. The caller embeds it.
+    // The router's widget; built on first use, at the initial location (a widget made without a page
+    // gets the initial page then). The caller embeds it.
     QWidget *view();
+    // The router's widget with the shell of the initial location and no page in it yet; the next
+    // view() puts the initial page in. Start-up makes it while the database opens, as the pages read
+    // the database and the shell does not.
+    QWidget *viewWithoutPage();
     // The router of the view that holds this widget, or null.
     static AppRouter *of(const QWidget *widget);
 

@@ -11,10 +11,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<SystemLocaleSource> systemLocaleSourceProvider(u"systemLocaleSourceProvider"_s,
-                                                              [](ProviderContainer &c) {
-                                                                  return std::make_shared<SystemLocaleSource>(Live(c, timeZoneInfoProvider));
-                                                              });
+const Provider<SystemLocaleSource>
+    systemLocaleSourceProvider(u"systemLocaleSourceProvider"_s, [](ProviderContainer &c) {
+        return std::make_shared<SystemLocaleSource>(Live(c, timeZoneInfoProvider));
+    });
 
 namespace {
 bool startsWithAny(const QString &s, std::initializer_list<const char16_t *> prefixes)

@@ -12,4 +12,9 @@ inline const QColor muted = QColor(0xFF718096);
 inline const QColor neutral = QColor(0xFF323232);
 inline const QColor errorText = QColor(0xFFD32F2F);
 inline const QColor successText = QColor(0xFF2E7D32);
+// The messages of backups, restores and the bill archive: running, done, failed, cancelled.
+inline const QColor running = QColor(0xFF1976D2);
+inline const QColor done = QColor(0xFF388E3C);
+inline const QColor failed = QColor(0xFFD32F2F);
+inline const QColor cancelled = QColor(0xFFF57C00);
 } // namespace MessageColors

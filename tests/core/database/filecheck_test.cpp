@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QThreadPool>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/database/databasefailure.h"
 #include "core/database/dbseeder.h"
@@ -103,4 +108,35 @@ TEST(DatabaseFileCheck, DamageMetByAWriteIsNamedAndKept)
     EXPECT_THROW(await(f.db->run(std::move(meetsDamage))), DatabaseException);
     EXPECT_EQ(refusalOfAWrite(*f.db), DatabaseFailure::Cause::damaged);
     EXPECT_EQ(await(DatabaseFailure::findDamage(*f.db)), u"database disk image is malformed"_s);
+}
+
+// The quick check reads the whole file, on a read-only connection of its own: a read queued on the
+// worker meanwhile is answered before it ends, and the writes still take its answer.
+TEST(DatabaseFileCheck, ReadsGoOnWhileTheCheckRuns)
+{
+    DbFixture f;
+    writeShop(f);
+    f.reopen();
+    // Every pool thread held, so the check cannot end before it is let through.
+    std::atomic<bool> release{false};
+    QThreadPool *pool = QThreadPool::globalInstance();
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+        pool->start([&release] {
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    QCoro::Task<QString> check = DatabaseFailure::findDamage(*f.db);
+    auto countBills = [](Connection &c) {
+        Statement s = c.prepare(u"SELECT COUNT(*) FROM bills"_s);
+        s.executeStep();
+        return s.getInt64(0);
+    };
+    const qint64 bills = await(f.db->run(std::move(countBills)));
+    const bool checkEndedFirst = check.isReady();
+    release = true;
+    EXPECT_EQ(bills, 3);
+    EXPECT_FALSE(checkEndedFirst);
+    EXPECT_EQ(await(std::move(check)), QString());
+    EXPECT_EQ(refusalOfAWrite(*f.db), std::nullopt);
+    pool->waitForDone();
 }

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
-
 #include <memory>
 
 #include "core/platform/http.h"
@@ -21,11 +18,11 @@ struct HttpWorld
     HttpAnswer send(const QString &path, HttpDeadline deadline, std::chrono::milliseconds timeout,
                     HttpBodySink sink = nullptr)
     {
-        return await(httpSend(network, QNetworkRequest(url(path)), "GET", QByteArray(), deadline, timeout, sink));
+        return await(httpSend(network, HttpRequest(url(path)), "GET", QByteArray(), deadline, timeout, sink));
     }
 
     FakeHttpServer server;
-    QNetworkAccessManager network;
+    HttpClient network;
 };
 
 } // namespace
@@ -46,7 +43,7 @@ TEST(Http, AnAnswerOfAnyStatusIsNoFailure)
     EXPECT_EQ(tea.body, "tea");
     EXPECT_EQ(tea.contentType, "text/plain; charset=utf-8");
 
-    QNetworkRequest post(w.url(u"/item"_s));
+    HttpRequest post(w.url(u"/item"_s));
     post.setRawHeader("X-Shop", "1");
     const HttpAnswer created = await(httpSend(w.network, post, "POST", "chai", HttpDeadline::headers, 10s));
     EXPECT_FALSE(created.ok());
@@ -174,10 +171,10 @@ TEST(Http, AnExchangeEndsCancelledWhenItsAccessManagerGoesAway)
     FakeHttpResponse hang;
     hang.hang = true;
     server.route("GET", u"/slow"_s, hang);
-    auto network = std::make_unique<QNetworkAccessManager>();
+    auto network = std::make_unique<HttpClient>();
     const QUrl url(server.baseUrl().toString() + u"/slow"_s);
     QCoro::Task<HttpAnswer> exchange =
-        httpSend(*network, QNetworkRequest(url), "GET", QByteArray(), HttpDeadline::none, 0ms);
+        httpSend(*network, HttpRequest(url), "GET", QByteArray(), HttpDeadline::none, 0ms);
     ASSERT_TRUE(pollUntil([&] { return !server.requests().empty(); }));
     network.reset();
     ASSERT_TRUE(pollUntil([&] { return exchange.isReady(); }));

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
 #include <zip.h>
 
 #include <list>
+#include <utility>
 
 #include "core/database/appdatabase.h"
 #include "core/platform/preferences.h"
@@ -174,3 +176,23 @@ struct NewerShop
         BackupWorld::writeFile(database, ZipReadBack(zip).files.value(QStringLiteral("data/pos_zembira.sqlite")));
     }
 };
+
+// SQLite's own verdict on a database file, and how many bills it holds.
+inline std::pair<QString, qint64> databaseVerdict(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const auto text = [db](const char *sql) {
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
+        const QString value = sqlite3_step(q) == SQLITE_ROW
+                                  ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)))
+                                  : QString();
+        sqlite3_finalize(q);
+        return value;
+    };
+    const QString verdict = text("PRAGMA integrity_check");
+    const qint64 bills = text("SELECT COUNT(*) FROM bills").toLongLong();
+    sqlite3_close(db);
+    return {verdict, bills};
+}

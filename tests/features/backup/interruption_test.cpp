@@ -4,8 +4,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -102,25 +100,6 @@ private:
     bool m_happened = false;
 };
 
-// SQLite's verdict on a database file and the bills it holds.
-std::pair<QString, qint64> checkDatabase(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const auto text = [db](const char *sql) {
-        sqlite3_stmt *q = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
-        const QString value = sqlite3_step(q) == SQLITE_ROW
-                                  ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)))
-                                  : QString();
-        sqlite3_finalize(q);
-        return value;
-    };
-    const std::pair result{text("PRAGMA integrity_check"), text("SELECT COUNT(*) FROM bills").toLongLong()};
-    sqlite3_close(db);
-    return result;
-}
-
 struct Operation
 {
     const char *name;
@@ -210,7 +189,7 @@ TEST(Interrupted, NothingIsLeftAfterTheNextStartWhereverTheKillFell)
             EXPECT_EQ(listing(w.documents()), before[1]);
             EXPECT_EQ(listing(downloads), before[2]);
             EXPECT_EQ(BackupWorld::readFile(downloads + u"/zembira_backup_20250101_101010.zip"_s), "a finished backup");
-            const auto [verdict, bills] = checkDatabase(w.dbPath());
+            const auto [verdict, bills] = databaseVerdict(w.dbPath());
             EXPECT_EQ(verdict, u"ok"_s);
             EXPECT_TRUE(bills == 2 || bills == 3) << bills;
         }
@@ -317,7 +296,7 @@ TEST(Interrupted, OldDataThatCannotBePutBackIsKeptUntilALaterStartPutsItBack)
         StagingCleanup::removeLeftovers(w.plugins().temporaryDir, w.documents(),
                                         QDateTime::currentDateTime().addSecs(1));
         EXPECT_TRUE(QFileInfo::exists(marker));
-        const auto [verdict, bills] = checkDatabase(aside + u"/pos_zembira.sqlite"_s);
+        const auto [verdict, bills] = databaseVerdict(aside + u"/pos_zembira.sqlite"_s);
         EXPECT_EQ(verdict, u"ok"_s);
         EXPECT_EQ(bills, 2);
         // The image folders, which could be renamed back, are back.
@@ -330,6 +309,6 @@ TEST(Interrupted, OldDataThatCannotBePutBackIsKeptUntilALaterStartPutsItBack)
         EXPECT_FALSE(QFileInfo::exists(marker));
         EXPECT_FALSE(QFileInfo::exists(aside));
         EXPECT_EQ(w.fingerprint(), before);
-        EXPECT_EQ(checkDatabase(w.dbPath()).second, 2);
+        EXPECT_EQ(databaseVerdict(w.dbPath()).second, 2);
     }
 }

@@ -4,7 +4,6 @@
 #include <QSet>
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include "backupworld.h"
 #include "features/backup/domain/backupservice.h"
@@ -14,26 +13,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// SQLite's own verdict on a database file, and how many bills it holds.
-std::pair<QString, qint64> checkFile(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const auto text = [db](const char *sql) {
-        sqlite3_stmt *q = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
-        const QString value = sqlite3_step(q) == SQLITE_ROW
-                                  ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)))
-                                  : QString();
-        sqlite3_finalize(q);
-        return value;
-    };
-    const QString verdict = text("PRAGMA integrity_check");
-    const qint64 bills = text("SELECT COUNT(*) FROM bills").toLongLong();
-    sqlite3_close(db);
-    return {verdict, bills};
-}
 
 // A shop whose database is the file the application keeps, where a backup looks for it.
 struct ShopInDocuments : TestShop
@@ -87,13 +66,13 @@ TEST(BackupWhileSelling, ASaleCompletesWhileTheBackupRuns)
     EXPECT_EQ(during->bill.billNumber, *before->bill.billNumber + 1);
     await(std::move(backup));
 
-    EXPECT_EQ(checkFile(shop.plugins().documentsDir + u"/pos_zembira.sqlite"_s),
+    EXPECT_EQ(databaseVerdict(shop.plugins().documentsDir + u"/pos_zembira.sqlite"_s),
               std::pair(u"ok"_s, qint64(history + 2)));
     // The copy holds the sale or not, depending on which step it fell between; never half of it.
     const ZipReadBack zip(target);
     const QString copy = shop.dataDir() + u"/copy.sqlite"_s;
     BackupWorld::writeFile(copy, zip.files.value(u"data/pos_zembira.sqlite"_s));
-    const auto [verdict, copied] = checkFile(copy);
+    const auto [verdict, copied] = databaseVerdict(copy);
     EXPECT_EQ(verdict, u"ok"_s);
     EXPECT_TRUE(copied == history + 1 || copied == history + 2) << copied;
     // The sales CSV reads in pages by date and id: every bill once, none twice.
@@ -164,7 +143,8 @@ TEST(BackupWhileSelling, ASaleDuringTheBackupIsInTheWholeArchiveOrInNoneOfIt)
         const QStringList inCopy = billIdsIn(copy);
         EXPECT_EQ(inCopy.contains(QString::number(sold->bill.id)), copied);
         QStringList inCsv;
-        for (const QString &row : QString::fromUtf8(zip.files.value(u"data/sales_export.csv"_s)).split(u"\r\n"_s).mid(1))
+        for (const QString &row :
+             QString::fromUtf8(zip.files.value(u"data/sales_export.csv"_s)).split(u"\r\n"_s).mid(1))
             inCsv << row.section(u',', 0, 0);
         inCsv.sort();
         EXPECT_EQ(inCsv.join(u' ').toStdString(), inCopy.join(u' ').toStdString());

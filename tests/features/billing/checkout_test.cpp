@@ -5,7 +5,7 @@
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/quotations/data/quotationrepository.h"

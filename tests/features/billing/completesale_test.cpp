@@ -12,8 +12,8 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/completesale.h"
 #include "features/billing/presentation/billingviewwiring.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/printerstatus.h"
-#include "features/printing/domain/receiptprint.h"
 #include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;

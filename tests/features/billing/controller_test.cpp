@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/state/shopprofile.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
 #include "testshop.h"
 

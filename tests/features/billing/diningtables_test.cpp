@@ -4,7 +4,7 @@
 #include <QJsonArray>
 
 #include "testshop.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 
 #include "app/screendeps.h"
@@ -179,6 +180,97 @@ TEST(CustomerList, RacingSearchesEndWithTheLastOnesRows)
     ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
     EXPECT_TRUE(w.find<QLabel>(u"customerListEmpty"_s)->isVisible());
     EXPECT_EQ(w.find<QLabel>(u"customerListSubtitle"_s)->text(), u"Manage your customer base"_s);
+}
+
+// The spinner shows only while the first answer is read; after that a key keeps the list and changes
+// only the rows its answer changes, in the key's own turn (before the next paint), with no reset.
+TEST(CustomerList, KeysChangeOnlyTheRowsAndShowNoSpinner)
+{
+    CustomersWindow w;
+    const qint64 abby = w.customer(u"Abby"_s, u"1"_s);
+    for (const QString &n : {u"Abe"_s, u"Cab"_s, u"Zed"_s, u"Mary"_s})
+        w.customer(n, u"1"_s);
+    auto *screen = new CustomerListScreen(customerScreensDeps(w.container()));
+    auto *body = screen->findChild<QStackedWidget *>();
+    auto *spinner = screen->findChild<QWidget *>(u"customerListLoading"_s);
+    EXPECT_TRUE(screen->isLoading());
+    EXPECT_TRUE(body->currentWidget()->isAncestorOf(spinner));
+    w.put(screen);
+    ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
+    processEvents();
+
+    const QAbstractItemModel &model = screen->model();
+    int resets = 0;
+    int rowSignals = 0;
+    bool spinnerShown = false;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++rowSignals; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++rowSignals; });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { ++rowSignals; });
+    QObject::connect(body, &QStackedWidget::currentChanged,
+                     [&] { spinnerShown = spinnerShown || body->currentWidget()->isAncestorOf(spinner); });
+    const QStringList all{u"Abby"_s, u"Abe"_s, u"Cab"_s, u"Mary"_s, u"Zed"_s};
+    struct Key
+    {
+        QString text;
+        QStringList names;
+        bool rowsTouched;
+    };
+    const Key keys[] = {
+        {u"a"_s, {u"Abby"_s, u"Abe"_s, u"Cab"_s, u"Mary"_s}, true},  // one removed
+        {u"A"_s, {u"Abby"_s, u"Abe"_s, u"Cab"_s, u"Mary"_s}, false}, // the same answer
+        {u"ab"_s, {u"Abby"_s, u"Abe"_s, u"Cab"_s}, true},
+        {u"abe"_s, {u"Abe"_s}, true}, // changed in place, then removed
+        {u""_s, all, true},           // inserted
+        {u"nobody"_s, {}, true},
+        {u"ab "_s, {u"Abby"_s, u"Abe"_s, u"Cab"_s}, true}, // searched trimmed
+    };
+    auto *search = w.find<QLineEdit>(u"customerSearch"_s);
+    for (const Key &key : keys) {
+        rowSignals = 0;
+        search->setText(key.text);
+        EXPECT_FALSE(screen->isLoading()) << key.text.toStdString();
+        EXPECT_EQ(names(screen->model()), key.names) << key.text.toStdString();
+        EXPECT_EQ(rowSignals > 0, key.rowsTouched) << key.text.toStdString();
+        EXPECT_EQ(w.find<QLabel>(u"customerListEmpty"_s)->isVisible(), key.names.isEmpty());
+        EXPECT_EQ(w.find<QListView>(u"customerList"_s)->isVisible(), !key.names.isEmpty());
+    }
+
+    // A row whose customer changed is repainted with the new figures, though it stays in its place.
+    await(w.repo->recordPurchase(abby, 250));
+    rowSignals = 0;
+    search->setText(u"ab"_s);
+    ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
+    EXPECT_EQ(names(screen->model()), (QStringList{u"Abby"_s, u"Abe"_s, u"Cab"_s}));
+    EXPECT_EQ(screen->model().index(0).data(CustomerListModel::VisitsRole).toString(), u"1 visit"_s);
+    EXPECT_EQ(rowSignals, 1);
+    EXPECT_EQ(resets, 0);
+    EXPECT_FALSE(spinnerShown);
+}
+
+// A new answer shows from its first row with nothing selected, as a fresh list would.
+TEST(CustomerList, ANewAnswerShowsFromItsStart)
+{
+    CustomersWindow w;
+    for (int i = 0; i < 85; ++i)
+        w.customer(u"C%1"_s.arg(i, 3, 10, QChar(u'0')));
+    auto *screen = w.put(new CustomerListScreen(customerScreensDeps(w.container())));
+    ASSERT_TRUE(pollUntil([&] { return !screen->isLoading(); }));
+    auto *view = w.find<QListView>(u"customerList"_s);
+    auto *bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(pollUntil([&] { return !screen->isLoadingMore() && screen->model().rowCount() == 80; }));
+    processEvents();
+    view->setCurrentIndex(screen->model().index(60));
+    ASSERT_GT(bar->value(), 0);
+
+    // The same first page: the 40 further rows go, the list is back at its top.
+    w.find<QLineEdit>(u"customerSearch"_s)->setText(u"C0"_s);
+    processEvents();
+    EXPECT_EQ(screen->model().rowCount(), 40);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_FALSE(view->currentIndex().isValid());
+    EXPECT_FALSE(view->selectionModel()->hasSelection());
 }
 
 // A list that could not be read says so, with Retry; it is not "No customers yet". Retry reads again.

@@ -3,6 +3,7 @@
 #include "features/inventory/data/inventoryrepository.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/domain/cataloguesearch.h"
+#include "features/inventory/domain/typingmatcher.h"
 #include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -111,6 +112,38 @@ TEST_F(SearchCatalogue, EverySearchAgreesWithTheQueryItReplaces)
         const auto inMemory = catalogue->findByCodeOrId(code);
         EXPECT_EQ(inMemory ? inMemory->id : -1, inSql && !code.trimmed().isEmpty() ? inSql->id : -1)
             << code.toStdString();
+    }
+}
+
+// The grid's keys typed one after another answer what the query answers for each text alone: a key
+// that extends the previous one narrows that answer only when it was complete, not cut at the limit.
+TEST_F(SearchCatalogue, KeysTypedInTurnAgreeWithTheQuery)
+{
+    const struct
+    {
+        int limit;
+        QStringList keys;
+    } typings[] = {
+        {2000, {u"t"_s, u"te"_s, u"tea"_s, u"tea "_s, u"tea c"_s, u"tea"_s, u"TEA-"_s, u"tea-free"_s}},
+        // "tea" stops at Masala Tea, before Coffee, whose code alone holds "tea-".
+        {3, {u"t"_s, u"te"_s, u"tea"_s, u"tea-"_s, u"tea-f"_s}},
+        // "a" stops at Green tea; "sa" (holding "a" though not starting with it) is in later rows.
+        {3, {u"a"_s, u"sa"_s, u"sam"_s}},
+    };
+    const auto catalogue = index();
+    for (const auto &typing : typings) {
+        TypingMatcher matcher;
+        bool cut = false;
+        for (const QString &key : typing.keys) {
+            const std::string at = std::to_string(typing.limit) + " \"" + key.toStdString() + "\"";
+            QList<Item> found;
+            for (int position : matcher.match(catalogue, key.toLower(), typing.limit))
+                found << catalogue->items().at(position);
+            EXPECT_EQ(ids(found), ids(matchedInSql(env, key, std::nullopt, typing.limit, false))) << at;
+            if (cut)
+                EXPECT_EQ(matcher.lastRead(), catalogue->size()) << at;
+            cut = found.size() == typing.limit;
+        }
     }
 }
 

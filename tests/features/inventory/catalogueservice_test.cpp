@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/data/itemimageremoteapi.h"
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/domain/catalogueservice.h"
@@ -39,7 +40,8 @@ struct CatalogueWorld : TestShop
     {
         auto images = container().read(itemImageRemoteApiProvider);
         auto storage = container().read(itemImageStorageProvider);
-        CatalogueService service(*db, *images, *storage);
+        CatalogueRepository catalogue(db);
+        CatalogueService service(catalogue, *images, *storage);
         return await(service.saveProduct(f, edited));
     }
 

@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 
 #include "core/database/dbseeder.h"
 #include "envvarguard.h"
@@ -38,9 +37,8 @@ struct ServiceWorld : TestShop
     FakeHttpServer server;
     bool started = server.start();
     EnvVarGuard base{"ZEMBIRA_ITEM_IMAGE_URL", server.baseUrl().toString().toUtf8() + "/svc//"};
-    QNetworkAccessManager nam;
-    ItemImageRemoteApi api{&nam};
-    ItemImageStorage storage{[this]() -> QCoro::Task<QString> { co_return QString(plugins().documentsDir); }, &nam};
+    ItemImageRemoteApi api;
+    ItemImageStorage storage{[this]() -> QCoro::Task<QString> { co_return QString(plugins().documentsDir); }};
 };
 } // namespace
 
@@ -131,10 +129,8 @@ TEST(ItemImageService, MergesServiceFirstAndFallsBackOffline)
         // Service off: offline best match, and the picture from the assets.
         EnvVarGuard off("ZEMBIRA_ITEM_IMAGE_URL", "");
         TestShop env{{.catalogue = TestShop::Catalogue::none}};
-        QNetworkAccessManager nam;
-        ItemImageRemoteApi api(&nam);
-        ItemImageStorage storage([&env]() -> QCoro::Task<QString> { co_return QString(env.plugins().documentsDir); },
-                                 &nam);
+        ItemImageRemoteApi api;
+        ItemImageStorage storage([&env]() -> QCoro::Task<QString> { co_return QString(env.plugins().documentsDir); });
         EXPECT_FALSE(ItemImageRemoteApi::isConfigured());
         EXPECT_TRUE(await(api.fetchSuggestions({}, u"tea"_s)).isEmpty());
         EXPECT_EQ(await(resolveBestCatalogImageId(api, u"Pepsi"_s, {})), u"cola"_s);
@@ -155,9 +151,8 @@ TEST(ItemSampleImages, BackfillRepairsDemoPicturesAndLeavesTheRestAlone)
 {
     EnvVarGuard off("ZEMBIRA_ITEM_IMAGE_URL", "");
     TestShop env{{.catalogue = TestShop::Catalogue::none}};
-    QNetworkAccessManager nam;
-    ItemImageRemoteApi api(&nam);
-    ItemImageStorage storage([&env]() -> QCoro::Task<QString> { co_return QString(env.plugins().documentsDir); }, &nam);
+    ItemImageRemoteApi api;
+    ItemImageStorage storage([&env]() -> QCoro::Task<QString> { co_return QString(env.plugins().documentsDir); });
     DbSeeder::setSampleImageBackfill(
         [&](AppDatabase &db) -> QCoro::Task<> { co_await ItemSampleImages::backfillSampleItems(db, api, storage); });
     await(DbSeeder::seed(*env.db));

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QtEndian>
@@ -70,8 +69,7 @@ QByteArray withOrientation6(const QByteArray &jpeg)
 struct StorageWorld
 {
     TestEnv env;
-    QNetworkAccessManager nam;
-    ItemImageStorage storage{[this]() -> QCoro::Task<QString> { co_return env.dataDir(); }, &nam};
+    ItemImageStorage storage{[this]() -> QCoro::Task<QString> { co_return env.dataDir(); }};
     QString folder() const { return env.dataDir() + u"/item_images"_s; }
     QStringList files() const { return QDir(folder()).entryList(QDir::Files, QDir::Name); }
 };

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
-
 #include "envvarguard.h"
 #include "fakehttpserver.h"
 #include "features/inventory/data/openfoodfactsapi.h"
@@ -15,8 +13,7 @@ struct LookupWorld
     FakeHttpServer server;
     bool started = server.start();
     EnvVarGuard base{"ZEMBIRA_PRODUCT_LOOKUP_URL", server.baseUrl().toString().toUtf8() + "//"};
-    QNetworkAccessManager nam;
-    OpenFoodFactsApi api{&nam};
+    OpenFoodFactsApi api;
 };
 
 OffProduct product(QString name, std::optional<QString> brands = {}, std::optional<QString> quantity = {},

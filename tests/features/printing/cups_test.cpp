@@ -9,6 +9,7 @@
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/escposformatter.h"
 #include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/receipt.h"
 #include "privatecupsd.h"
 #include "testenv.h"
 
@@ -91,10 +92,10 @@ TEST_F(CupsTest, EveryKindOfJobArrivesExactly)
     const QStringList footer{u"Thanks"_s, u"Again"_s};
     ReceiptFormatSettings format;
 
-    RawReceiptInput in;
-    in.currencySymbol = u"$"_s;
-    in.footerLines = footer;
-    const QByteArray receipt = formatBill(bill, {tea}, profile, in);
+    ReceiptSettings settings;
+    settings.currencySymbol = u"$"_s;
+    settings.footerLines = footer;
+    const QByteArray receipt = formatReceipt(buildReceipt(bill, {tea}, profile, settings), RawReceiptPaper());
     const QByteArray ticket = formatKot(true, {{u"Tea"_s, 2}}, 80, profile, u"T1"_s, QDateTime::currentDateTime());
     QByteArray large(8193, 'x');
     large[0] = 0x1B;

@@ -46,6 +46,17 @@ ShopProfile shop()
     return p;
 }
 
+// What the raw receipt of a bill is made from: the receipt settings and the paper.
+struct RawReceiptInput : ReceiptSettings, RawReceiptPaper
+{
+};
+
+QByteArray formatBill(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile,
+                      const RawReceiptInput &in)
+{
+    return formatReceipt(buildReceipt(bill, items, profile, in), in);
+}
+
 RawReceiptInput input(int mm = 80)
 {
     RawReceiptInput in;
@@ -267,8 +278,8 @@ TEST(RawReceipt, ColumnWidthsAndHelpers)
               QStringList{u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"_s});
     EXPECT_EQ(EscPos::wordWrap(u"Sri Lakshmi Venkateswara General Stores"_s, 32),
               (QStringList{u"Sri Lakshmi Venkateswara General"_s, u"Stores"_s}));
-    EXPECT_EQ(EscPos::fmtAmt(false, 12.0), u"12"_s);
-    EXPECT_EQ(EscPos::fmtAmt(false, 12.5), u"12.50"_s);
+    EXPECT_EQ(ReceiptMoney::amount(false, 12.0), u"12"_s);
+    EXPECT_EQ(ReceiptMoney::amount(false, 12.5), u"12.50"_s);
     EXPECT_EQ(EscPos::formatDate(kBillTime) + u' ' + EscPos::formatTime(kBillTime), u"05/03/2025 21:20"_s);
 }
 

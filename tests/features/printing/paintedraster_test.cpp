@@ -17,6 +17,7 @@
 #include "features/printing/domain/pdfreceiptgenerator.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printsettings.h"
+#include "features/printing/domain/receipt.h"
 #include "host/plugins/printing/printingplugin.h"
 #include "rasterdecode.h"
 #include "testenv.h"
@@ -178,8 +179,8 @@ public:
         const QHash<qint64, QString> categories{{1, u"Tea"_s}, {2, u"Snacks"_s}};
         const QStringList footer{u"Thank you for visiting!"_s, u"  "_s, u"Please come again"_s};
         Roads roads;
-        const PdfReceiptGenerator::ReceiptInput in{categories, u"₹"_s, format, mm, footer, false};
-        const QByteArray pdf = PdfReceiptGenerator::generateReceipt(bill, items, profile, in);
+        const ReceiptSettings settings{categories, u"₹"_s, format, footer, false};
+        const QByteArray pdf = PdfReceiptGenerator::generateReceipt(buildReceipt(bill, items, profile, settings), mm);
         roads.pdf = await(ImagePrinter::pdfToEscPosImage(*m_platform, pdf, paperMmToPixels(mm), autoCut));
         roads.painted = await(buildReceiptBytes(*m_prefs, bill, items, profile, categories, u"₹"_s, format, footer));
         return roads;

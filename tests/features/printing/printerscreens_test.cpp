@@ -7,6 +7,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <chrono>
+
 #include "core/platform/blecentral.h"
 #include "core/platform/channels.h"
 #include "core/platform/methodchannel.h"
@@ -29,6 +31,11 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+// How long a wait on an answer of the test's CUPS daemon may take before it counts as lost. Each
+// answer costs the daemon and its tools child processes, which on a loaded two-core machine take
+// many times longer than an answer from within the process; the waits end as soon as it is there.
+constexpr std::chrono::milliseconds kCupsAnswer = std::chrono::minutes(2);
+
 // A window with the app-wide bottom messages, over fake plug-ins; the printer status holder runs
 // without its timers so that only the screens act.
 struct ScreenWorld : TestEnv
@@ -58,30 +65,35 @@ struct ScreenWorld : TestEnv
             processEvents();
     }
     PrinterStatus status() { return container().read(printerStatusProvider)->state(); }
-    bool messageIs(const QString &text)
+    bool messageIs(const QString &text, std::chrono::milliseconds bound = std::chrono::seconds(10))
     {
-        return pollUntil([&] { return messages->currentMessage() == text; });
+        return pollUntil([&] { return messages->currentMessage() == text; }, bound);
     }
-    template <class T> T *find(const QString &name)
+    template <class T> T *find(const QString &name, std::chrono::milliseconds bound = std::chrono::seconds(10))
     {
         T *found = nullptr;
-        pollUntil([&] {
-            for (T *w : window.findChildren<T *>(name))
-                if (w->isVisible())
-                    found = w;
-            return found != nullptr;
-        });
+        pollUntil(
+            [&] {
+                for (T *w : window.findChildren<T *>(name))
+                    if (w->isVisible())
+                        found = w;
+                return found != nullptr;
+            },
+            bound);
         return found;
     }
-    QPushButton *rowButton(const QString &rowName, const QString &rowText)
+    QPushButton *rowButton(const QString &rowName, const QString &rowText,
+                           std::chrono::milliseconds bound = std::chrono::seconds(10))
     {
         QPushButton *button = nullptr;
-        pollUntil([&] {
-            for (QFrame *row : window.findChildren<QFrame *>(rowName))
-                if (row->accessibleName() == rowText)
-                    button = row->findChild<QPushButton *>();
-            return button != nullptr;
-        });
+        pollUntil(
+            [&] {
+                for (QFrame *row : window.findChildren<QFrame *>(rowName))
+                    if (row->accessibleName() == rowText)
+                        button = row->findChild<QPushButton *>();
+                return button != nullptr;
+            },
+            bound);
         return button;
     }
 };
@@ -134,18 +146,18 @@ TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
     screen->show();
 
     // Both the socket queue and the plugged-in USB printer are listed.
-    QPushButton *connect = w.rowButton(u"usbPrinterRow"_s, u"Counter"_s);
+    QPushButton *connect = w.rowButton(u"usbPrinterRow"_s, u"Counter"_s, kCupsAnswer);
     ASSERT_NE(connect, nullptr);
     EXPECT_NE(w.rowButton(u"usbPrinterRow"_s, u"Maker One Model-80"_s), nullptr);
     EXPECT_EQ(w.find<QPushButton>(u"scanUsbPrinters"_s)->text(), u"Scan USB Printers"_s);
 
     connect->setFocus();
     QTest::keyClick(connect, Qt::Key_Space);
-    ASSERT_TRUE(w.messageIs(u"Connected to Counter"_s));
+    ASSERT_TRUE(w.messageIs(u"Connected to Counter"_s, kCupsAnswer));
     EXPECT_TRUE(w.status().isConnected);
     EXPECT_EQ(w.status().type, PrinterConnectionType::usb);
     const QVariantMap &prefs = w.plugins().preferences;
-    ASSERT_TRUE(pollUntil([&] { return prefs.contains(u"printer_id"_s); }));
+    ASSERT_TRUE(pollUntil([&] { return prefs.contains(u"printer_id"_s); }, kCupsAnswer));
     EXPECT_EQ(prefs.value(u"printer_type"_s).toInt(), 2);
     EXPECT_EQ(prefs.value(u"printer_name"_s).toString(), u"Counter"_s);
     EXPECT_EQ(prefs.value(u"printer_id"_s).toString(), u"Counter"_s);
@@ -156,7 +168,7 @@ TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
     EXPECT_EQ(card->findChild<QLabel *>(u"connectedSubtitle"_s)->text(), u"USB Printer — Ready to print"_s);
 
     w.find<QPushButton>(u"usbTestPrint"_s)->click();
-    ASSERT_TRUE(w.messageIs(u"Test print sent to printer"_s));
+    ASSERT_TRUE(w.messageIs(u"Test print sent to printer"_s, kCupsAnswer));
     ASSERT_TRUE(sink.waitForJobs(1));
     EXPECT_FALSE(sink.jobs().first().isEmpty());
 
@@ -172,14 +184,14 @@ TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
     for (int tick = 0; tick < 3; ++tick)
         await(holder->autoConnectPollTick());
     w.find<QPushButton>(u"scanUsbPrinters"_s)->click();
-    ASSERT_TRUE(pollUntil([&] { return w.find<QPushButton>(u"scanUsbPrinters"_s)->isEnabled(); }));
+    ASSERT_TRUE(pollUntil([&] { return w.find<QPushButton>(u"scanUsbPrinters"_s)->isEnabled(); }, kCupsAnswer));
     processEvents();
     EXPECT_FALSE(w.status().isConnected);
     // Until the user connects again: then a dropped session comes back by itself.
-    QPushButton *connectAgain = w.rowButton(u"usbPrinterRow"_s, u"Counter"_s);
+    QPushButton *connectAgain = w.rowButton(u"usbPrinterRow"_s, u"Counter"_s, kCupsAnswer);
     ASSERT_NE(connectAgain, nullptr);
     connectAgain->click();
-    ASSERT_TRUE(w.messageIs(u"Connected to Counter"_s));
+    ASSERT_TRUE(w.messageIs(u"Connected to Counter"_s, kCupsAnswer));
     await(holder->disconnect());
     await(holder->autoConnectPollTick());
     EXPECT_TRUE(w.status().isConnected);
@@ -203,17 +215,20 @@ TEST(PrinterScreens, UsbConnectToAQueueCupsNoLongerListsFails)
     START_PRIVATE_CUPSD_OR_SKIP(cupsd);
     cupsd.addSocketQueue(u"Counter"_s);
     cupsd.addSocketQueue(u"Gone"_s);
+    // No USB printer is plugged in. The daemon's own device listing runs every backend it has,
+    // twice a scan: slow under load, and nothing this test is about.
+    cupsd.fakeLpinfo({u"network socket"_s});
     ScreenWorld w;
     w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>());
     UsbPrinterConnectPanel panel(printerScreenDeps(w.container()), {}, &w.window);
     panel.show();
-    QPushButton *connect = w.rowButton(u"usbPrinterRow"_s, u"Gone"_s);
+    QPushButton *connect = w.rowButton(u"usbPrinterRow"_s, u"Gone"_s, kCupsAnswer);
     ASSERT_NE(connect, nullptr);
 
     // Removed after the scan listed it: the connect fails and says so in red.
     ASSERT_TRUE(PrivateCupsd::runTool(u"lpadmin"_s, {u"-x"_s, u"Gone"_s}));
     connect->click();
-    ASSERT_TRUE(w.messageIs(u"Failed to connect to Gone"_s));
+    ASSERT_TRUE(w.messageIs(u"Failed to connect to Gone"_s, kCupsAnswer));
     EXPECT_EQ(w.messages->currentSnackBar()->palette().color(QPalette::Window), MessageColors::danger);
     EXPECT_FALSE(w.status().isConnected);
     EXPECT_FALSE(w.container().read(printerServiceProvider)->connectedQueue());
@@ -225,14 +240,15 @@ TEST(PrinterScreens, UsbScanEndsASessionWhoseQueueIsGone)
     PrivateCupsd cupsd;
     START_PRIVATE_CUPSD_OR_SKIP(cupsd);
     cupsd.addSocketQueue(u"Counter"_s);
+    cupsd.fakeLpinfo({u"network socket"_s});
     ScreenWorld w;
     w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>());
     w.container().read(printerStatusProvider)->connectUSB(u"Vanished"_s, u"Vanished"_s);
     ASSERT_TRUE(w.status().isConnected);
     PrinterConnectPanel panel(printerScreenDeps(w.container()), {}, &w.window);
     panel.show();
-    ASSERT_TRUE(pollUntil([&] { return !w.status().isConnected; }));
-    EXPECT_NE(w.rowButton(u"usbPrinterRow"_s, u"Counter"_s), nullptr);
+    ASSERT_TRUE(pollUntil([&] { return !w.status().isConnected; }, kCupsAnswer));
+    EXPECT_NE(w.rowButton(u"usbPrinterRow"_s, u"Counter"_s, kCupsAnswer), nullptr);
     EXPECT_EQ(panel.findChild<QLabel *>(u"usbNoPrintersText"_s), nullptr);
 }
 

@@ -9,10 +9,11 @@
 #include "features/billing/domain/completesale.h"
 #include "features/billing/presentation/billingviewwiring.h"
 #include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/escposformatter.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
-#include "features/printing/domain/receiptprint.h"
+#include "features/printing/domain/receipt.h"
 #include "host/plugins/printing/printingplugin.h"
 #include "printingdeps.h"
 #include "privatecupsd.h"
@@ -111,11 +112,12 @@ TEST_F(UsbPrinterTest, RestoredPrinterPrintsQuickPaySalesAndSurvivesAStoppedQueu
     const auto stored = await(env.db->run([id = sold[0].id](Connection &c) {
         return c.billItems().select().where(Where(u"\"bill_id\" = ?"_s, id)).get();
     }));
-    RawReceiptInput in;
-    in.currencySymbol = u"$"_s;
-    in.footerLines = resolveReceiptFooterLines(ShopProfile());
-    in.format = ReceiptFormatSettings::fromProfile(env.container().read(shopProfileProvider)->state());
-    EXPECT_EQ(sink.jobs()[0], formatBill(sold[0], stored, env.container().read(shopProfileProvider)->state(), in));
+    ReceiptSettings settings;
+    settings.currencySymbol = u"$"_s;
+    settings.footerLines = resolveReceiptFooterLines(ShopProfile());
+    settings.format = ReceiptFormatSettings::fromProfile(env.container().read(shopProfileProvider)->state());
+    const Receipt receipt = buildReceipt(sold[0], stored, env.container().read(shopProfileProvider)->state(), settings);
+    EXPECT_EQ(sink.jobs()[0], formatReceipt(receipt, RawReceiptPaper()));
     EXPECT_EQ(status->state().printActivity, u"Print complete"_s);
 
     // Strict mode: a framed raster of the bill.

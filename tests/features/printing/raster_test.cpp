@@ -10,6 +10,7 @@
 #include "core/state/shopprofile.h"
 #include "features/printing/domain/imageprinter.h"
 #include "features/printing/domain/pdfreceiptgenerator.h"
+#include "features/printing/domain/receipt.h"
 #include "host/plugins/printing/printingplugin.h"
 #include "rasterdecode.h"
 #include "testenv.h"
@@ -152,11 +153,11 @@ TEST(StrictReceipt, RasterRowsMatchThePageAndCarryTheScripts)
     chai.total = 240;
     ShopProfile profile;
     profile.shopName = u"அன்னை Stores"_s;
-    PdfReceiptGenerator::ReceiptInput in;
-    in.currencySymbol = u"₹"_s;
-    in.footerLines = {u"Thank you for visiting!"_s, u"Please come again"_s};
+    ReceiptSettings settings;
+    settings.currencySymbol = u"₹"_s;
+    settings.footerLines = {u"Thank you for visiting!"_s, u"Please come again"_s};
 
-    const QByteArray pdf = PdfReceiptGenerator::generateReceipt(bill, {chai}, profile, in);
+    const QByteArray pdf = PdfReceiptGenerator::generateReceipt(buildReceipt(bill, {chai}, profile, settings), 80);
     EXPECT_TRUE(pdf.contains("NotoSansDevanagari")) << "the item name needs the Devanagari face";
     EXPECT_TRUE(pdf.contains("NotoSansTamil"));
     EXPECT_NEAR(PdfReceiptGenerator::getPageWidth(80), 204.29, 0.01);

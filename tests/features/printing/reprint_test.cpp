@@ -8,7 +8,6 @@
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
-#include "features/billing/presentation/noprinterregisterprinting.h"
 #include "features/billing/presentation/registerprintactions.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/printing/domain/printerstatus.h"
@@ -54,8 +53,8 @@ struct ReprintEnv : TestShop
     {
         bool done = false;
         auto run = [&]() -> QCoro::Task<> {
-            const RegisterPrintServices services = registerPrintServices(container());
-            co_await RegisterPrintActions::reprintBill(&view, services, billId);
+            const std::shared_ptr<RegisterPrintActions> actions = container().read(registerPrintActionsProvider);
+            co_await actions->reprintBill(&view, billId);
             done = true;
         };
         auto task = run();
@@ -143,11 +142,11 @@ TEST(Reprint, WithoutModificationNoPrinterOrBills)
     env.reprint(id, nullptr);
     EXPECT_TRUE(env.shows(u"No printer connected. Please connect a printer first."_s))
         << env.messenger.currentMessage().toStdString();
-    await(RegisterPrintActions::openCashDrawer(&env.view, registerPrintServices(env.container())));
+    await(env.container().read(registerPrintActionsProvider)->openCashDrawer(&env.view));
     EXPECT_TRUE(env.shows(u"No printer connected. Connect a printer to open the drawer."_s))
         << env.messenger.currentMessage().toStdString();
 
     ReprintEnv empty;
-    await(RegisterPrintActions::printLastBill(&empty.view, registerPrintServices(empty.container())));
+    await(empty.container().read(registerPrintActionsProvider)->printLastBill(&empty.view));
     EXPECT_TRUE(empty.shows(u"No bills to print yet."_s)) << empty.messenger.currentMessage().toStdString();
 }

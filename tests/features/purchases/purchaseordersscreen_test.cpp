@@ -20,7 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 struct PoWindow : ScreenWindow
 {
-    PurchaseOrdersScreen *screen = put(new PurchaseOrdersScreen(Live(container(), appDatabaseProvider)));
+    PurchaseOrdersScreen *screen = put(new PurchaseOrdersScreen(Live(container(), purchaseOrderRepositoryProvider)));
     void press(QPushButton *b)
     {
         b->setFocus();

@@ -88,26 +88,26 @@ TEST(DailySalesChartTest, TheViewTakesItsChartLaterAndLeavesNoChartBehind)
     for (int i = 0; i < 10; ++i)
         days.append(QVariantMap{{QStringLiteral("date"), QStringLiteral("2026-03-%1").arg(i + 1, 2, 10, QChar(u'0'))},
                                 {QStringLiteral("totalRevenue"), 100.0 * (i + 1)}});
-    for (const bool byName : {true, false}) {
+    for (const bool byOwner : {true, false}) {
         QWidget place;
         place.resize(500, 300);
         auto *view = new DailySalesLineChart(days, false, QStringLiteral("$"), &place);
         QPointer<QChart> own = view->ownChart();
         QPointer<QChart> empty = view->chart();
         ASSERT_NE(own, nullptr);
-        EXPECT_NE(view->chart(), own.data()) << byName;
+        EXPECT_NE(view->chart(), own.data()) << byOwner;
         // Not laid out meanwhile at a size it never shows in.
         QCoreApplication::processEvents();
-        EXPECT_TRUE(own->plotArea().isEmpty()) << byName;
-        if (byName)
-            EXPECT_TRUE(QMetaObject::invokeMethod(view, "attachChart"));
+        EXPECT_TRUE(own->plotArea().isEmpty()) << byOwner;
+        if (byOwner)
+            static_cast<DeferredChart *>(view)->attachChart();
         else
             place.show();
-        EXPECT_EQ(view->chart(), own.data()) << byName;
-        EXPECT_EQ(empty, nullptr) << byName;
-        EXPECT_EQ(view->size(), place.size()) << byName;
-        EXPECT_FALSE(own->plotArea().isEmpty()) << byName;
-        EXPECT_EQ(own->animationOptions(), QChart::NoAnimation) << byName;
+        EXPECT_EQ(view->chart(), own.data()) << byOwner;
+        EXPECT_EQ(empty, nullptr) << byOwner;
+        EXPECT_EQ(view->size(), place.size()) << byOwner;
+        EXPECT_FALSE(own->plotArea().isEmpty()) << byOwner;
+        EXPECT_EQ(own->animationOptions(), QChart::NoAnimation) << byOwner;
         place.show();
         QTRY_COMPARE(own->animationOptions(), QChart::SeriesAnimations);
         EXPECT_EQ(own->animationDuration(), 150);

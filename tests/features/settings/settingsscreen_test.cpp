@@ -24,7 +24,7 @@
 #include "core/state/shopprofile.h"
 #include "core/widgets/appscrollbehavior.h"
 #include "core/widgets/appsnackbar.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/settings/presentation/generalsections.h"
 #include "features/settings/presentation/logsdialog.h"

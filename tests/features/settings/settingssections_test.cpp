@@ -19,7 +19,7 @@
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"

@@ -9,7 +9,7 @@
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/settings/presentation/settingsscreen.h"

@@ -118,7 +118,8 @@ TEST(HostModules, TheExecutableNeedsNoneOfTheirLibraries)
     const QStringList needed = neededLibraries(QStringLiteral(ZEMBIRA_EXECUTABLE));
     ASSERT_TRUE(needed.contains(u"libzembira_app.so"_s)) << needed.join(u' ').toStdString();
     for (const QString &library : needed)
-        for (const QString &device : {u"libQt6Bluetooth"_s, u"libQt6PrintSupport"_s, u"libQt6Network"_s})
+        for (const QString &device :
+             {u"libQt6Bluetooth"_s, u"libQt6PrintSupport"_s, u"libQt6Network"_s, u"libQt6Pdf"_s})
             EXPECT_FALSE(library.startsWith(device)) << library.toStdString();
 }
 

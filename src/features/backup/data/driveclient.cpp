@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
@@ -34,12 +33,12 @@ QJsonObject checkedObject(const HttpAnswer &answer)
 
 } // namespace
 
-DriveClient::DriveClient(QNetworkAccessManager &network, QUrl origin, QMap<QByteArray, QByteArray> authHeaders)
+DriveClient::DriveClient(HttpClient &network, QUrl origin, QMap<QByteArray, QByteArray> authHeaders)
     : m_network(&network), m_origin(std::move(origin)), m_headers(std::move(authHeaders))
 {
 }
 
-QNetworkRequest DriveClient::request(const QString &path, const QList<std::pair<QString, QString>> &query) const
+HttpRequest DriveClient::request(const QString &path, const QList<std::pair<QString, QString>> &query) const
 {
     QUrl url(m_origin.toString() + path);
     if (!query.isEmpty()) {
@@ -49,13 +48,13 @@ QNetworkRequest DriveClient::request(const QString &path, const QList<std::pair<
             parts << name + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
         url.setQuery(parts.join(u'&'), QUrl::StrictMode);
     }
-    QNetworkRequest r(url);
+    HttpRequest r(url);
     for (auto i = m_headers.begin(); i != m_headers.end(); ++i)
         r.setRawHeader(i.key(), i.value());
     return r;
 }
 
-QCoro::Task<HttpAnswer> DriveClient::send(QNetworkRequest request, QByteArray verb, QByteArray body)
+QCoro::Task<HttpAnswer> DriveClient::send(HttpRequest request, QByteArray verb, QByteArray body)
 {
     // Drive calls have no time-out of their own.
     HttpAnswer answer = co_await httpSend(*m_network, std::move(request), std::move(verb), std::move(body),
@@ -64,7 +63,7 @@ QCoro::Task<HttpAnswer> DriveClient::send(QNetworkRequest request, QByteArray ve
     co_return answer;
 }
 
-QCoro::Task<QByteArray> DriveClient::call(QNetworkRequest request, QByteArray verb, QByteArray body)
+QCoro::Task<QByteArray> DriveClient::call(HttpRequest request, QByteArray verb, QByteArray body)
 {
     const HttpAnswer answer = co_await send(std::move(request), std::move(verb), std::move(body));
     if (!answer.succeeded())
@@ -99,8 +98,8 @@ QCoro::Task<QList<DriveFile>> DriveClient::list(QString query, QString fields, Q
 
 QCoro::Task<QString> DriveClient::createMetadataOnly(QString name, QString mimeType)
 {
-    QNetworkRequest r = request(u"/drive/v3/files"_s, {{u"fields"_s, u"id"_s}});
-    r.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json; charset=UTF-8"_s);
+    HttpRequest r = request(u"/drive/v3/files"_s, {{u"fields"_s, u"id"_s}});
+    r.setRawHeader("Content-Type", "application/json; charset=UTF-8");
     const QByteArray metadata =
         QJsonDocument(QJsonObject{{u"name"_s, name}, {u"mimeType"_s, mimeType}}).toJson(QJsonDocument::Compact);
     const HttpAnswer answer = co_await send(std::move(r), "POST", metadata);
@@ -125,7 +124,7 @@ QByteArray DriveClient::multipart(const QByteArray &boundary, const QByteArray &
 QCoro::Task<QString> DriveClient::create(QString name, QString parentId, QByteArray content, QString mimeType)
 {
     const QByteArray boundary = "zembira-" + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-    QNetworkRequest r =
+    HttpRequest r =
         request(u"/upload/drive/v3/files"_s, {{u"uploadType"_s, u"multipart"_s}, {u"fields"_s, u"id"_s}});
     r.setRawHeader("Content-Type", "multipart/related; boundary=" + boundary);
     const QByteArray metadata = QJsonDocument(QJsonObject{{u"name"_s, name}, {u"parents"_s, QJsonArray{parentId}}})
@@ -137,7 +136,7 @@ QCoro::Task<QString> DriveClient::create(QString name, QString parentId, QByteAr
 QCoro::Task<> DriveClient::update(QString id, QString name, QByteArray content, QString mimeType)
 {
     const QByteArray boundary = "zembira-" + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-    QNetworkRequest r = request(u"/upload/drive/v3/files/"_s + QString::fromLatin1(QUrl::toPercentEncoding(id)),
+    HttpRequest r = request(u"/upload/drive/v3/files/"_s + QString::fromLatin1(QUrl::toPercentEncoding(id)),
                                 {{u"uploadType"_s, u"multipart"_s}, {u"fields"_s, u"id"_s}});
     r.setRawHeader("Content-Type", "multipart/related; boundary=" + boundary);
     const QByteArray metadata = QJsonDocument(QJsonObject{{u"name"_s, name}}).toJson(QJsonDocument::Compact);
@@ -155,7 +154,7 @@ QCoro::Task<> DriveClient::download(QString id, QString targetPath)
         if (out.write(piece) != piece.size())
             writeFailed = true;
     };
-    const QNetworkRequest r =
+    const HttpRequest r =
         request(u"/drive/v3/files/"_s + QString::fromLatin1(QUrl::toPercentEncoding(id)), {{u"alt"_s, u"media"_s}});
     const HttpAnswer answer =
         co_await httpSend(*m_network, r, "GET", QByteArray(), HttpDeadline::none, std::chrono::milliseconds(0), toFile);

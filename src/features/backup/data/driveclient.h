@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
-#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 
@@ -13,8 +12,6 @@
 #include <optional>
 
 #include "core/platform/http.h"
-
-class QNetworkAccessManager;
 
 struct DriveFile
 {
@@ -29,7 +26,7 @@ struct DriveFile
 class DriveClient
 {
 public:
-    DriveClient(QNetworkAccessManager &network, QUrl origin, QMap<QByteArray, QByteArray> authHeaders);
+    DriveClient(HttpClient &network, QUrl origin, QMap<QByteArray, QByteArray> authHeaders);
 
     QCoro::Task<QList<DriveFile>> list(QString query, QString fields, QString orderBy = {});
     // A file without content (e.g. a folder) in the Drive root; answers its id.
@@ -42,14 +39,14 @@ public:
     QCoro::Task<> download(QString id, QString targetPath);
 
 private:
-    QNetworkRequest request(const QString &path, const QList<std::pair<QString, QString>> &query = {}) const;
+    HttpRequest request(const QString &path, const QList<std::pair<QString, QString>> &query = {}) const;
     // The answer of any status; raises when none came.
-    QCoro::Task<HttpAnswer> send(QNetworkRequest request, QByteArray verb, QByteArray body);
-    QCoro::Task<QByteArray> call(QNetworkRequest request, QByteArray verb, QByteArray body);
+    QCoro::Task<HttpAnswer> send(HttpRequest request, QByteArray verb, QByteArray body);
+    QCoro::Task<QByteArray> call(HttpRequest request, QByteArray verb, QByteArray body);
     static QByteArray multipart(const QByteArray &boundary, const QByteArray &metadata, const QByteArray &content,
                                 const QString &mimeType);
 
-    QNetworkAccessManager *m_network;
+    HttpClient *m_network;
     QUrl m_origin;
     QMap<QByteArray, QByteArray> m_headers;
 };

@@ -7,8 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -17,7 +15,7 @@
 #include "core/platform/securestorage.h"
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/databasesnapshot.h"
-#include "features/backup/domain/serverorigins.h"
+#include "core/platform/serverorigins.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,8 +41,7 @@ QString seconds(std::chrono::milliseconds timeout)
 
 PhpCloudService::PhpCloudService(std::shared_ptr<Preferences> preferences, std::shared_ptr<SecureStorage> secrets,
                                  std::shared_ptr<FirebaseAuth> auth)
-    : m_preferences(std::move(preferences)), m_secrets(std::move(secrets)), m_auth(std::move(auth)),
-      m_network(std::make_unique<QNetworkAccessManager>())
+    : m_preferences(std::move(preferences)), m_secrets(std::move(secrets)), m_auth(std::move(auth))
 {
 }
 
@@ -135,12 +132,12 @@ QCoro::Task<PhpCloudService::Headers> PhpCloudService::signedHeaders(QByteArray 
 
 QCoro::Task<HttpAnswer> PhpCloudService::request(QString path, std::chrono::milliseconds timeout)
 {
-    QNetworkRequest request(urlFor(path));
+    HttpRequest request(urlFor(path));
     const Headers headers = co_await signedHeaders(QByteArray(""), u"GET"_s, path);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     HttpAnswer answer =
-        co_await httpSend(*m_network, std::move(request), "GET", QByteArray(), HttpDeadline::wholeAnswer, timeout);
+        co_await httpSend(m_network, std::move(request), "GET", QByteArray(), HttpDeadline::wholeAnswer, timeout);
     requireAnswer(answer, u"The backup server did not answer within "_s + seconds(timeout) + u" seconds."_s);
     co_return answer;
 }
@@ -242,7 +239,7 @@ QCoro::Task<> PhpCloudService::uploadBackupFile(QString path)
     const QByteArray bytes = file.readAll();
     file.close();
     const QString apiPath = u"/api/backup/upload"_s;
-    QNetworkRequest request(urlFor(apiPath));
+    HttpRequest request(urlFor(apiPath));
     const Headers headers = co_await signedHeaders(bytes, u"POST"_s, apiPath);
     const QByteArray boundary = kBoundaryPrefix + randomNonce().toLatin1();
     for (const auto &[name, value] : headers) {
@@ -259,7 +256,7 @@ QCoro::Task<> PhpCloudService::uploadBackupFile(QString path)
     body += "\r\n--" + boundary + "--\r\n";
     const std::chrono::milliseconds timeout = m_timeouts.uploadHeaders;
     const HttpAnswer answer =
-        co_await httpSend(*m_network, std::move(request), "POST", std::move(body), HttpDeadline::headers, timeout);
+        co_await httpSend(m_network, std::move(request), "POST", std::move(body), HttpDeadline::headers, timeout);
     requireAnswer(answer, u"The backup server did not answer within "_s + seconds(timeout) + u" seconds."_s);
     ensureJsonOk(answer, u"Cloud backup upload failed"_s);
 }

@@ -17,7 +17,6 @@
 
 class FirebaseAuth;
 class Preferences;
-class QNetworkAccessManager;
 class SecureStorage;
 
 // What the backup server reports of the latest copy, ready to show.
@@ -80,7 +79,7 @@ private:
     std::shared_ptr<Preferences> m_preferences;
     std::shared_ptr<SecureStorage> m_secrets;
     std::shared_ptr<FirebaseAuth> m_auth;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    HttpClient m_network;
     Timeouts m_timeouts;
 };
 

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QNetworkAccessManager>
 #include <QPromise>
 #include <QScopeGuard>
 
@@ -25,13 +24,14 @@
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/localbackuparchive.h"
 #include "features/backup/domain/scratchpaths.h"
-#include "features/backup/domain/serverorigins.h"
+#include "core/platform/serverorigins.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 BackupArchiveDeps backupArchiveDeps(ProviderContainer &c)
 {
-    return {Live(c, appDatabaseProvider), c.read(pathProviderProvider), c.read(preferencesProvider), c.read(packageInfoProvider)};
+    return {Live(c, appDatabaseProvider), c.read(pathProviderProvider), c.read(preferencesProvider),
+            c.read(packageInfoProvider)};
 }
 
 BackupServiceDeps backupServiceDeps(ProviderContainer &c)
@@ -47,7 +47,7 @@ const Provider<BackupService> backupServiceProvider(u"backupServiceProvider"_s, 
 });
 
 BackupService::BackupService(BackupServiceDeps deps)
-    : m_deps(std::move(deps)), m_network(std::make_unique<QNetworkAccessManager>())
+    : m_deps(std::move(deps))
 {
 }
 
@@ -429,7 +429,7 @@ QCoro::Task<std::optional<DriveClient>> BackupService::driveApi()
     if (origin.isEmpty())
         throw BackupException(u"No Google server is configured for this build."_s);
     QMap<QByteArray, QByteArray> headers = co_await signIn->authHeaders();
-    co_return DriveClient(*m_network, origin, std::move(headers));
+    co_return DriveClient(m_network, origin, std::move(headers));
 }
 
 QCoro::Task<QString> BackupService::getOrCreateFolder(DriveClient &drive)

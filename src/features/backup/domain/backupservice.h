@@ -19,7 +19,6 @@
 
 class FilePicker;
 class FirebaseAuth;
-class QNetworkAccessManager;
 struct OpenWorkSource;
 
 // The Google account signed in from the Backup & Sync tab in this process, or nothing. It starts
@@ -138,7 +137,7 @@ private:
     void dropOpenWork() const;
 
     BackupServiceDeps m_deps;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    HttpClient m_network;
     bool m_restoring = false;
     bool m_backingUp = false;
     int m_uploads = 0;

@@ -43,7 +43,8 @@ class DatabaseReplacement
 public:
     static constexpr const char *kMarkerName = ScratchPaths::swapMarker;
 
-    DatabaseReplacement(Live<AppDatabase> database, std::shared_ptr<Preferences> preferences, QString documentsDirectory);
+    DatabaseReplacement(Live<AppDatabase> database, std::shared_ptr<Preferences> preferences,
+                        QString documentsDirectory);
 
     // Raises BackupException (or the platform's error) with nothing of the live data changed; or,
     // when the old data could not all be put back, a BackupException naming the folder keeping it.

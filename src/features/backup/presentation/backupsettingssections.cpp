@@ -3,8 +3,13 @@
 #include "core/platform/firebaseauth.h"
 #include "core/platform/preferences.h"
 #include "core/state/applanguage.h"
+#include "core/widgets/billarchivehook.h"
 #include "core/widgets/settingsregistry.h"
+#include "features/backup/data/billarchiveservice.h"
+#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/datamanagementservice.h"
 #include "features/backup/presentation/backupsynccontent.h"
+#include "features/backup/presentation/backupui.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,6 +17,43 @@ BackupSyncDeps backupSyncDeps(ProviderContainer &c)
 {
     return {c.read(appLanguageProvider),   c.read(backupServiceProvider), c.read(backupSchedulerProvider),
             c.read(googleAccountProvider), c.read(firebaseAuthProvider),  c.read(preferencesProvider)};
+}
+
+namespace {
+// Each keeps its service in its frame until the work ends.
+QCoro::Task<BillArchiveCounts> countBills(std::shared_ptr<BillArchiveService> service)
+{
+    const BillCounts counts = co_await service->billCounts();
+    co_return BillArchiveCounts{counts.active, counts.archived};
+}
+
+QCoro::Task<int> archiveBillsBefore(std::shared_ptr<BillArchiveService> service, QDateTime cutoff)
+{
+    co_return co_await service->archiveBillsBefore(std::move(cutoff));
+}
+
+QCoro::Task<> createBackup(std::shared_ptr<BackupService> service, std::shared_ptr<BackupUi> ui)
+{
+    co_await service->createBackup(std::move(ui));
+}
+
+QCoro::Task<> exportSales(std::shared_ptr<DataManagementService> service, std::shared_ptr<BackupUi> ui)
+{
+    co_await service->exportBills(std::move(ui));
+}
+} // namespace
+
+BillArchiveHook billArchiveHook(ProviderContainer &c)
+{
+    return {
+        [&c] { return countBills(c.read(billArchiveServiceProvider)); },
+        [&c](QDateTime cutoff) { return archiveBillsBefore(c.read(billArchiveServiceProvider), std::move(cutoff)); },
+        [&c](QWidget *from) {
+            return createBackup(c.read(backupServiceProvider), std::make_shared<WidgetBackupUi>(from));
+        },
+        [&c](QWidget *from) {
+            return exportSales(c.read(dataManagementServiceProvider), std::make_shared<WidgetBackupUi>(from));
+        }};
 }
 
 void registerBackupSettingsSections(SettingsRegistry &registry, ProviderContainer &container)

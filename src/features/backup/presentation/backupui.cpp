@@ -6,6 +6,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/plainlabel.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,15 +15,15 @@ QColor WidgetBackupUi::colourOf(BackupMessageKind kind)
 {
     switch (kind) {
     case BackupMessageKind::progress:
-        return QColor(0xFF1976D2);
+        return MessageColors::running;
     case BackupMessageKind::failure:
-        return QColor(0xFFD32F2F);
+        return MessageColors::failed;
     case BackupMessageKind::cancelled:
-        return QColor(0xFFF57C00);
+        return MessageColors::cancelled;
     case BackupMessageKind::success:
         break;
     }
-    return QColor(0xFF388E3C);
+    return MessageColors::done;
 }
 
 void WidgetBackupUi::showMessage(const QString &text, BackupMessageKind kind)

@@ -65,8 +65,7 @@ public:
     // is stored then, and no number is used: NoBillNumberLeftError when the series is at its end,
     // and the damage (DatabaseFailure) when the file is damaged, before anything is written.
     QCoro::Task<BillWithItems> insertCheckedOutBill(NewBill bill);
-    // A checkout's write follows shortly (insertCheckedOutBill, or a write right after it): the
-    // database worker wakes meanwhile, or stays awake after the job it is running.
+    // A checkout is about to call insertCheckedOutBill: the database worker wakes meanwhile.
     void expectCheckout();
 
     // The bill and its lines from the live tables, else from the archive; none when absent or on

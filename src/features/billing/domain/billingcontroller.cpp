@@ -9,7 +9,7 @@
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
 #include "features/billing/data/cataloguereader.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingclock.h"
 #include "features/billing/domain/billingcustomer.h"
 #include "features/billing/domain/billingproviders.h"
@@ -362,10 +362,6 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
     // processing: the screens that redraw on that announcement then do so while the sale is
     // committed, not ahead of it. No event is handled in between, so nothing can change the bill.
     QCoro::Task<std::optional<BillWithItems>> storing = storeSale(sold, mode, customer);
-    // A write follows the sale at once (the estimate's mark, the customer's totals): the worker
-    // watches for it after the sale rather than sleeping until it is handed over.
-    if (sold.activeQuotationId || customer.id)
-        m_deps.bills->expectCheckout();
     setState(sold.copyWith(std::nullopt, std::nullopt, true));
     std::optional<BillWithItems> stored;
     try {

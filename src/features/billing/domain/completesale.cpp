@@ -6,7 +6,7 @@
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/printing/domain/printerstatus.h"
-#include "features/printing/domain/receiptprinting.h"
+#include "features/printing/domain/receiptprinter.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,10 +18,9 @@ QCoro::Task<> printSaleReceipt(std::shared_ptr<ReceiptPrinter> printer, std::sha
                                SalePolicy policy, BillWithItems sale)
 {
     try {
-        if (policy.disconnectsOfflinePrinter)
-            co_await printer->printBill(std::move(sale.bill), std::move(sale.items));
-        else
-            co_await printer->printBillKeepingPrinter(std::move(sale.bill), std::move(sale.items));
+        const OfflinePrinter offline =
+            policy.disconnectsOfflinePrinter ? OfflinePrinter::disconnect : OfflinePrinter::keep;
+        co_await printer->printBill(std::move(sale.bill), std::move(sale.items), offline);
         if (policy.texts.printed)
             host->showMessage(*policy.texts.printed, SaleMessageKind::success);
     } catch (const std::exception &e) {

@@ -11,7 +11,7 @@
 #include "core/widgets/optioncard.h"
 #include "core/widgets/settingsregistry.h"
 #include "core/widgets/settingssectioncard.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billnumbermodenotifier.h"
 #include "features/billing/domain/billnumberservice.h"
 

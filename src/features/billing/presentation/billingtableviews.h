@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/presentation/billingviewdeps.h"
 
 class QMenu;

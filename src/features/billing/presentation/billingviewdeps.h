@@ -7,7 +7,7 @@
 
 #include "core/providers/live.h"
 #include "core/widgets/providerwatch.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/completesale.h"
 

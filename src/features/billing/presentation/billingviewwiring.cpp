@@ -11,7 +11,7 @@
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/printing/domain/printerstatus.h"
-#include "features/printing/domain/receiptprinting.h"
+#include "features/printing/domain/receiptprinter.h"
 
 BillingTableDeps billingTableDeps(ProviderContainer &c)
 {

@@ -6,9 +6,11 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "core/widgets/apptheme.h"
@@ -81,17 +83,27 @@ void ItemGridModel::setItems(QList<Item> items)
     endResetModel();
 }
 
+bool ItemGridModel::shows(const std::shared_ptr<const CatalogueIndex> &index, const std::vector<int> &positions) const
+{
+    return index && ((index == m_index && positions == m_positions) ||
+                     showsNow(qsizetype(positions.size()),
+                              [&](qsizetype i) { return index->item(positions[size_t(i)]); }));
+}
+
 void ItemGridModel::setRows(std::shared_ptr<const CatalogueIndex> index, std::vector<int> positions)
 {
     // Rows that read as the ones shown (the listed items again, or a new index after a write to
     // items not shown) cost no new layout either, and keep the current card.
-    const bool same = index && ((index == m_index && positions == m_positions) ||
-                                showsNow(qsizetype(positions.size()),
-                                         [&](qsizetype i) { return index->item(positions[size_t(i)]); }));
-    if (same) {
+    if (shows(index, positions)) {
         m_items.clear();
         m_index = std::move(index);
         m_positions = std::move(positions);
+        return;
+    }
+    // Another answer over the same index: both are in catalogue order, so the cards that stay keep
+    // their place among the others and only those that go or come are removed or inserted.
+    if (index && index == m_index && std::is_sorted(positions.begin(), positions.end())) {
+        replaceRows(positions);
         return;
     }
     beginResetModel();
@@ -99,6 +111,38 @@ void ItemGridModel::setRows(std::shared_ptr<const CatalogueIndex> index, std::ve
     m_index = std::move(index);
     m_positions = std::move(positions);
     endResetModel();
+}
+
+void ItemGridModel::replaceRows(const std::vector<int> &positions)
+{
+    // The rows before `row` are the new answer's (up to `next`), the rows from it on the old one's.
+    int row = 0;
+    size_t next = 0;
+    const auto stays = [&] { return next < positions.size() ? positions[next] : std::numeric_limits<int>::max(); };
+    while (row < int(m_positions.size()) || next < positions.size()) {
+        const int old = row < int(m_positions.size()) ? m_positions[size_t(row)] : std::numeric_limits<int>::max();
+        if (old == stays()) {
+            ++row;
+            ++next;
+        } else if (old < stays()) {
+            int end = row + 1;
+            while (end < int(m_positions.size()) && m_positions[size_t(end)] < stays())
+                ++end;
+            beginRemoveRows({}, row, end - 1);
+            m_positions.erase(m_positions.begin() + row, m_positions.begin() + end);
+            endRemoveRows();
+        } else {
+            size_t end = next + 1;
+            while (end < positions.size() && positions[end] < old)
+                ++end;
+            beginInsertRows({}, row, row + int(end - next) - 1);
+            m_positions.insert(m_positions.begin() + row, positions.begin() + qsizetype(next),
+                               positions.begin() + qsizetype(end));
+            endInsertRows();
+            row += int(end - next);
+            next = end;
+        }
+    }
 }
 
 ItemCardDelegate::ItemCardDelegate(ItemCardPictures *pictures, QObject *parent)

@@ -18,8 +18,9 @@
 
 class ItemCardPictures;
 
-// The items a grid shows, one row per card; replaced whole when the list or the search changes.
-// A search answer is held as positions in the catalogue index, so a key copies no items.
+// The items a grid shows, one row per card. A search answer is held as positions in the catalogue
+// index, so a key copies no items, and the next answer over the same index only removes and inserts
+// the rows that differ; other changes replace the rows whole.
 class ItemGridModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -29,11 +30,16 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     void setItems(QList<Item> items);
+    // `positions` in catalogue order.
     void setRows(std::shared_ptr<const CatalogueIndex> index, std::vector<int> positions);
+    // Whether those rows read as the rows shown now.
+    bool shows(const std::shared_ptr<const CatalogueIndex> &index, const std::vector<int> &positions) const;
     Item itemAt(int row) const { return m_index ? m_index->item(m_positions[size_t(row)]) : m_items.at(row); }
     QList<Item> items() const;
 
 private:
+    // Turns the rows shown into `positions` (both ascending) row by row.
+    void replaceRows(const std::vector<int> &positions);
     // Whether `count` rows read by `row` are the rows shown now.
     bool showsNow(qsizetype count, const std::function<Item(qsizetype)> &row) const;
 

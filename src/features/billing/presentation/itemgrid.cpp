@@ -218,7 +218,7 @@ void ItemGrid::applyFilter()
         if (m_categoryId)
             m_model->setItems(index->search(text, m_categoryId, CatalogueLists::itemLimit));
         else
-            m_model->setRows(index, index->match(text.toLower(), CatalogueLists::itemLimit));
+            showRows(index, m_typing.match(index, text.toLower(), CatalogueLists::itemLimit));
         showPane();
         return;
     }
@@ -232,6 +232,15 @@ void ItemGrid::applyFilter()
             shown.append(m_all.at(qsizetype(i)));
     m_model->setItems(std::move(shown));
     showPane();
+}
+
+void ItemGrid::showRows(const std::shared_ptr<const CatalogueIndex> &index, std::vector<int> positions)
+{
+    // Another answer starts at its first card, as a new list does. Letting go of the current card
+    // first also spares the view from moving it along with each run of rows removed.
+    if (!m_model->shows(index, positions))
+        m_view->setCurrentIndex({});
+    m_model->setRows(index, std::move(positions));
 }
 
 void ItemGrid::showFailure(const QString &failure)

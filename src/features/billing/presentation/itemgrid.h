@@ -14,6 +14,7 @@
 #include "core/state/currency.h"
 #include "features/billing/presentation/itemcards.h"
 #include "features/billing/presentation/registerdeps.h"
+#include "features/inventory/domain/typingmatcher.h"
 
 class ItemCardPictures;
 class QLabel;
@@ -48,6 +49,7 @@ private:
     void onItemsChanged();
     void onSearchChanged(const QString &text);
     void applyFilter();
+    void showRows(const std::shared_ptr<const CatalogueIndex> &index, std::vector<int> positions);
     void showPane();
     void showFailure(const QString &failure);
     void updateLook();
@@ -68,6 +70,7 @@ private:
     std::shared_ptr<QueryWatcher<QList<Item>>> m_items;
     // The whole catalogue, searched on every key once it is read.
     std::shared_ptr<CatalogueSearch> m_catalogue;
+    TypingMatcher m_typing;
     QMetaObject::Connection m_itemsConnection;
     std::optional<qint64> m_categoryId;
     QList<qint64> m_tabCategoryIds;

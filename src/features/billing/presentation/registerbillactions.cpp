@@ -23,8 +23,8 @@
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
-#include "features/billing/domain/registerprinting.h"
 #include "features/billing/presentation/registerdialogs.h"
+#include "features/billing/presentation/registerprintactions.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;

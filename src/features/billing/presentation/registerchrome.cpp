@@ -16,10 +16,10 @@
 #include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
-#include "features/billing/domain/registerprinting.h"
 #include "features/billing/presentation/billdiscountdialog.h"
 #include "features/billing/presentation/registerbillactions.h"
 #include "features/billing/presentation/registerchromelook.h"
+#include "features/billing/presentation/registerprintactions.h"
 #include "features/printing/domain/printerstatus.h"
 
 using namespace Qt::Literals::StringLiterals;

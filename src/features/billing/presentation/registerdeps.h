@@ -30,7 +30,7 @@ class PaymentMethodsNotifier;
 class Preferences;
 class PrinterStatusNotifier;
 class QWidget;
-class RegisterPrinting;
+class RegisterPrintActions;
 class SelectedBillingTable;
 class ShopProfileNotifier;
 class ThemeModeNotifier;
@@ -39,7 +39,7 @@ struct ScannerListenerHook;
 // What the register and its parts work with, bound where its route is built. The holders live for
 // the whole run; what a restore or a release replaces (the open bill, which a restore builds again
 // on the new file, repositories, catalogue watchers, printers, the selected table) is reached
-// afresh on each use through a handle or a getter.
+// afresh on each use through a handle or a `Live` value.
 struct RegisterDeps
 {
     ProviderHandle<BillingController> controller;
@@ -59,7 +59,7 @@ struct RegisterDeps
     std::shared_ptr<Preferences> preferences;
     std::shared_ptr<ScannerListenerHook> scannerListenerHook;
 
-    Live<RegisterPrinting> printing;
+    Live<RegisterPrintActions> printing;
     Live<ItemLookupRepository> items;
     // The catalogue index the item views search while typing.
     Live<CatalogueSearch> catalogue;

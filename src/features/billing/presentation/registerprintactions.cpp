@@ -18,11 +18,24 @@
 #include "features/billing/domain/billingcustomer.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/printerstatus.h"
-#include "features/printing/domain/receiptprint.h"
+#include "features/printing/presentation/printerconnectpanel.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
+
+const Provider<RegisterPrintActions>
+    registerPrintActionsProvider(u"registerPrintActionsProvider"_s, [](ProviderContainer &c) {
+        RegisterPrintServices services{c.read(printerStatusProvider),
+                                       c.read(shopProfileProvider),
+                                       c.read(customerModuleVisibleProvider),
+                                       [&c] { return c.read(billRepositoryProvider); },
+                                       [&c] { return c.read(customerRepositoryProvider); },
+                                       [&c] { return c.read(connectedPrinterProvider); },
+                                       [&c] { return printerScreenDeps(c); }};
+        return std::make_shared<RegisterPrintActions>(std::move(services));
+    });
 
 namespace {
 // A message only while the asking view is still shown.
@@ -70,7 +83,9 @@ QString BillInformationDialog::customerPhone() const
     return m_phone->text();
 }
 
-namespace RegisterPrintActions {
+// The actions run on their own copy of the services: a restore may release the object that
+// started them while they wait.
+namespace {
 
 QCoro::Task<> reprintBill(QWidget *contextWidget, RegisterPrintServices services, qint64 billId)
 {
@@ -130,7 +145,7 @@ QCoro::Task<> reprintBill(QWidget *contextWidget, RegisterPrintServices services
         auto job = [&services, bill, lines]() -> QCoro::Task<> {
             const SavedBillPrintTexts texts{u"Bluetooth device not available"_s, false};
             const std::shared_ptr<ConnectedPrinter> printer = services.printer();
-            co_await printer->printSavedBill(bill, lines, texts);
+            co_await printer->printSavedBill(bill, lines, texts, OfflinePrinter::disconnect);
         };
         co_await status->trackPrintJob(job);
         tell(context, u"Bill printed successfully!"_s, MessageColors::success, 2s);
@@ -175,4 +190,24 @@ QCoro::Task<> openCashDrawer(QWidget *contextWidget, RegisterPrintServices servi
     }
 }
 
-} // namespace RegisterPrintActions
+} // namespace
+
+QCoro::Task<> RegisterPrintActions::reprintBill(QWidget *context, qint64 billId)
+{
+    return ::reprintBill(context, m_services, billId);
+}
+
+QCoro::Task<> RegisterPrintActions::printLastBill(QWidget *context)
+{
+    return ::printLastBill(context, m_services);
+}
+
+QCoro::Task<> RegisterPrintActions::openCashDrawer(QWidget *context)
+{
+    return ::openCashDrawer(context, m_services);
+}
+
+QCoro::Task<> RegisterPrintActions::showPrinterConnectSheet(QWidget *context)
+{
+    return ::showPrinterConnectSheet(m_services.connectSheet(), context);
+}

@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "core/providers/live.h"
+#include "core/providers/providercontainer.h"
+#include "features/printing/presentation/printerscreendeps.h"
 
 class BillRepository;
 class ConnectedPrinter;
@@ -21,7 +23,8 @@ class QWidget;
 class ShopProfileNotifier;
 
 // What the register's print actions work with. The bills, the customers and the connected printer
-// are read on each use: a restore replaces them.
+// are read on each use: a restore replaces them. The connect sheet's holders are gathered each
+// time it opens.
 struct RegisterPrintServices
 {
     std::shared_ptr<PrinterStatusNotifier> printerStatus;
@@ -30,6 +33,7 @@ struct RegisterPrintServices
     Live<BillRepository> bills;
     Live<CustomerRepository> customers;
     Live<ConnectedPrinter> printer;
+    std::function<PrinterScreenDeps()> connectSheet;
 };
 
 // "Bill information": lets the cashier correct a stored bill's customer before it is reprinted.
@@ -46,10 +50,23 @@ private:
     QLineEdit *m_phone;
 };
 
-// What the register's print actions do once a printer is set up. Each reports to the cashier
-// itself, and only while `context` is still shown.
-namespace RegisterPrintActions {
-QCoro::Task<> reprintBill(QWidget *context, RegisterPrintServices services, qint64 billId);
-QCoro::Task<> printLastBill(QWidget *context, RegisterPrintServices services);
-QCoro::Task<> openCashDrawer(QWidget *context, RegisterPrintServices services);
-} // namespace RegisterPrintActions
+// The register's printing (also the dashboard's reprint): a stored bill again, the newest bill and
+// the cash drawer through the connected printer, each saying so when there is none, and the printer
+// connect sheet. Each reports to the cashier itself, and only while `context` (the asking view) is
+// still shown.
+class RegisterPrintActions
+{
+public:
+    explicit RegisterPrintActions(RegisterPrintServices services) : m_services(std::move(services)) {}
+
+    QCoro::Task<> reprintBill(QWidget *context, qint64 billId);
+    QCoro::Task<> printLastBill(QWidget *context);
+    QCoro::Task<> openCashDrawer(QWidget *context);
+    // Completes when the sheet closes.
+    QCoro::Task<> showPrinterConnectSheet(QWidget *context);
+
+private:
+    RegisterPrintServices m_services;
+};
+
+extern const Provider<RegisterPrintActions> registerPrintActionsProvider;

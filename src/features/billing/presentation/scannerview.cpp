@@ -24,7 +24,6 @@
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/domain/registerprinting.h"
 #include "features/billing/presentation/billingpayactionsrow.h"
 #include "features/billing/presentation/cartview.h"
 #include "features/billing/presentation/cataloguerows.h"

@@ -9,7 +9,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/providerwatch.h"
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/kotlines.h"
 #include "features/billing/presentation/viewvisibility.h"

@@ -1,6 +1,7 @@
 #include "features/customers/presentation/customerlistscreen.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -56,11 +57,32 @@ QVariant CustomerListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void CustomerListModel::reset(QList<Customer> customers)
+void CustomerListModel::replace(QList<Customer> customers)
 {
-    beginResetModel();
-    m_customers = std::move(customers);
-    endResetModel();
+    const qsizetype kept = std::min(m_customers.size(), customers.size());
+    qsizetype firstChanged = -1;
+    qsizetype lastChanged = -1;
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (m_customers[i] == customers[i])
+            continue;
+        if (firstChanged < 0)
+            firstChanged = i;
+        lastChanged = i;
+        m_customers[i] = std::move(customers[i]);
+    }
+    if (m_customers.size() > kept) {
+        beginRemoveRows({}, int(kept), int(m_customers.size() - 1));
+        m_customers.resize(kept);
+        endRemoveRows();
+    }
+    if (firstChanged >= 0)
+        emit dataChanged(index(int(firstChanged)), index(int(lastChanged)));
+    if (customers.size() > kept) {
+        beginInsertRows({}, int(kept), int(customers.size() - 1));
+        for (qsizetype i = kept; i < customers.size(); ++i)
+            m_customers.append(std::move(customers[i]));
+        endInsertRows();
+    }
 }
 
 void CustomerListModel::append(const QList<Customer> &customers)
@@ -232,7 +254,7 @@ void CustomerListScreen::render()
 {
     m_subtitle->setText(m_total < 1 ? u"Manage your customer base"_s
                                     : u"Manage your customer base (%1)"_s.arg(m_total));
-    if (m_loading)
+    if (m_loading && !m_answered)
         m_body->setCurrentIndex(0);
     else if (!m_error.isEmpty())
         m_body->setCurrentIndex(1);
@@ -249,7 +271,6 @@ QCoro::Task<> CustomerListScreen::refresh()
     const quint64 generation = ++m_generation;
     m_loading = true;
     m_error.clear();
-    m_model.reset({});
     render();
     QPointer self(this);
     try {
@@ -262,16 +283,30 @@ QCoro::Task<> CustomerListScreen::refresh()
         if (!self || generation != m_generation)
             co_return;
         m_total = count;
-        m_model.append(page);
+        m_answered = true;
+        // Only the rows that differ are repainted, and the answer shows from its start; while the
+        // rows change, a scroll asks for no page (still loading).
+        m_model.replace(std::move(page));
+        showFromTheStart();
         m_loading = false;
         m_loadingMore = false;
     } catch (const std::exception &e) {
         if (!self || generation != m_generation)
             co_return;
         m_loading = false;
+        m_answered = false;
         m_error = QString::fromUtf8(e.what());
+        m_model.replace({});
     }
     render();
+}
+
+void CustomerListScreen::showFromTheStart()
+{
+    QItemSelectionModel *selection = m_list->selectionModel();
+    if (selection->hasSelection() || selection->currentIndex().isValid())
+        selection->clear();
+    m_list->scrollToTop();
 }
 
 void CustomerListScreen::onScroll()

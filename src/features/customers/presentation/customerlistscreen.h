@@ -25,7 +25,9 @@ public:
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    void reset(QList<Customer> customers);
+    // Takes these rows in place of the loaded ones: rows that differ change in place, rows beyond
+    // the shorter list are inserted or removed; rows already as given send no signal.
+    void replace(QList<Customer> customers);
     void append(const QList<Customer> &customers);
     const QList<Customer> &customers() const { return m_customers; }
     void setCurrencySymbol(const QString &symbol);
@@ -58,11 +60,16 @@ private:
     QCoro::Task<> addCustomer();
     void onScroll();
     void render();
+    // No row selected or current, the list scrolled to its top.
+    void showFromTheStart();
 
     CustomerScreensDeps m_deps;
     CustomerListModel m_model;
     qint64 m_total = 0;
     bool m_loading = true;
+    // The list (or its empty page) shows a search's answer: a reload keeps it until the new answer
+    // replaces it. Without one (the first read, or after a failed one) the spinner shows meanwhile.
+    bool m_answered = false;
     bool m_loadingMore = false;
     QString m_error;
     // Bumped by every reload: answers of an older reload, and pages asked for before it, are dropped.

@@ -20,7 +20,7 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/responsivelayout.h"
-#include "features/billing/domain/registerprinting.h"
+#include "features/billing/presentation/registerprintactions.h"
 #include "features/dashboard/domain/dashboardstats.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/reportcharts.h"
@@ -86,25 +86,6 @@ QWidget *todayFigures(QWidget *content, const DashboardStats &s, const QString &
             grid->addWidget(cards[i], i / 2, i % 2);
     }
     return statsBox;
-}
-
-QWidget *weekChart(QWidget *content, const DashboardStats &s, bool dark, const QString &symbol)
-{
-    const AppColors colors = AppTheme::colors(dark);
-    auto *chartCard = new ReportCard(u"Daily Sales Trend"_s, content);
-    chartCard->setObjectName(u"dashboardChartCard"_s);
-    chartCard->setFixedHeight(320);
-    auto *last7 = new QLabel(u"Last 7 days"_s, chartCard);
-    last7->setStyleSheet(u"color: %1;"_s.arg(colors.secondaryText.name()));
-    chartCard->titleRow()->addWidget(last7);
-    const bool anySales = std::any_of(s.dailySales.begin(), s.dailySales.end(), [](const QVariantMap &d) {
-        return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
-    });
-    if (anySales)
-        chartCard->body()->addWidget(ReportCharts::dailySalesLine(s.dailySales, dark, symbol, chartCard));
-    else
-        chartCard->body()->addWidget(ReportWidgets::centredText(u"No sales in the last 7 days"_s, chartCard));
-    return chartCard;
 }
 
 // A recent bill's row: icon, label, age and amount; the caller adds its print button.
@@ -248,7 +229,7 @@ QWidget *DashboardScreen::buildData()
     col->addWidget(actionsCaption);
     col->addLayout(buildQuickActions(content, wide));
 
-    QWidget *chartCard = weekChart(content, s, dark, symbol);
+    QWidget *chartCard = buildWeekChart(content, s, dark, symbol);
     QWidget *billsCard = buildRecentBills(content, s, dark, symbol);
     if (wide) {
         auto *pair = new QHBoxLayout;
@@ -264,6 +245,45 @@ QWidget *DashboardScreen::buildData()
     col->addStretch(1);
     scroll->setWidget(content);
     return scroll;
+}
+
+QWidget *DashboardScreen::buildWeekChart(QWidget *content, const DashboardStats &s, bool dark, const QString &symbol)
+{
+    const AppColors colors = AppTheme::colors(dark);
+    auto *chartCard = new ReportCard(u"Daily Sales Trend"_s, content);
+    chartCard->setObjectName(u"dashboardChartCard"_s);
+    chartCard->setFixedHeight(320);
+    auto *last7 = new QLabel(u"Last 7 days"_s, chartCard);
+    last7->setStyleSheet(u"color: %1;"_s.arg(colors.secondaryText.name()));
+    chartCard->titleRow()->addWidget(last7);
+    const bool anySales = std::any_of(s.dailySales.begin(), s.dailySales.end(), [](const QVariantMap &d) {
+        return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
+    });
+    if (!anySales) {
+        chartCard->body()->addWidget(ReportWidgets::centredText(u"No sales in the last 7 days"_s, chartCard));
+        return chartCard;
+    }
+    // The chart is made hidden in a place of its own in the card; it takes its chart at that place's
+    // size in a later turn, once the page is laid out, and shows in the one after: it lays out once,
+    // not first at a size it never shows in.
+    auto *place = new QWidget(chartCard);
+    auto *placeLayout = new QVBoxLayout(place);
+    placeLayout->setContentsMargins(0, 0, 0, 0);
+    chartCard->body()->addWidget(place);
+    const QPointer<QWidget> chart = ReportCharts::dailySalesLine(s.dailySales, dark, symbol, place);
+    chart->hide();
+    if (ReportCharts::takesChartLater(chart))
+        m_turns.add([chart] {
+            if (chart)
+                ReportCharts::attachChart(chart);
+        });
+    m_turns.add([chart, placeLayout] {
+        if (!chart)
+            return;
+        placeLayout->addWidget(chart);
+        chart->show();
+    });
+    return chartCard;
 }
 
 QHBoxLayout *DashboardScreen::buildHeader(QWidget *content, const AppColors &colors)

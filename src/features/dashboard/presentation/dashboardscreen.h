@@ -7,13 +7,14 @@
 
 #include "core/providers/live.h"
 #include "core/widgets/providerwatch.h"
+#include "core/widgets/turnqueue.h"
 #include "features/dashboard/domain/dashboardstats.h"
 
 class CurrencyNotifier;
 class QGridLayout;
 class QHBoxLayout;
 class QVBoxLayout;
-class RegisterPrinting;
+class RegisterPrintActions;
 class ThemeModeNotifier;
 struct AppColors;
 
@@ -24,7 +25,8 @@ struct DashboardScreenDeps
     std::shared_ptr<ThemeModeNotifier> themeMode;
     std::shared_ptr<CurrencyNotifier> currency;
     ProviderHandle<DashboardStatsNotifier> stats;
-    Live<RegisterPrinting> registerPrinting;
+    // Read at each reprint: its bills and printer stand on the database a restore replaces.
+    Live<RegisterPrintActions> registerPrinting;
 };
 
 // The first screen: today's figures, quick actions into the other modules, the week's sales
@@ -44,6 +46,7 @@ private:
     QWidget *buildLoading();
     QWidget *buildError(const QString &error);
     QWidget *buildData();
+    QWidget *buildWeekChart(QWidget *content, const DashboardStats &s, bool dark, const QString &symbol);
     QHBoxLayout *buildHeader(QWidget *content, const AppColors &colors);
     QGridLayout *buildQuickActions(QWidget *content, bool wide);
     QWidget *buildRecentBills(QWidget *content, const DashboardStats &s, bool dark, const QString &symbol);
@@ -53,4 +56,6 @@ private:
     DashboardScreenDeps m_deps;
     QVBoxLayout *m_root;
     bool m_renderedWide = false;
+    // The week's chart is built in turns of its own.
+    TurnQueue m_turns;
 };

@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 
 #include <stdexcept>
 
@@ -13,20 +12,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// Makes its access manager with its first request: the application holds one from start-up, and the
-// network library is opened only when something is asked.
-struct OwnedItemImageRemoteApi final : ItemImageRemoteApi
-{
-    OwnedItemImageRemoteApi() : ItemImageRemoteApi(nullptr) {}
-    QNetworkAccessManager &network() override
-    {
-        if (!owned)
-            owned = std::make_unique<QNetworkAccessManager>();
-        return *owned;
-    }
-    std::unique_ptr<QNetworkAccessManager> owned;
-};
-
 QByteArray formEncode(const QString &text)
 {
     QByteArray out = QUrl::toPercentEncoding(text, "-._*");
@@ -83,17 +68,10 @@ std::optional<QStringList> optionalTexts(const QJsonObject &o, const QString &ke
 } // namespace
 
 const Provider<ItemImageRemoteApi> itemImageRemoteApiProvider(u"itemImageRemoteApiProvider"_s, [](ProviderContainer &) {
-    return std::make_shared<OwnedItemImageRemoteApi>();
+    return std::make_shared<ItemImageRemoteApi>();
 });
 
-ItemImageRemoteApi::ItemImageRemoteApi(QNetworkAccessManager *nam) : m_nam(nam)
-{
-}
-
-QNetworkAccessManager &ItemImageRemoteApi::network()
-{
-    return *m_nam;
-}
+ItemImageRemoteApi::ItemImageRemoteApi() = default;
 
 QString ItemImageRemoteApi::base()
 {
@@ -185,7 +163,7 @@ QCoro::Task<QList<ItemImageSuggestion>> ItemImageRemoteApi::fetchSuggestions(std
             params.append({u"category"_s, *categoryName});
         params.append({u"limit"_s, u"10"_s});
         const HttpAnswer answer =
-            co_await httpGet(network(), apiUri(params), HttpDeadline::idle, std::chrono::seconds(10));
+            co_await httpGet(m_network, apiUri(params), HttpDeadline::idle, std::chrono::seconds(10));
         if (!answer.error.isEmpty())
             throw std::runtime_error(answer.error.toStdString());
         const auto o = okObject(answer);
@@ -209,7 +187,7 @@ QCoro::Task<std::optional<QString>> ItemImageRemoteApi::resolveCatalogId(QString
         if (categoryName && !categoryName->isEmpty())
             params.append({u"category"_s, *categoryName});
         const HttpAnswer answer =
-            co_await httpGet(network(), apiUri(params), HttpDeadline::idle, std::chrono::seconds(10));
+            co_await httpGet(m_network, apiUri(params), HttpDeadline::idle, std::chrono::seconds(10));
         if (!answer.error.isEmpty())
             throw std::runtime_error(answer.error.toStdString());
         const auto o = okObject(answer);

@@ -9,11 +9,11 @@
 
 #include <optional>
 
+#include "core/platform/http.h"
 #include "core/providers/providercontainer.h"
 #include "features/inventory/domain/itemimagesuggestion.h"
 
 class QJsonObject;
-class QNetworkAccessManager;
 
 // Client of the optional item-image service (GET <base>/api.php with the actions suggest, resolve
 // and image). The base address is read at every call from ZEMBIRA_ITEM_IMAGE_URL; empty means the
@@ -21,7 +21,7 @@ class QNetworkAccessManager;
 class ItemImageRemoteApi
 {
 public:
-    explicit ItemImageRemoteApi(QNetworkAccessManager *nam);
+    ItemImageRemoteApi();
     virtual ~ItemImageRemoteApi() = default;
 
     static bool isConfigured();
@@ -41,12 +41,8 @@ public:
     // The suggestions of a decoded answer; throws on a value of the wrong type.
     static QList<ItemImageSuggestion> suggestionsFromAnswer(const QJsonObject &answer);
 
-protected:
-    // The access manager requests go through.
-    virtual QNetworkAccessManager &network();
-
 private:
-    QNetworkAccessManager *m_nam;
+    HttpClient m_network;
 };
 
 extern const Provider<ItemImageRemoteApi> itemImageRemoteApiProvider;

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -26,20 +25,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// Makes its access manager with its first download: the application holds one from start-up, and the
-// network library is opened only when a picture is fetched.
-struct OwnedItemImageStorage final : ItemImageStorage
-{
-    explicit OwnedItemImageStorage(FolderSource documents) : ItemImageStorage(std::move(documents), nullptr) {}
-    QNetworkAccessManager &network() override
-    {
-        if (!owned)
-            owned = std::make_unique<QNetworkAccessManager>();
-        return *owned;
-    }
-    std::unique_ptr<QNetworkAccessManager> owned;
-};
-
 QByteArray encodeJpeg(const QImage &image, int quality)
 {
     QByteArray out;
@@ -92,18 +77,12 @@ QString writeNewFile(const QString &folder, const QString &code, const QByteArra
 
 const Provider<ItemImageStorage> itemImageStorageProvider(u"itemImageStorageProvider"_s, [](ProviderContainer &c) {
     std::shared_ptr<PathProvider> paths = c.read(pathProviderProvider);
-    return std::make_shared<OwnedItemImageStorage>(
+    return std::make_shared<ItemImageStorage>(
         [paths]() -> QCoro::Task<QString> { co_return co_await paths->applicationDocumentsDirectory(); });
 });
 
-ItemImageStorage::ItemImageStorage(FolderSource documents, QNetworkAccessManager *nam)
-    : m_documents(std::move(documents)), m_nam(nam)
+ItemImageStorage::ItemImageStorage(FolderSource documents) : m_documents(std::move(documents))
 {
-}
-
-QNetworkAccessManager &ItemImageStorage::network()
-{
-    return *m_nam;
 }
 
 QString ItemImageStorage::fileNameFor(const QString &code, qint64 msecsSinceEpoch)
@@ -227,7 +206,7 @@ QCoro::Task<std::optional<QString>> ItemImageStorage::installFromUrl(QString url
         const QUrl parsed(url, QUrl::StrictMode);
         if (!parsed.isValid() || parsed.scheme().isEmpty())
             throw std::runtime_error("not an address");
-        answer = co_await httpGet(network(), parsed, HttpDeadline::idle, std::chrono::seconds(15));
+        answer = co_await httpGet(m_network, parsed, HttpDeadline::idle, std::chrono::seconds(15));
         if (!answer.error.isEmpty())
             throw std::runtime_error(answer.error.toStdString());
     } catch (const std::exception &e) {

@@ -9,9 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/platform/http.h"
 #include "core/providers/providercontainer.h"
-
-class QNetworkAccessManager;
 
 // Turns picture bytes from any source (a picked file, a download, the sample assets) into a small
 // upright JPEG in the "item_images" folder of the documents directory, named after the item code.
@@ -21,8 +20,8 @@ class ItemImageStorage
 {
 public:
     using FolderSource = std::function<QCoro::Task<QString>()>;
-    // `documents` answers the documents directory; `nam` downloads (it must live on this thread).
-    ItemImageStorage(FolderSource documents, QNetworkAccessManager *nam);
+    // `documents` answers the documents directory.
+    explicit ItemImageStorage(FolderSource documents);
     virtual ~ItemImageStorage() = default;
 
     QCoro::Task<std::optional<QString>> saveImageBytes(QByteArray bytes, QString code);
@@ -44,13 +43,9 @@ public:
     // The file name for a code written at the given time: unsafe characters become "_".
     static QString fileNameFor(const QString &code, qint64 msecsSinceEpoch);
 
-protected:
-    // The access manager downloads go through.
-    virtual QNetworkAccessManager &network();
-
 private:
     FolderSource m_documents;
-    QNetworkAccessManager *m_nam;
+    HttpClient m_network;
 };
 
 extern const Provider<ItemImageStorage> itemImageStorageProvider;

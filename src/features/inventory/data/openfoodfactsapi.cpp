@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QUrl>
 
 #include "core/logging/applog.h"
@@ -11,16 +10,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// Owns the access manager its API object uses, on the thread that created the provider.
-struct OwnedOpenFoodFactsApi final : OpenFoodFactsApi
-{
-    explicit OwnedOpenFoodFactsApi(std::unique_ptr<QNetworkAccessManager> nam)
-        : OpenFoodFactsApi(nam.get()), owned(std::move(nam))
-    {
-    }
-    std::unique_ptr<QNetworkAccessManager> owned;
-};
-
 QString valueText(const QJsonValue &v)
 {
     switch (v.type()) {
@@ -46,7 +35,7 @@ QString valueText(const QJsonValue &v)
 } // namespace
 
 const Provider<OpenFoodFactsApi> openFoodFactsApiProvider(u"openFoodFactsApiProvider"_s, [](ProviderContainer &) {
-    return std::make_shared<OwnedOpenFoodFactsApi>(std::make_unique<QNetworkAccessManager>());
+    return std::make_shared<OpenFoodFactsApi>();
 });
 
 QString OffProduct::displaySubtitle() const
@@ -59,9 +48,7 @@ QString OffProduct::displaySubtitle() const
     return parts.join(u" · "_s);
 }
 
-OpenFoodFactsApi::OpenFoodFactsApi(QNetworkAccessManager *nam) : m_nam(nam)
-{
-}
+OpenFoodFactsApi::OpenFoodFactsApi() = default;
 
 QString OpenFoodFactsApi::baseUrl()
 {
@@ -139,7 +126,7 @@ QCoro::Task<std::optional<OffProduct>> OpenFoodFactsApi::fetchByBarcode(QString 
         const QUrl url(baseUrl() + u"/api/v2/product/"_s + QString::fromLatin1(QUrl::toPercentEncoding(code)) +
                        u".json"_s);
         const HttpAnswer answer =
-            co_await httpGet(*m_nam, url, HttpDeadline::idle, std::chrono::seconds(12), headers());
+            co_await httpGet(m_network, url, HttpDeadline::idle, std::chrono::seconds(12), headers());
         if (!answer.error.isEmpty())
             throw std::runtime_error(answer.error.toStdString());
         if (answer.status != 200)

@@ -10,9 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/platform/http.h"
 #include "core/providers/providercontainer.h"
-
-class QNetworkAccessManager;
 
 // A product found by barcode in the public product database. Texts are trimmed; an empty one is
 // absent. The name is never empty.
@@ -36,7 +35,7 @@ struct OffProduct
 class OpenFoodFactsApi
 {
 public:
-    explicit OpenFoodFactsApi(QNetworkAccessManager *nam);
+    OpenFoodFactsApi();
     virtual ~OpenFoodFactsApi() = default;
 
     virtual QCoro::Task<std::optional<OffProduct>> fetchByBarcode(QString barcode);
@@ -52,7 +51,7 @@ public:
     static std::optional<OffProduct> productFromAnswer(const QString &barcode, const QJsonObject &answer);
 
 private:
-    QNetworkAccessManager *m_nam;
+    HttpClient m_network;
 };
 
 extern const Provider<OpenFoodFactsApi> openFoodFactsApiProvider;

@@ -2,6 +2,7 @@
 
 #include "core/database/appdatabase.h"
 #include "core/database/databaseexception.h"
+#include "features/inventory/data/itemorder.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,6 +28,11 @@ QCoro::Task<qint64> ScannedProductRepository::getOrCreateScannedCategory()
         return c.categories().insert(category);
     };
     co_return co_await m_db->transaction(std::move(job));
+}
+
+QCoro::Task<qint64> ScannedProductRepository::nextItemSortOrder(qint64 categoryId)
+{
+    co_return co_await ::nextItemSortOrder(*m_db, categoryId);
 }
 
 QCoro::Task<Item> ScannedProductRepository::insertItem(NewItem item)

@@ -24,6 +24,8 @@ public:
     // The category named "Scanned Products" (the lowest id when there are several), created with
     // the table's defaults when there is none; both in one job, so two scans make one category.
     QCoro::Task<qint64> getOrCreateScannedCategory();
+    // The position a new item takes last in the category (see itemorder.h).
+    QCoro::Task<qint64> nextItemSortOrder(qint64 categoryId);
 
     struct NewItem
     {

@@ -288,7 +288,21 @@ std::vector<int> CatalogueIndex::match(const QString &lowerQuery, int limit) con
     return found;
 }
 
-QList<Item> CatalogueIndex::search(const QString &text, std::optional<qint64> categoryId, int limit, Order order) const
+std::vector<int> CatalogueIndex::matchAmong(const QString &lowerQuery, const std::vector<int> &positions,
+                                            int limit) const
+{
+    std::vector<int> found;
+    for (int position : positions) {
+        if (limit >= 0 && int(found.size()) >= limit)
+            break;
+        if (matchesAt(position, lowerQuery))
+            found.push_back(position);
+    }
+    return found;
+}
+
+QList<Item> CatalogueIndex::search(const QString &text, std::optional<qint64> categoryId, int limit,
+                                   Order order) const
 {
     const QString needle = text.toLower();
     QList<Item> found;

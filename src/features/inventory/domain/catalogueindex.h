@@ -122,6 +122,10 @@ public:
     // Positions of the items whose lower-cased name or code contains `lowerQuery`, in catalogue
     // order, at most `limit` (no limit below 0).
     std::vector<int> match(const QString &lowerQuery, int limit = -1) const;
+    // Those of `positions` whose item's lower-cased name or code contains `lowerQuery`, in the order
+    // given, at most `limit` (no limit below 0). Over ascending positions it answers as `match` would
+    // over those items alone.
+    std::vector<int> matchAmong(const QString &lowerQuery, const std::vector<int> &positions, int limit = -1) const;
 
     // The items of one category (every item for none) whose name or code, lower-cased, contains
     // the text lower-cased (not trimmed), at most `limit`: in position order, or grouped by

@@ -6,9 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "features/inventory/data/inventoryrepository.h"
+#include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/data/itemimagestorage.h"
-#include "features/inventory/data/itemorder.h"
 #include "features/inventory/domain/itemimages.h"
 #include "features/inventory/domain/posvalidators.h"
 
@@ -35,8 +34,9 @@ std::optional<double> readFormNumber(const QString &text)
 }
 } // namespace
 
-CatalogueService::CatalogueService(AppDatabase &db, ItemImageRemoteApi &images, ItemImageStorage &storage)
-    : m_db(db), m_images(images), m_storage(storage)
+CatalogueService::CatalogueService(CatalogueRepository &catalogue, ItemImageRemoteApi &images,
+                                   ItemImageStorage &storage)
+    : m_catalogue(catalogue), m_images(images), m_storage(storage)
 {
 }
 
@@ -165,15 +165,15 @@ QCoro::Task<qint64> CatalogueService::write(ItemsCompanion row, std::optional<It
     const qint64 categoryId = *row.categoryId.value();
     if (!edited) {
         // A new product goes last in its category.
-        const qint64 position = co_await nextItemSortOrder(m_db, categoryId);
+        const qint64 position = co_await m_catalogue.nextItemSortOrder(categoryId);
         row.sortOrder = position;
-        co_return co_await InventoryRepository::insertItem(m_db, row);
+        co_return co_await m_catalogue.insertItem(row);
     }
     // Moving to another category places it last there; otherwise it keeps its place.
     qint64 position = edited->sortOrder;
     if (edited->categoryId != categoryId)
-        position = co_await nextItemSortOrder(m_db, categoryId);
+        position = co_await m_catalogue.nextItemSortOrder(categoryId);
     row.sortOrder = position;
-    co_await InventoryRepository::updateItem(m_db, edited->id, row);
+    co_await m_catalogue.updateItem(edited->id, row);
     co_return edited->id;
 }

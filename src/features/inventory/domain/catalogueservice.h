@@ -9,7 +9,7 @@
 
 #include "core/database/records.h"
 
-class AppDatabase;
+class CatalogueRepository;
 class ItemImageRemoteApi;
 class ItemImageStorage;
 
@@ -67,7 +67,7 @@ struct ProductSaveResult
 class CatalogueService
 {
 public:
-    CatalogueService(AppDatabase &db, ItemImageRemoteApi &images, ItemImageStorage &storage);
+    CatalogueService(CatalogueRepository &catalogue, ItemImageRemoteApi &images, ItemImageStorage &storage);
 
     // A new product when `edited` is none, else the changes to that item.
     QCoro::Task<ProductSaveResult> saveProduct(ProductForm form, std::optional<Item> edited);
@@ -88,7 +88,7 @@ private:
                                                                              std::optional<Item> edited);
     QCoro::Task<qint64> write(ItemsCompanion row, std::optional<Item> edited);
 
-    AppDatabase &m_db;
+    CatalogueRepository &m_catalogue;
     ItemImageRemoteApi &m_images;
     ItemImageStorage &m_storage;
 };

@@ -2,11 +2,9 @@
 
 #include <QWidget>
 
-#include "core/database/appdatabase.h"
 #include "core/state/currency.h"
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/data/itemlookuprepository.h"
-#include "features/inventory/data/itemorder.h"
 #include "features/inventory/data/scannedproductrepository.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,10 +12,10 @@ using namespace Qt::Literals::StringLiterals;
 const Provider<BarcodeResolver> barcodeResolverProvider(
     u"barcodeResolverProvider"_s,
     [](ProviderContainer &c) {
-        BarcodeScanDeps deps{
-            [&c] { return c.read(itemLookupRepositoryProvider); }, [&c] { return c.read(openFoodFactsApiProvider); },
-            [&c] { return c.read(scannedProductRepositoryProvider); },
-            [&c] { return c.read(itemImageStorageProvider); }, [&c] { return c.read(appDatabaseProvider); }};
+        BarcodeScanDeps deps{[&c] { return c.read(itemLookupRepositoryProvider); },
+                             [&c] { return c.read(openFoodFactsApiProvider); },
+                             [&c] { return c.read(scannedProductRepositoryProvider); },
+                             [&c] { return c.read(itemImageStorageProvider); }};
         auto dialog = [&c](QWidget *parent, qint64 defaultCategoryId, OffProduct product) {
             OffImportDialogDeps dialogDeps{c.read(currencyProvider), {c, allCategoriesProvider}};
             return showOffProductImportDialog(std::move(dialogDeps), parent, defaultCategoryId, std::move(product));
@@ -103,8 +101,8 @@ QCoro::Task<Item> BarcodeScanService::saveOffProductToInventory(qint64 categoryI
         auto images = m_deps.imageStorage();
         picture = co_await images->installFromUrl(*product.imageUrl, product.barcode);
     }
-    auto db = m_deps.db();
-    const qint64 sortOrder = co_await nextItemSortOrder(*db, categoryId);
+    auto positions = m_deps.scannedProducts();
+    const qint64 sortOrder = co_await positions->nextItemSortOrder(categoryId);
     auto repo = m_deps.scannedProducts();
     ScannedProductRepository::NewItem item;
     item.name = std::move(name);

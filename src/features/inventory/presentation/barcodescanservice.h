@@ -18,7 +18,6 @@ struct BarcodeScanDeps
     Live<OpenFoodFactsApi> productLookup;
     Live<ScannedProductRepository> scannedProducts;
     Live<ItemImageStorage> imageStorage;
-    Live<AppDatabase> db;
 };
 
 // Turns a scanned or typed code into a catalogue item: the item carrying exactly that code, or,

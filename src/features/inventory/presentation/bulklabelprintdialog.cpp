@@ -24,14 +24,13 @@
 
 #include <exception>
 
-#include "core/database/appdatabase.h"
 #include "core/platform/sharesheet.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/progressspinner.h"
-#include "features/inventory/data/inventoryrepository.h"
+#include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/presentation/bulklabeloptions.h"
 #include "features/inventory/presentation/bulklabelrunstrips.h"
 #include "features/inventory/presentation/labelitemmodel.h"
@@ -228,10 +227,10 @@ void BulkLabelPrintDialog::done(int result)
 QCoro::Task<> BulkLabelPrintDialog::loadData()
 {
     QPointer<BulkLabelPrintDialog> self(this);
-    std::shared_ptr<AppDatabase> db = m_deps.db();
+    std::shared_ptr<CatalogueRepository> repository = m_deps.repository();
     InventoryRepository::Catalogue catalogue;
     try {
-        auto load = InventoryRepository::loadCatalogue(*db);
+        auto load = repository->loadCatalogue();
         catalogue = co_await std::move(load);
     } catch (const std::exception &) {
         // The progress circle stays; the close button still closes.

@@ -14,11 +14,10 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "core/database/appdatabase.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "features/inventory/data/catalogueproviders.h"
-#include "features/inventory/data/inventoryrepository.h"
+#include "features/inventory/data/cataloguerepository.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,8 +36,8 @@ QToolButton *addCategoryButton(const QString &name, QWidget *parent)
 }
 } // namespace
 
-CategorySidebar::CategorySidebar(Live<AppDatabase> db, QWidget *parent)
-    : QWidget(parent), m_db(std::move(db))
+CategorySidebar::CategorySidebar(Live<CatalogueRepository> repository, QWidget *parent)
+    : QWidget(parent), m_repository(std::move(repository))
 {
     setObjectName(u"categorySidebar"_s);
     setFixedWidth(220);
@@ -207,21 +206,22 @@ QCoro::Task<> CategorySidebar::showCategoryDialog()
     layout->addWidget(name);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    auto db = m_db();
-    connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, name, db] {
+    auto repository = m_repository();
+    connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, name, repository] {
         const QString text = name->text();
         if (text.isEmpty())
             return;
-        auto insert = [](QPointer<QDialog> dialog, std::shared_ptr<AppDatabase> db, QString text) -> QCoro::Task<> {
+        auto insert = [](QPointer<QDialog> dialog, std::shared_ptr<CatalogueRepository> repository,
+                         QString text) -> QCoro::Task<> {
             try {
-                co_await InventoryRepository::insertCategory(*db, text);
+                co_await repository->insertCategory(text);
             } catch (const std::exception &) {
                 co_return; // refused (a name too long): the dialog stays open
             }
             if (dialog)
                 dialog->accept();
         };
-        insert(dialog, db, text);
+        insert(dialog, repository, text);
     });
     dialog->open();
     auto finished = qCoro(dialog.data(), &QDialog::finished);

@@ -8,8 +8,8 @@
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/cataloguesearch.h"
 
-class AppDatabase;
 class BluetoothPrinter;
+class CatalogueRepository;
 class CurrencyNotifier;
 class FilePicker;
 class ItemImageRemoteApi;
@@ -33,16 +33,16 @@ struct ItemPictureDeps
 // What the product dialog works with.
 struct ProductDialogDeps
 {
-    // Read at each use: a restore replaces the database.
-    Live<AppDatabase> db;
+    // Read at each use: a restore replaces the database it stands on.
+    Live<CatalogueRepository> repository;
     ProviderHandle<CategoryListWatcher> categories;
     std::shared_ptr<ShopProfileNotifier> profile;
     ItemPictureDeps pictures;
 };
 
 // What the label dialogs work with. The printers, the printing platform and the share sheet are
-// read when a print or an export starts, so opening a dialog does not build them; the database is
-// read at each use because a restore replaces it.
+// read when a print or an export starts, so opening a dialog does not build them; the repository is
+// read at each use because a restore replaces the database it stands on.
 struct LabelPrintDeps
 {
     std::shared_ptr<CurrencyNotifier> currency;
@@ -52,7 +52,7 @@ struct LabelPrintDeps
     Live<BluetoothPrinter> bluetoothPrinter;
     Live<PrintingPlatform> platform;
     // The bulk dialog's list and its CSV export.
-    Live<AppDatabase> db;
+    Live<CatalogueRepository> repository;
     Live<ShareSheet> share;
 };
 
@@ -60,7 +60,7 @@ struct LabelPrintDeps
 struct ItemsScreenDeps
 {
     // Read at each use: a restore replaces the database and the catalogue index built on it.
-    Live<AppDatabase> db;
+    Live<CatalogueRepository> repository;
     // The catalogue index its search reads.
     Live<CatalogueSearch> catalogue;
     std::shared_ptr<CurrencyNotifier> currency;

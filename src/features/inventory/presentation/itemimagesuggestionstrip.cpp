@@ -1,7 +1,6 @@
 #include "features/inventory/presentation/itemimagesuggestionstrip.h"
 
 #include <QKeyEvent>
-#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
@@ -62,7 +61,7 @@ public:
 } // namespace
 
 ItemImageSuggestionStrip::ItemImageSuggestionStrip(QWidget *parent)
-    : QListView(parent), m_model(new QStandardItemModel(this)), m_nam(new QNetworkAccessManager(this))
+    : QListView(parent), m_model(new QStandardItemModel(this))
 {
     setObjectName(u"suggestionStrip"_s);
     setAccessibleName(u"Suggested images"_s);
@@ -121,14 +120,14 @@ void ItemImageSuggestionStrip::fetchRemote(const QString &url)
         return;
     m_fetching.insert(url);
     QPointer<ItemImageSuggestionStrip> self(this);
-    auto run = [](QPointer<ItemImageSuggestionStrip> self, QNetworkAccessManager *nam, QString url) -> QCoro::Task<> {
-        const HttpAnswer a = co_await httpGet(*nam, QUrl(url), HttpDeadline::idle, std::chrono::seconds(15));
+    auto run = [](QPointer<ItemImageSuggestionStrip> self, HttpClient *http, QString url) -> QCoro::Task<> {
+        const HttpAnswer a = co_await httpGet(*http, QUrl(url), HttpDeadline::idle, std::chrono::seconds(15));
         if (!self)
             co_return;
         self->m_remote.insert(url, a.ok() ? QImage::fromData(a.body) : QImage());
         self->setSuggestions(self->m_suggestions, self->m_selectedKey);
     };
-    run(self, m_nam, url);
+    run(self, &m_http, url);
 }
 
 void ItemImageSuggestionStrip::setSuggestions(const QList<ItemImageSuggestion> &suggestions,

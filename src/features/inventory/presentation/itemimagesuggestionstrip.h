@@ -5,9 +5,9 @@
 #include <functional>
 #include <optional>
 
+#include "core/platform/http.h"
 #include "features/inventory/domain/itemimagesuggestion.h"
 
-class QNetworkAccessManager;
 class QStandardItemModel;
 
 // The row of suggested pictures under the product picture: one 84-pixel tile per suggestion (its
@@ -36,7 +36,7 @@ private:
     QStandardItemModel *m_model;
     QList<ItemImageSuggestion> m_suggestions;
     std::optional<QString> m_selectedKey;
-    QNetworkAccessManager *m_nam;
+    HttpClient m_http;
     QHash<QString, QImage> m_remote;
     QSet<QString> m_fetching;
 };

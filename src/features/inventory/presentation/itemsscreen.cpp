@@ -9,7 +9,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "core/database/appdatabase.h"
 #include "core/onboarding/spotlighttargets.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
@@ -18,7 +17,7 @@
 #include "core/widgets/confirmdialog.h"
 #include "core/widgets/apptheme.h"
 #include "features/inventory/data/catalogueproviders.h"
-#include "features/inventory/data/inventoryrepository.h"
+#include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/presentation/bulklabelprintdialog.h"
 #include "features/inventory/presentation/categorysidebar.h"
 #include "features/inventory/presentation/labelprintdialog.h"
@@ -90,11 +89,11 @@ ItemsScreen::~ItemsScreen() = default;
 
 void ItemsScreen::buildUi()
 {
-    m_sidebar = new CategorySidebar(m_deps.db, this);
+    m_sidebar = new CategorySidebar(m_deps.repository, this);
     connect(m_sidebar, &CategorySidebar::categoryPicked, this, &ItemsScreen::selectCategory);
     QWidget *topBar = buildTopBar();
     m_stack = new QStackedWidget(this);
-    m_reorder = new ProductReorder(m_deps.db, this, m_stack);
+    m_reorder = new ProductReorder(m_deps.repository, this, m_stack);
     connect(m_reorder, &ProductReorder::activeChanged, this, [this](bool active) {
         m_reorderButton->setEnabled(!active);
         updateStack();
@@ -344,9 +343,9 @@ QCoro::Task<> ItemsScreen::deleteItem(Item item)
         co_await confirmDialog(this, u"deleteProductDialog"_s, u"Delete product"_s, question, u"Cancel"_s, u"Delete"_s);
     if (!self || !confirmed)
         co_return;
-    auto db = m_deps.db();
+    auto repository = m_deps.repository();
     try {
-        co_await InventoryRepository::deleteItem(*db, item.id);
+        co_await repository->deleteItem(item.id);
     } catch (const std::exception &) {
         // The product stays; nothing is shown.
     }

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -37,7 +36,6 @@ OffProductImportDialog::OffProductImportDialog(OffImportDialogDeps deps, qint64 
     setMaximumWidth(480);
     if (defaultCategoryId > 0)
         m_categoryId = defaultCategoryId;
-    m_nam = new QNetworkAccessManager(this);
 
     auto *column = new QVBoxLayout(this);
     addDialogHeader(this, column, u"🌐 Product found online"_s, u"Open Food Facts · saved locally after you confirm"_s,
@@ -153,7 +151,7 @@ void OffProductImportDialog::renderCategories()
 QCoro::Task<> OffProductImportDialog::loadPicture(QString url)
 {
     QPointer<OffProductImportDialog> self = this;
-    QCoro::Task<HttpAnswer> fetching = httpGet(*m_nam, QUrl(url), HttpDeadline::idle, std::chrono::seconds(12));
+    QCoro::Task<HttpAnswer> fetching = httpGet(m_http, QUrl(url), HttpDeadline::idle, std::chrono::seconds(12));
     const HttpAnswer answer = co_await std::move(fetching);
     if (!self || !answer.ok())
         co_return;

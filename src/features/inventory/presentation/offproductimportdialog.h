@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "core/platform/http.h"
 #include "features/inventory/data/openfoodfactsapi.h"
 #include "features/inventory/domain/offimportresult.h"
 #include "features/inventory/presentation/inventorydeps.h"
@@ -14,7 +15,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QNetworkAccessManager;
 
 // What the import dialog shows besides the product: the shop's currency and its categories.
 struct OffImportDialogDeps
@@ -48,7 +48,7 @@ private:
     OffProduct m_product;
     std::optional<qint64> m_categoryId;
     std::optional<OffImportResult> m_result;
-    QNetworkAccessManager *m_nam = nullptr;
+    HttpClient m_http;
     QLabel *m_picture = nullptr;
     QLineEdit *m_name = nullptr;
     QLabel *m_nameCount = nullptr;

@@ -16,13 +16,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
-#include "core/database/appdatabase.h"
 #include "core/logging/applog.h"
 #include "core/platform/filepicker.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/apptheme.h"
 #include "features/inventory/data/catalogueproviders.h"
+#include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/data/itemimageremoteapi.h"
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/domain/catalogueservice.h"
@@ -257,10 +256,10 @@ QCoro::Task<> ProductDialog::save()
     clearMessages();
     const ProductForm typed = form();
     const std::optional<Item> edited = m_item;
-    auto db = m_deps.db();
+    auto repository = m_deps.repository();
     auto api = m_deps.pictures.imageApi();
     auto storage = m_deps.pictures.imageStorage();
-    CatalogueService catalogue(*db, *api, *storage);
+    CatalogueService catalogue(*repository, *api, *storage);
     const ProductSaveResult result = co_await catalogue.saveProduct(typed, edited);
     if (!self)
         co_return;

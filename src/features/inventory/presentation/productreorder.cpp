@@ -9,11 +9,9 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
-#include "core/database/appdatabase.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
-#include "features/inventory/data/inventoryrepository.h"
-#include "features/inventory/data/itemorder.h"
+#include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/presentation/reorderlistmodel.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -91,9 +89,8 @@ private:
 const QColor reorderNoteColor(0x4A, 0x55, 0x68);
 } // namespace
 
-ProductReorder::ProductReorder(Live<AppDatabase> db, QWidget *bannerParent,
-                               QWidget *listParent)
-    : QObject(bannerParent), m_db(std::move(db))
+ProductReorder::ProductReorder(Live<CatalogueRepository> repository, QWidget *bannerParent, QWidget *listParent)
+    : QObject(bannerParent), m_repository(std::move(repository))
 {
     m_banner = new QWidget(bannerParent);
     m_banner->setObjectName(u"reorderBanner"_s);
@@ -134,10 +131,10 @@ QCoro::Task<> ProductReorder::start(std::optional<qint64> categoryId, std::funct
     if (m_active)
         co_return;
     QPointer<ProductReorder> self(this);
-    auto db = m_db();
+    auto repository = m_repository();
     QList<Item> items;
     try {
-        items = co_await InventoryRepository::itemsForReorder(*db, categoryId);
+        items = co_await repository->itemsForReorder(categoryId);
     } catch (const std::exception &) {
         co_return;
     }
@@ -174,9 +171,9 @@ QCoro::Task<> ProductReorder::save()
 {
     QPointer<ProductReorder> self(this);
     const bool all = !m_category.has_value();
-    auto db = m_db();
+    auto repository = m_repository();
     try {
-        co_await persistItemSortOrder(*db, m_model->ids());
+        co_await repository->persistItemSortOrder(m_model->ids());
     } catch (const std::exception &) {
         co_return; // the stored order stays as it was; reorder mode stays on
     }

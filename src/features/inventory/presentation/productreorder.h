@@ -12,7 +12,7 @@
 
 #include "core/providers/live.h"
 
-class AppDatabase;
+class CatalogueRepository;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -33,8 +33,9 @@ public:
         QString currencySymbol;
     };
 
-    // The banner and the list are made in the given parents; the screen places them.
-    ProductReorder(Live<AppDatabase> db, QWidget *bannerParent, QWidget *listParent);
+    // The banner and the list are made in the given parents; the screen places them. The repository
+    // is read at each save: a restore replaces the database it stands on.
+    ProductReorder(Live<CatalogueRepository> repository, QWidget *bannerParent, QWidget *listParent);
 
     QWidget *banner() const { return m_banner; }
     QListView *view() const { return m_view; }
@@ -55,7 +56,7 @@ signals:
 private:
     QCoro::Task<> save();
 
-    Live<AppDatabase> m_db;
+    Live<CatalogueRepository> m_repository;
     bool m_active = false;
     std::optional<qint64> m_category;
     QWidget *m_banner;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/database/billdisplay.h"
 #include "core/state/shopprofile.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -125,20 +124,6 @@ QString formatTime(const QDateTime &t)
     return u"%1:%2"_s.arg(tm.hour(), 2, 10, QChar(u'0')).arg(tm.minute(), 2, 10, QChar(u'0'));
 }
 
-QString fmtAmt(bool keepDecimals, double x)
-{
-    QString s = QString::number(x, 'f', 2);
-    if (!keepDecimals && s.endsWith(u".00"_s))
-        s.chop(3);
-    return s;
-}
-
-QString fmtMoney(const QString &symbol, bool isTotal, bool keepDecimals, bool symbolOnTotalsOnly, double x)
-{
-    const QString amount = fmtAmt(keepDecimals, x);
-    return symbolOnTotalsOnly && !isTotal ? amount : symbol + amount;
-}
-
 } // namespace EscPos
 
 namespace {
@@ -146,6 +131,19 @@ namespace {
 using namespace EscPos;
 
 constexpr int kItemWeight = 16, kQtyWeight = 4, kPriceWeight = 8, kTaxWeight = 6, kTotalWeight = 10;
+
+int columnWeight(ReceiptColumn column)
+{
+    switch (column) {
+    case ReceiptColumn::quantity:
+        return kQtyWeight;
+    case ReceiptColumn::price:
+        return kPriceWeight;
+    case ReceiptColumn::tax:
+        return kTaxWeight;
+    }
+    return 0;
+}
 
 // A line of column values and where each value starts.
 struct LaidColumns
@@ -247,15 +245,15 @@ struct Columns
     QList<int> widths;
 };
 
-QString formatTotal(const QString &label, const QString &symbol, const QList<int> &widths, bool symbolOnTotalsOnly,
-                    double x, bool isGrandTotal = false)
+QString formatTotal(const QString &label, const ReceiptMoney &money, const QList<int> &widths, double x,
+                    bool isGrandTotal = false)
 {
     int sum = 0;
     for (int w : widths)
         sum += w;
     const int amountWidth = widths.last();
     const int labelWidth = sum - amountWidth;
-    const QString amount = fmtMoney(symbol, isGrandTotal, true, symbolOnTotalsOnly, x);
+    const QString amount = money.total(x, isGrandTotal);
     if (const auto laid = layoutColumns({label, amount}, {labelWidth, amountWidth}))
         return laid->text;
     return padRight(label, labelWidth) + padLeft(amount, amountWidth);
@@ -264,41 +262,30 @@ QString formatTotal(const QString &label, const QString &symbol, const QList<int
 // The line of one bill line's values under its name (on narrow paper) or beside it. A line whose
 // values would run together or not fit even without the currency symbol puts them on lines of
 // their own; on wider paper the cut name then stands alone above them.
-QStringList itemDetailLines(const Columns &cols, const QString &symbol, const BillItem &line, int paperWidthMm,
-                            bool symbolOnTotalsOnly)
+QStringList itemDetailLines(const Columns &cols, const ReceiptMoney &money, const ReceiptItem &line, int paperWidthMm)
 {
-    const ReceiptColumnSettings &c = cols.settings;
+    const QList<ReceiptColumn> shown = cols.settings.shownColumns();
     QList<bool> isAmount{false};
-    if (c.showQty)
-        isAmount << false;
-    if (c.showPrice)
-        isAmount << true;
-    if (c.showTaxColumn)
-        isAmount << true;
+    for (ReceiptColumn column : shown)
+        isAmount << (column != ReceiptColumn::quantity);
     isAmount << true;
-    const QString name = paperWidthMm > 58 ? line.itemName.left(cols.widths[0]) : QString();
-    auto build = [&](const QString &sym) {
+    const QString name = paperWidthMm > 58 ? line.name.left(cols.widths[0]) : QString();
+    auto build = [&](const ReceiptMoney &m) {
         QStringList values{name};
-        if (c.showQty)
-            values << QString::number(line.quantity);
-        if (c.showPrice)
-            values << fmtMoney(sym, false, c.showItemDecimals, symbolOnTotalsOnly, line.itemPrice);
-        if (c.showTaxColumn) {
-            const double gross = line.itemPrice * line.quantity;
-            const double discount =
-                line.discountAmount > 0 ? line.discountAmount * line.quantity : line.discountPercent / 100.0 * gross;
-            values << fmtMoney(sym, false, c.showItemDecimals, symbolOnTotalsOnly, line.total - (gross - discount));
-        }
-        values << fmtMoney(sym, false, c.showItemDecimals, symbolOnTotalsOnly, line.total);
+        for (ReceiptColumn column : shown)
+            values << line.value(column, m);
+        values << m.item(line.total);
         return values;
     };
-    const QStringList withSymbol = build(symbol);
+    const QStringList withSymbol = build(money);
     if (const auto laid = layoutColumns(withSymbol, cols.widths)) {
         if (!runsTogether(*laid, withSymbol, isAmount))
             return {laid->text};
     } else {
         // Too wide with the symbol: the amounts alone, when they fit apart.
-        const QStringList bare = build(QString());
+        ReceiptMoney bareMoney = money;
+        bareMoney.symbol.clear();
+        const QStringList bare = build(bareMoney);
         if (const auto laidBare = layoutColumns(bare, cols.widths);
             laidBare && !runsTogether(*laidBare, bare, isAmount))
             return {laidBare->text};
@@ -314,25 +301,11 @@ QStringList itemDetailLines(const Columns &cols, const QString &symbol, const Bi
 
 } // namespace
 
-QString receiptContactLine(const ShopProfile &profile)
-{
-    QStringList parts;
-    if (!profile.phone.isEmpty())
-        parts << u"Tel: "_s + profile.phone;
-    if (!profile.taxId.isEmpty())
-        parts << u"Tax: "_s + profile.taxId;
-    return parts.join(u" | "_s);
-}
-
 QList<int> rawColumnWidthShares(const ReceiptColumnSettings &columns)
 {
     QList<int> shares{kItemWeight};
-    if (columns.showQty)
-        shares << kQtyWeight;
-    if (columns.showPrice)
-        shares << kPriceWeight;
-    if (columns.showTaxColumn)
-        shares << kTaxWeight;
+    for (ReceiptColumn column : columns.shownColumns())
+        shares << columnWeight(column);
     shares << kTotalWeight;
     return shares;
 }
@@ -354,123 +327,76 @@ QList<int> rawColumnWidths(int charsPerLine, const ReceiptColumnSettings &column
     return widths;
 }
 
-QList<BillItemGroup> groupBillItemsByCategory(const QList<BillItem> &items,
-                                              const QHash<qint64, QString> &categoryNameByItemId)
+QByteArray formatReceipt(const Receipt &r, const RawReceiptPaper &paper)
 {
-    QList<BillItemGroup> groups;
-    for (const BillItem &item : items) {
-        QString category = u"Other"_s;
-        if (item.itemId) {
-            if (auto it = categoryNameByItemId.find(*item.itemId); it != categoryNameByItemId.end())
-                category = it.value();
-        }
-        auto found =
-            std::find_if(groups.begin(), groups.end(), [&](const BillItemGroup &g) { return g.category == category; });
-        if (found == groups.end())
-            groups.append(BillItemGroup{category, {item}});
-        else
-            found->items.append(item);
-    }
-    // QString compares UTF-16 code units, so upper case sorts before lower case.
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const BillItemGroup &a, const BillItemGroup &b) { return a.category < b.category; });
-    return groups;
-}
-
-int billTotalUnits(const QList<BillItem> &items)
-{
-    int units = 0;
-    for (const BillItem &item : items)
-        units += int(item.quantity);
-    return units;
-}
-
-QByteArray formatBill(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile,
-                      const RawReceiptInput &in)
-{
-    const int chars = rawCharsPerLine(in.paperWidthMm);
-    const Columns cols{in.format.columns, rawColumnWidths(chars, in.format.columns)};
+    const int chars = rawCharsPerLine(paper.paperWidthMm);
+    const Columns cols{r.columns, rawColumnWidths(chars, r.columns)};
     const ReceiptColumnSettings &c = cols.settings;
-    const QString symbol = currencySymbolForRawPrint(in.currencySymbol);
-    const bool narrow = in.paperWidthMm <= 58;
+    ReceiptMoney money = r.money;
+    money.symbol = currencySymbolForRawPrint(r.money.symbol);
+    const bool narrow = paper.paperWidthMm <= 58;
 
     EscPosStream s;
     s.cmd({0x1B, 0x40});
-    if (!in.logoBytes.isEmpty())
-        s.cmd({0x1B, 0x61, 0x01}).cmd(in.logoBytes).cmd({0x1B, 0x32, 0x1B, 0x64, 0x01});
+    if (!paper.logoBytes.isEmpty())
+        s.cmd({0x1B, 0x61, 0x01}).cmd(paper.logoBytes).cmd({0x1B, 0x32, 0x1B, 0x64, 0x01});
     s.cmd({0x1B, 0x61, 0x01, 0x1B, 0x45, 0x01});
-    const QString shopName = profile.shopName.isEmpty() ? u"POS Zembira Store"_s : profile.shopName;
-    for (const QString &l : wordWrap(shopName, chars))
+    for (const QString &l : wordWrap(r.shopName, chars))
         s.line(l);
     s.cmd({0x1B, 0x45, 0x00});
-    if (!profile.address.isEmpty())
-        s.line(profile.address);
-    if (const QString contact = receiptContactLine(profile); !contact.isEmpty())
-        s.line(contact);
+    if (!r.address.isEmpty())
+        s.line(r.address);
+    if (!r.contactLine.isEmpty())
+        s.line(r.contactLine);
     s.cmd({0x1B, 0x64, 0x01, 0x1B, 0x61, 0x00}).rule(u'=', chars);
 
-    const QString dateTime = formatDate(bill.billDateTime) + u' ' + formatTime(bill.billDateTime);
-    const QString billText = u"Bill #: "_s + QString::number(displayBillNumber(bill));
+    const QString dateTime = formatDate(r.dateTime) + u' ' + formatTime(r.dateTime);
+    const QString billText = u"Bill #: "_s + QString::number(r.billNumber);
     if (billText.size() + dateTime.size() + 1 <= chars)
         s.line(padRight(billText, chars - int(dateTime.size())) + dateTime);
     else
         s.line(dateTime).line(billText);
-    if (bill.customerName && !bill.customerName->trimmed().isEmpty())
-        s.line(u"Name: "_s + bill.customerName->trimmed());
-    if (bill.customerPhone && !bill.customerPhone->isEmpty())
-        s.line(u"Phone: "_s + *bill.customerPhone);
+    for (const QString &l : r.customerLines)
+        s.line(l);
 
     s.rule(u'-', chars).cmd({0x1B, 0x45, 0x01});
     QStringList titles{c.itemTitle};
-    if (c.showQty)
-        titles << c.qtyTitle;
-    if (c.showPrice)
-        titles << c.priceTitle;
-    if (c.showTaxColumn)
-        titles << c.taxTitle;
+    for (ReceiptColumn column : c.shownColumns())
+        titles << c.title(column);
     titles << c.totalTitle;
     s.line(joinColumns(titles, cols.widths)).cmd({0x1B, 0x45, 0x00}).rule(u'-', chars);
 
-    const QList<BillItemGroup> groups = in.format.printCategoryWise
-                                            ? groupBillItemsByCategory(items, in.categoryNameByItemId)
-                                            : QList<BillItemGroup>{BillItemGroup{QString(), items}};
-    for (const BillItemGroup &group : groups) {
-        if (in.format.printCategoryWise)
+    for (const ReceiptItemGroup &group : r.groups) {
+        if (r.categoryWise)
             s.cmd({0x1B, 0x45, 0x01}).line(u'[' + group.category + u']').cmd({0x1B, 0x45, 0x00});
-        for (const BillItem &line : group.items) {
+        for (const ReceiptItem &line : group.items) {
             if (narrow)
-                s.line(line.itemName);
-            for (const QString &l : itemDetailLines(cols, symbol, line, in.paperWidthMm, in.symbolOnTotalsOnly))
+                s.line(line.name);
+            for (const QString &l : itemDetailLines(cols, money, line, paper.paperWidthMm))
                 s.line(l);
-            if (c.showPrice && line.hsnCode && !line.hsnCode->trimmed().isEmpty())
+            if (line.hsnCode)
                 s.line(u"  HSN: "_s + *line.hsnCode);
         }
-        if (in.format.printCategoryWise)
+        if (r.categoryWise)
             s.rule(u'-', chars);
     }
     s.rule(u'-', chars);
 
-    if (c.showPrice || c.showTaxLine) {
-        s.line(formatTotal(u"Subtotal:"_s, symbol, cols.widths, in.symbolOnTotalsOnly,
-                           bill.totalAmount - bill.taxAmount + bill.discountAmount));
-        if (bill.discountAmount > 0)
-            s.line(formatTotal(u"Discount:"_s, symbol, cols.widths, in.symbolOnTotalsOnly, bill.discountAmount));
-        if (c.showTaxLine && bill.taxAmount > 0)
-            s.line(formatTotal(u"Tax:"_s, symbol, cols.widths, in.symbolOnTotalsOnly, bill.taxAmount));
+    if (!r.subtotals.isEmpty()) {
+        for (const ReceiptAmount &a : r.subtotals)
+            s.line(formatTotal(a.label, money, cols.widths, a.amount));
         s.rule(u'=', chars);
     }
-    if (in.format.showItemCount)
-        s.line(in.format.itemCountLabel + u": "_s + QString::number(billTotalUnits(items)));
+    if (r.itemCount)
+        s.line(r.itemCountLabel + u": "_s + QString::number(*r.itemCount));
     s.cmd({0x1B, 0x45, 0x01, 0x1D, 0x21, 0x10});
-    s.line(
-        formatTotal(c.totalTitle.toUpper() + u':', symbol, cols.widths, in.symbolOnTotalsOnly, bill.totalAmount, true));
+    s.line(formatTotal(c.totalTitle.toUpper() + u':', money, cols.widths, r.total, true));
     s.cmd({0x1D, 0x21, 0x00, 0x1B, 0x45, 0x00});
-    s.rule(u'=', chars).line(u"Payment: "_s + bill.paymentMode);
+    s.rule(u'=', chars).line(u"Payment: "_s + r.paymentMode);
     s.cmd({0x1B, 0x64, 0x01, 0x1B, 0x61, 0x01});
-    for (const QString &footer : in.footerLines)
-        if (!footer.trimmed().isEmpty())
-            s.line(footer);
-    s.cmd(buildReceiptCutSequence(in.autoCut));
+    for (const QString &footer : r.footerLines)
+        s.line(footer);
+    s.cmd(buildReceiptCutSequence(paper.autoCut));
     return s.bytes();
 }
 

@@ -2,15 +2,14 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-#include "core/database/records.h"
 #include "features/printing/domain/printsettings.h"
+#include "features/printing/domain/receipt.h"
 
 struct ShopProfile;
 
@@ -45,12 +44,6 @@ struct KotLine
     int qty = 0;
 };
 
-struct BillItemGroup
-{
-    QString category;
-    QList<BillItem> items;
-};
-
 namespace EscPos {
 inline constexpr unsigned char cashDrawerKick[] = {0x1B, 0x70, 0x00, 0x19, 0xFA};
 QByteArray cashDrawerKickBytes();
@@ -61,35 +54,22 @@ QString joinColumns(const QStringList &values, const QList<int> &widths);
 QStringList wordWrap(const QString &text, int width);
 QString formatDate(const QDateTime &t);
 QString formatTime(const QDateTime &t);
-QString fmtAmt(bool keepDecimals, double x);
-QString fmtMoney(const QString &symbol, bool isTotal, bool keepDecimals, bool symbolOnTotalsOnly, double x);
 } // namespace EscPos
-
-// "Tel: " phone and "Tax: " tax id, those present, joined by " | "; empty when neither is.
-QString receiptContactLine(const ShopProfile &profile);
 
 QList<int> rawColumnWidthShares(const ReceiptColumnSettings &columns);
 QList<int> rawColumnWidths(int charsPerLine, const ReceiptColumnSettings &columns);
-QList<BillItemGroup> groupBillItemsByCategory(const QList<BillItem> &items,
-                                              const QHash<qint64, QString> &categoryNameByItemId);
-int billTotalUnits(const QList<BillItem> &items);
 
-// Everything one raw receipt needs besides the bill.
-struct RawReceiptInput
+// How a raw receipt goes onto the printer's paper.
+struct RawReceiptPaper
 {
-    bool autoCut = true;
-    QHash<qint64, QString> categoryNameByItemId;
-    QString currencySymbol;
-    ReceiptFormatSettings format;
-    QByteArray logoBytes;
     int paperWidthMm = 80;
-    QStringList footerLines;
-    bool symbolOnTotalsOnly = false;
+    bool autoCut = true;
+    // The shop logo as raster commands, printed centred above the header; none when empty.
+    QByteArray logoBytes;
 };
 
-// The raw receipt of a saved bill.
-QByteArray formatBill(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile,
-                      const RawReceiptInput &in);
+// A saved bill's receipt as ESC/POS text in the paper's columns.
+QByteArray formatReceipt(const Receipt &receipt, const RawReceiptPaper &paper);
 // The raw test page, dated now.
 QByteArray getTestPrintBytes(bool autoCut, int paperWidthMm, const QDateTime &now);
 // The kitchen ticket, dated now.

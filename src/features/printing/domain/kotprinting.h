@@ -28,12 +28,4 @@ public:
     virtual QCoro::Task<> printCart(QList<TicketLine> lines, std::optional<QString> tableName) = 0;
 };
 
-// Until a printer can be reached: every ticket fails with "No printer connected. Connect a
-// printer in Settings.".
-class NoKotPrinter : public KotPrinter
-{
-public:
-    QCoro::Task<> printCart(QList<TicketLine> lines, std::optional<QString> tableName) override;
-};
-
 extern const Provider<KotPrinter> kotPrinterProvider;

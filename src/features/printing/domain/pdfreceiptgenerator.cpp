@@ -11,10 +11,9 @@
 
 #include <cmath>
 
-#include "core/database/billdisplay.h"
 #include "core/logging/applog.h"
-#include "core/state/shopprofile.h"
-#include "features/printing/domain/escposformatter.h"
+#include "features/printing/domain/printsettings.h"
+#include "features/printing/domain/receipt.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -316,13 +315,6 @@ private:
     QList<Row> m_rows;
 };
 
-QString money(const QString &symbol, bool totalsOnly, double amount, bool isGrandTotal = false,
-              bool showDecimals = true)
-{
-    const QString text = EscPos::fmtAmt(showDecimals, amount);
-    return !totalsOnly || isGrandTotal ? symbol + text : text;
-}
-
 QString shortDateTime(const QDateTime &t)
 {
     return t.toLocalTime().toString(u"dd/MM/yy HH:mm"_s);
@@ -332,7 +324,7 @@ QString shortDateTime(const QDateTime &t)
 // five to three.
 struct ReceiptTable
 {
-    QList<int> optional; // indexes 0 qty, 1 price, 2 tax that are shown
+    QList<ReceiptColumn> optional; // those shown
     double colWidth = 0;
     double nameWidth = 0;
     double totalWidth = 0;
@@ -341,12 +333,7 @@ struct ReceiptTable
 ReceiptTable table(const Page &page, const ReceiptColumnSettings &c)
 {
     ReceiptTable t;
-    if (c.showQty)
-        t.optional << 0;
-    if (c.showPrice)
-        t.optional << 1;
-    if (c.showTaxColumn)
-        t.optional << 2;
+    t.optional = c.shownColumns();
     t.colWidth = std::round(page.scale() * 28);
     const double free = page.contentWidth() - t.optional.size() * (t.colWidth + kGap) - kGap;
     t.nameWidth = free * 5 / 8;
@@ -366,41 +353,29 @@ QList<Cell> tableCells(const ReceiptTable &t, const QString &name, int nameLines
 
 void colHeader(Page &page, const ReceiptTable &t, const ReceiptColumnSettings &c, const Fonts &fonts)
 {
-    const QStringList titles{c.qtyTitle, c.priceTitle, c.taxTitle};
     QStringList shown;
-    for (int i : t.optional)
-        shown << titles[i];
+    for (ReceiptColumn column : t.optional)
+        shown << c.title(column);
     page.cells(tableCells(t, c.itemTitle, 1, shown, c.totalTitle, 1), sized(fonts.bold, page.fs(9)), Qt::AlignVCenter);
 }
 
-void itemRow(Page &page, const ReceiptTable &t, const ReceiptInput &in, const BillItem &line, const Fonts &fonts)
+void itemRow(Page &page, const ReceiptTable &t, const Receipt &r, int mm, const ReceiptItem &line, const Fonts &fonts)
 {
-    const ReceiptColumnSettings &c = in.format.columns;
-    const QString symbol = in.currencySymbol;
+    const ReceiptColumnSettings &c = r.columns;
     QStringList values;
-    for (int i : t.optional) {
-        if (i == 0) {
-            values << QString::number(line.quantity);
-        } else if (i == 1) {
-            values << money(symbol, in.symbolOnTotalsOnly, line.itemPrice, false, c.showItemDecimals);
-        } else {
-            const double gross = line.itemPrice * line.quantity;
-            const double discount =
-                line.discountAmount > 0 ? line.discountAmount * line.quantity : line.discountPercent / 100.0 * gross;
-            values << money(symbol, in.symbolOnTotalsOnly, line.total - (gross - discount), false, c.showItemDecimals);
-        }
-    }
-    const QString total = money(symbol, in.symbolOnTotalsOnly, line.total, false, c.showItemDecimals);
+    for (ReceiptColumn column : t.optional)
+        values << line.value(column, r.money);
+    const QString total = r.money.item(line.total);
     const QFont font = sized(fonts.regular, page.fs(10));
-    if (in.paperWidthMm > 58) {
-        page.cells(tableCells(t, line.itemName, 0, values, total, 0), font, Qt::AlignTop);
+    if (mm > 58) {
+        page.cells(tableCells(t, line.name, 0, values, total, 0), font, Qt::AlignTop);
     } else if (c.showPrice || c.showTaxColumn) {
-        page.txt(line.itemName, fonts.regular, 10);
+        page.txt(line.name, fonts.regular, 10);
         page.cells(tableCells(t, QString(), 1, values, total, 1), font, Qt::AlignTop);
     } else {
-        page.cells(tableCells(t, line.itemName, 2, values, total, 1), font, Qt::AlignTop);
+        page.cells(tableCells(t, line.name, 2, values, total, 1), font, Qt::AlignTop);
     }
-    if (c.showPrice && line.hsnCode && !line.hsnCode->trimmed().isEmpty())
+    if (line.hsnCode)
         page.txt(u"HSN: "_s + *line.hsnCode, fonts.regular, 8);
 }
 
@@ -446,63 +421,48 @@ void prewarmFonts()
 
 namespace {
 
-Page receiptPage(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile, const ReceiptInput &in)
+Page receiptPage(const Receipt &r, int mm)
 {
     const Fonts &fonts = loadFonts();
-    const ReceiptColumnSettings &c = in.format.columns;
-    const QString symbol = in.currencySymbol;
-    Page page(in.paperWidthMm);
+    const ReceiptColumnSettings &c = r.columns;
+    Page page(mm);
 
-    const QImage logo = loadLogo(profile.logoPath);
+    const QImage logo = loadLogo(r.logoPath);
     if (!logo.isNull())
         page.image(logo, page.fs(44), page.fs(4));
-    page.center(profile.shopName.isEmpty() ? u"POS Zembira Store"_s : profile.shopName, fonts.bold, 14);
-    if (!profile.address.isEmpty())
-        page.center(profile.address, fonts.regular, 9);
-    if (const QString contact = receiptContactLine(profile); !contact.isEmpty())
-        page.center(contact, fonts.regular, 9);
+    page.center(r.shopName, fonts.bold, 14);
+    if (!r.address.isEmpty())
+        page.center(r.address, fonts.regular, 9);
+    if (!r.contactLine.isEmpty())
+        page.center(r.contactLine, fonts.regular, 9);
     page.dash();
-    page.row2(u"Bill #"_s + QString::number(displayBillNumber(bill)), shortDateTime(bill.billDateTime), fonts.regular,
-              9);
-    if (bill.customerName && !bill.customerName->trimmed().isEmpty())
-        page.txt(u"Name: "_s + bill.customerName->trimmed(), fonts.regular, 9);
-    if (bill.customerPhone && !bill.customerPhone->isEmpty())
-        page.txt(u"Phone: "_s + *bill.customerPhone, fonts.regular, 9);
+    page.row2(u"Bill #"_s + QString::number(r.billNumber), shortDateTime(r.dateTime), fonts.regular, 9);
+    for (const QString &l : r.customerLines)
+        page.txt(l, fonts.regular, 9);
 
     const ReceiptTable t = table(page, c);
     page.dash();
     colHeader(page, t, c, fonts);
     page.dash();
-    if (in.format.printCategoryWise) {
-        for (const BillItemGroup &group : groupBillItemsByCategory(items, in.categoryNameByItemId)) {
+    for (const ReceiptItemGroup &group : r.groups) {
+        if (r.categoryWise)
             page.center(u'[' + group.category + u']', fonts.bold, 10);
-            for (const BillItem &line : group.items)
-                itemRow(page, t, in, line, fonts);
-        }
-    } else {
-        for (const BillItem &line : items)
-            itemRow(page, t, in, line, fonts);
+        for (const ReceiptItem &line : group.items)
+            itemRow(page, t, r, mm, line, fonts);
     }
     page.dash();
 
-    if (c.showPrice || c.showTaxLine) {
-        page.row2(u"Subtotal:"_s,
-                  money(symbol, in.symbolOnTotalsOnly, bill.totalAmount - bill.taxAmount + bill.discountAmount),
-                  fonts.regular, 10);
-        if (bill.discountAmount > 0)
-            page.row2(u"Discount:"_s, u'-' + money(symbol, in.symbolOnTotalsOnly, bill.discountAmount), fonts.regular,
-                      10);
-        if (c.showTaxLine && bill.taxAmount > 0)
-            page.row2(u"Tax:"_s, money(symbol, in.symbolOnTotalsOnly, bill.taxAmount), fonts.regular, 10);
+    for (const ReceiptAmount &a : r.subtotals) {
+        const QString amount = r.money.total(a.amount);
+        page.row2(a.label, a.deducted ? QString(u'-' + amount) : amount, fonts.regular, 10);
     }
-    if (in.format.showItemCount)
-        page.row2(in.format.itemCountLabel + u':', QString::number(billTotalUnits(items)), fonts.regular, 10);
-    page.row2(c.totalTitle + u':', money(symbol, in.symbolOnTotalsOnly, bill.totalAmount, true), fonts.bold, 13);
+    if (r.itemCount)
+        page.row2(r.itemCountLabel + u':', QString::number(*r.itemCount), fonts.regular, 10);
+    page.row2(c.totalTitle + u':', r.money.total(r.total, true), fonts.bold, 13);
     page.solidLine();
-    page.center(u"Paid by "_s + bill.paymentMode, fonts.regular, 9);
-    for (const QString &footer : in.footerLines)
-        if (!footer.trimmed().isEmpty())
-            page.footerLine(footer, fonts.regular, 10);
+    page.center(u"Paid by "_s + r.paymentMode, fonts.regular, 9);
+    for (const QString &footer : r.footerLines)
+        page.footerLine(footer, fonts.regular, 10);
     return page;
 }
 
@@ -521,10 +481,11 @@ Page demoPage(const QString &symbol, int mm, bool symbolOnTotalsOnly, const QDat
     const ReceiptTable t = table(page, columns);
     colHeader(page, t, columns, fonts);
     page.dash();
+    const ReceiptMoney money{symbol, symbolOnTotalsOnly};
     page.txt(u"Test Item "_s + symbol + u" Unicode \u099A"_s, fonts.regular, 10);
-    page.row2(u"  1  "_s + money(symbol, symbolOnTotalsOnly, 10), QString(), fonts.regular, 10);
+    page.row2(u"  1  "_s + money.total(10), QString(), fonts.regular, 10);
     page.dash();
-    page.row2(u"Total:"_s, money(symbol, symbolOnTotalsOnly, 10, true), fonts.bold, 13);
+    page.row2(u"Total:"_s, money.total(10, true), fonts.bold, 13);
     page.solidLine();
     page.center(u"Unicode: "_s + symbol + u" \u099A \u00E9 \u2713"_s, fonts.regular, 10);
     page.footerLine(u"Thank you!"_s, fonts.regular, 11);
@@ -533,10 +494,9 @@ Page demoPage(const QString &symbol, int mm, bool symbolOnTotalsOnly, const QDat
 
 } // namespace
 
-QByteArray generateReceipt(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile,
-                           const ReceiptInput &in)
+QByteArray generateReceipt(const Receipt &receipt, int mm)
 {
-    return receiptPage(bill, items, profile, in).render();
+    return receiptPage(receipt, mm).render();
 }
 
 QByteArray generateDemoReceipt(const QString &symbol, int mm, bool symbolOnTotalsOnly, const QDateTime &now)
@@ -544,10 +504,9 @@ QByteArray generateDemoReceipt(const QString &symbol, int mm, bool symbolOnTotal
     return demoPage(symbol, mm, symbolOnTotalsOnly, now).render();
 }
 
-QImage receiptImage(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile, const ReceiptInput &in,
-                    int widthDots)
+QImage receiptImage(const Receipt &receipt, int mm, int widthDots)
 {
-    return receiptPage(bill, items, profile, in).renderImage(widthDots);
+    return receiptPage(receipt, mm).renderImage(widthDots);
 }
 
 QImage demoReceiptImage(const QString &symbol, int mm, bool symbolOnTotalsOnly, const QDateTime &now, int widthDots)

@@ -2,16 +2,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QImage>
-#include <QList>
 #include <QString>
-#include <QStringList>
 
-#include "core/database/records.h"
-#include "features/printing/domain/printsettings.h"
-
-struct ShopProfile;
+struct Receipt;
 
 // Draws the strict receipt: one page as wide as the roll's printable width and as tall as its
 // content, laid out in two passes (measure every row, then paint) on Noto Sans, with fallback faces
@@ -19,28 +13,17 @@ struct ShopProfile;
 // roll-wide image for the printer; both carry the same rows at the same places.
 namespace PdfReceiptGenerator {
 
-struct ReceiptInput
-{
-    QHash<qint64, QString> categoryNameByItemId;
-    QString currencySymbol;
-    ReceiptFormatSettings format;
-    int paperWidthMm = 80;
-    QStringList footerLines;
-    bool symbolOnTotalsOnly = false;
-};
-
 // Page width in points for a paper width: dots x 72 / 203.
 double getPageWidth(int mm);
 double paperMmToFontScale(int mm);
 
-QByteArray generateReceipt(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile,
-                           const ReceiptInput &in);
+// A saved bill's receipt as a PDF page for the paper.
+QByteArray generateReceipt(const Receipt &receipt, int paperWidthMm);
 QByteArray generateDemoReceipt(const QString &currencySymbol, int paperWidthMm, bool symbolOnTotalsOnly,
                                const QDateTime &now);
 // The same pages on white RGB images exactly widthDots wide (the printer's dots), black ink,
 // untrimmed: what strict printing rasterises without a PDF.
-QImage receiptImage(const Bill &bill, const QList<BillItem> &items, const ShopProfile &profile, const ReceiptInput &in,
-                    int widthDots);
+QImage receiptImage(const Receipt &receipt, int paperWidthMm, int widthDots);
 QImage demoReceiptImage(const QString &currencySymbol, int paperWidthMm, bool symbolOnTotalsOnly, const QDateTime &now,
                         int widthDots);
 // Loads both faces ahead of the first receipt. Never fails.

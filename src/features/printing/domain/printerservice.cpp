@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "core/logging/applog.h"
-#include "features/printing/domain/printerror.h"
 #include "core/platform/preferences.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
@@ -16,6 +15,8 @@
 #include "features/printing/domain/escposformatter.h"
 #include "features/printing/domain/imageprinter.h"
 #include "features/printing/domain/pdfreceiptgenerator.h"
+#include "features/printing/domain/printerror.h"
+#include "features/printing/domain/receipt.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,27 +38,21 @@ QCoro::Task<QByteArray> buildReceiptBytes(Preferences &prefs, Bill bill, QList<B
     const QString symbol =
         currencySymbol ? *currencySymbol : currencySymbolFromSaved(prefs.getString(CurrencyKeys::selected));
     const bool totalsOnly = currencySymbolTotalOnlyFromPrefs(prefs);
+    const ReceiptSettings settings{std::move(categoryNameByItemId), symbol, std::move(format), std::move(footerLines),
+                                   totalsOnly};
+    const Receipt receipt = buildReceipt(bill, items, profile, settings);
     if (strict) {
-        const PdfReceiptGenerator::ReceiptInput in{categoryNameByItemId, symbol, format, mm, footerLines, totalsOnly};
         // Painted at the printer's dots and packed on a worker: no PDF between the rows and the bytes.
-        auto painting = QtConcurrent::run([bill, items, profile, in, dots, autoCut] {
-            const QImage page = PdfReceiptGenerator::receiptImage(bill, items, profile, in, dots);
+        auto painting = QtConcurrent::run([receipt, mm, dots, autoCut] {
+            const QImage page = PdfReceiptGenerator::receiptImage(receipt, mm, dots);
             return ImagePrinter::frameRaster(ImagePrinter::packPage(page), autoCut);
         });
         const QByteArray raster = co_await painting;
         co_return raster;
     }
-    const auto logo = co_await ImagePrinter::encodeLogoFileEscPos(profile.logoPath, dots);
-    RawReceiptInput in;
-    in.autoCut = autoCut;
-    in.categoryNameByItemId = categoryNameByItemId;
-    in.currencySymbol = symbol;
-    in.format = format;
-    in.logoBytes = logo.value_or(QByteArray());
-    in.paperWidthMm = mm;
-    in.footerLines = footerLines;
-    in.symbolOnTotalsOnly = totalsOnly;
-    co_return formatBill(bill, items, profile, in);
+    const std::optional<QString> logoPath = receipt.logoPath;
+    const auto logo = co_await ImagePrinter::encodeLogoFileEscPos(logoPath, dots);
+    co_return formatReceipt(receipt, RawReceiptPaper{mm, autoCut, logo.value_or(QByteArray())});
 }
 
 QCoro::Task<QByteArray> buildDemoReceiptBytes(Preferences &prefs, QDateTime now)

@@ -85,6 +85,31 @@ QByteArray buildReceiptCutSequence(bool autoCut)
     return QByteArray("\x1B\x64\x05\x1D\x56\x01", 6);
 }
 
+QList<ReceiptColumn> ReceiptColumnSettings::shownColumns() const
+{
+    QList<ReceiptColumn> shown;
+    if (showQty)
+        shown << ReceiptColumn::quantity;
+    if (showPrice)
+        shown << ReceiptColumn::price;
+    if (showTaxColumn)
+        shown << ReceiptColumn::tax;
+    return shown;
+}
+
+QString ReceiptColumnSettings::title(ReceiptColumn column) const
+{
+    switch (column) {
+    case ReceiptColumn::quantity:
+        return qtyTitle;
+    case ReceiptColumn::price:
+        return priceTitle;
+    case ReceiptColumn::tax:
+        return taxTitle;
+    }
+    return {};
+}
+
 ReceiptColumnSettings ReceiptColumnSettings::fromProfile(const ShopProfile &p)
 {
     return ReceiptColumnSettings{p.receiptColItem,         p.receiptColQty,        p.receiptColPrice,

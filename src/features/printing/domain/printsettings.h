@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -50,6 +51,10 @@ QString currencySymbolForRawPrint(const QString &symbol);
 // Feed five lines and cut partially, or nothing at all.
 QByteArray buildReceiptCutSequence(bool autoCut = true);
 
+// The columns of a receipt's item table that the shop may leave out, in their order between the
+// item's name and the line's total.
+enum class ReceiptColumn { quantity, price, tax };
+
 // The column choices of one receipt, copied from the shop profile.
 struct ReceiptColumnSettings
 {
@@ -63,6 +68,10 @@ struct ReceiptColumnSettings
     bool showTaxColumn = false;
     bool showTaxLine = true;
     bool showItemDecimals = true;
+
+    // The columns between the name and the total that these choices show, in order.
+    QList<ReceiptColumn> shownColumns() const;
+    QString title(ReceiptColumn column) const;
 
     static ReceiptColumnSettings fromProfile(const ShopProfile &profile);
     bool operator==(const ReceiptColumnSettings &) const = default;

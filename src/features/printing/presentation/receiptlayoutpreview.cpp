@@ -10,7 +10,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "features/printing/domain/printsettings.h"
-#include "features/printing/domain/receiptprint.h"
+#include "features/printing/domain/receipt.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -304,12 +304,8 @@ void ReceiptLayoutPreview::rebuild()
         paper.line(u"[Beverages]"_s, 10, QFont::Bold);
 
     QList<PaperBuilder::Cell> header{{cols.itemTitle, 5, QFont::Bold}};
-    if (cols.showQty)
-        header.append({cols.qtyTitle, 2, QFont::Bold});
-    if (cols.showPrice)
-        header.append({cols.priceTitle, 2, QFont::Bold});
-    if (cols.showTaxColumn)
-        header.append({cols.taxTitle, 2, QFont::Bold});
+    for (ReceiptColumn column : cols.shownColumns())
+        header.append({cols.title(column), 2, QFont::Bold});
     header.append({cols.totalTitle, 3, QFont::Bold});
     paper.columns(header, 9);
     paper.lightRule();

@@ -6,6 +6,16 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+const Provider<PurchaseOrderRepository>
+    purchaseOrderRepositoryProvider(u"purchaseOrderRepositoryProvider"_s, [](ProviderContainer &c) {
+        return std::make_shared<PurchaseOrderRepository>(c.read(appDatabaseProvider));
+    });
+
+QCoro::Task<ReceiveResult> PurchaseOrderRepository::receive(qint64 orderId)
+{
+    co_return co_await PurchaseOrderService::receivePurchaseOrder(*m_db, orderId);
+}
+
 QCoro::Task<PurchaseBoard> PurchaseOrderRepository::board()
 {
     auto job = [](Connection &c) {

@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "core/providers/providercontainer.h"
+#include "features/purchases/data/purchaseorderservice.h"
 
 class AppDatabase;
 
@@ -46,7 +48,12 @@ public:
     QCoro::Task<qint64> addSupplier(QString name, std::optional<QString> phone);
     QCoro::Task<qint64> addOrder(qint64 supplierId);
     QCoro::Task<qint64> addLine(qint64 orderId, qint64 itemId, qint64 quantity, double unitCost);
+    // As `PurchaseOrderService::receivePurchaseOrder`.
+    QCoro::Task<ReceiveResult> receive(qint64 orderId);
 
 private:
     std::shared_ptr<AppDatabase> m_db;
 };
+
+// The repository over the open database; dropped with it when a restore replaces it.
+extern const Provider<PurchaseOrderRepository> purchaseOrderRepositoryProvider;

@@ -20,7 +20,6 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "core/database/appdatabase.h"
 #include "core/l10n/numbertext.h"
 #include "core/router/approuter.h"
 #include "core/widgets/appicons.h"
@@ -30,7 +29,7 @@
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"
-#include "features/purchases/data/purchaseorderservice.h"
+#include "features/purchases/data/purchaseorderrepository.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -109,8 +108,8 @@ QString purchaseOrderLineText(const PurchaseOrderCard::Line &line)
            shortestDecimalText(line.unitCost);
 }
 
-PurchaseOrdersScreen::PurchaseOrdersScreen(Live<AppDatabase> database, QWidget *parent)
-    : QWidget(parent), m_database(std::move(database)), m_repo(std::make_shared<PurchaseOrderRepository>(m_database())),
+PurchaseOrdersScreen::PurchaseOrdersScreen(Live<PurchaseOrderRepository> repository, QWidget *parent)
+    : QWidget(parent), m_repository(std::move(repository)), m_repo(m_repository()),
       m_suppliers(new QStandardItemModel(this))
 {
     setObjectName(u"purchaseOrdersScreen"_s);
@@ -351,10 +350,10 @@ QCoro::Task<> PurchaseOrdersScreen::addLine(qint64 orderId)
 QCoro::Task<> PurchaseOrdersScreen::receive(qint64 orderId)
 {
     QPointer self(this);
-    auto db = m_database();
+    auto repository = m_repository();
     ReceiveResult result;
     try {
-        result = co_await PurchaseOrderService::receivePurchaseOrder(*db, orderId);
+        result = co_await repository->receive(orderId);
     } catch (const std::exception &e) {
         if (self)
             failed(e);

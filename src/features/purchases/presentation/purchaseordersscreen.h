@@ -11,7 +11,6 @@
 #include "core/providers/live.h"
 #include "features/purchases/data/purchaseorderrepository.h"
 
-class AppDatabase;
 class QLabel;
 class QListView;
 class LazyCardView;
@@ -43,8 +42,9 @@ class PurchaseOrdersScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // `database` gives the open database each time it is called (a restore replaces it).
-    explicit PurchaseOrdersScreen(Live<AppDatabase> database, QWidget *parent = nullptr);
+    // `repository` gives the open database's repository each time it is called (a restore replaces
+    // it): the lists and additions use the one read when the screen is made, receiving reads it anew.
+    explicit PurchaseOrdersScreen(Live<PurchaseOrderRepository> repository, QWidget *parent = nullptr);
 
     const PurchaseOrderListModel &orders() const { return m_orders; }
     bool isLoaded() const { return m_loaded; }
@@ -59,7 +59,7 @@ private:
     QWidget *makeCard(const PurchaseOrderCard &card);
     void failed(const std::exception &e);
 
-    Live<AppDatabase> m_database;
+    Live<PurchaseOrderRepository> m_repository;
     std::shared_ptr<PurchaseOrderRepository> m_repo;
     PurchaseOrderListModel m_orders;
     QStandardItemModel *m_suppliers;

@@ -14,12 +14,11 @@
 #include <memory>
 #include <optional>
 
-#include "core/database/appdatabase.h"
-#include "core/database/billstoragequeries.h"
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/plainlabel.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/reportwidgets.h"
 
@@ -39,10 +38,10 @@ QCoro::Task<Summary> summaryStats(QCoro::Task<RevenueAndCount> totals, QCoro::Ta
     co_return s;
 }
 
-QCoro::Task<InventorySummary> inventoryStats(AppDatabase &db)
+QCoro::Task<InventorySummary> inventoryStats(ReportsRepository &reports)
 {
-    QCoro::Task<InventoryTotals> totals = BillStorageQueries::inventoryTotals(db);
-    QCoro::Task<QList<Item>> lowest = BillStorageQueries::itemsLowestStock(db);
+    QCoro::Task<InventoryTotals> totals = reports.inventoryTotals();
+    QCoro::Task<QList<Item>> lowest = reports.itemsLowestStock();
     InventorySummary s;
     s.totals = co_await std::move(totals);
     s.items = co_await std::move(lowest);

@@ -14,13 +14,13 @@
 #include "core/database/reportrows.h"
 #include "features/reports/domain/reportdates.h"
 
-class AppDatabase;
 class QLabel;
 class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
 class ReportCard;
+class ReportsRepository;
 
 // One card's place on a tab: the widget that hosts it, its column, and the key of the load it shows.
 struct AnalyticsCardSlot
@@ -54,7 +54,7 @@ struct InventorySummary
     QList<Item> items;
 };
 
-QCoro::Task<InventorySummary> inventoryStats(AppDatabase &db);
+QCoro::Task<InventorySummary> inventoryStats(ReportsRepository &reports);
 
 // The five tabs with their pages empty; a page's scrolling column, with the screen's inner margin and
 // closed by a stretch, is made the first time tabColumn asks for it.

@@ -19,6 +19,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "features/billing/data/billrepository.h"
 #include "features/printing/domain/invoicepdfservice.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/reportwidgets.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -102,7 +103,7 @@ QCoro::Task<> BillPdfDialog::loadOlder()
 QCoro::Task<> pickBillAndSharePdfFor(ReportsDeps deps, QWidget *screen)
 {
     QPointer<QWidget> guard = screen;
-    std::shared_ptr<BillRepository> repo = deps.bills();
+    std::shared_ptr<BillRepository> repo = deps.reports.read()->bills();
     const QList<Bill> first = co_await repo->getAllBills(BillPdfDialog::pageSize, 0);
     if (!guard)
         co_return;

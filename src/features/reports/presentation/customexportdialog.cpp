@@ -13,11 +13,11 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "core/database/appdatabase.h"
 #include "core/logging/applog.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/sharesheet.h"
 #include "core/widgets/appsnackbar.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/reportwidgets.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -144,14 +144,14 @@ QCoro::Task<> CustomExportDialog::exportSelected()
     const std::pair<QDateTime, QDateTime> range = ReportDates::queryRange(m_range);
     const QDateTime from = range.first;
     const QDateTime to = range.second;
-    std::shared_ptr<AppDatabase> db = m_deps.database.read();
+    std::shared_ptr<ReportsRepository> reports = m_deps.reports.read();
     std::shared_ptr<PathProvider> paths = m_deps.paths;
     std::shared_ptr<ShareSheet> share = m_deps.share;
     QString error;
     try {
         const QString folder = co_await paths->temporaryDirectory();
-        const CustomExportResult result =
-            co_await CustomReportExport::writeToTempFiles(*db, types, from, to, folder, QDate::currentDate());
+        const CustomExportResult result = co_await CustomReportExport::writeToTempFiles(
+            reports->database(), types, from, to, folder, QDate::currentDate());
         if (!self)
             co_return;
         accept();

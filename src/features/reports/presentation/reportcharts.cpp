@@ -1,9 +1,7 @@
 #include "features/reports/presentation/reportcharts.h"
 
-#include <dlfcn.h>
+#include "features/reports/presentation/deferredchart.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 #include <future>
@@ -11,6 +9,7 @@
 #include <system_error>
 
 #include "core/logging/applog.h"
+#include "core/platform/latemodule.h"
 #include "features/reports/presentation/charts/chartsmodule.h"
 #include "features/reports/presentation/reportwidgets.h"
 
@@ -18,37 +17,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The chart library's functions, or why they could not be had.
+// The chart library's entry table, or why it could not be had.
 struct ChartsModule
 {
-    decltype(&zembiraChartsDailySalesLine) dailySalesLine = nullptr;
-    decltype(&zembiraChartsCategoryRing) categoryRing = nullptr;
+    const ChartsModuleEntries *entries = nullptr;
     QString error;
 };
 
 ChartsModule openChartsModule()
 {
     ChartsModule module;
-    // It lies beside this library, in the build tree and wherever the two are copied together.
-    Dl_info self{};
-    if (!dladdr(reinterpret_cast<const void *>(&openChartsModule), &self) || !self.dli_fname) {
-        module.error = u"cannot tell where the application library lies"_s;
-        return module;
-    }
-    const QString path =
-        QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + u'/' + QStringLiteral(ZEMBIRA_CHARTS_MODULE);
-    // Never closed: the charts it makes use its code for as long as they live.
-    void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        module.error = QString::fromLocal8Bit(dlerror());
-        return module;
-    }
-    module.dailySalesLine =
-        reinterpret_cast<decltype(&zembiraChartsDailySalesLine)>(dlsym(handle, "zembiraChartsDailySalesLine"));
-    module.categoryRing =
-        reinterpret_cast<decltype(&zembiraChartsCategoryRing)>(dlsym(handle, "zembiraChartsCategoryRing"));
-    if (!module.dailySalesLine || !module.categoryRing)
-        module.error = path + u" lacks the chart functions"_s;
+    module.entries = LateModule::entries<ChartsModuleEntries>(QStringLiteral(ZEMBIRA_CHARTS_MODULE),
+                                                              "zembiraChartsModule", &module.error);
     return module;
 }
 
@@ -70,7 +50,7 @@ const ChartsModule &chartsModule()
     // Not opened in the background yet: opened here, on the asking thread.
     static const ChartsModule &module = []() -> const ChartsModule & {
         const ChartsModule &opened = opening(std::launch::deferred).get();
-        if (!opened.error.isEmpty())
+        if (!opened.entries)
             AppLog::e(LogTag::reports, u"ReportCharts: the charts library could not be opened"_s, opened.error);
         return opened;
     }();
@@ -98,13 +78,24 @@ void openInBackground()
 QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent)
 {
     const ChartsModule &charts = chartsModule();
-    return charts.error.isEmpty() ? charts.dailySalesLine(series, dark, currencySymbol, parent) : unavailable(parent);
+    return charts.entries ? charts.entries->dailySalesLine(series, dark, currencySymbol, parent) : unavailable(parent);
 }
 
 QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent)
 {
     const ChartsModule &charts = chartsModule();
-    return charts.error.isEmpty() ? charts.categoryRing(rows, dark, parent) : unavailable(parent);
+    return charts.entries ? charts.entries->categoryRing(rows, dark, parent) : unavailable(parent);
+}
+
+bool takesChartLater(const QWidget *widget)
+{
+    return dynamic_cast<const DeferredChart *>(widget) != nullptr;
+}
+
+void attachChart(QWidget *widget)
+{
+    if (auto *chart = dynamic_cast<DeferredChart *>(widget))
+        chart->attachChart();
 }
 
 } // namespace ReportCharts

@@ -16,13 +16,18 @@ namespace ReportCharts {
 // nothing once the opening has started.
 void openInBackground();
 
-// The charts are views that take their chart when shown, or earlier through their invokable
-// attachChart() (laying a chart out costs about as much as making it).
+// Each chart is a DeferredChart (deferredchart.h), except the text shown in its place when the library is missing.
 // Revenue per day as a line ("dailySalesLineChart"): one row per day, with "totalRevenue" and the
 // day's date.
 QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent);
 // The categories' revenue as a ring of shares ("categoryPieChart"), one slice per row in the
 // category colours; it grows in when `parent` is on screen.
 QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent);
+// Whether the widget is such a chart, whose chart is still to be taken or already taken (the
+// text shown when the library cannot be opened is none).
+bool takesChartLater(const QWidget *widget);
+// Gives such a chart its chart now, at the size of the place it is made for; anything else is
+// left as it is.
+void attachChart(QWidget *widget);
 
 } // namespace ReportCharts

@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "core/database/appdatabase.h"
 #include "core/logging/applog.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/sharesheet.h"
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/reportexports.h"
 #include "features/reports/domain/zreportdata.h"
 #include "features/reports/presentation/billpdfdialog.h"
@@ -92,7 +92,7 @@ QCoro::Task<> ReportExportMenu::exportFiles(QString value)
     const std::pair<QDateTime, QDateTime> range = ReportDates::exportRange(selected);
     const QDateTime from = range.first;
     const QDateTime to = range.second;
-    std::shared_ptr<AppDatabase> db = m_deps.database.read();
+    std::shared_ptr<ReportsRepository> reports = m_deps.reports.read();
     std::shared_ptr<PathProvider> paths = m_deps.paths;
     std::shared_ptr<ShareSheet> share = m_deps.share;
     const QString failurePrefix = value == u"gst_xlsx"_s ? u"Excel export failed: "_s : u"Export failed: "_s;
@@ -103,15 +103,16 @@ QCoro::Task<> ReportExportMenu::exportFiles(QString value)
     try {
         const QString folder = co_await paths->temporaryDirectory();
         if (value == u"gst"_s || value == u"gst_pack"_s) {
-            const QString csv = co_await ReportExports::writeGstCsv(*db, from, to, folder);
+            const QString csv = co_await ReportExports::writeGstCsv(reports->database(), from, to, folder);
             files << csv;
         }
         if (value == u"gst_xlsx"_s || value == u"gst_pack"_s) {
-            const QString xlsx = co_await ReportExports::writeGstXlsx(*db, from, to, folder);
+            const QString xlsx = co_await ReportExports::writeGstXlsx(reports->database(), from, to, folder);
             files << xlsx;
         }
         if (value == u"sales_csv"_s) {
-            const QString daily = co_await ReportExports::writeDailySalesCsv(*db, selected, from, to, folder);
+            const QString daily =
+                co_await ReportExports::writeDailySalesCsv(reports->database(), selected, from, to, folder);
             files << daily;
         }
         text = value == u"gst"_s        ? u"GST HSN summary (CSV)"_s
@@ -136,12 +137,12 @@ QCoro::Task<> ReportExportMenu::showZReport()
     const std::pair<QDateTime, QDateTime> range = ReportDates::exportRange(m_selectedRange());
     const QDateTime from = range.first;
     const QDateTime to = range.second;
-    std::shared_ptr<AppDatabase> db = m_deps.database.read();
+    std::shared_ptr<ReportsRepository> reports = m_deps.reports.read();
     const QString symbol = m_deps.currency->state();
     std::optional<ZReportData> data;
     QString error;
     try {
-        data = co_await ZReportData::load(*db, from, to);
+        data = co_await ZReportData::load(reports->database(), from, to);
     } catch (...) {
         error = AppLog::describe(std::current_exception());
     }

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 
-#include "core/database/appdatabase.h"
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
@@ -24,7 +23,7 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/fontwarmup.h"
 #include "core/widgets/responsivelayout.h"
-#include "features/billing/data/billrepository.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/analyticstabs.h"
 #include "features/reports/presentation/reportcharts.h"
 #include "features/reports/presentation/reportdaterangedialog.h"
@@ -88,7 +87,7 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
     connect(m_deps.themeMode.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
     connect(m_deps.currency.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
     // A replaced database (a restore) rebuilds every card over the new one.
-    m_deps.database.onDropped(this, [this] { rebuild(); });
+    m_deps.reports.onDropped(this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -273,7 +272,7 @@ void ReportsScreen::reloadAnalytics()
     std::tie(load.from, load.to) = ReportDates::queryRange(m_dateRange);
     load.currencySymbol = m_deps.currency->state();
     load.dark = m_deps.themeMode->state();
-    m_tabs->reload(m_deps.database.read(), load);
+    m_tabs->reload(m_deps.reports.read(), load);
 }
 
 QCoro::Task<> ReportsScreen::loadHistory()
@@ -287,16 +286,16 @@ QCoro::Task<> ReportsScreen::loadHistory()
     m_historyEmpty->hide();
     m_historyTable->hide();
     m_pagination->hide();
-    std::shared_ptr<BillRepository> repo = m_deps.bills();
+    std::shared_ptr<ReportsRepository> repo = m_deps.reports.read();
 
     HistoryPage page;
     QString error;
     try {
-        page.total = co_await repo->getTotalBillCount();
+        page.total = co_await repo->billCount();
         if (page.total > 0) {
             const qint64 lastPage = (page.total - 1) / kPageSize;
             const qint64 shown = std::clamp<qint64>(wanted, 0, lastPage);
-            page.bills = co_await repo->getAllBills(kPageSize, shown * kPageSize);
+            page.bills = co_await repo->billsPage(kPageSize, shown * kPageSize);
         }
     } catch (...) {
         error = AppLog::describe(std::current_exception());

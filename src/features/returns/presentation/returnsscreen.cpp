@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/database/appdatabase.h"
 #include "core/database/billdisplay.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
@@ -25,7 +24,7 @@
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "features/billing/domain/paymentmode.h"
-#include "features/returns/data/salesreturnservice.h"
+#include "features/returns/data/salesreturnrepository.h"
 #include "features/returns/domain/returnlines.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -206,10 +205,10 @@ QCoro::Task<> ReturnsScreen::loadBill()
         co_return;
     }
     QPointer self(this);
-    auto db = m_deps.database();
+    auto returns = m_deps.returns();
     auto bills = m_deps.bills();
     try {
-        const bool returned = co_await SalesReturnService::hasReturnForBill(*db, id);
+        const bool returned = co_await returns->hasReturnForBill(id);
         if (!self)
             co_return;
         if (returned) {
@@ -264,10 +263,10 @@ QCoro::Task<> ReturnsScreen::submit()
     m_submitting = true;
     render();
     QPointer self(this);
-    auto db = m_deps.database();
+    auto returns = m_deps.returns();
     const QString mode = normalizePaymentModeForDatabase(m_refundMode->currentText());
     try {
-        co_await SalesReturnService::submitReturn(*db, built.lines, m_bill->bill.id, mode);
+        co_await returns->submitReturn(built.lines, m_bill->bill.id, mode);
         if (!self)
             co_return;
         say(u"Return saved and stock updated"_s);

@@ -11,8 +11,8 @@
 #include "core/providers/live.h"
 #include "features/billing/data/billrepository.h"
 
-class AppDatabase;
 class CurrencyNotifier;
+class SalesReturnRepository;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -20,12 +20,12 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
-// What the returns page works with. The getters give the open database and its bills each time
-// (a restore replaces them).
+// What the returns page works with. The live values give the open database's returns and bills each
+// time (a restore replaces them).
 struct ReturnsScreenDeps
 {
     std::shared_ptr<CurrencyNotifier> currency;
-    Live<AppDatabase> database;
+    Live<SalesReturnRepository> returns;
     Live<BillRepository> bills;
 };
 

@@ -2,14 +2,12 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QUrlQuery>
 
 #include "core/platform/http.h"
 #include "core/platform/packageinfo.h"
 #include "core/platform/preferences.h"
-#include "features/backup/domain/serverorigins.h"
+#include "core/platform/serverorigins.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -101,12 +99,8 @@ QCoro::Task<> UpdateNotifier::checkForUpdate()
         query.addQueryItem(u"v"_s, package.version);
         query.addQueryItem(u"platform"_s, kPlatform);
         url.setQuery(query);
-        const QNetworkRequest request(url);
-        // Made with the first check, not with the notifier: the shell holds the notifier from
-        // start-up, and the network library is opened only when something is asked.
-        if (!m_network)
-            m_network = new QNetworkAccessManager(this);
-        const HttpAnswer answer = co_await httpSend(*m_network, request, "GET", QByteArray(), HttpDeadline::idle,
+        const HttpRequest request(url);
+        const HttpAnswer answer = co_await httpSend(m_network, request, "GET", QByteArray(), HttpDeadline::idle,
                                                     std::chrono::milliseconds(kTimeoutMs));
         if (!self)
             co_return;

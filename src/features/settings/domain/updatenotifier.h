@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
+#include "core/platform/http.h"
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
 
 class PackageInfo;
 class Preferences;
-class QNetworkAccessManager;
 
 // What the update check found.
 struct UpdateState
@@ -66,7 +66,7 @@ protected:
 private:
     std::shared_ptr<PackageInfo> m_package;
     std::shared_ptr<Preferences> m_prefs;
-    QNetworkAccessManager *m_network = nullptr;
+    HttpClient m_network;
 };
 
 extern const Provider<UpdateNotifier> updateProvider;

@@ -9,7 +9,7 @@
 #include "core/platform/packageinfo.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
-#include "features/backup/domain/serverorigins.h"
+#include "core/platform/serverorigins.h"
 #include "features/settings/domain/updatenotifier.h"
 #include "features/settings/presentation/updatedialog.h"
 

@@ -17,11 +17,8 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/confirmdialog.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/settingssectioncard.h"
-#include "features/backup/data/billarchiveservice.h"
-#include "features/backup/domain/backupservice.h"
-#include "features/backup/domain/datamanagementservice.h"
-#include "features/backup/presentation/backupui.h"
 #include "features/settings/domain/billarchiveretentiondays.h"
 #include "features/settings/presentation/settingsdeps.h"
 
@@ -34,11 +31,6 @@ constexpr qint64 kRecommendFromBills = 1500;
 constexpr qint64 kRecommendFromArchived = 300;
 
 constexpr auto kArchivingMessage = u"Archiving bills…";
-
-QColor messageColour(BackupMessageKind kind)
-{
-    return WidgetBackupUi::colourOf(kind);
-}
 
 } // namespace
 
@@ -201,9 +193,9 @@ QCoro::Task<> BillArchiveBlock::loadCounts()
     QPointer<BillArchiveBlock> self(this);
     const int request = ++m_countsRequest;
     m_countsFailed = false;
-    auto service = m_deps.archive();
     try {
-        const BillCounts counts = co_await service->billCounts();
+        auto counting = m_deps.backup.countBills();
+        const BillArchiveCounts counts = co_await std::move(counting);
         if (!self || request != m_countsRequest)
             co_return;
         showCounts(counts.active, counts.archived);
@@ -238,14 +230,14 @@ std::optional<QString> BillArchiveBlock::backupRecommendation(qint64 active, qin
 
 QCoro::Task<> BillArchiveBlock::exportSales()
 {
-    auto service = m_deps.dataManagement();
-    co_await service->exportBills(std::make_shared<WidgetBackupUi>(this));
+    auto exporting = m_deps.backup.exportSales(this);
+    co_await std::move(exporting);
 }
 
 QCoro::Task<> BillArchiveBlock::createBackup()
 {
-    auto service = m_deps.backup();
-    co_await service->createBackup(std::make_shared<WidgetBackupUi>(this));
+    auto backingUp = m_deps.backup.createBackup(this);
+    co_await std::move(backingUp);
 }
 
 QCoro::Task<> BillArchiveBlock::archive()
@@ -258,7 +250,6 @@ QCoro::Task<> BillArchiveBlock::archive()
     QPointer<BillArchiveBlock> self(this);
     // Kept in the frame: the figures are dropped after the run even if the block is gone by then.
     const std::function<void()> dropDashboardStats = m_deps.dropDashboardStats;
-    auto service = m_deps.archive();
     const int days = m_deps.retentionDays->state();
     const QDateTime cutoff = QDateTime::currentDateTime().addSecs(-qint64(days) * 24 * 60 * 60);
     const AppLanguage language = m_deps.language->state();
@@ -279,12 +270,12 @@ QCoro::Task<> BillArchiveBlock::archive()
     }
 
     // The progress message stays until the run ends, however long it takes.
-    showAppSnackBar(QString::fromUtf16(kArchivingMessage), messageColour(BackupMessageKind::progress),
-                    std::chrono::hours(24));
+    showAppSnackBar(QString::fromUtf16(kArchivingMessage), MessageColors::running, std::chrono::hours(24));
     int moved = 0;
     QString failure;
     try {
-        moved = co_await service->archiveBillsBefore(cutoff);
+        auto archiving = m_deps.backup.archiveBillsBefore(cutoff);
+        moved = co_await std::move(archiving);
     } catch (const std::exception &e) {
         AppLog::e(LogTag::settings, u"Archiving bills failed"_s, AppLog::describe(e));
         failure = QString::fromUtf8(e.what());
@@ -301,14 +292,12 @@ QCoro::Task<> BillArchiveBlock::archive()
         co_return;
 
     if (!failure.isNull())
-        showAppSnackBar(u"Archive failed: "_s + failure, messageColour(BackupMessageKind::failure),
-                        std::chrono::seconds(4));
+        showAppSnackBar(u"Archive failed: "_s + failure, MessageColors::failed, std::chrono::seconds(4));
     else if (moved > 0)
-        showAppSnackBar(u"Archived "_s + QString::number(moved) + u" bills."_s,
-                        messageColour(BackupMessageKind::success), std::chrono::seconds(4));
-    else
-        showAppSnackBar(u"No bills matched that cutoff."_s, messageColour(BackupMessageKind::cancelled),
+        showAppSnackBar(u"Archived "_s + QString::number(moved) + u" bills."_s, MessageColors::done,
                         std::chrono::seconds(4));
+    else
+        showAppSnackBar(u"No bills matched that cutoff."_s, MessageColors::cancelled, std::chrono::seconds(4));
     m_archiving = false;
     m_archiveButton->setEnabled(true);
     ++m_refreshCounter;

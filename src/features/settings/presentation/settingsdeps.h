@@ -8,16 +8,13 @@
 #include <memory>
 #include <optional>
 
-#include "core/providers/live.h"
+#include "core/widgets/billarchivehook.h"
 
 class AppLanguageNotifier;
-class BackupService;
 class BillArchiveRetentionDaysNotifier;
-class BillArchiveService;
 class CurrencyNotifier;
 class CurrencySymbolTotalOnlyNotifier;
 class CurrencyUsesSystemDefaultNotifier;
-class DataManagementService;
 class FilePicker;
 class InstantBillNotifier;
 class OnboardingNotifier;
@@ -47,15 +44,14 @@ struct CurrencySectionDeps
     std::shared_ptr<CurrencySymbolTotalOnlyNotifier> symbolTotalOnly;
 };
 
-// The bill archive's window and services. The services work on the database, which a restore
-// replaces, so they are read at each use; archiving drops the dashboard's figures.
+// The bill archive's window, and the archive and backup work that the backup feature supplies
+// (on the database, which a restore replaces, so it is read at each use); archiving drops the
+// dashboard's figures.
 struct BillArchiveDeps
 {
     std::shared_ptr<BillArchiveRetentionDaysNotifier> retentionDays;
     std::shared_ptr<AppLanguageNotifier> language;
-    Live<BillArchiveService> archive;
-    Live<BackupService> backup;
-    Live<DataManagementService> dataManagement;
+    BillArchiveHook backup;
     std::function<void()> dropDashboardStats;
 };
 

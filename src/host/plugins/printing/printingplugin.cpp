@@ -1,61 +1,29 @@
 #include "host/plugins/printing/printingplugin.h"
 
-#include <QBuffer>
 #include <QFutureWatcher>
-#include <QPdfDocument>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cmath>
-
 #include "core/platform/channels.h"
-#include "core/platform/printingplatform.h"
 #include "host/hostmodule.h"
 #include "host/pluginregistry.h"
+#include "host/plugins/printing/pdfmodule.h"
 #include "host/plugins/printing/printdialog.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-struct RenderOutcome
+const PdfModuleEntries *PrintingPlugin::pdfModule(QString *error)
 {
-    QVariantList pages;
-    QString error;
-};
-
-// Each page is rendered straight at the requested pixel width: a roll-width page whose width in
-// points was rounded by the PDF writer still comes out exactly as many pixels wide as the printer
-// has dots, with no resampling that would blur its rules.
-RenderOutcome render(const QByteArray &pdf, int widthPx)
-{
-    RenderOutcome outcome;
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument doc;
-    doc.load(&buffer);
-    if (doc.status() != QPdfDocument::Status::Ready || doc.pageCount() <= 0) {
-        outcome.error = u"The PDF could not be read"_s;
-        return outcome;
-    }
-    for (int i = 0; i < doc.pageCount(); ++i) {
-        const QSizeF points = doc.pagePointSize(i);
-        if (points.width() <= 0 || points.height() <= 0) {
-            outcome.error = u"Page %1 has no size"_s.arg(i + 1);
-            return outcome;
-        }
-        const int height = std::max(1, int(std::round(points.height() * widthPx / points.width())));
-        QImage image = doc.render(i, QSize(widthPx, height));
-        if (image.isNull()) {
-            outcome.error = u"Page %1 could not be rendered"_s.arg(i + 1);
-            return outcome;
-        }
-        outcome.pages.append(PrintingPlatform::encodePage(image));
-    }
-    return outcome;
+    static QString failure;
+    static const PdfModuleEntries *const module = [] {
+        using Entry = const PdfModuleEntries *(*)();
+        const auto entry = reinterpret_cast<Entry>(
+            HostModule::symbol(QStringLiteral(ZEMBIRA_PDF_MODULE), "zembiraPdfModule", &failure));
+        return entry ? entry() : nullptr;
+    }();
+    if (error)
+        *error = failure;
+    return module;
 }
-
-} // namespace
 
 PrintingPlugin::PrintingPlugin(BinaryMessenger *messenger, QWidget *window)
     : HostPlugin(Channels::printing, messenger), m_window(window)
@@ -85,16 +53,20 @@ void PrintingPlugin::rasterizePdf(const MethodCall &call, const std::shared_ptr<
         result->error(u"invalid-argument"_s, u"rasterizePdf needs a PDF and a width of 1 to 10000 pixels"_s);
         return;
     }
-    auto *watcher = new QFutureWatcher<RenderOutcome>(this);
-    connect(watcher, &QFutureWatcher<RenderOutcome>::finished, this, [watcher, result] {
-        const RenderOutcome outcome = watcher->result();
+    auto *watcher = new QFutureWatcher<PdfPages>(this);
+    connect(watcher, &QFutureWatcher<PdfPages>::finished, this, [watcher, result] {
+        const PdfPages outcome = watcher->result();
         watcher->deleteLater();
         if (outcome.error.isEmpty())
             result->success(outcome.pages);
         else
             result->error(u"render-failed"_s, outcome.error);
     });
-    watcher->setFuture(QtConcurrent::run([pdf, width] { return render(pdf, width); }));
+    watcher->setFuture(QtConcurrent::run([pdf, width] {
+        QString error;
+        const PdfModuleEntries *module = pdfModule(&error);
+        return module ? module->render(pdf, width) : PdfPages{{}, u"The PDF reader could not be loaded: "_s + error};
+    }));
 }
 
 void PrintingPlugin::layoutPdf(const MethodCall &call, const std::shared_ptr<MethodResult> &result)

@@ -6,13 +6,18 @@
 #include "host/plugins/hostplugin.h"
 
 class PluginRegistrar;
+struct PdfModuleEntries;
 
-// Printing services of the host: renders PDF pages (Qt Pdf) for the raster print path, and prints
-// a PDF through the system print dialog (printdialog.h, a module opened on the first PDF printed).
+// Printing services of the host: renders PDF pages for the raster print path (pdfmodule.h, a
+// module opened on the first PDF read), and prints a PDF through the system print dialog
+// (printdialog.h, a module opened on the first PDF printed).
 class PrintingPlugin : public HostPlugin
 {
 public:
     static void registerWithRegistrar(PluginRegistrar &registrar);
+    // The PDF module, opened on the first call (from any thread); null when it cannot be had, with
+    // `error` saying why.
+    static const PdfModuleEntries *pdfModule(QString *error);
     explicit PrintingPlugin(BinaryMessenger *messenger, QWidget *window = nullptr);
 
 protected:

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 #include "features/billing/presentation/itemcardpictures.h"
@@ -145,4 +147,58 @@ TEST(ItemGridCards, EveryRowOfAKeptCardIsDrawn)
             }
         }
     }
+}
+
+// A new answer over the same catalogue index keeps the cards that stay: each moves to its new row,
+// only the rows that differ are removed or inserted, and nothing is reset. An answer over another
+// index (after a write) is laid out anew.
+TEST(ItemGridCards, ANewAnswerKeepsTheCardsThatStay)
+{
+    QList<Item> items;
+    for (int i = 0; i < 10; ++i) {
+        Item item;
+        item.id = 100 + i;
+        item.name = u"Item %1"_s.arg(i);
+        item.sortOrder = i;
+        items << item;
+    }
+    auto index = std::make_shared<const CatalogueIndex>(items);
+    ItemGridModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    model.setRows(index, {0, 1, 2, 3, 4, 5});
+    ASSERT_EQ(resets, 1);
+
+    const std::vector<int> answers[] = {
+        {1, 3, 5},          // fewer
+        {1, 3, 5, 7, 8, 9}, // more after
+        {0, 1, 2, 3},       // more before, fewer after
+        {4, 6},             // none stays
+        {},
+        {2, 3, 4, 5, 6},
+    };
+    for (const std::vector<int> &positions : answers) {
+        std::vector<std::pair<QPersistentModelIndex, qint64>> shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown.emplace_back(model.index(row), model.itemAt(row).id);
+        model.setRows(index, positions);
+        const std::string at = ::testing::PrintToString(positions);
+        EXPECT_EQ(resets, 1) << at;
+        ASSERT_EQ(model.rowCount(), int(positions.size())) << at;
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_EQ(model.itemAt(row).id, 100 + positions[size_t(row)]) << at;
+        // A card still in the answer is at its item's new row; one that left is gone.
+        for (const auto &[card, id] : shown) {
+            const bool stays = std::find(positions.begin(), positions.end(), int(id - 100)) != positions.end();
+            ASSERT_EQ(card.isValid(), stays) << at << " item " << id;
+            if (stays)
+                EXPECT_EQ(model.itemAt(card.row()).id, id) << at;
+        }
+    }
+
+    Item renamed = items.at(4);
+    renamed.name = u"Renamed"_s;
+    model.setRows(std::make_shared<const CatalogueIndex>(index->patched({renamed.id}, {renamed})), {3, 4});
+    EXPECT_EQ(resets, 2);
 }

@@ -301,6 +301,17 @@ TEST(ItemGridSearch, CaseCodeTrailingBlankAndTheWholeCategory)
     QTest::keyClicks(search, u"saff"_s);
     ASSERT_TRUE(pollUntil([&] { return grid->model()->rowCount() == 1; }));
     EXPECT_EQ(grid->model()->itemAt(0).name, u"Saffron"_s);
+
+    // A key after an answer cut at 2,000 searches the whole catalogue again; a key that changes
+    // the answer makes its first card the current one.
+    search->clear();
+    QTest::keyClicks(search, u"f"_s);
+    ASSERT_EQ(grid->model()->rowCount(), CatalogueLists::itemLimit);
+    grid->view()->setCurrentIndex(grid->model()->index(5));
+    QTest::keyClicks(search, u"f"_s);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->itemAt(0).name, u"Saffron"_s);
+    EXPECT_EQ(grid->view()->currentIndex().row(), 0);
 }
 
 // Cards are laid out for the room the grid really has: once the list is long enough for the scroll

@@ -23,7 +23,7 @@
 #include "features/billing/presentation/registerdeps.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/printing/domain/printerstatus.h"
-#include "features/printing/domain/receiptprinting.h"
+#include "features/printing/domain/receiptprinter.h"
 #include "testshop.h"
 
 // The real register in a window, behind the app's router at "/billing" (with plain pages for the

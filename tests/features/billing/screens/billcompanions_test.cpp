@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billingcustomerbar.h"
 #include "features/billing/presentation/billingviewwiring.h"

@@ -15,7 +15,7 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/checkoutscreen.h"
-#include "features/printing/domain/receiptprint.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "fakeblecentral.h"
 #include "inkcontrast.h"
 #include "registerworld.h"

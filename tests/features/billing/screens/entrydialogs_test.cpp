@@ -34,7 +34,6 @@ signals:
 
 struct FakeProductLookup : OpenFoodFactsApi
 {
-    FakeProductLookup() : OpenFoodFactsApi(nullptr) {}
     QCoro::Task<std::optional<OffProduct>> fetchByBarcode(QString barcode) override
     {
         asked.append(barcode);

@@ -13,13 +13,14 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-QWidget *zembiraChartsDailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol,
-                                     QWidget *parent)
+namespace {
+
+QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent)
 {
     return new DailySalesLineChart(series, dark, currencySymbol, parent);
 }
 
-QWidget *zembiraChartsCategoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent)
+QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent)
 {
     double total = 0.0;
     for (const QVariantMap &r : rows)
@@ -61,4 +62,13 @@ QWidget *zembiraChartsCategoryRing(const QList<QVariantMap> &rows, bool dark, QW
     view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     view->setRenderHint(QPainter::Antialiasing);
     return view;
+}
+
+const ChartsModuleEntries entries{dailySalesLine, categoryRing};
+
+} // namespace
+
+const ChartsModuleEntries *zembiraChartsModule()
+{
+    return &entries;
 }

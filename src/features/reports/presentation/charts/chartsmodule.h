@@ -6,10 +6,13 @@
 class QString;
 class QWidget;
 
-// What the charts module offers App, found by name when App opens it (reportcharts.cpp): unmangled
-// names, so the look-up does not depend on how the compiler spells a C++ name.
-extern "C" {
-QWidget *zembiraChartsDailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol,
-                                     QWidget *parent);
-QWidget *zembiraChartsCategoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent);
-}
+// What the charts module offers App, which opens it on the first chart (reportcharts.cpp, through
+// core/platform/latemodule.h): the charts as ReportCharts names them.
+struct ChartsModuleEntries
+{
+    QWidget *(*dailySalesLine)(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol,
+                               QWidget *parent);
+    QWidget *(*categoryRing)(const QList<QVariantMap> &rows, bool dark, QWidget *parent);
+};
+
+extern "C" const ChartsModuleEntries *zembiraChartsModule();

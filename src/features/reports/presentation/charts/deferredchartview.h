@@ -3,13 +3,15 @@
 #include <QChart>
 #include <QChartView>
 
+#include "features/reports/presentation/deferredchart.h"
+
 // A chart view that takes its chart in a later step than the one that made it: setting a chart
 // lays it out and makes its items, which costs about as much as making the chart. Its owner calls
-// attachChart() when it likes (the reports' cards do it in a turn of their own, by name, as they
-// know the view only as a widget); a view shown before that takes its chart as it shows.
+// attachChart() when it likes (the reports' cards and the dashboard do it in a turn of their own,
+// knowing the view as a DeferredChart); a view shown before that takes its chart as it shows.
 // The chart's first drawing is no change of it: it stands at once, and the chart's animations
 // (changes of its data or size) start once it has been drawn.
-class DeferredChartView : public QChartView
+class DeferredChartView : public QChartView, public DeferredChart
 {
     Q_OBJECT
 public:
@@ -21,7 +23,7 @@ public:
     // The chart the view is to show; it owns it from now on.
     void setPendingChart(QChart *chart);
     // Gives the view its chart, at the size of the place the view is made for.
-    Q_INVOKABLE void attachChart();
+    void attachChart() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

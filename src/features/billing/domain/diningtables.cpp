@@ -1,4 +1,4 @@
-#include "features/billing/data/diningtables.h"
+#include "features/billing/domain/diningtables.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

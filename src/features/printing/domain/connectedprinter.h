@@ -19,7 +19,7 @@
 #include "features/printing/domain/escposformatter.h"
 #include "features/printing/domain/kotprinting.h"
 #include "features/printing/domain/printsettings.h"
-#include "features/printing/domain/receiptprinting.h"
+#include "features/printing/domain/receiptprinter.h"
 
 class AppDatabase;
 class BleCentral;
@@ -39,8 +39,6 @@ struct ReceiptPrintPrep
 
 // The receipt options of the profile with, for category-wise receipts, each item's category.
 QCoro::Task<ReceiptPrintPrep> prepareReceiptPrint(AppDatabase &db, ShopProfile profile, QList<BillItem> lines);
-// The profile's two footer texts, trimmed, or the default thanks.
-QStringList resolveReceiptFooterLines(const ShopProfile &profile);
 
 // How a print of a saved bill reports a Bluetooth printer without a device.
 struct SavedBillPrintTexts
@@ -48,8 +46,6 @@ struct SavedBillPrintTexts
     QString noDevice;
     // Quick pay falls back to the manager's connected device; a reprint uses the status's only.
     bool useConnectedDevice = false;
-    // Whether a Bluetooth printer found offline is disconnected before the job fails.
-    bool disconnectWhenOffline = true;
 };
 
 // What printing to the connected printer works with. The holders and services behind a function
@@ -78,9 +74,9 @@ public:
 
     std::shared_ptr<PrinterStatusNotifier> status() const { return m_deps.status(); }
     // Prints a saved bill (inside the caller's job tracking): USB through the printer service,
-    // Bluetooth LE after checking the link (a dropped link fails with the offline sentence, ending
-    // the printer connection unless the texts say to keep it); no printer prints nothing.
-    QCoro::Task<> printSavedBill(Bill bill, QList<BillItem> lines, SavedBillPrintTexts texts);
+    // Bluetooth LE after checking the link (a dropped link fails with the offline sentence, after
+    // `offline` is done with the printer); no printer prints nothing.
+    QCoro::Task<> printSavedBill(Bill bill, QList<BillItem> lines, SavedBillPrintTexts texts, OfflinePrinter offline);
     // A kitchen ticket as ESC/POS text, stamped with the clock's time. Fails with a sentence when
     // no printer is connected.
     QCoro::Task<> printTicket(QList<KotLine> lines, std::optional<QString> tableName, std::function<QDateTime()> clock);
@@ -101,11 +97,9 @@ class PrintingReceiptPrinter : public ReceiptPrinter
 {
 public:
     explicit PrintingReceiptPrinter(std::shared_ptr<ConnectedPrinter> printer) : m_printer(std::move(printer)) {}
-    QCoro::Task<> printBill(Bill bill, QList<BillItem> lines) override;
-    QCoro::Task<> printBillKeepingPrinter(Bill bill, QList<BillItem> lines) override;
+    QCoro::Task<> printBill(Bill bill, QList<BillItem> lines, OfflinePrinter offline) override;
 
 private:
-    QCoro::Task<> print(Bill bill, QList<BillItem> lines, bool disconnectWhenOffline);
     std::shared_ptr<ConnectedPrinter> m_printer;
 };
 

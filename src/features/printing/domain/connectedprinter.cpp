@@ -1,4 +1,4 @@
-#include "features/printing/domain/receiptprint.h"
+#include "features/printing/domain/connectedprinter.h"
 
 #include "core/database/appdatabase.h"
 #include "core/logging/applog.h"
@@ -12,6 +12,7 @@
 #include "features/printing/domain/printerror.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/receipt.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -56,13 +57,6 @@ QCoro::Task<ReceiptPrintPrep> prepareReceiptPrint(AppDatabase &db, ShopProfile p
     co_return prep;
 }
 
-QStringList resolveReceiptFooterLines(const ShopProfile &profile)
-{
-    const QString first = profile.receiptFooterLine1.trimmed();
-    const QString second = profile.receiptFooterLine2.trimmed();
-    return {first.isEmpty() ? u"Thank you for visiting!"_s : first, second.isEmpty() ? u"Please come again"_s : second};
-}
-
 // The device of the status, else (when allowed) the manager's connected one.
 std::optional<BleDevice> ConnectedPrinter::statusDevice(bool useConnectedDevice) const
 {
@@ -102,7 +96,8 @@ QCoro::Task<> ConnectedPrinter::sendRaw(QByteArray bytes, bool ticket)
     throw PrintError(ticket ? u"Unsupported printer connection for KOT."_s : u"Unsupported printer connection."_s);
 }
 
-QCoro::Task<> ConnectedPrinter::printSavedBill(Bill bill, QList<BillItem> lines, SavedBillPrintTexts texts)
+QCoro::Task<> ConnectedPrinter::printSavedBill(Bill bill, QList<BillItem> lines, SavedBillPrintTexts texts,
+                                               OfflinePrinter offline)
 {
     const std::shared_ptr<PrinterStatusNotifier> status = m_deps.status();
     const PrinterConnectionType type = status->state().type;
@@ -128,7 +123,7 @@ QCoro::Task<> ConnectedPrinter::printSavedBill(Bill bill, QList<BillItem> lines,
     const std::shared_ptr<BleCentral> central = m_deps.central;
     const bool up = co_await isLinkUp(*central, *device);
     if (!up) {
-        if (texts.disconnectWhenOffline)
+        if (offline == OfflinePrinter::disconnect)
             co_await status->disconnect();
         throw PrintError(u"Printer is offline. Please reconnect your Bluetooth printer."_s);
     }
@@ -159,23 +154,12 @@ QCoro::Task<> ConnectedPrinter::kickCashDrawer()
     co_await sendRaw(EscPos::cashDrawerKickBytes(), false);
 }
 
-QCoro::Task<> PrintingReceiptPrinter::printBill(Bill bill, QList<BillItem> lines)
-{
-    co_await print(std::move(bill), std::move(lines), true);
-}
-
-QCoro::Task<> PrintingReceiptPrinter::printBillKeepingPrinter(Bill bill, QList<BillItem> lines)
-{
-    co_await print(std::move(bill), std::move(lines), false);
-}
-
-QCoro::Task<> PrintingReceiptPrinter::print(Bill bill, QList<BillItem> lines, bool disconnectWhenOffline)
+QCoro::Task<> PrintingReceiptPrinter::printBill(Bill bill, QList<BillItem> lines, OfflinePrinter offline)
 {
     const std::shared_ptr<ConnectedPrinter> printer = m_printer;
-    auto job = [printer, bill, lines, disconnectWhenOffline]() -> QCoro::Task<> {
-        const SavedBillPrintTexts texts{u"Bluetooth printer not available. Reconnect in Settings."_s, true,
-                                        disconnectWhenOffline};
-        co_await printer->printSavedBill(bill, lines, texts);
+    auto job = [printer, bill, lines, offline]() -> QCoro::Task<> {
+        const SavedBillPrintTexts texts{u"Bluetooth printer not available. Reconnect in Settings."_s, true};
+        co_await printer->printSavedBill(bill, lines, texts, offline);
     };
     const std::shared_ptr<PrinterStatusNotifier> status = printer->status();
     co_await status->trackPrintJob(job);

@@ -1,6 +1,6 @@
-#include "features/backup/domain/serverorigins.h"
+#include "core/platform/serverorigins.h"
 
-#include <QHostAddress>
+#include "core/platform/http.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,8 +27,7 @@ bool isAllowed(const QUrl &url)
         return false;
     if (url.host() == u"localhost")
         return true;
-    const QHostAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
+    return isLoopbackAddress(url.host());
 }
 
 QUrl updateOrigin()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// A module library that App opens on its first use instead of at start-up, so that the libraries
+// it brings are not loaded before the first frame. It lies beside App (in the build tree and
+// wherever the two are copied together) and exports one function, `entry`, that answers its entry
+// table: a struct of typed function pointers declared in a header both sides include. The names
+// looked up are unmangled, so the look-up does not depend on how a compiler spells a C++ name.
+namespace LateModule {
+
+// The address of the function `entry` of the module file `fileName`, opened once per process (never
+// closed: what it makes uses its code for as long as that lives); null when the file or the
+// function cannot be had, with `error` saying why. Safe to call from any thread.
+void *entryFunction(const QString &fileName, const char *entry, QString *error);
+
+// The module's entry table: what its function `entry`, of type `const Entries *()`, answers.
+template <typename Entries> const Entries *entries(const QString &fileName, const char *entry, QString *error)
+{
+    using Entry = const Entries *(*)();
+    const auto answer = reinterpret_cast<Entry>(entryFunction(fileName, entry, error));
+    return answer ? answer() : nullptr;
+}
+
+} // namespace LateModule

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QQueue>
+#include <QTimer>
+
+#include <functional>
+
+// Runs steps one an event-loop turn, each in a later turn than the one before, so that the paints
+// and input a step causes are handled before the next one runs. A step goes after those queued
+// before it, or ahead of them (steps asked for ahead in one turn run in the order they were asked
+// for). Steps still waiting when the queue goes (with its owner) never run.
+class TurnQueue : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TurnQueue(QObject *parent = nullptr);
+
+    void add(std::function<void()> step, bool ahead = false);
+    // `count` things done `perTurn` at a time, each part a step ahead of the others, while
+    // `current` still holds when its turn comes.
+    void inParts(qsizetype count, qsizetype perTurn, std::function<void(qsizetype, qsizetype)> part,
+                 std::function<bool()> current);
+
+private:
+    void runStep();
+
+    QQueue<std::function<void()>> m_steps;
+    // Where the next step asked for ahead of the others goes.
+    qsizetype m_ahead = 0;
+    QTimer m_timer;
+};

@@ -1,0 +1,71 @@
+#include "features/reports/data/reportsrepository.h"
+
+#include "core/database/appdatabase.h"
+#include "core/database/billstoragequeries.h"
+#include "features/billing/data/billrepository.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+const Provider<ReportsRepository> reportsRepositoryProvider(u"reportsRepositoryProvider"_s, [](ProviderContainer &c) {
+    return std::make_shared<ReportsRepository>(c.read(appDatabaseProvider), c.read(billRepositoryProvider));
+});
+
+ReportsRepository::ReportsRepository(std::shared_ptr<AppDatabase> db, std::shared_ptr<BillRepository> bills)
+    : m_db(std::move(db)), m_bills(std::move(bills))
+{
+}
+
+QCoro::Task<RevenueAndCount> ReportsRepository::revenueAndCount(QDateTime from, QDateTime to)
+{
+    return BillStorageQueries::revenueAndCount(*m_db, from, to);
+}
+
+QCoro::Task<QList<QVariantMap>> ReportsRepository::dateWiseRevenue(QDateTime from, QDateTime to)
+{
+    return BillStorageQueries::dateWiseRevenue(*m_db, from, to);
+}
+
+QCoro::Task<QList<Bill>> ReportsRepository::recentBillsInRange(QDateTime from, QDateTime to)
+{
+    return BillStorageQueries::recentBillsInRange(*m_db, from, to);
+}
+
+QCoro::Task<QList<QVariantMap>> ReportsRepository::categoryWiseSales(QDateTime from, QDateTime to)
+{
+    return BillStorageQueries::categoryWiseSales(*m_db, from, to);
+}
+
+QCoro::Task<QList<HsnSummaryRow>> ReportsRepository::hsnSummaryInRange(QDateTime from, QDateTime to)
+{
+    return BillStorageQueries::hsnSummaryInRange(*m_db, from, to);
+}
+
+QCoro::Task<QList<TenderEntry>> ReportsRepository::tenderBreakdown(QDateTime from, QDateTime to)
+{
+    return BillStorageQueries::tenderBreakdown(*m_db, from, to);
+}
+
+QCoro::Task<QList<TopItemSalesRow>> ReportsRepository::topItemsByRevenue(QDateTime from, QDateTime to, qint64 limit)
+{
+    return BillStorageQueries::topItemsByRevenue(*m_db, from, to, limit);
+}
+
+QCoro::Task<InventoryTotals> ReportsRepository::inventoryTotals()
+{
+    return BillStorageQueries::inventoryTotals(*m_db);
+}
+
+QCoro::Task<QList<Item>> ReportsRepository::itemsLowestStock()
+{
+    return BillStorageQueries::itemsLowestStock(*m_db);
+}
+
+QCoro::Task<qint64> ReportsRepository::billCount()
+{
+    return m_bills->getTotalBillCount();
+}
+
+QCoro::Task<QList<Bill>> ReportsRepository::billsPage(qint64 limit, qint64 offset)
+{
+    return m_bills->getAllBills(limit, offset);
+}

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+#include "core/widgets/turnqueue.h"
+#include "testenv.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A step that logs its name and posts a mark to the event queue: the mark lands between this step
+// and the next only when the next runs in a later turn.
+std::function<void()> logged(QStringList &log, const QString &name, std::function<void()> also = {})
+{
+    return [&log, name, also] {
+        log << name;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&log] { log << u"|"_s; }, Qt::QueuedConnection);
+        if (also)
+            also();
+    };
+}
+
+} // namespace
+
+TEST(TurnQueue, RunsOneStepATurnWithStepsAheadInTheOrderAsked)
+{
+    QStringList log;
+    TurnQueue turns;
+    turns.add(logged(log, u"a"_s, [&] {
+        turns.add(logged(log, u"c"_s));
+        turns.add(logged(log, u"x"_s), true);
+        turns.add(logged(log, u"y"_s), true);
+    }));
+    turns.add(logged(log, u"b"_s));
+    const QStringList expected{u"a"_s, u"|"_s, u"x"_s, u"|"_s, u"y"_s, u"|"_s, u"b"_s, u"|"_s, u"c"_s, u"|"_s};
+    QTRY_COMPARE(log.size(), expected.size());
+    EXPECT_EQ(log, expected);
+}
+
+TEST(TurnQueue, PartsGoAheadOfWaitingStepsAndStopWhenNoLongerCurrent)
+{
+    QStringList log;
+    TurnQueue turns;
+    bool current = true;
+    turns.add(logged(log, u"waiting"_s));
+    turns.inParts(
+        7, 3,
+        [&](qsizetype from, qsizetype to) {
+            log << u"%1-%2"_s.arg(from).arg(to);
+            // A newer load takes over after the first part: the rest are dropped when their turn comes.
+            current = false;
+        },
+        [&] { return current; });
+    QTRY_COMPARE(log.size(), 3);
+    EXPECT_EQ(log, (QStringList{u"0-3"_s, u"waiting"_s, u"|"_s}));
+
+    current = true;
+    log.clear();
+    turns.inParts(
+        5, 2, [&](qsizetype from, qsizetype to) { log << u"%1-%2"_s.arg(from).arg(to); }, [&] { return current; });
+    QTRY_COMPARE(log.size(), 3);
+    EXPECT_EQ(log, (QStringList{u"0-2"_s, u"2-4"_s, u"4-5"_s}));
+}
+
+TEST(TurnQueue, StepsOfAQueueThatWentNeverRun)
+{
+    QStringList log;
+    auto owner = std::make_unique<QObject>();
+    auto *gone = new TurnQueue(owner.get());
+    gone->add(logged(log, u"gone"_s));
+    gone->add(logged(log, u"gone too"_s), true);
+    owner.reset();
+
+    // Another queue's steps mark turns going by.
+    TurnQueue turns;
+    for (const QString &name : {u"1"_s, u"2"_s, u"3"_s})
+        turns.add(logged(log, name));
+    QTRY_COMPARE(log.size(), 6);
+    EXPECT_FALSE(log.contains(u"gone"_s));
+    EXPECT_FALSE(log.contains(u"gone too"_s));
+}
