@@ -126,6 +126,7 @@ void AppBootstrap::showSplash()
     if (m_ready || !m_initError.isEmpty() || m_stack->count() > 0)
         return;
     m_stack->addWidget(new SplashScreen(this));
+    emit viewShown();
 }
 
 QWidget *AppBootstrap::currentView() const
@@ -204,6 +205,7 @@ void AppBootstrap::showReady()
         m_stack->removeWidget(splash);
         splash->deleteLater();
     }
+    emit viewShown();
     emit settled();
     whenFirstPainted(app, [this] { afterFirstFrame(); });
 }
@@ -317,5 +319,6 @@ void AppBootstrap::showError(const QString &error)
         m_stack->removeWidget(splash);
         splash->deleteLater();
     }
+    emit viewShown();
     emit settled();
 }

@@ -33,6 +33,8 @@ public:
     bool isHousekeepingDone() const { return m_housekeepingDone; }
 
 signals:
+    // A view is in place: the splash, the application or the error screen.
+    void viewShown();
     void settled();
 
 private:

@@ -1,7 +1,10 @@
 #include "app/appmain.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLayout>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -56,6 +59,39 @@ void keepContainerLast(ProviderContainer *container, QWidget *area)
     container->setParent(nullptr);
     container->setParent(area);
 }
+
+// The window is on screen before the application has a view for it. Painting it meanwhile puts an
+// empty frame on the screen, and the display server's work on that frame then stands between every
+// later question to it (a shown widget asks where the pointer is) and the first real view. The
+// window paints once the first view is in place (a slow start's splash is one), or after a second
+// should no view come.
+class FirstViewPaintHold : public QObject
+{
+public:
+    explicit FirstViewPaintHold(QWidget *window) : QObject(window), m_window(window), m_held(window->updatesEnabled())
+    {
+        if (m_held)
+            window->setUpdatesEnabled(false);
+        QTimer::singleShot(kLongestHoldMs, this, &FirstViewPaintHold::release);
+    }
+
+    void release()
+    {
+        if (m_held && m_window) {
+            m_window->setUpdatesEnabled(true);
+            // What was marked for painting while the hold lasted is kept, and a new mark over it
+            // asks for no new pass: ask for one, in the next turn like any other.
+            QCoreApplication::postEvent(m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        }
+        m_held = false;
+        deleteLater();
+    }
+
+private:
+    static constexpr int kLongestHoldMs = 1000;
+    QPointer<QWidget> m_window;
+    bool m_held;
+};
 
 // Size, place, colour and title the window, then show and focus it; each step waits for the last.
 QCoro::Task<> prepareWindow(std::shared_ptr<WindowControl> window, QPointer<QWidget> contentArea)
@@ -114,6 +150,7 @@ ProviderContainer *AppMain::container()
 QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
 {
     QPointer<QWidget> area(contentArea);
+    QPointer<FirstViewPaintHold> paintHold = new FirstViewPaintHold(contentArea->window());
     // The app-wide container is bound to the host's messenger and lives as long as the content area.
     auto *container = new ProviderContainer(messenger, contentArea);
     g_container = container;
@@ -146,7 +183,10 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
         // The sample products get their pictures from the catalogue area during start-up.
         ItemSampleImages::install(container->read(itemImageRemoteApiProvider),
                                   container->read(itemImageStorageProvider));
-        replaceContent(area, new AppBootstrap(*container));
+        auto *bootstrap = new AppBootstrap(*container);
+        if (paintHold)
+            QObject::connect(bootstrap, &AppBootstrap::viewShown, paintHold, &FirstViewPaintHold::release);
+        replaceContent(area, bootstrap);
         keepContainerLast(container, area);
         co_return;
     } catch (const std::exception &e) {
@@ -165,4 +205,6 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
         replaceContent(area, new StartupErrorScreen(failure));
         keepContainerLast(container, area);
     }
+    if (paintHold)
+        paintHold->release();
 }

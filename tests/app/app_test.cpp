@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <qcoro/qcorosignal.h>
 
@@ -98,6 +99,32 @@ void writeAged(const QString &path, const QDateTime &modified)
     f.flush();
     f.setFileTime(modified, QFileDevice::FileModificationTime);
 }
+
+// Counts the paints a widget receives, and those that came while `viewIn` said no view was there.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget &widget, std::function<bool()> viewIn) : m_viewIn(std::move(viewIn))
+    {
+        widget.installEventFilter(this);
+    }
+    int paints = 0;
+    int paintsWithoutAView = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (!m_viewIn())
+                ++paintsWithoutAView;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_viewIn;
+};
 
 struct BootstrapWindow
 {
@@ -629,6 +656,37 @@ TEST(AppMain, StartsWithoutFirebaseAndPreparesTheWindow)
     EXPECT_TRUE(env.plugins().analyticsEvents.empty());
 }
 
+// The window's first picture is the application's first view: an empty frame painted before it
+// would keep the display server busy while that view is being made.
+TEST(AppMain, TheWindowIsFirstPaintedWithAView)
+{
+    AppAnalytics::resetForTests();
+    struct BackfillUninstall
+    {
+        ~BackfillUninstall() { DbSeeder::setSampleImageBackfill(nullptr); }
+    } uninstall;
+    TestEnv env;
+    env.plugins().preferences.insert(OnboardingKeys::welcomeTourCompleted, true);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget;
+    layout->addWidget(content);
+    window.resize(1200, 700);
+    PaintWatch watch(window, [content] {
+        const auto *bootstrap = content->findChild<AppBootstrap *>();
+        return bootstrap && bootstrap->currentView();
+    });
+    // As the host does: the window is shown, and the application starts before its first paint.
+    window.show();
+    await(AppMain::run(content, &env.messenger()));
+    auto *bootstrap = content->findChild<AppBootstrap *>();
+    ASSERT_NE(bootstrap, nullptr);
+    ASSERT_TRUE(pollUntil([&] { return bootstrap->isReady(); }));
+    ASSERT_TRUE(pollUntil([&] { return watch.paints > 0; }));
+    EXPECT_EQ(watch.paintsWithoutAView, 0);
+}
+
 TEST(AppMain, WindowControlFailureShowsTheErrorScreen)
 {
     TestEnv env;
@@ -638,9 +696,13 @@ TEST(AppMain, WindowControlFailureShowsTheErrorScreen)
     LogCapture log;
     QWidget content;
     content.resize(1200, 700);
+    PaintWatch watch(content, [&content] { return content.findChild<StartupErrorScreen *>() != nullptr; });
     content.show();
     await(AppMain::run(&content, &env.messenger()));
     EXPECT_EQ(log.count(u"Fatal startup crash"_s), 1);
+    // The error screen is the window's first picture.
+    ASSERT_TRUE(pollUntil([&] { return watch.paints > 0; }));
+    EXPECT_EQ(watch.paintsWithoutAView, 0);
     processEvents();
     EXPECT_NE(content.findChild<StartupErrorScreen *>(), nullptr);
     EXPECT_EQ(content.findChild<AppBootstrap *>(), nullptr);
