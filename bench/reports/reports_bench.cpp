@@ -36,8 +36,11 @@
 #include "core/providers/providercontainer.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
+#include "features/billing/data/billrepository.h"
+#include "features/billing/domain/billingclock.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
 #include "features/reports/data/reportexportqueries.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/customreportexport.h"
 #include "features/reports/domain/gstexcelexport.h"
 #include "features/reports/domain/gsthsntable.h"
@@ -62,9 +65,14 @@ const LargeShop &shop()
 
 struct Shop
 {
-    Shop() : path(shop().file()), db(std::make_shared<AppDatabase>(path)), bare(path) {}
+    Shop()
+        : path(shop().file()), db(std::make_shared<AppDatabase>(path)),
+          reports(db, std::make_shared<BillRepository>(db, std::make_shared<BillingClock>())), bare(path)
+    {
+    }
     QString path;
     std::shared_ptr<AppDatabase> db;
+    ReportsRepository reports;
     BareSqlite bare;
     QTemporaryDir out;
 };
@@ -136,7 +144,7 @@ void GstXlsxOurs(benchmark::State &state)
     const auto [from, to] = range(state);
     const QString path = s.out.filePath(QStringLiteral("gst_ours.xlsx"));
     for (auto _ : state)
-        awaitTask(GstExcelExport::writeXlsx(*s.db, from, to, path));
+        awaitTask(GstExcelExport::writeXlsx(s.reports, from, to, path));
 }
 
 void GstXlsxBare(benchmark::State &state)
@@ -188,7 +196,7 @@ void BillLinesCsvOurs(benchmark::State &state)
     const QString folder = s.out.path();
     for (auto _ : state) {
         const QList<CustomReportType> types{CustomReportType::billItems};
-        awaitTask(CustomReportExport::writeToTempFiles(*s.db, types, from, to, folder, LargeShop::lastDay()));
+        awaitTask(CustomReportExport::writeToTempFiles(s.reports, types, from, to, folder, LargeShop::lastDay()));
     }
     state.counters["peak_MB"] = peakMegabytes();
 }

@@ -111,6 +111,24 @@ public:
         co_return std::static_pointer_cast<const Index>(index);
     }
 
+    // What ready() answered, or the text of the failure it threw, for a view that shows the failure
+    // in place of the rows. Neither when the index was dropped meanwhile.
+    struct Readiness
+    {
+        std::shared_ptr<const Index> index;
+        QString failure;
+    };
+    QCoro::Task<Readiness> readyOrFailure()
+    {
+        Readiness answer;
+        try {
+            answer.index = co_await ready();
+        } catch (const std::exception &e) {
+            answer.failure = QString::fromUtf8(e.what());
+        }
+        co_return answer;
+    }
+
 protected:
     QCoro::Task<std::shared_ptr<const void>> readWhole() override
     {

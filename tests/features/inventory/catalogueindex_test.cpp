@@ -62,6 +62,19 @@ struct SearchCatalogue : ::testing::Test
             env.addItem(r.name, 10.0, {.category = r.snack ? snacks : drinks, .code = r.code, .sortOrder = r.sortOrder});
     }
     std::shared_ptr<const CatalogueIndex> index() { return await(search->ready()); }
+    // An index of its own whose whole read throws "disk I/O error" while `failing` is set.
+    std::unique_ptr<CatalogueSearch> flakySearch(const bool &failing)
+    {
+        auto repo = env.container().read(itemLookupRepositoryProvider);
+        return std::make_unique<CatalogueSearch>(
+            env.db, TableId::Items,
+            [repo, &failing]() -> QCoro::Task<QList<Item>> {
+                if (failing)
+                    throw std::runtime_error("disk I/O error");
+                co_return co_await repo->allItems();
+            },
+            [repo](QList<qint64> ids) { return repo->itemsWithIds(std::move(ids)); });
+    }
 };
 
 } // namespace
@@ -221,16 +234,9 @@ TEST_F(SearchCatalogue, WritesPatchTheRowsTheyChangedAndAStockChangeKeepsTheName
 // failure said instead, and the table read again by the next ask or the next write.
 TEST_F(SearchCatalogue, AFailedReadIsNoAnswerAndIsReadAgain)
 {
-    auto repo = env.container().read(itemLookupRepositoryProvider);
     bool failing = true;
-    CatalogueSearch flaky(
-        env.db, TableId::Items,
-        [&]() -> QCoro::Task<QList<Item>> {
-            if (failing)
-                throw std::runtime_error("disk I/O error");
-            co_return co_await repo->allItems();
-        },
-        [repo](QList<qint64> ids) { return repo->itemsWithIds(std::move(ids)); });
+    const std::unique_ptr<CatalogueSearch> flakyOwned = flakySearch(failing);
+    CatalogueSearch &flaky = *flakyOwned;
     const auto failsWith = [&](const std::string &text) {
         try {
             await(flaky.ready());
@@ -267,6 +273,23 @@ TEST_F(SearchCatalogue, AFailedReadIsNoAnswerAndIsReadAgain)
     ASSERT_TRUE(pollUntil([&] { return flaky.index() && !flaky.isBusy(); }));
     EXPECT_EQ(ids(flaky.index()->items()), ids(env.items(u"sort_order, id"_s)));
     EXPECT_EQ(flaky.wholeReads(), 5);
+}
+
+// The views that show a failed read in place of their rows get it as text, never as a throw; the
+// next ask reads again and answers the rows.
+TEST_F(SearchCatalogue, ReadyOrFailureAnswersAFailedReadAsTextThenTheRows)
+{
+    bool failing = true;
+    const std::unique_ptr<CatalogueSearch> flaky = flakySearch(failing);
+    const CatalogueSearch::Readiness failed = await(flaky->readyOrFailure());
+    EXPECT_EQ(failed.index, nullptr);
+    EXPECT_EQ(failed.failure, u"disk I/O error"_s);
+
+    failing = false;
+    const CatalogueSearch::Readiness read = await(flaky->readyOrFailure());
+    ASSERT_NE(read.index, nullptr);
+    EXPECT_TRUE(read.failure.isEmpty());
+    EXPECT_EQ(ids(read.index->items()), ids(env.items(u"sort_order, id"_s)));
 }
 
 // An index dropped while its first read is still on the worker (a restore, the end of the run)

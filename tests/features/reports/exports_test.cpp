@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "core/database/billstoragequeries.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/csvwriter.h"
 #include "features/reports/domain/customreportexport.h"
 #include "features/reports/domain/exportfile.h"
@@ -26,6 +27,7 @@ struct Exports : ::testing::Test
     ScopedTimeZone zone{"Asia/Kolkata"};
     TestShop shop{{.catalogue = TestShop::Catalogue::none, .standingClock = false, .fakePrinters = false}};
     QString folder = shop.plugins().temporaryDir;
+    std::shared_ptr<ReportsRepository> reports = shop.container().read(reportsRepositoryProvider);
     // 1 to 7 March as the presets give it, and as the export menu turns it into a range.
     ReportDateRange march{localAt(2025, 3, 1), localAt(2025, 3, 7)};
     QDateTime from = localAt(2025, 3, 1);
@@ -54,7 +56,7 @@ struct Exports : ::testing::Test
     QByteArray customCsv(CustomReportType t)
     {
         const auto r =
-            await(CustomReportExport::writeToTempFiles(*shop.db, only(t), from, to, folder, QDate(2025, 3, 9)));
+            await(CustomReportExport::writeToTempFiles(*reports, only(t), from, to, folder, QDate(2025, 3, 9)));
         return readFile(r.path);
     }
 };
@@ -78,7 +80,7 @@ TEST_F(Exports, GstCsvAndSpreadsheet)
                   26,
                   u"Cash"_s,
                   {{u"Rice"_s, 20, 1, 21, 5, u" 1006 "_s}, {u"Salt"_s, 5, 1, 5, 0, u"  "_s}}});
-    const QString csvPath = await(ReportExports::writeGstCsv(*shop.db, from, to, folder));
+    const QString csvPath = await(ReportExports::writeGstCsv(*reports, from, to, folder));
     EXPECT_EQ(QFileInfo(csvPath).fileName(), u"gst_hsn_20250301_20250307.csv"_s);
     EXPECT_EQ(readFile(csvPath).toStdString(),
               "HSN_SAC,Tax_Rate_Pct,Quantity,Taxable_Value,Tax_Amount_Calculated,Line_Total_Inclusive\r\n"
@@ -87,7 +89,7 @@ TEST_F(Exports, GstCsvAndSpreadsheet)
               "1006,5.00,1,20.00,1.00,21.00");
     EXPECT_EQ(QFileInfo(csvPath).permissions() & 0x0077, 0); // nobody but the owner
 
-    const QString xlsx = await(ReportExports::writeGstXlsx(*shop.db, from, to, folder));
+    const QString xlsx = await(ReportExports::writeGstXlsx(*reports, from, to, folder));
     EXPECT_EQ(QFileInfo(xlsx).fileName(), u"gst_hsn_20250301_20250307.xlsx"_s);
     const QString book = QString::fromUtf8(zipMember(xlsx, u"xl/workbook.xml"_s));
     EXPECT_TRUE(book.contains(u"name=\"GST_HSN\""_s)) << book.toStdString();
@@ -105,9 +107,9 @@ TEST_F(Exports, GstCsvAndSpreadsheet)
 
 TEST_F(Exports, EmptyRangeGivesHeaderOnly)
 {
-    EXPECT_EQ(readFile(await(ReportExports::writeGstCsv(*shop.db, from, to, folder))),
+    EXPECT_EQ(readFile(await(ReportExports::writeGstCsv(*reports, from, to, folder))),
               "HSN_SAC,Tax_Rate_Pct,Quantity,Taxable_Value,Tax_Amount_Calculated,Line_Total_Inclusive");
-    const QString daily = await(ReportExports::writeDailySalesCsv(*shop.db, march, from, to, folder));
+    const QString daily = await(ReportExports::writeDailySalesCsv(*reports, march, from, to, folder));
     EXPECT_EQ(QFileInfo(daily).fileName(), u"daily_sales_20250301_20250307.csv"_s);
     EXPECT_EQ(readFile(daily), "date,revenue\n2025-03-01,0.00\n2025-03-02,0.00\n2025-03-03,0.00\n"
                                "2025-03-04,0.00\n2025-03-05,0.00\n2025-03-06,0.00\n2025-03-07,0.00\n");
@@ -116,7 +118,7 @@ TEST_F(Exports, EmptyRangeGivesHeaderOnly)
 TEST_F(Exports, DailySalesCsvHasOneLfLinePerDay)
 {
     addMarchSales();
-    const QString daily = await(ReportExports::writeDailySalesCsv(*shop.db, march, from, to, folder));
+    const QString daily = await(ReportExports::writeDailySalesCsv(*reports, march, from, to, folder));
     EXPECT_EQ(readFile(daily), "date,revenue\n2025-03-01,0.00\n2025-03-02,118.00\n2025-03-03,50.00\n"
                                "2025-03-04,0.00\n2025-03-05,0.00\n2025-03-06,0.00\n2025-03-07,0.00\n");
 }
@@ -165,13 +167,13 @@ TEST_F(Exports, CustomExportNamesOneCsvOrAZipInMemberOrder)
     shop.addBill({localAt(2025, 3, 5), 10, u"Cash"_s, {}, false, u"राम"_s});
     using T = CustomReportType;
     const auto one =
-        await(CustomReportExport::writeToTempFiles(*shop.db, {T::bills}, from, to, folder, QDate(2025, 3, 9)));
+        await(CustomReportExport::writeToTempFiles(*reports, {T::bills}, from, to, folder, QDate(2025, 3, 9)));
     EXPECT_EQ(one.count, 1);
     EXPECT_FALSE(one.isZip);
     EXPECT_EQ(QFileInfo(one.path).fileName(), u"bills_20250301_20250307.csv"_s);
 
     const auto zip = await(
-        CustomReportExport::writeToTempFiles(*shop.db, {T::inventory, T::bills}, from, to, folder, QDate(2025, 3, 9)));
+        CustomReportExport::writeToTempFiles(*reports, {T::inventory, T::bills}, from, to, folder, QDate(2025, 3, 9)));
     EXPECT_EQ(zip.count, 2);
     EXPECT_TRUE(zip.isZip);
     EXPECT_EQ(QFileInfo(zip.path).fileName(), u"custom_reports_20250301_20250307.zip"_s);
@@ -190,19 +192,19 @@ TEST_F(Exports, CustomExportNamesOneCsvOrAZipInMemberOrder)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               (QStringList{u"bills_20250301_20250307.csv"_s, u"custom_reports_20250301_20250307.zip"_s}));
 
-    EXPECT_THROW(await(CustomReportExport::writeToTempFiles(*shop.db, {}, from, to, folder, QDate(2025, 3, 9))),
+    EXPECT_THROW(await(CustomReportExport::writeToTempFiles(*reports, {}, from, to, folder, QDate(2025, 3, 9))),
                  std::runtime_error);
 }
 
 TEST_F(Exports, FailedExportKeepsTheEarlierFile)
 {
     addMarchSales();
-    const QString path = await(ReportExports::writeGstCsv(*shop.db, from, to, folder));
+    const QString path = await(ReportExports::writeGstCsv(*reports, from, to, folder));
     const QByteArray before = readFile(path);
     await(shop.db->close());
-    EXPECT_ANY_THROW(await(ReportExports::writeGstCsv(*shop.db, from, to, folder)));
+    EXPECT_ANY_THROW(await(ReportExports::writeGstCsv(*reports, from, to, folder)));
     EXPECT_ANY_THROW(await(CustomReportExport::writeToTempFiles(
-        *shop.db, {CustomReportType::bills, CustomReportType::categories}, from, to, folder, QDate(2025, 3, 9))));
+        *reports, {CustomReportType::bills, CustomReportType::categories}, from, to, folder, QDate(2025, 3, 9))));
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
@@ -211,7 +213,7 @@ TEST_F(Exports, ZReportFigures)
 {
     addMarchSales();
     shop.addBill({localAt(2025, 3, 6), 12, u" cash "_s, {}, false, std::nullopt, std::nullopt, true});
-    const ZReportData z = await(ZReportData::load(*shop.db, from, to));
+    const ZReportData z = await(ZReportData::load(*reports, from, to));
     EXPECT_EQ(z.start, from);
     EXPECT_EQ(z.end, to);
     EXPECT_EQ(z.billCount, 3);

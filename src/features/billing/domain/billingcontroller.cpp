@@ -8,7 +8,6 @@
 #include "core/logging/applog.h"
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
-#include "features/billing/data/cataloguereader.h"
 #include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingclock.h"
 #include "features/billing/domain/billingcustomer.h"
@@ -18,6 +17,7 @@
 #include "features/billing/domain/kotlines.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/customers/data/customerrepository.h"
+#include "features/inventory/data/itemlookuprepository.h"
 #include "features/printing/domain/kotprinting.h"
 #include "features/quotations/data/quotationrepository.h"
 
@@ -34,7 +34,7 @@ const Provider<BillingController> billingControllerProvider(u"billingControllerP
         c.read(billNumberServiceProvider),
         c.read(billRepositoryProvider),
         c.read(quotationRepositoryProvider),
-        c.read(catalogueReaderProvider),
+        c.read(itemLookupRepositoryProvider),
         c.read(customerRepositoryProvider),
         c.read(preferencesProvider),
         c.read(kotPrinterProvider),
@@ -312,8 +312,8 @@ QCoro::Task<bool> BillingController::loadQuotationIntoCart(qint64 quotationId)
         for (const QuotationItem &line : loaded->items)
             if (line.itemId)
                 itemIds.append(*line.itemId);
-        const QList<Item> rows = co_await m_deps.catalogue->itemsByIds(itemIds);
-        const qint64 customCategory = (co_await m_deps.catalogue->firstCategoryId()).value_or(1);
+        const QList<Item> rows = co_await m_deps.items->itemsWithIds(itemIds);
+        const qint64 customCategory = (co_await m_deps.items->firstCategoryId()).value_or(1);
         const EstimateCart cart = estimateToCart(loaded->quotation, loaded->items, rows, customCategory,
                                                  m_deps.shopProfile->state().pricesIncludeTax);
         if (cart.lines.isEmpty() || !replaceCartContents(cart.lines, cart.discount, quotationId))

@@ -16,9 +16,9 @@
 #include "features/billing/domain/billingstate.h"
 
 class BillNumberService;
-class CatalogueReader;
 class CustomerRepository;
 class HeldBillsNotifier;
+class ItemLookupRepository;
 class KotPrinter;
 class Preferences;
 class QuotationRepository;
@@ -41,7 +41,7 @@ struct BillingCollaborators
     std::shared_ptr<BillNumberService> billNumbers;
     std::shared_ptr<BillRepository> bills;
     std::shared_ptr<QuotationRepository> quotations;
-    std::shared_ptr<CatalogueReader> catalogue;
+    std::shared_ptr<ItemLookupRepository> items;
     std::shared_ptr<CustomerRepository> customers;
     std::shared_ptr<Preferences> preferences;
     std::shared_ptr<KotPrinter> kotPrinter;

@@ -163,18 +163,12 @@ QCoro::Task<> QuickEntryView::loadItems()
     QPointer<QuickEntryView> self(this);
     // The catalogue as it is when the view opens; later writes show when it opens again.
     auto catalogue = m_deps.catalogue();
-    std::shared_ptr<const CatalogueIndex> index;
-    QString failure;
-    try {
-        index = co_await catalogue->ready();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self || (!index && failure.isEmpty()))
+    CatalogueSearch::Readiness ready = co_await catalogue->readyOrFailure();
+    if (!self || (!ready.index && ready.failure.isEmpty()))
         co_return;
-    m_loadFailure = failure;
-    if (index) {
-        m_index = std::move(index);
+    m_loadFailure = ready.failure;
+    if (ready.index) {
+        m_index = std::move(ready.index);
         applySearch();
     }
     render();

@@ -148,19 +148,13 @@ QCoro::Task<> ScannerView::loadItems()
     QPointer<ScannerView> self(this);
     // The catalogue as it is when the view opens; later writes show when it opens again.
     auto catalogue = m_deps.catalogue();
-    std::shared_ptr<const CatalogueIndex> index;
-    QString failure;
-    try {
-        index = co_await catalogue->ready();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    CatalogueSearch::Readiness ready = co_await catalogue->readyOrFailure();
     if (!self)
         co_return;
-    m_loadFailure = failure;
-    if (!index)
+    m_loadFailure = ready.failure;
+    if (!ready.index)
         co_return;
-    m_index = std::move(index);
+    m_index = std::move(ready.index);
     updateSuggestions(m_field->text());
 }
 

@@ -74,3 +74,14 @@ QCoro::Task<QList<Item>> ItemLookupRepository::itemsWithIds(QList<qint64> ids)
     };
     co_return co_await m_db->run(std::move(job));
 }
+
+QCoro::Task<std::optional<qint64>> ItemLookupRepository::firstCategoryId()
+{
+    auto job = [](Connection &c) -> std::optional<qint64> {
+        Statement q = c.prepare(u"SELECT id FROM categories ORDER BY id LIMIT 1"_s);
+        if (q.executeStep())
+            return q.getInt64(0);
+        return std::nullopt;
+    };
+    co_return co_await m_db->run(std::move(job));
+}

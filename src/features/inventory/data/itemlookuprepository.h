@@ -14,8 +14,9 @@
 
 class AppDatabase;
 
-// The register's item lookups. Codes are not unique in the catalogue: every lookup that expects
-// one row takes the first by id. Errors reach the caller.
+// The catalogue's item lookups, for the register, the products screen and the open bill. Codes
+// are not unique in the catalogue: every lookup that expects one row takes the first by id.
+// Errors reach the caller.
 class ItemLookupRepository
 {
 public:
@@ -33,6 +34,8 @@ public:
     QCoro::Task<CatalogueRows> catalogueRows();
     // The items with these ids as they are now; ids without a row are left out.
     QCoro::Task<QList<Item>> itemsWithIds(QList<qint64> ids);
+    // The id of the first categories row, or none.
+    QCoro::Task<std::optional<qint64>> firstCategoryId();
 
 private:
     std::shared_ptr<AppDatabase> m_db;

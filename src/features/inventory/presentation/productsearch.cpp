@@ -27,26 +27,20 @@ QCoro::Task<> ProductSearch::run(std::optional<qint64> categoryId)
     const int request = ++m_request;
     ++m_started;
     auto catalogue = m_catalogue();
-    std::shared_ptr<const CatalogueIndex> index;
-    QString failure;
-    try {
-        index = co_await catalogue->ready();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    const CatalogueSearch::Readiness ready = co_await catalogue->readyOrFailure();
     if (!self)
         co_return;
     ++self->m_finished;
     // Only the newest text's answer is shown.
-    if (request != self->m_request || (!index && failure.isEmpty()))
+    if (request != self->m_request || (!ready.index && ready.failure.isEmpty()))
         co_return;
-    if (index) {
+    if (ready.index) {
         self->m_result =
-            index->search(self->m_text, categoryId, CatalogueLists::itemLimit, CatalogueIndex::Order::Grouped);
+            ready.index->search(self->m_text, categoryId, CatalogueLists::itemLimit, CatalogueIndex::Order::Grouped);
         self->m_failure.clear();
     } else {
         self->m_result.reset();
-        self->m_failure = failure;
+        self->m_failure = ready.failure;
     }
     emit self->answered();
 }

@@ -69,3 +69,41 @@ QCoro::Task<QList<Bill>> ReportsRepository::billsPage(qint64 limit, qint64 offse
 {
     return m_bills->getAllBills(limit, offset);
 }
+
+QCoro::Task<qint64> ReportsRepository::modifiedBillCount(QDateTime from, QDateTime to)
+{
+    return BillStorageQueries::modifiedBillCount(*m_db, from, to);
+}
+
+QCoro::Task<QList<Bill>> ReportsRepository::billsInDateRange(QDateTime from, QDateTime to)
+{
+    return BillStorageQueries::billsInDateRange(*m_db, from, to);
+}
+
+QCoro::Task<> ReportsRepository::forEachBillLine(QDateTime from, QDateTime to,
+                                                 std::function<void(const BillLineExportRow &)> row)
+{
+    return ReportExportQueries::forEachBillLine(*m_db, from, to, std::move(row));
+}
+
+QCoro::Task<>
+ReportsRepository::forEachActiveItem(std::function<void(const Item &, const std::optional<QString> &)> row)
+{
+    return ReportExportQueries::forEachActiveItem(*m_db, std::move(row));
+}
+
+QCoro::Task<QList<Customer>> ReportsRepository::customersByName()
+{
+    return ReportExportQueries::customersByName(*m_db);
+}
+
+QCoro::Task<QList<Category>> ReportsRepository::categoriesByName()
+{
+    return ReportExportQueries::categoriesByName(*m_db);
+}
+
+QCoro::Task<> ReportsRepository::onWorker(std::function<void()> work)
+{
+    auto job = [&work](Connection &) { work(); };
+    co_await m_db->run(std::move(job));
+}

@@ -7,14 +7,13 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
-#include "core/database/appdatabase.h"
-#include "core/database/billstoragequeries.h"
-#include "features/reports/data/reportexportqueries.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/csvwriter.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/domain/exportfile.h"
@@ -42,15 +41,15 @@ QString orEmpty(const std::optional<QString> &text)
 
 // Formatting the rows of a large report happens on the database worker, so the screen's thread
 // stays free while a year of rows is written; `write` runs there with the rows already read.
-template <class W> QCoro::Task<> writeOnWorker(AppDatabase &db, W write)
+template <class W> QCoro::Task<> writeOnWorker(ReportsRepository &reports, W write)
 {
-    auto job = [&write](Connection &) { write(); };
-    co_await db.run(std::move(job));
+    std::function<void()> work = std::move(write);
+    co_await reports.onWorker(std::move(work));
 }
 
-QCoro::Task<> writeBills(AppDatabase &db, QDateTime from, QDateTime to, CsvWriter &csv)
+QCoro::Task<> writeBills(ReportsRepository &reports, QDateTime from, QDateTime to, CsvWriter &csv)
 {
-    const QList<Bill> bills = co_await BillStorageQueries::billsInDateRange(db, from, to);
+    const QList<Bill> bills = co_await reports.billsInDateRange(from, to);
     auto write = [&] {
         header(csv, {"Bill_ID", "Bill_Number", "Date", "Total", "Tax", "Discount", "Payment_Mode", "Customer", "Phone",
                      "Modified"});
@@ -62,10 +61,10 @@ QCoro::Task<> writeBills(AppDatabase &db, QDateTime from, QDateTime to, CsvWrite
             csv.text(orEmpty(b.customerName)).text(orEmpty(b.customerPhone)).yesNo(b.isModified).endRow();
         }
     };
-    co_await writeOnWorker(db, write);
+    co_await writeOnWorker(reports, write);
 }
 
-QCoro::Task<> writeBillItems(AppDatabase &db, QDateTime from, QDateTime to, CsvWriter &csv)
+QCoro::Task<> writeBillItems(ReportsRepository &reports, QDateTime from, QDateTime to, CsvWriter &csv)
 {
     header(csv, {"Bill_ID", "Date", "Item", "Price", "Qty", "Tax_Pct", "Discount_Pct", "Discount_Amount", "HSN",
                  "Line_Total"});
@@ -81,12 +80,12 @@ QCoro::Task<> writeBillItems(AppDatabase &db, QDateTime from, QDateTime to, CsvW
         csv.text(r.itemName).money(r.itemPrice).integer(r.quantity).money(r.taxPercent).money(r.discountPercent);
         csv.money(r.discountAmount).text(r.hsnCode.value_or(std::string_view())).money(r.total).endRow();
     };
-    co_await ReportExportQueries::forEachBillLine(db, from, to, row);
+    co_await reports.forEachBillLine(from, to, row);
 }
 
-QCoro::Task<> writeDailySales(AppDatabase &db, QDateTime from, QDateTime to, CsvWriter &csv)
+QCoro::Task<> writeDailySales(ReportsRepository &reports, QDateTime from, QDateTime to, CsvWriter &csv)
 {
-    const QList<QVariantMap> days = co_await BillStorageQueries::dateWiseRevenue(db, from, to);
+    const QList<QVariantMap> days = co_await reports.dateWiseRevenue(from, to);
     header(csv, {"Date", "Revenue"});
     for (const QVariantMap &d : days) {
         csv.text(d.value(QStringLiteral("date")).toString());
@@ -94,9 +93,9 @@ QCoro::Task<> writeDailySales(AppDatabase &db, QDateTime from, QDateTime to, Csv
     }
 }
 
-QCoro::Task<> writeCategorySales(AppDatabase &db, QDateTime from, QDateTime to, CsvWriter &csv)
+QCoro::Task<> writeCategorySales(ReportsRepository &reports, QDateTime from, QDateTime to, CsvWriter &csv)
 {
-    QList<QVariantMap> rows = co_await BillStorageQueries::categoryWiseSales(db, from, to);
+    QList<QVariantMap> rows = co_await reports.categoryWiseSales(from, to);
     const auto revenue = [](const QVariantMap &m) {
         return salesRevenueAsDouble(m.value(QStringLiteral("totalRevenue")));
     };
@@ -106,33 +105,33 @@ QCoro::Task<> writeCategorySales(AppDatabase &db, QDateTime from, QDateTime to, 
         csv.text(r.value(QStringLiteral("categoryName")).toString()).money(revenue(r)).endRow();
 }
 
-QCoro::Task<> writePayments(AppDatabase &db, QDateTime from, QDateTime to, CsvWriter &csv)
+QCoro::Task<> writePayments(ReportsRepository &reports, QDateTime from, QDateTime to, CsvWriter &csv)
 {
-    QList<TenderEntry> rows = co_await BillStorageQueries::tenderBreakdown(db, from, to);
+    QList<TenderEntry> rows = co_await reports.tenderBreakdown(from, to);
     std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.total > b.total; });
     header(csv, {"Payment_Mode", "Bill_Count", "Total"});
     for (const TenderEntry &r : rows)
         csv.text(r.paymentMode).integer(r.count).money(r.total).endRow();
 }
 
-QCoro::Task<> writeItemSales(AppDatabase &db, QDateTime from, QDateTime to, CsvWriter &csv)
+QCoro::Task<> writeItemSales(ReportsRepository &reports, QDateTime from, QDateTime to, CsvWriter &csv)
 {
-    const QList<TopItemSalesRow> rows = co_await BillStorageQueries::topItemsByRevenue(db, from, to, 100000);
+    const QList<TopItemSalesRow> rows = co_await reports.topItemsByRevenue(from, to, 100000);
     auto write = [&] {
         header(csv, {"Item", "Quantity_Sold", "Revenue"});
         for (const TopItemSalesRow &r : rows)
             csv.text(r.itemName).integer(r.totalQuantity).money(r.revenue).endRow();
     };
-    co_await writeOnWorker(db, write);
+    co_await writeOnWorker(reports, write);
 }
 
-QCoro::Task<> writeHsn(AppDatabase &db, QDateTime from, QDateTime to, CsvWriter &csv)
+QCoro::Task<> writeHsn(ReportsRepository &reports, QDateTime from, QDateTime to, CsvWriter &csv)
 {
-    const QList<HsnSummaryRow> rows = co_await BillStorageQueries::hsnSummaryInRange(db, from, to);
+    const QList<HsnSummaryRow> rows = co_await reports.hsnSummaryInRange(from, to);
     GstHsnTable::writeCsv(rows, csv);
 }
 
-QCoro::Task<> writeInventory(AppDatabase &db, CsvWriter &csv)
+QCoro::Task<> writeInventory(ReportsRepository &reports, CsvWriter &csv)
 {
     header(csv, {"Name", "Code", "Category", "Price", "Stock", "Unlimited_Stock", "Tax_Pct", "HSN", "Discount_Pct",
                  "Discount_Amount"});
@@ -141,12 +140,12 @@ QCoro::Task<> writeInventory(AppDatabase &db, CsvWriter &csv)
         csv.money(i.price).integer(i.stockQty).yesNo(i.unlimitedStock).money(i.taxPercent).text(orEmpty(i.hsnCode));
         csv.money(i.discountPercent).money(i.discountAmount).endRow();
     };
-    co_await ReportExportQueries::forEachActiveItem(db, row);
+    co_await reports.forEachActiveItem(row);
 }
 
-QCoro::Task<> writeCustomers(AppDatabase &db, CsvWriter &csv)
+QCoro::Task<> writeCustomers(ReportsRepository &reports, CsvWriter &csv)
 {
-    const QList<Customer> rows = co_await ReportExportQueries::customersByName(db);
+    const QList<Customer> rows = co_await reports.customersByName();
     auto write = [&] {
         header(csv, {"Name", "Phone", "Email", "Address", "Total_Spend", "Visit_Count", "Created", "Notes"});
         for (const Customer &c : rows) {
@@ -154,23 +153,24 @@ QCoro::Task<> writeCustomers(AppDatabase &db, CsvWriter &csv)
             csv.integer(c.visitCount).text(c.createdAt.toLocalTime().toString(kDate)).text(orEmpty(c.notes)).endRow();
         }
     };
-    co_await writeOnWorker(db, write);
+    co_await writeOnWorker(reports, write);
 }
 
-QCoro::Task<> writeCategories(AppDatabase &db, CsvWriter &csv)
+QCoro::Task<> writeCategories(ReportsRepository &reports, CsvWriter &csv)
 {
-    const QList<Category> rows = co_await ReportExportQueries::categoriesByName(db);
+    const QList<Category> rows = co_await reports.categoriesByName();
     header(csv, {"ID", "Name", "Active", "Created"});
     for (const Category &c : rows)
         csv.integer(c.id).text(c.name).yesNo(c.isActive).text(c.createdAt.toLocalTime().toString(kDate)).endRow();
 }
 
 // One report written to its own file through an ExportFile.
-QCoro::Task<> writeReportFile(AppDatabase &db, CustomReportType type, QDateTime from, QDateTime to, ExportFile &file)
+QCoro::Task<> writeReportFile(ReportsRepository &reports, CustomReportType type, QDateTime from, QDateTime to,
+                              ExportFile &file)
 {
     file.open();
     CsvWriter csv(file.device());
-    co_await CustomReportExport::writeCsv(db, type, from, to, csv);
+    co_await CustomReportExport::writeCsv(reports, type, from, to, csv);
     csv.flush();
 }
 
@@ -241,46 +241,46 @@ QString CustomReportExport::fileBaseName(CustomReportType type, const QDateTime 
            (i.usesDateRange ? ReportDates::dateStamp(from, to) : today.toString(QStringLiteral("yyyyMMdd")));
 }
 
-QCoro::Task<> CustomReportExport::writeCsv(AppDatabase &db, CustomReportType type, QDateTime from, QDateTime to,
-                                           CsvWriter &csv)
+QCoro::Task<> CustomReportExport::writeCsv(ReportsRepository &reports, CustomReportType type, QDateTime from,
+                                           QDateTime to, CsvWriter &csv)
 {
     switch (type) {
     case T::bills:
-        co_await writeBills(db, from, to, csv);
+        co_await writeBills(reports, from, to, csv);
         break;
     case T::billItems:
-        co_await writeBillItems(db, from, to, csv);
+        co_await writeBillItems(reports, from, to, csv);
         break;
     case T::dailySales:
-        co_await writeDailySales(db, from, to, csv);
+        co_await writeDailySales(reports, from, to, csv);
         break;
     case T::categorySales:
-        co_await writeCategorySales(db, from, to, csv);
+        co_await writeCategorySales(reports, from, to, csv);
         break;
     case T::paymentBreakdown:
-        co_await writePayments(db, from, to, csv);
+        co_await writePayments(reports, from, to, csv);
         break;
     case T::itemSales:
-        co_await writeItemSales(db, from, to, csv);
+        co_await writeItemSales(reports, from, to, csv);
         break;
     case T::hsnTax:
-        co_await writeHsn(db, from, to, csv);
+        co_await writeHsn(reports, from, to, csv);
         break;
     case T::inventory:
-        co_await writeInventory(db, csv);
+        co_await writeInventory(reports, csv);
         break;
     case T::customers:
-        co_await writeCustomers(db, csv);
+        co_await writeCustomers(reports, csv);
         break;
     case T::categories:
-        co_await writeCategories(db, csv);
+        co_await writeCategories(reports, csv);
         break;
     }
 }
 
-QCoro::Task<CustomExportResult> CustomReportExport::writeToTempFiles(AppDatabase &db, QList<CustomReportType> selected,
-                                                                     QDateTime from, QDateTime to, QString folder,
-                                                                     QDate today)
+QCoro::Task<CustomExportResult> CustomReportExport::writeToTempFiles(ReportsRepository &reports,
+                                                                     QList<CustomReportType> selected, QDateTime from,
+                                                                     QDateTime to, QString folder, QDate today)
 {
     QList<T> ordered;
     for (T t : CustomReportTypes::all())
@@ -292,7 +292,7 @@ QCoro::Task<CustomExportResult> CustomReportExport::writeToTempFiles(AppDatabase
     if (ordered.size() == 1) {
         const QString path = folder + u'/' + fileBaseName(ordered.first(), from, to, today) + QStringLiteral(".csv");
         ExportFile file(path);
-        co_await writeReportFile(db, ordered.first(), from, to, file);
+        co_await writeReportFile(reports, ordered.first(), from, to, file);
         file.commit();
         co_return CustomExportResult{1, false, path};
     }
@@ -302,7 +302,7 @@ QCoro::Task<CustomExportResult> CustomReportExport::writeToTempFiles(AppDatabase
     for (T t : ordered) {
         auto member = std::make_unique<ExportFile>(folder + QStringLiteral("/.member-") +
                                                    CustomReportTypes::info(t).fileStem + QStringLiteral(".csv"));
-        co_await writeReportFile(db, t, from, to, *member);
+        co_await writeReportFile(reports, t, from, to, *member);
         member->device()->close();
         members.push_back(std::move(member));
     }

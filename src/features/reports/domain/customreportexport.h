@@ -7,7 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class AppDatabase;
+class ReportsRepository;
 class CsvWriter;
 
 // The ten reports of the custom export, in the order of the dialog, of building and of the ZIP.
@@ -58,9 +58,11 @@ public:
     static QString fileBaseName(CustomReportType type, const QDateTime &from, const QDateTime &to, QDate today);
     // Writes one report's CSV rows (header first). Range reports use [from, to) or [from, to] as
     // each one's source does.
-    static QCoro::Task<> writeCsv(AppDatabase &db, CustomReportType type, QDateTime from, QDateTime to, CsvWriter &csv);
+    static QCoro::Task<> writeCsv(ReportsRepository &reports, CustomReportType type, QDateTime from, QDateTime to,
+                                  CsvWriter &csv);
     // One ticked report: its CSV; two or more: "custom_reports_" + stamp + ".zip" holding them in
     // member order. Throws "No reports selected" when nothing is ticked.
-    static QCoro::Task<CustomExportResult> writeToTempFiles(AppDatabase &db, QList<CustomReportType> selected,
-                                                            QDateTime from, QDateTime to, QString folder, QDate today);
+    static QCoro::Task<CustomExportResult> writeToTempFiles(ReportsRepository &reports,
+                                                            QList<CustomReportType> selected, QDateTime from,
+                                                            QDateTime to, QString folder, QDate today);
 };

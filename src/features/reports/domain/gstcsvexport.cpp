@@ -2,7 +2,7 @@
 
 #include <QBuffer>
 
-#include "core/database/billstoragequeries.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/csvwriter.h"
 #include "features/reports/domain/gsthsntable.h"
 
@@ -16,9 +16,9 @@ double GstCsvExport::sumTaxFromLines(const QList<std::pair<double, double>> &lin
     return tax;
 }
 
-QCoro::Task<QString> GstCsvExport::buildCsv(AppDatabase &db, QDateTime from, QDateTime to)
+QCoro::Task<QString> GstCsvExport::buildCsv(ReportsRepository &reports, QDateTime from, QDateTime to)
 {
-    const QList<HsnSummaryRow> rows = co_await BillStorageQueries::hsnSummaryInRange(db, from, to);
+    const QList<HsnSummaryRow> rows = co_await reports.hsnSummaryInRange(from, to);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     CsvWriter csv(&buffer);

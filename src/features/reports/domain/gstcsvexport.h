@@ -8,7 +8,7 @@
 
 #include <utility>
 
-class AppDatabase;
+class ReportsRepository;
 
 // The GST/HSN summary as CSV, and the tax contained in tax-inclusive amounts.
 class GstCsvExport
@@ -16,7 +16,7 @@ class GstCsvExport
 public:
     // The header row, then one row per HSN code of the range [from, to), highest total first;
     // figures with two decimals. Nothing is caught.
-    static QCoro::Task<QString> buildCsv(AppDatabase &db, QDateTime from, QDateTime to);
+    static QCoro::Task<QString> buildCsv(ReportsRepository &reports, QDateTime from, QDateTime to);
     // Tax contained in each (line total including tax, tax percent) pair, summed without rounding;
     // a rate of 0 or below adds nothing.
     static double sumTaxFromLines(const QList<std::pair<double, double>> &lines);

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "core/database/billstoragequeries.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/exportfile.h"
 #include "features/reports/domain/gsthsntable.h"
 
@@ -59,9 +59,9 @@ void GstExcelExport::writeWorkbook(const QList<HsnSummaryRow> &rows, const QStri
     check(workbook_close(workbook));
 }
 
-QCoro::Task<> GstExcelExport::writeXlsx(AppDatabase &db, QDateTime from, QDateTime to, QString finalPath)
+QCoro::Task<> GstExcelExport::writeXlsx(ReportsRepository &reports, QDateTime from, QDateTime to, QString finalPath)
 {
-    const QList<HsnSummaryRow> rows = co_await BillStorageQueries::hsnSummaryInRange(db, from, to);
+    const QList<HsnSummaryRow> rows = co_await reports.hsnSummaryInRange(from, to);
     ExportFile file(finalPath);
     writeWorkbook(rows, file.reserveTemporaryPath());
     file.commit();

@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class AppDatabase;
+class ReportsRepository;
 struct HsnSummaryRow;
 
 // The GST/HSN summary of a range as an XLSX workbook: one sheet "GST_HSN", a header row of text,
@@ -16,7 +16,7 @@ class GstExcelExport
 {
 public:
     // Writes the workbook to `finalPath`, replacing it only once the workbook is complete.
-    static QCoro::Task<> writeXlsx(AppDatabase &db, QDateTime from, QDateTime to, QString finalPath);
+    static QCoro::Task<> writeXlsx(ReportsRepository &reports, QDateTime from, QDateTime to, QString finalPath);
     // Writes the rows as a workbook file at `path` (created or overwritten). Throws std::runtime_error.
     static void writeWorkbook(const QList<HsnSummaryRow> &rows, const QString &path);
 };

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "core/database/billstoragequeries.h"
+#include "features/reports/data/reportsrepository.h"
 #include "core/state/currency.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/domain/exportfile.h"
@@ -16,25 +16,25 @@ QString gstExportBaseName(const QDateTime &from, const QDateTime &to)
     return QStringLiteral("gst_hsn_") + ReportDates::dateStamp(from, to);
 }
 
-QCoro::Task<QString> writeGstCsv(AppDatabase &db, QDateTime from, QDateTime to, QString folder)
+QCoro::Task<QString> writeGstCsv(ReportsRepository &reports, QDateTime from, QDateTime to, QString folder)
 {
-    const QString csv = co_await GstCsvExport::buildCsv(db, from, to);
+    const QString csv = co_await GstCsvExport::buildCsv(reports, from, to);
     const QString path = folder + u'/' + gstExportBaseName(from, to) + QStringLiteral(".csv");
     writeExportBytes(path, csv.toUtf8());
     co_return path;
 }
 
-QCoro::Task<QString> writeGstXlsx(AppDatabase &db, QDateTime from, QDateTime to, QString folder)
+QCoro::Task<QString> writeGstXlsx(ReportsRepository &reports, QDateTime from, QDateTime to, QString folder)
 {
     const QString path = folder + u'/' + gstExportBaseName(from, to) + QStringLiteral(".xlsx");
-    co_await GstExcelExport::writeXlsx(db, from, to, path);
+    co_await GstExcelExport::writeXlsx(reports, from, to, path);
     co_return path;
 }
 
-QCoro::Task<QString> writeDailySalesCsv(AppDatabase &db, ReportDateRange selected, QDateTime from, QDateTime to,
-                                        QString folder)
+QCoro::Task<QString> writeDailySalesCsv(ReportsRepository &reports, ReportDateRange selected, QDateTime from,
+                                        QDateTime to, QString folder)
 {
-    const QList<QVariantMap> rows = co_await BillStorageQueries::dateWiseRevenue(db, from, to);
+    const QList<QVariantMap> rows = co_await reports.dateWiseRevenue(from, to);
     const QList<QVariantMap> days = fillDailySalesForRange(rows, selected.start, selected.end);
     QByteArray out("date,revenue\n");
     for (const QVariantMap &d : days) {

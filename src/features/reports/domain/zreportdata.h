@@ -7,7 +7,7 @@
 
 #include "core/database/billstoragequeries.h"
 
-class AppDatabase;
+class ReportsRepository;
 
 // The register summary of one export range [start, end): takings per payment mode, the bill
 // count, gross sales and how many bills were modified.
@@ -21,5 +21,5 @@ struct ZReportData
     qint64 modifiedBillCount = 0;
 
     // Reads the three figures one after another; nothing is caught.
-    static QCoro::Task<ZReportData> load(AppDatabase &db, QDateTime from, QDateTime to);
+    static QCoro::Task<ZReportData> load(ReportsRepository &reports, QDateTime from, QDateTime to);
 };

@@ -150,8 +150,8 @@ QCoro::Task<> CustomExportDialog::exportSelected()
     QString error;
     try {
         const QString folder = co_await paths->temporaryDirectory();
-        const CustomExportResult result = co_await CustomReportExport::writeToTempFiles(
-            reports->database(), types, from, to, folder, QDate::currentDate());
+        const CustomExportResult result =
+            co_await CustomReportExport::writeToTempFiles(*reports, types, from, to, folder, QDate::currentDate());
         if (!self)
             co_return;
         accept();

@@ -103,16 +103,15 @@ QCoro::Task<> ReportExportMenu::exportFiles(QString value)
     try {
         const QString folder = co_await paths->temporaryDirectory();
         if (value == u"gst"_s || value == u"gst_pack"_s) {
-            const QString csv = co_await ReportExports::writeGstCsv(reports->database(), from, to, folder);
+            const QString csv = co_await ReportExports::writeGstCsv(*reports, from, to, folder);
             files << csv;
         }
         if (value == u"gst_xlsx"_s || value == u"gst_pack"_s) {
-            const QString xlsx = co_await ReportExports::writeGstXlsx(reports->database(), from, to, folder);
+            const QString xlsx = co_await ReportExports::writeGstXlsx(*reports, from, to, folder);
             files << xlsx;
         }
         if (value == u"sales_csv"_s) {
-            const QString daily =
-                co_await ReportExports::writeDailySalesCsv(reports->database(), selected, from, to, folder);
+            const QString daily = co_await ReportExports::writeDailySalesCsv(*reports, selected, from, to, folder);
             files << daily;
         }
         text = value == u"gst"_s        ? u"GST HSN summary (CSV)"_s
@@ -142,7 +141,7 @@ QCoro::Task<> ReportExportMenu::showZReport()
     std::optional<ZReportData> data;
     QString error;
     try {
-        data = co_await ZReportData::load(reports->database(), from, to);
+        data = co_await ZReportData::load(*reports, from, to);
     } catch (...) {
         error = AppLog::describe(std::current_exception());
     }

@@ -55,6 +55,25 @@ TEST(ItemLookups, SharedCodesTakeTheFirstByIdAndNamesMatchWithWildcards)
     }
 }
 
+TEST(ItemLookups, AnEstimatesRowsByIdAndTheFirstCategoryForItsCustomLines)
+{
+    TestShop env{{.catalogue = TestShop::Catalogue::none}};
+    auto repo = env.container().read(itemLookupRepositoryProvider);
+    EXPECT_EQ(await(repo->firstCategoryId()), std::nullopt);
+
+    const qint64 snacks = env.addCategory(u"Snacks"_s);
+    env.addCategory(u"Drinks"_s);
+    const Item chips = env.addItem(u"Chips"_s, 10, {.category = snacks});
+    const Item nuts = env.addItem(u"Nuts"_s, 15, {.category = snacks});
+    EXPECT_EQ(await(repo->firstCategoryId()), snacks);
+
+    // Asked order kept, an id without a row left out.
+    const QList<Item> rows = await(repo->itemsWithIds({nuts.id, 9999, chips.id}));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].id, nuts.id);
+    EXPECT_EQ(rows[1].id, chips.id);
+}
+
 TEST(BarcodeResolution, ExactCodesLocallyAndUnknownBarcodesNotFound)
 {
     TestShop env;
