@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -144,6 +146,35 @@ TEST(DeferredLibraries, ChartsOpenInTheBackgroundBeforeTheFirstChart)
     EXPECT_TRUE(QTest::qWaitFor([] { return loaded("/libzembira_charts.so") && loaded("/libQt6Charts.so"); }, 10000));
     const QList<QVariantMap> days{
         {{QStringLiteral("date"), QStringLiteral("2026-03-01")}, {QStringLiteral("totalRevenue"), 120.0}}};
+    const std::unique_ptr<QWidget> chart(ReportCharts::dailySalesLine(days, false, QStringLiteral("₹"), nullptr));
+    EXPECT_EQ(chart->objectName(), QStringLiteral("dailySalesLineChart"));
+}
+
+// Readying the chart library's once-per-process costs goes a step at a time, without waiting on the
+// UI thread for the library to open, and leaves no sample chart behind: the windows of the process
+// are the same after it, and the charts made after it are the real ones.
+TEST(DeferredLibraries, ChartsAreReadiedInStepsThatLeaveNothingBehind)
+{
+    const QList<QWidget *> before = QApplication::topLevelWidgets();
+    int steps = 0;
+    for (ReportCharts::WarmUp next = ReportCharts::warmUpStep(); next != ReportCharts::WarmUp::done;
+         next = ReportCharts::warmUpStep()) {
+        if (next == ReportCharts::WarmUp::more)
+            ++steps;
+        else
+            ASSERT_TRUE(QTest::qWaitFor([] { return loaded("/libzembira_charts.so"); }, 10000));
+        ASSERT_LT(steps, 100) << "the steps never end";
+    }
+    EXPECT_GT(steps, 1);
+    EXPECT_EQ(ReportCharts::warmUpStep(), ReportCharts::WarmUp::done);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QWidget *> after = QApplication::topLevelWidgets();
+    EXPECT_EQ(QSet<QWidget *>(after.begin(), after.end()), QSet<QWidget *>(before.begin(), before.end()));
+
+    const QList<QVariantMap> days{
+        {{QStringLiteral("date"), QStringLiteral("2026-03-01")}, {QStringLiteral("totalRevenue"), 120.0}},
+        {{QStringLiteral("date"), QStringLiteral("2026-03-02")}, {QStringLiteral("totalRevenue"), 80.0}}};
     const std::unique_ptr<QWidget> chart(ReportCharts::dailySalesLine(days, false, QStringLiteral("₹"), nullptr));
     EXPECT_EQ(chart->objectName(), QStringLiteral("dailySalesLineChart"));
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "features/reports/data/reportsrepository.h"
@@ -85,6 +86,25 @@ QWidget *AnalyticsLoader::figuresInTurns(Slot &slot, const QString &name, int wi
         },
         [s, key, target] { return target && s->key == key; });
     return grid;
+}
+
+void AnalyticsLoader::warmChartsInTurns()
+{
+    showInTurn([self = QPointer<AnalyticsLoader>(this)] {
+        if (!self)
+            return;
+        switch (ReportCharts::warmUpStep()) {
+        case ReportCharts::WarmUp::waiting:
+            // Looked at again a little later, not in a loop of empty turns while the library opens.
+            QTimer::singleShot(20, self.data(), [self] { self->warmChartsInTurns(); });
+            break;
+        case ReportCharts::WarmUp::more:
+            self->warmChartsInTurns();
+            break;
+        case ReportCharts::WarmUp::done:
+            break;
+        }
+    });
 }
 
 void AnalyticsLoader::attachInTurn(QWidget *chart)

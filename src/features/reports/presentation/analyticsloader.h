@@ -68,6 +68,9 @@ public:
     // load is current; the answer puts it into its card (or away, when no longer current).
     std::function<void(bool)> tableInTurns(Slot &slot, const QStringList &headers, const QString &name, qsizetype count,
                                            std::function<void(ReportWidgets::TableRows &, qsizetype)> row);
+    // Readies the chart library's once-per-process costs on sample charts, a step a turn after the
+    // steps queued before, while the cards wait for their figures.
+    void warmChartsInTurns();
     // A chart made in this turn takes its chart in a turn of its own, ahead of other steps (a
     // widget that is no chart view is left as it is).
     void attachInTurn(QWidget *chart);

@@ -27,6 +27,8 @@ AnalyticsTabs::AnalyticsTabs(QWidget *parent)
       m_inventory(m_loader), m_payments(m_loader)
 {
     connect(&m_loader, &AnalyticsLoader::cardLoaded, this, &AnalyticsTabs::cardLoaded);
+    // After the cards are placed, while their figures are read.
+    m_loader.warmChartsInTurns();
 }
 
 AnalyticsTabs::~AnalyticsTabs() = default;

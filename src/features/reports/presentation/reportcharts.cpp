@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <system_error>
@@ -73,6 +74,25 @@ void openInBackground()
     } catch (const std::system_error &) {
         // No thread to be had: the first chart opens the library itself.
     }
+}
+
+WarmUp warmUpStep()
+{
+    // Steps done so far, or -1 once none is left (UI thread only).
+    static int next = 0;
+    if (next < 0)
+        return WarmUp::done;
+    // Opened on a thread of its own when one can be had, else here, as the first chart would.
+    openInBackground();
+    const std::shared_future<ChartsModule> opened = opening(std::launch::deferred);
+    if (opened.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+        return WarmUp::waiting;
+    const ChartsModule &charts = chartsModule();
+    if (!charts.entries || !charts.entries->warmUp(next++)) {
+        next = -1;
+        return WarmUp::done;
+    }
+    return WarmUp::more;
 }
 
 QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent)

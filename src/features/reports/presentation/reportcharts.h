@@ -16,6 +16,17 @@ namespace ReportCharts {
 // nothing once the opening has started.
 void openInBackground();
 
+// Where readying the chart library's one-time costs stands after one more step of it.
+enum class WarmUp {
+    waiting, // the library is still opening on its thread: nothing was done
+    more,    // a step was done, more are left
+    done,    // nothing is left (or the library cannot be had)
+};
+// Does the next step of paying, on sample charts never shown, for what the first chart in a process
+// pays for on top of its own making (each step well under a frame, the whole once per process):
+// call on the UI thread, one step an event-loop turn, while the screen waits for its figures.
+WarmUp warmUpStep();
+
 // Each chart is a DeferredChart (deferredchart.h), except the text shown in its place when the library is missing.
 // Revenue per day as a line ("dailySalesLineChart"): one row per day, with "totalRevenue" and the
 // day's date.

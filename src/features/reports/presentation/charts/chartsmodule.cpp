@@ -2,6 +2,7 @@
 
 #include <QChartView>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QPieSeries>
 #include <QPieSlice>
 
@@ -64,7 +65,70 @@ QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent
     return view;
 }
 
-const ChartsModuleEntries entries{dailySalesLine, categoryRing};
+// A few days and shares, in the fonts and marks the real charts use.
+QList<QVariantMap> sampleDays()
+{
+    return {{{u"date"_s, u"2026-01-01"_s}, {u"totalRevenue"_s, 1250.0}},
+            {{u"date"_s, u"2026-01-02"_s}, {u"totalRevenue"_s, 3400.5}},
+            {{u"date"_s, u"2026-01-03"_s}, {u"totalRevenue"_s, 2075.0}}};
+}
+
+QList<QVariantMap> sampleShares()
+{
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= 6; ++i)
+        rows.append({{u"totalRevenue"_s, double(i * 100)}});
+    return rows;
+}
+
+// The first chart in a process pays for the library's types and theme, its fonts and their glyphs,
+// a scene's first layout and its first antialiased paint: on the UI thread, several times the
+// cost of any later chart. Sample charts, never shown, pay for it a step at a time (made, laid
+// out, drawn into an image), each step a fraction of one real chart, so that no step nor the real
+// charts after them hold the UI thread long.
+bool warmUp(int step)
+{
+    static QWidget *line = nullptr;
+    static QWidget *ring = nullptr;
+    const auto laidOut = [](QWidget *view) {
+        view->resize(320, 180);
+        if (auto *chart = dynamic_cast<DeferredChartView *>(view))
+            chart->attachChart();
+    };
+    const auto drawn = [](QWidget *view) {
+        QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view->render(&image);
+    };
+    switch (step) {
+    case 0:
+        line = dailySalesLine(sampleDays(), false, u"₹"_s, nullptr);
+        break;
+    case 1:
+        laidOut(line);
+        break;
+    case 2:
+        drawn(line);
+        break;
+    case 3:
+        ring = categoryRing(sampleShares(), false, nullptr);
+        break;
+    case 4:
+        laidOut(ring);
+        break;
+    case 5:
+        drawn(ring);
+        break;
+    default:
+        delete line;
+        delete ring;
+        line = ring = nullptr;
+        return false;
+    }
+    return true;
+}
+
+const ChartsModuleEntries entries{dailySalesLine, categoryRing, warmUp};
 
 } // namespace
 

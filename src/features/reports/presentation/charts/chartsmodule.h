@@ -13,6 +13,9 @@ struct ChartsModuleEntries
     QWidget *(*dailySalesLine)(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol,
                                QWidget *parent);
     QWidget *(*categoryRing)(const QList<QVariantMap> &rows, bool dark, QWidget *parent);
+    // Step `step` (0, 1, …) of readying what the library pays for once per process; false once
+    // nothing is left.
+    bool (*warmUp)(int step);
 };
 
 extern "C" const ChartsModuleEntries *zembiraChartsModule();
