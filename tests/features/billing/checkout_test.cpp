@@ -254,6 +254,30 @@ TEST(Checkout, TheSaleIsWithTheDatabaseBeforeTheBillAnnouncesIt)
     EXPECT_EQ(await(std::move(*countAtAnnouncement)), 1);
 }
 
+// The store rewrites its file, with a disk sync of its own, when it takes the counter: that sync
+// must not fall among those of the customer's totals, which the cashier waits for. The counter is
+// still in the store when the sale returns.
+TEST(Checkout, TheCounterReachesTheStoreAfterTheCustomersTotals)
+{
+    CheckoutEnv env;
+    std::vector<std::string> order;
+    QObject listening;
+    QObject::connect(env.db.get(), &AppDatabase::tablesUpdated, &listening, [&](const TableUpdates &updates) {
+        if (updates.tables().contains(TableId::Customers))
+            order.push_back("customer's totals");
+    });
+    env.plugins().answer(u"zembira/preferences"_s, u"setInt"_s, [&](const QVariant &arguments) -> QVariant {
+        const QVariantMap change = arguments.toMap();
+        if (change.value(u"key"_s) == u"bill_number_counter"_s)
+            order.push_back("counter");
+        env.plugins().preferences.insert(change.value(u"key"_s).toString(), change.value(u"value"_s));
+        return true;
+    });
+    ASSERT_TRUE(env.checkout());
+    EXPECT_EQ(order, (std::vector<std::string>{"customer's totals", "counter"}));
+    EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s).toLongLong(), 1);
+}
+
 TEST(Checkout, BillIsTheOneAtTheStartAndChangesAreRefusedMeanwhile)
 {
     CheckoutEnv env;

@@ -404,10 +404,6 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::storeSale(const Bil
             throw CheckoutNotSavedError(cause);
         co_return std::nullopt;
     }
-    // The sale is stored whatever happens to the counter, and does not wait for its write: the next
-    // bill's number is decided from the stored bills as well, so a lost write skips no number and
-    // repeats none.
-    recordBillNumber(m_deps.billNumbers, saved->bill.billNumber.value_or(0), saved->bill.billDateTime);
     co_return saved;
 }
 
@@ -425,6 +421,13 @@ QCoro::Task<> BillingController::afterSale(const BillingState &sold, const BillW
     } catch (const std::exception &e) {
         AppLog::w(LogTag::billing, u"Checkout: could not add the bill to the customer"_s, AppLog::describe(e));
     }
+    // Handed to the store only once the sale's own writes are done: the store rewrites its file
+    // with a disk sync of its own, which would otherwise share the disk with the syncs of the
+    // customer's totals that the cashier waits for. The sale waits until the store holds the new
+    // counter (a quit right after it still writes it), not for the file: the next bill's number
+    // is decided from the stored bills as well, so a lost write skips no number and repeats none.
+    recordBillNumber(m_deps.billNumbers, stored.bill.billNumber.value_or(0), stored.bill.billDateTime);
+    co_await m_deps.billNumbers->recordTaken();
     std::optional<QString> tableName;
     if (const auto &table = m_deps.selectedTable->state())
         tableName = table->name;

@@ -123,8 +123,8 @@ public:
     bool recallHeldBill(qsizetype index);
 
     // Stores the open bill as it stands now: bill number, bill, lines and stock in one
-    // transaction; then the bill counter is recorded, the estimate marked sold, the customer
-    // credited, the register emptied, the sale logged and the kitchen ticket sent. Those
+    // transaction; then the estimate is marked sold, the customer credited, the bill counter
+    // recorded, the register emptied, the sale logged and the kitchen ticket sent. Those
     // follow-up steps only log their failures: once committed, the sale is returned. None when the bill is empty,
     // another checkout runs, or nothing could be stored. Throws CheckoutRefusedError, storing nothing, for a total
     // below zero, and CheckoutNotSavedError when the database is read-only, damaged or its disk is full, or no
@@ -145,8 +145,8 @@ private:
     };
 
     void resetOpenBill();
-    // Numbers the bill and stores it with its lines and stock in one transaction, then records its
-    // number; none when the transaction failed.
+    // Numbers the bill and stores it with its lines and stock in one transaction; none when the
+    // transaction failed.
     QCoro::Task<std::optional<BillWithItems>> storeSale(const BillingState &sold, QString paymentMode,
                                                         const SaleCustomer &customer);
     // What follows a stored sale; each step logs its own failure and never undoes the sale.

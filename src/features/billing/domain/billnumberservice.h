@@ -13,6 +13,7 @@
 #include "core/providers/providercontainer.h"
 #include "features/billing/data/billrepository.h"
 
+class BinaryMessenger;
 class Preferences;
 
 // How bill numbers run: restarting at 1 each local day, or on for ever. Stored by member name.
@@ -45,7 +46,8 @@ public:
     // The highest counter that is taken at its word; anything above it counts as 0.
     static constexpr qint64 maxCounter = 999'999'999;
 
-    explicit BillNumberService(std::shared_ptr<Preferences> prefs);
+    // `messenger` carries the preference store's messages.
+    BillNumberService(std::shared_ptr<Preferences> prefs, BinaryMessenger *messenger);
 
     // How the bill made at `at` is numbered. A counter that is missing, unreadable, not an
     // integer, negative or above maxCounter counts as 0, as does (daily) one of another day or a
@@ -55,12 +57,16 @@ public:
     // Skipped while the store cannot be read (its counter may be a jump worth keeping). Throws when
     // a write fails.
     QCoro::Task<> record(qint64 number, QDateTime at);
+    // Answers once the store holds what record() sent it before this call, without waiting for
+    // the file. Never throws.
+    QCoro::Task<> recordTaken();
 
     // The local calendar day as the store keeps it: unpadded year, two-digit month and day.
     static QString dateKey(const QDate &date);
 
 private:
     std::shared_ptr<Preferences> m_prefs;
+    BinaryMessenger *m_messenger;
 };
 
 extern const Provider<BillNumberService> billNumberServiceProvider;
