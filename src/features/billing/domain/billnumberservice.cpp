@@ -1,14 +1,12 @@
 #include "features/billing/domain/billnumberservice.h"
 
-#include "core/platform/channels.h"
-#include "core/platform/methodchannel.h"
 #include "core/platform/preferences.h"
 #include "core/state/prefwrite.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<BillNumberService> billNumberServiceProvider(u"billNumberServiceProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<BillNumberService>(c.read(preferencesProvider), c.messenger());
+    return std::make_shared<BillNumberService>(c.read(preferencesProvider));
 });
 
 QString billNumberModeName(BillNumberMode mode)
@@ -21,8 +19,7 @@ BillNumberMode billNumberModeFromPref(const std::optional<QString> &text)
     return text ? fromName(QStringView(*text), BillNumberMode::continuous) : BillNumberMode::continuous;
 }
 
-BillNumberService::BillNumberService(std::shared_ptr<Preferences> prefs, BinaryMessenger *messenger)
-    : m_prefs(std::move(prefs)), m_messenger(messenger)
+BillNumberService::BillNumberService(std::shared_ptr<Preferences> prefs) : m_prefs(std::move(prefs))
 {
 }
 
@@ -66,13 +63,5 @@ QCoro::Task<> BillNumberService::record(qint64 number, QDateTime at)
 
 QCoro::Task<> BillNumberService::recordTaken()
 {
-    // The store takes messages in the order they are sent and answers a read from what it holds,
-    // so the answer to its smallest read comes once it holds the changes sent before it.
-    const MethodChannel store(Channels::preferences, m_messenger);
-    const QString read = u"getUnreadableKeys"_s;
-    try {
-        co_await store.invokeMethod(read);
-    } catch (const std::exception &) {
-        // A store without that read, or none at all: there is nothing to wait for.
-    }
+    co_await m_prefs->settled();
 }

@@ -13,7 +13,6 @@
 #include "core/providers/providercontainer.h"
 #include "features/billing/data/billrepository.h"
 
-class BinaryMessenger;
 class Preferences;
 
 // How bill numbers run: restarting at 1 each local day, or on for ever. Stored by member name.
@@ -46,8 +45,7 @@ public:
     // The highest counter that is taken at its word; anything above it counts as 0.
     static constexpr qint64 maxCounter = 999'999'999;
 
-    // `messenger` carries the preference store's messages.
-    BillNumberService(std::shared_ptr<Preferences> prefs, BinaryMessenger *messenger);
+    explicit BillNumberService(std::shared_ptr<Preferences> prefs);
 
     // How the bill made at `at` is numbered. A counter that is missing, unreadable, not an
     // integer, negative or above maxCounter counts as 0, as does (daily) one of another day or a
@@ -66,7 +64,6 @@ public:
 
 private:
     std::shared_ptr<Preferences> m_prefs;
-    BinaryMessenger *m_messenger;
 };
 
 extern const Provider<BillNumberService> billNumberServiceProvider;
