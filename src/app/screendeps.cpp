@@ -158,41 +158,35 @@ ItemsScreenDeps itemsScreenDeps(ProviderContainer &c)
 
 RegisterDeps registerDeps(ProviderContainer &c)
 {
-    RegisterDeps deps{.controller = {c, billingControllerProvider},
-                      .heldBills = c.read(heldBillsProvider),
-                      .printCount = c.read(printCountProvider),
-                      .printerStatus = c.read(printerStatusProvider),
-                      .quickPayMethod = c.read(billingQuickPayMethodProvider),
-                      .selectedCustomer = c.read(selectedBillingCustomerProvider),
-                      .customerModuleVisible = c.read(customerModuleVisibleProvider),
-                      .themeMode = c.read(themeModeProvider),
-                      .currency = c.read(currencyProvider),
-                      .currencyFormatter = c.read(currencyFormatterProvider),
-                      .shopProfile = c.read(shopProfileProvider),
-                      .paymentMethods = c.read(paymentMethodsProvider),
-                      .kotEnabled = c.read(kotEnabledProvider),
-                      .appLanguage = c.read(appLanguageProvider),
-                      .preferences = c.read(preferencesProvider),
-                      .scannerListenerHook = c.read(scannerListenerHookProvider),
-                      .printing = Live(c, registerPrintActionsProvider),
-                      .items = Live(c, itemLookupRepositoryProvider),
-                      .catalogue = Live(c, catalogueSearchProvider),
-                      .bills = Live(c, billRepositoryProvider),
-                      .barcodes = Live(c, barcodeResolverProvider),
-                      .productLookup = Live(c, openFoodFactsApiProvider),
-                      .kotPrinter = Live(c, kotPrinterProvider),
-                      .selectedTable = Live(c, selectedBillingTableProvider),
-                      .searchQuery = {c, billingSearchQueryProvider},
-                      .categories = {c, allCategoriesProvider},
-                      .itemsInCategory = [&c](std::optional<qint64> id) {
-                          return ProviderHandle<ItemListWatcher>(c, itemsByCategoryProvider(id));
-                      }};
-    deps.saleServices = [&c] { return saleServicesOf(c); };
-    deps.openCheckout = [&c](QWidget *from, double total, std::optional<QString> method) {
+    RegisterOpenBill bill{{c, billingControllerProvider},
+                          c.read(heldBillsProvider),
+                          c.read(printCountProvider),
+                          Live(c, billRepositoryProvider),
+                          Live(c, selectedBillingTableProvider)};
+    RegisterLook look{c.read(themeModeProvider), c.read(currencyProvider), c.read(currencyFormatterProvider),
+                      c.read(shopProfileProvider), c.read(appLanguageProvider)};
+    RegisterCatalogue catalogue{
+        Live(c, itemLookupRepositoryProvider),
+        Live(c, catalogueSearchProvider),
+        Live(c, barcodeResolverProvider),
+        Live(c, openFoodFactsApiProvider),
+        {c, billingSearchQueryProvider},
+        {c, allCategoriesProvider},
+        [&c](std::optional<qint64> id) { return ProviderHandle<ItemListWatcher>(c, itemsByCategoryProvider(id)); }};
+    RegisterSaleRoads sale{c.read(printerStatusProvider),  c.read(billingQuickPayMethodProvider),
+                           c.read(paymentMethodsProvider), c.read(kotEnabledProvider),
+                           Live(c, kotPrinterProvider),    Live(c, registerPrintActionsProvider)};
+    sale.saleServices = [&c] { return saleServicesOf(c); };
+    sale.openCheckout = [&c](QWidget *from, double total, std::optional<QString> method) {
         return CheckoutScreen::open(checkoutScreenDeps(c), from, total, std::move(method));
     };
-    deps.tableAndCustomerControls = [&c](bool compact, bool fillWidth, QWidget *parent) -> QWidget * {
+    sale.tableAndCustomerControls = [&c](bool compact, bool fillWidth, QWidget *parent) -> QWidget * {
         return new BillingTableAndCustomerControls(billingTableControlsDeps(c), compact, fillWidth, parent);
     };
-    return deps;
+    return {std::move(bill),
+            std::move(look),
+            std::move(catalogue),
+            std::move(sale),
+            c.read(preferencesProvider),
+            c.read(scannerListenerHookProvider)};
 }

@@ -25,15 +25,15 @@ constexpr int amountChips[] = {10, 20, 50, 100, 200};
 constexpr int percentChips[] = {5, 10, 15, 20, 25};
 } // namespace
 
-BillDiscountDialog::BillDiscountDialog(const RegisterDeps &deps, QWidget *parent)
-    : QDialog(parent), m_deps(deps), m_field(new QLineEdit(this))
+BillDiscountDialog::BillDiscountDialog(const RegisterOpenBill &bill, const RegisterLook &look, QWidget *parent)
+    : QDialog(parent), m_bill(bill), m_field(new QLineEdit(this))
 {
     setObjectName(u"billDiscountDialog"_s);
     setWindowTitle(u"Custom discount"_s);
     setAccessibleName(u"Custom discount"_s);
-    const BillingState bill = m_deps.controller.read()->state();
-    m_subtotal = bill.subtotal();
-    m_symbol = m_deps.currency->state();
+    const BillingState state = m_bill.controller.read()->state();
+    m_subtotal = state.subtotal();
+    m_symbol = look.currency->state();
 
     auto *column = new QVBoxLayout(this);
     auto *title = new QLabel(u"Custom discount"_s, this);
@@ -64,8 +64,8 @@ BillDiscountDialog::BillDiscountDialog(const RegisterDeps &deps, QWidget *parent
     QFont big = AppTheme::scaledFont(m_field->font(), 1.5);
     big.setBold(true);
     m_field->setFont(big);
-    if (bill.discount > 0)
-        m_field->setText(QString::number(bill.discount, 'f', 2));
+    if (state.discount > 0)
+        m_field->setText(QString::number(state.discount, 'f', 2));
     column->addWidget(m_field);
 
     auto *chips = new QHBoxLayout;
@@ -127,23 +127,23 @@ void BillDiscountDialog::apply()
     const auto amount = amountFor(m_field->text(), m_percent, m_subtotal);
     if (!amount)
         return;
-    m_deps.controller.read()->setDiscount(*amount);
+    m_bill.controller.read()->setDiscount(*amount);
     accept();
 }
 
 void BillDiscountDialog::clearDiscount()
 {
-    m_deps.controller.read()->setDiscount(0);
+    m_bill.controller.read()->setDiscount(0);
     accept();
 }
 
-QCoro::Task<> showBillDiscountDialog(RegisterDeps deps, QWidget *context)
+QCoro::Task<> showBillDiscountDialog(RegisterOpenBill bill, RegisterLook look, QWidget *context)
 {
-    if (deps.controller.read()->state().items.isEmpty()) {
+    if (bill.controller.read()->state().items.isEmpty()) {
         showAppSnackBar(u"Add items before applying a discount"_s, QColor(0xFF323232), 4s);
         co_return;
     }
-    auto *dialog = new BillDiscountDialog(deps, context);
+    auto *dialog = new BillDiscountDialog(bill, look, context);
     DialogDisposal disposal{dialog};
     co_await runRegisterDialog(dialog);
 }

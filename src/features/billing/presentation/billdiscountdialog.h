@@ -17,7 +17,7 @@ class BillDiscountDialog : public QDialog
 {
     Q_OBJECT
 public:
-    BillDiscountDialog(const RegisterDeps &deps, QWidget *parent);
+    BillDiscountDialog(const RegisterOpenBill &bill, const RegisterLook &look, QWidget *parent);
 
     QLineEdit *field() const { return m_field; }
     bool percentMode() const { return m_percent; }
@@ -30,7 +30,7 @@ private:
     void apply();
     void clearDiscount();
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
     double m_subtotal;
     QString m_symbol;
     bool m_percent = false;
@@ -42,4 +42,4 @@ private:
 
 // Opens the dialog over `context` (or only says "Add items before applying a discount" for an
 // empty bill) and completes when it closes.
-QCoro::Task<> showBillDiscountDialog(RegisterDeps deps, QWidget *context);
+QCoro::Task<> showBillDiscountDialog(RegisterOpenBill bill, RegisterLook look, QWidget *context);

@@ -148,14 +148,15 @@ private:
 
 } // namespace
 
-QStringList quickPayMethodChoices(const RegisterDeps &deps)
+QStringList quickPayMethodChoices(const RegisterLook &look, const RegisterSaleRoads &sale)
 {
-    return withRegionalPaymentMethods(paymentMethodsForChoice(deps.paymentMethods->state()),
-                                      deps.shopProfile->state().country);
+    return withRegionalPaymentMethods(paymentMethodsForChoice(sale.paymentMethods->state()),
+                                      look.shopProfile->state().country);
 }
 
-BillingPayActionsRow::BillingPayActionsRow(const RegisterDeps &deps, QWidget *parent)
-    : QWidget(parent), m_deps(deps), m_methods(new QComboBox(this)),
+BillingPayActionsRow::BillingPayActionsRow(const RegisterOpenBill &bill, const RegisterLook &look,
+                                           const RegisterSaleRoads &sale, QWidget *parent)
+    : QWidget(parent), m_bill(bill), m_look(look), m_sale(sale), m_methods(new QComboBox(this)),
       m_quickPay(new PayButton(u"Quick pay"_s, u"bolt"_s, u"F9"_s, true, this)),
       m_checkout(new PayButton(u"Checkout"_s, u"shopping_cart"_s, u"F12"_s, false, this)), m_grid(new QGridLayout(this))
 {
@@ -183,11 +184,11 @@ BillingPayActionsRow::BillingPayActionsRow(const RegisterDeps &deps, QWidget *pa
     connect(m_methods, &QComboBox::activated, this, [this](int index) {
         const QString method = m_methods->itemText(index);
         if (!method.isEmpty())
-            m_deps.quickPayMethod->setState(method);
+            m_sale.quickPayMethod->setState(method);
     });
     connect(m_quickPay, &QPushButton::clicked, this, [this] {
         if (onQuickPay)
-            onQuickPay(m_deps.quickPayMethod->state());
+            onQuickPay(m_sale.quickPayMethod->state());
     });
     connect(m_checkout, &QPushButton::clicked, this, [this] {
         if (onCheckout)
@@ -195,21 +196,21 @@ BillingPayActionsRow::BillingPayActionsRow(const RegisterDeps &deps, QWidget *pa
     });
 
     auto refreshLater = [this] { refresh(); };
-    m_deps.controller.onChange(this, refreshLater);
-    connect(m_deps.paymentMethods.get(), &Notifier::changed, this, refreshLater);
-    connect(m_deps.shopProfile.get(), &Notifier::changed, this, refreshLater);
-    connect(m_deps.quickPayMethod.get(), &Notifier::changed, this, refreshLater);
+    m_bill.controller.onChange(this, refreshLater);
+    connect(m_sale.paymentMethods.get(), &Notifier::changed, this, refreshLater);
+    connect(m_look.shopProfile.get(), &Notifier::changed, this, refreshLater);
+    connect(m_sale.quickPayMethod.get(), &Notifier::changed, this, refreshLater);
     refresh();
 }
 
 void BillingPayActionsRow::refresh()
 {
-    const bool hasLines = !m_deps.controller.read()->state().items.isEmpty();
+    const bool hasLines = !m_bill.controller.read()->state().items.isEmpty();
     m_quickPay->setEnabled(hasLines);
     m_checkout->setEnabled(hasLines);
 
-    const QStringList methods = quickPayMethodChoices(m_deps);
-    const QString chosen = m_deps.quickPayMethod->state();
+    const QStringList methods = quickPayMethodChoices(m_look, m_sale);
+    const QString chosen = m_sale.quickPayMethod->state();
     const QSignalBlocker block(m_methods);
     QStringList current;
     for (int i = 0; i < m_methods->count(); ++i)
@@ -225,7 +226,7 @@ void BillingPayActionsRow::refresh()
         m_rematchScheduled = true;
         QTimer::singleShot(0, this, [this, methods] {
             m_rematchScheduled = false;
-            m_deps.quickPayMethod->setState(matchPaymentMethodToList(methods, u"cash"_s));
+            m_sale.quickPayMethod->setState(matchPaymentMethodToList(methods, u"cash"_s));
         });
     }
 }

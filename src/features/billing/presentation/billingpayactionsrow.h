@@ -14,7 +14,7 @@ class QPushButton;
 
 // The shown payment methods: the shop's (or the default list while they load or failed), with
 // "UPI" appended for a shop in India that lacks it.
-QStringList quickPayMethodChoices(const RegisterDeps &deps);
+QStringList quickPayMethodChoices(const RegisterLook &look, const RegisterSaleRoads &sale);
 
 // The pay actions under the bill's totals: the quick-pay method, "Quick pay" (F9) and "Checkout"
 // (F12). Both buttons work while the bill has lines; the register says what they do. Where the
@@ -23,7 +23,8 @@ class BillingPayActionsRow : public QWidget
 {
     Q_OBJECT
 public:
-    BillingPayActionsRow(const RegisterDeps &deps, QWidget *parent = nullptr);
+    BillingPayActionsRow(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
+                         QWidget *parent = nullptr);
 
     std::function<void(const QString &method)> onQuickPay;
     std::function<void()> onCheckout;
@@ -41,7 +42,9 @@ private:
     void refresh();
     void arrange(bool stacked);
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterLook m_look;
+    RegisterSaleRoads m_sale;
     QComboBox *m_methods;
     QPushButton *m_quickPay;
     QPushButton *m_checkout;

@@ -40,9 +40,9 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
     setObjectName(u"billingScreen"_s);
     setAccessibleName(u"Register"_s);
     setFocusPolicy(Qt::StrongFocus);
-    m_sales = new RegisterSales(m_deps, this);
-    m_actions = new RegisterBillActions(m_deps, this);
-    m_chrome = new RegisterChrome(m_deps, this, m_actions);
+    m_sales = new RegisterSales(m_deps.bill, m_deps.look, m_deps.sale, this);
+    m_actions = new RegisterBillActions(m_deps.bill, m_deps.look, m_deps.sale, this);
+    m_chrome = new RegisterChrome(m_deps.bill, m_deps.look, m_deps.sale, this, m_actions);
     connect(m_chrome, &RegisterChrome::modeChosen, this, &BillingScreen::setMode);
 
     auto *column = new QVBoxLayout(this);
@@ -54,7 +54,7 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
     auto *workColumn = new QVBoxLayout(m_work);
     workColumn->setContentsMargins(0, 0, 0, 0);
     workColumn->setSpacing(8);
-    m_segments = new RegisterSegments(m_deps, m_work);
+    m_segments = new RegisterSegments(m_deps.bill, m_deps.look, m_work);
     connect(m_segments, &RegisterSegments::chosen, this, &BillingScreen::setCompactTab);
     workColumn->addWidget(m_segments);
     m_compactStack = new QStackedWidget(m_work);
@@ -71,7 +71,7 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
     column->addWidget(m_chrome->statusBar());
 
     QPointer<BillingScreen> guard(this);
-    m_scans = new RegisterScans(m_deps, this, [guard] { return !guard || guard->isCovered(); });
+    m_scans = new RegisterScans(m_deps.bill, m_deps.catalogue, this, [guard] { return !guard || guard->isCovered(); });
 
     // The keys answer wherever the keyboard is in the window while the register is the page shown
     // (a shortcut of a hidden widget never fires); a dialog or a page over it covers them.
@@ -99,12 +99,12 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
         m_chrome->render(m_mode, m_compact);
         m_segments->render(m_mode, m_compactTab);
     };
-    m_deps.controller.onChange(this, status);
-    connect(m_deps.printerStatus.get(), &Notifier::changed, this, status);
-    connect(m_deps.heldBills.get(), &Notifier::changed, this, status);
-    connect(m_deps.printCount.get(), &Notifier::changed, this, status);
-    connect(m_deps.themeMode.get(), &Notifier::changed, this, status);
-    connect(m_deps.currencyFormatter.get(), &Notifier::changed, this, status);
+    m_deps.bill.controller.onChange(this, status);
+    connect(m_deps.sale.printerStatus.get(), &Notifier::changed, this, status);
+    connect(m_deps.bill.heldBills.get(), &Notifier::changed, this, status);
+    connect(m_deps.bill.printCount.get(), &Notifier::changed, this, status);
+    connect(m_deps.look.themeMode.get(), &Notifier::changed, this, status);
+    connect(m_deps.look.currencyFormatter.get(), &Notifier::changed, this, status);
 
     buildPanes();
     m_compact = width() < compactBelow;
@@ -117,7 +117,7 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
-        self->m_deps.printerStatus->ensureUsbSessionActive();
+        self->m_deps.sale.printerStatus->ensureUsbSessionActive();
         if (self->m_quotationId && self->m_quotationId != self->m_lastQuotationId)
             self->loadQuotation(*self->m_quotationId);
     });
@@ -148,22 +148,22 @@ void BillingScreen::buildPanes()
     delete m_billPane;
     switch (m_mode) {
     case BillingMode::dashboard:
-        m_entryPane = new ItemGrid(m_deps, m_work);
-        m_billPane = new CartView(m_deps, m_work);
+        m_entryPane = new ItemGrid(m_deps.bill, m_deps.look, m_deps.catalogue, m_work);
+        m_billPane = new CartView(m_deps.bill, m_deps.look, m_deps.sale, m_work);
         break;
     case BillingMode::quickEntry:
-        m_entryPane = new QuickEntryView(m_deps, m_work);
-        m_billPane = new CartView(m_deps, m_work);
+        m_entryPane = new QuickEntryView(m_deps.bill, m_deps.look, m_deps.catalogue, m_work);
+        m_billPane = new CartView(m_deps.bill, m_deps.look, m_deps.sale, m_work);
         break;
     case BillingMode::scanner: {
-        auto *scanner = new ScannerView(m_deps, m_work);
+        auto *scanner = new ScannerView(m_deps.bill, m_deps.look, m_deps.catalogue, m_deps.sale, m_work);
         QPointer<BillingScreen> self(this);
         scanner->onManual = [self] {
             if (self)
-                showManualItemDialog(self->m_deps, self);
+                showManualItemDialog(self->m_deps.bill, self->m_deps.catalogue, self);
         };
         m_entryPane = scanner;
-        auto *sidebar = new ScannerSidebar(m_deps, m_work);
+        auto *sidebar = new ScannerSidebar(m_deps.bill, m_deps.look, m_deps.sale, m_work);
         m_billPane = sidebar;
         m_sales->wirePayActions(sidebar->payActions());
         break;
@@ -348,11 +348,11 @@ void BillingScreen::quickCheckoutKey()
 {
     if (isCovered() || m_sales->isBusy())
         return;
-    const double total = m_deps.controller.read()->state().total();
+    const double total = m_deps.bill.controller.read()->state().total();
     if (total <= 0)
         return;
     if (m_mode == BillingMode::scanner)
-        m_sales->quickPay(m_deps.quickPayMethod->state());
+        m_sales->quickPay(m_deps.sale.quickPayMethod->state());
     else
         m_sales->quickCheckout();
 }
@@ -361,7 +361,7 @@ void BillingScreen::checkoutKey()
 {
     if (isCovered() || m_sales->isBusy())
         return;
-    const double total = m_deps.controller.read()->state().total();
+    const double total = m_deps.bill.controller.read()->state().total();
     if (total <= 0)
         return;
     m_sales->openPaymentPage(total);
@@ -371,12 +371,12 @@ void BillingScreen::printLastKey()
 {
     if (isCovered() || m_mode != BillingMode::scanner)
         return;
-    m_deps.printing()->printLastBill(this);
+    m_deps.sale.printing()->printLastBill(this);
 }
 
 void BillingScreen::cashDrawerKey()
 {
     if (isCovered() || m_mode != BillingMode::scanner)
         return;
-    m_deps.printing()->openCashDrawer(this);
+    m_deps.sale.printing()->openCashDrawer(this);
 }

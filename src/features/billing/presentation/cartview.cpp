@@ -44,9 +44,11 @@ QLabel *summaryValue(QWidget *parent, const QString &name)
 
 } // namespace
 
-CartView::CartView(const RegisterDeps &deps, QWidget *parent)
-    : QWidget(parent), m_deps(deps), m_badge(new QLabel(this)), m_body(new QStackedWidget(this)),
-      m_list(new QListView(m_body)), m_model(new CartLinesModel(false, this)), m_delegate(new CartLineDelegate(this))
+CartView::CartView(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
+                   QWidget *parent)
+    : QWidget(parent), m_bill(bill), m_look(look), m_sale(sale), m_badge(new QLabel(this)),
+      m_body(new QStackedWidget(this)), m_list(new QListView(m_body)), m_model(new CartLinesModel(false, this)),
+      m_delegate(new CartLineDelegate(this))
 {
     setObjectName(u"cartView"_s);
     auto *column = new QVBoxLayout(this);
@@ -64,9 +66,9 @@ CartView::CartView(const RegisterDeps &deps, QWidget *parent)
                            "color: palette(highlighted-text); }"_s);
     header->addWidget(m_badge);
     header->addStretch(1);
-    auto *controls = m_deps.tableAndCustomerControls(true, true, this);
+    auto *controls = m_sale.tableAndCustomerControls(true, true, this);
     header->addWidget(controls, 1);
-    auto *kot = new SendKotButton(m_deps, this);
+    auto *kot = new SendKotButton(m_bill, m_look, m_sale, this);
     header->addWidget(kot);
     column->addLayout(header);
 
@@ -98,10 +100,10 @@ CartView::CartView(const RegisterDeps &deps, QWidget *parent)
               tabStopsWithin(m_payActions));
 
     auto rerender = [this] { render(); };
-    m_deps.controller.onChange(this, rerender);
-    connect(m_deps.themeMode.get(), &Notifier::changed, this, rerender);
-    connect(m_deps.currencyFormatter.get(), &Notifier::changed, this, rerender);
-    connect(m_deps.shopProfile.get(), &Notifier::changed, this, rerender);
+    m_bill.controller.onChange(this, rerender);
+    connect(m_look.themeMode.get(), &Notifier::changed, this, rerender);
+    connect(m_look.currencyFormatter.get(), &Notifier::changed, this, rerender);
+    connect(m_look.shopProfile.get(), &Notifier::changed, this, rerender);
     render();
 }
 
@@ -150,7 +152,7 @@ QWidget *CartView::buildSummary()
     for (QLabel *l : {discountLabel, m_discountNote, m_discount})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     rows->addWidget(m_discountRow);
-    connect(m_discountRow, &QPushButton::clicked, this, [this] { showBillDiscountDialog(m_deps, this); });
+    connect(m_discountRow, &QPushButton::clicked, this, [this] { showBillDiscountDialog(m_bill, m_look, this); });
 
     m_unitsRow = new QWidget(summary);
     auto *unitsLayout = new QHBoxLayout(m_unitsRow);
@@ -179,17 +181,17 @@ QWidget *CartView::buildSummary()
     totalRow->addStretch(1);
     totalRow->addWidget(m_total);
     rows->addLayout(totalRow);
-    m_payActions = new BillingPayActionsRow(m_deps, summary);
+    m_payActions = new BillingPayActionsRow(m_bill, m_look, m_sale, summary);
     rows->addWidget(m_payActions);
     return summary;
 }
 
 void CartView::render()
 {
-    const BillingState &bill = m_deps.controller.read()->state();
-    const CurrencyFormatter formatter = m_deps.currencyFormatter->state();
-    const ShopProfile &shop = m_deps.shopProfile->state();
-    const bool dark = m_deps.themeMode->state();
+    const BillingState &bill = m_bill.controller.read()->state();
+    const CurrencyFormatter formatter = m_look.currencyFormatter->state();
+    const ShopProfile &shop = m_look.shopProfile->state();
+    const bool dark = m_look.themeMode->state();
     m_delegate->setLook(dark, formatter);
     // The row reads as part of the summary, not as a filled button that would hide its labels.
     const AppColors colours = AppTheme::colors(dark);
@@ -235,7 +237,7 @@ void CartView::clickZone(int row, CartRowZone zone)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    auto controller = m_deps.controller.read();
+    auto controller = m_bill.controller.read();
     const CartItem line = m_model->lineAt(row);
     switch (zone) {
     case CartRowZone::increase:
@@ -281,7 +283,7 @@ QCoro::Task<> CartView::showQuantityDialog(int row)
         showAppSnackBar(RegisterEntries::invalidQuantityMessage(*entry), MessageColors::danger, 4s);
         co_return;
     }
-    m_deps.controller.read()->updateQuantity(line.item, *quantity);
+    m_bill.controller.read()->updateQuantity(line.item, *quantity);
 }
 
 QCoro::Task<> CartView::showPriceDialog(int row)
@@ -289,7 +291,7 @@ QCoro::Task<> CartView::showPriceDialog(int row)
     if (row < 0 || row >= m_model->rowCount())
         co_return;
     const CartItem line = m_model->lineAt(row);
-    const QString symbol = m_deps.currency->state();
+    const QString symbol = m_look.currency->state();
     auto *dialog = new RegisterEntryDialog(u"Override Price"_s, u"Apply"_s, this);
     dialog->setObjectName(u"priceDialog"_s);
     dialog->addText(line.item.name, u"priceDialogItem"_s);
@@ -302,7 +304,7 @@ QCoro::Task<> CartView::showPriceDialog(int row)
         co_return;
     const auto price = RegisterEntries::price(*entry);
     // A price the bill cannot hold (not a number, negative, beyond 99,999,999.99) is said, not dropped.
-    if (!price || !m_deps.controller.read()->overridePrice(line.item, *price))
+    if (!price || !m_bill.controller.read()->overridePrice(line.item, *price))
         showAppSnackBar(u"✗ Invalid price: "_s + entry->trimmed(), MessageColors::danger, 4s);
 }
 

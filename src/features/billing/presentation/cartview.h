@@ -25,7 +25,8 @@ class CartView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CartView(const RegisterDeps &deps, QWidget *parent = nullptr);
+    explicit CartView(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
+                      QWidget *parent = nullptr);
 
     BillingPayActionsRow *payActions() const { return m_payActions; }
     QListView *lines() const { return m_list; }
@@ -43,7 +44,9 @@ private:
     QWidget *buildSummary();
     void render();
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterLook m_look;
+    RegisterSaleRoads m_sale;
     QLabel *m_badge;
     QStackedWidget *m_body;
     QListView *m_list;

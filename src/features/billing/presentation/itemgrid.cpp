@@ -37,9 +37,10 @@ public:
 };
 } // namespace
 
-ItemGrid::ItemGrid(const RegisterDeps &deps, QWidget *parent)
-    : QWidget(parent), m_deps(deps), m_search(new QLineEdit(this)), m_tabs(new QTabBar(this)),
-      m_panes(new QStackedWidget(this)), m_view(new CardListView(m_panes)),
+ItemGrid::ItemGrid(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterCatalogue &catalogue,
+                   QWidget *parent)
+    : QWidget(parent), m_bill(bill), m_look(look), m_catalogue(catalogue), m_search(new QLineEdit(this)),
+      m_tabs(new QTabBar(this)), m_panes(new QStackedWidget(this)), m_view(new CardListView(m_panes)),
       m_empty(new QLabel(u"No items found"_s, m_panes)), m_message(new QLabel(m_panes)),
       m_model(new ItemGridModel(this)), m_pictures(new ItemCardPictures(QSize(160, 130), this))
 {
@@ -105,15 +106,15 @@ ItemGrid::ItemGrid(const RegisterDeps &deps, QWidget *parent)
     });
 
     // The search text starts empty: its holder is released with the register.
-    m_deps.searchQuery.watch(this)->setState(QString());
-    connect(m_deps.themeMode.get(), &Notifier::changed, this, [this] { updateLook(); });
-    connect(m_deps.currencyFormatter.get(), &Notifier::changed, this, [this] { updateLook(); });
-    connect(m_deps.shopProfile.get(), &Notifier::changed, this, [this] { updateLook(); });
-    m_categories = m_deps.categories.watch(this);
+    m_catalogue.searchQuery.watch(this)->setState(QString());
+    connect(m_look.themeMode.get(), &Notifier::changed, this, [this] { updateLook(); });
+    connect(m_look.currencyFormatter.get(), &Notifier::changed, this, [this] { updateLook(); });
+    connect(m_look.shopProfile.get(), &Notifier::changed, this, [this] { updateLook(); });
+    m_categories = m_catalogue.categories.watch(this);
     connect(m_categories.get(), &Notifier::changed, this, &ItemGrid::onCategoriesChanged);
-    m_catalogue = m_deps.catalogue();
-    m_catalogue->index(); // the first read starts now, off the UI thread
-    connect(m_catalogue.get(), &LiveIndexBase::changed, this, [this] {
+    m_index = m_catalogue.index();
+    m_index->index(); // the first read starts now, off the UI thread
+    connect(m_index.get(), &LiveIndexBase::changed, this, [this] {
         if (!m_search->text().isEmpty())
             applyFilter();
     });
@@ -126,8 +127,8 @@ ItemGrid::~ItemGrid() = default;
 
 void ItemGrid::updateLook()
 {
-    m_delegate->setLook(m_deps.themeMode->state(), m_deps.shopProfile->state().stockEnabled,
-                        m_deps.currencyFormatter->state());
+    m_delegate->setLook(m_look.themeMode->state(), m_look.shopProfile->state().stockEnabled,
+                        m_look.currencyFormatter->state());
     m_view->viewport()->update();
 }
 
@@ -159,10 +160,10 @@ void ItemGrid::selectCategory(std::optional<qint64> categoryId)
         return;
     if (m_items) {
         disconnect(m_itemsConnection);
-        m_deps.itemsInCategory(m_categoryId).unwatch(this);
+        m_catalogue.itemsInCategory(m_categoryId).unwatch(this);
     }
     m_categoryId = categoryId;
-    m_items = m_deps.itemsInCategory(categoryId).watch(this);
+    m_items = m_catalogue.itemsInCategory(categoryId).watch(this);
     m_itemsConnection = connect(m_items.get(), &Notifier::changed, this, &ItemGrid::onItemsChanged);
     onItemsChanged();
 }
@@ -196,9 +197,9 @@ void ItemGrid::onItemsChanged()
 
 void ItemGrid::onSearchChanged(const QString &text)
 {
-    m_deps.searchQuery.watch(this)->setState(text);
+    m_catalogue.searchQuery.watch(this)->setState(text);
     // A catalogue that could not be read is read again at the next key.
-    m_catalogue->readAgain();
+    m_index->readAgain();
     applyFilter();
 }
 
@@ -214,7 +215,7 @@ void ItemGrid::applyFilter()
         return;
     }
     // The whole category is searched in memory; until the catalogue is read, the listed rows are.
-    if (const auto index = m_catalogue->index()) {
+    if (const auto index = m_index->index()) {
         if (m_categoryId)
             m_model->setItems(index->search(text, m_categoryId, CatalogueLists::itemLimit));
         else
@@ -223,7 +224,7 @@ void ItemGrid::applyFilter()
         return;
     }
     // A catalogue that could not be read is said so: no list, empty or partial, stands in for it.
-    if (const QString failure = m_catalogue->failure(); !failure.isEmpty())
+    if (const QString failure = m_index->failure(); !failure.isEmpty())
         return showFailure(failure);
     const QString needle = text.toLower();
     QList<Item> shown;
@@ -262,7 +263,7 @@ void ItemGrid::addRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    m_deps.controller.read()->addItem(m_model->itemAt(row));
+    m_bill.controller.read()->addItem(m_model->itemAt(row));
 }
 
 void ItemGrid::resizeEvent(QResizeEvent *event)

@@ -31,7 +31,8 @@ class ItemGrid : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ItemGrid(const RegisterDeps &deps, QWidget *parent = nullptr);
+    explicit ItemGrid(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterCatalogue &catalogue,
+                      QWidget *parent = nullptr);
     ~ItemGrid() override;
 
     QListView *view() const { return m_view; }
@@ -55,7 +56,9 @@ private:
     void updateLook();
     void layoutCards();
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterLook m_look;
+    RegisterCatalogue m_catalogue;
     QLineEdit *m_search;
     QTabBar *m_tabs;
     QStackedWidget *m_panes;
@@ -69,7 +72,7 @@ private:
     std::shared_ptr<QueryWatcher<QList<Category>>> m_categories;
     std::shared_ptr<QueryWatcher<QList<Item>>> m_items;
     // The whole catalogue, searched on every key once it is read.
-    std::shared_ptr<CatalogueSearch> m_catalogue;
+    std::shared_ptr<CatalogueSearch> m_index;
     TypingMatcher m_typing;
     QMetaObject::Connection m_itemsConnection;
     std::optional<qint64> m_categoryId;

@@ -21,7 +21,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 }
 
-ManualItemDialog::ManualItemDialog(const RegisterDeps &deps, QWidget *parent) : QDialog(parent), m_deps(deps)
+ManualItemDialog::ManualItemDialog(const RegisterOpenBill &bill, const RegisterCatalogue &catalogue, QWidget *parent)
+    : QDialog(parent), m_bill(bill), m_catalogue(catalogue)
 {
     setObjectName(u"manualItemDialog"_s);
     setWindowTitle(u"Manual Item Entry"_s);
@@ -107,14 +108,14 @@ QCoro::Task<> ManualItemDialog::lookupItem(QString raw)
         co_return;
     QPointer<ManualItemDialog> self = this;
     // Read after the local lookup, when the dialog may be gone.
-    const Live<OpenFoodFactsApi> productLookup = m_deps.productLookup;
+    const Live<OpenFoodFactsApi> productLookup = m_catalogue.productLookup;
     ++m_lookups;
     m_errorMessage.reset();
     m_foundName.reset();
     render();
     std::optional<QString> name;
     try {
-        auto resolver = m_deps.barcodes();
+        auto resolver = m_catalogue.barcodes();
         const std::optional<Item> local = co_await resolver->findLocalItem(code);
         if (local) {
             name = local->name;
@@ -174,7 +175,7 @@ QCoro::Task<> ManualItemDialog::addToCart()
     m_adding = true;
     BarcodeResolveResult result = BarcodeResolveCancelled{};
     try {
-        auto resolver = m_deps.barcodes();
+        auto resolver = m_catalogue.barcodes();
         QCoro::Task<BarcodeResolveResult> resolving = resolver->resolve(code, QPointer<QObject>(this));
         result = co_await std::move(resolving);
     } catch (const std::exception &) {
@@ -184,7 +185,7 @@ QCoro::Task<> ManualItemDialog::addToCart()
         co_return;
     m_adding = false;
     if (const auto *found = std::get_if<BarcodeResolveFound>(&result)) {
-        if (!m_deps.controller.read()->addItemUnits(found->item, quantity))
+        if (!m_bill.controller.read()->addItemUnits(found->item, quantity))
             co_return;
         showAppSnackBar(u"Added %1 x%2 to cart"_s.arg(found->item.name).arg(quantity), MessageColors::success);
         accept();
@@ -194,9 +195,10 @@ QCoro::Task<> ManualItemDialog::addToCart()
     }
 }
 
-ManualItemDialog *showManualItemDialog(const RegisterDeps &deps, QWidget *parent)
+ManualItemDialog *showManualItemDialog(const RegisterOpenBill &bill, const RegisterCatalogue &catalogue,
+                                       QWidget *parent)
 {
-    auto *dialog = new ManualItemDialog(deps, parent);
+    auto *dialog = new ManualItemDialog(bill, catalogue, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;

@@ -20,7 +20,8 @@ class ManualItemDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ManualItemDialog(const RegisterDeps &deps, QWidget *parent = nullptr);
+    explicit ManualItemDialog(const RegisterOpenBill &bill, const RegisterCatalogue &catalogue,
+                              QWidget *parent = nullptr);
 
     std::optional<QString> foundName() const { return m_foundName; }
     bool isLookingUp() const { return m_lookups > 0; }
@@ -34,7 +35,8 @@ public:
 private:
     void render();
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterCatalogue m_catalogue;
     QLineEdit *m_code = nullptr;
     QLineEdit *m_qty = nullptr;
     QLabel *m_found = nullptr;
@@ -48,4 +50,5 @@ private:
 };
 
 // Opens the dialog over `parent` (it deletes itself when closed).
-ManualItemDialog *showManualItemDialog(const RegisterDeps &deps, QWidget *parent);
+ManualItemDialog *showManualItemDialog(const RegisterOpenBill &bill, const RegisterCatalogue &catalogue,
+                                       QWidget *parent);

@@ -33,9 +33,10 @@ constexpr int feedbackMs = 3000;
 
 } // namespace
 
-QuickEntryView::QuickEntryView(const RegisterDeps &deps, QWidget *parent)
-    : QWidget(parent), m_deps(deps), m_search(new QLineEdit(this)), m_list(new QListView(this)),
-      m_model(new CatalogueRowsModel(this)), m_entry(new QLineEdit(this))
+QuickEntryView::QuickEntryView(const RegisterOpenBill &bill, const RegisterLook &look,
+                               const RegisterCatalogue &catalogue, QWidget *parent)
+    : QWidget(parent), m_bill(bill), m_look(look), m_catalogue(catalogue), m_search(new QLineEdit(this)),
+      m_list(new QListView(this)), m_model(new CatalogueRowsModel(this)), m_entry(new QLineEdit(this))
 {
     setObjectName(u"quickEntryView"_s);
     auto *column = new QVBoxLayout(this);
@@ -118,7 +119,7 @@ QuickEntryView::QuickEntryView(const RegisterDeps &deps, QWidget *parent)
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { addItemFromList(index.row()); });
 
     auto onBill = [this, delegate] {
-        const BillingState &bill = m_deps.controller.read()->state();
+        const BillingState &bill = m_bill.controller.read()->state();
         QSet<qint64> ids;
         for (const CartItem &line : bill.items)
             ids.insert(line.item.id);
@@ -129,14 +130,14 @@ QuickEntryView::QuickEntryView(const RegisterDeps &deps, QWidget *parent)
             resetAfterCartClear();
         m_hadLines = hasLines;
     };
-    m_deps.controller.onChange(this, onBill);
+    m_bill.controller.onChange(this, onBill);
     auto onLook = [this, delegate] {
-        delegate->symbol = m_deps.currency->state();
-        delegate->dark = m_deps.themeMode->state();
+        delegate->symbol = m_look.currency->state();
+        delegate->dark = m_look.themeMode->state();
         m_list->viewport()->update();
     };
-    connect(m_deps.currency.get(), &Notifier::changed, this, onLook);
-    connect(m_deps.themeMode.get(), &Notifier::changed, this, onLook);
+    connect(m_look.currency.get(), &Notifier::changed, this, onLook);
+    connect(m_look.themeMode.get(), &Notifier::changed, this, onLook);
     onBill();
     onLook();
     render();
@@ -162,7 +163,7 @@ QCoro::Task<> QuickEntryView::loadItems()
 {
     QPointer<QuickEntryView> self(this);
     // The catalogue as it is when the view opens; later writes show when it opens again.
-    auto catalogue = m_deps.catalogue();
+    auto catalogue = m_catalogue.index();
     CatalogueSearch::Readiness ready = co_await catalogue->readyOrFailure();
     if (!self || (!ready.index && ready.failure.isEmpty()))
         co_return;
@@ -217,7 +218,7 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
 {
     QPointer<QuickEntryView> self(this);
     const QString code = text.trimmed();
-    auto repo = m_deps.items();
+    auto repo = m_catalogue.items();
     std::optional<Item> found;
     try {
         found = co_await repo->findByCode(code);
@@ -233,7 +234,7 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
     if (!self)
         co_return;
     if (!found && looksLikeBarcode(code)) {
-        auto resolver = m_deps.barcodes();
+        auto resolver = m_catalogue.barcodes();
         const BarcodeResolveResult result = co_await resolver->resolve(code, QPointer<QObject>(this));
         if (!self)
             co_return;
@@ -265,7 +266,7 @@ void QuickEntryView::handleQuantity(const QString &text)
     if (!trimmed.isEmpty()) {
         bool ok = false;
         quantity = trimmed.toLongLong(&ok);
-        auto controller = m_deps.controller.read();
+        auto controller = m_bill.controller.read();
         if (!ok || quantity <= 0 || (m_pendingItem && quantity > controller->unitsLeftFor(*m_pendingItem))) {
             showFeedback(RegisterEntries::invalidQuantityMessage(text), false);
             m_entry->setFocus();
@@ -276,7 +277,7 @@ void QuickEntryView::handleQuantity(const QString &text)
         return;
     const Item item = *m_pendingItem;
     // Refused (a checkout runs, or the same item a moment ago): the item stays pending.
-    if (!m_deps.controller.read()->addItemUnits(item, quantity)) {
+    if (!m_bill.controller.read()->addItemUnits(item, quantity)) {
         m_entry->setFocus();
         return;
     }
@@ -293,7 +294,7 @@ void QuickEntryView::addItemFromList(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const Item item = m_model->itemAt(row);
-    if (m_deps.controller.read()->addItem(item))
+    if (m_bill.controller.read()->addItem(item))
         showFeedback(u"✓ "_s + item.name + u" added"_s, true);
     m_entry->setFocus();
 }
@@ -355,7 +356,7 @@ void QuickEntryView::render()
     m_cancel->setVisible(qty);
     m_codePill->setStyleSheet(qty ? QString() : u"font-weight: bold;"_s);
     m_qtyPill->setStyleSheet(qty ? u"font-weight: bold;"_s : QString());
-    const QString symbol = m_deps.currency->state();
+    const QString symbol = m_look.currency->state();
     m_pendingChip->setVisible(m_pendingItem.has_value());
     if (m_pendingItem)
         m_pendingChip->setText(m_pendingItem->name + u"  "_s + symbol + QString::number(m_pendingItem->price, 'f', 2));

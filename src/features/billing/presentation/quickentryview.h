@@ -35,7 +35,8 @@ class QuickEntryView : public QWidget
 public:
     enum class Step { waitingForCode, waitingForQty };
 
-    explicit QuickEntryView(const RegisterDeps &deps, QWidget *parent = nullptr);
+    explicit QuickEntryView(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterCatalogue &catalogue,
+                            QWidget *parent = nullptr);
 
     Step step() const { return m_step; }
     QLineEdit *entryField() const { return m_entry; }
@@ -66,7 +67,9 @@ private:
     void applySearch();
     void render();
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterLook m_look;
+    RegisterCatalogue m_catalogue;
     QLineEdit *m_search;
     QListView *m_list;
     CatalogueRowsModel *m_model;

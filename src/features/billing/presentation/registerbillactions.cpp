@@ -36,8 +36,9 @@ QString RegisterBillActions::estimateRefusal(const QString &refusedLine)
     return u"Could not load that estimate. "_s + refusedLine;
 }
 
-RegisterBillActions::RegisterBillActions(const RegisterDeps &deps, QWidget *registerPage)
-    : QObject(registerPage), m_deps(deps), m_page(registerPage)
+RegisterBillActions::RegisterBillActions(const RegisterOpenBill &bill, const RegisterLook &look,
+                                         const RegisterSaleRoads &sale, QWidget *registerPage)
+    : QObject(registerPage), m_bill(bill), m_look(look), m_sale(sale), m_page(registerPage)
 {
     setObjectName(u"registerBillActions"_s);
 }
@@ -49,12 +50,12 @@ QString RegisterBillActions::replaceQuestion(qsizetype lines, const QString &tot
 
 QCoro::Task<bool> RegisterBillActions::mayReplaceOpenBill(QWidget *parent, QString replacement)
 {
-    const BillingState open = m_deps.controller.read()->state();
+    const BillingState open = m_bill.controller.read()->state();
     if (open.items.isEmpty())
         co_return true;
     // The open bill is kept across pages, so replacing it is the cashier's choice; Cancel holds the
     // focus (Enter keeps the bill) and Esc cancels.
-    const QString total = m_deps.currencyFormatter->state().format(open.total(), true);
+    const QString total = m_look.currencyFormatter->state().format(open.total(), true);
     const QString question = replaceQuestion(open.items.size(), total, replacement);
     const bool replace = co_await confirmDialog(parent, u"replaceBillDialog"_s, u"Replace open bill"_s, question,
                                                 u"Cancel"_s, u"Replace"_s);
@@ -68,7 +69,7 @@ QCoro::Task<bool> RegisterBillActions::loadEstimate(qint64 id)
     const bool replace = co_await mayReplaceOpenBill(m_page, estimate);
     if (!self || !replace)
         co_return false;
-    auto controller = m_deps.controller.read();
+    auto controller = m_bill.controller.read();
     bool loaded = false;
     try {
         loaded = co_await controller->loadQuotationIntoCart(id);
@@ -84,13 +85,13 @@ QCoro::Task<bool> RegisterBillActions::loadEstimate(qint64 id)
 
 QCoro::Task<> RegisterBillActions::holdCurrentBill()
 {
-    auto controller = m_deps.controller.read();
+    auto controller = m_bill.controller.read();
     const BillingState bill = controller->state();
     if (bill.items.isEmpty()) {
         showAppSnackBar(u"Cart is empty, nothing to hold"_s, MessageColors::warning, 4s);
         co_return;
     }
-    const qsizetype held = m_deps.heldBills->state().size();
+    const qsizetype held = m_bill.heldBills->state().size();
     auto *dialog = new RegisterEntryDialog(u"Hold Bill"_s, u"Hold"_s, m_page);
     dialog->setObjectName(u"holdBillDialog"_s);
     dialog->addText(QString::number(bill.items.size()) + u" items will be held for later."_s, u"holdBillText"_s);
@@ -109,8 +110,8 @@ QCoro::Task<> RegisterBillActions::holdCurrentBill()
 
 QCoro::Task<> RegisterBillActions::showRecallDialog()
 {
-    const QString symbol = m_deps.currency->state();
-    auto held = m_deps.heldBills;
+    const QString symbol = m_look.currency->state();
+    auto held = m_bill.heldBills;
     auto *dialog = new QDialog(m_page);
     dialog->setObjectName(u"recallDialog"_s);
     dialog->setWindowTitle(u"Recall Held Bill"_s);
@@ -197,11 +198,11 @@ QCoro::Task<> RegisterBillActions::showRecallDialog()
 QCoro::Task<> RegisterBillActions::recallRow(QPointer<QDialog> dialog, int row)
 {
     QPointer<RegisterBillActions> self(this);
-    auto held = m_deps.heldBills;
+    auto held = m_bill.heldBills;
     if (!dialog || row < 0 || row >= held->state().size())
         co_return;
     const HeldBill bill = held->state().at(row);
-    const auto controller = m_deps.controller.read();
+    const auto controller = m_bill.controller.read();
     // While a checkout runs the engine refuses any recall, so there is no bill to ask about.
     if (!controller->state().isProcessing) {
         const QString quoted = u'"' + bill.label + u'"';
@@ -226,7 +227,7 @@ QCoro::Task<> RegisterBillActions::recallRow(QPointer<QDialog> dialog, int row)
 
 QCoro::Task<> RegisterBillActions::showVoidConfirmation()
 {
-    auto controller = m_deps.controller.read();
+    auto controller = m_bill.controller.read();
     const qsizetype lines = controller->state().items.size();
     if (lines == 0) {
         showAppSnackBar(u"Cart is already empty"_s, MessageColors::danger, 4s);
@@ -245,7 +246,7 @@ QCoro::Task<> RegisterBillActions::showVoidConfirmation()
 
 QCoro::Task<> RegisterBillActions::showEstimateOptions()
 {
-    const BillingState bill = m_deps.controller.read()->state();
+    const BillingState bill = m_bill.controller.read()->state();
     auto *dialog = new QDialog(m_page);
     dialog->setObjectName(u"estimateSheet"_s);
     dialog->setWindowTitle(u"Estimates"_s);
@@ -294,7 +295,7 @@ QCoro::Task<> RegisterBillActions::showEstimateOptions()
 
 QCoro::Task<> RegisterBillActions::showRecentBills()
 {
-    const QString symbol = m_deps.currency->state();
+    const QString symbol = m_look.currency->state();
     auto *dialog = new QDialog(m_page);
     dialog->setObjectName(u"recentBillsDialog"_s);
     dialog->setWindowTitle(u"Recent Bills"_s);
@@ -337,7 +338,7 @@ QCoro::Task<> RegisterBillActions::showRecentBills()
         if (!dialogGuard || row < 0 || row >= model->rowCount())
             return;
         const qint64 id = model->item(row, 0)->data(Qt::UserRole).toLongLong();
-        m_deps.printing()->reprintBill(dialogGuard, id);
+        m_sale.printing()->reprintBill(dialogGuard, id);
     };
     connect(reprint, &QPushButton::clicked, dialog, [reprintRow, list] { reprintRow(list->currentIndex().row()); });
     connect(list, &QTreeView::clicked, dialog, [reprintRow](const QModelIndex &i) {
@@ -347,7 +348,7 @@ QCoro::Task<> RegisterBillActions::showRecentBills()
 
     DialogDisposal disposal{dialog};
     auto running = runRegisterDialog(dialog);
-    auto bills = m_deps.bills();
+    auto bills = m_bill.bills();
     const QList<Bill> rows = co_await bills->getRecentBills(10);
     if (dialogGuard) {
         for (const Bill &bill : rows) {

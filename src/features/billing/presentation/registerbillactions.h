@@ -16,7 +16,8 @@ class RegisterBillActions : public QObject
 {
     Q_OBJECT
 public:
-    RegisterBillActions(const RegisterDeps &deps, QWidget *registerPage);
+    RegisterBillActions(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
+                        QWidget *registerPage);
     // What the register says when an estimate does not load: the line no bill can hold when one was
     // refused (`refusedLine`), else that items are missing or the estimate is already sold.
     static QString estimateRefusal(const QString &refusedLine);
@@ -41,6 +42,8 @@ private:
     // Recalls the held bill shown at `row` of the recall dialog, after asking over an open bill.
     QCoro::Task<> recallRow(QPointer<QDialog> dialog, int row);
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterLook m_look;
+    RegisterSaleRoads m_sale;
     QPointer<QWidget> m_page;
 };

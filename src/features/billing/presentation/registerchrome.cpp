@@ -26,8 +26,9 @@ using namespace Qt::Literals::StringLiterals;
 
 using namespace RegisterChromeLook;
 
-RegisterChrome::RegisterChrome(const RegisterDeps &deps, QWidget *registerPage, RegisterBillActions *actions)
-    : QObject(registerPage), m_deps(deps), m_page(registerPage), m_actions(actions)
+RegisterChrome::RegisterChrome(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
+                               QWidget *registerPage, RegisterBillActions *actions)
+    : QObject(registerPage), m_bill(bill), m_look(look), m_sale(sale), m_page(registerPage), m_actions(actions)
 {
     setObjectName(u"registerChrome"_s);
     m_header = buildHeader();
@@ -62,7 +63,7 @@ QList<QWidget *> RegisterChrome::bottomTabStops() const
 void RegisterChrome::showPrinterSheet()
 {
     if (m_page)
-        m_deps.printing()->showPrinterConnectSheet(m_page);
+        m_sale.printing()->showPrinterConnectSheet(m_page);
 }
 
 QWidget *RegisterChrome::buildHeader()
@@ -178,7 +179,7 @@ QWidget *RegisterChrome::buildFooter()
     m_recall->setAccessibleName(u"Recall held bills"_s);
     row->addStretch(1);
     scroll->setWidget(bar);
-    connect(discount, &QPushButton::clicked, this, [this] { showBillDiscountDialog(m_deps, m_page); });
+    connect(discount, &QPushButton::clicked, this, [this] { showBillDiscountDialog(m_bill, m_look, m_page); });
     connect(voidBill, &QPushButton::clicked, m_actions, &RegisterBillActions::showVoidConfirmation);
     connect(hold, &QPushButton::clicked, m_actions, &RegisterBillActions::holdCurrentBill);
     connect(estimate, &QPushButton::clicked, m_actions, &RegisterBillActions::showEstimateOptions);
@@ -234,7 +235,7 @@ QWidget *RegisterChrome::buildStatusBar()
 
 void RegisterChrome::renderHeader(BillingMode mode, bool compact)
 {
-    const AppColors c = AppTheme::colors(m_deps.themeMode->state());
+    const AppColors c = AppTheme::colors(m_look.themeMode->state());
     const QColor accent = AppTheme::primaryOf(m_page);
     const struct
     {
@@ -261,7 +262,7 @@ void RegisterChrome::renderHeader(BillingMode mode, bool compact)
     m_titleBlock->setVisible(!compact);
     m_avatar->setVisible(!compact);
     m_header->setFixedHeight(compact ? 56 : 70);
-    const PrinterStatus &printer = m_deps.printerStatus->state();
+    const PrinterStatus &printer = m_sale.printerStatus->state();
     const QString tooltip = printer.isConnected
                                 ? u"Printer: "_s + printer.savedName.value_or(u"Connected"_s) + u" — tap to manage"_s
                                 : u"No printer — tap to connect"_s;
@@ -276,9 +277,9 @@ void RegisterChrome::renderHeader(BillingMode mode, bool compact)
 
 void RegisterChrome::renderStatus(BillingMode mode, bool compact)
 {
-    const AppColors c = AppTheme::colors(m_deps.themeMode->state());
+    const AppColors c = AppTheme::colors(m_look.themeMode->state());
     const QColor muted = c.secondaryText;
-    const PrinterStatus &printer = m_deps.printerStatus->state();
+    const PrinterStatus &printer = m_sale.printerStatus->state();
     const QString wideText =
         printer.isConnected ? printer.savedName.value_or(u"Connected"_s) : u"No Printer — tap to connect"_s;
     QString printerText = wideText;
@@ -296,7 +297,7 @@ void RegisterChrome::renderStatus(BillingMode mode, bool compact)
     setStatusButtonColour(m_printerChip, printerColour, c);
 
     auto chip = [](QLabel *label) { return static_cast<StatusChip *>(label); };
-    const qint64 prints = m_deps.printCount->state();
+    const qint64 prints = m_bill.printCount->state();
     const QString printsName = u"Prints: "_s + QString::number(prints);
     m_printsChip->setText(compact ? QString::number(prints) : printsName);
     chip(m_printsChip)->setName(printsName);
@@ -304,12 +305,12 @@ void RegisterChrome::renderStatus(BillingMode mode, bool compact)
     m_scannerChip->setVisible(!compact);
     m_scannerDivider->setVisible(!compact);
     chip(m_scannerChip)->setLook(u"barcode_scanner"_s, AppTheme::primaryOf(m_page));
-    const qsizetype held = m_deps.heldBills->state().size();
+    const qsizetype held = m_bill.heldBills->state().size();
     const QString heldName = u"Held: "_s + QString::number(held);
     m_heldChip->setText(compact ? QString::number(held) : heldName);
     chip(m_heldChip)->setName(heldName);
     chip(m_heldChip)->setLook(u"pause"_s, held > 0 ? MessageColors::warning : muted);
-    const qint64 quantity = m_deps.controller.read()->state().totalQuantity();
+    const qint64 quantity = m_bill.controller.read()->state().totalQuantity();
     const QString quantityName = quantity < 1 ? u"0 items"_s : QString::number(quantity) + u" items"_s;
     m_quantityChip->setText(compact ? QString::number(quantity) : quantityName);
     chip(m_quantityChip)->setName(quantityName);

@@ -18,7 +18,8 @@ class RegisterChrome : public QObject
 {
     Q_OBJECT
 public:
-    RegisterChrome(const RegisterDeps &deps, QWidget *registerPage, RegisterBillActions *actions);
+    RegisterChrome(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
+                   QWidget *registerPage, RegisterBillActions *actions);
 
     QWidget *header() const { return m_header; }
     QWidget *footer() const { return m_footer; }
@@ -40,7 +41,9 @@ private:
     void renderStatus(BillingMode mode, bool compact);
     void showPrinterSheet();
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterLook m_look;
+    RegisterSaleRoads m_sale;
     QPointer<QWidget> m_page;
     RegisterBillActions *m_actions;
     QWidget *m_header = nullptr;

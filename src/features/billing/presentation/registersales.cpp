@@ -62,8 +62,9 @@ private:
 
 } // namespace
 
-RegisterSales::RegisterSales(const RegisterDeps &deps, QWidget *registerPage)
-    : QObject(registerPage), m_deps(deps), m_page(registerPage)
+RegisterSales::RegisterSales(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
+                             QWidget *registerPage)
+    : QObject(registerPage), m_bill(bill), m_look(look), m_sale(sale), m_page(registerPage)
 {
     setObjectName(u"registerSales"_s);
     m_quickPayHost = std::make_shared<RegisterSaleHost>(registerPage, SalePolicy::quickPay());
@@ -79,7 +80,7 @@ QCoro::Task<> RegisterSales::runSale(SalePolicy policy, std::shared_ptr<SaleHost
 {
     QPointer<RegisterSales> self(this);
     m_running = true;
-    const SaleServices services = m_deps.saleServices();
+    const SaleServices services = m_sale.saleServices();
     SaleRequest request;
     request.paymentMethod = std::move(method);
     co_await completeSale(services, std::move(policy), std::move(host), std::move(request));
@@ -102,7 +103,7 @@ QCoro::Task<> RegisterSales::openPaymentPage(double total, std::optional<QString
     QPointer<RegisterSales> self(this);
     m_running = true;
     try {
-        co_await m_deps.openCheckout(m_page, total, initialMethod);
+        co_await m_sale.openCheckout(m_page, total, initialMethod);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::billing, u"BillingScreen: the checkout page failed"_s, AppLog::describe(e));
     }
@@ -112,16 +113,16 @@ QCoro::Task<> RegisterSales::openPaymentPage(double total, std::optional<QString
 
 bool RegisterSales::isBusy() const
 {
-    return m_running || m_deps.controller.read()->state().isProcessing;
+    return m_running || m_bill.controller.read()->state().isProcessing;
 }
 
 QCoro::Task<> RegisterSales::quickCheckout()
 {
-    const double total = m_deps.controller.read()->state().total();
+    const double total = m_bill.controller.read()->state().total();
     if (total <= 0)
         co_return;
     std::optional<QString> method;
-    switch (m_deps.shopProfile->state().quickCheckoutMode) {
+    switch (m_look.shopProfile->state().quickCheckoutMode) {
     case QuickCheckoutMode::askPayment:
         break;
     case QuickCheckoutMode::directCash:
@@ -150,7 +151,7 @@ void RegisterSales::wirePayActions(BillingPayActionsRow *row)
     row->onCheckout = [self] {
         if (!self || self->isBusy())
             return;
-        const double total = self->m_deps.controller.read()->state().total();
+        const double total = self->m_bill.controller.read()->state().total();
         self->openPaymentPage(total);
     };
 }

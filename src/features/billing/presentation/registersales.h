@@ -22,7 +22,8 @@ class RegisterSales : public QObject
 {
     Q_OBJECT
 public:
-    RegisterSales(const RegisterDeps &deps, QWidget *registerPage);
+    RegisterSales(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
+                  QWidget *registerPage);
 
     // A sale road runs, or the open bill is being checked out.
     bool isBusy() const;
@@ -42,7 +43,9 @@ private:
     // Quick pay and the direct-print sale differ only by their policy and host.
     QCoro::Task<> runSale(SalePolicy policy, std::shared_ptr<SaleHost> host, QString method);
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterLook m_look;
+    RegisterSaleRoads m_sale;
     QPointer<QWidget> m_page;
     bool m_running = false;
     std::shared_ptr<SaleHost> m_quickPayHost;

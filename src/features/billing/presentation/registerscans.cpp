@@ -17,8 +17,9 @@ namespace {
 constexpr auto scanBannerTime = 2s;
 } // namespace
 
-RegisterScans::RegisterScans(const RegisterDeps &deps, QWidget *registerPage, std::function<bool()> covered)
-    : QObject(registerPage), m_deps(deps), m_page(registerPage), m_covered(std::move(covered))
+RegisterScans::RegisterScans(const RegisterOpenBill &bill, const RegisterCatalogue &catalogue, QWidget *registerPage,
+                             std::function<bool()> covered)
+    : QObject(registerPage), m_bill(bill), m_catalogue(catalogue), m_page(registerPage), m_covered(std::move(covered))
 {
     setObjectName(u"registerScans"_s);
     m_banner = new QLabel(registerPage);
@@ -36,8 +37,8 @@ QCoro::Task<> RegisterScans::handleScan(QString code)
     if (m_covered())
         co_return;
     QPointer<RegisterScans> self(this);
-    auto resolver = m_deps.barcodes();
-    auto controller = m_deps.controller.read();
+    auto resolver = m_catalogue.barcodes();
+    auto controller = m_bill.controller.read();
     std::optional<Item> local;
     try {
         local = co_await resolver->findLocalItem(code);

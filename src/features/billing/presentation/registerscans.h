@@ -20,7 +20,8 @@ class RegisterScans : public QObject
     Q_OBJECT
 public:
     // `covered` tells when something else holds the cashier; a scan does nothing then.
-    RegisterScans(const RegisterDeps &deps, QWidget *registerPage, std::function<bool()> covered);
+    RegisterScans(const RegisterOpenBill &bill, const RegisterCatalogue &catalogue, QWidget *registerPage,
+                  std::function<bool()> covered);
 
     QCoro::Task<> handleScan(QString code);
     QString bannerText() const;
@@ -31,7 +32,8 @@ public:
 private:
     void showScanResult(const QString &message, bool success);
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterCatalogue m_catalogue;
     QPointer<QWidget> m_page;
     std::function<bool()> m_covered;
     QLabel *m_banner = nullptr;

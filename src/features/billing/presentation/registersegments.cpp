@@ -13,7 +13,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-RegisterSegments::RegisterSegments(const RegisterDeps &deps, QWidget *parent) : QWidget(parent), m_deps(deps)
+RegisterSegments::RegisterSegments(const RegisterOpenBill &bill, const RegisterLook &look, QWidget *parent)
+    : QWidget(parent), m_bill(bill), m_look(look)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 0);
@@ -40,9 +41,9 @@ QList<QWidget *> RegisterSegments::tabStops() const
 
 void RegisterSegments::render(BillingMode mode, int tab)
 {
-    const AppColors c = AppTheme::colors(m_deps.themeMode->state());
+    const AppColors c = AppTheme::colors(m_look.themeMode->state());
     const QColor accent = AppTheme::primaryOf(this);
-    const BillingState &bill = m_deps.controller.read()->state();
+    const BillingState &bill = m_bill.controller.read()->state();
     const qint64 quantity = bill.totalQuantity();
     QString first;
     QString second;
@@ -71,7 +72,7 @@ void RegisterSegments::render(BillingMode mode, int tab)
     if (mode != BillingMode::scanner && quantity >= 1) {
         second += u" ("_s + QString::number(quantity) + u")"_s;
         // What the customer owes stays in sight while items are added on the other segment.
-        const CurrencyFormatter formatter = m_deps.currencyFormatter->state();
+        const CurrencyFormatter formatter = m_look.currencyFormatter->state();
         first += u" · "_s + formatter.format(bill.total(), true);
     }
     m_first->setText(first);

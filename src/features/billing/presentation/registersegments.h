@@ -14,7 +14,7 @@ class RegisterSegments : public QWidget
 {
     Q_OBJECT
 public:
-    RegisterSegments(const RegisterDeps &deps, QWidget *parent);
+    RegisterSegments(const RegisterOpenBill &bill, const RegisterLook &look, QWidget *parent);
     void render(BillingMode mode, int tab);
     QList<QWidget *> tabStops() const;
 
@@ -23,7 +23,8 @@ signals:
     void chosen(int tab);
 
 private:
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterLook m_look;
     QPushButton *m_first = nullptr;
     QPushButton *m_second = nullptr;
 };

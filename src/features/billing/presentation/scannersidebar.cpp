@@ -35,13 +35,15 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-ScannerSidebar::ScannerSidebar(const RegisterDeps &deps, QWidget *parent) : QWidget(parent), m_deps(deps)
+ScannerSidebar::ScannerSidebar(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
+                               QWidget *parent)
+    : QWidget(parent), m_bill(bill), m_look(look), m_sale(sale)
 {
     setObjectName(u"scannerSidebar"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
-    column->addWidget(m_deps.tableAndCustomerControls(false, true, this));
+    column->addWidget(m_sale.tableAndCustomerControls(false, true, this));
 
     auto *card = new QFrame(this);
     card->setObjectName(u"orderSummary"_s);
@@ -87,7 +89,7 @@ ScannerSidebar::ScannerSidebar(const RegisterDeps &deps, QWidget *parent) : QWid
     m_total->setFont(big);
     column->addWidget(card);
 
-    m_payActions = new BillingPayActionsRow(m_deps, this);
+    m_payActions = new BillingPayActionsRow(m_bill, m_look, m_sale, this);
     column->addWidget(m_payActions);
 
     auto *grid = new QGridLayout;
@@ -106,8 +108,8 @@ ScannerSidebar::ScannerSidebar(const RegisterDeps &deps, QWidget *parent) : QWid
     QPushButton *priceLook = tile(u"Price Look"_s, u"F6"_s, u"sidebarPriceLook"_s, 1, 1);
     column->addLayout(grid);
     column->addStretch(1);
-    connect(m_printLast, &QPushButton::clicked, this, [this] { m_deps.printing()->printLastBill(this); });
-    connect(m_cashDrawer, &QPushButton::clicked, this, [this] { m_deps.printing()->openCashDrawer(this); });
+    connect(m_printLast, &QPushButton::clicked, this, [this] { m_sale.printing()->printLastBill(this); });
+    connect(m_cashDrawer, &QPushButton::clicked, this, [this] { m_sale.printing()->openCashDrawer(this); });
     connect(findMember, &QPushButton::clicked, this,
             [] { showAppSnackBar(u"Use the customer picker above to find a member."_s, MessageColors::neutral, 2s); });
     connect(priceLook, &QPushButton::clicked, this, [] {
@@ -115,17 +117,17 @@ ScannerSidebar::ScannerSidebar(const RegisterDeps &deps, QWidget *parent) : QWid
     });
 
     auto rerender = [this] { render(); };
-    m_deps.controller.onChange(this, rerender);
-    connect(m_deps.currency.get(), &Notifier::changed, this, rerender);
-    connect(m_deps.shopProfile.get(), &Notifier::changed, this, rerender);
+    m_bill.controller.onChange(this, rerender);
+    connect(m_look.currency.get(), &Notifier::changed, this, rerender);
+    connect(m_look.shopProfile.get(), &Notifier::changed, this, rerender);
     render();
 }
 
 void ScannerSidebar::render()
 {
-    const BillingState &bill = m_deps.controller.read()->state();
-    const ShopProfile &shop = m_deps.shopProfile->state();
-    const QString symbol = m_deps.currency->state();
+    const BillingState &bill = m_bill.controller.read()->state();
+    const ShopProfile &shop = m_look.shopProfile->state();
+    const QString symbol = m_look.currency->state();
     auto money = [&symbol](double amount) -> QString { return symbol + QString::number(amount, 'f', 2); };
     m_subtotal->setText(money(bill.subtotal()));
     m_taxLabel->setText(shop.pricesIncludeTax ? u"Tax (included)"_s : u"Tax"_s);

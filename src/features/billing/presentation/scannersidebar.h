@@ -14,7 +14,8 @@ class ScannerSidebar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ScannerSidebar(const RegisterDeps &deps, QWidget *parent = nullptr);
+    explicit ScannerSidebar(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
+                            QWidget *parent = nullptr);
     BillingPayActionsRow *payActions() const { return m_payActions; }
     QPushButton *printLast() const { return m_printLast; }
     QPushButton *cashDrawer() const { return m_cashDrawer; }
@@ -22,7 +23,9 @@ public:
 private:
     void render();
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterLook m_look;
+    RegisterSaleRoads m_sale;
     QLabel *m_subtotal;
     QLabel *m_taxLabel;
     QLabel *m_tax;

@@ -35,10 +35,11 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-ScannerView::ScannerView(const RegisterDeps &deps, QWidget *parent)
-    : QWidget(parent), m_deps(deps), m_field(new QLineEdit(this)), m_suggestions(new QListView(this)),
-      m_suggestionModel(new CatalogueRowsModel(this)), m_body(new QStackedWidget(this)),
-      m_table(new QTableView(m_body)), m_lines(new CartLinesModel(true, this))
+ScannerView::ScannerView(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterCatalogue &catalogue,
+                         const RegisterSaleRoads &sale, QWidget *parent)
+    : QWidget(parent), m_bill(bill), m_look(look), m_catalogue(catalogue), m_sale(sale), m_field(new QLineEdit(this)),
+      m_suggestions(new QListView(this)), m_suggestionModel(new CatalogueRowsModel(this)),
+      m_body(new QStackedWidget(this)), m_table(new QTableView(m_body)), m_lines(new CartLinesModel(true, this))
 {
     setObjectName(u"scannerView"_s);
     auto *column = new QVBoxLayout(this);
@@ -52,8 +53,8 @@ ScannerView::ScannerView(const RegisterDeps &deps, QWidget *parent)
     ready->setFont(bold);
     caption->addWidget(ready);
     caption->addStretch(1);
-    caption->addWidget(m_deps.tableAndCustomerControls(true, false, this));
-    caption->addWidget(new SendKotButton(m_deps, this));
+    caption->addWidget(m_sale.tableAndCustomerControls(true, false, this));
+    caption->addWidget(new SendKotButton(m_bill, m_look, m_sale, this));
     column->addLayout(caption);
 
     auto *scanRow = new QHBoxLayout;
@@ -116,13 +117,13 @@ ScannerView::ScannerView(const RegisterDeps &deps, QWidget *parent)
     connect(m_suggestions, &QListView::clicked, this, [this](const QModelIndex &i) { addItemAndClear(i.row()); });
 
     auto onChange = [this, delegate] {
-        const QString symbol = m_deps.currency->state();
+        const QString symbol = m_look.currency->state();
         delegate->symbol = symbol;
         m_lines->setSymbol(symbol);
         render();
     };
-    m_deps.controller.onChange(this, onChange);
-    connect(m_deps.currency.get(), &Notifier::changed, this, onChange);
+    m_bill.controller.onChange(this, onChange);
+    connect(m_look.currency.get(), &Notifier::changed, this, onChange);
     onChange();
     loadItems();
 }
@@ -147,7 +148,7 @@ QCoro::Task<> ScannerView::loadItems()
 {
     QPointer<ScannerView> self(this);
     // The catalogue as it is when the view opens; later writes show when it opens again.
-    auto catalogue = m_deps.catalogue();
+    auto catalogue = m_catalogue.index();
     CatalogueSearch::Readiness ready = co_await catalogue->readyOrFailure();
     if (!self)
         co_return;
@@ -199,8 +200,8 @@ QCoro::Task<> ScannerView::handleSubmit(QString text)
     if (text.isEmpty())
         co_return;
     QPointer<ScannerView> self(this);
-    auto resolver = m_deps.barcodes();
-    auto controller = m_deps.controller.read();
+    auto resolver = m_catalogue.barcodes();
+    auto controller = m_bill.controller.read();
     std::optional<Item> local;
     try {
         local = co_await resolver->findLocalItem(text);
@@ -253,14 +254,14 @@ void ScannerView::addItemAndClear(int suggestionRow)
 {
     if (suggestionRow < 0 || suggestionRow >= m_suggestionModel->rowCount())
         return;
-    m_deps.controller.read()->addItem(m_suggestionModel->itemAt(suggestionRow));
+    m_bill.controller.read()->addItem(m_suggestionModel->itemAt(suggestionRow));
     m_field->clear();
     m_field->setFocus();
 }
 
 void ScannerView::render()
 {
-    const BillingState &bill = m_deps.controller.read()->state();
+    const BillingState &bill = m_bill.controller.read()->state();
     m_lines->setLines(bill.items);
     m_body->setCurrentIndex(bill.items.isEmpty() ? 0 : 1);
 }
@@ -269,7 +270,7 @@ void ScannerView::tableClicked(const QModelIndex &index, const QPoint &pos)
 {
     if (!index.isValid())
         return;
-    auto controller = m_deps.controller.read();
+    auto controller = m_bill.controller.read();
     const CartItem line = m_lines->lineAt(index.row());
     if (index.column() == CartLinesModel::remove) {
         controller->removeItem(line.item);
@@ -319,7 +320,7 @@ bool ScannerView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == m_table && plain && m_table->currentIndex().isValid()) {
-            auto controller = m_deps.controller.read();
+            auto controller = m_bill.controller.read();
             const CartItem line = m_lines->lineAt(m_table->currentIndex().row());
             if (key->key() == Qt::Key_Plus) {
                 controller->addItem(line.item);

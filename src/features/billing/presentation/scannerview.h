@@ -31,7 +31,8 @@ class ScannerView : public QWidget
 public:
     static constexpr int suggestionLimit = 20;
 
-    explicit ScannerView(const RegisterDeps &deps, QWidget *parent = nullptr);
+    explicit ScannerView(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterCatalogue &catalogue,
+                         const RegisterSaleRoads &sale, QWidget *parent = nullptr);
 
     QLineEdit *scanField() const { return m_field; }
     QListView *suggestions() const { return m_suggestions; }
@@ -60,7 +61,10 @@ private:
     void render();
     void tableClicked(const QModelIndex &index, const QPoint &pos);
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterLook m_look;
+    RegisterCatalogue m_catalogue;
+    RegisterSaleRoads m_sale;
     QLineEdit *m_field;
     QListView *m_suggestions;
     CatalogueRowsModel *m_suggestionModel;

@@ -21,7 +21,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 } // namespace
 
-SendKotButton::SendKotButton(const RegisterDeps &deps, QWidget *parent) : QWidget(parent), m_deps(deps)
+SendKotButton::SendKotButton(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
+                             QWidget *parent)
+    : QWidget(parent), m_bill(bill), m_look(look), m_sale(sale)
 {
     setObjectName(u"sendKotButton"_s);
     auto *row = new QHBoxLayout(this);
@@ -32,18 +34,18 @@ SendKotButton::SendKotButton(const RegisterDeps &deps, QWidget *parent) : QWidge
         u"QPushButton { background: #ED8936; color: white; border-radius: 10px; padding: 3px 10px; font-weight: 600; }"_s);
     row->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { send(); });
-    m_deps.controller.onChange(this, [this] { render(); });
-    connect(m_deps.appLanguage.get(), &Notifier::changed, this, [this] { render(); });
-    connect(m_deps.kotEnabled.get(), &Notifier::changed, this, [this] { render(); });
+    m_bill.controller.onChange(this, [this] { render(); });
+    connect(m_look.appLanguage.get(), &Notifier::changed, this, [this] { render(); });
+    connect(m_sale.kotEnabled.get(), &Notifier::changed, this, [this] { render(); });
     render();
 }
 
 void SendKotButton::render()
 {
-    const bool enabled = m_deps.kotEnabled->state();
-    const bool hasLines = !m_deps.controller.read()->state().items.isEmpty();
+    const bool enabled = m_sale.kotEnabled->state();
+    const bool hasLines = !m_bill.controller.read()->state().items.isEmpty();
     setViewShown(this, enabled && hasLines);
-    const QString tip = AppStrings::t(m_deps.appLanguage->state(), u"send_kot"_s);
+    const QString tip = AppStrings::t(m_look.appLanguage->state(), u"send_kot"_s);
     m_button->setToolTip(tip);
     m_button->setAccessibleName(tip);
 }
@@ -51,10 +53,10 @@ void SendKotButton::render()
 QCoro::Task<> SendKotButton::send()
 {
     QPointer<SendKotButton> self = this;
-    const QList<TicketLine> lines = ticketLines(m_deps.controller.read()->state().items);
-    const std::optional<DiningTable> table = m_deps.selectedTable()->state();
+    const QList<TicketLine> lines = ticketLines(m_bill.controller.read()->state().items);
+    const std::optional<DiningTable> table = m_bill.selectedTable()->state();
     const std::optional<QString> tableName = table ? std::optional(table->name) : std::nullopt;
-    auto printer = m_deps.kotPrinter();
+    auto printer = m_sale.kotPrinter();
     QString failure;
     try {
         co_await printer->printCart(lines, tableName);

@@ -14,13 +14,16 @@ class SendKotButton : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SendKotButton(const RegisterDeps &deps, QWidget *parent = nullptr);
+    explicit SendKotButton(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
+                           QWidget *parent = nullptr);
 
     QCoro::Task<> send();
 
 private:
     void render();
 
-    RegisterDeps m_deps;
+    RegisterOpenBill m_bill;
+    RegisterLook m_look;
+    RegisterSaleRoads m_sale;
     QPushButton *m_button = nullptr;
 };

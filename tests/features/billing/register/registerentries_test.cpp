@@ -570,12 +570,13 @@ TEST(BillDiscount, EntriesInBothModes)
         EXPECT_EQ(BillDiscountDialog::amountFor(c.entry, c.percent, 250.0), c.amount) << c.entry.toStdString();
 
     ScreenWorld w;
-    showBillDiscountDialog(registerDeps(w.container()), w.screen());
+    const RegisterDeps deps = registerDeps(w.container());
+    showBillDiscountDialog(deps.bill, deps.look, w.screen());
     EXPECT_TRUE(w.waitMessage(u"Add items before applying a discount"_s));
     EXPECT_FALSE(w.dialog(u"billDiscountDialog"_s));
 
     w.add(u"IND006"_s); // subtotal 180
-    showBillDiscountDialog(registerDeps(w.container()), w.screen());
+    showBillDiscountDialog(deps.bill, deps.look, w.screen());
     ASSERT_TRUE(w.waitDialog(u"billDiscountDialog"_s));
     QDialog *dialog = w.dialog(u"billDiscountDialog"_s);
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"discountPercentMode"_s), Qt::LeftButton);
@@ -587,7 +588,7 @@ TEST(BillDiscount, EntriesInBothModes)
     EXPECT_DOUBLE_EQ(w.bill()->state().discount, 18.0);
 
     // Reopened: the amount with two decimals, in amount mode; a negative entry keeps it open.
-    showBillDiscountDialog(registerDeps(w.container()), w.screen());
+    showBillDiscountDialog(deps.bill, deps.look, w.screen());
     ASSERT_TRUE(w.waitDialog(u"billDiscountDialog"_s));
     dialog = w.dialog(u"billDiscountDialog"_s);
     field = dialog->findChild<QLineEdit *>(u"discountField"_s);

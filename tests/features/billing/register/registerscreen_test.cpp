@@ -205,7 +205,8 @@ TEST(RegisterLayout, PayButtonsStandUnderTheMethodWhenBesideItTheyWouldBeCut)
     TestShop env;
     // Narrower still, the buttons stay under the method and their content shrinks to fit.
     for (const auto &[width, stacked] : {std::pair{700, false}, std::pair{400, true}, std::pair{200, true}}) {
-        BillingPayActionsRow row(registerDeps(env.container()));
+        const RegisterDeps deps = registerDeps(env.container());
+        BillingPayActionsRow row(deps.bill, deps.look, deps.sale);
         row.resize(width, 100);
         row.show();
         processEvents();

@@ -331,7 +331,8 @@ TEST(SendKotTests, ThreeMessages)
             await(w.container().read(selectedBillingTableIdProvider)->select(c.table));
         w.kot->fail = c.fails;
         w.add(u"IND001"_s, 2);
-        SendKotButton kot(registerDeps(w.container()), w.page());
+        const RegisterDeps deps = registerDeps(w.container());
+        SendKotButton kot(deps.bill, deps.look, deps.sale, w.page());
         await(kot.send());
         processEvents();
         EXPECT_EQ(w.message(), c.message);

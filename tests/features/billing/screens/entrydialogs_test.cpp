@@ -91,7 +91,8 @@ TEST(ManualItemDialogTests, InputsAndWhatReachesTheBill)
     };
     for (const Case &c : cases) {
         DialogWorld w;
-        auto *dialog = showManualItemDialog(registerDeps(w.container()), w.page());
+        const RegisterDeps deps = registerDeps(w.container());
+        auto *dialog = showManualItemDialog(deps.bill, deps.catalogue, w.page());
         QPointer<ManualItemDialog> guard = dialog;
         auto *code = dialog->findChild<QLineEdit *>(u"manualItemCode"_s);
         QTest::keyClicks(code, c.code);
@@ -116,7 +117,8 @@ TEST(ManualItemDialogTests, ABarcodeKnownOnlineIsImportedOrDeclined)
 {
     for (const bool confirm : {false, true}) {
         DialogWorld w;
-        auto *dialog = showManualItemDialog(registerDeps(w.container()), w.page());
+        const RegisterDeps deps = registerDeps(w.container());
+        auto *dialog = showManualItemDialog(deps.bill, deps.catalogue, w.page());
         QPointer<ManualItemDialog> guard = dialog;
         auto *code = dialog->findChild<QLineEdit *>(u"manualItemCode"_s);
         QTest::keyClicks(code, u"8901234567890"_s);
@@ -154,7 +156,8 @@ TEST(ManualItemDialogTests, ABarcodeKnownOnlineIsImportedOrDeclined)
 TEST(ManualItemDialogTests, NamesTheCodeWhileTyping)
 {
     DialogWorld w;
-    ManualItemDialog dialog(registerDeps(w.container()), w.page());
+    const RegisterDeps deps = registerDeps(w.container());
+    ManualItemDialog dialog(deps.bill, deps.catalogue, w.page());
     auto *code = dialog.findChild<QLineEdit *>(u"manualItemCode"_s);
     QTest::keyClicks(code, u"IND001"_s);
     ASSERT_TRUE(pollUntil([&] { return !dialog.isLookingUp(); }));
@@ -193,7 +196,8 @@ TEST(ManualItemDialogTests, AnAnswerForOlderTextIsDropped)
 {
     DialogWorld w;
     w.lookup->gated = true;
-    ManualItemDialog dialog(registerDeps(w.container()), w.page());
+    const RegisterDeps deps = registerDeps(w.container());
+    ManualItemDialog dialog(deps.bill, deps.catalogue, w.page());
     auto *code = dialog.findChild<QLineEdit *>(u"manualItemCode"_s);
     QTest::keyClicks(code, u"12345678"_s);
     QTest::keyClicks(code, u"9"_s);
