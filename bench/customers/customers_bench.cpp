@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "baresqlite.h"
+#include "inturn.h"
 #include "widgetsbenchmain.h"
 #include "app/screendeps.h"
 #include "core/database/appdatabase.h"
@@ -280,17 +281,9 @@ void sideBySide(benchmark::State &state, const std::string &what, const std::fun
         call();
         into.push_back(double(clock.nsecsElapsed()) / 1e6);
     };
-    bool oursFirst = true;
-    for (auto _ : state) {
-        if (oursFirst) {
-            timed(ours, oursMs);
-            timed(bare, bareMs);
-        } else {
-            timed(bare, bareMs);
-            timed(ours, oursMs);
-        }
-        oursFirst = !oursFirst;
-    }
+    InTurn inTurn;
+    for (auto _ : state)
+        inTurn([&] { timed(ours, oursMs); }, [&] { timed(bare, bareMs); });
     const double o = medianOf(oursMs), b = medianOf(bareMs);
     state.counters["ours_ms"] = o;
     state.counters["bare_ms"] = b;
@@ -500,17 +493,6 @@ struct BareListWindow
     QStringListModel rows;
 };
 
-// A word typed and erased key by key.
-QStringList typedAndErased(const QString &word)
-{
-    QStringList texts;
-    for (qsizetype i = 1; i <= word.size(); ++i)
-        texts << word.left(i);
-    for (qsizetype i = word.size() - 1; i >= 0; --i)
-        texts << word.left(i);
-    return texts;
-}
-
 // Each key of a word typed and erased on the customers screen, from the key to the end of the
 // first paint of the list that shows the key's answer (its count and its first rows, checked
 // against the floor's), as the window paints itself; beside the floor: the same key in a plain
@@ -559,18 +541,11 @@ void CustomerSearchScreen(benchmark::State &state, const QString &word, const st
             state.SkipWithError("the plain list was not painted");
         bareMs.push_back(double(clock.nsecsElapsed()) / 1e6);
     };
-    bool oursFirst = true;
+    InTurn inTurn;
     for (auto _ : state) {
         for (const QString &text : texts) {
             expected = floor.find(text);
-            if (oursFirst) {
-                keyOurs(text);
-                keyBare(text);
-            } else {
-                keyBare(text);
-                keyOurs(text);
-            }
-            oursFirst = !oursFirst;
+            inTurn([&] { keyOurs(text); }, [&] { keyBare(text); });
         }
     }
     state.counters["median_ms"] = medianOf(oursMs);

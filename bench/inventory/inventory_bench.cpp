@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "baresqlite.h"
+#include "inturn.h"
 #include "widgetsbenchmain.h"
 #include "app/screendeps.h"
 #include "core/database/appdatabase.h"
@@ -537,17 +538,9 @@ void BM_ScreenFirstOpenFreshContainer(benchmark::State &state)
         window.paint();
         bareMs.push_back(double(clock.nsecsElapsed()) / 1e6);
     };
-    bool oursFirst = true;
-    for (auto _ : state) {
-        if (oursFirst) {
-            ours();
-            bare();
-        } else {
-            bare();
-            ours();
-        }
-        oursFirst = !oursFirst;
-    }
+    InTurn inTurn;
+    for (auto _ : state)
+        inTurn(ours, bare);
     state.counters["ours_ms"] = medianOf(oursMs);
     state.counters["bare_ms"] = medianOf(bareMs);
     noteGoalRow("products screen, first open in a fresh container at " + std::to_string(itemCount()) + " items, median",
@@ -585,18 +578,11 @@ void BM_ScreenWordTypedKeyByKey(benchmark::State &state)
         bareWindow.paint();
         bareMs.push_back(double(clock.nsecsElapsed()) / 1e6);
     };
-    bool oursFirst = true;
+    InTurn inTurn;
     for (auto _ : state) {
         for (qsizetype n = 1; n <= word.size(); ++n) {
             const QString text = word.left(n);
-            if (oursFirst) {
-                keyOurs(text);
-                keyBare(text);
-            } else {
-                keyBare(text);
-                keyOurs(text);
-            }
-            oursFirst = !oursFirst;
+            inTurn([&] { keyOurs(text); }, [&] { keyBare(text); });
         }
         state.PauseTiming();
         w.search->clear();

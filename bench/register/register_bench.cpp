@@ -44,6 +44,7 @@
 #include "features/inventory/domain/catalogueindex.h"
 #include "features/inventory/domain/cataloguesearch.h"
 #include "host/plugins/preferences/preferencesplugin.h"
+#include "inturn.h"
 #include "largeshop.h"
 #include "testenv.h"
 
@@ -102,17 +103,6 @@ struct Shop
     std::unique_ptr<BillingScreen> screen;
 };
 
-// A search typed and erased letter by letter.
-QStringList keystrokes(const QString &query)
-{
-    QStringList texts;
-    for (int i = 1; i <= query.size(); ++i)
-        texts << query.left(i);
-    for (int i = query.size() - 1; i >= 0; --i)
-        texts << query.left(i);
-    return texts;
-}
-
 const QString broad = u"Product 1999"_s; // every generated name at first, then fewer with each key
 const QString narrow = u"zqx"_s;         // nothing: every key reads the whole catalogue
 
@@ -132,7 +122,7 @@ void typeAndErase(benchmark::State &state, BillingMode mode, const QString &quer
         field = scanner->scanField();
         paint = scanner->suggestions()->viewport();
     }
-    const QStringList texts = keystrokes(query);
+    const QStringList texts = typedAndErased(query);
     double worstMs = 0;
     double totalMs = 0;
     double answerMs = 0;
@@ -212,7 +202,7 @@ void BM_BareNameMatch(benchmark::State &state, const QString &query)
 {
     Shop shop(BillingMode::dashboard);
     const BareCatalogue bare(*awaitTask(shop.env->container().read(catalogueSearchProvider)->ready()));
-    const QStringList texts = keystrokes(query);
+    const QStringList texts = typedAndErased(query);
     size_t found = 0;
     double worstMs = 0;
     double totalMs = 0;
@@ -251,7 +241,7 @@ void BM_GridDigitKeys(benchmark::State &state)
     const BareCatalogue bare(*awaitTask(shop.env->container().read(catalogueSearchProvider)->ready()));
     const QStringList texts{u"1"_s, u"19"_s, u"199"_s, u"1999"_s};
     std::map<QString, std::vector<double>> oursMs, bareMs;
-    bool oursFirst = true;
+    InTurn inTurn;
     auto keyOurs = [&](const QString &text) {
         QElapsedTimer one;
         one.start();
@@ -272,16 +262,8 @@ void BM_GridDigitKeys(benchmark::State &state)
         processEvents();
         paint->repaint();
         state.ResumeTiming();
-        for (const QString &text : texts) {
-            if (oursFirst) {
-                keyOurs(text);
-                keyBare(text);
-            } else {
-                keyBare(text);
-                keyOurs(text);
-            }
-            oursFirst = !oursFirst;
-        }
+        for (const QString &text : texts)
+            inTurn([&] { keyOurs(text); }, [&] { keyBare(text); });
     }
     const std::string items = std::to_string(LargeShop::fromEnvironment().items);
     double worstOurs = 0, worstBare = 0;

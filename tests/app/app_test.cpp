@@ -35,32 +35,13 @@
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billnumberservice.h"
 #include "damagedfile.h"
+#include "logcapture.h"
 #include "readonlypath.h"
 #include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// Collects what AppLog prints while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        AppLog::setSink([this](const QString &line) { lines << line; });
-    }
-    ~LogCapture() { AppLog::setSink(nullptr); }
-    int count(const QString &text) const
-    {
-        int n = 0;
-        for (const QString &l : lines)
-            if (l.contains(text))
-                ++n;
-        return n;
-    }
-    QStringList lines;
-};
-
 // Lets a test hold the sample-image backfill open and release it.
 class Gate : public QObject
 {
@@ -126,6 +107,51 @@ private:
     std::function<bool()> m_viewIn;
 };
 
+// Keeps the database worker busy until released, so that what is asked of it meanwhile waits.
+struct HeldWorker
+{
+    explicit HeldWorker(TestEnv &env) : db(env.container().read(appDatabaseProvider))
+    {
+        auto hold = [this](Connection &) {
+            while (!released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return true;
+        };
+        held = db->run(std::move(hold));
+    }
+    // A test that stops early still lets the worker go before its database does.
+    ~HeldWorker()
+    {
+        release();
+        pollUntil([&] { return held.isReady(); });
+    }
+    void release() { released = true; }
+
+    std::shared_ptr<AppDatabase> db;
+    std::atomic<bool> released{false};
+    QCoro::Task<bool> held;
+};
+
+// The sample shop written to the data folder and closed, as an earlier run leaves it; `more` adds
+// to it first.
+void leaveSeededShop(TestEnv &env, std::function<void(Connection &)> more = nullptr)
+{
+    auto db = env.container().read(appDatabaseProvider);
+    await(DbSeeder::seed(*db));
+    if (more)
+        await(db->run(std::move(more)));
+    await(db->close());
+    env.container().invalidate(appDatabaseProvider);
+}
+
+// Runs start-up into a shown content area of the host window's size.
+void startInto(QWidget &content, TestEnv &env)
+{
+    content.resize(1200, 700);
+    content.show();
+    await(AppMain::run(&content, &env.messenger()));
+}
+
 struct BootstrapWindow
 {
     explicit BootstrapWindow(TestEnv &env)
@@ -167,26 +193,19 @@ TEST(AppBootstrap, FreshDataFolderIsSeededAndOpensAtTheDashboard)
 TEST(AppBootstrap, SplashShowsWhileOpeningTakesTimeAndMakesWayForTheShell)
 {
     TestEnv env;
-    // The database worker is held, so the bootstrap's open waits behind it.
-    std::atomic<bool> release{false};
-    auto hold = [&release](Connection &) {
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return true;
-    };
-    auto db = env.container().read(appDatabaseProvider);
-    QCoro::Task<bool> held = db->run(std::move(hold));
+    // The bootstrap's open waits behind the held worker.
+    HeldWorker worker(env);
     BootstrapWindow w(env);
     const bool splashShown = pollUntil(
         [&] { return w.bootstrap->currentView() && w.bootstrap->currentView()->objectName() == u"splashScreen"_s; });
-    release = true;
+    worker.release();
     EXPECT_TRUE(splashShown);
     EXPECT_FALSE(w.bootstrap->isReady());
     ASSERT_TRUE(w.settle());
     ASSERT_TRUE(w.bootstrap->isReady()) << w.bootstrap->initError().toStdString();
     EXPECT_NE(qobject_cast<PosApp *>(w.bootstrap->currentView()), nullptr);
     EXPECT_TRUE(pollUntil([&] { return w.bootstrap->findChild<SplashScreen *>() == nullptr; }));
-    EXPECT_TRUE(pollUntil([&] { return held.isReady(); }));
+    EXPECT_TRUE(pollUntil([&] { return worker.held.isReady(); }));
 }
 
 // The shell is made while the database opens, so the first frame waits only for the page; the page
@@ -194,14 +213,7 @@ TEST(AppBootstrap, SplashShowsWhileOpeningTakesTimeAndMakesWayForTheShell)
 TEST(AppBootstrap, ShellIsMadeWhileTheDatabaseOpensAndItsPageOnlyOnceItIsReady)
 {
     TestEnv env;
-    std::atomic<bool> release{false};
-    auto hold = [&release](Connection &) {
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return true;
-    };
-    auto db = env.container().read(appDatabaseProvider);
-    QCoro::Task<bool> held = db->run(std::move(hold));
+    HeldWorker worker(env);
     BootstrapWindow w(env);
     PosApp *early = nullptr;
     const bool made = pollUntil([&] { return (early = w.bootstrap->findChild<PosApp *>()) != nullptr; });
@@ -211,7 +223,7 @@ TEST(AppBootstrap, ShellIsMadeWhileTheDatabaseOpensAndItsPageOnlyOnceItIsReady)
         pageMade = early->router()->shellPage() != nullptr || early->router()->pagesAboveShell() > 0;
         shown = early->isVisible();
     }
-    release = true;
+    worker.release();
     ASSERT_TRUE(made);
     EXPECT_EQ(shellMade, true);
     EXPECT_EQ(pageMade, false);
@@ -221,8 +233,8 @@ TEST(AppBootstrap, ShellIsMadeWhileTheDatabaseOpensAndItsPageOnlyOnceItIsReady)
     EXPECT_EQ(w.bootstrap->currentView(), early);
     EXPECT_EQ(early->router()->location(), u"/dashboard"_s);
     EXPECT_NE(early->router()->shellPage(), nullptr);
-    EXPECT_GT(countRows(*db, u"items"_s), 0);
-    EXPECT_TRUE(pollUntil([&] { return held.isReady(); }));
+    EXPECT_GT(countRows(*worker.db, u"items"_s), 0);
+    EXPECT_TRUE(pollUntil([&] { return worker.held.isReady(); }));
 }
 
 TEST(AppBootstrap, DatabaseThatCannotBeOpenedShowsTheErrorAndIsLeftAlone)
@@ -391,12 +403,7 @@ TEST(AppBootstrap, ReadOnlyDatabaseFileOrFolderShowsABanner)
     for (const bool folder : {false, true}) {
         SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
         TestEnv env;
-        {
-            auto db = env.container().read(appDatabaseProvider);
-            await(DbSeeder::seed(*db));
-            await(db->close());
-            env.container().invalidate(appDatabaseProvider);
-        }
+        leaveSeededShop(env);
         const QString path = databasePath(env);
         ReadOnlyPath readOnly(folder ? env.plugins().documentsDir : path, folder);
         if (!readOnly.applied())
@@ -434,19 +441,12 @@ TEST(AppBootstrap, DamagedDatabaseShowsABannerAndTakesNoSale)
         SCOPED_TRACE(c.name);
         TestEnv env;
         const QString path = databasePath(env);
-        {
-            auto db = env.container().read(appDatabaseProvider);
-            await(DbSeeder::seed(*db));
-            auto addBills = [](Connection &conn) {
-                for (int n = 1; n <= 3; ++n)
-                    conn.execute(u"INSERT INTO bills (bill_date_time, total_amount, payment_mode, bill_number) "
-                                 "VALUES (1772870400, 100, 'Cash', ?)"_s,
-                                 n);
-            };
-            await(db->run(std::move(addBills)));
-            await(db->close());
-            env.container().invalidate(appDatabaseProvider);
-        }
+        leaveSeededShop(env, [](Connection &conn) {
+            for (int n = 1; n <= 3; ++n)
+                conn.execute(u"INSERT INTO bills (bill_date_time, total_amount, payment_mode, bill_number) "
+                             "VALUES (1772870400, 100, 'Cash', ?)"_s,
+                             n);
+        });
         ASSERT_TRUE(damageTablePage(path, QString::fromLatin1(c.table), c.part));
         const QByteArray damaged = fileBytes(path);
 
@@ -607,9 +607,7 @@ TEST(AppMain, StartsWithoutFirebaseAndPreparesTheWindow)
     env.plugins().window.fullScreen = true;
     LogCapture log;
     QWidget content;
-    content.resize(1200, 700);
-    content.show();
-    await(AppMain::run(&content, &env.messenger()));
+    startInto(content, env);
     EXPECT_EQ(log.count(u"[Firebase] Init skipped"_s), 1);
     auto *bootstrap = content.findChild<AppBootstrap *>();
     ASSERT_NE(bootstrap, nullptr);

@@ -78,6 +78,23 @@ struct Shop : FrameWindow
         }));
     }
 
+    // A saved estimate ("Party", 126.00) of two of the item.
+    qint64 saveEstimateOfTwo(const Item &item)
+    {
+        return await(db().run([item](Connection &c) {
+            const qint64 id = c.quotations().insert(QuotationsCompanion::insert(u"Party"_s, 126.0));
+            QuotationItemsCompanion line;
+            line.quotationId = ColumnValue<qint64>(id);
+            line.itemId = ColumnValue<qint64>(item.id);
+            line.itemName = ColumnValue<QString>(item.name);
+            line.itemPrice = ColumnValue<double>(item.price);
+            line.quantity = ColumnValue<qint64>(qint64(2));
+            line.total = ColumnValue<double>(126.0);
+            c.quotationItems().insert(line);
+            return id;
+        }));
+    }
+
     void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(window->windowHandle(), key, mods);
@@ -223,18 +240,7 @@ TEST(RegisterFromTheShell, OpenBillSurvivesLeavingTheRegisterAndASaleStillEmptie
     Shop w;
     const Item dosa = w.item(u"IND001"_s);
     const Item biryani = w.item(u"IND006"_s);
-    const qint64 estimate = await(w.db().run([dosa](Connection &c) {
-        const qint64 id = c.quotations().insert(QuotationsCompanion::insert(u"Party"_s, 126.0));
-        QuotationItemsCompanion line;
-        line.quotationId = ColumnValue<qint64>(id);
-        line.itemId = ColumnValue<qint64>(dosa.id);
-        line.itemName = ColumnValue<QString>(dosa.name);
-        line.itemPrice = ColumnValue<double>(dosa.price);
-        line.quantity = ColumnValue<qint64>(qint64(2));
-        line.total = ColumnValue<double>(126.0);
-        c.quotationItems().insert(line);
-        return id;
-    }));
+    const qint64 estimate = w.saveEstimateOfTwo(dosa);
     const qint64 customerId = await(w.db().run(
         [](Connection &c) { return c.customers().insert(CustomersCompanion::insert(u"Asha"_s, u"98450"_s)); }));
     const Customer asha =
@@ -293,18 +299,7 @@ TEST(RegisterFromTheShell, AnEstimateReplacesAnOpenBillOnlyWhenTheCashierSaysSo)
     Shop w;
     const Item dosa = w.item(u"IND001"_s);
     const Item biryani = w.item(u"IND006"_s);
-    const qint64 estimate = await(w.db().run([dosa](Connection &c) {
-        const qint64 id = c.quotations().insert(QuotationsCompanion::insert(u"Party"_s, 126.0));
-        QuotationItemsCompanion line;
-        line.quotationId = ColumnValue<qint64>(id);
-        line.itemId = ColumnValue<qint64>(dosa.id);
-        line.itemName = ColumnValue<QString>(dosa.name);
-        line.itemPrice = ColumnValue<double>(dosa.price);
-        line.quantity = ColumnValue<qint64>(qint64(2));
-        line.total = ColumnValue<double>(126.0);
-        c.quotationItems().insert(line);
-        return id;
-    }));
+    const qint64 estimate = w.saveEstimateOfTwo(dosa);
     ASSERT_TRUE(w.bill()->addItem(biryani));
     const BillingState open = w.bill()->state();
     const QString question = u"Replace the open bill (1 item, ₹"_s + QString::number(open.total(), 'f', 2) +

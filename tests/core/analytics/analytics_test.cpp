@@ -6,28 +6,10 @@
 #include "core/logging/applog.h"
 #include "core/platform/channels.h"
 #include "core/platform/methodchannel.h"
+#include "logcapture.h"
 #include "testenv.h"
 
 namespace {
-
-// Captures what AppLog prints during one test.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        AppLog::setSink([this](const QString &line) { lines << line; });
-    }
-    ~LogCapture() { AppLog::setSink(nullptr); }
-    bool contains(const QString &text) const
-    {
-        for (const QString &l : lines)
-            if (l.contains(text))
-                return true;
-        return false;
-    }
-    QStringList lines;
-};
 
 // A fresh world per test; AppAnalytics keeps process-wide state.
 class AppAnalyticsTest : public ::testing::Test

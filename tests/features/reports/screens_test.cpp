@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPieSeries>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,6 +39,7 @@
 #include "features/dashboard/presentation/dashboardscreen.h"
 #include "features/reports/presentation/analyticstabs.h"
 #include "features/reports/presentation/billpdfdialog.h"
+#include "features/reports/presentation/charts/deferredchartview.h"
 #include "features/reports/presentation/customexportdialog.h"
 #include "features/reports/presentation/reportexportmenu.h"
 #include "features/reports/presentation/reportsscreen.h"
@@ -54,6 +56,9 @@ namespace {
 // A shop with a window: the screen under test in a host that carries the bottom messages.
 struct ScreenShop : TestShop
 {
+    // The keys of the cards the reports screens opened here fill, in the order they land (kept
+    // beyond the window, whose screens may still tell of a card as they go).
+    QStringList landed;
     std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
     AppMessenger *messenger = new AppMessenger(host.get());
     FakeShare share{plugins()};
@@ -79,6 +84,30 @@ struct ScreenShop : TestShop
         host->show();
         return screen;
     }
+    DashboardScreen *openDashboard() { return mount(new DashboardScreen(dashboardScreenDeps(container()))); }
+    ReportsScreen *openReports() { return mount(watch(new ReportsScreen(reportsDeps(container())))); }
+    // Notes in `landed` the cards the screen fills.
+    ReportsScreen *watch(ReportsScreen *screen)
+    {
+        QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [this](const QString &key) { landed << key; });
+        return screen;
+    }
+    // The ten cards of an analytics load have landed since `landed` was last cleared.
+    bool allCardsLanded()
+    {
+        return pollUntil([this] { return landed.size() >= 10; });
+    }
+    // `count` items, each in a category of its own and sold once in the last minutes.
+    void sellOnePerCategory(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const Item item = addItem(u"Item %1"_s.arg(i), 5.0, {.category = addCategory(u"Category %1"_s.arg(i))});
+            addBill({QDateTime::currentDateTime().addSecs(-60 * (i + 1)),
+                     10.0,
+                     u"Cash"_s,
+                     {{.name = item.name, .total = 10.0, .itemId = item.id}}});
+        }
+    }
     QString message() const { return messenger->currentMessage(); }
 };
 
@@ -96,7 +125,7 @@ TEST(DashboardScreenTest, FiguresLayoutAndRefresh)
     // Earlier today, also when the test runs in the first minutes after midnight.
     const QDateTime earlier = std::max(QDateTime::currentDateTime().addSecs(-120), QDate::currentDate().startOfDay());
     shop.addBill({earlier, 40.0});
-    auto *screen = shop.mount(new DashboardScreen(dashboardScreenDeps(shop.container())));
+    auto *screen = shop.openDashboard();
     ASSERT_TRUE(pollUntil([&] { return screen->findChild<QWidget *>(u"dashboardContent"_s) != nullptr; }));
     EXPECT_EQ(labelText(screen, u"statTodaySalesValue"_s), u"$40.00"_s);
     EXPECT_EQ(labelText(screen, u"statBillsTodayValue"_s), u"1"_s);
@@ -124,11 +153,93 @@ TEST(DashboardScreenTest, FiguresLayoutAndRefresh)
     ASSERT_TRUE(pollUntil([&] { return labelText(screen, u"statTodaySalesValue"_s) == u"$42.50"_s; }));
 }
 
+// Counts how often each chart the dashboard makes for its week is laid out (its plot area placed),
+// from the chart's making on: one laid out first at a size it never shows in and then at its own
+// counts two. Charts are caught in their place in the chart card, as soon as they are whole.
+class WeekChartLayouts : public QObject
+{
+public:
+    WeekChartLayouts() { qApp->installEventFilter(this); }
+    ~WeekChartLayouts() override { qApp->removeEventFilter(this); }
+    int of(const QChart *chart) const
+    {
+        for (const auto &[seen, count] : m_counts)
+            if (seen == chart)
+                return count;
+        return -1;
+    }
+    int most() const
+    {
+        int n = 0;
+        for (const auto &entry : m_counts)
+            n = std::max(n, entry.second);
+        return n;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && watched->parent() &&
+            watched->parent()->objectName() == u"dashboardChartCard"_s && !m_places.contains(watched))
+            m_places.append(watched);
+        for (qsizetype i = 0; i < m_places.size(); ++i) {
+            auto *view = m_places[i] ? m_places[i]->findChild<DeferredChartView *>() : nullptr;
+            if (m_places[i] && !(view && view->ownChart()))
+                continue;
+            m_places.removeAt(i--);
+            if (!view)
+                continue;
+            const qsizetype at = m_counts.size();
+            m_counts.append({view->ownChart(), 0});
+            connect(view->ownChart(), &QChart::plotAreaChanged, this, [this, at] { ++m_counts[at].second; });
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QObject>> m_places;
+    QList<std::pair<QPointer<QChart>, int>> m_counts;
+};
+
+// The week's chart is laid out once as the dashboard first shows, at the size it shows in; a
+// Refresh makes a new chart, laid out once as well, and the one it replaces is not laid out again.
+TEST(DashboardScreenTest, TheWeekChartIsLaidOutOnce)
+{
+    ScreenShop shop;
+    shop.addBill({QDateTime::currentDateTime().addSecs(-60), 40.0});
+    WeekChartLayouts layouts;
+    auto *screen = shop.openDashboard();
+    auto shownChart = [&]() -> QChart * {
+        auto *view = screen->findChild<DeferredChartView *>(u"dailySalesLineChart"_s);
+        return view && view->isVisible() ? view->ownChart() : nullptr;
+    };
+    // Turns enough for any later layout, painted as the window paints.
+    auto settle = [&] {
+        for (int turn = 0; turn < 10; ++turn) {
+            processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            shop.host->grab();
+        }
+    };
+    ASSERT_TRUE(pollUntil([&] { return shownChart() != nullptr; }));
+    settle();
+    QPointer<QChart> first = shownChart();
+    EXPECT_EQ(layouts.of(first), 1);
+    EXPECT_EQ(layouts.most(), 1);
+
+    shop.addBill({QDateTime::currentDateTime(), 2.5});
+    QTest::mouseClick(screen->findChild<QToolButton *>(u"dashboardRefresh"_s), Qt::LeftButton);
+    ASSERT_TRUE(pollUntil([&] { return shownChart() && shownChart() != first; }));
+    settle();
+    EXPECT_EQ(layouts.of(shownChart()), 1);
+    EXPECT_EQ(layouts.most(), 1);
+}
+
 TEST(DashboardScreenTest, ErrorStateRetries)
 {
     ScreenShop shop;
     await(shop.db->close());
-    auto *screen = shop.mount(new DashboardScreen(dashboardScreenDeps(shop.container())));
+    auto *screen = shop.openDashboard();
     ASSERT_TRUE(pollUntil([&] { return screen->findChild<QPushButton *>(u"dashboardRetry"_s) != nullptr; }));
     EXPECT_TRUE(labelText(screen, u"dashboardErrorText"_s).startsWith(u"Error loading dashboard: "_s));
     auto fresh = std::make_shared<AppDatabase>(shop.dataDir() + u"/fresh.sqlite"_s);
@@ -141,21 +252,19 @@ TEST(ReportsScreenTest, OnlyTheLatestLoadIsShown)
 {
     ScreenShop shop;
     shop.addBill({QDateTime::currentDateTime(), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
-    QStringList loaded;
-    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &key) { loaded << key; });
+    auto *screen = shop.openReports();
     // Two refreshes before the worker answers: the first load's results arrive stale.
     screen->reloadReports();
     screen->reloadReports();
     const QString latest = screen->reportCacheKey();
     ASSERT_TRUE(latest.startsWith(u"2-"_s));
-    ASSERT_TRUE(pollUntil([&] { return loaded.size() >= 10; }));
+    ASSERT_TRUE(shop.allCardsLanded());
     processEvents();
-    for (const QString &key : loaded)
+    for (const QString &key : shop.landed)
         EXPECT_TRUE(key.endsWith(latest)) << key.toStdString();
     for (const char *prefix : {"summary-", "daily-sales-", "bills-", "cat-table-", "cat-pie-", "cat-legend-", "hsn-",
                                "inventory-", "payments-", "top-items-"})
-        EXPECT_TRUE(loaded.contains(QLatin1String(prefix) + latest)) << prefix;
+        EXPECT_TRUE(shop.landed.contains(QLatin1String(prefix) + latest)) << prefix;
     EXPECT_EQ(labelText(screen, u"kpiTotalSalesValue"_s), u"$10.00"_s);
     EXPECT_EQ(labelText(screen, u"kpiTopItemValue"_s), u"Tea"_s);
 }
@@ -168,10 +277,8 @@ TEST(ReportsScreenTest, ARefreshingCardKeepsItsHeightUntilItsFiguresLand)
     for (int i = 0; i < 8; ++i)
         shop.addBill(
             {QDateTime::currentDateTime().addSecs(-60 * (i + 1)), 10.0 + i, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
-    int loaded = 0;
-    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
-    ASSERT_TRUE(pollUntil([&] { return loaded >= 10; }));
+    auto *screen = shop.openReports();
+    ASSERT_TRUE(shop.allCardsLanded());
     processEvents();
     QList<QWidget *> hosts;
     QList<int> heights;
@@ -181,13 +288,13 @@ TEST(ReportsScreenTest, ARefreshingCardKeepsItsHeightUntilItsFiguresLand)
         heights.append(hosts.last()->height());
         ASSERT_GT(heights.last(), 60) << name.toStdString();
     }
-    loaded = 0;
+    shop.landed.clear();
     screen->reloadReports();
     for (int i = 0; i < hosts.size(); ++i) {
         ASSERT_NE(hosts[i]->findChild<QWidget *>(u"cardWaiting"_s), nullptr) << i;
         EXPECT_EQ(hosts[i]->minimumHeight(), heights[i]) << i;
     }
-    ASSERT_TRUE(pollUntil([&] { return loaded >= 10; }));
+    ASSERT_TRUE(shop.allCardsLanded());
     processEvents();
     for (int i = 0; i < hosts.size(); ++i) {
         EXPECT_EQ(hosts[i]->findChild<QWidget *>(u"cardWaiting"_s), nullptr) << i;
@@ -202,13 +309,11 @@ TEST(ReportsScreenTest, FigureCardsFollowTheWindowsWidth)
 {
     ScreenShop shop;
     shop.addBill({QDateTime::currentDateTime().addSecs(-60), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    auto *screen = shop.openReports();
     // The window may be narrower than the screen's header asks for.
     shop.host->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     shop.host->setMinimumSize(0, 0);
-    int loaded = 0;
-    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
-    ASSERT_TRUE(pollUntil([&] { return loaded >= 10; }));
+    ASSERT_TRUE(shop.allCardsLanded());
     processEvents();
     // Columns used by the four cards of each figure grid, told apart by where their cards stand.
     auto shown = [&](const char *name) -> QWidget * {
@@ -236,9 +341,9 @@ TEST(ReportsScreenTest, FigureCardsFollowTheWindowsWidth)
     for (const auto &step : steps) {
         shop.host->resize(step.width, 800);
         if (step.reload) {
-            loaded = 0;
+            shop.landed.clear();
             screen->reloadReports();
-            ASSERT_TRUE(pollUntil([&] { return loaded >= 10; })) << step.width;
+            ASSERT_TRUE(shop.allCardsLanded()) << step.width;
         }
         processEvents();
         ASSERT_EQ(shop.host->width(), step.width);
@@ -278,19 +383,10 @@ private:
 TEST(ReportsScreenTest, TheFirstOpenComesInPartsAndTheFiguresMoveNothing)
 {
     ScreenShop shop;
-    for (int i = 0; i < 6; ++i) {
-        const Item item =
-            shop.addItem(u"Item %1"_s.arg(i), 5.0, {.category = shop.addCategory(u"Category %1"_s.arg(i))});
-        shop.addBill({QDateTime::currentDateTime().addSecs(-60 * (i + 1)),
-                      10.0,
-                      u"Cash"_s,
-                      {{.name = item.name, .total = 10.0, .itemId = item.id}}});
-    }
+    shop.sellOnePerCategory(6);
     PolishCount polished;
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    auto *screen = shop.openReports();
     QList<int> turns{polished.take()};
-    int loaded = 0;
-    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
     // Where the chart's and the table's cards stand each time they are on screen.
     QSet<int> chartTops, tableTops;
     QElapsedTimer clock;
@@ -303,10 +399,10 @@ TEST(ReportsScreenTest, TheFirstOpenComesInPartsAndTheFiguresMoveNothing)
         for (const auto &[name, tops] : {std::pair{u"dailySalesCard"_s, &chartTops}, {u"transactionsCard"_s, &tableTops}})
             if (auto *card = screen->findChild<QWidget *>(name); card && card->isVisible())
                 tops->insert(card->mapTo(screen, QPoint()).y());
-        settled = loaded >= 10 ? settled + 1 : 0;
+        settled = shop.landed.size() >= 10 ? settled + 1 : 0;
         QThread::msleep(1);
     }
-    ASSERT_EQ(loaded, 10);
+    ASSERT_EQ(shop.landed.size(), 10);
     const int all = std::accumulate(turns.begin(), turns.end(), 0);
     QStringList shown;
     for (int n : turns)
@@ -365,11 +461,9 @@ TEST(ReportsScreenTest, CardsBuiltInPartsShowEveryRow)
                       u"Cash"_s,
                       {{.name = item.name, .total = 10.0, .hsn = u"H%1"_s.arg(i), .itemId = item.id}}});
     }
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
-    int loaded = 0;
-    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+    auto *screen = shop.openReports();
     for (int load = 0; load < 2; ++load) {
-        ASSERT_TRUE(pollUntil([&] { return loaded >= 10; }));
+        ASSERT_TRUE(shop.allCardsLanded());
         processEvents();
         auto *legend = screen->findChild<QWidget *>(u"categoryLegend"_s);
         QStringList shown;
@@ -388,7 +482,7 @@ TEST(ReportsScreenTest, CardsBuiltInPartsShowEveryRow)
             // Sized for all of them: the page scrolls, not the table.
             EXPECT_GE(view->height(), expected * view->verticalHeader()->defaultSectionSize()) << table << load;
         }
-        loaded = 0;
+        shop.landed.clear();
         screen->reloadReports();
     }
 }
@@ -398,17 +492,8 @@ TEST(ReportsScreenTest, CardsBuiltInPartsShowEveryRow)
 TEST(ReportsScreenTest, TheCategoryRingAnimatesOnlyInView)
 {
     ScreenShop shop;
-    for (int i = 0; i < 3; ++i) {
-        const Item item =
-            shop.addItem(u"Item %1"_s.arg(i), 5.0, {.category = shop.addCategory(u"Category %1"_s.arg(i))});
-        shop.addBill({QDateTime::currentDateTime().addSecs(-60 * (i + 1)),
-                      10.0,
-                      u"Cash"_s,
-                      {{.name = item.name, .total = 10.0, .itemId = item.id}}});
-    }
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
-    int loaded = 0;
-    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+    shop.sellOnePerCategory(3);
+    auto *screen = shop.openReports();
     auto *tabs = screen->findChild<AnalyticsTabs *>(u"reportsTabs"_s);
     ASSERT_NE(tabs, nullptr);
     const struct
@@ -418,9 +503,9 @@ TEST(ReportsScreenTest, TheCategoryRingAnimatesOnlyInView)
     } cases[] = {{0, QChart::NoAnimation}, {1, QChart::SeriesAnimations}};
     for (const auto &c : cases) {
         tabs->setCurrentIndex(c.tab);
-        loaded = 0;
+        shop.landed.clear();
         screen->reloadReports();
-        ASSERT_TRUE(pollUntil([&] { return loaded >= 10; })) << c.tab;
+        ASSERT_TRUE(shop.allCardsLanded()) << c.tab;
         processEvents();
         QChartView *ring = nullptr;
         for (QChartView *v : screen->findChildren<QChartView *>(u"categoryPieChart"_s))
@@ -440,10 +525,8 @@ TEST(ReportsScreenTest, FigureCardsShowTheirIconsInBothLooks)
         await(shop.container().read(themeModeProvider)->whenLoaded());
         if (shop.container().read(themeModeProvider)->state() != dark)
             await(shop.container().read(themeModeProvider)->toggleTheme());
-        auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
-        QStringList loaded;
-        QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &key) { loaded << key; });
-        ASSERT_TRUE(pollUntil([&] { return loaded.size() >= 10; }));
+        auto *screen = shop.openReports();
+        ASSERT_TRUE(shop.allCardsLanded());
         processEvents();
         for (const char *card : {"kpiTotalSales", "kpiTransactions", "kpiAvgOrder", "kpiTopItem", "invTotalItems",
                                  "invLowStock", "invOutOfStock", "invValuation"}) {
@@ -482,9 +565,8 @@ TEST(ReportsScreenTest, TheHeaderShowsTheWholeRangeAndStacksInTheCompactLayout)
             rail->setFixedWidth(c.rail);
             row->addWidget(rail);
         }
-        auto *screen = new ReportsScreen(reportsDeps(shop.container()));
-        int loaded = 0;
-        QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+        shop.landed.clear();
+        auto *screen = shop.watch(new ReportsScreen(reportsDeps(shop.container())));
         row->addWidget(screen, 1);
         window.show();
         processEvents();
@@ -541,7 +623,7 @@ TEST(ReportsScreenTest, TheHeaderShowsTheWholeRangeAndStacksInTheCompactLayout)
                   "reportsHistoryButton reportsRetailButton reportsExportButton")
             << label;
 
-        ASSERT_TRUE(pollUntil([&] { return loaded >= 10; })) << label;
+        ASSERT_TRUE(shop.allCardsLanded()) << label;
     }
 }
 
@@ -552,14 +634,12 @@ TEST(ReportsScreenTest, AFailedCategoryReadShowsItsErrorInTheRing)
     ScreenShop shop;
     shop.addBill({QDateTime::currentDateTime().addSecs(-60), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
     await(shop.db->run([](Connection &c) { c.execute(u"DROP TABLE categories"_s); }));
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
-    QStringList loaded;
-    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &key) { loaded << key; });
+    auto *screen = shop.openReports();
     for (int load = 0; load < 2; ++load) {
         const QString key = screen->reportCacheKey();
-        ASSERT_TRUE(pollUntil([&] { return loaded.contains(u"cat-pie-"_s + key); })) << load;
+        ASSERT_TRUE(pollUntil([&] { return shop.landed.contains(u"cat-pie-"_s + key); })) << load;
         processEvents();
-        EXPECT_TRUE(loaded.contains(u"cat-legend-"_s + key)) << load;
+        EXPECT_TRUE(shop.landed.contains(u"cat-legend-"_s + key)) << load;
         for (const char16_t *card : {u"categoryPie", u"categoryTable"}) {
             auto *slot = screen->findChild<QWidget *>(QString::fromUtf16(card));
             ASSERT_NE(slot, nullptr);
@@ -584,7 +664,7 @@ TEST(ReportsScreenTest, AFailedCategoryReadShowsItsErrorInTheRing)
 TEST(ReportsScreenTest, PresetsRefreshAndViews)
 {
     ScreenShop shop;
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    auto *screen = shop.openReports();
     const QDate today = QDate::currentDate();
     EXPECT_EQ(screen->dateRange().start.date(), today.addDays(-30));
     QTest::mouseClick(screen->findChild<QPushButton *>(u"presetToday"_s), Qt::LeftButton);
@@ -613,11 +693,9 @@ TEST(ReportsScreenTest, HistoryPagesOf100)
     const QDateTime base = QDateTime::currentDateTime().addDays(-1);
     for (int i = 0; i < 101; ++i)
         shop.addBill({base.addSecs(i), 1.0, u"Cash"_s, {}, false, std::nullopt, std::nullopt, i == 100});
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
-    QStringList loaded;
-    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &key) { loaded << key; });
+    auto *screen = shop.openReports();
     screen->showView(ReportsScreen::HeaderView::history);
-    ASSERT_TRUE(pollUntil([&] { return loaded.contains(u"history-0-0"_s); }));
+    ASSERT_TRUE(pollUntil([&] { return shop.landed.contains(u"history-0-0"_s); }));
     EXPECT_EQ(labelText(screen, u"historySubtitle"_s), u"All bills · 101 total · showing 1–100"_s);
     auto *table = screen->findChild<QTableView *>(u"historyTable"_s);
     EXPECT_EQ(table->model()->rowCount(), 100);
@@ -626,7 +704,7 @@ TEST(ReportsScreenTest, HistoryPagesOf100)
 
     auto *next = screen->findChild<QToolButton *>(u"historyNext"_s);
     QTest::mouseClick(next, Qt::LeftButton);
-    ASSERT_TRUE(pollUntil([&] { return loaded.contains(u"history-1-0"_s); }));
+    ASSERT_TRUE(pollUntil([&] { return shop.landed.contains(u"history-1-0"_s); }));
     EXPECT_EQ(labelText(screen, u"historySubtitle"_s), u"All bills · 101 total · showing 101–101"_s);
     EXPECT_EQ(labelText(screen, u"historyPageText"_s), u"Page 2 of 2"_s);
     EXPECT_FALSE(next->isEnabled());
@@ -636,7 +714,7 @@ TEST(ReportsScreenTest, HistoryPagesOf100)
     // The bills fell to one page while page 2 was chosen: page 1 is shown and then kept.
     await(shop.db->run([](Connection &c) { return c.execute(u"DELETE FROM bills WHERE id > 50"_s); }));
     screen->setDatePreset(7); // loads again, page kept
-    ASSERT_TRUE(pollUntil([&] { return loaded.contains(u"history-1-1"_s); }));
+    ASSERT_TRUE(pollUntil([&] { return shop.landed.contains(u"history-1-1"_s); }));
     EXPECT_EQ(labelText(screen, u"historyPageText"_s), u"Page 1 of 1"_s);
     ASSERT_TRUE(pollUntil([&] { return screen->historyPage() == 0; }));
     EXPECT_FALSE(screen->findChild<QWidget *>(u"historyPagination"_s)->isVisible());
@@ -649,7 +727,7 @@ TEST(ReportsScreenTest, ExportsShareTheirFilesAndReportFailures)
 {
     ScreenShop shop;
     shop.addBill({QDateTime::currentDateTime(), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10, 0, u"0902"_s}}});
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    auto *screen = shop.openReports();
     screen->setDatePreset(1);
     auto *menu = screen->findChild<ReportExportMenu *>();
     const QString stamp = QDate::currentDate().toString(u"yyyyMMdd"_s);
@@ -680,7 +758,7 @@ TEST(ReportsScreenTest, ExportsShareTheirFilesAndReportFailures)
 TEST(ReportsScreenTest, TheExportMenuListsItsItems)
 {
     ScreenShop shop;
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    auto *screen = shop.openReports();
     auto *menu = screen->findChild<QPushButton *>(u"reportsExportButton"_s)->menu();
     ASSERT_NE(menu, nullptr);
     for (int open = 0; open < 2; ++open) {
@@ -702,7 +780,7 @@ TEST(ReportsScreenTest, AScreenClosedBeforeSharingSharesNothing)
 {
     ScreenShop shop;
     shop.addBill({QDateTime::currentDateTime(), 10.0});
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    auto *screen = shop.openReports();
     auto *menu = screen->findChild<ReportExportMenu *>();
     auto task = menu->run(u"gst"_s);
     delete screen;
@@ -714,7 +792,7 @@ TEST(ReportsScreenTest, ZReportDialog)
 {
     ScreenShop shop;
     shop.addBill({QDateTime::currentDateTime(), 10.0, u"UPI"_s});
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    auto *screen = shop.openReports();
     await(screen->findChild<ReportExportMenu *>()->run(u"z"_s));
     auto *dialog = screen->findChild<QDialog *>(u"zReportDialog"_s);
     ASSERT_NE(dialog, nullptr);
@@ -737,7 +815,7 @@ TEST(ReportsScreenTest, CustomExportDialogFromTheKeyboard)
 {
     ScreenShop shop;
     shop.addBill({QDateTime::currentDateTime(), 10.0});
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    auto *screen = shop.openReports();
     screen->setDatePreset(1);
     auto task = screen->findChild<ReportExportMenu *>()->run(u"custom"_s);
     auto *dialog = screen->findChild<CustomExportDialog *>();
@@ -768,7 +846,7 @@ TEST(ReportsScreenTest, CustomExportDialogFromTheKeyboard)
 TEST(ReportsScreenTest, BillPdfPickerPagesAndCancels)
 {
     ScreenShop shop;
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    auto *screen = shop.openReports();
     auto *menu = screen->findChild<ReportExportMenu *>();
     await(menu->run(u"pdf"_s));
     ASSERT_TRUE(pollUntil([&] { return shop.message() == u"No bills to export"_s; }));
@@ -813,7 +891,7 @@ namespace {
 TEST(ReportsScreenTest, DatePickerBoundsCancelAndPick)
 {
     ScreenShop shop;
-    auto *screen = shop.mount(new ReportsScreen(reportsDeps(shop.container())));
+    auto *screen = shop.openReports();
     const ReportDateRange before = screen->dateRange();
     auto open = [&] {
         auto task = screen->pickDateRange();
