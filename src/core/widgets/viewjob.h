@@ -10,6 +10,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 // Awaits a job a view started and hands the view its answer (`onAnswer`, with the job's value when it
 // takes one) or the text of the job's failure (`onError`), each only while the view still lives: a
@@ -19,33 +20,26 @@ template <typename T, typename OnAnswer, typename OnError>
 QCoro::Task<> answerView(QObject *view, QCoro::Task<T> job, OnAnswer onAnswer, OnError onError)
 {
     const QPointer<QObject> alive(view);
+    // A job that answers nothing still answers that it went through.
+    using Answer = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    std::optional<Answer> answer;
     std::optional<QString> failure;
-    if constexpr (std::is_void_v<T>) {
-        try {
+    try {
+        if constexpr (std::is_void_v<T>) {
             co_await std::move(job);
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        if (!alive)
-            co_return;
-        if (failure)
-            onError(*failure);
-        else
-            onAnswer();
-    } else {
-        std::optional<T> answer;
-        try {
+            answer.emplace();
+        } else {
             answer.emplace(co_await std::move(job));
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
         }
-        if (!alive)
-            co_return;
-        if (failure)
-            onError(*failure);
-        else if constexpr (std::is_invocable_v<OnAnswer, T>)
-            onAnswer(std::move(*answer));
-        else
-            onAnswer();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     }
+    if (!alive)
+        co_return;
+    if (failure)
+        onError(*failure);
+    else if constexpr (std::is_invocable_v<OnAnswer, Answer> && !std::is_void_v<T>)
+        onAnswer(std::move(*answer));
+    else
+        onAnswer();
 }

@@ -268,8 +268,7 @@ QCoro::Task<> BackupService::replaceDatabaseFromBytes(QByteArray bytes)
 
 QCoro::Task<> BackupService::replaceFromStagedFile(std::function<void(const QString &target)> stage)
 {
-    if (m_restoring)
-        throw BackupException(u"A restore is already running."_s);
+    refuseSecondRestore();
     m_restoring = true;
     auto done = qScopeGuard([this] { m_restoring = false; });
     const QString documents = co_await m_deps.archive.paths->applicationDocumentsDirectory();
@@ -299,6 +298,12 @@ void BackupService::refuseWhileRestoring() const
 {
     if (m_restoring)
         throw BackupException(u"A restore is running — try again when it has finished."_s);
+}
+
+void BackupService::refuseSecondRestore() const
+{
+    if (m_restoring)
+        throw BackupException(u"A restore is already running."_s);
 }
 
 QCoro::Task<QString> BackupService::snapshotForUpload(const ScratchPaths::Kind *kind)
@@ -351,8 +356,7 @@ QCoro::Task<> BackupService::restoreFromAccountCloud(std::shared_ptr<BackupUi> u
                                               u"backup.\n\nThe app must be restarted after restore."_s);
         if (!co_await std::move(asking))
             co_return;
-        if (m_restoring)
-            throw BackupException(u"A restore is already running."_s);
+        refuseSecondRestore();
         show(ui, u"⬇ Downloading backup from Zembira cloud…"_s, BackupMessageKind::progress);
         QByteArray bytes = co_await cloud->downloadLatestBackup();
         co_await replaceDatabaseFromBytes(std::move(bytes));
@@ -576,8 +580,7 @@ QCoro::Task<> BackupService::restoreFromDrive(std::shared_ptr<BackupUi> ui)
                                                   u"be restarted after restore."_s);
         if (!co_await std::move(asking))
             co_return;
-        if (m_restoring)
-            throw BackupException(u"A restore is already running."_s);
+        refuseSecondRestore();
         show(ui, u"⬇ Downloading from Google Drive…"_s, BackupMessageKind::progress);
         const QString temp = co_await paths->temporaryDirectory();
         download = ScratchPaths::path(ScratchPaths::driveDownload, temp,

@@ -129,6 +129,8 @@ private:
     std::shared_ptr<GoogleSignIn> googleSignIn();
     // A cloud backup started while a restore runs is refused.
     void refuseWhileRestoring() const;
+    // So is a restore asked for while another runs.
+    void refuseSecondRestore() const;
     // A snapshot of the live database in the temporary folder, named as `kind` names it (the caller
     // deletes it); raises "Database not found" without a database file.
     QCoro::Task<QString> snapshotForUpload(const ScratchPaths::Kind *kind);

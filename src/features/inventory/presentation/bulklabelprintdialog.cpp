@@ -296,11 +296,14 @@ void BulkLabelPrintDialog::refreshBottom()
     m_strips->show(m_busy, m_printed, m_total, m_error);
 }
 
+QList<Item> BulkLabelPrintDialog::itemsToRun() const
+{
+    return m_busy ? QList<Item>() : m_selection.selectedItems();
+}
+
 QCoro::Task<> BulkLabelPrintDialog::startPrint()
 {
-    if (m_busy)
-        co_return;
-    const QList<Item> chosen = m_selection.selectedItems();
+    const QList<Item> chosen = itemsToRun();
     if (chosen.isEmpty())
         co_return;
     const QString currency = m_deps.currency()->state();
@@ -340,9 +343,7 @@ QCoro::Task<> BulkLabelPrintDialog::startPrint()
 
 QCoro::Task<> BulkLabelPrintDialog::startExportPdf()
 {
-    if (m_busy)
-        co_return;
-    const QList<Item> chosen = m_selection.selectedItems();
+    const QList<Item> chosen = itemsToRun();
     if (chosen.isEmpty())
         co_return;
     const QString currency = m_deps.currency()->state();
