@@ -43,7 +43,7 @@ SettingsRegistry appSettingsSections(ProviderContainer &c)
 BillingSettingsDeps billingSettingsDeps(ProviderContainer &c)
 {
     return {c.read(tableManagementEnabledProvider), c.read(tableAutoStatusProvider),
-            readerOf(c, selectedBillingTableIdProvider), c.read(billNumberModeProvider), c.read(appLanguageProvider)};
+            Live(c, selectedBillingTableIdProvider), c.read(billNumberModeProvider), c.read(appLanguageProvider)};
 }
 
 PrintingSettingsDeps printingSettingsDeps(ProviderContainer &c)
@@ -53,8 +53,8 @@ PrintingSettingsDeps printingSettingsDeps(ProviderContainer &c)
     KotSectionDeps kot{c.read(kotEnabledProvider), c.read(kotPrintOnCheckoutProvider), c.read(appLanguageProvider)};
     // The printer's holders are read when its section is built, and the USB service at each test
     // print: a CUPS transport put in place later is the one used.
-    PrinterSectionDeps printer{readerOf(c, printerStatusProvider), readerOf(c, bluetoothManagerProvider),
-                               readerOf(c, printerServiceProvider)};
+    PrinterSectionDeps printer{Live(c, printerStatusProvider), Live(c, bluetoothManagerProvider),
+                               Live(c, printerServiceProvider)};
     return {std::move(output), PrintingSettingsSections::receiptLayoutDeps(c), std::move(kot), std::move(printer)};
 }
 

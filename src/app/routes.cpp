@@ -36,7 +36,7 @@ const Provider<AppRouter> appRouterProvider(
         auto router = std::make_shared<AppRouter>(c, appRoutes(), u"/dashboard"_s);
         router->setRedirect(appRedirect);
         router->setShellBuilder([](ProviderContainer &c, AppRouter &r, const QString &path, QWidget *child) {
-            auto *shell = new ShellLayout(c, r, path, child);
+            auto *shell = new ShellLayout(shellHolders(c), r, path, child);
             auto *followUps = new StartupFollowUps(c, shell);
             QObject::connect(shell, &ShellLayout::firstFrameShown, followUps, &StartupFollowUps::start);
             return static_cast<ShellFrame *>(shell);
@@ -95,7 +95,7 @@ QList<RouteDefinition> appRoutes()
         {u"/team-management"_s, false, [](C c, M) { return new TeamManagementScreen(teamManagementDeps(c)); }},
         {u"/returns"_s, false, [](C c, M) { return new ReturnsScreen(returnsScreenDeps(c)); }},
         {u"/purchase-orders"_s, false,
-         [](C c, M) { return new PurchaseOrdersScreen(readerOf(c, purchaseOrderRepositoryProvider)); }},
+         [](C c, M) { return new PurchaseOrdersScreen(Live(c, purchaseOrderRepositoryProvider)); }},
         {u"/table-management"_s, false, [](C c, M) { return new TableManagementScreen(billingTableDeps(c)); }},
     };
 }

@@ -52,7 +52,7 @@
 
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c)
 {
-    return {c.read(currencyProvider), readerOf(c, salesReturnRepositoryProvider), readerOf(c, billRepositoryProvider)};
+    return {c.read(currencyProvider), Live(c, salesReturnRepositoryProvider), Live(c, billRepositoryProvider)};
 }
 
 DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c)
@@ -60,7 +60,7 @@ DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c)
     return {c.read(themeModeProvider),
             c.read(currencyProvider),
             {c, dashboardStatsProvider},
-            readerOf(c, registerPrintActionsProvider)};
+            Live(c, registerPrintActionsProvider)};
 }
 
 CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c)
@@ -69,13 +69,13 @@ CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c)
             c.read(currencyProvider),
             c.read(themeModeProvider),
             c.read(shopProfileProvider),
-            readerOf(c, itemLookupRepositoryProvider),
-            readerOf(c, quotationRepositoryProvider)};
+            Live(c, itemLookupRepositoryProvider),
+            Live(c, quotationRepositoryProvider)};
 }
 
 QuotationsListScreenDeps quotationsListScreenDeps(ProviderContainer &c)
 {
-    return {c.read(customerModuleVisibleProvider), c.read(currencyProvider), readerOf(c, quotationRepositoryProvider)};
+    return {c.read(customerModuleVisibleProvider), c.read(currencyProvider), Live(c, quotationRepositoryProvider)};
 }
 
 CustomerScreensDeps customerScreensDeps(ProviderContainer &c)
@@ -84,7 +84,7 @@ CustomerScreensDeps customerScreensDeps(ProviderContainer &c)
         return CustomerLookups{
             {c, customerByIdProvider(id)}, {c, customerBillsProvider(id)}, {c, customerTopItemsProvider(id)}};
     };
-    return {readerOf(c, customerRepositoryProvider), c.read(currencyProvider), c.read(customerSearchQueryProvider),
+    return {Live(c, customerRepositoryProvider), c.read(currencyProvider), c.read(customerSearchQueryProvider),
             lookups};
 }
 
@@ -123,9 +123,9 @@ TeamManagementDeps teamManagementDeps(ProviderContainer &c)
 
 ProductDialogDeps productDialogDeps(ProviderContainer &c)
 {
-    ItemPictureDeps pictures{readerOf(c, itemImageRemoteApiProvider), readerOf(c, itemImageStorageProvider),
-                             readerOf(c, filePickerProvider)};
-    return {readerOf(c, catalogueRepositoryProvider),
+    ItemPictureDeps pictures{Live(c, itemImageRemoteApiProvider), Live(c, itemImageStorageProvider),
+                             Live(c, filePickerProvider)};
+    return {Live(c, catalogueRepositoryProvider),
             {c, allCategoriesProvider},
             c.read(shopProfileProvider),
             std::move(pictures)};
@@ -133,20 +133,20 @@ ProductDialogDeps productDialogDeps(ProviderContainer &c)
 
 LabelPrintDeps labelPrintDeps(ProviderContainer &c)
 {
-    return {readerOf(c, currencyProvider),
-            readerOf(c, themeModeProvider),
-            readerOf(c, printerStatusProvider),
-            readerOf(c, printerServiceProvider),
-            readerOf(c, bluetoothPrinterProvider),
-            readerOf(c, printingPlatformProvider),
-            readerOf(c, catalogueRepositoryProvider),
-            readerOf(c, shareSheetProvider)};
+    return {c.read(currencyProvider),
+            c.read(themeModeProvider),
+            Live(c, printerStatusProvider),
+            Live(c, printerServiceProvider),
+            Live(c, bluetoothPrinterProvider),
+            Live(c, printingPlatformProvider),
+            Live(c, catalogueRepositoryProvider),
+            Live(c, shareSheetProvider)};
 }
 
 ItemsScreenDeps itemsScreenDeps(ProviderContainer &c)
 {
-    return {readerOf(c, catalogueRepositoryProvider),
-            readerOf(c, catalogueSearchProvider),
+    return {Live(c, catalogueRepositoryProvider),
+            Live(c, catalogueSearchProvider),
             c.read(currencyProvider),
             c.read(shopProfileProvider),
             {c, allCategoriesProvider},
@@ -174,14 +174,14 @@ RegisterDeps registerDeps(ProviderContainer &c)
                       .appLanguage = c.read(appLanguageProvider),
                       .preferences = c.read(preferencesProvider),
                       .scannerListenerHook = c.read(scannerListenerHookProvider),
-                      .printing = readerOf(c, registerPrintActionsProvider),
-                      .items = readerOf(c, itemLookupRepositoryProvider),
-                      .catalogue = readerOf(c, catalogueSearchProvider),
-                      .bills = readerOf(c, billRepositoryProvider),
-                      .barcodes = readerOf(c, barcodeResolverProvider),
-                      .productLookup = readerOf(c, openFoodFactsApiProvider),
-                      .kotPrinter = readerOf(c, kotPrinterProvider),
-                      .selectedTable = readerOf(c, selectedBillingTableProvider),
+                      .printing = Live(c, registerPrintActionsProvider),
+                      .items = Live(c, itemLookupRepositoryProvider),
+                      .catalogue = Live(c, catalogueSearchProvider),
+                      .bills = Live(c, billRepositoryProvider),
+                      .barcodes = Live(c, barcodeResolverProvider),
+                      .productLookup = Live(c, openFoodFactsApiProvider),
+                      .kotPrinter = Live(c, kotPrinterProvider),
+                      .selectedTable = Live(c, selectedBillingTableProvider),
                       .searchQuery = {c, billingSearchQueryProvider},
                       .categories = {c, allCategoriesProvider},
                       .itemsInCategory = [&c](std::optional<qint64> id) {

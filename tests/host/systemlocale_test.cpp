@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/platform/timezoneinfo.h"
 #include "core/state/currencylocale.h"
 #include "hostworld.h"
 
@@ -72,7 +73,7 @@ TEST(SystemLocaleChild, DISABLED_Report)
     if (qEnvironmentVariableIsEmpty(kProbeVariable))
         GTEST_SKIP();
     HostWorld world;
-    SystemLocaleSource source(&world.container);
+    SystemLocaleSource source(Live(world.container, timeZoneInfoProvider));
     const SystemLocaleSnapshot s = await(source.snapshot());
     const QString line = QStringList{s.timeZone.value_or(u"-"_s), s.processLocaleName.value_or(u"-"_s),
                                      s.uiLanguageCode, s.uiCountryCode, QString::number(s.utcOffsetMinutes),

@@ -65,9 +65,15 @@ const QStringList kBarNames = {u"bottom_home"_s, u"bottom_billing"_s, u"bottom_s
                                u"bottom_more"_s};
 } // namespace
 
-ShellLayout::ShellLayout(ProviderContainer &container, AppRouter &router, const QString &location, QWidget *child,
+ShellHolders shellHolders(ProviderContainer &c)
+{
+    return {c.read(themeModeProvider), c.read(customerModuleVisibleProvider), c.read(printerStatusProvider),
+            c.read(updateProvider), c.read(onboardingProvider)};
+}
+
+ShellLayout::ShellLayout(ShellHolders holders, AppRouter &router, const QString &location, QWidget *child,
                          QWidget *parent)
-    : QWidget(parent), m_container(container), m_router(router), m_location(location)
+    : QWidget(parent), m_holders(std::move(holders)), m_router(router), m_location(location)
 {
     setObjectName(u"shellLayout"_s);
     auto *column = new QVBoxLayout(this);
@@ -113,8 +119,8 @@ ShellLayout::ShellLayout(ProviderContainer &container, AppRouter &router, const 
     bottom->addWidget(m_bottomBar);
     column->addWidget(m_bottomArea);
 
-    m_tour = std::make_unique<SpotlightTourController>(m_container, static_cast<SpotlightTourHost &>(*this), m_navKeys,
-                                                       m_main);
+    m_tour = std::make_unique<SpotlightTourController>(m_holders.onboarding, static_cast<SpotlightTourHost &>(*this),
+                                                       m_navKeys, m_main);
 
     m_lastCustomerVisible = customerModuleVisible();
     m_rail->setItems(navItems(m_lastCustomerVisible), m_navKeys);
@@ -122,12 +128,12 @@ ShellLayout::ShellLayout(ProviderContainer &container, AppRouter &router, const 
     connect(m_rail, &NavRail::menuClicked, this, [this] { m_rail->setExtended(!m_rail->isExtended()); });
     connect(m_rail, &NavRail::themeClicked, this, &ShellLayout::onThemeToggle);
     connect(m_printerBar, &PrinterStatusBar::disconnectClicked, this,
-            [this] { m_container.read(printerStatusProvider)->disconnectByUser(); });
+            [this] { m_holders.printerStatus->disconnectByUser(); });
 
-    watchNotifier(m_container, themeModeProvider, this, [this] { render(); });
-    watchNotifier(m_container, customerModuleVisibleProvider, this, [this] { render(); });
-    watchNotifier(m_container, printerStatusProvider, this, [this] { render(); });
-    watchNotifier(m_container, updateProvider, this, [this] { render(); });
+    connect(m_holders.theme.get(), &Notifier::changed, this, [this] { render(); });
+    connect(m_holders.customerModule.get(), &Notifier::changed, this, [this] { render(); });
+    connect(m_holders.printerStatus.get(), &Notifier::changed, this, [this] { render(); });
+    connect(m_holders.update.get(), &Notifier::changed, this, [this] { render(); });
 
     m_selectedIndex = navIndexForLocation(m_location, m_lastCustomerVisible);
     AppAnalytics::trackNavigation(m_location);
@@ -139,12 +145,12 @@ ShellLayout::~ShellLayout() = default;
 
 bool ShellLayout::customerModuleVisible() const
 {
-    return m_container.read(customerModuleVisibleProvider)->state();
+    return m_holders.customerModule->state();
 }
 
 bool ShellLayout::isDark() const
 {
-    return m_container.read(themeModeProvider)->state();
+    return m_holders.theme->state();
 }
 
 bool ShellLayout::isRailExtended() const
@@ -162,14 +168,14 @@ void ShellLayout::render()
         m_selectedIndex = navIndexForLocation(m_location, customers);
     }
     m_rail->setDark(dark);
-    const UpdateState update = m_container.read(updateProvider)->state();
+    const UpdateState update = m_holders.update->state();
     m_rail->setSettingsBadge(update.hasUpdate && !update.dismissed);
     m_body->setDark(dark);
     static_cast<PaintedPanel *>(m_bottomArea)->setColor(dark ? QColor(0xFF1A1C2E) : QColor(Qt::white));
     for (NavButton *b : m_barButtons)
         b->setDark(dark);
 
-    const PrinterStatus printer = m_container.read(printerStatusProvider)->state();
+    const PrinterStatus printer = m_holders.printerStatus->state();
     m_printerBar->setVisible(printer.isConnected);
     if (printer.isConnected)
         m_printerBar->render(printer, dark);
@@ -207,7 +213,7 @@ void ShellLayout::setLocation(const QString &path)
     }
     AppAnalytics::trackNavigation(path);
     if (path == u"/billing") {
-        auto printer = m_container.read(printerStatusProvider);
+        auto printer = m_holders.printerStatus;
         printer->ensureUsbSessionActive();
     }
     if (path == u"/customers" && !customerModuleVisible())
@@ -230,7 +236,7 @@ void ShellLayout::onDestinationSelected(int index)
 
 void ShellLayout::onThemeToggle()
 {
-    auto theme = m_container.read(themeModeProvider);
+    auto theme = m_holders.theme;
     theme->toggleTheme();
 }
 
@@ -267,7 +273,7 @@ void ShellLayout::updateLayoutMode()
     m_compact = compact;
     m_rail->setVisible(!compact);
     m_bottomBar->setVisible(compact);
-    const PrinterStatus printer = m_container.read(printerStatusProvider)->state();
+    const PrinterStatus printer = m_holders.printerStatus->state();
     m_bottomArea->setVisible(compact || printer.isConnected);
     if (!compact)
         closeMoreSheet();

@@ -10,11 +10,26 @@
 #include "core/onboarding/spotlighttourcontroller.h"
 #include "core/router/approuter.h"
 
+class CustomerModuleNotifier;
 class NavButton;
 class NavRail;
 class PrinterStatusBar;
+class PrinterStatusNotifier;
 class ProviderContainer;
 class ShellBody;
+class ThemeModeNotifier;
+class UpdateNotifier;
+
+// What the frame shows and its tour reads; every one lives for the whole run.
+struct ShellHolders
+{
+    std::shared_ptr<ThemeModeNotifier> theme;
+    std::shared_ptr<CustomerModuleNotifier> customerModule;
+    std::shared_ptr<PrinterStatusNotifier> printerStatus;
+    std::shared_ptr<UpdateNotifier> update;
+    std::shared_ptr<OnboardingNotifier> onboarding;
+};
+ShellHolders shellHolders(ProviderContainer &container);
 
 // The frame around every page inside the shell: a side rail on wide windows or a bottom bar with a
 // "More" sheet on narrow ones, the theme switch and the printer status bar. It hosts the first-run
@@ -23,7 +38,7 @@ class ShellLayout : public QWidget, public ShellFrame, private SpotlightTourHost
 {
     Q_OBJECT
 public:
-    ShellLayout(ProviderContainer &container, AppRouter &router, const QString &location, QWidget *child,
+    ShellLayout(ShellHolders holders, AppRouter &router, const QString &location, QWidget *child,
                 QWidget *parent = nullptr);
     ~ShellLayout() override;
 
@@ -68,7 +83,7 @@ private:
     void closeMoreSheet();
     void onThemeToggle();
 
-    ProviderContainer &m_container;
+    ShellHolders m_holders;
     AppRouter &m_router;
     QString m_location;
     int m_selectedIndex = 0;

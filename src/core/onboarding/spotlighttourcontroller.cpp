@@ -7,18 +7,18 @@
 
 #include "core/onboarding/spotlighttargets.h"
 #include "core/onboarding/spotlighttouroverlay.h"
-#include "core/widgets/providerwatch.h"
 
-SpotlightTourController::SpotlightTourController(ProviderContainer &container, SpotlightTourHost &host,
-                                                 OnboardingNavKeys &navKeys, QWidget *area)
-    : m_container(container), m_host(host), m_navKeys(navKeys), m_area(area), m_overlay(new SpotlightTourOverlay(area))
+SpotlightTourController::SpotlightTourController(std::shared_ptr<OnboardingNotifier> onboarding,
+                                                 SpotlightTourHost &host, OnboardingNavKeys &navKeys, QWidget *area)
+    : m_onboarding(std::move(onboarding)), m_host(host), m_navKeys(navKeys), m_area(area),
+      m_overlay(new SpotlightTourOverlay(area))
 {
     m_overlay->hide();
     connect(m_overlay, &SpotlightTourOverlay::nextClicked, this, &SpotlightTourController::next);
     connect(m_overlay, &SpotlightTourOverlay::skipClicked, this, [this] { end(true); });
     m_area->installEventFilter(this);
-    watchNotifier(m_container, onboardingProvider, this, [this] { onOnboardingChanged(); });
-    m_lastOnboarding = m_container.read(onboardingProvider)->state();
+    connect(m_onboarding.get(), &Notifier::changed, this, [this] { onOnboardingChanged(); });
+    m_lastOnboarding = m_onboarding->state();
 }
 
 SpotlightTourController::~SpotlightTourController() = default;
@@ -52,7 +52,7 @@ bool SpotlightTourController::eventFilter(QObject *watched, QEvent *event)
 
 void SpotlightTourController::onOnboardingChanged()
 {
-    const OnboardingState current = m_container.read(onboardingProvider)->state();
+    const OnboardingState current = m_onboarding->state();
     const OnboardingState previous = m_lastOnboarding;
     m_lastOnboarding = current;
     if (!m_hostShown)
@@ -72,7 +72,7 @@ void SpotlightTourController::onOnboardingChanged()
 
 void SpotlightTourController::markCompletedForCompactWindow()
 {
-    auto onboarding = m_container.read(onboardingProvider);
+    auto onboarding = m_onboarding;
     const OnboardingState s = onboarding->state();
     if (s.loaded && !s.welcomeTourCompleted)
         onboarding->markWelcomeTourCompleted();
@@ -86,7 +86,7 @@ void SpotlightTourController::autoStartCheck()
         markCompletedForCompactWindow();
         return;
     }
-    const OnboardingState s = m_container.read(onboardingProvider)->state();
+    const OnboardingState s = m_onboarding->state();
     if (!s.loaded || s.welcomeTourCompleted)
         return;
     m_scheduled = true;
@@ -174,7 +174,7 @@ QCoro::Task<> SpotlightTourController::end(bool markCompleted)
 {
     QPointer<SpotlightTourController> self(this);
     if (markCompleted) {
-        auto onboarding = m_container.read(onboardingProvider);
+        auto onboarding = m_onboarding;
         co_await onboarding->markWelcomeTourCompleted();
     }
     if (!self)

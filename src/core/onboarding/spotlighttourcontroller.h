@@ -7,13 +7,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 #include "core/onboarding/onboardingstate.h"
 #include "core/onboarding/spotlighttour.h"
 
 class OnboardingNavKeys;
-class ProviderContainer;
 class QWidget;
 class SpotlightTourOverlay;
 
@@ -42,8 +42,8 @@ class SpotlightTourController : public QObject
 {
     Q_OBJECT
 public:
-    SpotlightTourController(ProviderContainer &container, SpotlightTourHost &host, OnboardingNavKeys &navKeys,
-                            QWidget *area);
+    SpotlightTourController(std::shared_ptr<OnboardingNotifier> onboarding, SpotlightTourHost &host,
+                            OnboardingNavKeys &navKeys, QWidget *area);
     ~SpotlightTourController() override;
 
     bool isActive() const { return m_active; }
@@ -72,7 +72,7 @@ private:
     void next();
     QCoro::Task<> end(bool markCompleted);
 
-    ProviderContainer &m_container;
+    std::shared_ptr<OnboardingNotifier> m_onboarding;
     SpotlightTourHost &m_host;
     OnboardingNavKeys &m_navKeys;
     QWidget *m_area;

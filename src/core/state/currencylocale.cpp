@@ -11,10 +11,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const Provider<SystemLocaleSource> systemLocaleSourceProvider(u"systemLocaleSourceProvider"_s,
-                                                              [](ProviderContainer &c) {
-                                                                  return std::make_shared<SystemLocaleSource>(&c);
-                                                              });
+const Provider<SystemLocaleSource>
+    systemLocaleSourceProvider(u"systemLocaleSourceProvider"_s, [](ProviderContainer &c) {
+        return std::make_shared<SystemLocaleSource>(Live(c, timeZoneInfoProvider));
+    });
 
 namespace {
 bool startsWithAny(const QString &s, std::initializer_list<const char16_t *> prefixes)
@@ -207,10 +207,10 @@ QCoro::Task<QString> systemCurrencyFingerprint(SystemLocaleSource &source)
 
 QCoro::Task<std::optional<QString>> SystemLocaleSource::localTimeZoneName()
 {
-    if (!m_container)
+    if (!m_timeZones)
         co_return std::nullopt;
     try {
-        auto info = m_container->read(timeZoneInfoProvider);
+        auto info = m_timeZones();
         const QString zone = (co_await info->localTimezone()).trimmed();
         if (zone.isEmpty())
             co_return std::nullopt;

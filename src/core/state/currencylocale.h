@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "core/providers/live.h"
 #include "core/providers/providercontainer.h"
 
 // Deriving the currency symbol from the computer's time zone, region, language and UTC offset.
@@ -44,12 +45,14 @@ QString currencySymbolFromSnapshot(const SystemLocaleSnapshot &s);
 // Locale tag, zone (or "null") and offset joined by "|": any change of them gives a new text.
 QString currencyFingerprint(const SystemLocaleSnapshot &s);
 
+class TimeZoneInfo;
+
 // Reads the snapshot from the platform: the time-zone plug-in, the locale environment and Qt's
 // system locale. Tests replace it through its provider.
 class SystemLocaleSource
 {
 public:
-    explicit SystemLocaleSource(ProviderContainer *container = nullptr) : m_container(container) {}
+    explicit SystemLocaleSource(Live<TimeZoneInfo> timeZones = {}) : m_timeZones(std::move(timeZones)) {}
     virtual ~SystemLocaleSource() = default;
     virtual QCoro::Task<SystemLocaleSnapshot> snapshot();
 
@@ -58,7 +61,8 @@ protected:
     virtual QCoro::Task<std::optional<QString>> localTimeZoneName();
 
 private:
-    ProviderContainer *m_container;
+    // Read when a zone is asked for: the service is reached only while a currency is derived.
+    Live<TimeZoneInfo> m_timeZones;
 };
 
 extern const Provider<SystemLocaleSource> systemLocaleSourceProvider;

@@ -11,7 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<ShopProfileSaver> shopProfileSaverProvider(u"shopProfileSaverProvider"_s, [](ProviderContainer &c) {
-    return std::make_shared<ShopProfileSaver>(c);
+    return std::make_shared<ShopProfileSaver>(c.read(shopProfileProvider));
 });
 
 QCoro::Task<bool> ShopProfileSaver::save(Change change)
@@ -32,7 +32,7 @@ QCoro::Task<> ShopProfileSaver::drain()
     m_running = true;
     // Both are taken before the first wait: the screen may be closed while a save runs.
     const auto self = shared_from_this();
-    auto holder = m_container.read(shopProfileProvider);
+    auto holder = m_profile;
     while (!m_pending.empty()) {
         Pending next = std::move(m_pending.front());
         m_pending.pop_front();

@@ -11,6 +11,7 @@
 #include "core/providers/providercontainer.h"
 
 struct ShopProfile;
+class ShopProfileNotifier;
 
 // Saves shop profile changes one after another, each applied to the latest published profile, so a
 // second change made before the first save has finished is kept as well. A failed save shows the
@@ -21,7 +22,7 @@ class ShopProfileSaver : public std::enable_shared_from_this<ShopProfileSaver>
 public:
     using Change = std::function<ShopProfile(const ShopProfile &)>;
 
-    explicit ShopProfileSaver(ProviderContainer &container) : m_container(container) {}
+    explicit ShopProfileSaver(std::shared_ptr<ShopProfileNotifier> profile) : m_profile(std::move(profile)) {}
     // Ends once this change is stored and published (true) or refused (false, the message shown).
     QCoro::Task<bool> save(Change change);
 
@@ -33,7 +34,7 @@ private:
     };
     QCoro::Task<> drain();
 
-    ProviderContainer &m_container;
+    std::shared_ptr<ShopProfileNotifier> m_profile;
     std::deque<Pending> m_pending;
     bool m_running = false;
 };

@@ -270,9 +270,9 @@ TEST(BackupArchive, AStartAfterACrashMidSwapPutsTheOldShopBack)
 namespace {
 
 // How many bills the database a restore left in place holds, read as a screen would.
-QCoro::Task<qint64> billsSeenBy(LiveDatabase database)
+QCoro::Task<qint64> billsSeenBy(Live<AppDatabase> database)
 {
-    const auto db = database.read();
+    const auto db = database();
     auto count = [](Connection &c) { return qint64(c.bills().all().size()); };
     co_return co_await db->run(std::move(count));
 }
@@ -327,7 +327,7 @@ TEST(BackupArchive, ARestoreWhoseCloseFailsLeavesNothingBehind)
     w.container().invalidate(appDatabaseProvider);
     const std::string before = w.fingerprint();
     BackupArchiveDeps deps = backupArchiveDeps(w.container());
-    deps.database.read = []() -> std::shared_ptr<AppDatabase> {
+    deps.database = []() -> std::shared_ptr<AppDatabase> {
         throw std::runtime_error("the database worker does not answer");
     };
     LocalBackupArchive archive(deps);

@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 TEST(NewSupplier, KeepsTheTrimmedPhoneItWasGiven)
 {
     ScreenWindow w;
-    auto *screen = w.put(new PurchaseOrdersScreen(readerOf(w.container(), purchaseOrderRepositoryProvider)));
+    auto *screen = w.put(new PurchaseOrdersScreen(Live(w.container(), purchaseOrderRepositoryProvider)));
     ASSERT_TRUE(pollUntil([&] { return screen->isLoaded(); }));
     for (const QString &phone : {u"  98450 12345 "_s, QString()}) {
         auto *add = w.find<QPushButton>(u"addSupplier"_s);

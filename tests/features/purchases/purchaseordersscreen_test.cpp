@@ -20,8 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 struct PoWindow : ScreenWindow
 {
-    PurchaseOrdersScreen *screen =
-        put(new PurchaseOrdersScreen(readerOf(container(), purchaseOrderRepositoryProvider)));
+    PurchaseOrdersScreen *screen = put(new PurchaseOrdersScreen(Live(container(), purchaseOrderRepositoryProvider)));
     void press(QPushButton *b)
     {
         b->setFocus();

@@ -28,15 +28,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-LiveDatabase liveDatabaseOf(ProviderContainer &container)
-{
-    return {[&container] { return container.read(appDatabaseProvider); },
-            [&container] { container.invalidate(appDatabaseProvider); }};
-}
-
 BackupArchiveDeps backupArchiveDeps(ProviderContainer &c)
 {
-    return {liveDatabaseOf(c), c.read(pathProviderProvider), c.read(preferencesProvider), c.read(packageInfoProvider)};
+    return {Live(c, appDatabaseProvider), c.read(pathProviderProvider), c.read(preferencesProvider),
+            c.read(packageInfoProvider)};
 }
 
 BackupServiceDeps backupServiceDeps(ProviderContainer &c)
@@ -309,7 +304,7 @@ void BackupService::refuseSecondRestore() const
 QCoro::Task<QString> BackupService::snapshotForUpload(const ScratchPaths::Kind *kind)
 {
     const auto paths = m_deps.archive.paths;
-    const auto db = m_deps.archive.database.read();
+    const auto db = m_deps.archive.database();
     const QString documents = co_await paths->applicationDocumentsDirectory();
     if (!QFileInfo::exists(QDir(documents).filePath(QString::fromLatin1(AppDatabase::fileName))))
         throw BackupException(u"Database not found"_s);

@@ -151,9 +151,6 @@ private:
 
 extern const Provider<BackupService> backupServiceProvider;
 
-// The live database as the backups reach it: read from the container at each use, and dropped
-// there by a restore.
-LiveDatabase liveDatabaseOf(ProviderContainer &container);
 // What the backups use, read from the container where their providers are built (tests build
 // the services with it too).
 BackupArchiveDeps backupArchiveDeps(ProviderContainer &container);

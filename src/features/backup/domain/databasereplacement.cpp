@@ -293,7 +293,7 @@ void DatabaseReplacement::crashAtStepForTests(int stepIndex)
     g_crashAtStep = stepIndex;
 }
 
-DatabaseReplacement::DatabaseReplacement(LiveDatabase database, std::shared_ptr<Preferences> preferences,
+DatabaseReplacement::DatabaseReplacement(Live<AppDatabase> database, std::shared_ptr<Preferences> preferences,
                                          QString documentsDirectory)
     : m_database(std::move(database)), m_preferences(std::move(preferences)), m_documents(std::move(documentsDirectory))
 {
@@ -346,7 +346,7 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
     {
         std::exception_ptr closeError;
         try {
-            const auto live = m_database.read();
+            const auto live = m_database();
             co_await live->close();
         } catch (...) {
             closeError = std::current_exception();

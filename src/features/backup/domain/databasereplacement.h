@@ -9,9 +9,10 @@
 #include <memory>
 #include <optional>
 
-#include "features/backup/domain/livedatabase.h"
+#include "core/providers/live.h"
 #include "features/backup/domain/scratchpaths.h"
 
+class AppDatabase;
 class Preferences;
 
 // What a restore puts in place of the live data. Every path lies in a staging folder inside the
@@ -42,7 +43,8 @@ class DatabaseReplacement
 public:
     static constexpr const char *kMarkerName = ScratchPaths::swapMarker;
 
-    DatabaseReplacement(LiveDatabase database, std::shared_ptr<Preferences> preferences, QString documentsDirectory);
+    DatabaseReplacement(Live<AppDatabase> database, std::shared_ptr<Preferences> preferences,
+                        QString documentsDirectory);
 
     // Raises BackupException (or the platform's error) with nothing of the live data changed; or,
     // when the old data could not all be put back, a BackupException naming the folder keeping it.
@@ -58,7 +60,7 @@ public:
     static void crashAtStepForTests(int step);
 
 private:
-    LiveDatabase m_database;
+    Live<AppDatabase> m_database;
     std::shared_ptr<Preferences> m_preferences;
     QString m_documents;
 };

@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 const Provider<DataManagementService>
     dataManagementServiceProvider(u"dataManagementServiceProvider"_s, [](ProviderContainer &c) {
-        return std::make_shared<DataManagementService>(liveDatabaseOf(c).read, c.read(filePickerProvider));
+        return std::make_shared<DataManagementService>(Live(c, appDatabaseProvider), c.read(filePickerProvider));
     });
 
 QCoro::Task<> DataManagementService::exportBills(std::shared_ptr<BackupUi> ui)

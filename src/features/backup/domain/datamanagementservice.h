@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/live.h"
 #include "core/providers/providercontainer.h"
 
 class AppDatabase;
@@ -16,7 +17,7 @@ class DataManagementService
 {
 public:
     // The database is read at each export: a restore replaces it.
-    DataManagementService(std::function<std::shared_ptr<AppDatabase>()> database, std::shared_ptr<FilePicker> picker)
+    DataManagementService(Live<AppDatabase> database, std::shared_ptr<FilePicker> picker)
         : m_database(std::move(database)), m_picker(std::move(picker))
     {
     }
@@ -27,7 +28,7 @@ public:
     QCoro::Task<> exportBills(std::shared_ptr<BackupUi> ui);
 
 private:
-    std::function<std::shared_ptr<AppDatabase>()> m_database;
+    Live<AppDatabase> m_database;
     std::shared_ptr<FilePicker> m_picker;
 };
 

@@ -302,7 +302,7 @@ QCoro::Task<> LocalBackupArchive::writeOtherMembers(QString databaseCopy, QStrin
 QCoro::Task<> LocalBackupArchive::buildZipFile(QString target)
 {
     report(u"Preparing the database"_s, 0);
-    const auto db = m_deps.database.read();
+    const auto db = m_deps.database();
     const auto paths = m_deps.paths;
     const QString temp = co_await paths->temporaryDirectory();
     const QString documents = co_await paths->applicationDocumentsDirectory();

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "features/backup/domain/livedatabase.h"
+#include "core/providers/live.h"
 
 class AppDatabase;
 class PackageInfo;
@@ -18,7 +18,7 @@ class Preferences;
 // What the full backup and its restore use.
 struct BackupArchiveDeps
 {
-    LiveDatabase database;
+    Live<AppDatabase> database;
     std::shared_ptr<PathProvider> paths;
     std::shared_ptr<Preferences> preferences;
     std::shared_ptr<PackageInfo> packageInfo;

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/live.h"
+
 class AppLanguageNotifier;
 class BillNumberModeNotifier;
 class QWidget;
@@ -17,7 +19,7 @@ struct BillingSettingsDeps
 {
     std::shared_ptr<TableManagementEnabledNotifier> tablesEnabled;
     std::shared_ptr<TableAutoStatusNotifier> tableAutoStatus;
-    std::function<std::shared_ptr<SelectedBillingTableNotifier>()> selectedTable;
+    Live<SelectedBillingTableNotifier> selectedTable;
     std::shared_ptr<BillNumberModeNotifier> billNumberMode;
     std::shared_ptr<AppLanguageNotifier> language;
 };

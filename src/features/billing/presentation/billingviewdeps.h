@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/live.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
@@ -28,7 +29,7 @@ struct BillingCustomerDeps
 {
     std::shared_ptr<CustomerModuleNotifier> customerModule;
     std::shared_ptr<SelectedBillingCustomerNotifier> selected;
-    std::function<std::shared_ptr<CustomerRepository>()> customers;
+    Live<CustomerRepository> customers;
     std::function<QCoro::Task<bool>(QWidget *from)> newCustomerForm;
 };
 

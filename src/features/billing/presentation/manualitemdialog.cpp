@@ -107,7 +107,7 @@ QCoro::Task<> ManualItemDialog::lookupItem(QString raw)
         co_return;
     QPointer<ManualItemDialog> self = this;
     // Read after the local lookup, when the dialog may be gone.
-    const std::function<std::shared_ptr<OpenFoodFactsApi>()> productLookup = m_deps.productLookup;
+    const Live<OpenFoodFactsApi> productLookup = m_deps.productLookup;
     ++m_lookups;
     m_errorMessage.reset();
     m_foundName.reset();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/live.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/completesale.h"
@@ -38,7 +39,7 @@ struct ScannerListenerHook;
 // What the register and its parts work with, bound where its route is built. The holders live for
 // the whole run; what a restore or a release replaces (the open bill, which a restore builds again
 // on the new file, repositories, catalogue watchers, printers, the selected table) is reached
-// afresh on each use through a handle or a getter.
+// afresh on each use through a handle or a `Live` value.
 struct RegisterDeps
 {
     ProviderHandle<BillingController> controller;
@@ -58,15 +59,15 @@ struct RegisterDeps
     std::shared_ptr<Preferences> preferences;
     std::shared_ptr<ScannerListenerHook> scannerListenerHook;
 
-    std::function<std::shared_ptr<RegisterPrintActions>()> printing;
-    std::function<std::shared_ptr<ItemLookupRepository>()> items;
+    Live<RegisterPrintActions> printing;
+    Live<ItemLookupRepository> items;
     // The catalogue index the item views search while typing.
-    std::function<std::shared_ptr<CatalogueSearch>()> catalogue;
-    std::function<std::shared_ptr<BillRepository>()> bills;
-    std::function<std::shared_ptr<BarcodeResolver>()> barcodes;
-    std::function<std::shared_ptr<OpenFoodFactsApi>()> productLookup;
-    std::function<std::shared_ptr<KotPrinter>()> kotPrinter;
-    std::function<std::shared_ptr<SelectedBillingTable>()> selectedTable;
+    Live<CatalogueSearch> catalogue;
+    Live<BillRepository> bills;
+    Live<BarcodeResolver> barcodes;
+    Live<OpenFoodFactsApi> productLookup;
+    Live<KotPrinter> kotPrinter;
+    Live<SelectedBillingTable> selectedTable;
     // Held by the catalogue grid while it shows: the search text, the categories and one category's
     // items (null for all).
     ProviderHandle<BillingSearchQueryNotifier> searchQuery;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/live.h"
 #include "core/providers/providercontainer.h"
 #include "features/printing/presentation/printerscreendeps.h"
 
@@ -29,9 +30,9 @@ struct RegisterPrintServices
     std::shared_ptr<PrinterStatusNotifier> printerStatus;
     std::shared_ptr<ShopProfileNotifier> shopProfile;
     std::shared_ptr<CustomerModuleNotifier> customerModuleVisible;
-    std::function<std::shared_ptr<BillRepository>()> bills;
-    std::function<std::shared_ptr<CustomerRepository>()> customers;
-    std::function<std::shared_ptr<ConnectedPrinter>()> printer;
+    Live<BillRepository> bills;
+    Live<CustomerRepository> customers;
+    Live<ConnectedPrinter> printer;
     std::function<PrinterScreenDeps()> connectSheet;
 };
 

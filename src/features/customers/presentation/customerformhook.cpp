@@ -14,8 +14,7 @@ const Provider<CustomerFormPages> customerFormPagesProvider(u"customerFormPagesP
     return std::static_pointer_cast<CustomerFormPages>(pages);
 });
 
-CustomerFormScreenPages::CustomerFormScreenPages(std::function<std::shared_ptr<CustomerRepository>()> customers)
-    : m_customers(std::move(customers))
+CustomerFormScreenPages::CustomerFormScreenPages(Live<CustomerRepository> customers) : m_customers(std::move(customers))
 {
 }
 

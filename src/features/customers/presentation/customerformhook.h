@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/live.h"
 #include "core/providers/providercontainer.h"
 
 class CustomerRepository;
@@ -23,11 +24,11 @@ public:
 class CustomerFormScreenPages : public CustomerFormPages
 {
 public:
-    explicit CustomerFormScreenPages(std::function<std::shared_ptr<CustomerRepository>()> customers);
+    explicit CustomerFormScreenPages(Live<CustomerRepository> customers);
     QWidget *newCustomerForm() override;
 
 private:
-    std::function<std::shared_ptr<CustomerRepository>()> m_customers;
+    Live<CustomerRepository> m_customers;
 };
 
 extern const Provider<CustomerFormPages> customerFormPagesProvider;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "core/providers/live.h"
 
 class CustomerRepository;
 class QLabel;
@@ -23,7 +24,7 @@ class CustomerFormScreen : public QWidget
     Q_OBJECT
 public:
     // `customers` gives the open database's repository each time (a restore replaces it).
-    using Repository = std::function<std::shared_ptr<CustomerRepository>()>;
+    using Repository = Live<CustomerRepository>;
 
     CustomerFormScreen(Repository customers, std::optional<Customer> customer, QWidget *parent = nullptr);
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/live.h"
 #include "core/widgets/providerwatch.h"
 #include "features/customers/domain/customerproviders.h"
 
@@ -22,7 +23,7 @@ struct CustomerLookups
 // What the customer screens work with. The repository is read when used (a restore replaces it).
 struct CustomerScreensDeps
 {
-    std::function<std::shared_ptr<CustomerRepository>()> customers;
+    Live<CustomerRepository> customers;
     std::shared_ptr<CurrencyNotifier> currency;
     std::shared_ptr<CustomerSearchQueryNotifier> searchQuery;
     std::function<CustomerLookups(qint64 customerId)> lookups;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/live.h"
 #include "core/widgets/providerwatch.h"
 #include "core/widgets/turnqueue.h"
 #include "features/dashboard/domain/dashboardstats.h"
@@ -24,7 +25,8 @@ struct DashboardScreenDeps
     std::shared_ptr<ThemeModeNotifier> themeMode;
     std::shared_ptr<CurrencyNotifier> currency;
     ProviderHandle<DashboardStatsNotifier> stats;
-    std::function<std::shared_ptr<RegisterPrintActions>()> registerPrinting;
+    // Read at each reprint: its bills and printer stand on the database a restore replaces.
+    Live<RegisterPrintActions> registerPrinting;
 };
 
 // The first screen: today's figures, quick actions into the other modules, the week's sales

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/providers/live.h"
 #include "features/inventory/domain/barcoderesolution.h"
 #include "features/inventory/presentation/offproductimportdialog.h"
 
@@ -13,10 +14,10 @@ class ScannedProductRepository;
 // restore replaces, or are made only once a scan needs them.
 struct BarcodeScanDeps
 {
-    ReadNow<ItemLookupRepository> items;
-    ReadNow<OpenFoodFactsApi> productLookup;
-    ReadNow<ScannedProductRepository> scannedProducts;
-    ReadNow<ItemImageStorage> imageStorage;
+    Live<ItemLookupRepository> items;
+    Live<OpenFoodFactsApi> productLookup;
+    Live<ScannedProductRepository> scannedProducts;
+    Live<ItemImageStorage> imageStorage;
 };
 
 // Turns a scanned or typed code into a catalogue item: the item carrying exactly that code, or,

@@ -129,8 +129,8 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(LabelPrintDeps deps, QWidget *parent)
         previous = w;
     }
 
-    connect(m_deps.currency().get(), &Notifier::changed, this, &BulkLabelPrintDialog::refresh);
-    connect(m_deps.theme().get(), &Notifier::changed, this, &BulkLabelPrintDialog::refresh);
+    connect(m_deps.currency.get(), &Notifier::changed, this, &BulkLabelPrintDialog::refresh);
+    connect(m_deps.theme.get(), &Notifier::changed, this, &BulkLabelPrintDialog::refresh);
     refresh();
     loadData();
 }
@@ -271,8 +271,8 @@ void BulkLabelPrintDialog::toggleAll()
 
 void BulkLabelPrintDialog::refresh()
 {
-    const bool dark = m_deps.theme()->state();
-    const QString currency = m_deps.currency()->state();
+    const bool dark = m_deps.theme->state();
+    const QString currency = m_deps.currency->state();
     m_model->setCurrencySymbol(currency);
     m_model->setDark(dark);
 
@@ -306,7 +306,7 @@ QCoro::Task<> BulkLabelPrintDialog::startPrint()
     const QList<Item> chosen = itemsToRun();
     if (chosen.isEmpty())
         co_return;
-    const QString currency = m_deps.currency()->state();
+    const QString currency = m_deps.currency->state();
     const LabelRunPrinter printer(m_deps);
     const LabelBarcodeType type = m_type;
     const LabelSize size = m_size;
@@ -346,7 +346,7 @@ QCoro::Task<> BulkLabelPrintDialog::startExportPdf()
     const QList<Item> chosen = itemsToRun();
     if (chosen.isEmpty())
         co_return;
-    const QString currency = m_deps.currency()->state();
+    const QString currency = m_deps.currency->state();
     std::shared_ptr<ShareSheet> share = m_deps.share();
     QList<LabelSheetEntry> entries;
     entries.reserve(chosen.size());

@@ -36,7 +36,7 @@ QToolButton *addCategoryButton(const QString &name, QWidget *parent)
 }
 } // namespace
 
-CategorySidebar::CategorySidebar(std::function<std::shared_ptr<CatalogueRepository>()> repository, QWidget *parent)
+CategorySidebar::CategorySidebar(Live<CatalogueRepository> repository, QWidget *parent)
     : QWidget(parent), m_repository(std::move(repository))
 {
     setObjectName(u"categorySidebar"_s);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "core/providers/live.h"
 #include "core/providers/notifier.h"
 
 class CatalogueRepository;
@@ -25,8 +26,9 @@ class CategorySidebar : public QWidget
 {
     Q_OBJECT
 public:
-    // The chip row is made beside the sidebar, in the same parent, as the two are shown in turn.
-    CategorySidebar(std::function<std::shared_ptr<CatalogueRepository>()> repository, QWidget *parent);
+    // The chip row is made beside the sidebar, in the same parent, as the two are shown in turn. The
+    // repository is read at each use: a restore replaces the database it stands on.
+    CategorySidebar(Live<CatalogueRepository> repository, QWidget *parent);
 
     QWidget *chipBar() const { return m_chipBar; }
     QListView *chipList() const { return m_chipList; }
@@ -47,7 +49,7 @@ private:
     void pick(const QModelIndex &index);
     QCoro::Task<> showCategoryDialog();
 
-    std::function<std::shared_ptr<CatalogueRepository>()> m_repository;
+    Live<CatalogueRepository> m_repository;
     AsyncValue<QList<Category>> m_categories;
     std::optional<qint64> m_selected;
     QString m_search;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/live.h"
 #include "core/widgets/providerwatch.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/cataloguesearch.h"
@@ -20,47 +21,48 @@ class ShareSheet;
 class ShopProfileNotifier;
 class ThemeModeNotifier;
 
-// A service read each time it is used: the catalogue's repository (a restore replaces its database) and the services
-// that are made only once something needs them.
-template <class T> using ReadNow = std::function<std::shared_ptr<T>()>;
-
 // Where a product's picture comes from: the image service, the picture store and a file from disk.
+// Each is read when a picture is wanted, so they are made only once something needs them.
 struct ItemPictureDeps
 {
-    ReadNow<ItemImageRemoteApi> imageApi;
-    ReadNow<ItemImageStorage> imageStorage;
-    ReadNow<FilePicker> filePicker;
+    Live<ItemImageRemoteApi> imageApi;
+    Live<ItemImageStorage> imageStorage;
+    Live<FilePicker> filePicker;
 };
 
 // What the product dialog works with.
 struct ProductDialogDeps
 {
-    ReadNow<CatalogueRepository> repository;
+    // Read at each use: a restore replaces the database it stands on.
+    Live<CatalogueRepository> repository;
     ProviderHandle<CategoryListWatcher> categories;
     std::shared_ptr<ShopProfileNotifier> profile;
     ItemPictureDeps pictures;
 };
 
-// What the label dialogs work with; the printers are read when a print starts.
+// What the label dialogs work with. The printers, the printing platform and the share sheet are
+// read when a print or an export starts, so opening a dialog does not build them; the repository is
+// read at each use because a restore replaces the database it stands on.
 struct LabelPrintDeps
 {
-    ReadNow<CurrencyNotifier> currency;
-    ReadNow<ThemeModeNotifier> theme;
-    ReadNow<PrinterStatusNotifier> printerStatus;
-    ReadNow<PrinterService> usbPrinter;
-    ReadNow<BluetoothPrinter> bluetoothPrinter;
-    ReadNow<PrintingPlatform> platform;
+    std::shared_ptr<CurrencyNotifier> currency;
+    std::shared_ptr<ThemeModeNotifier> theme;
+    Live<PrinterStatusNotifier> printerStatus;
+    Live<PrinterService> usbPrinter;
+    Live<BluetoothPrinter> bluetoothPrinter;
+    Live<PrintingPlatform> platform;
     // The bulk dialog's list and its CSV export.
-    ReadNow<CatalogueRepository> repository;
-    ReadNow<ShareSheet> share;
+    Live<CatalogueRepository> repository;
+    Live<ShareSheet> share;
 };
 
 // What the products screen works with, and hands to the dialogs it opens.
 struct ItemsScreenDeps
 {
-    ReadNow<CatalogueRepository> repository;
+    // Read at each use: a restore replaces the database and the catalogue index built on it.
+    Live<CatalogueRepository> repository;
     // The catalogue index its search reads.
-    ReadNow<CatalogueSearch> catalogue;
+    Live<CatalogueSearch> catalogue;
     std::shared_ptr<CurrencyNotifier> currency;
     std::shared_ptr<ShopProfileNotifier> profile;
     ProviderHandle<CategoryListWatcher> categories;

@@ -112,8 +112,8 @@ LabelPrintDialog::LabelPrintDialog(LabelPrintDeps deps, Item item, QWidget *pare
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
-    connect(m_deps.currency().get(), &Notifier::changed, this, &LabelPrintDialog::refresh);
-    connect(m_deps.theme().get(), &Notifier::changed, this, &LabelPrintDialog::refresh);
+    connect(m_deps.currency.get(), &Notifier::changed, this, &LabelPrintDialog::refresh);
+    connect(m_deps.theme.get(), &Notifier::changed, this, &LabelPrintDialog::refresh);
     refresh();
     m_types->button(int(m_type))->setFocus();
 }
@@ -244,7 +244,7 @@ void LabelPrintDialog::setCopies(int copies)
 
 void LabelPrintDialog::refresh()
 {
-    const bool dark = m_deps.theme()->state();
+    const bool dark = m_deps.theme->state();
     const QColor accent = dark ? AppTheme::darkPrimary : AppTheme::lightPrimary;
     for (QAbstractButton *b : m_types->buttons()) {
         const bool chosen = m_types->id(b) == int(m_type);
@@ -255,7 +255,7 @@ void LabelPrintDialog::refresh()
                    : u"QPushButton { border: 1px solid %1; border-radius: 8px; }"_s.arg(
                          AppTheme::colors(dark).cardBorder.name()));
     }
-    m_price->setText(m_deps.currency()->state() + QString::number(m_item.price, 'f', 2));
+    m_price->setText(m_deps.currency->state() + QString::number(m_item.price, 'f', 2));
     m_copiesLabel->setText(QString::number(m_copies));
     m_minus->setEnabled(m_copies > 1 && !m_printing);
     m_plus->setEnabled(m_copies < maxCopies && !m_printing);
@@ -302,7 +302,7 @@ QCoro::Task<> LabelPrintDialog::printLabels()
     m_printing = true;
     refresh();
     QPointer<LabelPrintDialog> self(this);
-    const QString currency = m_deps.currency()->state();
+    const QString currency = m_deps.currency->state();
     const LabelRunPrinter printer(m_deps);
     const int copies = m_copies;
     auto job = printer.print(m_item, m_size, m_type, currency, copies);

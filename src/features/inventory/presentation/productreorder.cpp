@@ -89,8 +89,7 @@ private:
 const QColor reorderNoteColor(0x4A, 0x55, 0x68);
 } // namespace
 
-ProductReorder::ProductReorder(std::function<std::shared_ptr<CatalogueRepository>()> repository, QWidget *bannerParent,
-                               QWidget *listParent)
+ProductReorder::ProductReorder(Live<CatalogueRepository> repository, QWidget *bannerParent, QWidget *listParent)
     : QObject(bannerParent), m_repository(std::move(repository))
 {
     m_banner = new QWidget(bannerParent);

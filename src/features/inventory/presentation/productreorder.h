@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/live.h"
+
 class CatalogueRepository;
 class QLabel;
 class QListView;
@@ -31,9 +33,9 @@ public:
         QString currencySymbol;
     };
 
-    // The banner and the list are made in the given parents; the screen places them.
-    ProductReorder(std::function<std::shared_ptr<CatalogueRepository>()> repository, QWidget *bannerParent,
-                   QWidget *listParent);
+    // The banner and the list are made in the given parents; the screen places them. The repository
+    // is read at each save: a restore replaces the database it stands on.
+    ProductReorder(Live<CatalogueRepository> repository, QWidget *bannerParent, QWidget *listParent);
 
     QWidget *banner() const { return m_banner; }
     QListView *view() const { return m_view; }
@@ -54,7 +56,7 @@ signals:
 private:
     QCoro::Task<> save();
 
-    std::function<std::shared_ptr<CatalogueRepository>()> m_repository;
+    Live<CatalogueRepository> m_repository;
     bool m_active = false;
     std::optional<qint64> m_category;
     QWidget *m_banner;

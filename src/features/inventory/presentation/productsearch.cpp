@@ -5,7 +5,7 @@
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/cataloguesearch.h"
 
-ProductSearch::ProductSearch(std::function<std::shared_ptr<CatalogueSearch>()> catalogue, QObject *parent)
+ProductSearch::ProductSearch(Live<CatalogueSearch> catalogue, QObject *parent)
     : QObject(parent), m_catalogue(std::move(catalogue))
 {
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/database/records.h"
+#include "core/providers/live.h"
 #include "features/inventory/domain/cataloguesearch.h"
 
 // The products screen's search over the whole catalogue: each text is matched against the catalogue
@@ -21,7 +22,7 @@ class ProductSearch : public QObject
     Q_OBJECT
 public:
     // The catalogue index is read for each search: a restore replaces it.
-    explicit ProductSearch(std::function<std::shared_ptr<CatalogueSearch>()> catalogue, QObject *parent = nullptr);
+    explicit ProductSearch(Live<CatalogueSearch> catalogue, QObject *parent = nullptr);
 
     const QString &text() const { return m_text; }
     bool isActive() const { return !m_text.isEmpty(); }
@@ -43,7 +44,7 @@ signals:
     void answered();
 
 private:
-    std::function<std::shared_ptr<CatalogueSearch>()> m_catalogue;
+    Live<CatalogueSearch> m_catalogue;
     QString m_text;
     int m_request = 0;
     int m_started = 0;

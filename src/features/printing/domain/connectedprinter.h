@@ -13,6 +13,7 @@
 
 #include "core/database/records.h"
 #include "core/platform/bledevice.h"
+#include "core/providers/live.h"
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
 #include "features/printing/domain/escposformatter.h"
@@ -53,11 +54,11 @@ struct SavedBillPrintTexts
 // defaults) only once a print asks for them.
 struct ConnectedPrinterDeps
 {
-    std::function<std::shared_ptr<PrinterStatusNotifier>()> status;
-    std::function<std::shared_ptr<PrinterService>()> usbService;
-    std::function<std::shared_ptr<AppDatabase>()> db;
-    std::function<std::shared_ptr<ShopProfileNotifier>()> profiles;
-    std::function<std::shared_ptr<CurrencyNotifier>()> currency;
+    Live<PrinterStatusNotifier> status;
+    Live<PrinterService> usbService;
+    Live<AppDatabase> db;
+    Live<ShopProfileNotifier> profiles;
+    Live<CurrencyNotifier> currency;
     std::shared_ptr<StateNotifier<std::optional<BleDevice>>> connectedDevice;
     std::shared_ptr<BleCentral> central;
     std::shared_ptr<BluetoothPrinter> bluetooth;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/platform/bledevice.h"
+#include "core/providers/live.h"
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
 
@@ -65,8 +66,8 @@ struct PrinterStatusDeps
     std::shared_ptr<BleCentral> central;
     std::shared_ptr<BluetoothManager> bluetooth;
     std::shared_ptr<StateNotifier<std::optional<BleDevice>>> connectedDevice;
-    std::function<std::shared_ptr<PrinterService>()> usbService;
-    std::function<std::shared_ptr<PlatformPrinterService>()> usbPlatform;
+    Live<PrinterService> usbService;
+    Live<PlatformPrinterService> usbPlatform;
 };
 
 // Holder of the current printer status, kept for the life of the process: restores the saved

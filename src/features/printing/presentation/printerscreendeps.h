@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/live.h"
 #include "features/printing/domain/bluetoothmanager.h"
 
 class PlatformPrinterService;
@@ -23,8 +24,8 @@ struct PrinterScreenDeps
     std::shared_ptr<BleAdapterStateNotifier> adapterState;
     std::shared_ptr<ConnectedDeviceNotifier> connectedDevice;
     std::shared_ptr<UsbAutoConnectNotifier> usbAutoConnect;
-    std::function<std::shared_ptr<PrinterService>()> usbService;
-    std::function<std::shared_ptr<PlatformPrinterService>()> usbPlatform;
+    Live<PrinterService> usbService;
+    Live<PlatformPrinterService> usbPlatform;
 };
 
 // Fills it from the app's holders, where a route or an opener builds a printer screen.

@@ -359,7 +359,7 @@ QWidget *printer(const PrinterSectionDeps &deps, bool dark, QWidget *parent)
     });
     // The USB service is taken at the press: a CUPS transport put in place later is the one used.
     const std::shared_ptr<BluetoothManager> bluetooth = deps.bluetooth();
-    const std::function<std::shared_ptr<PrinterService>()> usbService = deps.usbService;
+    const Live<PrinterService> usbService = deps.usbService;
     QObject::connect(testPrint, &QPushButton::clicked, body, [printerStatus, bluetooth, usbService, body] {
         printTestReceipt(usbService(), bluetooth, printerStatus->state(), body);
     });

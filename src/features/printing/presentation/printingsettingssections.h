@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/live.h"
 #include "features/printing/presentation/receiptlayoutsection.h"
 
 class AppLanguageNotifier;
@@ -45,9 +46,9 @@ struct KotSectionDeps
 // The printer section's holders, read when it is built, and the USB service, read at each test print.
 struct PrinterSectionDeps
 {
-    std::function<std::shared_ptr<PrinterStatusNotifier>()> status;
-    std::function<std::shared_ptr<BluetoothManager>()> bluetooth;
-    std::function<std::shared_ptr<PrinterService>()> usbService;
+    Live<PrinterStatusNotifier> status;
+    Live<BluetoothManager> bluetooth;
+    Live<PrinterService> usbService;
 };
 
 // What printing's settings sections are built with.

@@ -109,8 +109,7 @@ QString purchaseOrderLineText(const PurchaseOrderCard::Line &line)
            shortestDecimalText(line.unitCost);
 }
 
-PurchaseOrdersScreen::PurchaseOrdersScreen(std::function<std::shared_ptr<PurchaseOrderRepository>()> repository,
-                                           QWidget *parent)
+PurchaseOrdersScreen::PurchaseOrdersScreen(Live<PurchaseOrderRepository> repository, QWidget *parent)
     : QWidget(parent), m_repository(std::move(repository)), m_repo(m_repository()),
       m_suppliers(new QStandardItemModel(this))
 {

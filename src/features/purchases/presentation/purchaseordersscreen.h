@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/live.h"
 #include "features/purchases/data/purchaseorderrepository.h"
 
 class QLabel;
@@ -43,8 +44,7 @@ class PurchaseOrdersScreen : public QWidget
 public:
     // `repository` gives the open database's repository each time it is called (a restore replaces
     // it): the lists and additions use the one read when the screen is made, receiving reads it anew.
-    explicit PurchaseOrdersScreen(std::function<std::shared_ptr<PurchaseOrderRepository>()> repository,
-                                  QWidget *parent = nullptr);
+    explicit PurchaseOrdersScreen(Live<PurchaseOrderRepository> repository, QWidget *parent = nullptr);
 
     const PurchaseOrderListModel &orders() const { return m_orders; }
     bool isLoaded() const { return m_loaded; }
@@ -63,7 +63,7 @@ private:
     QWidget *makeCard(const PurchaseOrderCard &card);
     void failed(const QString &error);
 
-    std::function<std::shared_ptr<PurchaseOrderRepository>()> m_repository;
+    Live<PurchaseOrderRepository> m_repository;
     std::shared_ptr<PurchaseOrderRepository> m_repo;
     PurchaseOrderListModel m_orders;
     QStandardItemModel *m_suppliers;

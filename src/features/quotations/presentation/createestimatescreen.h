@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/database/cartitem.h"
+#include "core/providers/live.h"
 #include "features/quotations/domain/estimatedraft.h"
 #include "features/quotations/presentation/customestimatelinedialog.h"
 #include "features/quotations/presentation/estimatepicker.h"
@@ -36,8 +37,8 @@ struct CreateEstimateScreenDeps
     std::shared_ptr<ThemeModeNotifier> themeMode;
     // Whether the shop's prices hold their tax, read as each line is made.
     std::shared_ptr<ShopProfileNotifier> shopProfile;
-    std::function<std::shared_ptr<ItemLookupRepository>()> items;
-    std::function<std::shared_ptr<QuotationRepository>()> quotations;
+    Live<ItemLookupRepository> items;
+    Live<QuotationRepository> quotations;
 };
 
 // Builds a new estimate from the active catalogue, custom lines, or the register's open bill, and

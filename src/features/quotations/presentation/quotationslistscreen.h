@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/database/records.h"
+#include "core/providers/live.h"
 
 class CurrencyNotifier;
 class CustomerModuleNotifier;
@@ -37,7 +38,7 @@ struct QuotationsListScreenDeps
 {
     std::shared_ptr<CustomerModuleNotifier> customerModuleVisible;
     std::shared_ptr<CurrencyNotifier> currency;
-    std::function<std::shared_ptr<QuotationRepository>()> quotations;
+    Live<QuotationRepository> quotations;
 };
 
 // The open estimates, newest first: create one, delete one, or hand one to the register.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/live.h"
 #include "features/billing/data/billrepository.h"
 
 class CurrencyNotifier;
@@ -19,13 +20,13 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
-// What the returns page works with. The getters give the open database's returns and bills each
+// What the returns page works with. The live values give the open database's returns and bills each
 // time (a restore replaces them).
 struct ReturnsScreenDeps
 {
     std::shared_ptr<CurrencyNotifier> currency;
-    std::function<std::shared_ptr<SalesReturnRepository>()> returns;
-    std::function<std::shared_ptr<BillRepository>()> bills;
+    Live<SalesReturnRepository> returns;
+    Live<BillRepository> bills;
 };
 
 // Records a sales return against one stored bill: load it by row id, enter quantities per line,
