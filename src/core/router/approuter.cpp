@@ -145,32 +145,27 @@ std::optional<AppRouter::Resolved> AppRouter::resolve(const QString &requested)
 
 void AppRouter::go(const QString &location)
 {
-    ensureView();
-    const auto r = resolve(location);
-    if (!r)
-        return;
-    if (r->route->insideShell) {
-        closeOuterPages();
-        showInner(*r, true);
-    } else {
-        closeOuterPages();
-        showOuter(*r);
-    }
-    refresh();
+    open(location, true);
 }
 
 void AppRouter::push(const QString &location)
+{
+    open(location, false);
+}
+
+void AppRouter::open(const QString &location, bool replace)
 {
     ensureView();
     const auto r = resolve(location);
     if (!r)
         return;
-    if (r->route->insideShell) {
+    // A page inside the shell is never shown under pages above it; a pushed outer page goes on top.
+    if (replace || r->route->insideShell)
         closeOuterPages();
-        showInner(*r, false);
-    } else {
+    if (r->route->insideShell)
+        showInner(*r, replace);
+    else
         showOuter(*r);
-    }
     refresh();
 }
 

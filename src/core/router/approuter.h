@@ -100,6 +100,8 @@ private:
     struct Resolved;
 
     std::optional<Resolved> resolve(const QString &location);
+    // go (replace) or push.
+    void open(const QString &location, bool replace);
     void ensureView();
     void ensureShell(const QString &path);
     void showInner(const Resolved &r, bool replace);

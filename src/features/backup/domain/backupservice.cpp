@@ -61,6 +61,41 @@ void show(const std::shared_ptr<BackupUi> &ui, const QString &text, BackupMessag
         ui->showMessage(text, kind);
 }
 
+// One upload to the account cloud or to Drive: counted as running while it lives, its messages kept
+// to itself when it runs silently, and the database snapshot it took removed when it fails.
+class UploadRun
+{
+public:
+    UploadRun(int &uploads, std::shared_ptr<BackupUi> ui, bool silent)
+        : m_uploads(uploads), m_ui(std::move(ui)), m_silent(silent)
+    {
+        ++m_uploads;
+    }
+    ~UploadRun() { --m_uploads; }
+    UploadRun(const UploadRun &) = delete;
+    UploadRun &operator=(const UploadRun &) = delete;
+
+    void say(const QString &text, BackupMessageKind kind) const
+    {
+        if (!m_silent)
+            show(m_ui, text, kind);
+    }
+    void failed(const QString &what, const std::exception &error) const
+    {
+        if (!snapshot.isEmpty())
+            QFile::remove(snapshot);
+        say(what + AppLog::describe(error), BackupMessageKind::failure);
+    }
+
+    // The snapshot being sent; empty once it is gone.
+    QString snapshot;
+
+private:
+    int &m_uploads;
+    std::shared_ptr<BackupUi> m_ui;
+    bool m_silent;
+};
+
 // The system save panel for an archive the downloads folder refused: the chosen path, or empty.
 QCoro::Task<QString> askWhereToSave(std::shared_ptr<FilePicker> picker, QString title, QString suggestedName)
 {
@@ -97,6 +132,15 @@ void BackupService::dropOpenWork() const
 {
     if (m_deps.openWork)
         m_deps.openWork->drop();
+}
+
+QCoro::Task<bool> BackupService::userConfirmsRestore(std::shared_ptr<BackupUi> ui, QString question) const
+{
+    if (!ui || !ui->isShown())
+        co_return false;
+    QString asked = withOpenWork(std::move(question));
+    const std::optional<bool> confirmed = co_await ui->confirmRestore(std::move(asked));
+    co_return confirmed.value_or(false);
 }
 
 void BackupService::showProgress(const std::shared_ptr<BackupUi> &ui, const QString &step, int percent) const
@@ -153,12 +197,9 @@ QCoro::Task<> BackupService::restoreBackup(std::shared_ptr<BackupUi> ui)
             co_await picker->pickFile(std::move(title), std::move(filters), std::move(downloads));
         if (!picked || picked->isEmpty())
             co_return;
-        if (!ui || !ui->isShown())
-            co_return;
         const QString name = QFileInfo(*picked).fileName();
-        QString question = withOpenWork(confirmationText(name));
-        const std::optional<bool> confirmed = co_await ui->confirmRestore(std::move(question));
-        if (!confirmed || !*confirmed)
+        auto asking = userConfirmsRestore(ui, confirmationText(name));
+        if (!co_await std::move(asking))
             co_return;
         if (m_restoring) {
             show(ui, u"A restore is already running."_s, BackupMessageKind::failure);
@@ -222,8 +263,7 @@ QCoro::Task<> BackupService::replaceDatabaseFromBytes(QByteArray bytes)
 
 QCoro::Task<> BackupService::replaceFromStagedFile(std::function<void(const QString &target)> stage)
 {
-    if (m_restoring)
-        throw BackupException(u"A restore is already running."_s);
+    refuseSecondRestore();
     m_restoring = true;
     auto done = qScopeGuard([this] { m_restoring = false; });
     const QString documents = co_await m_deps.archive.paths->applicationDocumentsDirectory();
@@ -255,6 +295,12 @@ void BackupService::refuseWhileRestoring() const
         throw BackupException(u"A restore is running — try again when it has finished."_s);
 }
 
+void BackupService::refuseSecondRestore() const
+{
+    if (m_restoring)
+        throw BackupException(u"A restore is already running."_s);
+}
+
 QCoro::Task<QString> BackupService::snapshotForUpload(const ScratchPaths::Kind *kind)
 {
     const auto paths = m_deps.archive.paths;
@@ -277,27 +323,19 @@ QCoro::Task<QString> BackupService::snapshotForUpload(const ScratchPaths::Kind *
 QCoro::Task<> BackupService::backupToAccountCloud(std::shared_ptr<BackupUi> ui, bool silent)
 {
     const auto cloud = m_deps.cloud;
-    const auto say = [&ui, silent](const QString &text, BackupMessageKind kind) {
-        if (!silent)
-            show(ui, text, kind);
-    };
-    QString snapshot;
-    ++m_uploads;
-    auto uploaded = qScopeGuard([this] { --m_uploads; });
+    UploadRun run(m_uploads, ui, silent);
     try {
         refuseWhileRestoring();
         const std::optional<AuthUser> user = co_await AuthService::currentUser(m_deps.auth);
         if (!user)
             throw BackupException(u"Sign in to your Zembira account to use the cloud backup."_s);
-        say(u"⬆ Uploading backup to Zembira cloud…"_s, BackupMessageKind::progress);
-        snapshot = co_await snapshotForUpload(&ScratchPaths::cloudUpload);
-        co_await cloud->uploadBackupFile(snapshot);
-        QFile::remove(snapshot);
-        say(u"✓ Zembira cloud backup complete!"_s, BackupMessageKind::success);
+        run.say(u"⬆ Uploading backup to Zembira cloud…"_s, BackupMessageKind::progress);
+        run.snapshot = co_await snapshotForUpload(&ScratchPaths::cloudUpload);
+        co_await cloud->uploadBackupFile(run.snapshot);
+        QFile::remove(run.snapshot);
+        run.say(u"✓ Zembira cloud backup complete!"_s, BackupMessageKind::success);
     } catch (const std::exception &e) {
-        if (!snapshot.isEmpty())
-            QFile::remove(snapshot);
-        say(u"Cloud backup failed: "_s + AppLog::describe(e), BackupMessageKind::failure);
+        run.failed(u"Cloud backup failed: "_s, e);
         throw;
     }
 }
@@ -309,16 +347,11 @@ QCoro::Task<> BackupService::restoreFromAccountCloud(std::shared_ptr<BackupUi> u
         const std::optional<AuthUser> user = co_await AuthService::currentUser(m_deps.auth);
         if (!user)
             throw BackupException(u"Sign in to your Zembira account to use the cloud backup."_s);
-        if (!ui || !ui->isShown())
+        auto asking = userConfirmsRestore(ui, u"WARNING: This will replace all current data with your Zembira cloud "
+                                              u"backup.\n\nThe app must be restarted after restore."_s);
+        if (!co_await std::move(asking))
             co_return;
-        QString question =
-            withOpenWork(u"WARNING: This will replace all current data with your Zembira cloud backup.\n\n"
-                         u"The app must be restarted after restore."_s);
-        const std::optional<bool> confirmed = co_await ui->confirmRestore(std::move(question));
-        if (!confirmed || !*confirmed)
-            co_return;
-        if (m_restoring)
-            throw BackupException(u"A restore is already running."_s);
+        refuseSecondRestore();
         show(ui, u"⬇ Downloading backup from Zembira cloud…"_s, BackupMessageKind::progress);
         QByteArray bytes = co_await cloud->downloadLatestBackup();
         co_await replaceDatabaseFromBytes(std::move(bytes));
@@ -472,39 +505,31 @@ QCoro::Task<QString> BackupService::findOrCreateFolder(DriveClient &drive)
 
 QCoro::Task<bool> BackupService::backupToDrive(std::shared_ptr<BackupUi> ui, bool silent)
 {
-    const auto say = [&ui, silent](const QString &text, BackupMessageKind kind) {
-        if (!silent)
-            show(ui, text, kind);
-    };
-    QString snapshot;
-    ++m_uploads;
-    auto uploaded = qScopeGuard([this] { --m_uploads; });
+    UploadRun run(m_uploads, ui, silent);
     try {
         refuseWhileRestoring();
         std::optional<DriveClient> drive = co_await driveApi();
         if (!drive)
             throw BackupException(u"Not signed in to Google Drive."_s);
-        snapshot = co_await snapshotForUpload(&ScratchPaths::driveUpload);
-        say(u"⬆ Uploading to Google Drive…"_s, BackupMessageKind::progress);
+        run.snapshot = co_await snapshotForUpload(&ScratchPaths::driveUpload);
+        run.say(u"⬆ Uploading to Google Drive…"_s, BackupMessageKind::progress);
         const QString folder = co_await getOrCreateFolder(*drive);
         const QList<DriveFile> existing = co_await drive->list(driveFileQuery(folder), u"files(id)"_s);
-        QFile file(snapshot);
+        QFile file(run.snapshot);
         if (!file.open(QIODevice::ReadOnly))
             throw BackupException(u"Could not read the database snapshot: "_s + file.errorString());
         QByteArray content = file.readAll();
         file.close();
-        QFile::remove(snapshot);
-        snapshot.clear();
+        QFile::remove(run.snapshot);
+        run.snapshot.clear();
         if (!existing.isEmpty())
             co_await drive->update(existing.first().id, kDriveFileName, std::move(content), kDriveFileType);
         else
             co_await drive->create(kDriveFileName, folder, std::move(content), kDriveFileType);
-        say(u"✓ Backup saved to Google Drive!"_s, BackupMessageKind::success);
+        run.say(u"✓ Backup saved to Google Drive!"_s, BackupMessageKind::success);
         co_return true;
     } catch (const std::exception &e) {
-        if (!snapshot.isEmpty())
-            QFile::remove(snapshot);
-        say(u"Drive backup failed: "_s + AppLog::describe(e), BackupMessageKind::failure);
+        run.failed(u"Drive backup failed: "_s, e);
         throw;
     }
 }
@@ -544,17 +569,13 @@ QCoro::Task<> BackupService::restoreFromDrive(std::shared_ptr<BackupUi> ui)
         if (files.isEmpty())
             throw BackupException(u"No backup found in Google Drive → Zembira Backups/zembira_backup.sqlite"_s);
         const DriveFile newest = files.first();
-        if (!ui || !ui->isShown())
+        const QString saved = newest.modifiedTime ? u"Saved: "_s + driveTime(*newest.modifiedTime) : QString();
+        auto asking = userConfirmsRestore(ui, u"Restore from Google Drive backup?\n"_s + saved +
+                                                  u"\n\nWARNING: This will replace all current data. The app must "
+                                                  u"be restarted after restore."_s);
+        if (!co_await std::move(asking))
             co_return;
-        QString question = withOpenWork(
-            u"Restore from Google Drive backup?\n"_s +
-            (newest.modifiedTime ? u"Saved: "_s + driveTime(*newest.modifiedTime) : QString()) +
-            u"\n\nWARNING: This will replace all current data. The app must be restarted after restore."_s);
-        const std::optional<bool> confirmed = co_await ui->confirmRestore(std::move(question));
-        if (!confirmed || !*confirmed)
-            co_return;
-        if (m_restoring)
-            throw BackupException(u"A restore is already running."_s);
+        refuseSecondRestore();
         show(ui, u"⬇ Downloading from Google Drive…"_s, BackupMessageKind::progress);
         const QString temp = co_await paths->temporaryDirectory();
         download = ScratchPaths::path(ScratchPaths::driveDownload, temp,

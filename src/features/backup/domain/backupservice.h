@@ -129,10 +129,15 @@ private:
     std::shared_ptr<GoogleSignIn> googleSignIn();
     // A cloud backup started while a restore runs is refused.
     void refuseWhileRestoring() const;
+    // So is a restore asked for while another runs.
+    void refuseSecondRestore() const;
     // A snapshot of the live database in the temporary folder, named as `kind` names it (the caller
     // deletes it); raises "Database not found" without a database file.
     QCoro::Task<QString> snapshotForUpload(const ScratchPaths::Kind *kind);
     void showProgress(const std::shared_ptr<BackupUi> &ui, const QString &step, int percent) const;
+    // A restore's question, with the open work it clears, asked on the screen that started it: false
+    // when that screen is gone or the user did not choose to restore.
+    QCoro::Task<bool> userConfirmsRestore(std::shared_ptr<BackupUi> ui, QString question) const;
     // After a restore: the open work built on the old data goes.
     void dropOpenWork() const;
 

@@ -18,6 +18,7 @@
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"
+#include "core/widgets/viewjob.h"
 #include "features/customers/domain/customerformat.h"
 #include "features/customers/domain/customerproviders.h"
 #include "features/customers/presentation/billlinesdialog.h"
@@ -345,18 +346,18 @@ QCoro::Task<> CustomerDetailScreen::confirmDelete()
         u"Delete"_s);
     if (!self || !confirmed)
         co_return;
-    try {
-        auto repo = m_deps.customers();
-        co_await repo->deleteCustomer(m_id);
-    } catch (const std::exception &e) {
-        if (self)
-            showAppSnackBar(u"Error: "_s + QString::fromUtf8(e.what()), QColor(0xFFD32F2F), std::chrono::seconds(4));
-        co_return;
-    }
-    if (!self)
-        co_return;
-    if (auto *overlay = PageOverlay::of(this))
-        overlay->close();
+    auto repo = m_deps.customers();
+    auto deleting = repo->deleteCustomer(m_id);
+    auto answered = answerView(
+        this, std::move(deleting),
+        [this] {
+            if (auto *overlay = PageOverlay::of(this))
+                overlay->close();
+        },
+        [](const QString &error) {
+            showAppSnackBar(u"Error: "_s + error, QColor(0xFFD32F2F), std::chrono::seconds(4));
+        });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> CustomerDetailScreen::edit()

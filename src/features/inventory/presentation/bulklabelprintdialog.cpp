@@ -296,11 +296,14 @@ void BulkLabelPrintDialog::refreshBottom()
     m_strips->show(m_busy, m_printed, m_total, m_error);
 }
 
+QList<Item> BulkLabelPrintDialog::itemsToRun() const
+{
+    return m_busy ? QList<Item>() : m_selection.selectedItems();
+}
+
 QCoro::Task<> BulkLabelPrintDialog::startPrint()
 {
-    if (m_busy)
-        co_return;
-    const QList<Item> chosen = m_selection.selectedItems();
+    const QList<Item> chosen = itemsToRun();
     if (chosen.isEmpty())
         co_return;
     const QString currency = m_deps.currency->state();
@@ -316,20 +319,14 @@ QCoro::Task<> BulkLabelPrintDialog::startPrint()
     QPointer<BulkLabelPrintDialog> self(this);
     for (const Item &item : chosen) {
         const int copies = m_selection.quantityFor(item.id);
-        std::optional<QString> failure;
-        try {
-            auto job = printer.print(item, size, type, currency, copies);
-            const LabelPrintOutcome outcome = co_await std::move(job);
-            // A cancelled print dialog stops the run as a failure does: the user said no.
-            if (outcome == LabelPrintOutcome::cancelled)
-                failure = kLabelPrintCancelled;
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
-        } catch (...) {
-            failure = u"unknown error"_s;
-        }
+        auto job = printer.print(item, size, type, currency, copies);
+        const LabelRunAnswer answer = co_await std::move(job);
         if (!self || m_closed)
             co_return;
+        std::optional<QString> failure = answer.failure;
+        // A cancelled print dialog stops the run as a failure does: the user said no.
+        if (answer.outcome == LabelPrintOutcome::cancelled)
+            failure = kLabelPrintCancelled;
         if (failure) {
             m_error = item.name + u": "_s + *failure;
             break;
@@ -346,9 +343,7 @@ QCoro::Task<> BulkLabelPrintDialog::startPrint()
 
 QCoro::Task<> BulkLabelPrintDialog::startExportPdf()
 {
-    if (m_busy)
-        co_return;
-    const QList<Item> chosen = m_selection.selectedItems();
+    const QList<Item> chosen = itemsToRun();
     if (chosen.isEmpty())
         co_return;
     const QString currency = m_deps.currency->state();
@@ -362,15 +357,8 @@ QCoro::Task<> BulkLabelPrintDialog::startExportPdf()
     refresh();
 
     QPointer<BulkLabelPrintDialog> self(this);
-    std::optional<QString> failure;
-    try {
-        auto job = LabelPrintService::exportA4PdfSheet(m_type, currency, std::move(entries), m_size, *share);
-        co_await std::move(job);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = u"unknown error"_s;
-    }
+    auto job = LabelPrintService::exportA4PdfSheet(m_type, currency, std::move(entries), m_size, *share);
+    const std::optional<QString> failure = co_await labelJobFailure(std::move(job));
     if (!self)
         co_return;
     if (failure)

@@ -58,6 +58,8 @@ signals:
 
 private:
     QCoro::Task<> loadData();
+    // The items a print or an export runs over: none while one runs or when none is chosen.
+    QList<Item> itemsToRun() const;
     QCoro::Task<> startPrint();
     QCoro::Task<> startExportPdf();
     void toggleAll();

@@ -305,26 +305,18 @@ QCoro::Task<> LabelPrintDialog::printLabels()
     const QString currency = m_deps.currency->state();
     const LabelRunPrinter printer(m_deps);
     const int copies = m_copies;
-    std::optional<QString> failure;
-    LabelPrintOutcome outcome = LabelPrintOutcome::sent;
-    try {
-        auto job = printer.print(m_item, m_size, m_type, currency, copies);
-        outcome = co_await std::move(job);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = u"unknown error"_s;
-    }
+    auto job = printer.print(m_item, m_size, m_type, currency, copies);
+    const LabelRunAnswer answer = co_await std::move(job);
     if (!self)
         co_return;
     m_printing = false;
-    if (failure) {
+    if (answer.failure) {
         refresh();
-        showMessage(u"Print failed: "_s + *failure, MessageColors::danger);
+        showMessage(u"Print failed: "_s + *answer.failure, MessageColors::danger);
         co_return;
     }
     // Nothing went out: the dialog stays with its choices for another try.
-    if (outcome == LabelPrintOutcome::cancelled) {
+    if (answer.outcome == LabelPrintOutcome::cancelled) {
         refresh();
         showMessage(kLabelPrintCancelled, MessageColors::neutral);
         co_return;

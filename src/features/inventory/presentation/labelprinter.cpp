@@ -1,5 +1,7 @@
 #include "features/inventory/presentation/labelprinter.h"
 
+#include <exception>
+
 #include "core/platform/printingplatform.h"
 #include "features/printing/domain/bluetoothprinter.h"
 #include "features/printing/domain/printerservice.h"
@@ -12,11 +14,33 @@ LabelRunPrinter::LabelRunPrinter(const LabelPrintDeps &deps) : m_status(deps.pri
     m_platform = deps.platform();
 }
 
-QCoro::Task<LabelPrintOutcome> LabelRunPrinter::print(Item item, LabelSize size, LabelBarcodeType type,
-                                                      QString currency, int copies) const
+namespace {
+QCoro::Task<> printInto(QCoro::Task<LabelPrintOutcome> printing, LabelPrintOutcome &outcome)
 {
-    auto job = LabelPrintService::printLabels(item.name, item.price, item.code, size, type, currency, copies, m_status,
-                                              m_usb, m_bluetooth, m_platform);
-    const LabelPrintOutcome outcome = co_await std::move(job);
-    co_return outcome;
+    outcome = co_await std::move(printing);
+}
+} // namespace
+
+QCoro::Task<std::optional<QString>> labelJobFailure(QCoro::Task<> job)
+{
+    std::optional<QString> failure;
+    try {
+        co_await std::move(job);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    co_return failure;
+}
+
+QCoro::Task<LabelRunAnswer> LabelRunPrinter::print(Item item, LabelSize size, LabelBarcodeType type, QString currency,
+                                                   int copies) const
+{
+    LabelRunAnswer answer;
+    auto printing = LabelPrintService::printLabels(item.name, item.price, item.code, size, type, currency, copies,
+                                                   m_status, m_usb, m_bluetooth, m_platform);
+    auto job = printInto(std::move(printing), answer.outcome);
+    answer.failure = co_await labelJobFailure(std::move(job));
+    co_return answer;
 }

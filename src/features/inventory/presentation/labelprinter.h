@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 #include "core/database/records.h"
 #include "features/inventory/presentation/inventorydeps.h"
@@ -12,6 +13,18 @@
 // What a label dialog says when the user cancelled the system print dialog.
 inline const QString kLabelPrintCancelled = QStringLiteral("Nothing printed: the print dialog was cancelled.");
 
+// How one item's labels ended: handed to the printer, cancelled in the print dialog, or failed with
+// the sentence to show.
+struct LabelRunAnswer
+{
+    LabelPrintOutcome outcome = LabelPrintOutcome::sent;
+    std::optional<QString> failure;
+};
+
+// The sentence a label job failed with ("unknown error" for a failure that has none), or none when
+// it went through.
+QCoro::Task<std::optional<QString>> labelJobFailure(QCoro::Task<> job);
+
 // The printer a run of labels goes to, as the printer status names it when the run starts: a
 // run that is under way keeps its printer even if the shop connects another meanwhile.
 class LabelRunPrinter
@@ -19,9 +32,9 @@ class LabelRunPrinter
 public:
     explicit LabelRunPrinter(const LabelPrintDeps &deps);
 
-    // Prints `copies` labels of the item; a failure is thrown, a cancelled print dialog answered.
-    QCoro::Task<LabelPrintOutcome> print(Item item, LabelSize size, LabelBarcodeType type, QString currency,
-                                         int copies) const;
+    // Prints `copies` labels of the item; a failure is answered with its sentence, never thrown.
+    QCoro::Task<LabelRunAnswer> print(Item item, LabelSize size, LabelBarcodeType type, QString currency,
+                                      int copies) const;
 
 private:
     PrinterStatus m_status;

@@ -9,6 +9,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <cmath>
+#include <utility>
 
 #include "core/platform/printingplatform.h"
 #include "features/printing/domain/printsettings.h"
@@ -27,6 +28,19 @@ bool rowHasInk(const QImage &rgb, int y)
         if (qRed(row[x]) < kInkLimit)
             return true;
     return false;
+}
+
+// The first and last rows of `height` that have ink, narrowed in from both ends: a page without
+// ink keeps one row.
+template <typename HasInk> std::pair<int, int> inkedRows(int height, HasInk hasInk)
+{
+    int top = 0;
+    int bottom = height - 1;
+    while (top < bottom && !hasInk(top))
+        ++top;
+    while (top < bottom && !hasInk(bottom))
+        --bottom;
+    return {top, bottom};
 }
 
 QImage decode(const QByteArray &bytes)
@@ -75,12 +89,7 @@ QImage trimVerticalWhitespace(const QImage &image)
     if (image.height() <= 1)
         return image;
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    int top = 0;
-    int bottom = rgb.height() - 1;
-    while (top < bottom && !rowHasInk(rgb, top))
-        ++top;
-    while (top < bottom && !rowHasInk(rgb, bottom))
-        --bottom;
+    const auto [top, bottom] = inkedRows(rgb.height(), [&rgb](int y) { return rowHasInk(rgb, y); });
     if (top == 0 && bottom == rgb.height() - 1)
         return image;
     return image.copy(0, top, image.width(), bottom - top + 1);
@@ -165,12 +174,7 @@ QByteArray rasterisePage(const QImage &page, int widthDots)
         }
         ink[size_t(y)] = rowInk;
     }
-    int top = 0;
-    int bottom = h - 1;
-    while (top < bottom && !ink[size_t(top)])
-        ++top;
-    while (top < bottom && !ink[size_t(bottom)])
-        --bottom;
+    const auto [top, bottom] = inkedRows(h, [&ink](int y) { return bool(ink[size_t(y)]); });
     QImage trimmed = (top == 0 && bottom == h - 1) ? grey : grey.copy(0, top, w, bottom - top + 1);
     for (int y = 0; y < trimmed.height(); ++y) {
         uchar *row = trimmed.scanLine(y);
@@ -209,12 +213,7 @@ QByteArray packPage(const QImage &page)
         return {};
     const QImage rgb = page.format() == QImage::Format_RGB32 ? page : flattenOnWhite(page);
     const int width = rgb.width();
-    int top = 0;
-    int bottom = rgb.height() - 1;
-    while (top < bottom && !rowHasInk(rgb, top))
-        ++top;
-    while (top < bottom && !rowHasInk(rgb, bottom))
-        --bottom;
+    const auto [top, bottom] = inkedRows(rgb.height(), [&rgb](int y) { return rowHasInk(rgb, y); });
     const int bytesPerRow = (width + 7) / 8;
     const int rowsLeft = bottom - top + 1;
     QByteArray out;

@@ -12,6 +12,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
+#include "core/widgets/viewjob.h"
 #include "features/printing/domain/bluetoothmanager.h"
 #include "features/printing/presentation/connecteddevicecard.h"
 
@@ -184,14 +185,12 @@ void BluetoothPrinterConnectPanel::render()
 
 QCoro::Task<> BluetoothPrinterConnectPanel::scan()
 {
-    QPointer<BluetoothPrinterConnectPanel> self(this);
     const std::shared_ptr<BluetoothManager> manager = m_deps.bluetooth;
-    try {
-        co_await manager->startScan(true);
-    } catch (const std::exception &e) {
-        if (self)
-            showAppSnackBar(u"Scan error: "_s + QString::fromUtf8(e.what()), MessageColors::danger);
-    }
+    auto scanning = manager->startScan(true);
+    auto answered = answerView(
+        this, std::move(scanning), [] {},
+        [](const QString &error) { showAppSnackBar(u"Scan error: "_s + error, MessageColors::danger); });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> BluetoothPrinterConnectPanel::connectToDevice(BleScanResult result)

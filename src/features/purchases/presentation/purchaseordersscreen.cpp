@@ -29,6 +29,7 @@
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"
+#include "core/widgets/viewjob.h"
 #include "features/purchases/data/purchaseorderrepository.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -234,9 +235,16 @@ QCoro::Task<> PurchaseOrdersScreen::reload()
     }
 }
 
-void PurchaseOrdersScreen::failed(const std::exception &e)
+void PurchaseOrdersScreen::failed(const QString &error)
 {
-    showAppSnackBar(QString::fromUtf8(e.what()), MessageColors::errorText, std::chrono::seconds(4));
+    showAppSnackBar(error, MessageColors::errorText, std::chrono::seconds(4));
+}
+
+QCoro::Task<> PurchaseOrdersScreen::addThenReload(QCoro::Task<qint64> adding)
+{
+    auto answered = answerView(
+        this, std::move(adding), [this] { reload(); }, [this](const QString &error) { failed(error); });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> PurchaseOrdersScreen::addSupplier()
@@ -263,44 +271,28 @@ QCoro::Task<> PurchaseOrdersScreen::addSupplier()
         co_return;
     const std::optional<QString> phoneOrNone =
         trimmedPhone.isEmpty() ? std::nullopt : std::optional<QString>(trimmedPhone);
-    try {
-        co_await m_repo->addSupplier(trimmedName, phoneOrNone);
-    } catch (const std::exception &e) {
-        if (self)
-            failed(e);
-        co_return;
-    }
-    if (self)
-        reload();
+    auto adding = m_repo->addSupplier(trimmedName, phoneOrNone);
+    co_await addThenReload(std::move(adding));
 }
 
 QCoro::Task<> PurchaseOrdersScreen::startOrder(qint64 supplierId)
 {
-    QPointer self(this);
-    try {
-        co_await m_repo->addOrder(supplierId);
-    } catch (const std::exception &e) {
-        if (self)
-            failed(e);
-        co_return;
-    }
-    if (self)
-        reload();
+    auto adding = m_repo->addOrder(supplierId);
+    co_await addThenReload(std::move(adding));
 }
 
 QCoro::Task<> PurchaseOrdersScreen::addLine(qint64 orderId)
 {
+    auto loading = m_repo->allItems();
+    auto answered = answerView(
+        this, std::move(loading), [this, orderId](QList<Item> items) { askLine(orderId, std::move(items)); },
+        [this](const QString &error) { failed(error); });
+    co_await std::move(answered);
+}
+
+QCoro::Task<> PurchaseOrdersScreen::askLine(qint64 orderId, QList<Item> items)
+{
     QPointer self(this);
-    QList<Item> items;
-    try {
-        items = co_await m_repo->allItems();
-    } catch (const std::exception &e) {
-        if (self)
-            failed(e);
-        co_return;
-    }
-    if (!self)
-        co_return;
     if (items.isEmpty()) {
         showAppSnackBar(u"Add inventory items first"_s, QColor(0xFF323232), std::chrono::seconds(4));
         co_return;
@@ -336,31 +328,22 @@ QCoro::Task<> PurchaseOrdersScreen::addLine(qint64 orderId)
         co_return;
     if (!costOk)
         unitCost = 0;
-    try {
-        co_await m_repo->addLine(orderId, itemId, qty, unitCost);
-    } catch (const std::exception &e) {
-        if (self)
-            failed(e);
-        co_return;
-    }
-    if (self)
-        reload();
+    auto adding = m_repo->addLine(orderId, itemId, qty, unitCost);
+    co_await addThenReload(std::move(adding));
 }
 
 QCoro::Task<> PurchaseOrdersScreen::receive(qint64 orderId)
 {
-    QPointer self(this);
     auto repository = m_repository();
-    ReceiveResult result;
-    try {
-        result = co_await repository->receive(orderId);
-    } catch (const std::exception &e) {
-        if (self)
-            failed(e);
-        co_return;
-    }
-    if (!self)
-        co_return;
+    auto receiving = repository->receive(orderId);
+    auto answered = answerView(
+        this, std::move(receiving), [this](ReceiveResult result) { received(result); },
+        [this](const QString &error) { failed(error); });
+    co_await std::move(answered);
+}
+
+void PurchaseOrdersScreen::received(ReceiveResult result)
+{
     switch (result) {
     case ReceiveResult::Received:
         showAppSnackBar(u"Purchase received — stock updated"_s, QColor(0xFF323232), std::chrono::seconds(4));

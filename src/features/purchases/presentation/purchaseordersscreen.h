@@ -55,9 +55,13 @@ private:
     QCoro::Task<> addSupplier();
     QCoro::Task<> startOrder(qint64 supplierId);
     QCoro::Task<> addLine(qint64 orderId);
+    QCoro::Task<> askLine(qint64 orderId, QList<Item> items);
     QCoro::Task<> receive(qint64 orderId);
+    void received(ReceiveResult result);
+    // Runs an addition (a supplier, an order, a line), then shows the lists anew, or says why it failed.
+    QCoro::Task<> addThenReload(QCoro::Task<qint64> adding);
     QWidget *makeCard(const PurchaseOrderCard &card);
-    void failed(const std::exception &e);
+    void failed(const QString &error);
 
     Live<PurchaseOrderRepository> m_repository;
     std::shared_ptr<PurchaseOrderRepository> m_repo;

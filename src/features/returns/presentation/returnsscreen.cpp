@@ -23,6 +23,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
+#include "core/widgets/viewjob.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/returns/data/salesreturnrepository.h"
 #include "features/returns/domain/returnlines.h"
@@ -265,26 +266,26 @@ QCoro::Task<> ReturnsScreen::submit()
     QPointer self(this);
     auto returns = m_deps.returns();
     const QString mode = normalizePaymentModeForDatabase(m_refundMode->currentText());
-    try {
-        co_await returns->submitReturn(built.lines, m_bill->bill.id, mode);
-        if (!self)
-            co_return;
-        say(u"Return saved and stock updated"_s);
-        double refund = 0.0;
-        for (const SalesReturnLineInput &line : built.lines)
-            refund += line.lineTotal;
-        m_lastRefund->setText(u"Refunded "_s + money(refund) + u" ("_s + mode + u") for "_s +
-                              formatBillLabel(m_bill->bill));
-        m_lastRefund->show();
-        m_bill.reset();
-        m_billField->clear();
-        m_lines->clear();
-        m_billField->setFocus(Qt::OtherFocusReason);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        say(u"Error: "_s + QString::fromUtf8(e.what()), MessageColors::errorText);
-    }
+    auto submitting = returns->submitReturn(built.lines, m_bill->bill.id, mode);
+    auto answered = answerView(
+        this, std::move(submitting),
+        [this, lines = built.lines, mode] {
+            say(u"Return saved and stock updated"_s);
+            double refund = 0.0;
+            for (const SalesReturnLineInput &line : lines)
+                refund += line.lineTotal;
+            m_lastRefund->setText(u"Refunded "_s + money(refund) + u" ("_s + mode + u") for "_s +
+                                  formatBillLabel(m_bill->bill));
+            m_lastRefund->show();
+            m_bill.reset();
+            m_billField->clear();
+            m_lines->clear();
+            m_billField->setFocus(Qt::OtherFocusReason);
+        },
+        [this](const QString &error) { say(u"Error: "_s + error, MessageColors::errorText); });
+    co_await std::move(answered);
+    if (!self)
+        co_return;
     m_submitting = false;
     render();
 }
