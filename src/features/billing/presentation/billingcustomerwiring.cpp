@@ -7,6 +7,6 @@
 BillingCustomerDeps billingCustomerDeps(ProviderContainer &c)
 {
     return {c.read(customerModuleVisibleProvider), c.read(selectedBillingCustomerProvider),
-            [&c] { return c.read(customerRepositoryProvider); },
+            Live(c, customerRepositoryProvider),
             [&c](QWidget *from) { return openNewCustomerForm(c.read(customerFormPagesProvider), from); }};
 }

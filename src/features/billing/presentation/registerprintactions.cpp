@@ -27,12 +27,9 @@ using namespace std::chrono_literals;
 
 const Provider<RegisterPrintActions>
     registerPrintActionsProvider(u"registerPrintActionsProvider"_s, [](ProviderContainer &c) {
-        RegisterPrintServices services{c.read(printerStatusProvider),
-                                       c.read(shopProfileProvider),
-                                       c.read(customerModuleVisibleProvider),
-                                       [&c] { return c.read(billRepositoryProvider); },
-                                       [&c] { return c.read(customerRepositoryProvider); },
-                                       [&c] { return c.read(connectedPrinterProvider); },
+        RegisterPrintServices services{c.read(printerStatusProvider),         c.read(shopProfileProvider),
+                                       c.read(customerModuleVisibleProvider), Live(c, billRepositoryProvider),
+                                       Live(c, customerRepositoryProvider),   Live(c, connectedPrinterProvider),
                                        [&c] { return printerScreenDeps(c); }};
         return std::make_shared<RegisterPrintActions>(std::move(services));
     });

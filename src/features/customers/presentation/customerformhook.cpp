@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 const Provider<CustomerFormPages> customerFormPagesProvider(u"customerFormPagesProvider"_s, [](ProviderContainer &c) {
     // The form reads the repository when it saves: a restore replaces it.
-    auto pages = std::make_shared<CustomerFormScreenPages>([&c] { return c.read(customerRepositoryProvider); });
+    auto pages = std::make_shared<CustomerFormScreenPages>(Live(c, customerRepositoryProvider));
     return std::static_pointer_cast<CustomerFormPages>(pages);
 });
 

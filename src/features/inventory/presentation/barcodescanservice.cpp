@@ -12,10 +12,8 @@ using namespace Qt::Literals::StringLiterals;
 const Provider<BarcodeResolver> barcodeResolverProvider(
     u"barcodeResolverProvider"_s,
     [](ProviderContainer &c) {
-        BarcodeScanDeps deps{[&c] { return c.read(itemLookupRepositoryProvider); },
-                             [&c] { return c.read(openFoodFactsApiProvider); },
-                             [&c] { return c.read(scannedProductRepositoryProvider); },
-                             [&c] { return c.read(itemImageStorageProvider); }};
+        BarcodeScanDeps deps{Live(c, itemLookupRepositoryProvider), Live(c, openFoodFactsApiProvider),
+                             Live(c, scannedProductRepositoryProvider), Live(c, itemImageStorageProvider)};
         auto dialog = [&c](QWidget *parent, qint64 defaultCategoryId, OffProduct product) {
             OffImportDialogDeps dialogDeps{c.read(currencyProvider), {c, allCategoriesProvider}};
             return showOffProductImportDialog(std::move(dialogDeps), parent, defaultCategoryId, std::move(product));

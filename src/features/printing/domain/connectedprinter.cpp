@@ -17,15 +17,10 @@
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<ConnectedPrinter> connectedPrinterProvider(u"connectedPrinterProvider"_s, [](ProviderContainer &c) {
-    ConnectedPrinterDeps deps{[&c] { return c.read(printerStatusProvider); },
-                              [&c] { return c.read(printerServiceProvider); },
-                              [&c] { return c.read(appDatabaseProvider); },
-                              [&c] { return c.read(shopProfileProvider); },
-                              [&c] { return c.read(currencyProvider); },
-                              c.read(connectedDeviceProvider),
-                              c.read(bleCentralProvider),
-                              c.read(bluetoothPrinterProvider),
-                              c.read(preferencesProvider)};
+    ConnectedPrinterDeps deps{
+        Live(c, printerStatusProvider), Live(c, printerServiceProvider),  Live(c, appDatabaseProvider),
+        Live(c, shopProfileProvider),   Live(c, currencyProvider),        c.read(connectedDeviceProvider),
+        c.read(bleCentralProvider),     c.read(bluetoothPrinterProvider), c.read(preferencesProvider)};
     return std::make_shared<ConnectedPrinter>(std::move(deps));
 });
 const Provider<ReceiptPrinter>

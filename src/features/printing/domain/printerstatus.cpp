@@ -14,12 +14,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<PrinterStatusNotifier> printerStatusProvider(u"printerStatusProvider"_s, [](ProviderContainer &c) {
-    PrinterStatusDeps deps{c.read(preferencesProvider),
-                           c.read(bleCentralProvider),
-                           c.read(bluetoothManagerProvider),
-                           c.read(connectedDeviceProvider),
-                           [&c] { return c.read(printerServiceProvider); },
-                           [&c] { return c.read(platformPrinterServiceProvider); }};
+    PrinterStatusDeps deps{c.read(preferencesProvider),      c.read(bleCentralProvider),
+                           c.read(bluetoothManagerProvider), c.read(connectedDeviceProvider),
+                           Live(c, printerServiceProvider),  Live(c, platformPrinterServiceProvider)};
     return std::make_shared<PrinterStatusNotifier>(std::move(deps));
 });
 

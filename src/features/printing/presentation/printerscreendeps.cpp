@@ -8,13 +8,8 @@
 
 PrinterScreenDeps printerScreenDeps(ProviderContainer &c)
 {
-    return PrinterScreenDeps{c.read(printerStatusProvider),
-                             c.read(bluetoothManagerProvider),
-                             c.read(isScanningProvider),
-                             c.read(scannedDevicesProvider),
-                             c.read(adapterStateProvider),
-                             c.read(connectedDeviceProvider),
-                             c.read(usbAutoConnectProvider),
-                             [&c] { return c.read(printerServiceProvider); },
-                             [&c] { return c.read(platformPrinterServiceProvider); }};
+    return PrinterScreenDeps{
+        c.read(printerStatusProvider),  c.read(bluetoothManagerProvider), c.read(isScanningProvider),
+        c.read(scannedDevicesProvider), c.read(adapterStateProvider),     c.read(connectedDeviceProvider),
+        c.read(usbAutoConnectProvider), Live(c, printerServiceProvider),  Live(c, platformPrinterServiceProvider)};
 }
