@@ -144,6 +144,13 @@ void leaveSeededShop(TestEnv &env, std::function<void(Connection &)> more = null
     env.container().invalidate(appDatabaseProvider);
 }
 
+// Start-up installs the sample-image backfill over the test's container; later tests must not run it
+// once the container is gone.
+struct BackfillUninstall
+{
+    ~BackfillUninstall() { DbSeeder::setSampleImageBackfill(nullptr); }
+};
+
 // Runs start-up into a shown content area of the host window's size.
 void startInto(QWidget &content, TestEnv &env)
 {
@@ -594,12 +601,7 @@ TEST(PosApp, ThemeAndLanguageFollowTheirHolders)
 TEST(AppMain, StartsWithoutFirebaseAndPreparesTheWindow)
 {
     AppAnalytics::resetForTests();
-    // Start-up installs the sample-image backfill over this test's container; later tests must not
-    // run it once the container is gone.
-    struct BackfillUninstall
-    {
-        ~BackfillUninstall() { DbSeeder::setSampleImageBackfill(nullptr); }
-    } uninstall;
+    BackfillUninstall uninstall;
     TestEnv env;
     env.plugins().preferences.insert(OnboardingKeys::welcomeTourCompleted, true);
     env.plugins().window.maximized = true;
@@ -659,10 +661,7 @@ TEST(AppMain, StartsWithoutFirebaseAndPreparesTheWindow)
 TEST(AppMain, TheWindowIsFirstPaintedWithAView)
 {
     AppAnalytics::resetForTests();
-    struct BackfillUninstall
-    {
-        ~BackfillUninstall() { DbSeeder::setSampleImageBackfill(nullptr); }
-    } uninstall;
+    BackfillUninstall uninstall;
     TestEnv env;
     env.plugins().preferences.insert(OnboardingKeys::welcomeTourCompleted, true);
     QWidget window;
