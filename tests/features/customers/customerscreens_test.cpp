@@ -391,9 +391,9 @@ TEST(CustomerDetail, EditShowsNewFieldsAndDeleteKeepsBillCustomerFields)
     ASSERT_TRUE(pollUntil([&] { return w.find<QDialog>(u"deleteCustomerDialog"_s); }));
     w.press(w.find<QPushButton>(u"deleteCustomerDialogConfirm"_s));
     ASSERT_TRUE(pollUntil([&] { return !w.overlay(); }));
-    ASSERT_TRUE(pollUntil([&] { return !list->isLoading(); }));
-    processEvents();
-    EXPECT_EQ(list->model().rowCount(), 0);
+    // The list reads again once the closed page has handed control back, which may take more turns
+    // than the overlay's closing on a slow run: wait for that read's answer, not for a moment of no read.
+    EXPECT_TRUE(pollUntil([&] { return !list->isLoading() && list->model().rowCount() == 0; }));
     const Bill stored = *await(w.db->run([bill](Connection &c) { return c.bills().findById(bill); }));
     EXPECT_EQ(stored.customerId, id);
     EXPECT_EQ(stored.customerPhone, u"111"_s);
