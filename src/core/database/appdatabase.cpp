@@ -104,6 +104,12 @@ void DatabaseWorker::run()
     std::exception_ptr error;
     try {
         connection = Schema::open(m_path);
+        // Delivered in order with the jobs' answers: the same queue, the same receiver.
+        connection->setAnnouncer([this](TableUpdates updates) {
+            QMetaObject::invokeMethod(
+                m_db, [db = m_db, updates = std::move(updates)] { emit db->tablesUpdated(updates); },
+                Qt::QueuedConnection);
+        });
     } catch (...) {
         // Every statement of this database fails with it until the process starts again.
         error = std::current_exception();

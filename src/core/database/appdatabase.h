@@ -143,7 +143,8 @@ public:
     ~AppDatabase() override;
 
     // Runs fn(Connection &) on the worker and hands back its result, or rethrows its exception.
-    // The changes its writes reported reach watchers once, when it has finished.
+    // The changes its writes reported reach watchers once, when it has finished (those it
+    // announced on the connection ahead of that, at the announcement).
     // Inside a coroutine, do not write a capturing lambda as a temporary of the co_await
     // expression: GCC 12 destroys it twice. Name it first:
     //     auto job = [name](Connection &c) { ... };

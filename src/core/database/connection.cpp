@@ -271,6 +271,20 @@ TableUpdates Connection::takeUpdates()
     return updates;
 }
 
+void Connection::announceUpdates()
+{
+    if (!m_announce || m_depth > 0)
+        return;
+    TableUpdates updates = takeUpdates();
+    if (!updates.isEmpty())
+        m_announce(std::move(updates));
+}
+
+void Connection::setAnnouncer(std::function<void(TableUpdates)> announce)
+{
+    m_announce = std::move(announce);
+}
+
 void Connection::begin()
 {
     if (m_depth == 0)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <concepts>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -290,6 +291,11 @@ public:
     void reportUpdate(TableId table, UpdateKind kind);
     // The changes reported since the last call, closed under the cascades (the worker delivers them).
     TableUpdates takeUpdates();
+    // Hands the changes committed so far to watchers now rather than when the job ends: for a job
+    // that goes on writing after a commit its caller's screens should not wait behind. Outside a
+    // transaction only; without an announcer (a connection no worker owns) they wait for the end.
+    void announceUpdates();
+    void setAnnouncer(std::function<void(TableUpdates)> announce);
 
     // What is known of the file's soundness (DatabaseFailure keeps it): none until SQLite's quick
     // check has answered, then empty for a sound file or the damage found. A restored file comes
@@ -321,6 +327,7 @@ private:
     std::optional<TableUpdates> m_committed;
     std::pair<qsizetype, size_t> m_committedCovers;
     std::optional<QString> m_knownDamage;
+    std::function<void(TableUpdates)> m_announce;
 };
 
 // ---- implementation of the templates ----

@@ -141,6 +141,24 @@ TEST_F(Notifications, TransactionsDeliverOnceAfterCommitAndNothingOnRollback)
     EXPECT_EQ(bills.count(), 3);
 }
 
+// A job that goes on writing after a commit its caller's screens wait for hands that commit's
+// changes over at once, the rest when it ends; inside a transaction nothing is committed to hand.
+TEST_F(Notifications, AnnouncedChangesArriveAheadOfTheRestOfTheJob)
+{
+    QList<TableSet> seen;
+    QObject::connect(&db(), &AppDatabase::tablesUpdated, &db(), [&seen](const TableUpdates &u) { seen << u.tables(); });
+    await(db().run([this](Connection &c) {
+        c.transaction([&] { insertBill(c); });
+        c.announceUpdates();
+        c.transaction([&] {
+            c.customers().insert(CustomersCompanion::insert(u"Asha"_s, u"98450"_s));
+            c.announceUpdates();
+        });
+    }));
+    processEvents();
+    EXPECT_EQ(seen, (QList<TableSet>{TableId::Bills | TableId::BillItems, TableId::Customers}));
+}
+
 TEST_F(Notifications, CascadeRulesCloseTheReportedSet)
 {
     struct Case

@@ -254,6 +254,23 @@ TEST(Checkout, TheSaleIsWithTheDatabaseBeforeTheBillAnnouncesIt)
     EXPECT_EQ(await(std::move(*countAtAnnouncement)), 1);
 }
 
+// Each trip between the register and the database costs two thread wakes the cashier waits for:
+// the estimate and the customer's totals go with the sale's own hand-over, not in trips after it.
+// A read queued right behind the sale sees them only then.
+TEST(Checkout, TheEstimateAndTheCustomersTotalsGoInTheSalesOneHandOver)
+{
+    CheckoutEnv env;
+    await(env.container().read(preferencesProvider)->ensureLoaded());
+    auto running = env.bill->checkoutAndPrint(u"upi"_s, env.customerId, u"Asha"_s, u"98450 12345"_s);
+    auto behind = [customer = env.customerId, estimate = env.quotationId](Connection &c) {
+        return std::pair(c.customers().findById(customer)->visitCount,
+                         c.quotations().findById(estimate)->convertedBillId.has_value());
+    };
+    auto seenBehind = env.db->run(std::move(behind));
+    ASSERT_TRUE(await(std::move(running)));
+    EXPECT_EQ(await(std::move(seenBehind)), std::pair(qint64(1), true));
+}
+
 // The store rewrites its file, with a disk sync of its own, when it takes the counter: that sync
 // must not fall among those of the customer's totals, which the cashier waits for. The counter is
 // still in the store when the sale returns.

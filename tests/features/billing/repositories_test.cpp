@@ -29,7 +29,7 @@ struct RepoEnv : TestShop
         draft.customerPhone = phone;
         Item item = customCartItem(category, itemId.value_or(-1), u"Line"_s, total / double(quantity), 0);
         draft.lines = {CartItem{item, quantity, false}};
-        return await(billRepo->insertCheckedOutBill(draft)).bill.id;
+        return await(billRepo->insertCheckedOutBill(draft)).stored.bill.id;
     }
 };
 

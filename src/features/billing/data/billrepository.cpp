@@ -133,12 +133,31 @@ BillRepository::BillRepository(std::shared_ptr<AppDatabase> db, std::shared_ptr<
 {
 }
 
-QCoro::Task<BillWithItems> BillRepository::insertCheckedOutBill(NewBill bill)
+QCoro::Task<CheckedOutBill> BillRepository::insertCheckedOutBill(NewBill bill, std::vector<SaleFollowUp> followUps)
 {
-    auto job = [bill = std::move(bill)](Connection &c) {
-        return DatabaseFailure::writeToSoundFile(c, [&] { return storeBill(c, bill); });
+    // One hand-over to the worker for the whole sale: every trip between the threads is two
+    // wakes the cashier waits for.
+    auto job = [bill = std::move(bill), followUps = std::move(followUps)](Connection &c) {
+        CheckedOutBill sale{c.transaction([&] {
+                                return DatabaseFailure::writeToSoundFile(c, [&] { return storeBill(c, bill); });
+                            }),
+                            {}};
+        if (followUps.empty())
+            return sale;
+        // The screens redraw for the stored sale while the follow-ups are written.
+        c.announceUpdates();
+        sale.followUpFailures.reserve(followUps.size());
+        for (const SaleFollowUp &followUp : followUps) {
+            try {
+                c.transaction([&] { followUp(c, sale.stored.bill); });
+                sale.followUpFailures.emplace_back();
+            } catch (...) {
+                sale.followUpFailures.push_back(std::current_exception());
+            }
+        }
+        return sale;
     };
-    co_return co_await m_db->transaction(std::move(job));
+    co_return co_await m_db->run(std::move(job));
 }
 
 void BillRepository::expectCheckout()

@@ -7,9 +7,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "core/database/billstoragequeries.h"
 #include "core/database/cartitem.h"
@@ -17,6 +20,7 @@
 #include "core/providers/providercontainer.h"
 
 class AppDatabase;
+class Connection;
 struct BillingClock;
 
 // Where a new bill's number comes from: one more than the larger of the counter and the highest
@@ -52,6 +56,18 @@ struct NewBill
     QList<CartItem> lines;
 };
 
+// A write that goes with a sale but is no part of its bill (the customer's totals, the estimate
+// marked converted), given the bill as stored.
+using SaleFollowUp = std::function<void(Connection &, const Bill &)>;
+
+// A stored sale: the bill as read back with its lines, and what each follow-up met, in the order
+// they were given (none where it went through).
+struct CheckedOutBill
+{
+    BillWithItems stored;
+    std::vector<std::exception_ptr> followUpFailures;
+};
+
 // Stored bills: the checkout's transaction, reading a bill back (live or archived), paging and
 // counting all bills, and changing a stored bill's customer.
 class BillRepository
@@ -64,7 +80,9 @@ public:
     // below zero). Returns the bill as read back and the lines with their new ids. Throws; nothing
     // is stored then, and no number is used: NoBillNumberLeftError when the series is at its end,
     // and the damage (DatabaseFailure) when the file is damaged, before anything is written.
-    QCoro::Task<BillWithItems> insertCheckedOutBill(NewBill bill);
+    // The follow-ups run in the same job right behind the commit, each in a transaction of its own,
+    // so the sale stands when one fails and the caller is answered once for all of them.
+    QCoro::Task<CheckedOutBill> insertCheckedOutBill(NewBill bill, std::vector<SaleFollowUp> followUps = {});
     // A checkout is about to call insertCheckedOutBill: the database worker wakes meanwhile.
     void expectCheckout();
 

@@ -358,12 +358,13 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
 
     // A named local: GCC 12 destroys a temporary inside a co_await expression twice.
     const SaleCustomer customer{customerId, customerName, customerPhone};
+    const FollowUps followUps = followUpsOf(sold);
     // The sale's transaction goes to the database worker before the bill announces that it is
     // processing: the screens that redraw on that announcement then do so while the sale is
     // committed, not ahead of it. No event is handled in between, so nothing can change the bill.
-    QCoro::Task<std::optional<BillWithItems>> storing = storeSale(sold, mode, customer);
+    QCoro::Task<std::optional<CheckedOutBill>> storing = storeSale(sold, mode, customer, followUps.writes);
     setState(sold.copyWith(std::nullopt, std::nullopt, true));
-    std::optional<BillWithItems> stored;
+    std::optional<CheckedOutBill> stored;
     try {
         stored = co_await std::move(storing);
     } catch (const CheckoutRefusedError &) {
@@ -375,14 +376,29 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
         setState(state().copyWith(std::nullopt, std::nullopt, false));
         co_return std::nullopt;
     }
-    co_await afterSale(sold, *stored, mode);
-    co_return stored;
+    co_await afterSale(sold, *stored, followUps.failureNotes, mode);
+    co_return std::move(stored->stored);
 }
 
-QCoro::Task<std::optional<BillWithItems>> BillingController::storeSale(const BillingState &sold, QString paymentMode,
-                                                                       const SaleCustomer &customer)
+BillingController::FollowUps BillingController::followUpsOf(const BillingState &sold)
 {
-    std::optional<BillWithItems> saved;
+    FollowUps followUps;
+    if (const std::optional<qint64> estimate = sold.activeQuotationId) {
+        followUps.writes.emplace_back([id = *estimate](Connection &c, const Bill &bill) {
+            QuotationRepository::markConverted(c, id, bill.id);
+        });
+        followUps.failureNotes << u"Checkout: could not mark the estimate converted"_s;
+    }
+    followUps.writes.emplace_back([](Connection &c, const Bill &bill) { recordBillForCustomer(c, bill); });
+    followUps.failureNotes << u"Checkout: could not add the bill to the customer"_s;
+    return followUps;
+}
+
+QCoro::Task<std::optional<CheckedOutBill>> BillingController::storeSale(const BillingState &sold, QString paymentMode,
+                                                                        const SaleCustomer &customer,
+                                                                        std::vector<SaleFollowUp> followUps)
+{
+    std::optional<CheckedOutBill> saved;
     try {
         NewBill draft;
         draft.billDateTime = m_deps.clock->now();
@@ -395,7 +411,7 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::storeSale(const Bil
         draft.customerPhone = customer.phone;
         draft.customerId = customer.id;
         draft.lines = sold.items;
-        saved = co_await m_deps.bills->insertCheckedOutBill(std::move(draft));
+        saved = co_await m_deps.bills->insertCheckedOutBill(std::move(draft), std::move(followUps));
     } catch (const std::exception &e) {
         AppLog::e(LogTag::billing, u"Checkout error (print path)"_s, AppLog::describe(e));
         // A cause the shop can mend is named; any other failure stays the plain "not saved".
@@ -407,20 +423,19 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::storeSale(const Bil
     co_return saved;
 }
 
-QCoro::Task<> BillingController::afterSale(const BillingState &sold, const BillWithItems &stored, QString paymentMode)
+QCoro::Task<> BillingController::afterSale(const BillingState &sold, const CheckedOutBill &sale,
+                                           const QStringList &failureNotes, QString paymentMode)
 {
-    if (sold.activeQuotationId) {
-        try {
-            co_await m_deps.quotations->markConverted(*sold.activeQuotationId, stored.bill.id);
-        } catch (const std::exception &e) {
-            AppLog::w(LogTag::billing, u"Checkout: could not mark the estimate converted"_s, AppLog::describe(e));
+    for (qsizetype i = 0; i < failureNotes.size(); ++i) {
+        if (const std::exception_ptr failure = sale.followUpFailures.at(size_t(i))) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception &e) {
+                AppLog::w(LogTag::billing, failureNotes.at(i), AppLog::describe(e));
+            }
         }
     }
-    try {
-        co_await recordBillForCustomer(*m_deps.customers, stored.bill);
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::billing, u"Checkout: could not add the bill to the customer"_s, AppLog::describe(e));
-    }
+    const BillWithItems &stored = sale.stored;
     // Handed to the store only once the sale's own writes are done: the store rewrites its file
     // with a disk sync of its own, which would otherwise share the disk with the syncs of the
     // customer's totals that the cashier waits for. The sale waits until the store holds the new

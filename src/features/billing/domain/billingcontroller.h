@@ -3,12 +3,14 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
@@ -144,13 +146,24 @@ private:
         std::optional<QString> phone;
     };
 
+    // The writes that go with a sale after its bill, in the order they are made, each with what the
+    // log says when it fails.
+    struct FollowUps
+    {
+        std::vector<SaleFollowUp> writes;
+        QStringList failureNotes;
+    };
+    static FollowUps followUpsOf(const BillingState &sold);
+
     void resetOpenBill();
-    // Numbers the bill and stores it with its lines and stock in one transaction; none when the
-    // transaction failed.
-    QCoro::Task<std::optional<BillWithItems>> storeSale(const BillingState &sold, QString paymentMode,
-                                                        const SaleCustomer &customer);
+    // Numbers the bill and stores it with its lines and stock in one transaction, then the
+    // follow-ups, in one hand-over to the database; none when the bill's transaction failed.
+    QCoro::Task<std::optional<CheckedOutBill>> storeSale(const BillingState &sold, QString paymentMode,
+                                                         const SaleCustomer &customer,
+                                                         std::vector<SaleFollowUp> followUps);
     // What follows a stored sale; each step logs its own failure and never undoes the sale.
-    QCoro::Task<> afterSale(const BillingState &sold, const BillWithItems &stored, QString paymentMode);
+    QCoro::Task<> afterSale(const BillingState &sold, const CheckedOutBill &sale, const QStringList &failureNotes,
+                            QString paymentMode);
 
     BillingCollaborators m_deps;
     QString m_lastRefusedLine;

@@ -57,3 +57,9 @@ QCoro::Task<> recordBillForCustomer(CustomerRepository &customers, const Bill &b
     if (bill.customerId)
         co_await customers.recordPurchase(*bill.customerId, bill.totalAmount);
 }
+
+void recordBillForCustomer(Connection &c, const Bill &bill)
+{
+    if (bill.customerId)
+        CustomerRepository::recordPurchase(c, *bill.customerId, bill.totalAmount);
+}

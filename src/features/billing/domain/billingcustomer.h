@@ -8,6 +8,7 @@
 
 #include "core/database/records.h"
 
+class Connection;
 class CustomerRepository;
 
 // The customer values stored with a bill; name and phone are never empty texts.
@@ -32,3 +33,5 @@ QCoro::Task<ResolvedBillCustomer> resolveBillCustomer(CustomerRepository &custom
 // Adds a stored bill to its customer's spend and visits; a bill without a customer id changes
 // nothing. Errors reach the caller.
 QCoro::Task<> recordBillForCustomer(CustomerRepository &customers, const Bill &bill);
+// The same inside a job of the caller's.
+void recordBillForCustomer(Connection &c, const Bill &bill);

@@ -269,17 +269,20 @@ QCoro::Task<int> CustomerRepository::deleteCustomer(qint64 id)
 
 QCoro::Task<> CustomerRepository::recordPurchase(qint64 customerId, double amount)
 {
-    // Read and replace form one job, so no other write to the row can fall between them.
-    auto job = [customerId, amount](Connection &c) {
-        const auto customer = customerById(c, customerId);
-        if (!customer)
-            return;
-        Customer::Changes changes;
-        changes.totalSpend = customer->totalSpend + amount;
-        changes.visitCount = customer->visitCount + 1;
-        c.customers().replace(customer->copyWith(changes));
-    };
+    auto job = [customerId, amount](Connection &c) { recordPurchase(c, customerId, amount); };
     co_await m_db->transaction(std::move(job));
+}
+
+void CustomerRepository::recordPurchase(Connection &c, qint64 customerId, double amount)
+{
+    // Read and replace form one job, so no other write to the row can fall between them.
+    const auto customer = customerById(c, customerId);
+    if (!customer)
+        return;
+    Customer::Changes changes;
+    changes.totalSpend = customer->totalSpend + amount;
+    changes.visitCount = customer->visitCount + 1;
+    c.customers().replace(customer->copyWith(changes));
 }
 
 QCoro::Task<QList<Bill>> CustomerRepository::getBillsForCustomer(qint64 customerId)

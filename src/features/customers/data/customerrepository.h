@@ -15,6 +15,7 @@
 #include "features/customers/data/customerindex.h"
 
 class AppDatabase;
+class Connection;
 
 // One catalogue item as a customer usually buys it: the last name read, summed units and totals.
 struct FrequentPurchaseItem
@@ -56,6 +57,8 @@ public:
     QCoro::Task<int> deleteCustomer(qint64 id);
     // Adds the amount to the total spend and one visit; a missing customer changes nothing.
     QCoro::Task<> recordPurchase(qint64 customerId, double amount);
+    // The same inside a job of the caller's (which holds it in one transaction).
+    static void recordPurchase(Connection &c, qint64 customerId, double amount);
 
     // Bills of the customer, live and archived, by id and (for bills without a customer id) by
     // phone; newest first, each bill once.

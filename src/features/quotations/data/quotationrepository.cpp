@@ -80,12 +80,15 @@ QCoro::Task<std::optional<QuotationWithItems>> QuotationRepository::getQuotation
 
 QCoro::Task<int> QuotationRepository::markConverted(qint64 quotationId, qint64 billId)
 {
-    auto job = [quotationId, billId](Connection &c) {
-        QuotationsCompanion change;
-        change.convertedBillId = billId;
-        return c.quotations().update(change, Where::byId(quotationId));
-    };
+    auto job = [quotationId, billId](Connection &c) { return markConverted(c, quotationId, billId); };
     co_return co_await m_db->run(std::move(job));
+}
+
+int QuotationRepository::markConverted(Connection &c, qint64 quotationId, qint64 billId)
+{
+    QuotationsCompanion change;
+    change.convertedBillId = billId;
+    return c.quotations().update(change, Where::byId(quotationId));
 }
 
 QCoro::Task<> QuotationRepository::deleteOpen(qint64 id)

@@ -13,6 +13,7 @@
 #include "core/providers/providercontainer.h"
 
 class AppDatabase;
+class Connection;
 
 // One line of an estimate to insert; each field goes to the column of the same name.
 struct QuotationItemRow
@@ -54,6 +55,8 @@ public:
     QCoro::Task<std::optional<QuotationWithItems>> getQuotationWithItems(qint64 id);
     // Sets the bill the estimate became; the number of estimates changed (0 or 1).
     QCoro::Task<int> markConverted(qint64 quotationId, qint64 billId);
+    // The same inside a job of the caller's.
+    static int markConverted(Connection &c, qint64 quotationId, qint64 billId);
     // Removes an open estimate with its lines; a converted or missing one is left alone.
     QCoro::Task<> deleteOpen(qint64 id);
 
