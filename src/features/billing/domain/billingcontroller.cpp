@@ -358,7 +358,7 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
 
     // A named local: GCC 12 destroys a temporary inside a co_await expression twice.
     const SaleCustomer customer{customerId, customerName, customerPhone};
-    const FollowUps followUps = followUpsOf(sold);
+    const FollowUps followUps = followUpsOf(sold, customerId.has_value());
     // The sale's transaction goes to the database worker before the bill announces that it is
     // processing: the screens that redraw on that announcement then do so while the sale is
     // committed, not ahead of it. No event is handled in between, so nothing can change the bill.
@@ -380,7 +380,7 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
     co_return std::move(stored->stored);
 }
 
-BillingController::FollowUps BillingController::followUpsOf(const BillingState &sold)
+BillingController::FollowUps BillingController::followUpsOf(const BillingState &sold, bool forACustomer)
 {
     FollowUps followUps;
     if (const std::optional<qint64> estimate = sold.activeQuotationId) {
@@ -389,8 +389,11 @@ BillingController::FollowUps BillingController::followUpsOf(const BillingState &
         });
         followUps.failureNotes << u"Checkout: could not mark the estimate converted"_s;
     }
-    followUps.writes.emplace_back([](Connection &c, const Bill &bill) { recordBillForCustomer(c, bill); });
-    followUps.failureNotes << u"Checkout: could not add the bill to the customer"_s;
+    // A sale without a customer is answered with its bill alone.
+    if (forACustomer) {
+        followUps.writes.emplace_back([](Connection &c, const Bill &bill) { recordBillForCustomer(c, bill); });
+        followUps.failureNotes << u"Checkout: could not add the bill to the customer"_s;
+    }
     return followUps;
 }
 

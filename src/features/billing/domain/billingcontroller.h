@@ -153,7 +153,7 @@ private:
         std::vector<SaleFollowUp> writes;
         QStringList failureNotes;
     };
-    static FollowUps followUpsOf(const BillingState &sold);
+    static FollowUps followUpsOf(const BillingState &sold, bool forACustomer);
 
     void resetOpenBill();
     // Numbers the bill and stores it with its lines and stock in one transaction, then the
