@@ -3,9 +3,9 @@
 // generated shop, with the host's preference plug-in over the preference file of a shop in use
 // (bench/support/shop-preferences.json), is timed as the whole call, from the cashier's "complete
 // sale" (the call to checkoutAndPrint) to its return with every step after the sale done: the
-// headline. Beside it the same SQL (the numbering query included) run straight through the sqlite3
-// interface on the calling thread, with the same write of the customer's totals after the sale (the
-// ratio table at the end compares the two). The part up to the committed bill is timed apart, beside
+// headline. Beside it the same SQL (the numbering query included, daily as that file sets it) run
+// straight through the sqlite3 interface on the calling thread, with the same write of the
+// customer's totals after the sale (the ratio table at the end compares the two). The part up to the committed bill is timed apart, beside
 // the bare bill transaction alone. Both sides rest alike between sales, as a till does between
 // customers.
 
@@ -112,6 +112,13 @@ struct Shop
         if (lines.size() != linesPerBill)
             throw std::runtime_error("the large shop has too few limited items");
         bare = std::make_unique<BareSqlite>(path);
+        // The bare side numbers its bills as the shop's preferences say, as ours does.
+        awaitTask(prefs->ensureLoaded());
+        dailyNumbering = billNumberModeFromPref(prefs->getString(BillNumberKeys::mode)) == BillNumberMode::daily;
+    }
+    std::optional<QDate> numberingDay() const
+    {
+        return dailyNumbering ? std::optional(QDate::currentDate()) : std::nullopt;
     }
     // Pages that earlier runs left unwritten would otherwise be paid for by the first durable
     // commits measured (the copy alone is hundreds of megabytes).
@@ -148,6 +155,7 @@ struct Shop
     std::shared_ptr<CatalogueSearch> catalogue;
     std::unique_ptr<BareSqlite> bare;
     QList<CartItem> lines;
+    bool dailyNumbering = false;
 };
 
 Shop &shop()
@@ -228,7 +236,7 @@ void CheckoutBare(benchmark::State &state, bool billOnly)
     for (auto _ : state) {
         rest();
         clock.start();
-        benchmark::DoNotOptimize(bareCheckout(*s.bare, open, saleCustomer));
+        benchmark::DoNotOptimize(bareCheckout(*s.bare, open, saleCustomer, s.numberingDay()));
         if (!billOnly)
             bareCustomerTotals(*s.bare, saleCustomer.id, open.total());
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
@@ -284,7 +292,7 @@ void CheckoutSideBySide(benchmark::State &state)
     auto sellBare = [&] {
         s.settle();
         clock.start();
-        benchmark::DoNotOptimize(bareCheckout(*s.bare, open, saleCustomer));
+        benchmark::DoNotOptimize(bareCheckout(*s.bare, open, saleCustomer, s.numberingDay()));
         bare.push_back(double(clock.nsecsElapsed()) / 1e6);
         bareCustomerTotals(*s.bare, saleCustomer.id, open.total());
         bareWhole.push_back(double(clock.nsecsElapsed()) / 1e6);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
@@ -26,18 +27,41 @@ inline void bindUtf8(sqlite3_stmt *s, int column, const QString &text)
     sqlite3_bind_text(s, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// The highest number stored (live and archived bills), or with daily numbering the highest of
+// that local day's bills, as the shop's preferences set the numbering.
+inline qint64 bareHighestNumber(BareSqlite &b, const std::optional<QDate> &numberingDay)
+{
+    sqlite3_stmt *highest = nullptr;
+    if (numberingDay) {
+        highest = b.stmt("SELECT MAX(n) FROM (SELECT MAX(bill_number) AS n FROM bills WHERE bill_date_time >= ? "
+                         "AND bill_date_time < ? AND typeof(bill_number) = 'integer' UNION ALL SELECT "
+                         "MAX(bill_number) FROM archived_bills WHERE bill_date_time >= ? AND bill_date_time < ? "
+                         "AND typeof(bill_number) = 'integer')");
+        const qint64 start = numberingDay->startOfDay().toSecsSinceEpoch();
+        const qint64 end = numberingDay->addDays(1).startOfDay().toSecsSinceEpoch();
+        for (int column : {1, 3})
+            sqlite3_bind_int64(highest, column, start);
+        for (int column : {2, 4})
+            sqlite3_bind_int64(highest, column, end);
+    } else {
+        highest = b.stmt("SELECT MAX(n) FROM (SELECT MAX(bill_number) AS n FROM bills WHERE "
+                         "typeof(bill_number) = 'integer' UNION ALL SELECT MAX(bill_number) FROM "
+                         "archived_bills WHERE typeof(bill_number) = 'integer')");
+    }
+    const qint64 number = b.step(highest) ? sqlite3_column_int64(highest, 0) : 0;
+    sqlite3_reset(highest);
+    return number;
+}
+
 // A checkout's writes straight through the sqlite3 API, the bare side of every checkout figure:
-// in one transaction the next number above the highest stored (live and archived bills), the bill,
-// its lines with their stock, the bill read back, the commit. Answers the number it gave.
+// in one transaction the next number above the highest stored (bareHighestNumber), the bill, its
+// lines with their stock, the bill read back, the commit. Answers the number it gave.
 inline qint64 bareCheckout(BareSqlite &b, const BillingState &open,
-                           const std::optional<BareSaleCustomer> &customer = std::nullopt)
+                           const std::optional<BareSaleCustomer> &customer = std::nullopt,
+                           const std::optional<QDate> &numberingDay = std::nullopt)
 {
     b.exec("BEGIN;");
-    sqlite3_stmt *highest = b.stmt("SELECT MAX(n) FROM (SELECT MAX(bill_number) AS n FROM bills WHERE "
-                                   "typeof(bill_number) = 'integer' UNION ALL SELECT MAX(bill_number) FROM "
-                                   "archived_bills WHERE typeof(bill_number) = 'integer')");
-    const qint64 number = (b.step(highest) ? sqlite3_column_int64(highest, 0) : 0) + 1;
-    sqlite3_reset(highest);
+    const qint64 number = bareHighestNumber(b, numberingDay) + 1;
     sqlite3_stmt *head = b.stmt("INSERT INTO \"bills\" (\"bill_date_time\", \"total_amount\", \"tax_amount\", "
                                 "\"discount_amount\", \"payment_mode\", \"customer_name\", \"customer_phone\", "
                                 "\"customer_id\", \"bill_number\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);");
