@@ -25,6 +25,7 @@
 #include "app/routes.h"
 #include "app/screendeps.h"
 #include "appentry.h"
+#include "appwindow.h"
 #include "core/database/appdatabase.h"
 #include "core/onboarding/onboardingstate.h"
 #include "core/platform/binarymessenger.h"
@@ -82,86 +83,6 @@ Memory memoryNow()
     return m;
 }
 
-// Runs the event loop until `done`; throws after `bound`.
-void waitFor(const char *what, const std::function<bool()> &done,
-             std::chrono::milliseconds bound = std::chrono::minutes(3))
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > bound.count())
-            throw std::runtime_error(std::string("timed out waiting for ") + what);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-}
-
-// Lets whatever a view set off (pictures, follow-ups, a last load) run for a while.
-void settle(int ms = 1000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-}
-
-// One app window as in a user's run, on a working copy of the shop.
-struct AppWindow
-{
-    AppWindow()
-    {
-        qputenv("ZEMBIRA_DATA_DIR", dataDir.path().toUtf8());
-        registry = std::make_unique<PluginRegistry>(&messenger, &host);
-        RegisterGeneratedPlugins(registry.get());
-        container = std::make_unique<ProviderContainer>(&messenger);
-        container->overrideWith(appDatabaseProvider, std::make_shared<AppDatabase>(shopCopy));
-        awaitTask(container->read(onboardingProvider)->markWelcomeTourCompleted());
-        // The register's stored layout: quick entry first.
-        awaitTask(container->read(preferencesProvider)
-                      ->setString(BillingModeKeys::billingMode, billingModeName(BillingMode::quickEntry)));
-        awaitTask(container->read(themeModeProvider)->whenLoaded());
-        awaitTask(container->read(currencyProvider)->whenLoaded());
-        awaitTask(container->read(shopProfileProvider)->whenLoaded());
-    }
-    ~AppWindow()
-    {
-        router.reset();
-        window.reset();
-        settle(100);
-    }
-    void open()
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(1200, 800);
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        router = container->watch(appRouterProvider, window.get());
-        layout->addWidget(router->view());
-        window->show();
-    }
-    template <class W> W *page() const { return qobject_cast<W *>(router->shellPage()); }
-    // Types a word into a field key by key, one turn of the event loop per key, then lets the
-    // answer land.
-    static void type(QLineEdit *field, const QString &word)
-    {
-        if (!field)
-            throw std::runtime_error("no search field");
-        for (qsizetype n = 1; n <= word.size(); ++n) {
-            field->setText(word.left(n));
-            QCoreApplication::processEvents();
-        }
-        settle();
-    }
-
-    QTemporaryDir dataDir;
-    QString shopCopy = scratchCopy(LargeShop::fromEnvironment().file(), QStringLiteral("memory.sqlite"));
-    BinaryMessenger messenger;
-    QWidget host;
-    std::unique_ptr<PluginRegistry> registry;
-    std::unique_ptr<ProviderContainer> container;
-    std::unique_ptr<QWidget> window;
-    std::shared_ptr<AppRouter> router;
-};
-
 void noteMemory(benchmark::State &state, const std::string &view)
 {
     const Memory m = memoryNow();
@@ -175,7 +96,10 @@ void EveryView(benchmark::State &state)
 {
     for (auto _ : state) {
         try {
-            AppWindow app;
+            AppWindow app(QStringLiteral("memory.sqlite"));
+            // The register's stored layout: quick entry first.
+            awaitTask(app.container->read(preferencesProvider)
+                          ->setString(BillingModeKeys::billingMode, billingModeName(BillingMode::quickEntry)));
             settle(200);
             noteMemory(state, "start (nothing shown)");
 

@@ -26,6 +26,7 @@
 
 #include "app/screendeps.h"
 #include "appentry.h"
+#include "appwindow.h"
 #include "baresqlite.h"
 #include "busycores.h"
 #include "core/database/appdatabase.h"
@@ -482,6 +483,70 @@ void ReportsFirstOpen(benchmark::State &state)
     noteGoalRow("reports first open, a month, " + how + ": first open in the process", stalls.front(), floors.front());
 }
 
+// The first open as a cashier makes it: the app's shell shown on its start page in a fresh
+// process-wide session (its start-up follow-ups set off at its first frame, as in every run of the
+// app), and the reports chosen through the router as soon as the start page shows its figures,
+// the earliest a cashier can choose them. From that choice to every card loaded and a few frames
+// after, the longest the UI thread was away from its event loop in one go; the floor as in
+// ReportsFirstOpen. Arg 1 runs the whole session with every core busy. The first iteration is the
+// process's first open; run each arg in a process of its own for that row.
+void ReportsFirstOpenFromShell(benchmark::State &state)
+{
+    const bool busy = state.range(0) == 1;
+    std::optional<BusyCores> load;
+    if (busy)
+        load.emplace();
+    std::vector<double> stalls, cpus, alls, floors;
+    for (auto _ : state) {
+        try {
+            AppWindow app(QStringLiteral("reports-app.sqlite"));
+            app.open();
+            waitFor("the dashboard",
+                    [&] { return app.window->findChild<QWidget *>(QStringLiteral("dashboardContent")); });
+            int loaded = 0;
+            QElapsedTimer clock;
+            {
+                const StallTicker ticker;
+                clock.start();
+                app.router->go(QStringLiteral("/reports"));
+                auto *screen = app.page<ReportsScreen>();
+                if (!screen)
+                    throw std::runtime_error("the router showed no reports screen");
+                QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+                waitFor("the reports' cards", [&] { return loaded >= 10; });
+                alls.push_back(double(clock.nsecsElapsed()) / 1e6);
+                const qint64 settled = ticker.elapsedMs() + 150;
+                while (ticker.elapsedMs() < settled)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                stalls.push_back(ticker.worstMs());
+                cpus.push_back(ticker.worstCpuMs());
+            }
+            const StallTicker floor;
+            while (floor.elapsedMs() < qint64(alls.back()) + 150)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            floors.push_back(floor.worstMs());
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+    }
+    if (stalls.empty())
+        return;
+    state.counters["median_ui_stall_ms"] = medianOf(stalls);
+    state.counters["worst_ui_stall_ms"] = worstOf(stalls);
+    state.counters["first_in_process_ui_stall_ms"] = stalls.empty() ? 0.0 : stalls.front();
+    state.counters["worst_ui_cpu_ms"] = worstOf(cpus);
+    state.counters["all_cards_ms"] = medianOf(alls);
+    state.counters["floor_worst_ui_stall_ms"] = worstOf(floors);
+    const std::string how = busy ? "every core busy" : "idle";
+    noteGoalRow("reports first open from the shell, a month, " + how + ": longest UI stall, median open",
+                medianOf(stalls), medianOf(floors));
+    noteGoalRow("reports first open from the shell, a month, " + how + ": longest UI stall, worst open",
+                worstOf(stalls), worstOf(floors));
+    noteGoalRow("reports first open from the shell, a month, " + how + ": first open in the process", stalls.front(),
+                floors.front());
+}
+
 // The floor under the stall figures: the same 1 ms ticker on a UI thread with nothing else to do,
 // beside a shown window of the screen's size, for as long as a month's cards take. What it reports
 // on a loaded machine is how late the system runs a UI thread that asks for almost no CPU.
@@ -615,6 +680,13 @@ BENCHMARK(ReportsRangeQueriesOnly)->Name("ReportsScreenRange/bare")->Apply(range
 BENCHMARK(UiThreadFloor)->Name("UiThreadFloor/bare")->Iterations(10)->Unit(benchmark::kMillisecond);
 // Fixed iterations: each run notes its goal rows once.
 BENCHMARK(ReportsFirstOpen)
+    ->ArgName("busy")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ReportsFirstOpenFromShell)
     ->ArgName("busy")
     ->Arg(0)
     ->Arg(1)

@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QSet>
+#include <QTabWidget>
+#include <QThread>
 #include <QWidget>
 
 #include <memory>
@@ -22,6 +27,7 @@
 #include "features/backup/domain/zipfolder.h"
 #include "features/inventory/data/itemimageremoteapi.h"
 #include "features/inventory/data/itemimagestorage.h"
+#include "features/reports/presentation/analyticsloader.h"
 #include "features/reports/presentation/reportcharts.h"
 #include "features/settings/domain/updatenotifier.h"
 #include "loadedlibraries.h"
@@ -177,6 +183,46 @@ TEST(DeferredLibraries, ChartsAreReadiedInStepsThatLeaveNothingBehind)
         {{QStringLiteral("date"), QStringLiteral("2026-03-02")}, {QStringLiteral("totalRevenue"), 80.0}}};
     const std::unique_ptr<QWidget> chart(ReportCharts::dailySalesLine(days, false, QStringLiteral("₹"), nullptr));
     EXPECT_EQ(chart->objectName(), QStringLiteral("dailySalesLineChart"));
+}
+
+// The first chart of a process takes its chart only once sample charts have paid the library's
+// one-time costs, a step a turn, even when its figures land before the screen's own readying got to
+// them: the turn that lays the real chart out pays for that chart alone.
+TEST(DeferredLibraries, TheFirstChartTakesItsChartAfterTheSampleCharts)
+{
+    if (loaded("/libQt6Charts.so"))
+        GTEST_SKIP() << "the chart library was opened by an earlier test of this process";
+    QTabWidget tabs;
+    AnalyticsLoader loader(&tabs);
+    QWidget place;
+    place.resize(400, 240);
+    const QList<QVariantMap> days{
+        {{QStringLiteral("date"), QStringLiteral("2026-03-01")}, {QStringLiteral("totalRevenue"), 120.0}},
+        {{QStringLiteral("date"), QStringLiteral("2026-03-02")}, {QStringLiteral("totalRevenue"), 80.0}}};
+    QWidget *chart = ReportCharts::dailySalesLine(days, false, QStringLiteral("₹"), &place);
+    auto *view = qobject_cast<QGraphicsView *>(chart);
+    ASSERT_NE(view, nullptr);
+    const qsizetype unattached = view->scene()->items().size();
+    // The sample charts stand alone (no parent) while they live.
+    const auto samples = [] {
+        int found = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            found += qobject_cast<QGraphicsView *>(widget) != nullptr;
+        return found;
+    };
+    loader.attachInTurn(chart);
+    bool sampled = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (view->scene()->items().size() == unattached && clock.elapsed() < 10000) {
+        sampled = sampled || samples() > 0;
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_NE(view->scene()->items().size(), unattached) << "the chart never took its chart";
+    EXPECT_TRUE(sampled);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(samples(), 0);
 }
 
 // Loading App loads neither Qt Network nor QCoro's network part, and neither does holding the services

@@ -113,9 +113,18 @@ void AnalyticsLoader::attachInTurn(QWidget *chart)
         return;
     const bool next = true;
     showInTurn(
-        [view = QPointer<QWidget>(chart)] {
-            if (view)
-                ReportCharts::attachChart(view);
+        [self = QPointer<AnalyticsLoader>(this), view = QPointer<QWidget>(chart)] {
+            if (!self || !view)
+                return;
+            // The first chart of the process would pay the library's one-time costs in the turn
+            // that lays it out, several times its own: when its figures land before the sample
+            // charts have paid them, this turn does the next sample step instead and the chart
+            // tries again in the next.
+            if (ReportCharts::warmUpStep() == ReportCharts::WarmUp::more) {
+                self->attachInTurn(view);
+                return;
+            }
+            ReportCharts::attachChart(view);
         },
         next);
 }

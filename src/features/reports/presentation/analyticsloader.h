@@ -71,8 +71,9 @@ public:
     // Readies the chart library's once-per-process costs on sample charts, a step a turn after the
     // steps queued before, while the cards wait for their figures.
     void warmChartsInTurns();
-    // A chart made in this turn takes its chart in a turn of its own, ahead of other steps (a
-    // widget that is no chart view is left as it is).
+    // A chart made in this turn takes its chart in a turn of its own, ahead of other steps, once
+    // the sample charts have paid the library's one-time costs (a widget that is no chart view is
+    // left as it is).
     void attachInTurn(QWidget *chart);
     // A slot's figure cards, made two a turn onto a grid of their own beside the waiting card.
     QWidget *figuresInTurns(Slot &slot, const QString &name, int wideSpacing,
