@@ -8,8 +8,10 @@ class ProviderContainer;
 class QTimer;
 class QWidget;
 
-// The start-up work that waits for a live window: the update check (and its dialog) 3 seconds and
-// the automatic backup 8 seconds after start(). Both are dropped with the view they belong to.
+// The start-up work that waits for a live window: the font warm-up, then, in idle turns of the UI
+// thread, what the first screens would otherwise load in the middle of a frame, and the chart
+// library's opening; the update check (and its dialog) 3 seconds and the automatic backup 8
+// seconds after start(). All are dropped with the view they belong to.
 class StartupFollowUps : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     static void setDelays(int updateCheckMs, int backupMs);
 
 private:
+    void readyUiThread();
     QCoro::Task<> runUpdateCheck();
     void runBackupCheck();
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QPainter>
+#include <QPointer>
 #include <QThreadPool>
 
 #include "core/widgets/apptheme.h"
@@ -14,28 +15,58 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace FontWarmUp {
 
-void start()
+namespace {
+// The history's and the recent bills' payment column.
+const QString kPaymentSymbols = u"💵 💳"_s;
+
+// Runs `then` on the UI thread in a turn of its own, unless `context` is gone (checked there).
+void thenOnUiThread(const QPointer<QObject> &context, const std::function<void()> &then)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [context, then] {
+            if (context)
+                then();
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
+
+void start(QObject *context, std::function<void()> then)
 {
     static bool started = false;
-    if (started)
+    const QPointer<QObject> guard(context);
+    if (started) {
+        if (then)
+            thenOnUiThread(guard, then);
         return;
+    }
     started = true;
     QList<QFont> fonts{QApplication::font(), AppTheme::font(TextStyle::titleLarge),
                        AppTheme::font(TextStyle::titleMedium)};
     QFont bold = QApplication::font();
     bold.setBold(true);
     fonts.append(bold);
-    QThreadPool::globalInstance()->start([fonts] {
+    QThreadPool::globalInstance()->start([fonts, guard, then] {
         // Letters, figures, the marks dates and money use, and the payment column's emoji.
-        const QString sample = u"Aa0123456789 ₹$.,:%#–·  💵 💳"_s;
-        QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        for (const QFont &font : fonts) {
-            QFontMetricsF(font).horizontalAdvance(sample);
-            painter.setFont(font);
-            painter.drawText(0, 24, sample);
+        const QString sample = u"Aa0123456789 ₹$.,:%#–·  "_s + kPaymentSymbols;
+        {
+            QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&image);
+            for (const QFont &font : fonts) {
+                QFontMetricsF(font).horizontalAdvance(sample);
+                painter.setFont(font);
+                painter.drawText(0, 24, sample);
+            }
         }
+        if (then)
+            thenOnUiThread(guard, then);
     });
+}
+
+void meetPaymentSymbols()
+{
+    QFontMetricsF(QApplication::font()).horizontalAdvance(kPaymentSymbols);
 }
 
 } // namespace FontWarmUp

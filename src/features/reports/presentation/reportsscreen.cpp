@@ -1,5 +1,7 @@
 #include "features/reports/presentation/reportsscreen.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,7 +23,6 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/fontwarmup.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/analyticstabs.h"
@@ -61,17 +62,26 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
     : QWidget(parent), m_deps(std::move(deps)), m_dateRange(ReportDates::defaultRange(QDateTime::currentDateTime()))
 {
     setObjectName(u"reportsScreen"_s);
-    // The cards' texts (bold figures, the payment column's emoji) are laid out as the loads land;
-    // their fonts get ready on a pool thread meanwhile, and the chart library opens on a thread of
-    // its own.
-    FontWarmUp::start();
-    ReportCharts::openInBackground();
-    auto *root = new QVBoxLayout(this);
+    // No font warm-up or chart library opening from here: the start-up follow-ups begin both long
+    // before, and starting them again would have a pool thread hold the font database while this
+    // turn lays the header out. The charts' readying opens the library in a later turn if need be.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // Everything shows a turn after the screen was made (see revealContent), in the place it keeps
+    // meanwhile, so that making it and painting it never fall in one turn.
+    m_content = new QWidget(this);
+    m_content->setObjectName(u"reportsContent"_s);
+    QSizePolicy keepsItsPlace = m_content->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    m_content->setSizePolicy(keepsItsPlace);
+    m_content->hide();
+    outer->addWidget(m_content);
+    auto *root = new QVBoxLayout(m_content);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     buildHeader(root);
 
-    m_views = new QStackedWidget(this);
+    m_views = new QStackedWidget(m_content);
     m_views->setObjectName(u"reportsViews"_s);
     m_tabs = new AnalyticsTabs(m_views);
     connect(m_tabs, &AnalyticsTabs::cardLoaded, this, &ReportsScreen::cardLoaded);
@@ -169,7 +179,7 @@ QString ReportsScreen::reportCacheKey() const
 
 void ReportsScreen::buildHeader(QVBoxLayout *root)
 {
-    m_header = new ReportsHeader(m_deps.themeMode->state(), this);
+    m_header = new ReportsHeader(m_deps.themeMode->state(), m_content);
     connect(m_header, &ReportsHeader::presetChosen, this, &ReportsScreen::setDatePreset);
     connect(m_header, &ReportsHeader::pickRange, this, [this] { pickDateRange(); });
     connect(m_header, &ReportsHeader::refresh, this, &ReportsScreen::reloadReports);
@@ -183,9 +193,20 @@ void ReportsScreen::buildHeader(QVBoxLayout *root)
     root->addWidget(m_header);
 }
 
+namespace {
+// Below the priority of the paint request that showing the screen posts: the turn after the
+// screen's making paints the screen still empty (next to nothing), then shows its content, whose
+// paint falls in the turn after.
+const QEvent::Type kRevealContent = QEvent::Type(QEvent::registerEventType());
+} // namespace
+
 void ReportsScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_content->isHidden() && !m_revealPosted) {
+        m_revealPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(kRevealContent), Qt::LowEventPriority - 1);
+    }
     if (window() != m_window) {
         if (m_window)
             m_window->removeEventFilter(this);
@@ -193,6 +214,16 @@ void ReportsScreen::showEvent(QShowEvent *event)
         m_window->installEventFilter(this);
     }
     followWindowWidth();
+}
+
+bool ReportsScreen::event(QEvent *event)
+{
+    if (event->type() == kRevealContent) {
+        // Its keys work from here on: the header's controls take the focus once shown.
+        m_content->show();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 bool ReportsScreen::eventFilter(QObject *watched, QEvent *event)

@@ -51,6 +51,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -75,6 +76,9 @@ private:
     // The window whose width the figure cards follow (the screen's own width need not follow it).
     QPointer<QWidget> m_window;
 
+    // The header and the views, shown in the turn after the screen first shows.
+    QWidget *m_content = nullptr;
+    bool m_revealPosted = false;
     ReportsHeader *m_header = nullptr;
     QStackedWidget *m_views = nullptr;
     AnalyticsTabs *m_tabs = nullptr;
