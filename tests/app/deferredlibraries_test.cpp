@@ -27,8 +27,11 @@
 #include "features/backup/domain/zipfolder.h"
 #include "features/inventory/data/itemimageremoteapi.h"
 #include "features/inventory/data/itemimagestorage.h"
+#include "app/screendeps.h"
+#include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/analyticsloader.h"
 #include "features/reports/presentation/reportcharts.h"
+#include "features/reports/presentation/reportsscreen.h"
 #include "features/settings/domain/updatenotifier.h"
 #include "loadedlibraries.h"
 #include "testenv.h"
@@ -154,6 +157,40 @@ TEST(DeferredLibraries, ChartsOpenInTheBackgroundBeforeTheFirstChart)
         {{QStringLiteral("date"), QStringLiteral("2026-03-01")}, {QStringLiteral("totalRevenue"), 120.0}}};
     const std::unique_ptr<QWidget> chart(ReportCharts::dailySalesLine(days, false, QStringLiteral("₹"), nullptr));
     EXPECT_EQ(chart->objectName(), QStringLiteral("dailySalesLineChart"));
+}
+
+// The threads of the process, by id.
+QSet<QString> threadIds()
+{
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
+// Making the reports screen starts no thread and opens no library: the fonts and the chart library
+// are readied by the start-up follow-ups, or by the charts' readying in a later turn, never in the
+// turn that lays the header out (a pool thread there holds the font database the header waits for,
+// and starting a thread on a machine whose cores are all busy costs that turn a slice).
+TEST(DeferredLibraries, MakingTheReportsScreenStartsNoThread)
+{
+    if (loaded("/libzembira_charts.so"))
+        GTEST_SKIP() << "the chart library was opened by an earlier test of this process";
+    TestEnv env;
+    // The database's worker is running, as in the app by the time a screen opens.
+    const std::shared_ptr<ReportsRepository> reports = reportsDeps(env.container()).reports.read();
+    await(reports->billCount());
+    const QSet<QString> before = threadIds();
+    {
+        ReportsScreen screen(reportsDeps(env.container()));
+        QStringList started;
+        for (const QString &id : threadIds() - before) {
+            QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(id));
+            started << (name.open(QIODevice::ReadOnly) ? QString::fromUtf8(name.readAll()).trimmed() : id);
+        }
+        EXPECT_TRUE(started.isEmpty()) << started.join(QStringLiteral(", ")).toStdString();
+        // A thread that started and already ended leaves the library it opened.
+        EXPECT_FALSE(loaded("/libzembira_charts.so"));
+    }
+    QCoreApplication::processEvents();
 }
 
 // Readying the chart library's once-per-process costs goes a step at a time, without waiting on the

@@ -413,6 +413,51 @@ TEST(ReportsScreenTest, TheFirstOpenComesInPartsAndTheFiguresMoveNothing)
     EXPECT_EQ(tableTops.size(), 1);
 }
 
+// Counts the paints a widget gets.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Shown as a page in a window already on screen (as the router shows it), the screen is painted in
+// a later turn than the one that makes it: the next turn paints none of its content, a later one
+// paints it whole, its controls shown and reachable by Tab from then on.
+TEST(ReportsScreenTest, TheTurnAfterTheMakingPaintsNoneOfTheScreen)
+{
+    ScreenShop shop;
+    auto *pages = new QGridLayout(shop.host.get());
+    pages->setContentsMargins(0, 0, 0, 0);
+    shop.host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shop.host.get()));
+    processEvents();
+
+    auto *screen = shop.watch(new ReportsScreen(reportsDeps(shop.container())));
+    pages->addWidget(screen);
+    screen->show();
+    auto *header = screen->findChild<QWidget *>(u"reportsHeader"_s);
+    auto *refresh = screen->findChild<QToolButton *>(u"reportsRefresh"_s);
+    ASSERT_TRUE(header && refresh);
+    PaintCount headerPaints(header);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(headerPaints.paints, 0);
+    ASSERT_TRUE(pollUntil([&] { return headerPaints.paints > 0; }));
+    EXPECT_TRUE(refresh->isVisible());
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_TRUE(refresh->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(header->mapTo(screen, QPoint()), QPoint(0, 0));
+    ASSERT_TRUE(shop.allCardsLanded());
+}
+
 // A card keeps its surface and border when its screen names it, in the look in force: light cards
 // in the light look, dark ones in the dark look.
 TEST(ReportsScreenTest, ANamedCardShowsTheSurfaceOfTheLook)
