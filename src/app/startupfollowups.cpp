@@ -43,23 +43,25 @@ void StartupFollowUps::start()
     if (m_started)
         return;
     m_started = true;
-    FontWarmUp::start(this, [this] { readyUiThread(); });
+    // Each in an idle turn of its own after the first frame. First the payment symbols' fallback
+    // face, which the UI thread loads for itself (a thread keeps its own faces) and the reports'
+    // tables would otherwise load as their first rows are measured; the earliest, as a cashier
+    // may open the reports right away. Then the fonts on a pool thread, and after them the rest.
+    QTimer::singleShot(0, this, [this] {
+        FontWarmUp::meetPaymentSymbols();
+        FontWarmUp::start(this, [this] { readyUiThread(); });
+    });
     m_updateTimer->start(g_updateCheckDelayMs);
     m_backupTimer->start(g_backupDelayMs);
 }
 
 void StartupFollowUps::readyUiThread()
 {
-    // Each in an idle turn of its own, once the pool has readied the fonts, so none of them holds
-    // up a frame or waits on the pool: the payment symbols' fallback face, which the UI thread
-    // loads for itself; then the image plug-ins the reports' refresh icon reads its picture
-    // with, before the chart library starts opening, so that the two loads do not queue on the
-    // dynamic loader; then that opening, on a thread of its own.
-    FontWarmUp::meetPaymentSymbols();
-    QTimer::singleShot(0, this, [] {
-        QApplication::style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16);
-        ReportCharts::openInBackground();
-    });
+    // The image plug-ins the reports' refresh icon reads its picture with, before the chart
+    // library starts opening, so that the two loads do not queue on the dynamic loader; then that
+    // opening, on a thread of its own.
+    QApplication::style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16);
+    ReportCharts::openInBackground();
 }
 
 QCoro::Task<> StartupFollowUps::runUpdateCheck()

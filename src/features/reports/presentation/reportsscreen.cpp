@@ -1,7 +1,5 @@
 #include "features/reports/presentation/reportsscreen.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +10,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -193,20 +192,14 @@ void ReportsScreen::buildHeader(QVBoxLayout *root)
     root->addWidget(m_header);
 }
 
-namespace {
-// Below the priority of the paint request that showing the screen posts: the turn after the
-// screen's making paints the screen still empty (next to nothing), then shows its content, whose
-// paint falls in the turn after.
-const QEvent::Type kRevealContent = QEvent::Type(QEvent::registerEventType());
-} // namespace
-
 void ReportsScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_content->isHidden() && !m_revealPosted) {
-        m_revealPosted = true;
-        QCoreApplication::postEvent(this, new QEvent(kRevealContent), Qt::LowEventPriority - 1);
-    }
+    // A timer, not a posted call: the events posted by the making (its layout, the paint of the
+    // still empty screen) run first, then the event loop's timers, so the making's turn ends
+    // before the content shows, and the content's paint comes in the turn after that.
+    if (m_content->isHidden() && m_revealTimer == 0)
+        m_revealTimer = startTimer(0);
     if (window() != m_window) {
         if (m_window)
             m_window->removeEventFilter(this);
@@ -216,14 +209,13 @@ void ReportsScreen::showEvent(QShowEvent *event)
     followWindowWidth();
 }
 
-bool ReportsScreen::event(QEvent *event)
+void ReportsScreen::timerEvent(QTimerEvent *event)
 {
-    if (event->type() == kRevealContent) {
-        // Its keys work from here on: the header's controls take the focus once shown.
-        m_content->show();
-        return true;
-    }
-    return QWidget::event(event);
+    if (event->timerId() != m_revealTimer)
+        return QWidget::timerEvent(event);
+    killTimer(m_revealTimer);
+    // Its keys work from here on: the header's controls take the focus once shown.
+    m_content->show();
 }
 
 bool ReportsScreen::eventFilter(QObject *watched, QEvent *event)

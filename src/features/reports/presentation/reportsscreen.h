@@ -51,7 +51,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -78,7 +78,7 @@ private:
 
     // The header and the views, shown in the turn after the screen first shows.
     QWidget *m_content = nullptr;
-    bool m_revealPosted = false;
+    int m_revealTimer = 0;
     ReportsHeader *m_header = nullptr;
     QStackedWidget *m_views = nullptr;
     AnalyticsTabs *m_tabs = nullptr;
