@@ -20,6 +20,7 @@
 #include "core/database/databasefailure.h"
 #include "core/database/dbseeder.h"
 #include "core/logging/applog.h"
+#include "core/platform/firstframegate.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/preferences.h"
 #include "features/backup/domain/databasereplacement.h"
@@ -118,6 +119,7 @@ AppBootstrap::AppBootstrap(ProviderContainer &container, QWidget *parent) : QWid
     m_stack = new QStackedLayout(views);
     m_stack->setContentsMargins(0, 0, 0, 0);
     QTimer::singleShot(kSplashDelayMs, this, &AppBootstrap::showSplash);
+    m_container.read(firstFrameGateProvider)->hold();
     init();
 }
 
@@ -216,6 +218,7 @@ QCoro::Task<> AppBootstrap::afterFirstFrame()
     ProviderContainer &container = m_container;
     // First on the database worker: a sale waits behind the checks rather than going before them.
     QCoro::Task<> databaseChecked = checkDatabase();
+    container.read(firstFrameGateProvider)->release();
     // Each reads or writes more than the first frame needs: the backfill reads the whole catalogue,
     // and the dining tables store their defaults when the shop has none.
     fillSamplePictures(container.read(appDatabaseProvider));
@@ -319,6 +322,7 @@ void AppBootstrap::showError(const QString &error)
         m_stack->removeWidget(splash);
         splash->deleteLater();
     }
+    m_container.read(firstFrameGateProvider)->release();
     emit viewShown();
     emit settled();
 }

@@ -34,6 +34,8 @@
 #include "features/backup/domain/scratchpaths.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billnumberservice.h"
+#include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/printerstatus.h"
 #include "damagedfile.h"
 #include "logcapture.h"
 #include "readonlypath.h"
@@ -105,6 +107,48 @@ protected:
 
 private:
     std::function<bool()> m_viewIn;
+};
+
+// Notes whether any part of the application had been painted yet.
+class AppPaintSeen : public QObject
+{
+public:
+    AppPaintSeen() { qApp->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !seen) {
+            for (QObject *o = watched; o && !seen; o = o->parent())
+                seen = qobject_cast<PosApp *>(o) != nullptr;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Answers every CUPS tool as one that is not installed, noting each command and whether the
+// application had been painted when it was asked for.
+class NotedCupsTools : public CupsCommandRunner
+{
+public:
+    explicit NotedCupsTools(const AppPaintSeen &paint) : m_paint(paint) {}
+    QCoro::Task<CupsCommandResult> run(QString program, QStringList args, int) override
+    {
+        commands.push_back({program + u' ' + args.join(u' '), m_paint.seen});
+        CupsCommandResult result;
+        result.err = program + u" not found"_s;
+        co_return result;
+    }
+    struct Command
+    {
+        QString line;
+        bool afterFirstPaint;
+    };
+    std::vector<Command> commands;
+
+private:
+    const AppPaintSeen &m_paint;
 };
 
 // Keeps the database worker busy until released, so that what is asked of it meanwhile waits.
@@ -342,6 +386,25 @@ TEST(AppBootstrap, SamplePicturesAndTablesWaitForTheFirstFrameAndNeitherStopsSta
         EXPECT_EQ(log.count(u"[Bootstrap] Fatal init error"_s), 0);
     }
     DbSeeder::setSampleImageBackfill(nullptr);
+}
+
+// Looking for the saved printer runs the CUPS tools as processes of their own, whose answer shows
+// long after the first frame: none is started before it.
+TEST(AppBootstrap, SavedPrinterIsLookedForOnlyOnceTheApplicationIsPainted)
+{
+    TestEnv env;
+    env.plugins().preferences.insert(PrinterStatusKeys::type, int(PrinterConnectionType::usb));
+    env.plugins().preferences.insert(PrinterStatusKeys::name, u"Counter"_s);
+    env.plugins().preferences.insert(PrinterStatusKeys::id, u"Counter"_s);
+    AppPaintSeen paint;
+    auto tools = std::make_shared<NotedCupsTools>(paint);
+    env.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>(tools));
+    BootstrapWindow w(env);
+    ASSERT_TRUE(w.settle());
+    ASSERT_TRUE(w.bootstrap->isReady()) << w.bootstrap->initError().toStdString();
+    ASSERT_TRUE(pollUntil([&] { return !tools->commands.empty(); }));
+    EXPECT_EQ(tools->commands.front().line, u"lpstat -p Counter"_s);
+    EXPECT_TRUE(tools->commands.front().afterFirstPaint);
 }
 
 TEST(AppBootstrap, StagingLeftByAKillIsGoneOnTheNextStart)

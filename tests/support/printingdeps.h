@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/blecentral.h"
+#include "core/platform/firstframegate.h"
 #include "core/platform/preferences.h"
 #include "core/providers/providercontainer.h"
 #include "features/printing/data/platformprinterservice.h"
@@ -18,7 +19,8 @@ inline PrinterStatusDeps printerStatusDeps(ProviderContainer &c)
                              c.read(bluetoothManagerProvider),
                              c.read(connectedDeviceProvider),
                              [&c] { return c.read(printerServiceProvider); },
-                             [&c] { return c.read(platformPrinterServiceProvider); }};
+                             [&c] { return c.read(platformPrinterServiceProvider); },
+                             c.read(firstFrameGateProvider)};
 }
 
 // What a Bluetooth manager built by a test works with, from the test's container.

@@ -16,7 +16,8 @@ using namespace Qt::Literals::StringLiterals;
 const Provider<PrinterStatusNotifier> printerStatusProvider(u"printerStatusProvider"_s, [](ProviderContainer &c) {
     PrinterStatusDeps deps{c.read(preferencesProvider),      c.read(bleCentralProvider),
                            c.read(bluetoothManagerProvider), c.read(connectedDeviceProvider),
-                           Live(c, printerServiceProvider),  Live(c, platformPrinterServiceProvider)};
+                           Live(c, printerServiceProvider),  Live(c, platformPrinterServiceProvider),
+                           c.read(firstFrameGateProvider)};
     return std::make_shared<PrinterStatusNotifier>(std::move(deps));
 });
 
@@ -59,7 +60,12 @@ PrinterStatusNotifier::PrinterStatusNotifier(PrinterStatusDeps deps, PrinterStat
         connect(m_deps.bluetooth.get(), &BluetoothManager::printerConnected, this,
                 &PrinterStatusNotifier::connectBluetooth);
     if (wired()) {
-        loadSavedPrinter();
+        // Looking for it runs the CUPS tools or asks the Bluetooth stack, and what it finds shows
+        // only well after the window's first frame: it does not go before that frame.
+        if (m_deps.firstFrame)
+            m_deps.firstFrame->whenOpen(this, [this] { loadSavedPrinter(); });
+        else
+            loadSavedPrinter();
         if (m_timing.autoConnectPollMs > 0)
             m_usbAutoConnectTimer->start(m_timing.autoConnectPollMs);
     }

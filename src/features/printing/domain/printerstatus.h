@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/platform/bledevice.h"
+#include "core/platform/firstframegate.h"
 #include "core/providers/live.h"
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
@@ -68,6 +69,8 @@ struct PrinterStatusDeps
     std::shared_ptr<StateNotifier<std::optional<BleDevice>>> connectedDevice;
     Live<PrinterService> usbService;
     Live<PlatformPrinterService> usbPlatform;
+    // The saved printer is looked for once this opens; none: at once.
+    std::shared_ptr<FirstFrameGate> firstFrame;
 };
 
 // Holder of the current printer status, kept for the life of the process: restores the saved
