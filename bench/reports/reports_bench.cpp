@@ -425,6 +425,45 @@ void ReportsRange(benchmark::State &state)
     state.counters["open_worst_ui_cpu_ms"] = openCpuMs;
 }
 
+// What the first-open benchmarks keep of each open: the longest UI stall, the longest CPU burst
+// between two ticks, the time to every card, and the floor measured right after the open.
+struct FirstOpens
+{
+    std::vector<double> stalls, cpus, alls, floors;
+
+    // Once every card has landed: the frames that show the last cards, then the open's figures.
+    void cardsLanded(const StallTicker &ticker, const QElapsedTimer &clock)
+    {
+        alls.push_back(double(clock.nsecsElapsed()) / 1e6);
+        const qint64 settled = ticker.elapsedMs() + 150;
+        while (ticker.elapsedMs() < settled)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        stalls.push_back(ticker.worstMs());
+        cpus.push_back(ticker.worstCpuMs());
+    }
+    // The same ticker on a UI thread with nothing else to do, for as long as the open took.
+    void measureFloor()
+    {
+        const StallTicker floor;
+        while (floor.elapsedMs() < qint64(alls.back()) + 150)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        floors.push_back(floor.worstMs());
+    }
+    void report(benchmark::State &state, const std::string &row, bool busy) const
+    {
+        state.counters["median_ui_stall_ms"] = medianOf(stalls);
+        state.counters["worst_ui_stall_ms"] = worstOf(stalls);
+        state.counters["first_in_process_ui_stall_ms"] = stalls.front();
+        state.counters["worst_ui_cpu_ms"] = worstOf(cpus);
+        state.counters["all_cards_ms"] = medianOf(alls);
+        state.counters["floor_worst_ui_stall_ms"] = worstOf(floors);
+        const std::string how = row + (busy ? "every core busy" : "idle");
+        noteGoalRow(how + ": longest UI stall, median open", medianOf(stalls), medianOf(floors));
+        noteGoalRow(how + ": longest UI stall, worst open", worstOf(stalls), worstOf(floors));
+        noteGoalRow(how + ": first open in the process", stalls.front(), floors.front());
+    }
+};
+
 // The screen's first open, on its first range (the last 30 days), in a fresh container (nothing of
 // the reports read yet, as when a cashier first goes to the reports): from the screen's creation to
 // every card loaded and a few frames after, the longest the UI thread was away from its event loop
@@ -438,7 +477,7 @@ void ReportsFirstOpen(benchmark::State &state)
     std::optional<BusyCores> load;
     if (busy)
         load.emplace();
-    std::vector<double> stalls, cpus, alls, floors;
+    FirstOpens opens;
     for (auto _ : state) {
         ScreenWorld w;
         QElapsedTimer clock;
@@ -452,35 +491,15 @@ void ReportsFirstOpen(benchmark::State &state)
             screen.show();
             while (loaded < 10)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            alls.push_back(double(clock.nsecsElapsed()) / 1e6);
-            // The frames that show the last cards.
-            const qint64 settled = ticker.elapsedMs() + 150;
-            while (ticker.elapsedMs() < settled)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            stalls.push_back(ticker.worstMs());
-            cpus.push_back(ticker.worstCpuMs());
+            opens.cardsLanded(ticker, clock);
         }
         QWidget idle;
         idle.resize(1200, 800);
         idle.show();
         QCoreApplication::processEvents();
-        const StallTicker floor;
-        while (floor.elapsedMs() < qint64(alls.back()) + 150)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        floors.push_back(floor.worstMs());
+        opens.measureFloor();
     }
-    state.counters["median_ui_stall_ms"] = medianOf(stalls);
-    state.counters["worst_ui_stall_ms"] = worstOf(stalls);
-    state.counters["first_in_process_ui_stall_ms"] = stalls.empty() ? 0.0 : stalls.front();
-    state.counters["worst_ui_cpu_ms"] = worstOf(cpus);
-    state.counters["all_cards_ms"] = medianOf(alls);
-    state.counters["floor_worst_ui_stall_ms"] = worstOf(floors);
-    const std::string how = busy ? "every core busy" : "idle";
-    noteGoalRow("reports first open, a month, " + how + ": longest UI stall, median open", medianOf(stalls),
-                medianOf(floors));
-    noteGoalRow("reports first open, a month, " + how + ": longest UI stall, worst open", worstOf(stalls),
-                worstOf(floors));
-    noteGoalRow("reports first open, a month, " + how + ": first open in the process", stalls.front(), floors.front());
+    opens.report(state, "reports first open, a month, ", busy);
 }
 
 // The first open as a cashier makes it: the app's shell shown on its start page in a fresh
@@ -496,7 +515,7 @@ void ReportsFirstOpenFromShell(benchmark::State &state)
     std::optional<BusyCores> load;
     if (busy)
         load.emplace();
-    std::vector<double> stalls, cpus, alls, floors;
+    FirstOpens opens;
     for (auto _ : state) {
         try {
             AppWindow app(QStringLiteral("reports-app.sqlite"));
@@ -514,37 +533,16 @@ void ReportsFirstOpenFromShell(benchmark::State &state)
                     throw std::runtime_error("the router showed no reports screen");
                 QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
                 waitFor("the reports' cards", [&] { return loaded >= 10; });
-                alls.push_back(double(clock.nsecsElapsed()) / 1e6);
-                const qint64 settled = ticker.elapsedMs() + 150;
-                while (ticker.elapsedMs() < settled)
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                stalls.push_back(ticker.worstMs());
-                cpus.push_back(ticker.worstCpuMs());
+                opens.cardsLanded(ticker, clock);
             }
-            const StallTicker floor;
-            while (floor.elapsedMs() < qint64(alls.back()) + 150)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            floors.push_back(floor.worstMs());
+            opens.measureFloor();
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             return;
         }
     }
-    if (stalls.empty())
-        return;
-    state.counters["median_ui_stall_ms"] = medianOf(stalls);
-    state.counters["worst_ui_stall_ms"] = worstOf(stalls);
-    state.counters["first_in_process_ui_stall_ms"] = stalls.empty() ? 0.0 : stalls.front();
-    state.counters["worst_ui_cpu_ms"] = worstOf(cpus);
-    state.counters["all_cards_ms"] = medianOf(alls);
-    state.counters["floor_worst_ui_stall_ms"] = worstOf(floors);
-    const std::string how = busy ? "every core busy" : "idle";
-    noteGoalRow("reports first open from the shell, a month, " + how + ": longest UI stall, median open",
-                medianOf(stalls), medianOf(floors));
-    noteGoalRow("reports first open from the shell, a month, " + how + ": longest UI stall, worst open",
-                worstOf(stalls), worstOf(floors));
-    noteGoalRow("reports first open from the shell, a month, " + how + ": first open in the process", stalls.front(),
-                floors.front());
+    if (!opens.stalls.empty())
+        opens.report(state, "reports first open from the shell, a month, ", busy);
 }
 
 // The floor under the stall figures: the same 1 ms ticker on a UI thread with nothing else to do,
