@@ -429,6 +429,15 @@ void ReportsRange(benchmark::State &state)
 // between two ticks, the time to every card, and the floor measured right after the open.
 struct FirstOpens
 {
+    // Busy: a spinning process pinned to each core for as long as the benchmark runs.
+    explicit FirstOpens(bool busy) : busy(busy)
+    {
+        if (busy)
+            load.emplace();
+    }
+
+    const bool busy;
+    std::optional<BusyCores> load;
     std::vector<double> stalls, cpus, alls, floors;
 
     // Once every card has landed: the frames that show the last cards, then the open's figures.
@@ -449,7 +458,7 @@ struct FirstOpens
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         floors.push_back(floor.worstMs());
     }
-    void report(benchmark::State &state, const std::string &row, bool busy) const
+    void report(benchmark::State &state, const std::string &row) const
     {
         state.counters["median_ui_stall_ms"] = medianOf(stalls);
         state.counters["worst_ui_stall_ms"] = worstOf(stalls);
@@ -473,11 +482,7 @@ struct FirstOpens
 // process pinned to each core). Goal rows: the median and the worst open.
 void ReportsFirstOpen(benchmark::State &state)
 {
-    const bool busy = state.range(0) == 1;
-    std::optional<BusyCores> load;
-    if (busy)
-        load.emplace();
-    FirstOpens opens;
+    FirstOpens opens(state.range(0) == 1);
     for (auto _ : state) {
         ScreenWorld w;
         QElapsedTimer clock;
@@ -499,7 +504,7 @@ void ReportsFirstOpen(benchmark::State &state)
         QCoreApplication::processEvents();
         opens.measureFloor();
     }
-    opens.report(state, "reports first open, a month, ", busy);
+    opens.report(state, "reports first open, a month, ");
 }
 
 // The first open as a cashier makes it: the app's shell shown on its start page in a fresh
@@ -511,11 +516,7 @@ void ReportsFirstOpen(benchmark::State &state)
 // process's first open; run each arg in a process of its own for that row.
 void ReportsFirstOpenFromShell(benchmark::State &state)
 {
-    const bool busy = state.range(0) == 1;
-    std::optional<BusyCores> load;
-    if (busy)
-        load.emplace();
-    FirstOpens opens;
+    FirstOpens opens(state.range(0) == 1);
     for (auto _ : state) {
         try {
             AppWindow app(QStringLiteral("reports-app.sqlite"));
@@ -542,7 +543,7 @@ void ReportsFirstOpenFromShell(benchmark::State &state)
         }
     }
     if (!opens.stalls.empty())
-        opens.report(state, "reports first open from the shell, a month, ", busy);
+        opens.report(state, "reports first open from the shell, a month, ");
 }
 
 // The floor under the stall figures: the same 1 ms ticker on a UI thread with nothing else to do,
