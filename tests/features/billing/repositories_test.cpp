@@ -204,8 +204,12 @@ TEST(QuotationRepository, StoresListsConvertsAndDeletes)
     EXPECT_NO_THROW(await(
         env.quotations->insertQuotation(QString(200, u'x'), std::nullopt, std::nullopt, std::nullopt, 0, 0, 0, {})));
 
-    EXPECT_EQ(await(env.quotations->markConverted(first, 77)), 1);
-    EXPECT_EQ(await(env.quotations->markConverted(999, 77)), 0);
+    auto convert = [&](qint64 id) {
+        auto job = [id](Connection &c) { return QuotationRepository::markConverted(c, id, 77); };
+        return await(env.db->run(std::move(job)));
+    };
+    EXPECT_EQ(convert(first), 1);
+    EXPECT_EQ(convert(999), 0);
     QList<qint64> open;
     for (const Quotation &q : await(env.quotations->listOpenQuotations()))
         open << q.id;

@@ -78,12 +78,6 @@ QCoro::Task<std::optional<QuotationWithItems>> QuotationRepository::getQuotation
     co_return QuotationWithItems{std::move(*quotation), std::move(items)};
 }
 
-QCoro::Task<int> QuotationRepository::markConverted(qint64 quotationId, qint64 billId)
-{
-    auto job = [quotationId, billId](Connection &c) { return markConverted(c, quotationId, billId); };
-    co_return co_await m_db->run(std::move(job));
-}
-
 int QuotationRepository::markConverted(Connection &c, qint64 quotationId, qint64 billId)
 {
     QuotationsCompanion change;

@@ -53,9 +53,8 @@ public:
     QCoro::Task<QList<QuotationItem>> itemsFor(qint64 quotationId);
     // Converted estimates too; the caller decides what to do with them.
     QCoro::Task<std::optional<QuotationWithItems>> getQuotationWithItems(qint64 id);
-    // Sets the bill the estimate became; the number of estimates changed (0 or 1).
-    QCoro::Task<int> markConverted(qint64 quotationId, qint64 billId);
-    // The same inside a job of the caller's.
+    // Sets the bill the estimate became, inside a job of the caller's (a checkout's); the number
+    // of estimates changed (0 or 1).
     static int markConverted(Connection &c, qint64 quotationId, qint64 billId);
     // Removes an open estimate with its lines; a converted or missing one is left alone.
     QCoro::Task<> deleteOpen(qint64 id);
