@@ -173,16 +173,20 @@ RegisterDeps registerDeps(ProviderContainer &c)
         {c, billingSearchQueryProvider},
         {c, allCategoriesProvider},
         [&c](std::optional<qint64> id) { return ProviderHandle<ItemListWatcher>(c, itemsByCategoryProvider(id)); }};
-    RegisterSaleRoads sale{c.read(printerStatusProvider),  c.read(billingQuickPayMethodProvider),
-                           c.read(paymentMethodsProvider), c.read(kotEnabledProvider),
-                           Live(c, kotPrinterProvider),    Live(c, registerPrintActionsProvider)};
-    sale.saleServices = [&c] { return saleServicesOf(c); };
-    sale.openCheckout = [&c](QWidget *from, double total, std::optional<QString> method) {
-        return CheckoutScreen::open(checkoutScreenDeps(c), from, total, std::move(method));
-    };
-    sale.tableAndCustomerControls = [&c](bool compact, bool fillWidth, QWidget *parent) -> QWidget * {
-        return new BillingTableAndCustomerControls(billingTableControlsDeps(c), compact, fillWidth, parent);
-    };
+    RegisterSaleRoads sale{
+        c.read(printerStatusProvider),
+        c.read(billingQuickPayMethodProvider),
+        c.read(paymentMethodsProvider),
+        c.read(kotEnabledProvider),
+        Live(c, kotPrinterProvider),
+        Live(c, registerPrintActionsProvider),
+        [&c] { return saleServicesOf(c); },
+        [&c](QWidget *from, double total, std::optional<QString> method) {
+            return CheckoutScreen::open(checkoutScreenDeps(c), from, total, std::move(method));
+        },
+        [&c](bool compact, bool fillWidth, QWidget *parent) -> QWidget * {
+            return new BillingTableAndCustomerControls(billingTableControlsDeps(c), compact, fillWidth, parent);
+        }};
     return {std::move(bill),
             std::move(look),
             std::move(catalogue),
