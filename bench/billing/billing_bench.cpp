@@ -5,9 +5,9 @@
 // sale" (the call to checkoutAndPrint) to its return with every step after the sale done: the
 // headline. Beside it the same SQL (the numbering query included, daily as that file sets it) run
 // straight through the sqlite3 interface on the calling thread, with the same write of the
-// customer's totals after the sale (the ratio table at the end compares the two). The part up to the committed bill is timed apart, beside
-// the bare bill transaction alone. Both sides rest alike between sales, as a till does between
-// customers.
+// customer's totals after the sale (the ratio table at the end compares the two). The part up to
+// the committed bill is timed apart, beside the bare bill transaction alone. Both sides rest alike
+// between sales, as a till does between customers.
 
 #include <sqlite3.h>
 #include <unistd.h>

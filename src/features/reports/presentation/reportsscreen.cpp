@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
@@ -213,7 +214,7 @@ void ReportsScreen::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_revealTimer)
         return QWidget::timerEvent(event);
-    killTimer(m_revealTimer);
+    killTimer(std::exchange(m_revealTimer, 0));
     // Its keys work from here on: the header's controls take the focus once shown.
     m_content->show();
 }
