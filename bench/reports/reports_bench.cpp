@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -509,9 +510,9 @@ void ReportsFirstOpen(benchmark::State &state)
 
 // The first open as a cashier makes it: the app's shell shown on its start page in a fresh
 // process-wide session (its start-up follow-ups set off at its first frame, as in every run of the
-// app), and the reports chosen through the router as soon as the start page shows its figures,
-// the earliest a cashier can choose them. From that choice to every card loaded and a few frames
-// after, the longest the UI thread was away from its event loop in one go; the floor as in
+// app), and the reports chosen with the shell's reports button as soon as the start page shows its
+// figures, the earliest a cashier can choose them. From that choice to every card loaded and a few
+// frames after, the longest the UI thread was away from its event loop in one go; the floor as in
 // ReportsFirstOpen. Arg 1 runs the whole session with every core busy. The first iteration is the
 // process's first open; run each arg in a process of its own for that row.
 void ReportsFirstOpenFromShell(benchmark::State &state)
@@ -523,18 +524,33 @@ void ReportsFirstOpenFromShell(benchmark::State &state)
             app.open();
             waitFor("the dashboard",
                     [&] { return app.window->findChild<QWidget *>(QStringLiteral("dashboardContent")); });
+            auto *nav = app.window->findChild<QAbstractButton *>(QStringLiteral("nav_reports"));
+            if (!nav)
+                throw std::runtime_error("the shell shows no reports button");
             int loaded = 0;
+            bool opened = false;
             QElapsedTimer clock;
             {
                 const StallTicker ticker;
+                // The screen's cards are counted from the moment the router shows it.
+                QMetaObject::Connection shown, landed;
+                shown = QObject::connect(app.router.get(), &AppRouter::locationChanged, nav, [&] {
+                    if (auto *screen = app.page<ReportsScreen>(); screen && !opened) {
+                        opened = true;
+                        landed = QObject::connect(screen, &ReportsScreen::cardLoaded, screen,
+                                                  [&](const QString &) { ++loaded; });
+                    }
+                });
                 clock.start();
-                app.router->go(QStringLiteral("/reports"));
-                auto *screen = app.page<ReportsScreen>();
-                if (!screen)
-                    throw std::runtime_error("the router showed no reports screen");
-                QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+                // Clicked as a cashier clicks it: handled in a turn of the event loop, so what the
+                // click leaves for later turns (the replaced page's deletion) lands as in the app.
+                QMetaObject::invokeMethod(nav, &QAbstractButton::click, Qt::QueuedConnection);
+                waitFor(
+                    "the reports screen", [&] { return opened; }, std::chrono::seconds(10));
                 waitFor("the reports' cards", [&] { return loaded >= 10; });
                 opens.cardsLanded(ticker, clock);
+                QObject::disconnect(shown);
+                QObject::disconnect(landed);
             }
             opens.measureFloor();
         } catch (const std::exception &e) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -27,16 +28,21 @@
 #include "host/pluginregistry.h"
 #include "largeshop.h"
 
-// Runs the event loop until `done`; throws after `bound`.
+// Runs the event loop until `done`, sleeping while it has nothing to do as the app's loop does (a
+// UI thread that spins between events is run later by a busy system than the app's, and never
+// lets the loop go idle); throws after `bound`.
 inline void waitFor(const char *what, const std::function<bool()> &done,
                     std::chrono::milliseconds bound = std::chrono::minutes(3))
 {
     QElapsedTimer clock;
     clock.start();
+    // Wakes the wait now and then to look at the bound.
+    QTimer wake;
+    wake.start(20);
     while (!done()) {
         if (clock.elapsed() > bound.count())
             throw std::runtime_error(std::string("timed out waiting for ") + what);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 
@@ -45,8 +51,10 @@ inline void settle(int ms = 1000)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer wake;
+    wake.start(20);
     while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // One app window as in a user's run: the app's router and shell (the start-up follow-ups included)
