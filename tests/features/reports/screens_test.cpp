@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -396,7 +397,8 @@ TEST(ReportsScreenTest, TheFirstOpenComesInPartsAndTheFiguresMoveNothing)
         // As painted: after the layouts the turn asked for.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         turns << polished.take();
-        for (const auto &[name, tops] : {std::pair{u"dailySalesCard"_s, &chartTops}, {u"transactionsCard"_s, &tableTops}})
+        for (const auto &[name, tops] :
+             {std::pair{u"dailySalesCard"_s, &chartTops}, {u"transactionsCard"_s, &tableTops}})
             if (auto *card = screen->findChild<QWidget *>(name); card && card->isVisible())
                 tops->insert(card->mapTo(screen, QPoint()).y());
         settled = shop.landed.size() >= 10 ? settled + 1 : 0;
@@ -455,6 +457,42 @@ TEST(ReportsScreenTest, TheTurnAfterTheMakingPaintsNoneOfTheScreen)
     EXPECT_TRUE(refresh->isEnabled());
     EXPECT_TRUE(refresh->focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(header->mapTo(screen, QPoint()), QPoint(0, 0));
+    ASSERT_TRUE(shop.allCardsLanded());
+}
+
+// The first showing paints the screen a part a turn: the header, its controls working from then
+// on, in a turn that paints none of the tabs, and the tabs in a later one.
+TEST(ReportsScreenTest, TheHeaderIsPaintedInATurnBeforeTheTabs)
+{
+    ScreenShop shop;
+    auto *pages = new QGridLayout(shop.host.get());
+    pages->setContentsMargins(0, 0, 0, 0);
+    shop.host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shop.host.get()));
+    processEvents();
+
+    auto *screen = shop.watch(new ReportsScreen(reportsDeps(shop.container())));
+    pages->addWidget(screen);
+    screen->show();
+    auto *header = screen->findChild<QWidget *>(u"reportsHeader"_s);
+    auto *refresh = screen->findChild<QToolButton *>(u"reportsRefresh"_s);
+    auto *tabBar = screen->findChild<QTabBar *>();
+    ASSERT_TRUE(header && refresh && tabBar);
+    PaintCount headerPaints(header), tabPaints(tabBar);
+    int headerTurn = -1, tabTurn = -1;
+    for (int turn = 0; turn < 500 && tabTurn < 0; ++turn) {
+        QCoreApplication::processEvents();
+        if (headerTurn < 0 && headerPaints.paints > 0) {
+            headerTurn = turn;
+            EXPECT_EQ(tabPaints.paints, 0);
+            EXPECT_TRUE(refresh->isVisible() && refresh->isEnabled());
+        }
+        if (tabPaints.paints > 0)
+            tabTurn = turn;
+        QThread::msleep(1);
+    }
+    ASSERT_GE(headerTurn, 0);
+    EXPECT_GT(tabTurn, headerTurn);
     ASSERT_TRUE(shop.allCardsLanded());
 }
 

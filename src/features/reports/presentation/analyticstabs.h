@@ -26,6 +26,9 @@ public:
     void reload(std::shared_ptr<ReportsRepository> reports, const AnalyticsLoad &load);
     // The figure cards in two columns (compact) or four, those shown and those to come.
     void setCompact(bool compact);
+    // Runs a step of the screen's in a turn of its own, ahead of the cards' steps (those asked for
+    // in one turn in that order).
+    void showInTurn(std::function<void()> step) { m_loader.showInTurn(std::move(step), true); }
 
 signals:
     // A card showed the result (or the failure) of the load under this key.

@@ -10,9 +10,9 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -45,6 +45,13 @@ struct HistoryPage
     qint64 total = 0;
 };
 
+void keepPlaceWhileHidden(QWidget *widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
 QToolButton *pageButton(QStyle::StandardPixmap icon, const QString &tip, const QString &name, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
@@ -67,13 +74,11 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
     // turn lays the header out. The charts' readying opens the library in a later turn if need be.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    // Everything shows a turn after the screen was made (see revealContent), in the place it keeps
+    // Everything shows in turns after the screen was made (see showEvent), in the place it keeps
     // meanwhile, so that making it and painting it never fall in one turn.
     m_content = new QWidget(this);
     m_content->setObjectName(u"reportsContent"_s);
-    QSizePolicy keepsItsPlace = m_content->sizePolicy();
-    keepsItsPlace.setRetainSizeWhenHidden(true);
-    m_content->setSizePolicy(keepsItsPlace);
+    keepPlaceWhileHidden(m_content);
     m_content->hide();
     outer->addWidget(m_content);
     auto *root = new QVBoxLayout(m_content);
@@ -83,6 +88,8 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
 
     m_views = new QStackedWidget(m_content);
     m_views->setObjectName(u"reportsViews"_s);
+    keepPlaceWhileHidden(m_views);
+    m_views->hide();
     m_tabs = new AnalyticsTabs(m_views);
     connect(m_tabs, &AnalyticsTabs::cardLoaded, this, &ReportsScreen::cardLoaded);
     m_views->addWidget(m_tabs);
@@ -196,11 +203,24 @@ void ReportsScreen::buildHeader(QVBoxLayout *root)
 void ReportsScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // A timer, not a posted call: the events posted by the making (its layout, the paint of the
-    // still empty screen) run first, then the event loop's timers, so the making's turn ends
-    // before the content shows, and the content's paint comes in the turn after that.
-    if (m_content->isHidden() && m_revealTimer == 0)
-        m_revealTimer = startTimer(0);
+    // The first showing comes in turns after this one, in the queue that places the cards and
+    // ahead of them: the content laid out, then the header shown (its keys work from here on), and
+    // once the header is painted, the views under it. No turn lays out or paints the whole screen,
+    // each part is painted in a later turn than the one that laid it out, and the turn that makes
+    // the screen paints none of it.
+    if (m_content->isHidden() && !m_revealQueued) {
+        m_revealQueued = true;
+        m_tabs->showInTurn([this] { m_content->layout()->activate(); });
+        m_tabs->showInTurn([this] {
+            m_content->show();
+            // A window not on screen paints nothing to wait for.
+            const QWindow *shownIn = window()->windowHandle();
+            if (shownIn && shownIn->isExposed())
+                m_header->installEventFilter(this);
+            else
+                m_views->show();
+        });
+    }
     if (window() != m_window) {
         if (m_window)
             m_window->removeEventFilter(this);
@@ -210,19 +230,15 @@ void ReportsScreen::showEvent(QShowEvent *event)
     followWindowWidth();
 }
 
-void ReportsScreen::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_revealTimer)
-        return QWidget::timerEvent(event);
-    killTimer(std::exchange(m_revealTimer, 0));
-    // Its keys work from here on: the header's controls take the focus once shown.
-    m_content->show();
-}
-
 bool ReportsScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Resize)
         followWindowWidth();
+    if (watched == m_header && event->type() == QEvent::Paint) {
+        // The views come in a turn after the header's first paint.
+        m_header->removeEventFilter(this);
+        m_tabs->showInTurn([this] { m_views->show(); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

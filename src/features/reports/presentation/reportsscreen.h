@@ -51,7 +51,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -76,9 +75,9 @@ private:
     // The window whose width the figure cards follow (the screen's own width need not follow it).
     QPointer<QWidget> m_window;
 
-    // The header and the views, shown in the turn after the screen first shows.
+    // The header and the views, shown in turns after the screen first shows.
     QWidget *m_content = nullptr;
-    int m_revealTimer = 0;
+    bool m_revealQueued = false;
     ReportsHeader *m_header = nullptr;
     QStackedWidget *m_views = nullptr;
     AnalyticsTabs *m_tabs = nullptr;
