@@ -81,14 +81,17 @@ QCoro::Task<> logSale(bool fromQuotation, int lineCount, QString paymentMode, in
 }
 
 // Sent without holding up the checkout: the sale is stored, and a slow or dead kitchen printer
-// must not keep the register waiting.
+// must not keep the register waiting. The ticket's lines are made only for a shop that prints one.
 QCoro::Task<> printKitchenTicket(std::shared_ptr<Preferences> prefs, std::shared_ptr<KotPrinter> printer,
-                                 QList<TicketLine> lines, std::optional<QString> tableName)
+                                 QList<CartItem> sold, std::optional<QString> tableName)
 {
     try {
         co_await prefs->ensureLoaded();
         if (!prefs->getBool(KotKeys::enabled).value_or(false) ||
-            !prefs->getBool(KotKeys::printOnCheckout).value_or(false) || lines.isEmpty())
+            !prefs->getBool(KotKeys::printOnCheckout).value_or(false))
+            co_return;
+        QList<TicketLine> lines = ticketLines(sold);
+        if (lines.isEmpty())
             co_return;
         co_await printer->printCart(std::move(lines), std::move(tableName));
     } catch (const std::exception &e) {
@@ -453,5 +456,5 @@ void BillingController::afterSale(const BillingState &sold, const CheckedOutBill
     resetOpenBill();
     logSale(sold.activeQuotationId.has_value(), int(sold.items.size()), paymentMode, int(sold.totalQuantity()),
             sold.total());
-    printKitchenTicket(m_deps.preferences, m_deps.kotPrinter, ticketLines(sold.items), tableName);
+    printKitchenTicket(m_deps.preferences, m_deps.kotPrinter, sold.items, tableName);
 }
