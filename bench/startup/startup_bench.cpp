@@ -191,9 +191,11 @@ void sideBySide(benchmark::State &state, const std::string &what, const QString 
                 o, b);
 }
 
+// Twenty starts a side: the median of eight moved the ratio by up to a tenth between runs of the
+// same two builds, more than the differences it is read for.
 void timed(benchmark::internal::Benchmark *b)
 {
-    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 }
 
 // The item counts of the large shops: ZEMBIRA_BENCH_ITEMS, one or several separated by commas.

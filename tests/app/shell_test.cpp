@@ -140,6 +140,20 @@ TEST(ShellLayout, RailExtendsAndTogglesTheTheme)
     ASSERT_TRUE(pollUntil([&] { return w.env.plugins().preferences.value(u"isDarkMode"_s) == QVariant(true); }));
 }
 
+// The shell is made before it is placed in its window; a wide window's first frame lays out none
+// of the narrow window's bottom bar.
+TEST(ShellLayout, AWideWindowLaysOutNoneOfTheBottomBar)
+{
+    FrameWindow w;
+    auto *bar = w.find<QWidget>(u"bottomNavBar"_s);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(bar->testAttribute(Qt::WA_Resized));
+    for (auto *button : bar->findChildren<NavButton *>())
+        EXPECT_FALSE(button->testAttribute(Qt::WA_Resized)) << button->objectName().toStdString();
+    EXPECT_TRUE(w.find<QWidget>(u"navRail"_s)->isVisible());
+}
+
 TEST(ShellLayout, CompactLayoutWithBottomBarAndMoreSheet)
 {
     FrameWindow w(600, 700);

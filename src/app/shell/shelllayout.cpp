@@ -137,7 +137,10 @@ ShellLayout::ShellLayout(ShellHolders holders, AppRouter &router, const QString 
 
     m_selectedIndex = navIndexForLocation(m_location, m_lastCustomerVisible);
     AppAnalytics::trackNavigation(m_location);
-    updateLayoutMode();
+    // The shell is made before it is placed in its window, so its width says nothing yet: it starts
+    // with the rail and chooses once it is shown. Choosing now, by the width of a widget on its own,
+    // would lay out the narrow window's bottom bar for a first frame that does not show it.
+    m_bottomBar->hide();
     render();
 }
 

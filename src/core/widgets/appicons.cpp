@@ -1,10 +1,15 @@
 #include "core/widgets/appicons.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+
+#include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,10 +23,93 @@ static void ensureResources()
 }
 
 namespace {
+int g_drawCount = 0;
+
 QString colorText(const QColor &c)
 {
     return c.alpha() == 255 ? c.name() : c.name(QColor::HexRgb);
 }
+
+// The sides an interface icon comes in, as a set of pixmaps would hold them.
+constexpr std::array<int, 4> kIconSides{16, 24, 32, 48};
+
+// An interface icon that draws each of its sides the first time a paint or a pixmap needs it. A
+// screen shows an icon at one size, and each side drawn costs a parse and a render of the vector
+// image: the window's first frame should not wait for the three it does not show. What it gives is
+// what the icon holding all four drawn pixmaps gives: the side chosen for a size is the same, and
+// the drawn sides are held in such an icon, which scales them and makes the disabled and active looks.
+class DrawnIconEngine : public QIconEngine
+{
+public:
+    DrawnIconEngine(const QString &name, const QColor &color, bool filled, const QColor &knockOut)
+        : m_name(name), m_color(color), m_filled(filled), m_knockOut(knockOut)
+    {
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        QSize actual(sideFor(size), sideFor(size));
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawnFor(size).pixmap(size, 1.0, mode, state);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPaintDevice *device = painter->device();
+        const qreal dpr = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(rect.size() * dpr, mode, state));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off) {
+            for (const int side : kIconSides)
+                sizes << QSize(side, side);
+        }
+        return sizes;
+    }
+
+    bool isNull() override { return false; }
+
+    QIconEngine *clone() const override { return new DrawnIconEngine(*this); }
+
+private:
+    // The smallest side that covers the size's area, else the largest.
+    static int sideFor(const QSize &size)
+    {
+        const qint64 area = qint64(size.width()) * size.height();
+        for (const int side : kIconSides) {
+            if (qint64(side) * side >= area)
+                return side;
+        }
+        return kIconSides.back();
+    }
+
+    const QIcon &drawnFor(const QSize &size)
+    {
+        const int side = sideFor(size);
+        const auto index = std::size_t(std::find(kIconSides.begin(), kIconSides.end(), side) - kIconSides.begin());
+        if (!m_drawnSides[index]) {
+            m_drawnSides[index] = true;
+            m_drawn.addPixmap(AppIcons::pixmap(m_name, m_color, side, m_filled, m_knockOut));
+        }
+        return m_drawn;
+    }
+
+    QString m_name;
+    QColor m_color;
+    bool m_filled;
+    QColor m_knockOut;
+    QIcon m_drawn;
+    std::array<bool, kIconSides.size()> m_drawnSides{};
+};
 } // namespace
 
 QString AppIcons::appIconPath()
@@ -49,6 +137,7 @@ QPixmap AppIcons::draw(const QString &name, const QColor &color, int size, bool 
                        qreal dpr)
 {
     ensureResources();
+    ++g_drawCount;
     static QHash<QString, QByteArray> sources;
     if (!sources.contains(name)) {
         QFile f(u":/zembira/icons/"_s + name + u".svg"_s);
@@ -74,8 +163,10 @@ QPixmap AppIcons::draw(const QString &name, const QColor &color, int size, bool 
 
 QIcon AppIcons::icon(const QString &name, const QColor &color, bool filled, const QColor &knockOut)
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48})
-        icon.addPixmap(pixmap(name, color, size, filled, knockOut));
-    return icon;
+    return QIcon(new DrawnIconEngine(name, color, filled, knockOut));
+}
+
+int AppIcons::drawCount()
+{
+    return g_drawCount;
 }

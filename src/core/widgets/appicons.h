@@ -12,8 +12,11 @@ class AppIcons
 public:
     static QPixmap pixmap(const QString &name, const QColor &color, int size, bool filled = false,
                           const QColor &knockOut = Qt::white, qreal devicePixelRatio = 1.0);
+    // The icon at 16, 24, 32 and 48 pixels, each side drawn when it is first shown.
     static QIcon icon(const QString &name, const QColor &color, bool filled = false,
                       const QColor &knockOut = Qt::white);
+    // How many looks have been drawn from their vector images (each once, then reused).
+    static int drawCount();
     // The application icon's vector image path.
     static QString appIconPath();
 
