@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "core/platform/binarymessenger.h"
+
 PluginRegistrar::PluginRegistrar(PluginRegistry *registry, QString key) : m_registry(registry), m_key(std::move(key))
 {
 }
@@ -26,6 +28,10 @@ PluginRegistry::PluginRegistry(BinaryMessenger *messenger, QWidget *view, QObjec
 
 PluginRegistry::~PluginRegistry()
 {
+    // What was sent to the plug-ins still reaches them: a quit that ends the event loop right after
+    // a sale would otherwise drop its bill counter with the queue. Nobody waits for the answers.
+    if (m_messenger)
+        m_messenger->deliverSent();
     // Last registered goes first: a plug-in may rely on one registered before it.
     while (!m_plugins.isEmpty())
         delete m_plugins.takeLast().second;

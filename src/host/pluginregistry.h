@@ -28,7 +28,8 @@ private:
 };
 
 // Hands out registrars by plug-in key, remembers the order in which they were asked for and owns
-// the plug-in objects.
+// the plug-in objects; before they go, the messages already sent to them are delivered. The
+// messenger must outlive it.
 class PluginRegistry : public QObject
 {
     Q_OBJECT

@@ -412,3 +412,25 @@ TEST(PreferencesPlugin, ChangesWaitingBehindASlowDiskAreReadAtOnceAndWrittenAsTh
     PreferenceStore::setInterruptHookForTests(nullptr);
     EXPECT_EQ(PreferenceStore(HostPaths::preferencesFile()).values().value("n"), qint64(20));
 }
+
+// A quit ends the event loop wherever it stands: changes the application sent just before it, still
+// waiting in the loop, reach the store and its file before the plug-ins go. A message to a channel
+// nobody listens on is answered through the loop, not inside the host's teardown.
+TEST(PreferencesPlugin, ChangesSentJustBeforeThePlugInsGoAreWritten)
+{
+    HostWorld world;
+    auto prefs = world.container.read(preferencesProvider);
+    await(prefs->ensureLoaded());
+    auto counter = prefs->setInt("bill_number_counter", 7);
+    auto day = prefs->setString("bill_number_last_date", "2026-12-16");
+    bool unheardAnswered = false;
+    world.messenger.send("nobody/listens", QByteArray("x"), [&](std::optional<QByteArray>) { unheardAnswered = true; });
+
+    world.restart(); // no event-loop turn since the changes were sent
+    EXPECT_FALSE(unheardAnswered);
+    const PreferenceStore file(HostPaths::preferencesFile());
+    EXPECT_EQ(file.values().value("bill_number_counter"), qint64(7));
+    EXPECT_EQ(file.values().value("bill_number_last_date"), QStringLiteral("2026-12-16"));
+    processEvents();
+    EXPECT_TRUE(unheardAnswered);
+}

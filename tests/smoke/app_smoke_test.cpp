@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/appbootstrap.h"
 #include "app/appmain.h"
@@ -42,6 +44,7 @@
 #include "host/firebase/firebaseapp.h"
 #include "host/hostapplication.h"
 #include "host/mainwindow.h"
+#include "host/plugins/preferences/preferencestore.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -116,22 +119,26 @@ public:
     RunningApp()
     {
         FirebaseApp::resetForTests();
-        m_host.launch();
+        m_host->launch();
         ready = pollUntil([this] {
-            auto *bootstrap = m_host.mainWindow().findChild<AppBootstrap *>();
-            return bootstrap && bootstrap->isReady() && m_host.mainWindow().findChild<PosApp *>();
+            auto *bootstrap = m_host->mainWindow().findChild<AppBootstrap *>();
+            return bootstrap && bootstrap->isReady() && m_host->mainWindow().findChild<PosApp *>();
         });
         if (ready)
-            router = m_host.mainWindow().findChild<PosApp *>()->router();
+            router = m_host->mainWindow().findChild<PosApp *>()->router();
         ready = ready && router;
     }
     ~RunningApp()
     {
-        settle();
+        if (m_host)
+            settle();
         FirebaseApp::resetForTests();
     }
 
-    QWidget &window() { return m_host.mainWindow(); }
+    QWidget &window() { return m_host->mainWindow(); }
+    // Tears the application down as main() does once its event loop has ended, without a further
+    // turn of the loop.
+    void quitNow() { m_host.reset(); }
 
     // A fresh installation starts the welcome tour over the dashboard; it is skipped from the
     // keyboard. Answers whether it was showing.
@@ -164,7 +171,7 @@ public:
     AppRouter *router = nullptr;
 
 private:
-    HostApplication m_host;
+    std::optional<HostApplication> m_host{std::in_place};
 };
 
 // Draws the window and answers whether the page drew itself: something besides one colour, and its
@@ -309,6 +316,42 @@ TEST(AppSmoke, QuitsCleanlyAfterEveryScreenWasOpened)
     ASSERT_TRUE(bill->clearCart());
     quit->trigger();
     EXPECT_TRUE(pollUntil([&] { return !app.window().isVisible(); }, std::chrono::seconds(10)));
+}
+
+// A quit can end the event loop in the very turn a sale returns, before the bill number the sale
+// sent to the preference store has been delivered: the number still reaches the store's file.
+TEST(AppSmoke, TheBillNumberOfASaleRightBeforeAQuitIsWritten)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    EnvVarGuard dataDir("ZEMBIRA_DATA_DIR", data.path().toUtf8());
+    RunningApp app;
+    ASSERT_TRUE(app.ready);
+    auto bill = AppMain::container()->read(billingControllerProvider);
+    Item tea;
+    tea.id = -1;
+    tea.name = u"Tea"_s;
+    tea.price = 20;
+    ASSERT_TRUE(bill->addItem(tea));
+    QEventLoop loop;
+    std::optional<BillWithItems> sold;
+    auto sell = [&]() -> QCoro::Task<> {
+        try {
+            QCoro::Task<std::optional<BillWithItems>> sale = bill->checkoutAndPrint(u"Cash"_s);
+            sold = co_await std::move(sale);
+        } catch (const std::exception &) {
+        }
+        loop.quit(); // the loop ends with this turn
+    };
+    QCoro::Task<> selling = sell();
+    loop.exec();
+    ASSERT_TRUE(sold);
+    ASSERT_EQ(sold->bill.billNumber, 1);
+    bill.reset();
+    app.quitNow();
+    const PreferenceStore file(data.path() + u"/preferences.json"_s);
+    EXPECT_EQ(file.values().value(u"bill_number_counter"_s), qint64(1))
+        << QJsonDocument(storedValues(data.path())).toJson().toStdString();
 }
 
 TEST(AppSmoke, SettingsChangedFromTheKeyboardAreStoredAndShownAfterARestart)

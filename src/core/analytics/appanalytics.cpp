@@ -120,10 +120,11 @@ QCoro::Task<> AppAnalytics::init(ProviderContainer &container)
 QCoro::Task<> AppAnalytics::logBillCompleted(bool fromQuotation, int lineCount, QString paymentMode, int totalUnits,
                                              double value)
 {
-    const QVariantMap parameters = billCompletedParameters(fromQuotation, lineCount, paymentMode, totalUnits, value);
+    // Every sale passes here: nothing is built while analytics is off.
     auto analytics = firebase();
     if (!analytics)
         co_return;
+    const QVariantMap parameters = billCompletedParameters(fromQuotation, lineCount, paymentMode, totalUnits, value);
     try {
         co_await analytics->logEvent(u"bill_completed"_s, parameters);
     } catch (const std::exception &e) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <coroutine>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -27,6 +28,11 @@ public:
     // A null handler removes the channel's handler.
     void setMessageHandler(const QString &channel, Handler handler);
     bool hasHandler(const QString &channel) const { return m_handlers.contains(channel); }
+    // Hands the messages sent before this call and still waiting for the event loop to their
+    // channels' handlers now, in the order sent; the replies still go through the event loop. For a
+    // host about to let its plug-ins go, so that what the application sent last (the counter of the
+    // sale just made) is not lost with the queue.
+    void deliverSent();
 
     // co_await messenger.sendAsync(channel, bytes)
     struct SendAwaiter
@@ -51,5 +57,17 @@ public:
     }
 
 private:
+    struct Queued
+    {
+        QString channel;
+        QByteArray message;
+        Reply reply;
+    };
+    // Delivers the oldest message still waiting, if any. One that no handler takes is answered at
+    // once in its own event-loop turn, through the event loop when delivered early.
+    void deliverNext(bool inItsOwnTurn);
+
     QHash<QString, Handler> m_handlers;
+    // Sent and not yet delivered, oldest first; each has an event of its own waiting in the loop.
+    std::deque<Queued> m_queued;
 };

@@ -62,18 +62,6 @@ void Preferences::change(Change c)
         m_changesWhileLoading.push_back(std::move(c));
 }
 
-QCoro::Task<> Preferences::settled()
-{
-    // The store takes messages in the order they are sent and answers a read from what it holds,
-    // so the answer to its smallest read comes once it holds the changes sent before it.
-    const QString read = u"getUnreadableKeys"_s;
-    try {
-        co_await m_channel.invokeMethod(read);
-    } catch (const std::exception &) {
-        // A store without that read, or none at all: there is nothing to wait for.
-    }
-}
-
 QCoro::Task<> Preferences::reload()
 {
     QPointer<Preferences> self(this);

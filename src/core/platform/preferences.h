@@ -50,9 +50,6 @@ public:
     QCoro::Task<bool> setStringList(const QString &key, const QStringList &value);
     QCoro::Task<bool> remove(const QString &key);
     QCoro::Task<bool> clear();
-    // Answers once the store holds every change sent to it before this call, without waiting for
-    // its file. Never throws.
-    QCoro::Task<> settled();
 
 signals:
     void loaded();

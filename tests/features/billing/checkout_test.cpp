@@ -272,8 +272,9 @@ TEST(Checkout, TheEstimateAndTheCustomersTotalsGoInTheSalesOneHandOver)
 }
 
 // The store rewrites its file, with a disk sync of its own, when it takes the counter: that sync
-// must not fall among those of the customer's totals, which the cashier waits for. The counter is
-// still in the store when the sale returns.
+// must not fall among those of the customer's totals, which the cashier waits for. The sale does
+// not wait for the store; the counter is on its way when the sale returns, so the store holds it
+// once the messages sent by then are delivered (as the host delivers them before a quit).
 TEST(Checkout, TheCounterReachesTheStoreAfterTheCustomersTotals)
 {
     CheckoutEnv env;
@@ -291,6 +292,7 @@ TEST(Checkout, TheCounterReachesTheStoreAfterTheCustomersTotals)
         return true;
     });
     ASSERT_TRUE(env.checkout());
+    env.messenger().deliverSent();
     EXPECT_EQ(order, (std::vector<std::string>{"customer's totals", "counter"}));
     EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s).toLongLong(), 1);
 }
@@ -440,6 +442,7 @@ TEST(Checkout, AnUnreadableCounterOrDayGivesTheNextFreeNumberAndIsHealed)
         const auto sale = env.checkout();
         ASSERT_TRUE(sale);
         EXPECT_EQ(sale->bill.billNumber, c.expected);
+        env.messenger().deliverSent(); // the healing write is on its way when the sale returns
         EXPECT_EQ(env.plugins().preferences.value(u"bill_number_counter"_s), QVariant(c.expected));
         EXPECT_EQ(env.plugins().preferences.value(u"bill_number_last_date"_s), QVariant(u"2026-03-07"_s));
     }

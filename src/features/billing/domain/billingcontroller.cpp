@@ -81,14 +81,17 @@ QCoro::Task<> logSale(bool fromQuotation, int lineCount, QString paymentMode, in
 }
 
 // Sent without holding up the checkout: the sale is stored, and a slow or dead kitchen printer
-// must not keep the register waiting.
+// must not keep the register waiting. The ticket's lines are made only for a shop that prints one.
 QCoro::Task<> printKitchenTicket(std::shared_ptr<Preferences> prefs, std::shared_ptr<KotPrinter> printer,
-                                 QList<TicketLine> lines, std::optional<QString> tableName)
+                                 QList<CartItem> sold, std::optional<QString> tableName)
 {
     try {
         co_await prefs->ensureLoaded();
         if (!prefs->getBool(KotKeys::enabled).value_or(false) ||
-            !prefs->getBool(KotKeys::printOnCheckout).value_or(false) || lines.isEmpty())
+            !prefs->getBool(KotKeys::printOnCheckout).value_or(false))
+            co_return;
+        QList<TicketLine> lines = ticketLines(sold);
+        if (lines.isEmpty())
             co_return;
         co_await printer->printCart(std::move(lines), std::move(tableName));
     } catch (const std::exception &e) {
@@ -376,7 +379,7 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
         setState(state().copyWith(std::nullopt, std::nullopt, false));
         co_return std::nullopt;
     }
-    co_await afterSale(sold, *stored, followUps.failureNotes, mode);
+    afterSale(sold, *stored, followUps.failureNotes, mode);
     co_return std::move(stored->stored);
 }
 
@@ -426,8 +429,8 @@ QCoro::Task<std::optional<CheckedOutBill>> BillingController::storeSale(const Bi
     co_return saved;
 }
 
-QCoro::Task<> BillingController::afterSale(const BillingState &sold, const CheckedOutBill &sale,
-                                           const QStringList &failureNotes, QString paymentMode)
+void BillingController::afterSale(const BillingState &sold, const CheckedOutBill &sale,
+                                  const QStringList &failureNotes, const QString &paymentMode)
 {
     for (qsizetype i = 0; i < failureNotes.size(); ++i) {
         if (const std::exception_ptr failure = sale.followUpFailures.at(size_t(i))) {
@@ -441,16 +444,17 @@ QCoro::Task<> BillingController::afterSale(const BillingState &sold, const Check
     const BillWithItems &stored = sale.stored;
     // Handed to the store only once the sale's own writes are done: the store rewrites its file
     // with a disk sync of its own, which would otherwise share the disk with the syncs of the
-    // customer's totals that the cashier waits for. The sale waits until the store holds the new
-    // counter (a quit right after it still writes it), not for the file: the next bill's number
-    // is decided from the stored bills as well, so a lost write skips no number and repeats none.
+    // customer's totals that the cashier waits for. The sale waits for neither the store nor the
+    // file: the counter is on its way to the store before this returns, and the host hands the
+    // store what was sent to it before letting it go, so a quit right after the sale still writes
+    // it. The next bill's number is decided from the stored bills as well, so a lost write skips
+    // no number and repeats none.
     recordBillNumber(m_deps.billNumbers, stored.bill.billNumber.value_or(0), stored.bill.billDateTime);
-    co_await m_deps.billNumbers->recordTaken();
     std::optional<QString> tableName;
     if (const auto &table = m_deps.selectedTable->state())
         tableName = table->name;
     resetOpenBill();
     logSale(sold.activeQuotationId.has_value(), int(sold.items.size()), paymentMode, int(sold.totalQuantity()),
             sold.total());
-    printKitchenTicket(m_deps.preferences, m_deps.kotPrinter, ticketLines(sold.items), tableName);
+    printKitchenTicket(m_deps.preferences, m_deps.kotPrinter, sold.items, tableName);
 }

@@ -162,8 +162,8 @@ private:
                                                          const SaleCustomer &customer,
                                                          std::vector<SaleFollowUp> followUps);
     // What follows a stored sale; each step logs its own failure and never undoes the sale.
-    QCoro::Task<> afterSale(const BillingState &sold, const CheckedOutBill &sale, const QStringList &failureNotes,
-                            QString paymentMode);
+    void afterSale(const BillingState &sold, const CheckedOutBill &sale, const QStringList &failureNotes,
+                   const QString &paymentMode);
 
     BillingCollaborators m_deps;
     QString m_lastRefusedLine;

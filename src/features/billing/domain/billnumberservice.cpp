@@ -60,8 +60,3 @@ QCoro::Task<> BillNumberService::record(qint64 number, QDateTime at)
     requireWritten(co_await std::move(counterWritten), BillNumberKeys::counter);
     requireWritten(co_await std::move(dayWritten), BillNumberKeys::lastDate);
 }
-
-QCoro::Task<> BillNumberService::recordTaken()
-{
-    co_await m_prefs->settled();
-}

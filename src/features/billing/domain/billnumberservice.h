@@ -55,9 +55,6 @@ public:
     // Skipped while the store cannot be read (its counter may be a jump worth keeping). Throws when
     // a write fails.
     QCoro::Task<> record(qint64 number, QDateTime at);
-    // Answers once the store holds what record() sent it before this call, without waiting for
-    // the file. Never throws.
-    QCoro::Task<> recordTaken();
 
     // The local calendar day as the store keeps it: unpadded year, two-digit month and day.
     static QString dateKey(const QDate &date);
