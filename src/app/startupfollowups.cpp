@@ -9,6 +9,7 @@
 #include "core/logging/applog.h"
 #include "core/platform/urllauncher.h"
 #include "core/providers/providercontainer.h"
+#include "core/widgets/appicons.h"
 #include "core/widgets/fontwarmup.h"
 #include "features/backup/domain/backupscheduler.h"
 #include "features/reports/presentation/reportcharts.h"
@@ -57,10 +58,12 @@ void StartupFollowUps::start()
 
 void StartupFollowUps::readyUiThread()
 {
-    // The image plug-ins the reports' refresh icon reads its picture with, before the chart
-    // library starts opening, so that the two loads do not queue on the dynamic loader; then that
-    // opening, on a thread of its own.
-    QApplication::style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16);
+    // The reports header's refresh and export icons read from their files (and the image plug-ins
+    // they are read with loaded) before the chart library starts opening, so that the two loads do
+    // not queue on the dynamic loader, and the screen's first open finds both pictures read; then
+    // that opening, on a thread of its own.
+    for (QStyle::StandardPixmap icon : {QStyle::SP_BrowserReload, QStyle::SP_DialogSaveButton})
+        AppIcons::standard(icon).pixmap(16, 16);
     ReportCharts::openInBackground();
 }
 

@@ -1,11 +1,13 @@
 #include "core/widgets/appicons.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -159,6 +161,21 @@ QPixmap AppIcons::draw(const QString &name, const QColor &color, int size, bool 
         p.setOpacity(color.alphaF());
     renderer.render(&p, QRectF(0, 0, size, size));
     return pm;
+}
+
+QIcon AppIcons::standard(QStyle::StandardPixmap which)
+{
+    static QPointer<QStyle> madeBy;
+    static QHash<int, QIcon> icons;
+    QStyle *style = QApplication::style();
+    if (madeBy != style) {
+        icons.clear();
+        madeBy = style;
+    }
+    auto found = icons.constFind(which);
+    if (found == icons.constEnd())
+        found = icons.insert(which, style->standardIcon(which));
+    return *found;
 }
 
 QIcon AppIcons::icon(const QString &name, const QColor &color, bool filled, const QColor &knockOut)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
+#include <QStyle>
 #include <QString>
 
 // The interface icons, drawn from the bundled vector images in any colour. An outlined icon shows
@@ -15,6 +16,9 @@ public:
     // The icon at 16, 24, 32 and 48 pixels, each side drawn when it is first shown.
     static QIcon icon(const QString &name, const QColor &color, bool filled = false,
                       const QColor &knockOut = Qt::white);
+    // The application style's standard icon, the same icon each time it is asked for (until the
+    // style is replaced): its pictures are read from their files once, not for every screen made.
+    static QIcon standard(QStyle::StandardPixmap which);
     // How many looks have been drawn from their vector images (each once, then reused).
     static int drawCount();
     // The application icon's vector image path.

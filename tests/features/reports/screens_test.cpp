@@ -498,6 +498,46 @@ TEST(ReportsScreenTest, TheHeaderIsPaintedInATurnBeforeTheTabs)
 
 // A card keeps its surface and border when its screen names it, in the look in force: light cards
 // in the light look, dark ones in the dark look.
+// Made away from the window, as the router makes a page, the screen styles none of its header's
+// controls: each is styled when the screen is placed and shown, under the sheets it shows with,
+// rather than once without them and again when it gets its place.
+TEST(ReportsScreenTest, TheHeadersControlsAreStyledOnlyOnceTheScreenIsPlaced)
+{
+    ScreenShop shop;
+    auto *screen = shop.watch(new ReportsScreen(reportsDeps(shop.container())));
+    auto *header = screen->findChild<QWidget *>(u"reportsHeader"_s);
+    ASSERT_NE(header, nullptr);
+    const QList<QAbstractButton *> controls = header->findChildren<QAbstractButton *>();
+    // The four chips, the date button, Refresh, History, Retail and Export.
+    ASSERT_EQ(controls.size(), 9);
+    QStringList styled;
+    for (QAbstractButton *b : controls)
+        if (b->testAttribute(Qt::WA_WState_Polished))
+            styled << b->objectName();
+    EXPECT_TRUE(styled.isEmpty()) << styled.join(u' ').toStdString();
+    shop.mount(screen);
+    ASSERT_TRUE(shop.allCardsLanded());
+    for (QAbstractButton *b : controls)
+        EXPECT_TRUE(b->testAttribute(Qt::WA_WState_Polished)) << b->objectName().toStdString();
+}
+
+// The header's Refresh and Export icons are read from their files once: a screen made again shows
+// the same icons, not pictures read anew.
+TEST(ReportsScreenTest, AScreenMadeAgainShowsTheSameHeaderIcons)
+{
+    ScreenShop shop;
+    auto *first = shop.openReports();
+    ASSERT_TRUE(shop.allCardsLanded());
+    shop.landed.clear();
+    std::unique_ptr<ReportsScreen> second(shop.watch(new ReportsScreen(reportsDeps(shop.container()))));
+    for (const QString &name : {u"reportsRefresh"_s, u"reportsExportButton"_s}) {
+        const QIcon shown = first->findChild<QAbstractButton *>(name)->icon();
+        EXPECT_FALSE(shown.isNull()) << name.toStdString();
+        EXPECT_EQ(second->findChild<QAbstractButton *>(name)->icon().cacheKey(), shown.cacheKey())
+            << name.toStdString();
+    }
+}
+
 TEST(ReportsScreenTest, ANamedCardShowsTheSurfaceOfTheLook)
 {
     for (const bool dark : {false, true}) {

@@ -8,6 +8,7 @@
 #include "core/platform/pathprovider.h"
 #include "core/platform/sharesheet.h"
 #include "core/state/currency.h"
+#include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/reportexports.h"
@@ -29,7 +30,7 @@ ReportExportMenu::ReportExportMenu(ReportsDeps deps, QWidget *screen, std::funct
 {
     m_button = new QPushButton(u"Export"_s, parent);
     m_button->setObjectName(u"reportsExportButton"_s);
-    m_button->setIcon(parent->style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_button->setIcon(AppIcons::standard(QStyle::SP_DialogSaveButton));
     m_button->setToolTip(u"Export & tools"_s);
     m_button->setAccessibleName(u"Export"_s);
     auto *menu = new QMenu(m_button);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/flowlayout.h"
 #include "features/reports/presentation/reportwidgets.h"
@@ -32,6 +33,9 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setWidgetResizable(true);
+        // Sized when it is placed: sized here, its controls would be styled before the screen
+        // has its place, and styled again under the window's sheet when it gets it.
+        content->setAttribute(Qt::WA_Resized);
         setWidget(content);
         // The header's own background shows through.
         viewport()->setAutoFillBackground(false);
@@ -201,6 +205,9 @@ QPushButton *compactOutlined(const QString &text, const QString &name, QWidget *
 ReportsHeader::ReportsHeader(bool dark, QWidget *parent) : QWidget(parent), m_dark(dark)
 {
     setObjectName(u"reportsHeader"_s);
+    // The sheet first: set after the controls, it would have the sideways row measure them, and so
+    // style them, before the screen has its place.
+    setStyleSheet(headerStyle(dark));
     auto *lead = new QWidget(this);
     lead->setObjectName(u"reportsHeaderTitle"_s);
     auto *column = new QVBoxLayout(lead);
@@ -235,11 +242,14 @@ ReportsHeader::ReportsHeader(bool dark, QWidget *parent) : QWidget(parent), m_da
     m_controls = new QHBoxLayout(row);
     m_controls->setContentsMargins(0, 0, 0, 0);
     m_controls->setSpacing(6);
+    // In the sideways row before the controls are in it: measured now, the controls would be
+    // styled before the screen has its place, and styled again when it gets it.
+    auto *trail = new SidewaysRow(row, this);
     m_dateButton = compactOutlined(QString(), u"reportsDateButton"_s, row);
     connect(m_dateButton, &QPushButton::clicked, this, &ReportsHeader::pickRange);
     auto *refresh = new QToolButton(row);
     refresh->setObjectName(u"reportsRefresh"_s);
-    refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    refresh->setIcon(AppIcons::standard(QStyle::SP_BrowserReload));
     refresh->setToolTip(u"Refresh"_s);
     refresh->setAccessibleName(u"Refresh"_s);
     refresh->setFocusPolicy(Qt::StrongFocus);
@@ -254,10 +264,9 @@ ReportsHeader::ReportsHeader(bool dark, QWidget *parent) : QWidget(parent), m_da
     // Under the title the controls keep their own widths, from the start of the line.
     m_controls->addStretch(1);
 
-    m_layout = new ReportsHeaderLayout(this, lead, new SidewaysRow(row, this));
+    m_layout = new ReportsHeaderLayout(this, lead, trail);
     m_layout->setContentsMargins(24, 12, 24, 8);
     m_layout->setSpacing(8);
-    setStyleSheet(headerStyle(dark));
 }
 
 void ReportsHeader::addExportButton(QAbstractButton *button)
