@@ -823,7 +823,8 @@ TEST(ReportsScreenTest, HistoryPagesOf100)
     auto *table = screen->findChild<QTableView *>(u"historyTable"_s);
     EXPECT_EQ(table->model()->rowCount(), 100);
     EXPECT_EQ(table->model()->index(0, 5).data().toString(), u"Modified"_s); // the newest bill
-    EXPECT_TRUE(screen->findChild<QWidget *>(u"historyPagination"_s)->isVisible());
+    // The views show once the header is painted, which may come after the first page has landed.
+    EXPECT_TRUE(pollUntil([&] { return screen->findChild<QWidget *>(u"historyPagination"_s)->isVisible(); }));
 
     auto *next = screen->findChild<QToolButton *>(u"historyNext"_s);
     QTest::mouseClick(next, Qt::LeftButton);
