@@ -88,6 +88,25 @@ TEST(CustomerRepository, RecordsPurchasesAndIgnoresMissingCustomers)
     EXPECT_FALSE(await(env.customers->getById(id)));
 }
 
+// A sale adds to the totals and leaves the rest of the row as it stands, even a row that would
+// not pass the check a new customer gets (a name longer than the form allows, written earlier).
+TEST(CustomerRepository, APurchaseWritesOnlyTheTotals)
+{
+    RepoEnv env;
+    const qint64 id = env.customer(u"Meena"_s, u"555"_s);
+    const QString longName(120, u'x');
+    await(env.db->run([id, longName](Connection &c) {
+        return c.execute(u"UPDATE customers SET name = ?, created_at = 'not a time' WHERE id = ?"_s, longName, id);
+    }));
+    await(env.customers->recordPurchase(id, 40));
+    auto row = [id](Connection &c) {
+        Statement q = c.query(u"SELECT name, created_at, total_spend, visit_count FROM customers WHERE id = ?"_s, id);
+        q.executeStep();
+        return std::tuple(q.getText(0), q.getText(1), q.getDouble(2), q.getInt64(3));
+    };
+    EXPECT_EQ(await(env.db->run(row)), std::tuple(longName, u"not a time"_s, 40.0, qint64(1)));
+}
+
 TEST(CustomerRepository, HistoryByIdAndByPhoneNewestFirst)
 {
     RepoEnv env;

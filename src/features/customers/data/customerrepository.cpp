@@ -275,14 +275,21 @@ QCoro::Task<> CustomerRepository::recordPurchase(qint64 customerId, double amoun
 
 void CustomerRepository::recordPurchase(Connection &c, qint64 customerId, double amount)
 {
-    // Read and replace form one job, so no other write to the row can fall between them.
-    const auto customer = customerById(c, customerId);
-    if (!customer)
+    // Read and write form one job, so no other write to the row can fall between them. Only the
+    // two totals are read and written: the rest of the row is the customer's own, and a sale leaves
+    // it as it stands.
+    Statement totals = c.query(u"SELECT total_spend, visit_count FROM customers WHERE id = ?"_s, customerId);
+    if (!totals.executeStep())
         return;
-    Customer::Changes changes;
-    changes.totalSpend = customer->totalSpend + amount;
-    changes.visitCount = customer->visitCount + 1;
-    c.customers().replace(customer->copyWith(changes));
+    for (int column : {0, 1}) {
+        if (totals.isNull(column))
+            throw DatabaseException(u"Null or missing value for the non-nullable column \""_s +
+                                    (column == 0 ? u"total_spend"_s : u"visit_count"_s) + u"\" of customers"_s);
+    }
+    CustomersCompanion changes;
+    changes.totalSpend = totals.getDouble(0) + amount;
+    changes.visitCount = totals.getInt64(1) + 1;
+    c.customers().update(changes, Where::byId(customerId));
 }
 
 QCoro::Task<QList<Bill>> CustomerRepository::getBillsForCustomer(qint64 customerId)
