@@ -220,6 +220,16 @@ QJsonValue storedValue(const QString &dataDir, const QString &key)
     return storedValues(dataDir).value(key).toObject().value(u"value"_s);
 }
 
+// A line for the open bill that needs no catalogue row.
+Item looseTea()
+{
+    Item tea;
+    tea.id = -1;
+    tea.name = u"Tea"_s;
+    tea.price = 20;
+    return tea;
+}
+
 } // namespace
 
 TEST(AppSmoke, EveryRouteAndSettingsTabPaintsWithoutQtWarnings)
@@ -297,11 +307,7 @@ TEST(AppSmoke, QuitsCleanlyAfterEveryScreenWasOpened)
     // With a line on the open bill the host holds the quit while the application asks; Cancel keeps
     // the window and the bill.
     auto bill = AppMain::container()->read(billingControllerProvider);
-    Item tea;
-    tea.id = -1;
-    tea.name = u"Tea"_s;
-    tea.price = 20;
-    ASSERT_TRUE(bill->addItem(tea));
+    ASSERT_TRUE(bill->addItem(looseTea()));
     quit->trigger();
     QDialog *question = nullptr;
     ASSERT_TRUE(pollUntil([&] { return (question = app.find<QDialog>(u"quitDialog"_s)) && question->isVisible(); }));
@@ -328,11 +334,7 @@ TEST(AppSmoke, TheBillNumberOfASaleRightBeforeAQuitIsWritten)
     RunningApp app;
     ASSERT_TRUE(app.ready);
     auto bill = AppMain::container()->read(billingControllerProvider);
-    Item tea;
-    tea.id = -1;
-    tea.name = u"Tea"_s;
-    tea.price = 20;
-    ASSERT_TRUE(bill->addItem(tea));
+    ASSERT_TRUE(bill->addItem(looseTea()));
     QEventLoop loop;
     std::optional<BillWithItems> sold;
     auto sell = [&]() -> QCoro::Task<> {

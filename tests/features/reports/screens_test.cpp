@@ -87,6 +87,21 @@ struct ScreenShop : TestShop
     }
     DashboardScreen *openDashboard() { return mount(new DashboardScreen(dashboardScreenDeps(container()))); }
     ReportsScreen *openReports() { return mount(watch(new ReportsScreen(reportsDeps(container())))); }
+    // The screen made and shown as a page of a window already on screen, as the router shows it,
+    // with no event handled since; null if the window never came on screen.
+    ReportsScreen *showReportsInAWindowOnScreen()
+    {
+        auto *pages = new QGridLayout(host.get());
+        pages->setContentsMargins(0, 0, 0, 0);
+        host->show();
+        if (!QTest::qWaitForWindowExposed(host.get()))
+            return nullptr;
+        processEvents();
+        auto *screen = watch(new ReportsScreen(reportsDeps(container())));
+        pages->addWidget(screen);
+        screen->show();
+        return screen;
+    }
     // Notes in `landed` the cards the screen fills.
     ReportsScreen *watch(ReportsScreen *screen)
     {
@@ -437,15 +452,8 @@ protected:
 TEST(ReportsScreenTest, TheTurnAfterTheMakingPaintsNoneOfTheScreen)
 {
     ScreenShop shop;
-    auto *pages = new QGridLayout(shop.host.get());
-    pages->setContentsMargins(0, 0, 0, 0);
-    shop.host->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(shop.host.get()));
-    processEvents();
-
-    auto *screen = shop.watch(new ReportsScreen(reportsDeps(shop.container())));
-    pages->addWidget(screen);
-    screen->show();
+    ReportsScreen *screen = shop.showReportsInAWindowOnScreen();
+    ASSERT_TRUE(screen);
     auto *header = screen->findChild<QWidget *>(u"reportsHeader"_s);
     auto *refresh = screen->findChild<QToolButton *>(u"reportsRefresh"_s);
     ASSERT_TRUE(header && refresh);
@@ -465,15 +473,8 @@ TEST(ReportsScreenTest, TheTurnAfterTheMakingPaintsNoneOfTheScreen)
 TEST(ReportsScreenTest, TheHeaderIsPaintedInATurnBeforeTheTabs)
 {
     ScreenShop shop;
-    auto *pages = new QGridLayout(shop.host.get());
-    pages->setContentsMargins(0, 0, 0, 0);
-    shop.host->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(shop.host.get()));
-    processEvents();
-
-    auto *screen = shop.watch(new ReportsScreen(reportsDeps(shop.container())));
-    pages->addWidget(screen);
-    screen->show();
+    ReportsScreen *screen = shop.showReportsInAWindowOnScreen();
+    ASSERT_TRUE(screen);
     auto *header = screen->findChild<QWidget *>(u"reportsHeader"_s);
     auto *refresh = screen->findChild<QToolButton *>(u"reportsRefresh"_s);
     auto *tabBar = screen->findChild<QTabBar *>();
@@ -726,8 +727,9 @@ TEST(ReportsScreenTest, TheHeaderShowsTheWholeRangeAndStacksInTheCompactLayout)
             EXPECT_TRUE(header->rect().contains(placed)) << label;
             chipsBottom = std::max(chipsBottom, placed.bottom());
         }
-        if (c.compact)
+        if (c.compact) {
             EXPECT_GT(controls->mapTo(header, QPoint()).y(), chipsBottom) << label;
+        }
         const bool twoLines = top(u"presetThisMonth") > top(u"presetToday");
         EXPECT_EQ(twoLines, c.window < 400) << label;
         // The controls scroll sideways only where the page is narrower than they are.
