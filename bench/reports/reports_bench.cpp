@@ -684,6 +684,12 @@ void rangeArgs(benchmark::internal::Benchmark *b)
     b->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 
+// Idle and every core busy, in fixed iterations: each run notes its goal rows once.
+void firstOpenArgs(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("busy")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 } // namespace
 
 BENCHMARK(GstXlsxOurs)->Name("GstXlsx/ours")->Apply(rangeArgs);
@@ -693,21 +699,8 @@ BENCHMARK(BillLinesCsvBare)->Name("BillLinesCsv/bare")->Apply(rangeArgs);
 BENCHMARK(ReportsRange)->Name("ReportsScreenRange/ours")->Apply(rangeArgs);
 BENCHMARK(ReportsRangeQueriesOnly)->Name("ReportsScreenRange/bare")->Apply(rangeArgs);
 BENCHMARK(UiThreadFloor)->Name("UiThreadFloor/bare")->Iterations(10)->Unit(benchmark::kMillisecond);
-// Fixed iterations: each run notes its goal rows once.
-BENCHMARK(ReportsFirstOpen)
-    ->ArgName("busy")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(ReportsFirstOpenFromShell)
-    ->ArgName("busy")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(ReportsFirstOpen)->Apply(firstOpenArgs);
+BENCHMARK(ReportsFirstOpenFromShell)->Apply(firstOpenArgs);
 BENCHMARK(DashboardToData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 ZEMBIRA_WIDGETS_BENCH_MAIN()
