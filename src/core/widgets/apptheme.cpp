@@ -98,6 +98,24 @@ QString AppTheme::styleSheet(bool dark)
         c.primary.name());
     s += u"QPushButton[textButton=\"true\"]:hover, QPushButton[outlined=\"true\"]:hover { background: %1; }\n"_s.arg(
         rgba(primaryTint(dark, 0.12, 0.06)));
+    // Two small kinds: round chips (quick choices) and outlined buttons, "current" marking the one in
+    // force and "withMenu" leaving room for the menu's arrow.
+    s += u"QPushButton[chip=\"true\"] { background: %1; color: %2; border: none; border-radius: 15px;"
+         " padding: 6px 12px; min-height: 18px; font-size: 12px; font-weight: 600; }\n"_s.arg(
+             primaryTint(dark).name(QColor::HexArgb), c.primary.name());
+    s += u"QPushButton[chip=\"true\"]:hover { background: %1; }\n"_s.arg(
+        primaryTint(dark, 0.32, 0.18).name(QColor::HexArgb));
+    s += u"QPushButton[compactOutlined=\"true\"] { background: transparent; color: %1; border: 1px solid %2;"
+         " border-radius: 8px; padding: 6px 10px; min-height: 16px; font-size: 12px; font-weight: 600; }\n"_s.arg(
+             c.onSurface.name(), withAlpha(c.secondaryText, 0.6).name(QColor::HexArgb));
+    s += u"QPushButton[compactOutlined=\"true\"]:hover { background: %1; }\n"_s.arg(
+        primaryTint(dark, 0.12, 0.05).name(QColor::HexArgb));
+    s +=
+        u"QPushButton[compactOutlined=\"true\"][current=\"true\"] { color: %1; background: %2;"
+        " border: 2px solid %1; padding: 5px 9px; }\n"_s.arg(c.primary.name(), primaryTint(dark).name(QColor::HexArgb));
+    s += u"QPushButton[compactOutlined=\"true\"]::menu-indicator { subcontrol-origin: padding;"
+         " subcontrol-position: right center; right: 6px; }\n"_s;
+    s += u"QPushButton[compactOutlined=\"true\"][withMenu=\"true\"] { padding-right: 24px; }\n"_s;
     s += u"QToolButton { background: transparent; border: none; border-radius: 8px; color: %1; }\n"_s.arg(
         c.onSurface.name());
     s += u"QToolButton:hover { background: %1; }\n"_s.arg(rgba(primaryTint(dark, 0.12, 0.06)));

@@ -499,6 +499,23 @@ TEST(ReportsScreenTest, TheHeaderIsPaintedInATurnBeforeTheTabs)
 
 // A card keeps its surface and border when its screen names it, in the look in force: light cards
 // in the light look, dark ones in the dark look.
+// Notes the widgets whose font or palette is set anew, as a restyle under a new sheet does.
+struct StyleChanges : QObject
+{
+    explicit StyleChanges(const QList<QAbstractButton *> &watched)
+    {
+        for (QAbstractButton *w : watched)
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+            names << watched->objectName();
+        return false;
+    }
+    QStringList names;
+};
+
 // Made away from the window, as the router makes a page, the screen styles none of its header's
 // controls: each is styled when the screen is placed and shown, under the sheets it shows with,
 // rather than once without them and again when it gets its place.
@@ -516,10 +533,14 @@ TEST(ReportsScreenTest, TheHeadersControlsAreStyledOnlyOnceTheScreenIsPlaced)
         if (b->testAttribute(Qt::WA_WState_Polished))
             styled << b->objectName();
     EXPECT_TRUE(styled.isEmpty()) << styled.join(u' ').toStdString();
+    // Nor is a control styled anew when the screen is placed (a sheet of the header's own would
+    // restyle every one of them then).
+    StyleChanges restyled(controls);
     shop.mount(screen);
     ASSERT_TRUE(shop.allCardsLanded());
     for (QAbstractButton *b : controls)
         EXPECT_TRUE(b->testAttribute(Qt::WA_WState_Polished)) << b->objectName().toStdString();
+    EXPECT_TRUE(restyled.names.isEmpty()) << restyled.names.join(u' ').toStdString();
 }
 
 // The header's Refresh and Export icons are read from their files once: a screen made again shows

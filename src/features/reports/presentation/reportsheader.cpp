@@ -170,28 +170,6 @@ namespace {
 
 // The chips are tinted pills; the date and view buttons are small outlined buttons (the view being
 // shown in the accent colour, tinted, with a stronger border), as is the export button beside them.
-QString headerStyle(bool dark)
-{
-    const AppColors c = AppTheme::colors(dark);
-    const QString tint = AppTheme::primaryTint(dark).name(QColor::HexArgb);
-    const QString softTint = AppTheme::primaryTint(dark, 0.12, 0.05).name(QColor::HexArgb);
-    QColor outline = c.secondaryText;
-    outline.setAlphaF(0.6);
-    return u"QPushButton[reportsChip=\"true\"] { background: %1; color: %2; border: none; border-radius: 15px;"
-           " padding: 6px 12px; min-height: 18px; font-size: 12px; font-weight: 600; }"
-           " QPushButton[reportsChip=\"true\"]:hover { background: %3; }"
-           " QPushButton[compactOutlined=\"true\"] { background: transparent; color: %4; border: 1px solid %5;"
-           " border-radius: 8px; padding: 6px 10px; min-height: 16px; font-size: 12px; font-weight: 600; }"
-           " QPushButton[compactOutlined=\"true\"]:hover { background: %6; }"
-           " QPushButton[compactOutlined=\"true\"][current=\"true\"] { color: %2; background: %1;"
-           " border: 2px solid %2; padding: 5px 9px; }"
-           " QPushButton[compactOutlined=\"true\"]::menu-indicator { subcontrol-origin: padding;"
-           " subcontrol-position: right center; right: 6px; }"
-           " QPushButton#reportsExportButton { padding-right: 24px; }"_s.arg(
-               tint, c.primary.name(), AppTheme::primaryTint(dark, 0.32, 0.18).name(QColor::HexArgb),
-               c.onSurface.name(), outline.name(QColor::HexArgb), softTint);
-}
-
 QPushButton *compactOutlined(const QString &text, const QString &name, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -202,12 +180,11 @@ QPushButton *compactOutlined(const QString &text, const QString &name, QWidget *
 
 } // namespace
 
-ReportsHeader::ReportsHeader(bool dark, QWidget *parent) : QWidget(parent), m_dark(dark)
+// The controls' looks are kinds of the app's sheet: a sheet of the header's own would have every
+// control styled again when the screen, made away from the window, is placed in it.
+ReportsHeader::ReportsHeader(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"reportsHeader"_s);
-    // The sheet first: set after the controls, it would have the sideways row measure them, and so
-    // style them, before the screen has its place.
-    setStyleSheet(headerStyle(dark));
     auto *lead = new QWidget(this);
     lead->setObjectName(u"reportsHeaderTitle"_s);
     auto *column = new QVBoxLayout(lead);
@@ -230,7 +207,7 @@ ReportsHeader::ReportsHeader(bool dark, QWidget *parent) : QWidget(parent), m_da
     for (const auto &preset : presets) {
         auto *chip = new QPushButton(QString::fromUtf16(preset.text), lead);
         chip->setObjectName(QString::fromUtf16(preset.name));
-        chip->setProperty("reportsChip", true);
+        chip->setProperty("chip", true);
         const int days = preset.days;
         const bool thisMonth = preset.thisMonth;
         connect(chip, &QPushButton::clicked, this, [this, days, thisMonth] { emit presetChosen(days, thisMonth); });
@@ -272,6 +249,7 @@ ReportsHeader::ReportsHeader(bool dark, QWidget *parent) : QWidget(parent), m_da
 void ReportsHeader::addExportButton(QAbstractButton *button)
 {
     button->setProperty("compactOutlined", true);
+    button->setProperty("withMenu", true);
     m_controls->insertWidget(m_controls->count() - 1, button);
 }
 
@@ -314,12 +292,4 @@ void ReportsHeader::setShownView(View view)
         b->style()->polish(b);
         b->update();
     }
-}
-
-void ReportsHeader::setDark(bool dark)
-{
-    if (dark == m_dark)
-        return;
-    m_dark = dark;
-    setStyleSheet(headerStyle(dark));
 }

@@ -20,7 +20,7 @@ class ReportsHeader : public QWidget
 public:
     enum class View { none, history, retail };
 
-    explicit ReportsHeader(bool dark, QWidget *parent = nullptr);
+    explicit ReportsHeader(QWidget *parent = nullptr);
 
     // The export menu's button, last in the row of controls.
     void addExportButton(QAbstractButton *button);
@@ -28,7 +28,6 @@ public:
     void setCompact(bool compact);
     // The view button drawn as the view being shown.
     void setShownView(View view);
-    void setDark(bool dark);
 
 signals:
     void presetChosen(int days, bool thisMonth);
@@ -42,7 +41,6 @@ private:
 
     ReportDateRange m_range;
     bool m_compact = false;
-    bool m_dark = false;
     View m_view = View::none;
     QPushButton *m_dateButton = nullptr;
     QPushButton *m_historyButton = nullptr;

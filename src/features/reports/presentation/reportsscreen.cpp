@@ -186,7 +186,7 @@ QString ReportsScreen::reportCacheKey() const
 
 void ReportsScreen::buildHeader(QVBoxLayout *root)
 {
-    m_header = new ReportsHeader(m_deps.themeMode->state(), m_content);
+    m_header = new ReportsHeader(m_content);
     connect(m_header, &ReportsHeader::presetChosen, this, &ReportsScreen::setDatePreset);
     connect(m_header, &ReportsHeader::pickRange, this, [this] { pickDateRange(); });
     connect(m_header, &ReportsHeader::refresh, this, &ReportsScreen::reloadReports);
@@ -254,7 +254,6 @@ void ReportsScreen::followWindowWidth()
 
 void ReportsScreen::updateHeader()
 {
-    m_header->setDark(m_deps.themeMode->state());
     m_header->setRange(m_dateRange);
     m_header->setShownView(m_headerView == HeaderView::history  ? ReportsHeader::View::history
                            : m_headerView == HeaderView::retail ? ReportsHeader::View::retail
