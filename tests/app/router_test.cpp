@@ -12,6 +12,26 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+// Tells of each repaint a window is asked for.
+class RepaintSeen : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RepaintSeen(QWidget *window) { window->installEventFilter(this); }
+signals:
+    void seen();
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            emit seen();
+        return false;
+    }
+};
+} // namespace
+
 TEST(RouteArgs, QueryParameters)
 {
     struct Case
@@ -57,11 +77,10 @@ TEST(AppRouter, InnerRoutesReadTheirQueryAndReplaceEachOther)
     FrameWindow w;
     QPointer<QWidget> dashboard = w.router->shellPage();
     w.router->go(u"/billing?quotation=12"_s);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(dashboard.isNull()); // replaced, not stacked
     auto *billing = qobject_cast<BillingScreen *>(w.router->shellPage());
     ASSERT_TRUE(billing);
     EXPECT_EQ(billing->quotationId(), 12);
+    EXPECT_TRUE(pollUntil([&] { return dashboard.isNull(); })); // replaced, not stacked
     EXPECT_EQ(w.shell()->location(), u"/billing"_s);
 
     w.router->go(u"/billing?quotation=abc"_s);
@@ -77,6 +96,29 @@ TEST(AppRouter, InnerRoutesReadTheirQueryAndReplaceEachOther)
     EXPECT_EQ(settings->selectedTab(), SettingsScreen::backupSync);
     w.router->go(u"/settings?category=other"_s);
     EXPECT_EQ(qobject_cast<SettingsScreen *>(w.router->shellPage()), settings); // told, not rebuilt
+}
+
+// A replaced page is taken down after the window has repainted with the page in its place: a page
+// with charts and lists takes milliseconds to go, which would hold the new page's first paint back.
+TEST(AppRouter, AReplacedPageGoesAfterTheRepaintThatShowsTheNextOne)
+{
+    FrameWindow w;
+    QPointer<QWidget> dashboard = w.router->shellPage();
+    std::optional<bool> oldPageAtTheRepaint;
+    RepaintSeen repainted(w.window.get());
+    // Asked for in a turn of the loop, as a click on the rail asks for it.
+    QMetaObject::invokeMethod(
+        w.router.get(),
+        [&] {
+            w.router->go(u"/items"_s);
+            QObject::connect(
+                &repainted, &RepaintSeen::seen, &repainted, [&] { oldPageAtTheRepaint = !dashboard.isNull(); },
+                Qt::SingleShotConnection);
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(pollUntil([&] { return oldPageAtTheRepaint.has_value(); }));
+    EXPECT_TRUE(*oldPageAtTheRepaint);
+    EXPECT_TRUE(pollUntil([&] { return dashboard.isNull(); }));
 }
 
 TEST(AppRouter, Redirects)
@@ -191,3 +233,5 @@ TEST(AppRouter, APageMayKeepItsStateWhenOnlyTheQueryChanges)
     EXPECT_EQ(static_cast<KeepingPage *>(first)->lastQuery, u"category=backup"_s);
     EXPECT_EQ(router.location(), u"/settings?category=backup"_s);
 }
+
+#include "router_test.moc"

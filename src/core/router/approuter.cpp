@@ -393,7 +393,12 @@ void AppRouter::removeEntry(PageEntry &entry, const QVariant &result)
         if (auto *stack = qobject_cast<QStackedWidget *>(entry.wrapper->parentWidget()))
             stack->removeWidget(entry.wrapper);
         entry.wrapper->hide();
-        entry.wrapper->deleteLater();
+        // Taken down in the pass of posted events after the one that repaints the window with what
+        // shows in its place: deleted in that pass, it would go before the repaint (which is posted
+        // at a low priority) and hold the next page's first paint back by the milliseconds a page
+        // with charts and lists takes to go, in one long turn.
+        QMetaObject::invokeMethod(
+            entry.wrapper, [page = entry.wrapper] { page->deleteLater(); }, Qt::QueuedConnection);
     }
     if (entry.result) {
         PageResult *r = entry.result;
