@@ -86,7 +86,31 @@ struct ScreenShop : TestShop
         return screen;
     }
     DashboardScreen *openDashboard() { return mount(new DashboardScreen(dashboardScreenDeps(container()))); }
-    ReportsScreen *openReports() { return mount(watch(new ReportsScreen(reportsDeps(container())))); }
+    // The screen shown in the host, its header made and shown (a few turns after the screen shows).
+    ReportsScreen *openReports()
+    {
+        auto *screen = mount(watch(new ReportsScreen(reportsDeps(container()))));
+        EXPECT_TRUE(headerShown(screen));
+        return screen;
+    }
+    static bool headerShown(ReportsScreen *screen)
+    {
+        return pollUntil([screen] {
+            auto *header = screen->findChild<QWidget *>(u"reportsHeader"_s);
+            return header && header->isVisible();
+        });
+    }
+    // The turns after the screen showed, up to the one that made its header: true when it was made.
+    static bool headerMade(ReportsScreen *screen)
+    {
+        for (int turn = 0; turn < 500; ++turn) {
+            if (screen->findChild<QWidget *>(u"reportsHeader"_s))
+                return true;
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        return false;
+    }
     // The screen made and shown as a page of a window already on screen, as the router shows it,
     // with no event handled since; null if the window never came on screen.
     ReportsScreen *showReportsInAWindowOnScreen()
@@ -454,6 +478,9 @@ TEST(ReportsScreenTest, TheTurnAfterTheMakingPaintsNoneOfTheScreen)
     ScreenShop shop;
     ReportsScreen *screen = shop.showReportsInAWindowOnScreen();
     ASSERT_TRUE(screen);
+    // The turn that showed the screen made none of it; a later one makes it and paints none of it.
+    EXPECT_EQ(screen->findChild<QWidget *>(u"reportsHeader"_s), nullptr);
+    ASSERT_TRUE(ScreenShop::headerMade(screen));
     auto *header = screen->findChild<QWidget *>(u"reportsHeader"_s);
     auto *refresh = screen->findChild<QToolButton *>(u"reportsRefresh"_s);
     ASSERT_TRUE(header && refresh);
@@ -475,6 +502,7 @@ TEST(ReportsScreenTest, TheHeaderIsPaintedInATurnBeforeTheTabs)
     ScreenShop shop;
     ReportsScreen *screen = shop.showReportsInAWindowOnScreen();
     ASSERT_TRUE(screen);
+    ASSERT_TRUE(ScreenShop::headerMade(screen));
     auto *header = screen->findChild<QWidget *>(u"reportsHeader"_s);
     auto *refresh = screen->findChild<QToolButton *>(u"reportsRefresh"_s);
     auto *tabBar = screen->findChild<QTabBar *>();
@@ -516,27 +544,21 @@ struct StyleChanges : QObject
     QStringList names;
 };
 
-// Made away from the window, as the router makes a page, the screen styles none of its header's
-// controls: each is styled when the screen is placed and shown, under the sheets it shows with,
-// rather than once without them and again when it gets its place.
-TEST(ReportsScreenTest, TheHeadersControlsAreStyledOnlyOnceTheScreenIsPlaced)
+// Made away from the window, as the router makes a page, the screen makes none of its header
+// there: the header is made once the screen has its place, and each control is styled once, under
+// the sheets it shows with, never again as the screen is shown.
+TEST(ReportsScreenTest, TheHeadersControlsAreMadeInPlaceAndStyledOnce)
 {
     ScreenShop shop;
     auto *screen = shop.watch(new ReportsScreen(reportsDeps(shop.container())));
+    EXPECT_EQ(screen->findChild<QWidget *>(u"reportsHeader"_s), nullptr);
+    shop.mount(screen);
+    ASSERT_TRUE(ScreenShop::headerMade(screen));
     auto *header = screen->findChild<QWidget *>(u"reportsHeader"_s);
-    ASSERT_NE(header, nullptr);
     const QList<QAbstractButton *> controls = header->findChildren<QAbstractButton *>();
     // The four chips, the date button, Refresh, History, Retail and Export.
     ASSERT_EQ(controls.size(), 9);
-    QStringList styled;
-    for (QAbstractButton *b : controls)
-        if (b->testAttribute(Qt::WA_WState_Polished))
-            styled << b->objectName();
-    EXPECT_TRUE(styled.isEmpty()) << styled.join(u' ').toStdString();
-    // Nor is a control styled anew when the screen is placed (a sheet of the header's own would
-    // restyle every one of them then).
     StyleChanges restyled(controls);
-    shop.mount(screen);
     ASSERT_TRUE(shop.allCardsLanded());
     for (QAbstractButton *b : controls)
         EXPECT_TRUE(b->testAttribute(Qt::WA_WState_Polished)) << b->objectName().toStdString();
@@ -552,6 +574,8 @@ TEST(ReportsScreenTest, AScreenMadeAgainShowsTheSameHeaderIcons)
     ASSERT_TRUE(shop.allCardsLanded());
     shop.landed.clear();
     std::unique_ptr<ReportsScreen> second(shop.watch(new ReportsScreen(reportsDeps(shop.container()))));
+    second->show();
+    ASSERT_TRUE(ScreenShop::headerMade(second.get()));
     for (const QString &name : {u"reportsRefresh"_s, u"reportsExportButton"_s}) {
         const QIcon shown = first->findChild<QAbstractButton *>(name)->icon();
         EXPECT_FALSE(shown.isNull()) << name.toStdString();
@@ -716,6 +740,8 @@ TEST(ReportsScreenTest, TheHeaderShowsTheWholeRangeAndStacksInTheCompactLayout)
         window.show();
         processEvents();
         ASSERT_EQ(window.width(), c.window) << label;
+        ASSERT_TRUE(ScreenShop::headerShown(screen)) << label;
+        processEvents();
 
         auto *header = screen->findChild<QWidget *>(u"reportsHeader"_s);
         auto *date = screen->findChild<QPushButton *>(u"reportsDateButton"_s);

@@ -70,17 +70,24 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
 {
     setObjectName(u"reportsScreen"_s);
     // No font warm-up or chart library opening from here: the start-up follow-ups begin both long
-    // before, and starting them again would have a pool thread hold the font database while this
-    // turn lays the header out. The charts' readying opens the library in a later turn if need be.
+    // before (a pool thread would hold the font database as the header is laid out).
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    // Everything shows in turns after the screen was made (see showEvent), in the place it keeps
-    // meanwhile, so that making it and painting it never fall in one turn.
+    // The header and the views are made in a turn after the screen first shows, in its place (see
+    // showEvent): none is made in the click's turn, or styled away from the window and again in it.
     m_content = new QWidget(this);
     m_content->setObjectName(u"reportsContent"_s);
     keepPlaceWhileHidden(m_content);
     m_content->hide();
     outer->addWidget(m_content);
+    connect(m_deps.themeMode.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
+    connect(m_deps.currency.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
+    // A replaced database (a restore) rebuilds every card over the new one.
+    m_deps.reports.onDropped(this, [this] { rebuild(); });
+}
+
+void ReportsScreen::buildContent()
+{
     auto *root = new QVBoxLayout(m_content);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -95,16 +102,7 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
     m_views->addWidget(m_tabs);
     // The history and retail views are made when first shown.
     root->addWidget(m_views, 1);
-    // Made before it has a place, the screen lays its figure cards out again for the window it
-    // shows in.
-    m_compact = ResponsiveLayout::isCompact(this);
-    m_tabs->setCompact(m_compact);
-    m_header->setCompact(m_compact);
-
-    connect(m_deps.themeMode.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
-    connect(m_deps.currency.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
-    // A replaced database (a restore) rebuilds every card over the new one.
-    m_deps.reports.onDropped(this, [this] { rebuild(); });
+    followWindowWidth();
     rebuild();
 }
 
@@ -203,22 +201,23 @@ void ReportsScreen::buildHeader(QVBoxLayout *root)
 void ReportsScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The first showing comes in turns after this one, in the queue that places the cards and
-    // ahead of them: the content laid out, then the header shown (its keys work from here on), and
-    // once the header is painted, the views under it. No turn lays out or paints the whole screen,
-    // each part is painted in a later turn than the one that laid it out, and the turn that makes
-    // the screen paints none of it.
-    if (m_content->isHidden() && !m_revealQueued) {
+    // The first showing comes in turns after this one: the content made, then, ahead of the cards
+    // in their queue, laid out, the header shown (its keys work from here on) and, once it is
+    // painted, the views under it. No turn makes, lays out or paints the whole screen.
+    if (!m_revealQueued) {
         m_revealQueued = true;
-        m_tabs->showInTurn([this] { m_content->layout()->activate(); });
-        m_tabs->showInTurn([this] {
-            m_content->show();
-            // A window not on screen paints nothing to wait for.
-            const QWindow *shownIn = window()->windowHandle();
-            if (shownIn && shownIn->isExposed())
-                m_header->installEventFilter(this);
-            else
-                m_views->show();
+        m_making.add([this] {
+            buildContent();
+            m_tabs->showInTurn([this] { m_content->layout()->activate(); });
+            m_tabs->showInTurn([this] {
+                m_content->show();
+                // A window not on screen paints nothing to wait for.
+                const QWindow *shownIn = window()->windowHandle();
+                if (shownIn && shownIn->isExposed())
+                    m_header->installEventFilter(this);
+                else
+                    m_views->show();
+            });
         });
     }
     if (window() != m_window) {
@@ -245,7 +244,7 @@ bool ReportsScreen::eventFilter(QObject *watched, QEvent *event)
 void ReportsScreen::followWindowWidth()
 {
     const bool compact = ResponsiveLayout::isCompact(this);
-    if (compact == m_compact)
+    if (!m_tabs || compact == m_compact)
         return;
     m_compact = compact;
     m_tabs->setCompact(compact);
@@ -295,6 +294,8 @@ void ReportsScreen::goToPage(int page)
 
 void ReportsScreen::rebuild()
 {
+    if (!m_tabs) // made later, with what is asked for by then
+        return;
     updateHeader();
     m_views->setCurrentWidget(viewOf(m_headerView));
     if (m_headerView == HeaderView::analytics)

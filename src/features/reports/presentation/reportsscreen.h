@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/widgets/turnqueue.h"
 #include "features/reports/domain/reportdates.h"
 #include "features/reports/presentation/reportsdeps.h"
 
@@ -54,6 +55,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildContent();
     void buildHeader(QVBoxLayout *root);
     void rebuild();
     void reloadAnalytics();
@@ -75,9 +77,10 @@ private:
     // The window whose width the figure cards follow (the screen's own width need not follow it).
     QPointer<QWidget> m_window;
 
-    // The header and the views, shown in turns after the screen first shows.
+    // The header and the views, made and shown in turns after the screen first shows.
     QWidget *m_content = nullptr;
     bool m_revealQueued = false;
+    TurnQueue m_making;
     ReportsHeader *m_header = nullptr;
     QStackedWidget *m_views = nullptr;
     AnalyticsTabs *m_tabs = nullptr;
