@@ -112,6 +112,12 @@ bool stillLoading(QWidget &window)
     return std::any_of(spinners.begin(), spinners.end(), [](const ProgressSpinner *s) { return s->isVisible(); });
 }
 
+// A data folder of its own for the application started while it lives (named in ZEMBIRA_DATA_DIR).
+struct FreshDataFolder : QTemporaryDir
+{
+    EnvVarGuard named{"ZEMBIRA_DATA_DIR", path().toUtf8()};
+};
+
 // The application as the executable starts it, in the data folder the test chose.
 class RunningApp
 {
@@ -234,9 +240,8 @@ Item looseTea()
 
 TEST(AppSmoke, EveryRouteAndSettingsTabPaintsWithoutQtWarnings)
 {
-    QTemporaryDir data;
+    FreshDataFolder data;
     ASSERT_TRUE(data.isValid());
-    EnvVarGuard dataDir("ZEMBIRA_DATA_DIR", data.path().toUtf8());
     const QString shots = qEnvironmentVariable("ZEMBIRA_SMOKE_SHOTS");
     QtWarnings warnings;
     RunningApp app;
@@ -285,9 +290,8 @@ TEST(AppSmoke, EveryRouteAndSettingsTabPaintsWithoutQtWarnings)
 // build reports a late one as a use after free.
 TEST(AppSmoke, QuitsCleanlyAfterEveryScreenWasOpened)
 {
-    QTemporaryDir data;
+    FreshDataFolder data;
     ASSERT_TRUE(data.isValid());
-    EnvVarGuard dataDir("ZEMBIRA_DATA_DIR", data.path().toUtf8());
     RunningApp app;
     ASSERT_TRUE(app.ready);
     app.skipTour();
@@ -328,9 +332,8 @@ TEST(AppSmoke, QuitsCleanlyAfterEveryScreenWasOpened)
 // sent to the preference store has been delivered: the number still reaches the store's file.
 TEST(AppSmoke, TheBillNumberOfASaleRightBeforeAQuitIsWritten)
 {
-    QTemporaryDir data;
+    FreshDataFolder data;
     ASSERT_TRUE(data.isValid());
-    EnvVarGuard dataDir("ZEMBIRA_DATA_DIR", data.path().toUtf8());
     RunningApp app;
     ASSERT_TRUE(app.ready);
     auto bill = AppMain::container()->read(billingControllerProvider);
@@ -358,9 +361,8 @@ TEST(AppSmoke, TheBillNumberOfASaleRightBeforeAQuitIsWritten)
 
 TEST(AppSmoke, SettingsChangedFromTheKeyboardAreStoredAndShownAfterARestart)
 {
-    QTemporaryDir data;
+    FreshDataFolder data;
     ASSERT_TRUE(data.isValid());
-    EnvVarGuard dataDir("ZEMBIRA_DATA_DIR", data.path().toUtf8());
     QString chosenCurrency;
     {
         RunningApp app;
@@ -426,9 +428,8 @@ TEST(AppSmoke, SettingsChangedFromTheKeyboardAreStoredAndShownAfterARestart)
 
 TEST(AppSmoke, RegisterReportsDashboardCatalogueAndCustomersShowWholeTextsInTheFirstWindowSize)
 {
-    QTemporaryDir data;
+    FreshDataFolder data;
     ASSERT_TRUE(data.isValid());
-    EnvVarGuard dataDir("ZEMBIRA_DATA_DIR", data.path().toUtf8());
     RunningApp app;
     ASSERT_TRUE(app.ready);
     app.skipTour();
@@ -469,9 +470,8 @@ TEST(AppSmoke, RegisterReportsDashboardCatalogueAndCustomersShowWholeTextsInTheF
 // text of the header. With ZEMBIRA_SMOKE_SHOTS set, each size and look is saved there (rail open).
 TEST(AppSmoke, TheReportsHeaderShowsTheWholeRangeAtEveryWindowSize)
 {
-    QTemporaryDir data;
+    FreshDataFolder data;
     ASSERT_TRUE(data.isValid());
-    EnvVarGuard dataDir("ZEMBIRA_DATA_DIR", data.path().toUtf8());
     const QString shots = qEnvironmentVariable("ZEMBIRA_SMOKE_SHOTS");
     RunningApp app;
     ASSERT_TRUE(app.ready);

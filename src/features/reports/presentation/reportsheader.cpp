@@ -168,8 +168,8 @@ private:
 
 namespace {
 
-// The chips are tinted pills; the date and view buttons are small outlined buttons (the view being
-// shown in the accent colour, tinted, with a stronger border), as is the export button beside them.
+// The date and view buttons are small outlined buttons (the view being shown in the accent colour,
+// tinted, with a stronger border), as is the export button beside them; the chips are tinted pills.
 QPushButton *compactOutlined(const QString &text, const QString &name, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
