@@ -12,6 +12,7 @@
 #include "core/analytics/appanalytics.h"
 #include "core/logging/applog.h"
 #include "core/widgets/copyableappscope.h"
+#include "core/widgets/turnqueue.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -167,6 +168,9 @@ void AppRouter::open(const QString &location, bool replace)
     else
         showOuter(*r);
     refresh();
+    // Making the page is this turn's work: a step still queued by the page it replaced, or by the
+    // new one, waits for a turn of its own.
+    TurnQueue::takeThisTurn();
 }
 
 QCoro::Task<QVariant> AppRouter::pushForResult(QString location)

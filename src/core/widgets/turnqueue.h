@@ -22,6 +22,12 @@ public:
     void inParts(qsizetype count, qsizetype perTurn, std::function<void(qsizetype, qsizetype)> part,
                  std::function<bool()> current);
 
+    // Counts the current pass of the event loop as taken by work of its own (a page made in it):
+    // no queue runs a step in it.
+    static void takeThisTurn();
+    // Arms the queue's timer for its next step, when it has one; used by the thread's shared turns.
+    void stepInNextTurn();
+
 private:
     void runStep();
 

@@ -85,3 +85,34 @@ TEST(TurnQueue, StepsOfAQueueThatWentNeverRun)
     EXPECT_FALSE(log.contains(u"gone"_s));
     EXPECT_FALSE(log.contains(u"gone too"_s));
 }
+
+TEST(TurnQueue, QueuesShareTheTurnsWithEachOtherAndWithAPageMadeInOne)
+{
+    QStringList log;
+    TurnQueue first;
+    TurnQueue second;
+    for (const QString &name : {u"a1"_s, u"a2"_s, u"a3"_s})
+        first.add(logged(log, name));
+    for (const QString &name : {u"b1"_s, u"b2"_s})
+        second.add(logged(log, name));
+    // A page made in a turn of its own (posted, as a click is handled): a step due in the same pass
+    // waits for the next one.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            log << u"page"_s;
+            TurnQueue::takeThisTurn();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [&log] { log << u"|"_s; }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    QTRY_COMPARE(log.count(u"|"_s), 6);
+    // Everything ran, each queue in its own order, and no two of them in one turn.
+    for (const QString &name : {u"a1"_s, u"a2"_s, u"a3"_s, u"b1"_s, u"b2"_s, u"page"_s})
+        EXPECT_EQ(log.count(name), 1) << name.toStdString();
+    EXPECT_LT(log.indexOf(u"a1"_s), log.indexOf(u"a2"_s));
+    EXPECT_LT(log.indexOf(u"a2"_s), log.indexOf(u"a3"_s));
+    EXPECT_LT(log.indexOf(u"b1"_s), log.indexOf(u"b2"_s));
+    for (qsizetype i = 1; i < log.size(); ++i)
+        EXPECT_FALSE(log[i] != u"|"_s && log[i - 1] != u"|"_s) << log.join(u' ').toStdString();
+}
