@@ -1,10 +1,14 @@
 #include "host/hoststyle.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,10 +37,58 @@ QPixmap overflowArrow(int side, const QColor &color, bool pointLeft)
     }
     return pixmap;
 }
+
+// The rows the painter fills in one go without sharing them out to the thread pool (fills of 96
+// rows or more are split across it).
+constexpr int kRowsDrawnAlone = 64;
+
+// Whether the band drawing gives the same pixels as drawing the bar whole: a bar painting itself
+// (its own rect, which clips what the drawing puts beside it), straight onto the device, opaque, in
+// the usual composition.
+bool drawsInBands(const QStyleOptionComplex *option, const QPainter *painter, const QWidget *widget)
+{
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    return bar && bar->orientation == Qt::Vertical && widget && option->rect == widget->rect() &&
+           painter->device() &&
+           painter->paintEngine()->type() == QPaintEngine::Raster &&
+           painter->deviceTransform().type() <= QTransform::TxTranslate && painter->opacity() == 1.0 &&
+           painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+           option->rect.height() * painter->device()->devicePixelRatioF() >= 96;
+}
 } // namespace
 
 HostStyle::HostStyle() : QProxyStyle(QStyleFactory::create(u"Fusion"_s))
 {
+}
+
+void HostStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                   const QWidget *widget) const
+{
+    if (control != CC_ScrollBar || !drawsInBands(option, painter, widget)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // Each band is drawn whole into an image of its height (the bar's own drawing sets its clip
+    // itself, so a clip on the painter would not hold it to the band) and laid over the bar's place.
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const int bandHeight = std::max(1, int(kRowsDrawnAlone / ratio));
+    const QRect &whole = option->rect;
+    for (int top = whole.top(); top <= whole.bottom(); top += bandHeight) {
+        const QRect band(whole.left(), top, whole.width(), std::min(bandHeight, whole.bottom() + 1 - top));
+        QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter bandPainter(&image);
+            bandPainter.setRenderHints(painter->renderHints());
+            bandPainter.setFont(painter->font());
+            bandPainter.setPen(painter->pen());
+            bandPainter.setBrush(painter->brush());
+            bandPainter.translate(-band.topLeft());
+            QProxyStyle::drawComplexControl(control, option, &bandPainter, widget);
+        }
+        painter->drawImage(band.topLeft(), image);
+    }
 }
 
 QIcon HostStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const

@@ -18,6 +18,8 @@
 #include "host/pluginregistry.h"
 #include "hostworld.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 TEST(MainWindow, EmbedsTheLibraryAndRegistersThePluginsOnIt)
 {
     TestEnv env;
