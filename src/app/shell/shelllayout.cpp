@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,7 +25,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-// The page area: the child on a soft diagonal gradient.
+// The page area: the child on a soft diagonal gradient. The gradient is drawn once per size and
+// look and copied from there: every repaint of a page shows part of it, and drawn afresh a gradient
+// over a tall area is shared out to the thread pool while the UI thread waits.
 class ShellBody : public QWidget
 {
 public:
@@ -38,13 +42,28 @@ public:
     void setDark(bool dark)
     {
         m_dark = dark;
+        m_backdrop = {};
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
+        const qreal ratio = devicePixelRatioF();
+        if (m_backdrop.size() != size() * ratio || m_backdrop.devicePixelRatio() != ratio)
+            m_backdrop = backdrop(ratio);
         QPainter p(this);
+        for (const QRect &part : event->region())
+            p.drawPixmap(part.topLeft(), m_backdrop,
+                         QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    }
+
+private:
+    QPixmap backdrop(qreal ratio) const
+    {
+        QPixmap pixmap(size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        QPainter p(&pixmap);
         QLinearGradient g(rect().topLeft(), rect().bottomRight());
         const QColor from = m_dark ? QColor(0xFF121320) : QColor(0xFFF6F6F8);
         QColor to = from;
@@ -52,10 +71,11 @@ protected:
         g.setColorAt(0, from);
         g.setColorAt(1, to);
         p.fillRect(rect(), g);
+        return pixmap;
     }
 
-private:
     bool m_dark = false;
+    QPixmap m_backdrop;
 };
 
 namespace {
