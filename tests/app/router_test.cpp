@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/router/routematch.h"
+#include "core/widgets/turnqueue.h"
 #include "features/billing/presentation/billingscreen.h"
 #include "features/settings/presentation/settingsscreen.h"
 #include "framefixture.h"
@@ -119,6 +120,18 @@ TEST(AppRouter, AReplacedPageGoesAfterTheRepaintThatShowsTheNextOne)
     ASSERT_TRUE(pollUntil([&] { return oldPageAtTheRepaint.has_value(); }));
     EXPECT_TRUE(*oldPageAtTheRepaint);
     EXPECT_TRUE(pollUntil([&] { return dashboard.isNull(); }));
+}
+
+TEST(AppRouter, AReplacedPageRunsNoneOfItsWaitingBuildingSteps)
+{
+    FrameWindow w;
+    QPointer<QWidget> dashboard = w.router->shellPage();
+    bool ran = false;
+    auto *building = new TurnQueue(dashboard);
+    building->add([&] { ran = true; });
+    w.router->go(u"/items"_s);
+    ASSERT_TRUE(pollUntil([&] { return dashboard.isNull(); }));
+    EXPECT_FALSE(ran);
 }
 
 TEST(AppRouter, Redirects)

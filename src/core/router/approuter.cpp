@@ -397,6 +397,9 @@ void AppRouter::removeEntry(PageEntry &entry, const QVariant &result)
         if (auto *stack = qobject_cast<QStackedWidget *>(entry.wrapper->parentWidget()))
             stack->removeWidget(entry.wrapper);
         entry.wrapper->hide();
+        // Its building steps would be work for nothing in the passes before it goes.
+        for (TurnQueue *queue : entry.wrapper->findChildren<TurnQueue *>())
+            queue->clear();
         // Taken down in the pass of posted events after the one that repaints the window with what
         // shows in its place: deleted in that pass, it would go before the repaint (which is posted
         // at a low priority) and hold the next page's first paint back by the milliseconds a page

@@ -69,6 +69,13 @@ void TurnQueue::inParts(qsizetype count, qsizetype perTurn, std::function<void(q
     }
 }
 
+void TurnQueue::clear()
+{
+    m_steps.clear();
+    m_ahead = 0;
+    m_timer.stop();
+}
+
 void TurnQueue::takeThisTurn()
 {
     watchPasses();

@@ -9,7 +9,8 @@
 // Runs steps one an event-loop turn, each in a later turn than the one before, so that the paints
 // and input a step causes are handled before the next one runs. A step goes after those queued
 // before it, or ahead of them (steps asked for ahead in one turn run in the order they were asked
-// for). Steps still waiting when the queue goes (with its owner) never run.
+// for). Steps still waiting when the queue goes (with its owner) or is cleared never run. A screen
+// gives its queue itself as parent, so that the router finds it when the screen is taken down.
 class TurnQueue : public QObject
 {
     Q_OBJECT
@@ -17,6 +18,8 @@ public:
     explicit TurnQueue(QObject *parent = nullptr);
 
     void add(std::function<void()> step, bool ahead = false);
+    // Drops the steps still waiting (those of a page that is going).
+    void clear();
     // `count` things done `perTurn` at a time, each part a step ahead of the others, while
     // `current` still holds when its turn comes.
     void inParts(qsizetype count, qsizetype perTurn, std::function<void(qsizetype, qsizetype)> part,

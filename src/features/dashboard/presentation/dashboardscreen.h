@@ -57,5 +57,5 @@ private:
     QVBoxLayout *m_root;
     bool m_renderedWide = false;
     // The week's chart is built in turns of its own.
-    TurnQueue m_turns;
+    TurnQueue m_turns{this};
 };

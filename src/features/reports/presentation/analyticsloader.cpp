@@ -11,7 +11,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-AnalyticsLoader::AnalyticsLoader(QTabWidget *tabs) : m_tabs(tabs)
+AnalyticsLoader::AnalyticsLoader(QTabWidget *tabs) : QObject(tabs), m_tabs(tabs)
 {
 }
 

@@ -102,7 +102,7 @@ private:
     void finish(Slot &slot, const QString &key);
 
     QTabWidget *m_tabs;
-    TurnQueue m_turns;
+    TurnQueue m_turns{this};
     std::shared_ptr<ReportsRepository> m_reports;
     AnalyticsLoad m_load;
     std::optional<SharedRead<QList<TopItemSalesRow>>> m_topItemsRead;
