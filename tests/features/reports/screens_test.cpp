@@ -29,6 +29,7 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 #include "app/screendeps.h"
@@ -100,11 +101,20 @@ struct ScreenShop : TestShop
             return header && header->isVisible();
         });
     }
-    // The turns after the screen showed, up to the one that made its header: true when it was made.
+    // The turns after the screen showed, up to the one that made its header (its views, in a later
+    // turn): true when it was made.
     static bool headerMade(ReportsScreen *screen)
     {
+        return madeInATurn([screen] { return screen->findChild<QWidget *>(u"reportsHeader"_s) != nullptr; });
+    }
+    static bool viewsMade(ReportsScreen *screen)
+    {
+        return madeInATurn([screen] { return screen->findChild<QTabBar *>() != nullptr; });
+    }
+    static bool madeInATurn(const std::function<bool()> &made)
+    {
         for (int turn = 0; turn < 500; ++turn) {
-            if (screen->findChild<QWidget *>(u"reportsHeader"_s))
+            if (made())
                 return true;
             QCoreApplication::processEvents();
             QThread::msleep(1);
@@ -503,6 +513,7 @@ TEST(ReportsScreenTest, TheHeaderIsPaintedInATurnBeforeTheTabs)
     ReportsScreen *screen = shop.showReportsInAWindowOnScreen();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(ScreenShop::headerMade(screen));
+    ASSERT_TRUE(ScreenShop::viewsMade(screen));
     auto *header = screen->findChild<QWidget *>(u"reportsHeader"_s);
     auto *refresh = screen->findChild<QToolButton *>(u"reportsRefresh"_s);
     auto *tabBar = screen->findChild<QTabBar *>();

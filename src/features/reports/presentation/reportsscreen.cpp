@@ -45,24 +45,6 @@ struct HistoryPage
     qint64 total = 0;
 };
 
-void keepPlaceWhileHidden(QWidget *widget)
-{
-    QSizePolicy policy = widget->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    widget->setSizePolicy(policy);
-}
-
-QToolButton *pageButton(QStyle::StandardPixmap icon, const QString &tip, const QString &name, QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
-}
-
 } // namespace
 
 ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
@@ -77,7 +59,7 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
     // showEvent): none is made in the click's turn, or styled away from the window and again in it.
     m_content = new QWidget(this);
     m_content->setObjectName(u"reportsContent"_s);
-    keepPlaceWhileHidden(m_content);
+    ReportWidgets::keepPlaceWhileHidden(m_content);
     m_content->hide();
     outer->addWidget(m_content);
     connect(m_deps.themeMode.get(), &Notifier::changed, this, &ReportsScreen::rebuild);
@@ -92,10 +74,14 @@ void ReportsScreen::buildContent()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     buildHeader(root);
+}
 
+void ReportsScreen::buildViews()
+{
+    auto *root = static_cast<QVBoxLayout *>(m_content->layout());
     m_views = new QStackedWidget(m_content);
     m_views->setObjectName(u"reportsViews"_s);
-    keepPlaceWhileHidden(m_views);
+    ReportWidgets::keepPlaceWhileHidden(m_views);
     m_views->hide();
     m_tabs = new AnalyticsTabs(m_views);
     connect(m_tabs, &AnalyticsTabs::cardLoaded, this, &ReportsScreen::cardLoaded);
@@ -156,12 +142,12 @@ QWidget *ReportsScreen::buildHistory()
     m_pagination->setObjectName(u"historyPagination"_s);
     auto *p = new QHBoxLayout(m_pagination);
     p->addStretch(1);
-    m_first = pageButton(QStyle::SP_MediaSkipBackward, u"First page"_s, u"historyFirst"_s, m_pagination);
-    m_previous = pageButton(QStyle::SP_ArrowLeft, u"Previous page"_s, u"historyPrevious"_s, m_pagination);
+    m_first = ReportWidgets::pageButton(QStyle::SP_MediaSkipBackward, u"First page"_s, u"historyFirst"_s, m_pagination);
+    m_previous = ReportWidgets::pageButton(QStyle::SP_ArrowLeft, u"Previous page"_s, u"historyPrevious"_s, m_pagination);
     m_paginationText = new QLabel(m_pagination);
     m_paginationText->setObjectName(u"historyPaginationText"_s);
-    m_next = pageButton(QStyle::SP_ArrowRight, u"Next page"_s, u"historyNext"_s, m_pagination);
-    m_last = pageButton(QStyle::SP_MediaSkipForward, u"Last page"_s, u"historyLast"_s, m_pagination);
+    m_next = ReportWidgets::pageButton(QStyle::SP_ArrowRight, u"Next page"_s, u"historyNext"_s, m_pagination);
+    m_last = ReportWidgets::pageButton(QStyle::SP_MediaSkipForward, u"Last page"_s, u"historyLast"_s, m_pagination);
     for (QWidget *w :
          {static_cast<QWidget *>(m_first), static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_paginationText),
           static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_last)})
@@ -201,13 +187,14 @@ void ReportsScreen::buildHeader(QVBoxLayout *root)
 void ReportsScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The first showing comes in turns after this one: the content made, then, ahead of the cards
-    // in their queue, laid out, the header shown (its keys work from here on) and, once it is
-    // painted, the views under it. No turn makes, lays out or paints the whole screen.
+    // The first showing comes in turns after this one: the header made, then the views, then, ahead
+    // of the cards in their queue, laid out, the header shown (its keys work from here on) and, once
+    // it is painted, the views under it. No turn makes, lays out or paints the whole screen.
     if (!m_revealQueued) {
         m_revealQueued = true;
+        m_making.add([this] { buildContent(); });
         m_making.add([this] {
-            buildContent();
+            buildViews();
             m_tabs->showInTurn([this] { m_content->layout()->activate(); });
             m_tabs->showInTurn([this] {
                 m_content->show();

@@ -56,6 +56,7 @@ protected:
 
 private:
     void buildContent();
+    void buildViews();
     void buildHeader(QVBoxLayout *root);
     void rebuild();
     void reloadAnalytics();
@@ -80,7 +81,7 @@ private:
     // The header and the views, made and shown in turns after the screen first shows.
     QWidget *m_content = nullptr;
     bool m_revealQueued = false;
-    TurnQueue m_making;
+    TurnQueue m_making{this};
     ReportsHeader *m_header = nullptr;
     QStackedWidget *m_views = nullptr;
     AnalyticsTabs *m_tabs = nullptr;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/widgets/apptheme.h"
@@ -61,6 +62,24 @@ QWidget *waiting(QWidget *parent)
     l->addWidget(new ProgressSpinner(28, 3, AppTheme::primaryOf(parent), w));
     l->addStretch(1);
     return w;
+}
+
+void keepPlaceWhileHidden(QWidget *widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+QToolButton *pageButton(QStyle::StandardPixmap icon, const QString &tip, const QString &name, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
 }
 
 void clearLayout(QLayout *layout)

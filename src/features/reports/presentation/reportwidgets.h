@@ -7,8 +7,10 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 
 class QLabel;
+class QToolButton;
 class QVBoxLayout;
 
 // The rounded card every report and dashboard section sits in: a title line and a body, on the
@@ -39,6 +41,10 @@ QLabel *centredText(const QString &text, QWidget *parent = nullptr, const QColor
 QWidget *waiting(QWidget *parent = nullptr);
 // Removes and deletes every item of a layout.
 void clearLayout(class QLayout *layout);
+// Keeps the widget's place in its layout while it is hidden.
+void keepPlaceWhileHidden(QWidget *widget);
+// A paging button: the style's icon, the tip as its tooltip and accessible name, reached with Tab.
+QToolButton *pageButton(QStyle::StandardPixmap icon, const QString &tip, const QString &name, QWidget *parent);
 inline const QColor errorRed = QColor(0xFFD32F2F);
 inline const QColor okGreen = QColor(0xFF2E7D32);
 inline const QColor warnOrange = QColor(0xFFEF6C00);
