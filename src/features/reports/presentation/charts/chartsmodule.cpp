@@ -73,10 +73,10 @@ QList<QVariantMap> sampleDays()
             {{u"date"_s, u"2026-01-03"_s}, {u"totalRevenue"_s, 2075.0}}};
 }
 
-QList<QVariantMap> sampleShares()
+QList<QVariantMap> sampleShares(int count)
 {
     QList<QVariantMap> rows;
-    for (int i = 1; i <= 6; ++i)
+    for (int i = 1; i <= count; ++i)
         rows.append({{u"totalRevenue"_s, double(i * 100)}});
     return rows;
 }
@@ -110,13 +110,19 @@ bool warmUp(int step)
     case 2:
         drawn(line);
         break;
+    // A shop's ring has a slice for each of its categories, often dozens: the first ring of that
+    // many slices pays again for what a few slices left unpaid, so the samples grow to it in two steps.
     case 3:
-        ring = categoryRing(sampleShares(), false, nullptr);
+        ring = categoryRing(sampleShares(20), false, nullptr);
         break;
     case 4:
-        laidOut(ring);
+        delete ring;
+        ring = categoryRing(sampleShares(40), false, nullptr);
         break;
     case 5:
+        laidOut(ring);
+        break;
+    case 6:
         drawn(ring);
         break;
     default:
