@@ -111,18 +111,15 @@ bool warmUp(int step)
         drawn(line);
         break;
     // A shop's ring has a slice for each of its categories, often dozens: the first ring of that
-    // many slices pays again for what a few slices left unpaid, so the samples grow to it in two steps.
+    // many slices pays again for what a few slices leave unpaid. A sample of 20 pays most of it in
+    // steps still short; a larger one makes its own steps the longest of the open.
     case 3:
         ring = categoryRing(sampleShares(20), false, nullptr);
         break;
     case 4:
-        delete ring;
-        ring = categoryRing(sampleShares(40), false, nullptr);
-        break;
-    case 5:
         laidOut(ring);
         break;
-    case 6:
+    case 5:
         drawn(ring);
         break;
     default:
