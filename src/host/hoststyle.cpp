@@ -8,6 +8,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include "core/widgets/paintbands.h"
+
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,10 +40,6 @@ QPixmap overflowArrow(int side, const QColor &color, bool pointLeft)
     return pixmap;
 }
 
-// The rows the painter fills in one go without sharing them out to the thread pool (fills of 96
-// rows or more are split across it).
-constexpr int kRowsDrawnAlone = 64;
-
 // Whether the band drawing gives the same pixels as drawing the bar whole: a bar painting itself
 // (its own rect, which clips what the drawing puts beside it), straight onto the device, opaque, in
 // the usual composition.
@@ -71,7 +69,7 @@ void HostStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     // Each band is drawn whole into an image of its height (the bar's own drawing sets its clip
     // itself, so a clip on the painter would not hold it to the band) and laid over the bar's place.
     const qreal ratio = painter->device()->devicePixelRatioF();
-    const int bandHeight = std::max(1, int(kRowsDrawnAlone / ratio));
+    const int bandHeight = PaintBands::rows(ratio);
     const QRect &whole = option->rect;
     for (int top = whole.top(); top <= whole.bottom(); top += bandHeight) {
         const QRect band(whole.left(), top, whole.width(), std::min(bandHeight, whole.bottom() + 1 - top));

@@ -4,9 +4,9 @@
 
 // The application's Fusion look with the menu bar's overflow arrow drawn in code: the stock arrow is
 // an image file, and reading the first image file loads every image-format plug-in of the system.
-// Tall scroll bars are drawn in short bands, each in an image of its own: drawn whole, each of
-// their gradients and lines is split across the thread pool while the UI thread waits, which costs
-// several times the drawing itself and stalls a busy machine's UI thread on every repaint.
+// Tall scroll bars are drawn in short bands (core/widgets/paintbands.h), each in an image of its
+// own: drawn whole, each of their gradients and lines is shared out to the thread pool while the UI
+// thread waits.
 class HostStyle : public QProxyStyle
 {
     Q_OBJECT

@@ -3,11 +3,11 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/shell/navrail.h"
 #include "app/shell/printerstatusbar.h"
@@ -17,6 +17,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/paintbands.h"
 #include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/customers/domain/customermodule.h"
@@ -25,9 +26,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-// The page area: the child on a soft diagonal gradient. The gradient is drawn once per size and
-// look and copied from there: every repaint of a page shows part of it, and drawn afresh a gradient
-// over a tall area is shared out to the thread pool while the UI thread waits.
+// The page area: the child on a soft diagonal gradient, filled in bands (every repaint of a page
+// fills the part of it that shows).
 class ShellBody : public QWidget
 {
 public:
@@ -42,40 +42,26 @@ public:
     void setDark(bool dark)
     {
         m_dark = dark;
-        m_backdrop = {};
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
-        const qreal ratio = devicePixelRatioF();
-        if (m_backdrop.size() != size() * ratio || m_backdrop.devicePixelRatio() != ratio)
-            m_backdrop = backdrop(ratio);
         QPainter p(this);
-        for (const QRect &part : event->region())
-            p.drawPixmap(part.topLeft(), m_backdrop,
-                         QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
-    }
-
-private:
-    QPixmap backdrop(qreal ratio) const
-    {
-        QPixmap pixmap(size() * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        QPainter p(&pixmap);
         QLinearGradient g(rect().topLeft(), rect().bottomRight());
         const QColor from = m_dark ? QColor(0xFF121320) : QColor(0xFFF6F6F8);
         QColor to = from;
         to.setBlue(m_dark ? 40 : 250);
         g.setColorAt(0, from);
         g.setColorAt(1, to);
-        p.fillRect(rect(), g);
-        return pixmap;
+        const int band = PaintBands::rows(devicePixelRatioF());
+        for (int top = 0; top < height(); top += band)
+            p.fillRect(QRect(0, top, width(), std::min(band, height() - top)), g);
     }
 
+private:
     bool m_dark = false;
-    QPixmap m_backdrop;
 };
 
 namespace {

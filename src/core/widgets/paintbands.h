@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <algorithm>
+
+// Tall areas painted in bands of rows. The raster painter shares out a fill, gradient or line of 96
+// device rows or more to the thread pool and waits for it; waking the pool's threads costs more than
+// such a fill on this kind of machine, and on a busy one the UI thread waits for cores it does not
+// get. A band of 64 device rows or fewer is filled on the painting thread alone.
+namespace PaintBands {
+// A band's height in the painter's logical pixels, at the device's pixel ratio.
+inline int rows(qreal ratio)
+{
+    return std::max(1, int(64 / ratio));
+}
+} // namespace PaintBands
