@@ -8,9 +8,9 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
-#include "core/widgets/paintbands.h"
-
 #include <algorithm>
+
+#include "core/platform/paintbands.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -4,7 +4,7 @@
 
 // The application's Fusion look with the menu bar's overflow arrow drawn in code: the stock arrow is
 // an image file, and reading the first image file loads every image-format plug-in of the system.
-// Tall scroll bars are drawn in short bands (core/widgets/paintbands.h), each in an image of its
+// Tall scroll bars are drawn in short bands (core/platform/paintbands.h), each in an image of its
 // own: drawn whole, each of their gradients and lines is shared out to the thread pool while the UI
 // thread waits.
 class HostStyle : public QProxyStyle
