@@ -48,9 +48,11 @@ void StartupFollowUps::start()
     // face, which the UI thread loads for itself (a thread keeps its own faces) and the reports'
     // tables would otherwise load as their first rows are measured; the earliest, as a cashier
     // may open the reports right away. Then the fonts on a pool thread, and after them the rest.
-    QTimer::singleShot(0, this, [this] {
+    // Both UI-thread parts are turn-queue steps: never in the turn of a page change nor beside a
+    // screen's building step.
+    m_turns.add([this] {
         FontWarmUp::meetPaymentSymbols();
-        FontWarmUp::start(this, [this] { readyUiThread(); });
+        FontWarmUp::start(this, [this] { m_turns.add([this] { readyUiThread(); }); });
     });
     m_updateTimer->start(g_updateCheckDelayMs);
     m_backupTimer->start(g_backupDelayMs);

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/widgets/turnqueue.h"
+
 class ProviderContainer;
 class QTimer;
 class QWidget;
@@ -34,4 +36,6 @@ private:
     QTimer *m_updateTimer;
     QTimer *m_backupTimer;
     bool m_started = false;
+    // The UI thread's share of the warm-up, in turns it shares with the screens' building.
+    TurnQueue m_turns{this};
 };
