@@ -51,7 +51,7 @@ bool drawsInBands(const QStyleOptionComplex *option, const QPainter *painter, co
            painter->paintEngine()->type() == QPaintEngine::Raster &&
            painter->deviceTransform().type() <= QTransform::TxTranslate && painter->opacity() == 1.0 &&
            painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
-           option->rect.height() * painter->device()->devicePixelRatioF() >= 96;
+           PaintBands::sharedOut(option->rect.height() * painter->device()->devicePixelRatioF());
 }
 } // namespace
 

@@ -9,6 +9,11 @@
 // such a fill on this kind of machine, and on a busy one the UI thread waits for cores it does not
 // get. A band of 64 device rows or fewer is filled on the painting thread alone.
 namespace PaintBands {
+// Whether a fill over that many device rows is shared out to the pool.
+inline bool sharedOut(qreal deviceRows)
+{
+    return deviceRows >= 96;
+}
 // A band's height in the painter's logical pixels, at the device's pixel ratio.
 inline int rows(qreal ratio)
 {
