@@ -68,14 +68,6 @@ ReportsScreen::ReportsScreen(ReportsDeps deps, QWidget *parent)
     m_deps.reports.onDropped(this, [this] { rebuild(); });
 }
 
-void ReportsScreen::buildContent()
-{
-    auto *root = new QVBoxLayout(m_content);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    buildHeader(root);
-}
-
 void ReportsScreen::buildViews()
 {
     auto *root = static_cast<QVBoxLayout *>(m_content->layout());
@@ -168,8 +160,11 @@ QString ReportsScreen::reportCacheKey() const
     return ReportDates::reportCacheKey(m_reloadCounter, m_dateRange);
 }
 
-void ReportsScreen::buildHeader(QVBoxLayout *root)
+void ReportsScreen::buildHeader()
 {
+    auto *root = new QVBoxLayout(m_content);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
     m_header = new ReportsHeader(m_content);
     connect(m_header, &ReportsHeader::presetChosen, this, &ReportsScreen::setDatePreset);
     connect(m_header, &ReportsHeader::pickRange, this, [this] { pickDateRange(); });
@@ -192,7 +187,7 @@ void ReportsScreen::showEvent(QShowEvent *event)
     // it is painted, the views under it. No turn makes, lays out or paints the whole screen.
     if (!m_revealQueued) {
         m_revealQueued = true;
-        m_making.add([this] { buildContent(); });
+        m_making.add([this] { buildHeader(); });
         m_making.add([this] {
             buildViews();
             m_tabs->showInTurn([this] { m_content->layout()->activate(); });

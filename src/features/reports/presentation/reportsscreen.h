@@ -14,7 +14,6 @@ class QLabel;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
-class QVBoxLayout;
 class ReportExportMenu;
 class ReportsHeader;
 
@@ -55,9 +54,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildContent();
+    void buildHeader();
     void buildViews();
-    void buildHeader(QVBoxLayout *root);
     void rebuild();
     void reloadAnalytics();
     void updateHeader();
