@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "core/database/billdisplay.h"
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
@@ -153,6 +155,10 @@ void DashboardScreen::render()
                                                                  : state.hasError() ? u"error"_s
                                                                                     : u"data"_s));
     ReportWidgets::clearLayout(m_root);
+    // What was still to be done for the body going is moot.
+    m_turns.clear();
+    m_chartSteps.clear();
+    const quint64 rendering = ++m_renderings;
     QWidget *body = nullptr;
     if (state.isLoading()) {
         AppLog::d(LogTag::dashboard, u"Dashboard: Rendering LOADING state"_s);
@@ -166,6 +172,19 @@ void DashboardScreen::render()
         body = buildData();
     }
     m_root->addWidget(body);
+    // A body joining a shown page shows in a later turn (the layout queues its show), and is laid
+    // out only then. The week chart's steps take the chart at its place's size, so they are asked
+    // for behind that queued show, not on a timer that may fall due before it.
+    if (!m_chartSteps.isEmpty())
+        QMetaObject::invokeMethod(
+            this,
+            [this, rendering] {
+                if (rendering != m_renderings)
+                    return;
+                for (std::function<void()> &step : std::exchange(m_chartSteps, {}))
+                    m_turns.add(std::move(step));
+            },
+            Qt::QueuedConnection);
 }
 
 QWidget *DashboardScreen::buildLoading()
@@ -273,11 +292,11 @@ QWidget *DashboardScreen::buildWeekChart(QWidget *content, const DashboardStats 
     const QPointer<QWidget> chart = ReportCharts::dailySalesLine(s.dailySales, dark, symbol, place);
     chart->hide();
     if (ReportCharts::takesChartLater(chart))
-        m_turns.add([chart] {
+        m_chartSteps.append([chart] {
             if (chart)
                 ReportCharts::attachChart(chart);
         });
-    m_turns.add([chart, placeLayout] {
+    m_chartSteps.append([chart, placeLayout] {
         if (!chart)
             return;
         placeLayout->addWidget(chart);

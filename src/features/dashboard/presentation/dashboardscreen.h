@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -56,6 +57,8 @@ private:
     DashboardScreenDeps m_deps;
     QVBoxLayout *m_root;
     bool m_renderedWide = false;
-    // The week's chart is built in turns of its own.
+    // The week's chart is built in turns of its own, once the body it is in has shown.
     TurnQueue m_turns{this};
+    QList<std::function<void()>> m_chartSteps;
+    quint64 m_renderings = 0;
 };
