@@ -6,7 +6,10 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 #include "core/onboarding/spotlighttargets.h"
+#include "core/platform/paintbands.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 
@@ -113,6 +116,20 @@ void NavButton::resizeEvent(QResizeEvent *event)
     placeIcon();
 }
 
+void NavButton::drawPill(QPainter &p, const QRectF &pill) const
+{
+    // In bands of a few rows, each clipped to its band: the same pixels as one drawing, and no band
+    // is large enough for the raster painter to share it out to its thread pool (on the first
+    // frame, the selected button's pill would start the pool's threads).
+    const QRect area = pill.toAlignedRect();
+    const int band = PaintBands::antialiasedRows(devicePixelRatioF());
+    for (int top = area.top(); top <= area.bottom(); top += band) {
+        p.setClipRect(QRect(area.left(), top, area.width(), band));
+        p.drawRoundedRect(pill, 16, 16);
+    }
+    p.setClipping(false);
+}
+
 void NavButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -126,11 +143,11 @@ void NavButton::paintEvent(QPaintEvent *)
             pill = QRectF((width() - 56) / 2.0, 4, 56, 32);
         else
             pill = QRectF(rect()).adjusted(4, 4, -4, -4);
-        p.drawRoundedRect(pill, 16, 16);
+        drawPill(p, pill);
     } else if (underMouse()) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::primaryTint(m_dark, 0.08, 0.04));
-        p.drawRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), 16, 16);
+        drawPill(p, QRectF(rect()).adjusted(4, 4, -4, -4));
     }
     if (m_badge) {
         const QPoint iconTopRight = m_iconLabel->geometry().topRight();
@@ -295,5 +312,9 @@ void NavRail::paintEvent(QPaintEvent *)
     const AppColors c = AppTheme::colors(m_dark);
     p.fillRect(rect(), c.surface);
     p.setPen(c.divider);
-    p.drawLine(width() - 1, 0, width() - 1, height());
+    // The divider is drawn in bands, the same pixels as one line: the raster painter shares a line
+    // this tall out to its thread pool, and on the first frame would start the pool's threads.
+    const int band = PaintBands::rows(devicePixelRatioF());
+    for (int top = 0; top < height(); top += band)
+        p.drawLine(width() - 1, top, width() - 1, std::min(top + band, height()));
 }

@@ -6,6 +6,8 @@
 #include "app/shell/navitems.h"
 
 class QLabel;
+class QPainter;
+class QRectF;
 class QToolButton;
 class QVariantAnimation;
 class QVBoxLayout;
@@ -38,6 +40,7 @@ protected:
 private:
     void refreshIcon();
     void placeIcon();
+    void drawPill(QPainter &p, const QRectF &pill) const;
 
     QString m_icon;
     Shape m_shape;
