@@ -624,10 +624,10 @@ void ReportsFirstOpenFromShell(benchmark::State &state)
     const std::vector<double> stalls = opens.figures(&OpenFigures::stall);
     const std::vector<double> floors = opens.figures(&OpenFigures::floor);
     const std::string row = std::string("reports first open from the shell, a month, ") +
-                            (opens.busy ? "every core busy" : "idle") + ", the first in its process: longest UI stall";
-    const std::string of = std::to_string(stalls.size()) + " processes";
-    noteGoalRow(row + ", median of " + of, medianOf(stalls), medianOf(floors));
-    noteGoalRow(row + ", worst of " + of, worstOf(stalls), worstOf(floors));
+                            (opens.busy ? "every core busy" : "idle") + ": longest UI stall, ";
+    const std::string of = " of " + std::to_string(stalls.size()) + " processes";
+    noteGoalRow(row + "median" + of, medianOf(stalls), medianOf(floors));
+    noteGoalRow(row + "worst" + of, worstOf(stalls), worstOf(floors));
 }
 
 // The floor under the stall figures: the same 1 ms ticker on a UI thread with nothing else to do,
