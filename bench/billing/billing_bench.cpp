@@ -7,8 +7,7 @@
 // straight through the sqlite3 interface on the calling thread, with the same write of the
 // customer's totals under a savepoint in the sale's transaction (the ratio table at the end
 // compares the two). The part up to the commit is timed apart, beside the bare bill transaction
-// alone. Both sides rest alike
-// between sales, as a till does between customers.
+// alone. Both sides rest alike between sales (50 ms), as a till does between customers.
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -46,13 +45,13 @@ constexpr int linesPerBill = 10;
 // minimum time.
 constexpr int salesPerRun = 200;
 
-// The idle time between two timed sales, the same on both sides: the event loop runs and nothing
-// else, so neither side starts a sale straight out of the previous one (a busy loop keeps its
-// threads and caches warm in a way no till does).
+// The idle time between two timed sales, 50 ms, the same on both sides: the event loop runs and
+// nothing else, so neither side starts a sale straight out of the previous one (a busy loop keeps
+// its threads and caches warm in a way no till does).
 void rest()
 {
     QEventLoop loop;
-    QTimer::singleShot(10, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer::singleShot(50, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
