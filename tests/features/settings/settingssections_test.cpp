@@ -19,6 +19,7 @@
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/shopprofilesaver.h"
 #include "features/billing/domain/diningtables.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/printerservice.h"
@@ -106,6 +107,85 @@ TEST(GeneralTab, BrandingAndShopProfilePageSavedTogetherKeepBothChanges)
     EXPECT_EQ(w.profile().phone, u"98765 43210"_s);
     EXPECT_EQ(w.prefs().value(ShopProfileKeys::receiptFooterLine1), u"See you soon"_s);
     EXPECT_EQ(w.prefs().value(ShopProfileKeys::phone), u"98765 43210"_s);
+}
+
+// The General tab and the Shop Profile page each save only the fields edited on them since they
+// last showed the stored profile; a field not edited on one follows what the other saved.
+TEST(GeneralTab, BrandingAndTheShopProfilePageKeepWhatTheOtherSaved)
+{
+    // The "Shop Profile" row clicked as the user does: it takes the focus from a General field.
+    const auto openProfile = [](SettingsWindow &w) {
+        QTest::mouseClick(w.visible<QPushButton>(u"shopProfileRow"_s), Qt::LeftButton);
+        return qobject_cast<ShopProfileScreen *>(w.router->currentPage());
+    };
+    const auto savePage = [](SettingsWindow &w, ShopProfileScreen *page) {
+        QTest::mouseClick(page->findChild<QPushButton *>(u"saveProfileButton"_s), Qt::LeftButton);
+        ASSERT_TRUE(w.messageIs(u"Shop profile saved successfully!"_s));
+    };
+    struct Case
+    {
+        const char *steps;
+        std::function<void(SettingsWindow &)> act;
+        QString name;
+        QString address;
+        QString phone;
+    };
+    const std::vector<Case> cases = {
+        {"an address typed in General, then at once Shop Profile, the phone and Save",
+         [&](SettingsWindow &w) {
+             QPlainTextEdit *address = w.screen()->brandingFields().storeAddress;
+             address->setFocus();
+             QTest::keyClicks(address, u"12 Main Road"_s);
+             // The address's save is queued as the click takes the focus; the page opens before it lands.
+             ShopProfileScreen *page = openProfile(w);
+             ASSERT_TRUE(page);
+             auto *phone = page->findChild<QLineEdit *>(u"phoneField"_s);
+             phone->setFocus();
+             QTest::keyClicks(phone, u"98765 43210"_s);
+             // The page's address, not edited there, shows the General tab's save once it lands.
+             EXPECT_TRUE(pollUntil([&] {
+                 return page->findChild<QPlainTextEdit *>(u"addressField"_s)->toPlainText() == u"12 Main Road"_s;
+             }));
+             EXPECT_EQ(phone->text(), u"98765 43210"_s);
+             savePage(w, page);
+         },
+         u"POS Zembira Store"_s, u"12 Main Road"_s, u"98765 43210"_s},
+        {"a shop name saved in Shop Profile, then back to Settings and a focus change in General",
+         [&](SettingsWindow &w) {
+             ShopProfileScreen *page = openProfile(w);
+             ASSERT_TRUE(page);
+             auto *name = page->findChild<QLineEdit *>(u"shopNameField"_s);
+             name->setFocus();
+             name->selectAll();
+             QTest::keyClicks(name, u"Tea Stall"_s);
+             savePage(w, page);
+             QTest::mouseClick(page->findChild<QPushButton *>(u"pageBack"_s), Qt::LeftButton);
+             ASSERT_TRUE(pollUntil([&] { return w.router->pagesAboveShell() == 0; }));
+             const BrandingFields &f = w.screen()->brandingFields();
+             f.businessName->setFocus();
+             f.taxId->setFocus();
+         },
+         u"Tea Stall"_s, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.steps);
+        SettingsWindow w;
+        w.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+        c.act(w);
+        // Every save asked for so far has landed once a later one has.
+        const auto saver = w.env.container().read(shopProfileSaverProvider);
+        ASSERT_TRUE(await(saver->save([](const ShopProfile &p) { return p; })));
+        for (const auto &[key, value] : {std::pair{ShopProfileKeys::shopName, c.name},
+                                         std::pair{ShopProfileKeys::address, c.address},
+                                         std::pair{ShopProfileKeys::phone, c.phone}})
+            EXPECT_EQ(w.prefs().value(key).toString().toStdString(), value.toStdString()) << key.toStdString();
+        // The General fields show the stored profile.
+        const BrandingFields &f = w.screen()->brandingFields();
+        EXPECT_TRUE(pollUntil([&] {
+            return f.businessName->text() == c.name && f.storeAddress->toPlainText() == c.address;
+        }));
+    }
 }
 
 TEST(GeneralTab, LogoCopyKeepsTheExtensionAsWritten)
