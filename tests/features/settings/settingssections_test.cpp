@@ -48,14 +48,14 @@ QString writePng(const QString &path)
 
 } // namespace
 
-TEST(GeneralTab, BrandingSavesAllFiveOnAnyFocusLossAndKeepsTheCaret)
+TEST(GeneralTab, BrandingSavesEveryEditedFieldOnAnyFocusLossAndKeepsTheCaret)
 {
     SettingsWindow w;
     const BrandingFields &f = w.screen()->brandingFields();
     ASSERT_TRUE(f.businessName->isVisibleTo(w.window.get()));
     EXPECT_EQ(f.footerLine1->text(), u"Thank you for visiting!"_s);
 
-    // The footer was edited first; leaving the name saves all five.
+    // The footer was edited first; leaving the name saves every field edited.
     f.footerLine1->setText(u"  Thanks, see you!  "_s);
     f.businessName->setText(u"  Corner Shop "_s);
     f.taxId->setText(u"GST-1"_s);
@@ -87,6 +87,9 @@ TEST(GeneralTab, BrandingSavesAllFiveOnAnyFocusLossAndKeepsTheCaret)
     w.leave(f.footerLine2);
     ASSERT_TRUE(pollUntil([&] { return w.messages->currentMessage().startsWith(u"Could not save: "_s); }));
     EXPECT_EQ(w.profile().receiptFooterLine2, u"Please come again"_s);
+    // The field keeps what was typed, for the next focus loss to save.
+    processEvents();
+    EXPECT_EQ(f.footerLine2->text(), u"Bye"_s);
 }
 
 TEST(GeneralTab, BrandingAndShopProfilePageSavedTogetherKeepBothChanges)
@@ -166,6 +169,25 @@ TEST(GeneralTab, BrandingAndTheShopProfilePageKeepWhatTheOtherSaved)
              f.taxId->setFocus();
          },
          u"Tea Stall"_s, QString(), QString()},
+        {"a name typed in General, then at once Shop Profile, another name and Save, back and a focus change",
+         [&](SettingsWindow &w) {
+             QLineEdit *general = w.screen()->brandingFields().businessName;
+             general->setFocus();
+             general->selectAll();
+             QTest::keyClicks(general, u"Corner Shop"_s);
+             ShopProfileScreen *page = openProfile(w);
+             ASSERT_TRUE(page);
+             auto *name = page->findChild<QLineEdit *>(u"shopNameField"_s);
+             name->setFocus();
+             name->selectAll();
+             QTest::keyClicks(name, u"Tea Stall"_s);
+             savePage(w, page);
+             QTest::mouseClick(page->findChild<QPushButton *>(u"pageBack"_s), Qt::LeftButton);
+             ASSERT_TRUE(pollUntil([&] { return w.router->pagesAboveShell() == 0; }));
+             general->setFocus();
+             w.screen()->brandingFields().taxId->setFocus();
+         },
+         u"Tea Stall"_s, QString(), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.steps);
@@ -176,15 +198,14 @@ TEST(GeneralTab, BrandingAndTheShopProfilePageKeepWhatTheOtherSaved)
         // Every save asked for so far has landed once a later one has.
         const auto saver = w.env.container().read(shopProfileSaverProvider);
         ASSERT_TRUE(await(saver->save([](const ShopProfile &p) { return p; })));
-        for (const auto &[key, value] : {std::pair{ShopProfileKeys::shopName, c.name},
-                                         std::pair{ShopProfileKeys::address, c.address},
-                                         std::pair{ShopProfileKeys::phone, c.phone}})
+        for (const auto &[key, value] :
+             {std::pair{ShopProfileKeys::shopName, c.name}, std::pair{ShopProfileKeys::address, c.address},
+              std::pair{ShopProfileKeys::phone, c.phone}})
             EXPECT_EQ(w.prefs().value(key).toString().toStdString(), value.toStdString()) << key.toStdString();
         // The General fields show the stored profile.
         const BrandingFields &f = w.screen()->brandingFields();
-        EXPECT_TRUE(pollUntil([&] {
-            return f.businessName->text() == c.name && f.storeAddress->toPlainText() == c.address;
-        }));
+        EXPECT_TRUE(
+            pollUntil([&] { return f.businessName->text() == c.name && f.storeAddress->toPlainText() == c.address; }));
     }
 }
 
