@@ -125,6 +125,23 @@ TEST(GeneralTab, BrandingAndTheShopProfilePageKeepWhatTheOtherSaved)
         QTest::mouseClick(page->findChild<QPushButton *>(u"saveProfileButton"_s), Qt::LeftButton);
         ASSERT_TRUE(w.messageIs(u"Shop profile saved successfully!"_s));
     };
+    const auto retype = [](QLineEdit *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    // "Tea Stall" saved on the page, Back, and the focus moved from one General field to another.
+    const auto nameSavedOnThePageThenAFocusChange = [&](SettingsWindow &w) {
+        ShopProfileScreen *page = openProfile(w);
+        ASSERT_TRUE(page);
+        retype(page->findChild<QLineEdit *>(u"shopNameField"_s), u"Tea Stall"_s);
+        savePage(w, page);
+        QTest::mouseClick(page->findChild<QPushButton *>(u"pageBack"_s), Qt::LeftButton);
+        ASSERT_TRUE(pollUntil([&] { return w.router->pagesAboveShell() == 0; }));
+        const BrandingFields &f = w.screen()->brandingFields();
+        f.businessName->setFocus();
+        f.taxId->setFocus();
+    };
     struct Case
     {
         const char *steps;
@@ -143,8 +160,7 @@ TEST(GeneralTab, BrandingAndTheShopProfilePageKeepWhatTheOtherSaved)
              ShopProfileScreen *page = openProfile(w);
              ASSERT_TRUE(page);
              auto *phone = page->findChild<QLineEdit *>(u"phoneField"_s);
-             phone->setFocus();
-             QTest::keyClicks(phone, u"98765 43210"_s);
+             retype(phone, u"98765 43210"_s);
              // The page's address, not edited there, shows the General tab's save once it lands.
              EXPECT_TRUE(pollUntil([&] {
                  return page->findChild<QPlainTextEdit *>(u"addressField"_s)->toPlainText() == u"12 Main Road"_s;
@@ -154,38 +170,12 @@ TEST(GeneralTab, BrandingAndTheShopProfilePageKeepWhatTheOtherSaved)
          },
          u"POS Zembira Store"_s, u"12 Main Road"_s, u"98765 43210"_s},
         {"a shop name saved in Shop Profile, then back to Settings and a focus change in General",
+         nameSavedOnThePageThenAFocusChange, u"Tea Stall"_s, QString(), QString()},
+        // Both edited the name: the later save is kept, and General does not put its own back.
+        {"a name typed in General, then at once Shop Profile, another name saved, back and a focus change",
          [&](SettingsWindow &w) {
-             ShopProfileScreen *page = openProfile(w);
-             ASSERT_TRUE(page);
-             auto *name = page->findChild<QLineEdit *>(u"shopNameField"_s);
-             name->setFocus();
-             name->selectAll();
-             QTest::keyClicks(name, u"Tea Stall"_s);
-             savePage(w, page);
-             QTest::mouseClick(page->findChild<QPushButton *>(u"pageBack"_s), Qt::LeftButton);
-             ASSERT_TRUE(pollUntil([&] { return w.router->pagesAboveShell() == 0; }));
-             const BrandingFields &f = w.screen()->brandingFields();
-             f.businessName->setFocus();
-             f.taxId->setFocus();
-         },
-         u"Tea Stall"_s, QString(), QString()},
-        {"a name typed in General, then at once Shop Profile, another name and Save, back and a focus change",
-         [&](SettingsWindow &w) {
-             QLineEdit *general = w.screen()->brandingFields().businessName;
-             general->setFocus();
-             general->selectAll();
-             QTest::keyClicks(general, u"Corner Shop"_s);
-             ShopProfileScreen *page = openProfile(w);
-             ASSERT_TRUE(page);
-             auto *name = page->findChild<QLineEdit *>(u"shopNameField"_s);
-             name->setFocus();
-             name->selectAll();
-             QTest::keyClicks(name, u"Tea Stall"_s);
-             savePage(w, page);
-             QTest::mouseClick(page->findChild<QPushButton *>(u"pageBack"_s), Qt::LeftButton);
-             ASSERT_TRUE(pollUntil([&] { return w.router->pagesAboveShell() == 0; }));
-             general->setFocus();
-             w.screen()->brandingFields().taxId->setFocus();
+             retype(w.screen()->brandingFields().businessName, u"Corner Shop"_s);
+             nameSavedOnThePageThenAFocusChange(w);
          },
          u"Tea Stall"_s, QString(), QString()},
     };
