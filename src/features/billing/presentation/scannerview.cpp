@@ -116,6 +116,9 @@ ScannerView::ScannerView(const RegisterOpenBill &bill, const RegisterLook &look,
     m_suggestions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_suggestions->setFrameShape(QFrame::StyledPanel);
     m_suggestions->installEventFilter(this);
+    // Reached from the field with the down arrow; Enter adds the current suggestion, and a letter
+    // moves to another: no key of a scanned code does either.
+    ScannerListener::keepScansFrom(m_suggestions);
     m_suggestions->hide();
     connect(m_suggestions, &QListView::clicked, this, [this](const QModelIndex &i) { addItemAndClear(i.row()); });
 

@@ -365,14 +365,15 @@ TEST(RegisterScan, AScanAfterClickingABillLineOpensNoQuantityDialog)
 }
 
 // A control of the register that acts on single keys holds the focus: the bill's lines ("+" and "-"
-// change the current line, a letter moves to another), the scan table (the same) or the quick-pay
-// method, closed or with its list open (a letter picks the method the next quick pay stores). A
-// scanned code with "-", "+" and letters adds its item (none over the open list, which covers the
-// register) and changes nothing else; the cashier's own "-" on a line and "U" on the method still
-// act, once the scanner's gap has passed.
+// change the current line, a letter moves to another), the scan table (the same), the scan view's
+// suggestions (a letter moves to another, Enter adds it) or the quick-pay method, closed or with its
+// list open (a letter picks the method the next quick pay stores). A scanned code with "-", "+" and
+// letters adds its item (none over the open list, which covers the register) and changes nothing
+// else; the cashier's own "-" on a line and "U" on the method still act, once the scanner's gap has
+// passed.
 TEST(RegisterScan, AScanNeverEditsTheControlThatHoldsTheFocus)
 {
-    enum class Control { billLines, methods, methodList };
+    enum class Control { billLines, suggestions, methods, methodList };
     const struct
     {
         QString layout;
@@ -381,12 +382,13 @@ TEST(RegisterScan, AScanNeverEditsTheControlThatHoldsTheFocus)
         {u"dashboard"_s, Control::billLines},  {u"dashboard"_s, Control::methods},
         {u"dashboard"_s, Control::methodList}, {u"quickEntry"_s, Control::billLines},
         {u"quickEntry"_s, Control::methods},   {u"scanner"_s, Control::billLines},
-        {u"scanner"_s, Control::methods},
+        {u"scanner"_s, Control::suggestions},  {u"scanner"_s, Control::methods},
     };
     const auto controlName = [](Control control) {
-        return control == Control::billLines ? u" bill lines "_s
-               : control == Control::methods ? u" method "_s
-                                             : u" method list "_s;
+        return control == Control::billLines     ? u" bill lines "_s
+               : control == Control::suggestions ? u" suggestions "_s
+               : control == Control::methods     ? u" method "_s
+                                                 : u" method list "_s;
     };
     // "-" lowers the current line; a letter moves to the line it starts and "+" raises that; "U"
     // picks UPI.
@@ -402,10 +404,17 @@ TEST(RegisterScan, AScanNeverEditsTheControlThatHoldsTheFocus)
             w.add(u"IND001"_s);
             w.add(u"DRINK001"_s, 2);
 
-            // The line is clicked on its name, as the cashier would; the method is tabbed to.
+            // The line is clicked on its name, as the cashier would; the suggestions are reached
+            // from a typed name with the down arrow; the method is tabbed to.
             QWidget *focused = nullptr;
             QComboBox *methods = nullptr;
-            if (c.control != Control::billLines) {
+            if (c.control == Control::suggestions) {
+                auto *scanner = w.find<ScannerView>(u"scannerView"_s);
+                QTest::keyClicks(scanner->scanField(), u"Bhuj"_s);
+                ASSERT_TRUE(pollUntil([&] { return scanner->suggestions()->isVisible(); }));
+                QTest::keyClick(scanner->scanField(), Qt::Key_Down);
+                focused = scanner->suggestions();
+            } else if (c.control != Control::billLines) {
                 for (auto *box : w.window->findChildren<QComboBox *>(u"quickPayMethod"_s))
                     if (box->isVisible())
                         methods = box;
@@ -452,17 +461,17 @@ TEST(RegisterScan, AScanNeverEditsTheControlThatHoldsTheFocus)
                 methods->hidePopup();
                 ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == methods; }));
             }
-            if (c.control != Control::billLines) {
-                w.cashier('U');
-                EXPECT_EQ(method->state(), u"Cash"_s);
-                w.afterTheGap();
-                EXPECT_EQ(method->state(), u"UPI"_s);
-            } else {
+            if (c.control == Control::billLines) {
                 w.cashier('-');
                 EXPECT_EQ(w.lines(), expected);
                 w.afterTheGap();
                 expected["Cola 300ml"] -= 1;
                 EXPECT_EQ(w.lines(), expected);
+            } else if (c.control != Control::suggestions) {
+                w.cashier('U');
+                EXPECT_EQ(method->state(), u"Cash"_s);
+                w.afterTheGap();
+                EXPECT_EQ(method->state(), u"UPI"_s);
             }
         }
 }
