@@ -602,6 +602,49 @@ TEST(BillDiscount, EntriesInBothModes)
     EXPECT_DOUBLE_EQ(w.bill()->state().discount, 0.0);
 }
 
+// A discount larger than the bill is refused where it is typed, by the rule checkout refuses a bill
+// below zero with: the dialog stays open saying how much fits, and the bill keeps its discount.
+// Exactly the bill fits.
+TEST(BillDiscount, MoreThanTheBillIsRefusedInTheDialog)
+{
+    ScreenWorld w({}, false);
+    w.addItem(u"Toffee"_s, 10.0, {.code = u"TOF"_s});
+    w.add(u"TOF"_s);
+    w.bill()->setDiscount(2);
+    const RegisterDeps deps = registerDeps(w.container());
+    const struct
+    {
+        QString entry;
+        bool percent;
+        bool refused;
+        double discount;
+    } cases[] = {{u"500"_s, false, true, 2.0}, {u"10.01"_s, false, true, 2.0}, {u"10"_s, false, false, 10.0},
+                 {u"100"_s, true, false, 10.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        showBillDiscountDialog(deps.bill, deps.look, w.screen());
+        ASSERT_TRUE(w.waitDialog(u"billDiscountDialog"_s));
+        auto *dialog = qobject_cast<BillDiscountDialog *>(w.dialog(u"billDiscountDialog"_s));
+        ASSERT_NE(dialog, nullptr);
+        dialog->setPercentMode(c.percent);
+        dialog->field()->setText(c.entry);
+        QTest::keyClick(dialog->field(), Qt::Key_Return);
+        processEvents();
+        if (c.refused) {
+            EXPECT_EQ(w.dialog(u"billDiscountDialog"_s), dialog);
+            EXPECT_EQ(dialog->refusal(), u"The discount cannot be more than the bill: at most ₹10.00."_s);
+            EXPECT_TRUE(dialog->findChild<QLabel *>(u"discountRefusal"_s)->isVisible());
+            dialog->reject();
+            ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"billDiscountDialog"_s); }));
+        } else {
+            ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"billDiscountDialog"_s); }));
+        }
+        EXPECT_DOUBLE_EQ(w.bill()->state().discount, c.discount);
+        EXPECT_FALSE(w.bill()->state().isBelowZero());
+        w.bill()->setDiscount(2);
+    }
+}
+
 TEST(ScannerSubmits, ManualOpensTheManualItemDialog)
 {
     ScreenWorld w({{u"billing_mode"_s, u"scanner"_s}});
