@@ -393,10 +393,10 @@ TEST(CatalogueSearches, AnUnreadableCatalogueIsSaidAndReadAgain)
          [&](ScreenWorld &w) {
              auto *field = w.find<QLineEdit>(u"itemGridSearch"_s);
              QTest::keyClicks(field, u"mil"_s);
-             const QString searched = visibleText(w, u"itemGridMessage"_s, visibleText(w, u"itemGridEmpty"_s));
+             const QString searched = visibleText(w, u"itemGridError"_s, visibleText(w, u"itemGridEmpty"_s));
              // Cleared, the listed rows (which failed as well) are not said to be none either.
              field->clear();
-             return QStringList{searched, visibleText(w, u"itemGridMessage"_s, visibleText(w, u"itemGridEmpty"_s))};
+             return QStringList{searched, visibleText(w, u"itemGridError"_s, visibleText(w, u"itemGridEmpty"_s))};
          },
          [](ScreenWorld &w) {
              QTest::keyClicks(w.find<QLineEdit>(u"itemGridSearch"_s), u"milk"_s);
@@ -409,7 +409,7 @@ TEST(CatalogueSearches, AnUnreadableCatalogueIsSaidAndReadAgain)
         {u"quickEntry"_s,
          [&](ScreenWorld &w) {
              QTest::keyClicks(w.find<QLineEdit>(u"quickEntrySearch"_s), u"mil"_s);
-             return QStringList{visibleText(w, u"quickEntryListMessage"_s)};
+             return QStringList{visibleText(w, u"quickEntryListError"_s)};
          },
          [](ScreenWorld &w) {
              auto *view = w.find<QuickEntryView>(u"quickEntryView"_s);
@@ -446,6 +446,51 @@ TEST(CatalogueSearches, AnUnreadableCatalogueIsSaidAndReadAgain)
 
         w.mendReads();
         EXPECT_TRUE(c.searchAgain(w));
+    }
+}
+
+// The register's lists that could not be read say so with Retry, which reads again: the error
+// stays while the cause does, and the list comes once it is gone.
+TEST(CatalogueSearches, RetryReadsAnUnreadableListAgain)
+{
+    const struct
+    {
+        QString mode;
+        QString error;
+        QString retry;
+        QString list;
+    } cases[] = {{u"dashboard"_s, u"itemGridError"_s, u"itemGridRetry"_s, u"itemGridList"_s},
+                 {u"quickEntry"_s, u"quickEntryListError"_s, u"quickEntryListRetry"_s, u"quickEntryList"_s}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        ScreenWorld w({{u"billing_mode"_s, c.mode}}, false, 1200, [](TestShop &shop) {
+            shop.addItem(u"Milk"_s, 30);
+            shop.breakReads(u"items"_s);
+        });
+        auto *error = w.find<QLabel>(c.error);
+        auto *retry = w.find<QPushButton>(c.retry);
+        ASSERT_TRUE(error && retry);
+        ASSERT_TRUE(pollUntil([&] { return error->isVisible(); }));
+        EXPECT_TRUE(error->text().startsWith(u"Error: "_s) && error->text().contains(u"items"_s))
+            << error->text().toStdString();
+        EXPECT_TRUE(retry->isVisible());
+
+        auto catalogue = w.container().read(catalogueSearchProvider);
+        const int reads = catalogue->wholeReads();
+        retry->click();
+        ASSERT_TRUE(pollUntil([&] { return catalogue->wholeReads() > reads && !catalogue->isBusy(); }));
+        processEvents();
+        EXPECT_TRUE(error->isVisible());
+
+        w.mendReads();
+        retry->click();
+        auto *list = w.find<QListView>(c.list);
+        ASSERT_TRUE(pollUntil([&] { return list->isVisible() && list->model()->rowCount() > 0; }));
+        EXPECT_FALSE(error->isVisible());
+        bool milk = false;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            milk = milk || list->model()->index(row, 0).data().toString().contains(u"Milk"_s);
+        EXPECT_TRUE(milk);
     }
 }
 
