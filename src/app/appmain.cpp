@@ -60,7 +60,7 @@ void keepContainerLast(ProviderContainer *container, QWidget *area)
     container->setParent(area);
 }
 
-// The window is on screen before the application has a view for it. Painting it meanwhile puts an
+// The window may be on screen before the application has a view for it. Painting it meanwhile puts an
 // empty frame on the screen, and the display server's work on that frame then stands between every
 // later question to it (a shown widget asks where the pointer is) and the first real view. The
 // window paints once the first view is in place (a slow start's splash is one), or after a second
