@@ -93,9 +93,23 @@ private:
     bool m_held;
 };
 
+// After a failed start or window preparation: get the window on screen as far as that still works.
+QCoro::Task<> showWindowAfterFailure(std::shared_ptr<WindowControl> window)
+{
+    try {
+        co_await window->ensureInitialized();
+        co_await window->show();
+        co_await window->focus();
+    } catch (...) {
+        // The first failure ends this attempt; what the application shows is shown regardless.
+    }
+}
+
 // Size, place, colour and title the window, then show and focus it; each step waits for the last.
+// The host leaves the window hidden for this to show: should a step fail, it is shown all the same.
 QCoro::Task<> prepareWindow(std::shared_ptr<WindowControl> window, QPointer<QWidget> contentArea)
 {
+    bool failed = false;
     try {
         co_await window->waitUntilReadyToShow();
         co_await window->setTitleBarStyle(u"normal"_s, true);
@@ -126,19 +140,10 @@ QCoro::Task<> prepareWindow(std::shared_ptr<WindowControl> window, QPointer<QWid
         co_await window->focus();
     } catch (const std::exception &e) {
         AppLog::w(LogTag::bootstrap, u"Window preparation failed"_s, AppLog::describe(e));
+        failed = true;
     }
-}
-
-// After a failed start: get the window on screen as far as that still works.
-QCoro::Task<> showWindowAfterFailure(std::shared_ptr<WindowControl> window)
-{
-    try {
-        co_await window->ensureInitialized();
-        co_await window->show();
-        co_await window->focus();
-    } catch (...) {
-        // The first failure ends this attempt; the error screen is shown regardless.
-    }
+    if (failed)
+        co_await showWindowAfterFailure(window);
 }
 } // namespace
 
