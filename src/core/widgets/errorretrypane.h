@@ -11,12 +11,11 @@ class ErrorRetryPane : public QWidget
 {
     Q_OBJECT
 public:
-    // The text and the button take the names given (tests and the screen's own look find them).
+    // The text and the button take the names given.
     ErrorRetryPane(const QString &textName, const QString &retryName, QWidget *parent = nullptr);
 
     // Says "Error: " and the failure.
     void setFailure(const QString &failure);
-    QLabel *text() const { return m_text; }
     QPushButton *retryButton() const { return m_retry; }
 
 signals:

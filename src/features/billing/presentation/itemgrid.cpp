@@ -255,6 +255,7 @@ void ItemGrid::showFailure(const QString &failure)
 
 void ItemGrid::retryRead()
 {
+    m_categories->readAgain();
     if (m_items)
         m_items->readAgain();
     m_index->readAgain();

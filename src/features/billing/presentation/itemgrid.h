@@ -54,7 +54,8 @@ private:
     void showRows(const std::shared_ptr<const CatalogueIndex> &index, std::vector<int> positions);
     void showPane();
     void showFailure(const QString &failure);
-    // Reads again whichever read failed: the listed rows or the catalogue a search reads.
+    // Reads again whichever read failed: the listed rows, the catalogue a search reads, the
+    // categories.
     void retryRead();
     void updateLook();
     void layoutCards();

@@ -311,6 +311,8 @@ void ItemsScreen::updateStack()
 
 void ItemsScreen::retryRead()
 {
+    // The categories beside the rows are read again too, should they have failed with them.
+    m_watch->categories->readAgain();
     if (m_productSearch->isActive())
         m_productSearch->run(m_selectedCategory);
     else

@@ -70,7 +70,8 @@ private:
     void refreshTable();
     void refreshSubtitle();
     void updateStack();
-    // Reads again what could not be read: the search's catalogue, or else the listed rows.
+    // Reads again what could not be read: the search's catalogue, or else the listed rows; and the
+    // categories.
     void retryRead();
     QCoro::Task<> deleteItem(Item item);
     void startReorderMode();
