@@ -99,9 +99,6 @@ QCoro::Task<> printKitchenTicket(std::shared_ptr<Preferences> prefs, std::shared
     }
 }
 
-// Floating-point noise of a bill discounted to exactly nothing is not a negative bill.
-constexpr double negativeTotalTolerance = 1e-9;
-
 } // namespace
 
 BillingController::BillingController(BillingCollaborators collaborators) : m_deps(std::move(collaborators))
@@ -350,7 +347,7 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
     const BillingState sold = state();
     if (sold.isProcessing || sold.items.isEmpty())
         co_return std::nullopt;
-    if (sold.total() < -negativeTotalTolerance)
+    if (sold.isBelowZero())
         throw CheckoutRefusedError(negativeTotalMessage().toStdString());
 
     // The worker wakes while the bill is numbered and drafted, not after the sale is handed over.
