@@ -4,8 +4,8 @@
 // writing it at level 6; libzip extracting the database member and renaming it into place. Each
 // twice: warm (the same container again, files in the page cache) and cold (a fresh container,
 // every file it reads first dropped from the page cache, as after a restart). Also reported: how
-// long a store job waits while a backup runs, for a small read every 5 ms and a sale's write every
-// 50 ms, and the UI thread's longest stall meanwhile.
+// long a store job waits while a backup runs, for a small read every 5 ms and the register's whole
+// checkout of a sale with 50 ms between sales, and the UI thread's longest stall meanwhile.
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -21,12 +21,20 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+#include <vector>
+
 #include "widgetsbenchmain.h"
 #include "core/database/appdatabase.h"
+#include "core/database/databasefailure.h"
 #include "core/platform/binarymessenger.h"
+#include "core/platform/preferences.h"
 #include "core/providers/providercontainer.h"
 #include "features/backup/domain/backupservice.h"
 #include "features/backup/domain/localbackuparchive.h"
+#include "features/billing/domain/billingcontroller.h"
 #include "host/generatedpluginregistrant.h"
 #include "host/pluginregistry.h"
 #include "largeshop.h"
@@ -278,8 +286,11 @@ void RestoreColdCheckedBare(benchmark::State &state)
     bareRestores(state, true, bareCheckedRestore);
 }
 
-// What waiting looks like while a backup runs: a small read every 5 ms, a sale's write (a bill,
-// three lines, their stock) every 50 ms, and how late the UI thread's 5 ms timer fires.
+// What waiting looks like while a backup runs: a small read every 5 ms, the cashier's sales one
+// after another with 50 ms between them (each the register's whole checkout of three lines, from
+// the call to its return), and how late the UI thread's 5 ms timer fires. Every job it starts is
+// kept and awaited by finish(): a job queued behind a long disk sync resumes long after it was
+// asked for, and must find the probe and the store still there.
 struct StoreProbe
 {
     double longestRead = 0;
@@ -287,77 +298,104 @@ struct StoreProbe
     double longestStall = 0;
     int reads = 0;
     int sales = 0;
+    int failedSales = 0;
+    std::vector<double> saleMs;
     // The backup's step now, and the one the longest sale began in.
     QString step;
     QString longestSaleStep;
     QString steps;
     QElapsedTimer clock;
+    bool stopping = false;
+    std::vector<QCoro::Task<>> running;
 
-    static QCoro::Task<> timed(std::shared_ptr<AppDatabase> db, std::function<void(Connection &)> job,
-                               StoreProbe *probe, bool sale)
-    {
-        const QString step = probe->step + u" (at %1 s)"_s.arg(probe->clock.elapsed() / 1000.0, 0, 'f', 1);
-        QElapsedTimer started;
-        started.start();
-        co_await db->run(std::move(job));
-        const double waited = started.nsecsElapsed() / 1e6;
-        double &worst = sale ? probe->longestSale : probe->longestRead;
-        if (sale && waited > worst)
-            probe->longestSaleStep = step;
-        worst = std::max(worst, waited);
-        ++(sale ? probe->sales : probe->reads);
-    }
+    QString now() const { return step + u" (at %1 s)"_s.arg(clock.elapsed() / 1000.0, 0, 'f', 1); }
 
-    void read(const std::shared_ptr<AppDatabase> &db)
+    static QCoro::Task<> timedRead(std::shared_ptr<AppDatabase> db, StoreProbe *probe)
     {
         std::function<void(Connection &)> job = [](Connection &c) {
             c.query(u"SELECT COUNT(*) FROM items"_s).executeStep();
         };
-        timed(db, std::move(job), this, false);
+        QElapsedTimer started;
+        started.start();
+        co_await db->run(std::move(job));
+        probe->longestRead = std::max(probe->longestRead, started.nsecsElapsed() / 1e6);
+        ++probe->reads;
     }
 
-    void sell(const std::shared_ptr<AppDatabase> &db)
+    static QCoro::Task<> sellUntilStopped(std::shared_ptr<BillingController> bill, QList<CartItem> lines,
+                                          StoreProbe *probe)
     {
-        std::function<void(Connection &)> job = [](Connection &c) {
-            c.transaction([&] {
-                BillsCompanion bill;
-                bill.billDateTime = QDateTime::currentDateTime();
-                bill.totalAmount = 30.0;
-                bill.paymentMode = u"Cash"_s;
-                const qint64 id = c.bills().insert(bill);
-                for (qint64 item = 1; item <= 3; ++item) {
-                    BillItemsCompanion line;
-                    line.billId = id;
-                    line.itemId = item;
-                    line.itemName = u"Product"_s;
-                    line.itemPrice = 10.0;
-                    line.taxPercent = 0.0;
-                    line.quantity = 1;
-                    line.total = 10.0;
-                    c.billItems().insert(line);
-                    c.query(u"UPDATE items SET stock_qty = stock_qty - 1 WHERE id = ?"_s, item).executeStep();
-                }
-            });
-        };
-        timed(db, std::move(job), this, true);
+        const QString cash = u"Cash"_s;
+        const std::chrono::milliseconds betweenSales(50);
+        while (!probe->stopping) {
+            bill->replaceCartContents(lines, 0);
+            const QString step = probe->now();
+            QElapsedTimer started;
+            started.start();
+            std::optional<BillWithItems> sold;
+            try {
+                QCoro::Task<std::optional<BillWithItems>> selling = bill->checkoutAndPrint(cash);
+                sold = co_await std::move(selling);
+            } catch (const std::exception &) {
+                sold.reset();
+            }
+            const double waited = started.nsecsElapsed() / 1e6;
+            if (!sold) {
+                ++probe->failedSales;
+            } else {
+                if (waited > probe->longestSale)
+                    probe->longestSaleStep = step;
+                probe->longestSale = std::max(probe->longestSale, waited);
+                probe->saleMs.push_back(waited);
+                ++probe->sales;
+            }
+            QCoro::Task<> resting = QCoro::sleepFor(betweenSales);
+            co_await std::move(resting);
+        }
+    }
+
+    void read(const std::shared_ptr<AppDatabase> &db) { running.push_back(timedRead(db, this)); }
+    void startSelling(const std::shared_ptr<BillingController> &bill, const QList<CartItem> &lines)
+    {
+        running.push_back(sellUntilStopped(bill, lines, this));
+    }
+    // Stops selling and waits for every job started: none is left to resume into freed memory.
+    void finish()
+    {
+        stopping = true;
+        for (QCoro::Task<> &job : running)
+            awaitTask(std::move(job));
+        running.clear();
     }
 };
 
 // The probe over `work` (a backup, or a plain wait of the same length without one): the same
-// reads and sales on the same disk, so the second shows what the machine alone costs a sale.
-template <class Work> void probeStore(benchmark::State &state, Work work)
+// reads and sales on the same disk, so the second shows what the machine alone costs a sale. The
+// goal rows: a sale's longest wait with and without a backup (no bare side: the goal is the wait).
+template <class Work> void probeStore(benchmark::State &state, const std::string &what, Work work)
 {
     Installation install;
     auto db = install.container->read(appDatabaseProvider);
-    // A shop that is open and selling, as it is when someone starts a backup.
-    awaitTask(db->customStatement(u"SELECT 1"_s));
+    QObject owner;
+    auto bill = install.container->watch(billingControllerProvider, &owner);
+    // A shop that is open and selling, as it is when someone starts a backup: the file checked
+    // once after start-up, one sale made.
+    awaitTask(DatabaseFailure::findDamage(*db));
+    auto pick = [](Connection &c) { return c.items().select().orderBy(u"id"_s).limit(3).get(); };
+    QList<CartItem> lines;
+    for (const Item &item : awaitTask(db->run(std::move(pick))))
+        lines.append(CartItem{item, 1, item.priceIncludesTax});
+    bill->replaceCartContents(lines, 0);
+    if (!awaitTask(bill->checkoutAndPrint(u"Cash"_s))) {
+        state.SkipWithError("the first sale stored nothing");
+        return;
+    }
     for (auto _ : state) {
         StoreProbe probe;
         probe.clock.start();
         QElapsedTimer clock;
         clock.start();
         qint64 lastTick = 0;
-        int ticks = 0;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(5);
@@ -367,28 +405,34 @@ template <class Work> void probeStore(benchmark::State &state, Work work)
                 probe.longestStall = std::max(probe.longestStall, (now - lastTick) / 1e6 - 5);
             lastTick = now;
             probe.read(db);
-            if (++ticks % 10 == 0)
-                probe.sell(db);
         });
         tick.start();
+        probe.startSelling(bill, lines);
         work(install, probe);
         tick.stop();
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents();
+        probe.finish();
+        // The last sale's bill number is still on its way to the preference file: the plug-in
+        // answers a change that writes nothing only once the rewrite before it has landed.
+        awaitTask(install.container->read(preferencesProvider)->remove(u"backup_bench_settle"_s));
         state.counters["longest_read_wait_ms"] = probe.longestRead;
-        state.counters["longest_sale_wait_ms"] = probe.longestSale;
+        state.counters["longest_sale_ms"] = probe.longestSale;
+        state.counters["median_sale_ms"] = medianOf(probe.saleMs);
         state.counters["longest_ui_stall_ms"] = probe.longestStall;
         state.counters["reads"] = probe.reads;
         state.counters["sales"] = probe.sales;
+        if (probe.failedSales)
+            state.SkipWithError((std::to_string(probe.failedSales) + " sales stored nothing").c_str());
         if (!probe.steps.isEmpty())
             state.SetLabel(
                 u"longest sale in \"%1\"; steps: %2"_s.arg(probe.longestSaleStep, probe.steps).toStdString());
+        noteGoalRow("a sale's longest wait, " + what + " (" + std::to_string(probe.sales) + " sales)",
+                    probe.longestSale, -1);
     }
 }
 
 void StoreWaitDuringBackup(benchmark::State &state)
 {
-    probeStore(state, [](Installation &install, StoreProbe &probe) {
+    probeStore(state, "during a full backup", [](Installation &install, StoreProbe &probe) {
         QElapsedTimer clock;
         clock.start();
         install.buildArchive(install.dir.path() + u"/b.zip"_s, [&](const QString &step, int) {
@@ -402,7 +446,7 @@ void StoreWaitDuringBackup(benchmark::State &state)
 
 void StoreWaitWithoutBackup(benchmark::State &state)
 {
-    probeStore(state, [](Installation &, StoreProbe &) {
+    probeStore(state, "without a backup, 30 s", [](Installation &, StoreProbe &) {
         QEventLoop loop;
         QTimer::singleShot(std::chrono::seconds(30), &loop, &QEventLoop::quit);
         loop.exec();

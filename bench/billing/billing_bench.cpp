@@ -5,9 +5,9 @@
 // sale" (the call to checkoutAndPrint) to its return with every step after the sale done: the
 // headline. Beside it the same SQL (the numbering query included, daily as that file sets it) run
 // straight through the sqlite3 interface on the calling thread, with the same write of the
-// customer's totals after the sale (the ratio table at the end compares the two). The part up to
-// the committed bill is timed apart, beside the bare bill transaction alone. Both sides rest alike
-// between sales, as a till does between customers.
+// customer's totals under a savepoint in the sale's transaction (the ratio table at the end
+// compares the two). The part up to the commit is timed apart, beside the bare bill transaction
+// alone. Both sides rest alike between sales (50 ms), as a till does between customers.
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -45,13 +45,13 @@ constexpr int linesPerBill = 10;
 // minimum time.
 constexpr int salesPerRun = 200;
 
-// The idle time between two timed sales, the same on both sides: the event loop runs and nothing
-// else, so neither side starts a sale straight out of the previous one (a busy loop keeps its
-// threads and caches warm in a way no till does).
+// The idle time between two timed sales, 50 ms, the same on both sides: the event loop runs and
+// nothing else, so neither side starts a sale straight out of the previous one (a busy loop keeps
+// its threads and caches warm in a way no till does).
 void rest()
 {
     QEventLoop loop;
-    QTimer::singleShot(10, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer::singleShot(50, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -181,9 +181,10 @@ QCoro::Task<std::optional<BillWithItems>> sell(BillingController &bill)
 }
 
 // From the call to the commit: the bill number, the hand-over to the database worker, the
-// transaction with its sync, and the hand-back, timed until the store announces the committed
-// tables to the register (last of all its listeners, just before it resumes the checkout). The
-// steps after the commit are left out here; the headline is the whole call below.
+// transaction (with the customer's totals) and its sync, and the hand-back, timed until the store
+// announces the committed tables to the register (last of all its listeners, just before it
+// resumes the checkout). The steps after the commit are left out here; the headline is the whole
+// call below.
 void CheckoutToCommitOurs(benchmark::State &state)
 {
     Shop &s = shop();
@@ -204,8 +205,8 @@ void CheckoutToCommitOurs(benchmark::State &state)
     }
 }
 
-// The whole call, the steps after the commit included (estimate, the customer's totals, clearing
-// the bill and its table, analytics, kitchen-ticket check): the headline.
+// The whole call, the steps after the commit included (the bill counter, clearing the bill and its
+// table, analytics, kitchen-ticket check): the headline.
 void CheckoutWholeCall(benchmark::State &state)
 {
     Shop &s = shop();
@@ -223,8 +224,9 @@ void CheckoutWholeCall(benchmark::State &state)
 }
 
 // The same SQL the simplest fast way: on the calling thread, straight through the sqlite3 interface
-// with cached statements, from BEGIN to the returned COMMIT, then (unless `billOnly`) the
-// customer's totals in their own transaction as ours writes them; the same rest before each sale.
+// with cached statements, from BEGIN to the returned COMMIT, with (unless `billOnly`) the
+// customer's totals under a savepoint before the commit as ours writes them; the same rest before
+// each sale.
 void CheckoutBare(benchmark::State &state, bool billOnly)
 {
     Shop &s = shop();
@@ -236,9 +238,7 @@ void CheckoutBare(benchmark::State &state, bool billOnly)
     for (auto _ : state) {
         rest();
         clock.start();
-        benchmark::DoNotOptimize(bareCheckout(*s.bare, open, saleCustomer, s.numberingDay()));
-        if (!billOnly)
-            bareCustomerTotals(*s.bare, saleCustomer.id, open.total());
+        benchmark::DoNotOptimize(bareCheckout(*s.bare, open, saleCustomer, s.numberingDay(), !billOnly));
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
@@ -260,8 +260,8 @@ double median(std::vector<double> v)
 // Ours and bare sale by sale in turn (which goes first alternates), each after the same settle and
 // rest, so a busy disk or a burst of load on the shared machine falls on both alike. Reports the
 // median per sale of each side in ms: ours as the whole call beside bare with the customer's totals
-// (the headline, also a goal row), ours to the commit beside bare to its bill's commit; and the
-// two ratios.
+// (the headline, also a goal row), ours to the commit beside bare to its commit; and the two
+// ratios.
 void CheckoutSideBySide(benchmark::State &state)
 {
     Shop &s = shop();
@@ -292,10 +292,10 @@ void CheckoutSideBySide(benchmark::State &state)
     auto sellBare = [&] {
         s.settle();
         clock.start();
-        benchmark::DoNotOptimize(bareCheckout(*s.bare, open, saleCustomer, s.numberingDay()));
+        // The customer's totals commit with the bill, so the bare sale's commit ends both figures.
+        benchmark::DoNotOptimize(bareCheckout(*s.bare, open, saleCustomer, s.numberingDay(), true));
         bare.push_back(double(clock.nsecsElapsed()) / 1e6);
-        bareCustomerTotals(*s.bare, saleCustomer.id, open.total());
-        bareWhole.push_back(double(clock.nsecsElapsed()) / 1e6);
+        bareWhole.push_back(bare.back());
     };
     bool oursFirst = true;
     for (auto _ : state) {
@@ -369,7 +369,7 @@ BENCHMARK(CheckoutBareWhole)
     ->Iterations(salesPerRun)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-// Up to the committed bill, beside the bare bill transaction alone.
+// Up to the commit, beside the bare bill transaction alone (without the customer's totals).
 BENCHMARK(CheckoutToCommitOurs)
     ->Name("Checkout10LinesToCommit/ours")
     ->Arg(0)

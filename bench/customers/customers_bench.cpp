@@ -1,11 +1,10 @@
 // Customers, estimates and purchase orders at a large shop: ours beside the same reads through
 // bare SQLite. The customer search runs as the list and the picker run it, from the app's search
 // index (read whole once, before the first key is timed), beside the in-memory floor (a plain loop
-// over the names lower-cased once) and the SQL it replaced; and on the customers screen from a key
-// to the repainted list, beside the floor painting a plain list of its rows. A regular's history
-// runs ours and bare call by call in turn.
+// over the names lower-cased once) and the SQL it replaced; and on the customers screen from every
+// key to its answer on screen, beside the floor painting a plain list of its rows. A regular's
+// history runs ours and bare call by call in turn.
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QSet>
@@ -35,6 +34,7 @@
 #include "features/quotations/data/quotationrepository.h"
 #include "features/quotations/domain/estimatedraft.h"
 #include "largeshop.h"
+#include "shownanswer.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -377,51 +377,6 @@ void EstimatePickerKeystroke(benchmark::State &state)
 
 // ---- the customers screen: a key to the repainted list ----
 
-// Marks the first paint of a list, after it is armed, at which a condition holds (the list's rows
-// are the answer to the last key): the key's answer on screen as the window paints itself.
-class AnswerPaint : public QObject
-{
-public:
-    AnswerPaint(QWidget *viewport, std::function<bool()> answerShown) : m_answerShown(std::move(answerShown))
-    {
-        viewport->installEventFilter(this);
-    }
-    void arm()
-    {
-        m_armed = true;
-        m_painted = false;
-    }
-    bool painted() const { return m_painted; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (m_armed && event->type() == QEvent::Paint && m_answerShown()) {
-            m_armed = false;
-            m_painted = true;
-        }
-        return false;
-    }
-
-private:
-    std::function<bool()> m_answerShown;
-    bool m_armed = false;
-    bool m_painted = false;
-};
-
-// Runs the event loop until `done`; false after `bound`.
-bool loopUntil(const std::function<bool()> &done, std::chrono::milliseconds bound)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > bound.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
 // The customers screen at 1200 × 800 over its own store of the shop and the host's preference
 // plug-in, shown with its first page (the search index read whole) before the first key.
 struct CustomerScreenWorld
@@ -437,13 +392,6 @@ struct CustomerScreenWorld
             throw std::runtime_error("the customers screen showed no customers");
         search = screen->findChild<QLineEdit *>(u"customerSearch"_s);
         list = screen->findChild<QListView *>(u"customerList"_s);
-        auto touch = [this] { touched = true; };
-        const QAbstractItemModel *model = list->model();
-        QObject::connect(model, &QAbstractItemModel::modelReset, screen.get(), touch);
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, screen.get(), touch);
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, screen.get(), touch);
-        QObject::connect(model, &QAbstractItemModel::dataChanged, screen.get(), touch);
-        QObject::connect(model, &QAbstractItemModel::layoutChanged, screen.get(), touch);
     }
     // The list holds the answer: its count and its first rows, in order.
     bool holds(const BareCustomerSearch::Answer &answer) const
@@ -467,8 +415,6 @@ struct CustomerScreenWorld
     std::unique_ptr<CustomerListScreen> screen;
     QLineEdit *search = nullptr;
     QListView *list = nullptr;
-    // The list's model changed since the key.
-    bool touched = false;
 };
 
 // The floor's screen: a search field over a plain list view of the floor's first 40 rows (name and
@@ -493,42 +439,38 @@ struct BareListWindow
     QStringListModel rows;
 };
 
-// Each key of a word typed and erased on the customers screen, from the key to the end of the
-// first paint of the list that shows the key's answer (its count and its first rows, checked
-// against the floor's), as the window paints itself; beside the floor: the same key in a plain
-// field, the loop's answer into a plain list of 40 rows, to that list's first paint. The two sides
-// take the keys in turn, which goes first alternating. One iteration is one pass over the word.
-// A key whose answer is the one already on screen need not change the list: when the screen's
-// list then stays untouched for a second, the key is counted as unchanged and not timed.
+// Each key of a word typed and erased on the customers screen, from the key until the cashier sees
+// its answer (ShownAnswer): the end of the first paint of the list that shows the key's answer (its
+// count and its first rows, checked against the floor's) when the key changed the list, else the
+// key's text painted in the field with the answer in; as the window paints itself. Every key is
+// timed, those whose answer leaves the list as it was too. Beside the floor: the same key in a
+// plain field, the loop's answer into a plain list of 40 rows, to that list's first paint. The two
+// sides take the keys in turn, which goes first alternating. One iteration is one pass over the word.
 void CustomerSearchScreen(benchmark::State &state, const QString &word, const std::string &what)
 {
     const BareCustomerSearch &floor = bareSearch();
     CustomerScreenWorld ours;
     BareListWindow bare;
     BareCustomerSearch::Answer expected;
-    AnswerPaint oursPainted(ours.list->viewport(), [&] { return ours.touched && ours.holds(expected); });
-    AnswerPaint barePainted(bare.list->viewport(), [] { return true; });
+    ShownAnswer oursShown(ours.search, ours.list, [&] { return ours.holds(expected); });
+    ShownAnswer bareShown(bare.search, bare.list);
     const QStringList texts = typedAndErased(word);
     std::vector<double> oursMs, bareMs;
-    int unchanged = 0;
-    BareCustomerSearch::Answer onScreen = floor.find(QString());
+    int listKept = 0;
     QElapsedTimer clock;
     auto keyOurs = [&](const QString &text) {
-        ours.touched = false;
-        oursPainted.arm();
+        oursShown.arm();
         clock.start();
         ours.search->setText(text);
-        const bool same = onScreen == expected;
-        if (loopUntil([&] { return oursPainted.painted(); }, std::chrono::seconds(same ? 1 : 30)))
-            oursMs.push_back(double(clock.nsecsElapsed()) / 1e6);
-        else if (same && ours.holds(expected))
-            ++unchanged;
-        else
+        if (!oursShown.waitShown(std::chrono::seconds(30))) {
             state.SkipWithError("the customers screen did not show the answer");
-        onScreen = expected;
+            return;
+        }
+        oursMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        listKept += oursShown.listChanged() ? 0 : 1;
     };
     auto keyBare = [&](const QString &text) {
-        barePainted.arm();
+        bareShown.arm();
         clock.start();
         bare.search->setText(text);
         std::vector<const BareCustomerSearch::Row *> first;
@@ -537,7 +479,7 @@ void CustomerSearchScreen(benchmark::State &state, const QString &word, const st
         for (const BareCustomerSearch::Row *row : first)
             lines << row->name + u"   "_s + row->phone;
         bare.rows.setStringList(lines);
-        if (!loopUntil([&] { return barePainted.painted(); }, std::chrono::seconds(30)))
+        if (!bareShown.waitShown(std::chrono::seconds(30)))
             state.SkipWithError("the plain list was not painted");
         bareMs.push_back(double(clock.nsecsElapsed()) / 1e6);
     };
@@ -552,9 +494,11 @@ void CustomerSearchScreen(benchmark::State &state, const QString &word, const st
     state.counters["worst_ms"] = worstOf(oursMs);
     state.counters["bare_median_ms"] = medianOf(bareMs);
     state.counters["bare_worst_ms"] = worstOf(bareMs);
-    state.counters["unchanged_keys"] = unchanged;
-    noteGoalRow("customer search, " + what + ", key to repainted list, median", medianOf(oursMs), medianOf(bareMs));
-    noteGoalRow("customer search, " + what + ", key to repainted list, worst", worstOf(oursMs), worstOf(bareMs));
+    state.counters["keys_list_kept"] = listKept;
+    noteGoalRow("customer search, " + what + ", every key to its answer shown, median", medianOf(oursMs),
+                medianOf(bareMs));
+    noteGoalRow("customer search, " + what + ", every key to its answer shown, worst", worstOf(oursMs),
+                worstOf(bareMs));
 }
 
 void reportArgs(benchmark::internal::Benchmark *b)

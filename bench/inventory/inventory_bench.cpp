@@ -2,9 +2,10 @@
 // in a real database file: the products list and search beside the same SQL through bare SQLite,
 // saving the order of the whole catalogue beside the same updates through bare SQLite, the products
 // screen from creation to a painted table (in a warm container, and first in a fresh one beside a
-// plain Qt table), from a keystroke to the repainted table and key by key through a typed word
-// beside a plain Qt table, a scroll step, the reorder list's load, the bulk label dialog's opening
-// and search keystrokes, storing a 4000 × 3000 photo, and ranking one name.
+// plain Qt table), from a keystroke to the repainted table and key by key through a typed word (one
+// that matches and one that matches nothing) beside a plain Qt table, a scroll step, the reorder
+// list's load, the bulk label dialog's opening and search keystrokes, storing a 4000 × 3000 photo,
+// and ranking one name.
 
 #include <QApplication>
 #include <QBuffer>
@@ -548,18 +549,20 @@ void BM_ScreenFirstOpenFreshContainer(benchmark::State &state)
 }
 BENCHMARK(BM_ScreenFirstOpenFreshContainer)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
-// A word typed fast, key by key: each key to the screen's answer for it painted (the whole screen
+// A word typed fast, key by key: every key to the screen's answer for it painted (the whole screen
 // rendered), the next key at once; beside the bare catalogue's match for the same key into the
 // plain table, painted. Ours and bare take the keys in turn, which goes first alternating; the
-// field is cleared between passes, untimed. Reports the median and the worst key of each side.
-void BM_ScreenWordTypedKeyByKey(benchmark::State &state)
+// field is cleared between passes, untimed. Two words: "product 1", which every generated name
+// starts with, and "paneer", which no item holds from its second key on (each of those keys
+// searches the whole catalogue and shows an empty table). Reports the median and the worst key of
+// each side.
+void BM_ScreenWordTypedKeyByKey(benchmark::State &state, const QString &word)
 {
     ShownScreen w;
     ItemsScreen &screen = w.screen;
     BareSqlite db(shopFile());
     const BareCatalogue catalogue(db);
     BareProductsWindow bareWindow;
-    const QString word = QStringLiteral("product 1");
     std::vector<double> oursMs, bareMs;
     QElapsedTimer clock;
     auto keyOurs = [&](const QString &text) {
@@ -594,13 +597,19 @@ void BM_ScreenWordTypedKeyByKey(benchmark::State &state)
     state.counters["worst_key_ms"] = worstOf(oursMs);
     state.counters["bare_median_key_ms"] = medianOf(bareMs);
     state.counters["bare_worst_key_ms"] = worstOf(bareMs);
-    const std::string items = std::to_string(itemCount());
-    noteGoalRow("products screen, \"product 1\" typed at " + items + " items, median key", medianOf(oursMs),
-                medianOf(bareMs));
-    noteGoalRow("products screen, \"product 1\" typed at " + items + " items, worst key", worstOf(oursMs),
-                worstOf(bareMs));
+    const std::string typed = "products screen, \"" + word.toStdString() + "\" typed at " + std::to_string(itemCount()) +
+                              " items, every key";
+    noteGoalRow(typed + ", median", medianOf(oursMs), medianOf(bareMs));
+    noteGoalRow(typed + ", worst", worstOf(oursMs), worstOf(bareMs));
 }
-BENCHMARK(BM_ScreenWordTypedKeyByKey)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ScreenWordTypedKeyByKey, matching, QStringLiteral("product 1"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ScreenWordTypedKeyByKey, noMatch, QStringLiteral("paneer"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 void BM_ScreenScrollStep(benchmark::State &state)
 {

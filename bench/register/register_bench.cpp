@@ -8,8 +8,9 @@
 //   bare loop doing the same lower-case `contains` over a vector of the names and codes lower-cased
 //   once, stopping at the grid's 2,000 matches; the mean, the worst and the very first key after
 //   the view opens (every card it shows is new);
-// - each key of a digit query ("1", "19", "199", "1999") in the grid, ours and the bare loop key by
-//   key in turn, the worst of each key reported per key;
+// - each key of a digit query ("1", "19", "199", "1999") in the grid with two other cores busy,
+//   to its answer on screen, ours and the bare loop key by key in turn, the worst of each key
+//   reported per key;
 // - a sale completed right after a word was typed in the grid, one event-loop turn per key;
 // - opening the register in each layout until its pane is usable, with the longest stall of the UI
 //   thread seen meanwhile;
@@ -44,8 +45,10 @@
 #include "features/inventory/domain/catalogueindex.h"
 #include "features/inventory/domain/cataloguesearch.h"
 #include "host/plugins/preferences/preferencesplugin.h"
+#include "busycores.h"
 #include "inturn.h"
 #include "largeshop.h"
+#include "shownanswer.h"
 #include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -227,27 +230,33 @@ void BM_BareNameMatch(benchmark::State &state, const QString &query)
     state.counters["worst_ms"] = worstMs;
 }
 
-// A digit query typed in the grid, "1" to "1999", each key to its complete answer painted (as
-// above), beside the bare loop on the same key, the two in turn (which goes first alternating);
-// the field is cleared between passes, untimed. The worst of each key over the passes is a goal
-// row, and the worst key of all. The bare side paints nothing: it is the floor of the answer.
+// A digit query typed in the grid, "1" to "1999", with two other cores busy (a spinning process
+// pinned to each), as on a shop's computer where another program works: each key until its answer
+// is on screen as the window paints itself (ShownAnswer: the grid's paint when its cards changed,
+// else the field's), beside the bare loop on the same key, the two in turn (which goes first
+// alternating); the field is cleared between passes, untimed. The worst of each key over the
+// passes is a goal row, and the worst key of all. The bare side paints nothing: it is the floor of
+// the answer.
 void BM_GridDigitKeys(benchmark::State &state)
 {
+    // Started before the shop is read: the spinners share none of the catalogue's pages.
+    const BusyCores load(2);
     Shop shop(BillingMode::dashboard);
     shop.openUntilUsable(BillingMode::dashboard);
     auto *grid = qobject_cast<ItemGrid *>(shop.screen->entryPane());
     auto *field = shop.screen->findChild<QLineEdit *>(u"itemGridSearch"_s);
-    QWidget *paint = grid->view()->viewport();
+    ShownAnswer shown(field, grid->view());
     const BareCatalogue bare(*awaitTask(shop.env->container().read(catalogueSearchProvider)->ready()));
     const QStringList texts{u"1"_s, u"19"_s, u"199"_s, u"1999"_s};
     std::map<QString, std::vector<double>> oursMs, bareMs;
     InTurn inTurn;
     auto keyOurs = [&](const QString &text) {
+        shown.arm();
         QElapsedTimer one;
         one.start();
         field->setText(text);
-        QCoreApplication::processEvents();
-        paint->repaint();
+        if (!shown.waitShown(std::chrono::seconds(30)))
+            state.SkipWithError("the grid did not show the answer");
         oursMs[text].push_back(one.nsecsElapsed() / 1e6);
     };
     auto keyBare = [&](const QString &text) {
@@ -258,24 +267,26 @@ void BM_GridDigitKeys(benchmark::State &state)
     };
     for (auto _ : state) {
         state.PauseTiming();
+        shown.arm();
         field->clear();
-        processEvents();
-        paint->repaint();
+        shown.waitShown(std::chrono::seconds(30));
         state.ResumeTiming();
         for (const QString &text : texts)
             inTurn([&] { keyOurs(text); }, [&] { keyBare(text); });
     }
     const std::string items = std::to_string(LargeShop::fromEnvironment().items);
+    const std::string busy = ", " + std::to_string(load.count()) + " cores busy";
     double worstOurs = 0, worstBare = 0;
     for (const QString &text : texts) {
         const double o = worstOf(oursMs[text]), b = worstOf(bareMs[text]);
         state.counters["worst_ms_" + text.toStdString()] = o;
-        noteGoalRow("grid key \"" + text.toStdString() + "\" at " + items + " items, worst", o, b);
+        noteGoalRow("grid key \"" + text.toStdString() + "\" at " + items + " items" + busy + ", worst", o, b);
         worstOurs = std::max(worstOurs, o);
         worstBare = std::max(worstBare, b);
     }
     state.counters["worst_ms"] = worstOurs;
-    noteGoalRow("grid digit query at " + items + " items, worst key", worstOurs, worstBare);
+    state.counters["busy_cores"] = load.count();
+    noteGoalRow("grid digit query at " + items + " items" + busy + ", worst key", worstOurs, worstBare);
 }
 
 // A word typed in the grid, one turn of the event loop per key as a cashier's keys come, then at

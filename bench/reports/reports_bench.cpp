@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -426,11 +427,37 @@ void ReportsRange(benchmark::State &state)
     state.counters["open_worst_ui_cpu_ms"] = openCpuMs;
 }
 
-// What the first-open benchmarks keep of each open: the longest UI stall, the longest CPU burst
-// between two ticks, the time to every card, and the floor measured right after the open.
+// One first open's figures: the longest UI stall, the longest CPU burst between two ticks, the time
+// to every card, and the floor measured right after the open.
+struct OpenFigures
+{
+    double stall = 0, cpu = 0, all = 0, floor = 0;
+};
+
+// Once every card has landed: the frames that show the last cards, then the open's figures.
+void cardsLanded(OpenFigures &open, const StallTicker &ticker, const QElapsedTimer &clock)
+{
+    open.all = double(clock.nsecsElapsed()) / 1e6;
+    const qint64 settled = ticker.elapsedMs() + 150;
+    while (ticker.elapsedMs() < settled)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    open.stall = ticker.worstMs();
+    open.cpu = ticker.worstCpuMs();
+}
+
+// The same ticker on a UI thread with nothing else to do, for as long as the open took.
+void measureFloor(OpenFigures &open)
+{
+    const StallTicker floor;
+    while (floor.elapsedMs() < qint64(open.all) + 150)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    open.floor = floor.worstMs();
+}
+
+// The opens of a first-open benchmark, with every core busy (a spinning process pinned to each)
+// for as long as it runs when asked.
 struct FirstOpens
 {
-    // Busy: a spinning process pinned to each core for as long as the benchmark runs.
     explicit FirstOpens(bool busy) : busy(busy)
     {
         if (busy)
@@ -439,54 +466,40 @@ struct FirstOpens
 
     const bool busy;
     std::optional<BusyCores> load;
-    std::vector<double> stalls, cpus, alls, floors;
+    std::vector<OpenFigures> opens;
 
-    // Once every card has landed: the frames that show the last cards, then the open's figures.
-    void cardsLanded(const StallTicker &ticker, const QElapsedTimer &clock)
+    std::vector<double> figures(double OpenFigures::*figure) const
     {
-        alls.push_back(double(clock.nsecsElapsed()) / 1e6);
-        const qint64 settled = ticker.elapsedMs() + 150;
-        while (ticker.elapsedMs() < settled)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        stalls.push_back(ticker.worstMs());
-        cpus.push_back(ticker.worstCpuMs());
+        std::vector<double> all;
+        for (const OpenFigures &open : opens)
+            all.push_back(open.*figure);
+        return all;
     }
-    // The same ticker on a UI thread with nothing else to do, for as long as the open took.
-    void measureFloor()
+    void count(benchmark::State &state) const
     {
-        const StallTicker floor;
-        while (floor.elapsedMs() < qint64(alls.back()) + 150)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        floors.push_back(floor.worstMs());
-    }
-    void report(benchmark::State &state, const std::string &row) const
-    {
+        const std::vector<double> stalls = figures(&OpenFigures::stall);
         state.counters["median_ui_stall_ms"] = medianOf(stalls);
         state.counters["worst_ui_stall_ms"] = worstOf(stalls);
-        state.counters["first_in_process_ui_stall_ms"] = stalls.front();
-        state.counters["worst_ui_cpu_ms"] = worstOf(cpus);
-        state.counters["all_cards_ms"] = medianOf(alls);
-        state.counters["floor_worst_ui_stall_ms"] = worstOf(floors);
-        const std::string how = row + (busy ? "every core busy" : "idle");
-        noteGoalRow(how + ": longest UI stall, median open", medianOf(stalls), medianOf(floors));
-        noteGoalRow(how + ": longest UI stall, worst open", worstOf(stalls), worstOf(floors));
-        noteGoalRow(how + ": first open in the process", stalls.front(), floors.front());
+        state.counters["worst_ui_cpu_ms"] = worstOf(figures(&OpenFigures::cpu));
+        state.counters["all_cards_ms"] = medianOf(figures(&OpenFigures::all));
+        state.counters["floor_worst_ui_stall_ms"] = worstOf(figures(&OpenFigures::floor));
     }
 };
 
 // The screen's first open, on its first range (the last 30 days), in a fresh container (nothing of
-// the reports read yet, as when a cashier first goes to the reports): from the screen's creation to
-// every card loaded and a few frames after, the longest the UI thread was away from its event loop
-// in one go. The process opens the chart library and warms its fonts on the first open only; that
-// open is also reported apart. Beside it the floor: the same ticker on a UI thread with nothing
-// else to do, for as long, right after each open. Arg 1 runs both with every core busy (a spinning
-// process pinned to each core). Goal rows: the median and the worst open.
+// the reports read yet): from the screen's creation to every card loaded and a few frames after,
+// the longest the UI thread was away from its event loop in one go. The screen alone as a window
+// of its own, all opens in one process: the process opens the chart library and warms its fonts in
+// its first open only (first_in_process_ui_stall_ms). Beside it the floor: the same ticker on a UI
+// thread with nothing else to do, for as long, right after each open. Arg 1 runs both with every
+// core busy. No goal row: a cashier opens the reports from the shell (below).
 void ReportsFirstOpen(benchmark::State &state)
 {
     FirstOpens opens(state.range(0) == 1);
     for (auto _ : state) {
         ScreenWorld w;
         QElapsedTimer clock;
+        OpenFigures open;
         int loaded = 0;
         {
             const StallTicker ticker;
@@ -497,69 +510,124 @@ void ReportsFirstOpen(benchmark::State &state)
             screen.show();
             while (loaded < 10)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            opens.cardsLanded(ticker, clock);
+            cardsLanded(open, ticker, clock);
         }
         QWidget idle;
         idle.resize(1200, 800);
         idle.show();
         QCoreApplication::processEvents();
-        opens.measureFloor();
+        measureFloor(open);
+        opens.opens.push_back(open);
     }
-    opens.report(state, "reports first open, a month, ");
+    opens.count(state);
+    state.counters["first_in_process_ui_stall_ms"] = opens.opens.front().stall;
 }
 
-// The first open as a cashier makes it: the app's shell shown on its start page in a fresh
-// process-wide session (its start-up follow-ups set off at its first frame, as in every run of the
-// app), and the reports chosen with the shell's reports button as soon as the start page shows its
-// figures, the earliest a cashier can choose them. From that choice to every card loaded and a few
-// frames after, the longest the UI thread was away from its event loop in one go; the floor as in
-// ReportsFirstOpen. Arg 1 runs the whole session with every core busy. The first iteration is the
-// process's first open; run each arg in a process of its own for that row.
+// Set in the environment of a process this benchmark starts to make one first open from the shell.
+constexpr const char *firstOpenChild = "ZEMBIRA_BENCH_REPORTS_FIRST_OPEN";
+
+// The first open as a cashier makes it, in this process (which has opened no reports before): the
+// app's shell shown on its start page in a fresh process-wide session (its start-up follow-ups set
+// off at its first frame, as in every run of the app), and the reports chosen with the shell's
+// reports button as soon as the start page shows its figures, the earliest a cashier can choose
+// them. From that choice to every card loaded and a few frames after, the longest the UI thread
+// was away from its event loop in one go, and the floor right after.
+OpenFigures firstOpenFromShell()
+{
+    OpenFigures open;
+    AppWindow app(QStringLiteral("reports-app.sqlite"));
+    app.open();
+    waitFor("the dashboard", [&] { return app.window->findChild<QWidget *>(QStringLiteral("dashboardContent")); });
+    auto *nav = app.window->findChild<QAbstractButton *>(QStringLiteral("nav_reports"));
+    if (!nav)
+        throw std::runtime_error("the shell shows no reports button");
+    int loaded = 0;
+    bool opened = false;
+    QElapsedTimer clock;
+    {
+        const StallTicker ticker;
+        // The screen's cards are counted from the moment the router shows it.
+        QMetaObject::Connection shown, landed;
+        shown = QObject::connect(app.router.get(), &AppRouter::locationChanged, nav, [&] {
+            if (auto *screen = app.page<ReportsScreen>(); screen && !opened) {
+                opened = true;
+                landed =
+                    QObject::connect(screen, &ReportsScreen::cardLoaded, screen, [&](const QString &) { ++loaded; });
+            }
+        });
+        clock.start();
+        // Clicked as a cashier clicks it: handled in a turn of the event loop, so what the click
+        // leaves for later turns (the replaced page's deletion) lands as in the app.
+        QMetaObject::invokeMethod(nav, &QAbstractButton::click, Qt::QueuedConnection);
+        waitFor(
+            "the reports screen", [&] { return opened; }, std::chrono::seconds(10));
+        waitFor("the reports' cards", [&] { return loaded >= 10; });
+        cardsLanded(open, ticker, clock);
+        QObject::disconnect(shown);
+        QObject::disconnect(landed);
+    }
+    measureFloor(open);
+    return open;
+}
+
+// The process a first open from the shell runs in: prints its figures on a line of their own.
+int runFirstOpenChild()
+{
+    try {
+        const OpenFigures open = firstOpenFromShell();
+        std::printf("reports-first-open %f %f %f %f\n", open.stall, open.cpu, open.all, open.floor);
+        std::fflush(stdout);
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
+
+// One first open from the shell in a process of its own, this benchmark's binary started afresh.
+OpenFigures firstOpenInAFreshProcess()
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(firstOpenChild), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (!child.waitForFinished(10 * 60 * 1000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw std::runtime_error("the first open's process failed");
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        OpenFigures open;
+        if (std::sscanf(line.constData(), "reports-first-open %lf %lf %lf %lf", &open.stall, &open.cpu, &open.all,
+                        &open.floor) == 4)
+            return open;
+    }
+    throw std::runtime_error("the first open's process reported no figures");
+}
+
+// The reports' first open from the shell (firstOpenFromShell) as a cashier meets it after each
+// start of the app: every open in a fresh process of its own, so each is the first in its process
+// (the chart library opened, its fonts warmed, inside the measured open). Arg 1 keeps every core
+// busy for the whole session, the child's start included. Goal rows: the median and the worst of
+// these first opens, beside the floor.
 void ReportsFirstOpenFromShell(benchmark::State &state)
 {
     FirstOpens opens(state.range(0) == 1);
     for (auto _ : state) {
         try {
-            AppWindow app(QStringLiteral("reports-app.sqlite"));
-            app.open();
-            waitFor("the dashboard",
-                    [&] { return app.window->findChild<QWidget *>(QStringLiteral("dashboardContent")); });
-            auto *nav = app.window->findChild<QAbstractButton *>(QStringLiteral("nav_reports"));
-            if (!nav)
-                throw std::runtime_error("the shell shows no reports button");
-            int loaded = 0;
-            bool opened = false;
-            QElapsedTimer clock;
-            {
-                const StallTicker ticker;
-                // The screen's cards are counted from the moment the router shows it.
-                QMetaObject::Connection shown, landed;
-                shown = QObject::connect(app.router.get(), &AppRouter::locationChanged, nav, [&] {
-                    if (auto *screen = app.page<ReportsScreen>(); screen && !opened) {
-                        opened = true;
-                        landed = QObject::connect(screen, &ReportsScreen::cardLoaded, screen,
-                                                  [&](const QString &) { ++loaded; });
-                    }
-                });
-                clock.start();
-                // Clicked as a cashier clicks it: handled in a turn of the event loop, so what the
-                // click leaves for later turns (the replaced page's deletion) lands as in the app.
-                QMetaObject::invokeMethod(nav, &QAbstractButton::click, Qt::QueuedConnection);
-                waitFor(
-                    "the reports screen", [&] { return opened; }, std::chrono::seconds(10));
-                waitFor("the reports' cards", [&] { return loaded >= 10; });
-                opens.cardsLanded(ticker, clock);
-                QObject::disconnect(shown);
-                QObject::disconnect(landed);
-            }
-            opens.measureFloor();
+            opens.opens.push_back(firstOpenInAFreshProcess());
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             return;
         }
     }
-    if (!opens.stalls.empty())
-        opens.report(state, "reports first open from the shell, a month, ");
+    opens.count(state);
+    const std::vector<double> stalls = opens.figures(&OpenFigures::stall);
+    const std::vector<double> floors = opens.figures(&OpenFigures::floor);
+    const std::string row = std::string("reports first open from the shell, a month, ") +
+                            (opens.busy ? "every core busy" : "idle") + ": longest UI stall, ";
+    const std::string of = " of " + std::to_string(stalls.size()) + " processes";
+    noteGoalRow(row + "median" + of, medianOf(stalls), medianOf(floors));
+    noteGoalRow(row + "worst" + of, worstOf(stalls), worstOf(floors));
 }
 
 // The floor under the stall figures: the same 1 ms ticker on a UI thread with nothing else to do,
@@ -703,4 +771,11 @@ BENCHMARK(ReportsFirstOpen)->Apply(firstOpenArgs);
 BENCHMARK(ReportsFirstOpenFromShell)->Apply(firstOpenArgs);
 BENCHMARK(DashboardToData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-ZEMBIRA_WIDGETS_BENCH_MAIN()
+// Started with firstOpenChild set, the binary makes one first open from the shell and ends.
+int main(int argc, char **argv)
+{
+    ZEMBIRA_WIDGETS_BENCH_APPLICATION(app);
+    if (qEnvironmentVariableIsSet(firstOpenChild))
+        return runFirstOpenChild();
+    return runBenchmarks(argc, argv);
+}

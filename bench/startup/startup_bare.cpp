@@ -1,8 +1,10 @@
 // The floor of start-up: a bare Qt window that reads the shop's preferences.json, opens its SQLite
-// file and reads its schema, and shows ten buttons and a label, then reports its first painted
-// frame the way the application's start-up probe does.
+// file and reads its schema, and shows ten buttons and a label; with ZEMBIRA_STARTUP_PROBE set it
+// reports its first frame once it is on the display and quits, the way the application's start-up
+// probe does.
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
@@ -24,9 +26,13 @@ class FirstPaint : public QObject
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen) {
+        if (event->type() == QEvent::Paint && !m_seen && qEnvironmentVariableIsSet("ZEMBIRA_STARTUP_PROBE")) {
             m_seen = true;
             QTimer::singleShot(0, qApp, [] {
+                // A question the display answers only once it has handled what this process sent
+                // before it, the frame included: the line tells of a frame that is on the display,
+                // as the application's does (it has asked the display more by then).
+                QCursor::pos();
                 std::fputs("zembira-first-frame\n", stdout);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);

@@ -40,7 +40,8 @@ const QString bare = QStringLiteral(BARE_EXECUTABLE);
 enum class Screen { offscreen, xvfb };
 
 // The virtual X display, started on first use on a free display number (Xvfb picks it and tells it
-// on its standard output) and stopped before the benchmark ends.
+// on its standard output) and stopped before the benchmark ends; it stays up between starts as a
+// desktop session's display does.
 std::unique_ptr<QProcess> xvfb;
 QString xvfbDisplay;
 
@@ -49,9 +50,16 @@ QString virtualDisplay()
     if (xvfb)
         return xvfbDisplay;
     xvfb = std::make_unique<QProcess>();
+    // Nothing reads what the server says on its error output once it runs.
+    xvfb->setStandardErrorFile(QProcess::nullDevice());
+    // No reset when its last client leaves: an X server that resets after each start (every start
+    // here is its only client) is still rebuilding itself, its keyboard map included, when the
+    // next start connects; that wait, the same for ours and bare, pulled the ratio towards 1. A
+    // shop's desktop session never leaves its display without a client.
     xvfb->start(QStringLiteral("Xvfb"),
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                 QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24")});
+                 QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
+                 QStringLiteral("1920x1080x24")});
     QByteArray out;
     while (!out.contains('\n')) {
         if (!xvfb->waitForReadyRead(10000))

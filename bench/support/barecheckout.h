@@ -53,12 +53,33 @@ inline qint64 bareHighestNumber(BareSqlite &b, const std::optional<QDate> &numbe
     return number;
 }
 
+// The sale added to its customer's totals inside the sale's transaction: the row's totals read,
+// the new ones written.
+inline void bareCustomerTotals(BareSqlite &b, qint64 customerId, double amount)
+{
+    sqlite3_stmt *read = b.stmt("SELECT total_spend, visit_count FROM customers WHERE id = ?");
+    sqlite3_bind_int64(read, 1, customerId);
+    if (b.step(read)) {
+        const double spend = sqlite3_column_double(read, 0) + amount;
+        const qint64 visits = sqlite3_column_int64(read, 1) + 1;
+        sqlite3_reset(read);
+        sqlite3_stmt *write = b.stmt("UPDATE customers SET total_spend = ?, visit_count = ? WHERE id = ?");
+        sqlite3_bind_double(write, 1, spend);
+        sqlite3_bind_int64(write, 2, visits);
+        sqlite3_bind_int64(write, 3, customerId);
+        b.run(write);
+    } else {
+        sqlite3_reset(read);
+    }
+}
+
 // A checkout's writes straight through the sqlite3 API, the bare side of every checkout figure:
 // in one transaction the next number above the highest stored (bareHighestNumber), the bill, its
-// lines with their stock, the bill read back, the commit. Answers the number it gave.
+// lines with their stock, the bill read back, when asked the customer's totals under a savepoint
+// (as the sale's follow-ups are written), the commit. Answers the number it gave.
 inline qint64 bareCheckout(BareSqlite &b, const BillingState &open,
                            const std::optional<BareSaleCustomer> &customer = std::nullopt,
-                           const std::optional<QDate> &numberingDay = std::nullopt)
+                           const std::optional<QDate> &numberingDay = std::nullopt, bool customerTotals = false)
 {
     b.exec("BEGIN;");
     const qint64 number = bareHighestNumber(b, numberingDay) + 1;
@@ -114,28 +135,11 @@ inline qint64 bareCheckout(BareSqlite &b, const BillingState &open,
     if (b.step(back))
         benchmark::DoNotOptimize(sqlite3_column_double(back, 2));
     sqlite3_reset(back);
-    b.exec("COMMIT;");
-    return number;
-}
-
-// The sale added to its customer's totals after the sale is stored, in a transaction of its own
-// (the sale stands even when this write fails): the row's totals read, the new ones written.
-inline void bareCustomerTotals(BareSqlite &b, qint64 customerId, double amount)
-{
-    b.exec("BEGIN;");
-    sqlite3_stmt *read = b.stmt("SELECT total_spend, visit_count FROM customers WHERE id = ?");
-    sqlite3_bind_int64(read, 1, customerId);
-    if (b.step(read)) {
-        const double spend = sqlite3_column_double(read, 0) + amount;
-        const qint64 visits = sqlite3_column_int64(read, 1) + 1;
-        sqlite3_reset(read);
-        sqlite3_stmt *write = b.stmt("UPDATE customers SET total_spend = ?, visit_count = ? WHERE id = ?");
-        sqlite3_bind_double(write, 1, spend);
-        sqlite3_bind_int64(write, 2, visits);
-        sqlite3_bind_int64(write, 3, customerId);
-        b.run(write);
-    } else {
-        sqlite3_reset(read);
+    if (customer && customerTotals) {
+        b.exec("SAVEPOINT totals;");
+        bareCustomerTotals(b, customer->id, open.total());
+        b.exec("RELEASE totals;");
     }
     b.exec("COMMIT;");
+    return number;
 }

@@ -135,15 +135,15 @@ public:
     {
         if (goalRows().empty())
             return;
-        std::printf("\n%-84s %11s %11s %6s %5s %6s %5s\n", "goal rows", "ours", "bare", "ratio", "unit", "load",
+        std::printf("\n%-100s %11s %11s %6s %5s %6s %5s\n", "goal rows", "ours", "bare", "ratio", "unit", "load",
                     "cores");
         for (const GoalRow &row : goalRows()) {
             if (row.bare < 0) {
-                std::printf("%-84s %11.3f %11s %6s %5s %6.2f %5d\n", row.what.c_str(), row.ours, "-", "-",
+                std::printf("%-100s %11.3f %11s %6s %5s %6.2f %5d\n", row.what.c_str(), row.ours, "-", "-",
                             row.unit.c_str(), row.load, row.cores);
                 continue;
             }
-            std::printf("%-84s %11.3f %11.3f %6.2f %5s %6.2f %5d\n", row.what.c_str(), row.ours, row.bare,
+            std::printf("%-100s %11.3f %11.3f %6.2f %5s %6.2f %5d\n", row.what.c_str(), row.ours, row.bare,
                         row.bare > 0 ? row.ours / row.bare : 0.0, row.unit.c_str(), row.load, row.cores);
         }
     }

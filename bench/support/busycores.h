@@ -12,18 +12,20 @@
 
 #include "benchutil.h"
 
-// Every core busy while it lives, as when another program on the shop's computer works flat out:
-// one spinning child process pinned to each core online, at the default scheduling (not the short
-// slice a benchmark's thread may have asked for, which children would otherwise inherit). The
-// children are this object's own: it stops them by their process ids, and they die with the
-// benchmark should it die first.
+// Cores busy while it lives, as when another program on the shop's computer works flat out: one
+// spinning process pinned to each of `count` cores of those this benchmark may run on (all of them
+// by default), at the default scheduling (not the short slice a benchmark's thread may have asked
+// for, which children would otherwise inherit). Each child replaces itself with a shell's empty
+// loop at once, so the benchmark's own memory is not shared with it: the benchmark's writes pay no
+// copy-on-write faults, however large its heap. The children are this object's own: it stops them
+// by their process ids, and they die with the benchmark should it die first.
 class BusyCores
 {
 public:
-    BusyCores()
+    explicit BusyCores(int count = -1)
     {
         const pid_t parent = getpid();
-        for (int cpu = 0; cpu < coresOnline(); ++cpu) {
+        for (const int cpu : cores(count)) {
             const pid_t pid = fork();
             if (pid == 0)
                 spin(cpu, parent);
@@ -41,8 +43,25 @@ public:
     BusyCores(const BusyCores &) = delete;
     BusyCores &operator=(const BusyCores &) = delete;
 
+    int count() const { return int(m_children.size()); }
+
 private:
-    // The child: only system calls and a loop, as a child forked from a threaded process may.
+    // The first `count` cores this process may run on (every one for a negative count).
+    static std::vector<int> cores(int count)
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        std::vector<int> chosen;
+        const bool known = sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && (count < 0 || int(chosen.size()) < count); ++cpu) {
+            if (known ? CPU_ISSET(cpu, &allowed) : cpu < coresOnline())
+                chosen.push_back(cpu);
+        }
+        return chosen;
+    }
+
+    // The child: only system calls, then the shell's loop (or its own, should the shell not start),
+    // as a child forked from a threaded process may.
     [[noreturn]] static void spin(int cpu, pid_t parent)
     {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -62,6 +81,7 @@ private:
             std::uint64_t runtime, deadline, period;
         } attr{48, SCHED_OTHER, 0, 0, 0, 0, 0, 0};
         syscall(SYS_sched_setattr, 0, &attr, 0);
+        execl("/bin/sh", "sh", "-c", "while :; do :; done", static_cast<char *>(nullptr));
         volatile std::uint64_t turns = 0;
         for (;;)
             turns = turns + 1;

@@ -60,7 +60,7 @@ void keepContainerLast(ProviderContainer *container, QWidget *area)
     container->setParent(area);
 }
 
-// The window is on screen before the application has a view for it. Painting it meanwhile puts an
+// The window may be on screen before the application has a view for it. Painting it meanwhile puts an
 // empty frame on the screen, and the display server's work on that frame then stands between every
 // later question to it (a shown widget asks where the pointer is) and the first real view. The
 // window paints once the first view is in place (a slow start's splash is one), or after a second
@@ -93,9 +93,23 @@ private:
     bool m_held;
 };
 
+// After a failed start or window preparation: get the window on screen as far as that still works.
+QCoro::Task<> showWindowAfterFailure(std::shared_ptr<WindowControl> window)
+{
+    try {
+        co_await window->ensureInitialized();
+        co_await window->show();
+        co_await window->focus();
+    } catch (...) {
+        // The first failure ends this attempt; what the application shows is shown regardless.
+    }
+}
+
 // Size, place, colour and title the window, then show and focus it; each step waits for the last.
+// The host leaves the window hidden for this to show: should a step fail, it is shown all the same.
 QCoro::Task<> prepareWindow(std::shared_ptr<WindowControl> window, QPointer<QWidget> contentArea)
 {
+    bool failed = false;
     try {
         co_await window->waitUntilReadyToShow();
         co_await window->setTitleBarStyle(u"normal"_s, true);
@@ -126,19 +140,10 @@ QCoro::Task<> prepareWindow(std::shared_ptr<WindowControl> window, QPointer<QWid
         co_await window->focus();
     } catch (const std::exception &e) {
         AppLog::w(LogTag::bootstrap, u"Window preparation failed"_s, AppLog::describe(e));
+        failed = true;
     }
-}
-
-// After a failed start: get the window on screen as far as that still works.
-QCoro::Task<> showWindowAfterFailure(std::shared_ptr<WindowControl> window)
-{
-    try {
-        co_await window->ensureInitialized();
-        co_await window->show();
-        co_await window->focus();
-    } catch (...) {
-        // The first failure ends this attempt; the error screen is shown regardless.
-    }
+    if (failed)
+        co_await showWindowAfterFailure(window);
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "core/providers/providercontainer.h"
 #include "core/widgets/confirmdialog.h"
 #include "features/backup/domain/backupservice.h"
+#include "features/settings/presentation/shopprofilescreen.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,13 +53,23 @@ QuitGuard::RunningJob QuitGuard::runningJob() const
     return backups->isBackingUp() ? RunningJob::backup : RunningJob::none;
 }
 
+bool QuitGuard::hasShopProfileEdits() const
+{
+    if (!m_dialogParent)
+        return false;
+    const QList<ShopProfileScreen *> pages = m_dialogParent->findChildren<ShopProfileScreen *>();
+    return std::any_of(pages.cbegin(), pages.cend(), [](const ShopProfileScreen *p) { return p->hasUnsavedChanges(); });
+}
+
 QCoro::Task<> QuitGuard::onCloseRequested()
 {
     if (m_asking)
         co_return;
     QPointer<QuitGuard> self(this);
     const std::shared_ptr<WindowControl> window = m_window;
-    const QString text = question(openWorkOf(m_container), runningJob());
+    OpenWork work = openWorkOf(m_container);
+    work.shopProfileEdits = hasShopProfileEdits();
+    const QString text = question(work, runningJob());
     if (!text.isEmpty() && m_dialogParent) {
         m_asking = true;
         // Cancel holds the focus, so Enter keeps the work; Esc cancels too.

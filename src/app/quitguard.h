@@ -15,9 +15,9 @@ class QWidget;
 class WindowControl;
 
 // Asks before the main window closes on what closing would throw away: the open bill and the held
-// bills, a backup or a restore that is running. It takes the host's close requests (the window's
-// close button, Quit), which the host sends once close is prevented, and closes the window at once
-// when nothing is at stake.
+// bills, edits on the Shop Profile page not saved yet, a backup or a restore that is running. It
+// takes the host's close requests (the window's close button, Quit), which the host sends once close
+// is prevented, and closes the window at once when nothing is at stake.
 class QuitGuard : public QObject
 {
     Q_OBJECT
@@ -34,6 +34,8 @@ public:
 private:
     QCoro::Task<> onCloseRequested();
     RunningJob runningJob() const;
+    // A Shop Profile page in the window holds edits not saved yet.
+    bool hasShopProfileEdits() const;
 
     ProviderContainer &m_container;
     std::shared_ptr<WindowControl> m_window;

@@ -33,6 +33,7 @@ void HostApplication::launch()
     m_delegate->applicationWillFinishLaunching();
     // The window's first text needs the font configuration the warm-up is loading.
     FontconfigWarmUp::finish();
-    m_window->show();
+    // The window is not shown here: the application library sizes and centres it first and then
+    // shows it through window control, so that it never shows in one place and jumps to another.
     m_delegate->applicationDidFinishLaunching();
 }

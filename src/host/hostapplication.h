@@ -7,8 +7,8 @@ class MainWindow;
 
 // The launch sequence of the host, run inside an existing QApplication: the delegate and the main
 // window are created (the window's view will start the application library and the plug-ins are
-// registered), the delegate hears that launching is about to finish, the window is shown, and the
-// delegate hears that launching finished.
+// registered), the delegate hears that launching is about to finish and then that it finished. The
+// window stays hidden until the library, having sized and placed it, shows it through window control.
 class HostApplication
 {
 public:

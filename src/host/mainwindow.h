@@ -6,7 +6,7 @@ class EmbeddingView;
 
 // The application's one window. It embeds the view that runs the application library and
 // registers the host's plug-ins on it and carries the menu bar; the library then sets the window's title, size,
-// position and colour through window control, so the initial frame set here only shows until then.
+// position and colour through window control and shows it.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

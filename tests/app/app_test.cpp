@@ -737,7 +737,8 @@ TEST(AppMain, TheWindowIsFirstPaintedWithAView)
         const auto *bootstrap = content->findChild<AppBootstrap *>();
         return bootstrap && bootstrap->currentView();
     });
-    // As the host does: the window is shown, and the application starts before its first paint.
+    // The window shown before the application starts, which is the earliest it can show (the
+    // window preparation shows it while the first view is being made).
     window.show();
     await(AppMain::run(content, &env.messenger()));
     auto *bootstrap = content->findChild<AppBootstrap *>();
@@ -745,6 +746,27 @@ TEST(AppMain, TheWindowIsFirstPaintedWithAView)
     ASSERT_TRUE(pollUntil([&] { return bootstrap->isReady(); }));
     ASSERT_TRUE(pollUntil([&] { return watch.paints > 0; }));
     EXPECT_EQ(watch.paintsWithoutAView, 0);
+}
+
+// The host leaves the window hidden for the window preparation to show: a step that fails on the
+// way is logged, and the window is shown and focused all the same.
+TEST(AppMain, AFailedWindowPreparationStillShowsTheWindow)
+{
+    AppAnalytics::resetForTests();
+    BackfillUninstall uninstall;
+    TestEnv env;
+    env.plugins().preferences.insert(OnboardingKeys::welcomeTourCompleted, true);
+    env.plugins().answer(Channels::windowManager, u"setMinimumSize"_s, [](const QVariant &) -> QVariant {
+        throw PlatformException(u"error"_s, u"no minimum here"_s);
+    });
+    LogCapture log;
+    QWidget content;
+    startInto(content, env);
+    auto *bootstrap = content.findChild<AppBootstrap *>();
+    ASSERT_NE(bootstrap, nullptr);
+    ASSERT_TRUE(pollUntil([&] { return bootstrap->isReady() && env.plugins().window.focused; }));
+    EXPECT_TRUE(env.plugins().window.visible);
+    EXPECT_EQ(log.count(u"Window preparation failed"_s), 1);
 }
 
 TEST(AppMain, WindowControlFailureShowsTheErrorScreen)

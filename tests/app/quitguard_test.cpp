@@ -100,6 +100,14 @@ TEST(QuitGuard, QuestionSaysWhatAQuitLosesOrStops)
         {{1, u"₹60.00"_s, 0},
          Job::backup,
          u"Quit Zembira? The open bill (₹60.00) will be lost. The backup that is running will be stopped."_s},
+        {{0, QString(), 0, true}, Job::none, u"Quit Zembira? The unsaved changes to the shop profile will be lost."_s},
+        {{0, QString(), 1, true},
+         Job::none,
+         u"Quit Zembira? 1 held bill and the unsaved changes to the shop profile will be lost."_s},
+        {{1, u"₹60.00"_s, 2, true},
+         Job::restore,
+         u"Quit Zembira? The open bill (₹60.00), 2 held bills and the unsaved changes to the shop profile will be "
+         u"lost. The restore that is running will be stopped."_s},
     };
     for (const Case &c : cases)
         EXPECT_EQ(QuitGuard::question(c.work, c.job), c.question) << c.question.toStdString();

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QTimer>
 
+#include <optional>
+
 #include "appentrystub.h"
 #include "core/platform/windowcontrol.h"
 #include "host/appdelegate.h"
@@ -85,13 +87,51 @@ TEST(HostApplication, MenuBarOverflowArrowIsDrawnOverFusion)
     FirebaseApp::resetForTests();
 }
 
+// The window first shows where it stays: launching leaves it hidden, and the library's window
+// preparation sizes and centres it before it shows it.
+TEST(HostApplication, TheWindowIsPlacedBeforeItFirstShows)
+{
+    // The window's position when it is first shown.
+    struct FirstShow : QObject
+    {
+        std::optional<QPoint> at;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && !at && watched->objectName() == u"mainWindow"_s)
+                at = static_cast<QWidget *>(watched)->pos();
+            return false;
+        }
+    } firstShow;
+    TestEnv env;
+    FirebaseApp::resetForTests();
+    qApp->installEventFilter(&firstShow);
+    HostApplication host;
+    host.launch();
+    MainWindow &window = host.mainWindow();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(firstShow.at);
+
+    WindowControl control(window.embeddingView()->messenger());
+    await(control.setSize(QSizeF(1200, 700)));
+    await(control.center());
+    const QPoint centred = window.pos();
+    await(control.show());
+    qApp->removeEventFilter(&firstShow);
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(firstShow.at);
+    EXPECT_EQ(*firstShow.at, centred);
+    EXPECT_EQ(window.pos(), centred);
+    FirebaseApp::resetForTests();
+}
+
 TEST(HostApplication, ClosingTheMainWindowQuits)
 {
     TestEnv env;
     FirebaseApp::resetForTests();
     HostApplication host;
     host.launch();
-    EXPECT_TRUE(host.mainWindow().isVisible());
+    // As the library does once it has placed it.
+    host.mainWindow().show();
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
 
     QTimer::singleShot(0, &host.mainWindow(), [&] { host.mainWindow().close(); });
@@ -112,7 +152,7 @@ TEST(HostApplication, LaysOutItsMenusAfterTheFontConfigurationWarmUp)
     FontconfigWarmUp::start(); // while it loads, a second start does nothing
     HostApplication host;
     host.launch();
-    EXPECT_TRUE(host.mainWindow().isVisible());
+    host.mainWindow().show();
     const QMenuBar *bar = host.mainWindow().menuBar();
     ASSERT_FALSE(bar->actions().isEmpty());
     QAction *file = bar->actions().first();

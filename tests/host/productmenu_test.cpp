@@ -148,6 +148,7 @@ TEST(HostApplication, ProductShortcutsReachTheSystemOpener)
     HostApplication host;
     host.launch();
     MainWindow &window = host.mainWindow();
+    window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,11 +37,13 @@
 #include "app/shell/navrail.h"
 #include "clippedtexts.h"
 #include "core/router/approuter.h"
+#include "core/state/shopprofile.h"
 #include "core/widgets/progressspinner.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "envvarguard.h"
 #include "features/reports/presentation/reportsscreen.h"
 #include "features/settings/presentation/settingsscreen.h"
+#include "features/settings/presentation/shopprofilescreen.h"
 #include "host/firebase/firebaseapp.h"
 #include "host/hostapplication.h"
 #include "host/mainwindow.h"
@@ -326,6 +329,66 @@ TEST(AppSmoke, QuitsCleanlyAfterEveryScreenWasOpened)
     ASSERT_TRUE(bill->clearCart());
     quit->trigger();
     EXPECT_TRUE(pollUntil([&] { return !app.window().isVisible(); }, std::chrono::seconds(10)));
+}
+
+// Edits on the Shop Profile page are never dropped without a word: Back and Esc ask to save them,
+// and a quit, by Ctrl+Q or by closing the window, names them in its question. Cancel keeps the page
+// with the edit.
+TEST(AppSmoke, UnsavedShopProfileEditsAreAskedAboutOnEveryWayOut)
+{
+    FreshDataFolder data;
+    ASSERT_TRUE(data.isValid());
+    RunningApp app;
+    ASSERT_TRUE(app.ready);
+    app.skipTour();
+    ASSERT_TRUE(app.go(u"/settings"_s));
+    app.router->push(u"/shop-profile"_s);
+    auto *page = qobject_cast<ShopProfileScreen *>(app.router->currentPage());
+    ASSERT_NE(page, nullptr);
+    auto *name = page->findChild<QLineEdit *>(u"shopNameField"_s);
+    ASSERT_TRUE(pollUntil([&] { return name->isEnabled(); }));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, u"Tea Stall"_s);
+
+    const QString saveQuestion = u"Save the changes to the shop profile?"_s;
+    const QString quitQuestion = u"Quit Zembira? The unsaved changes to the shop profile will be lost."_s;
+    struct Road
+    {
+        const char *name;
+        std::function<void()> take;
+        QString dialog; // its text and Cancel are named after it
+        QString question;
+    };
+    const std::vector<Road> roads = {
+        {"Back", [&] { QTest::mouseClick(page->findChild<QPushButton *>(u"pageBack"_s), Qt::LeftButton); },
+         u"saveChangesDialog"_s, saveQuestion},
+        {"Esc", [&] { QTest::keyClick(name, Qt::Key_Escape); }, u"saveChangesDialog"_s, saveQuestion},
+        {"Ctrl+Q", [&] { QTest::keyClick(name, Qt::Key_Q, Qt::ControlModifier); }, u"quitDialog"_s, quitQuestion},
+        {"window close", [&] { app.window().windowHandle()->close(); }, u"quitDialog"_s, quitQuestion},
+    };
+    const auto shown = [&](const QString &dialog) -> QDialog * {
+        auto *d = app.find<QDialog>(dialog);
+        return d && d->isVisible() ? d : nullptr;
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        // The keys are the active window's; a question answered before took the activation.
+        app.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&app.window()));
+        name->setFocus();
+        road.take();
+        QDialog *question = nullptr;
+        ASSERT_TRUE(pollUntil([&] { return (question = shown(road.dialog)) != nullptr; }, std::chrono::seconds(5)));
+        EXPECT_EQ(question->findChild<QLabel *>(road.dialog + u"Text"_s)->text(), road.question);
+        question->findChild<QPushButton *>(road.dialog + u"Cancel"_s)->click();
+        // The question is deleted once its asker has taken the answer.
+        ASSERT_TRUE(pollUntil([&] { return app.find<QDialog>(road.dialog) == nullptr; }));
+        EXPECT_TRUE(app.window().isVisible());
+        EXPECT_EQ(app.router->currentPage(), page);
+        EXPECT_EQ(name->text(), u"Tea Stall"_s);
+    }
+    EXPECT_NE(storedValue(data.path(), ShopProfileKeys::shopName).toString(), u"Tea Stall"_s);
 }
 
 // A quit can end the event loop in the very turn a sale returns, before the bill number the sale

@@ -1,12 +1,33 @@
 #include "failingdisk.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 
 namespace {
 sqlite3_vfs *s_real = nullptr;
-const sqlite3_io_methods *s_realMethods = nullptr;
-sqlite3_io_methods s_methods{};
-FailingDisk::Fault s_fault = FailingDisk::Fault::none;
+// Set by the test, read (and a one-write fault spent) on the database worker.
+std::atomic<FailingDisk::Fault> s_fault{FailingDisk::Fault::none};
+
+// The real layer gives files of different kinds method tables of their own (a journal takes no
+// locks, so it has another than its database): each table gets one patched copy, kept beside it.
+struct PatchedMethods
+{
+    const sqlite3_io_methods *real = nullptr;
+    sqlite3_io_methods patched{};
+};
+std::array<PatchedMethods, 8> s_tables{};
+std::atomic<size_t> s_tableCount{0};
+std::mutex s_patching;
+
+const sqlite3_io_methods *realMethodsOf(const sqlite3_file *file)
+{
+    for (size_t i = 0; i < s_tableCount.load(std::memory_order_acquire); ++i)
+        if (&s_tables[i].patched == file->pMethods)
+            return s_tables[i].real;
+    return nullptr;
+}
 } // namespace
 
 FailingDisk::FailingDisk()
@@ -38,14 +59,21 @@ int FailingDisk::open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, 
     const int rc = s_real->xOpen(s_real, name, file, flags, outFlags);
     if (rc != SQLITE_OK || !file->pMethods)
         return rc;
-    // Every file of the real layer shares its method table: one patched copy serves them all.
-    if (!s_realMethods) {
-        s_realMethods = file->pMethods;
-        s_methods = *file->pMethods;
-        s_methods.xWrite = &FailingDisk::write;
+    const std::lock_guard lock(s_patching);
+    const size_t count = s_tableCount.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < count; ++i) {
+        if (s_tables[i].real == file->pMethods) {
+            file->pMethods = &s_tables[i].patched;
+            return rc;
+        }
     }
-    if (file->pMethods == s_realMethods)
-        file->pMethods = &s_methods;
+    if (count == s_tables.size())
+        return rc;
+    s_tables[count].real = file->pMethods;
+    s_tables[count].patched = *file->pMethods;
+    s_tables[count].patched.xWrite = &FailingDisk::write;
+    s_tableCount.store(count + 1, std::memory_order_release);
+    file->pMethods = &s_tables[count].patched;
     return rc;
 }
 
@@ -53,7 +81,10 @@ int FailingDisk::write(sqlite3_file *file, const void *data, int amount, sqlite3
 {
     if (s_fault == Fault::full)
         return SQLITE_FULL;
-    return s_realMethods->xWrite(file, data, amount, offset);
+    Fault once = Fault::fullForOneWrite;
+    if (s_fault.compare_exchange_strong(once, Fault::none))
+        return SQLITE_FULL;
+    return realMethodsOf(file)->xWrite(file, data, amount, offset);
 }
 
 int FailingDisk::lastError(sqlite3_vfs *, int, char *)

@@ -3,11 +3,12 @@
 #include <sqlite3.h>
 
 // SQLite's own file layer for databases opened while it lives, failing on command the way a full
-// disk fails a write, or the way a folder the user may not write refuses a new journal.
+// disk fails a write (every write, or only the next one, as when another program frees space at
+// once), or the way a folder the user may not write refuses a new journal.
 class FailingDisk
 {
 public:
-    enum class Fault { none, full, journalRefused };
+    enum class Fault { none, full, fullForOneWrite, journalRefused };
 
     FailingDisk();
     ~FailingDisk();

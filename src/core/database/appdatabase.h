@@ -107,6 +107,17 @@ template <class R> class QueryWatcher : public Notifier
 {
 public:
     const AsyncValue<R> &value() const { return m_value; }
+    // After a failed run, runs the query again (a view's Retry): now, or after the run under way.
+    // Nothing otherwise.
+    void readAgain()
+    {
+        if (!m_value.hasError())
+            return;
+        if (m_running)
+            m_dirty = true;
+        else
+            start();
+    }
 
 private:
     friend class AppDatabase;

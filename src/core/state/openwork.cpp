@@ -1,5 +1,7 @@
 #include "core/state/openwork.h"
 
+#include <QStringList>
+
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<OpenWorkSource> openWorkSourceProvider(u"openWorkSourceProvider"_s, [](ProviderContainer &) {
@@ -20,14 +22,22 @@ QString heldBills(qsizetype count)
 
 QString subject(const OpenWork &work, bool withLines)
 {
-    QString bill;
+    QStringList parts;
     if (work.billLines > 0)
-        bill = u"The open bill ("_s + (withLines ? billSummary(work.billLines, work.billTotal) : work.billTotal) + u')';
-    if (work.heldBills == 0)
-        return bill;
-    if (bill.isEmpty())
-        return heldBills(work.heldBills);
-    return bill + u" and "_s + heldBills(work.heldBills);
+        parts << u"The open bill ("_s + (withLines ? billSummary(work.billLines, work.billTotal) : work.billTotal) +
+                     u')';
+    if (work.heldBills > 0)
+        parts << heldBills(work.heldBills);
+    if (work.shopProfileEdits)
+        parts << u"the unsaved changes to the shop profile"_s;
+    if (parts.isEmpty())
+        return {};
+    QString listed = parts.takeLast();
+    if (!parts.isEmpty())
+        listed = parts.join(u", "_s) + u" and "_s + listed;
+    // A sentence starts with a capital, whichever part comes first.
+    listed[0] = listed[0].toUpper();
+    return listed;
 }
 
 } // namespace OpenWorkText

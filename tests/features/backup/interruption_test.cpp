@@ -312,3 +312,37 @@ TEST(Interrupted, OldDataThatCannotBePutBackIsKeptUntilALaterStartPutsItBack)
         EXPECT_EQ(databaseVerdict(w.dbPath()).second, 2);
     }
 }
+
+// A companion of the live database listed when the restore began (a journal of a write under way)
+// may be gone by the time it is set aside: the write ended, or the database closed. Nothing is then
+// set aside for it, and the restore completes without leaving anything of its own.
+TEST(Interrupted, ACompanionGoneBeforeItIsSetAsideDoesNotFailTheRestore)
+{
+    const NewerShop newer;
+    BackupWorld w;
+    w.seedShop();
+    const QString journal = w.dbPath() + u"-journal"_s;
+    BackupWorld::writeFile(journal, {});
+    bool removed = false;
+    ScratchPaths::setStageObserverForTests([&](Stage stage) {
+        if (stage == Stage::swapPrepared)
+            removed = QFile::remove(journal);
+    });
+    QString error;
+    try {
+        LocalBackupArchive archive(backupArchiveDeps(w.container()));
+        await(archive.restoreFromZipFile(newer.zip));
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    ScratchPaths::setStageObserverForTests({});
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(error.toStdString(), "");
+    EXPECT_FALSE(QFileInfo::exists(w.documents() + u"/.zembira_restore_swap.json"_s));
+    EXPECT_EQ(QDir(w.documents()).entryList({u".zembira_restore_*"_s}, QDir::AllEntries | QDir::Hidden), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    await(w.db()->close());
+    const auto [verdict, bills] = databaseVerdict(w.dbPath());
+    EXPECT_EQ(verdict, u"ok"_s);
+    EXPECT_EQ(bills, 3);
+}

@@ -5,6 +5,7 @@
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
+#include "features/billing/data/billrepository.h"
 #include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
@@ -190,18 +191,24 @@ TEST(Checkout, FollowUpFailuresLeaveOneSaleAndAnEmptyCart)
     {
         const char *name;
         std::function<void(CheckoutEnv &)> apply;
+        // What the other follow-up still stores: the customer's visits (none: the record is gone)
+        // and the estimate's mark.
+        std::optional<qint64> visits;
+        bool marked;
     };
     const Breakage breakages[] = {
-        {"estimate cannot be marked", [](CheckoutEnv &e) { e.breakWrites(u"quotations"_s, u"UPDATE"_s); }},
-        {"customer cannot be credited", [](CheckoutEnv &e) { e.breakWrites(u"customers"_s, u"UPDATE"_s); }},
+        {"estimate cannot be marked", [](CheckoutEnv &e) { e.breakWrites(u"quotations"_s, u"UPDATE"_s); }, 1, false},
+        {"customer cannot be credited", [](CheckoutEnv &e) { e.breakWrites(u"customers"_s, u"UPDATE"_s); }, 0, true},
         {"kitchen printer fails",
          [](CheckoutEnv &e) {
              e.plugins().preferences.insert(u"kot_enabled"_s, true);
              e.plugins().preferences.insert(u"kot_print_on_checkout"_s, true);
              e.kot->fail = true;
-         }},
+         },
+         1, true},
         {"customer record gone",
-         [](CheckoutEnv &e) { await(e.container().read(customerRepositoryProvider)->deleteCustomer(e.customerId)); }},
+         [](CheckoutEnv &e) { await(e.container().read(customerRepositoryProvider)->deleteCustomer(e.customerId)); },
+         std::nullopt, true},
     };
     for (const Breakage &b : breakages) {
         SCOPED_TRACE(b.name);
@@ -211,10 +218,80 @@ TEST(Checkout, FollowUpFailuresLeaveOneSaleAndAnEmptyCart)
         ASSERT_TRUE(sale);
         EXPECT_EQ(env.bills().size(), 1);
         EXPECT_EQ(env.billLines().size(), 4);
+        EXPECT_EQ(env.stockOf(env.tea.id), -2);
+        if (b.visits) {
+            EXPECT_EQ(env.customer().visitCount, *b.visits);
+        }
+        EXPECT_EQ(env.quotation().convertedBillId.has_value(), b.marked);
         EXPECT_EQ(env.bill->state(), BillingState{});
         // Checking out again has nothing left to store.
         EXPECT_FALSE(env.checkout());
         EXPECT_EQ(env.bills().size(), 1);
+    }
+}
+
+// The customer's totals and the estimate's mark commit with the bill. A sale that ends between its
+// bill and its first follow-up (a crash, a power cut), or whose follow-up meets a failure after
+// which SQLite rolls the whole transaction back, leaves nothing of itself and is reported as not
+// saved; retried, it is stored whole under the number it would have had.
+TEST(Checkout, ASaleIsStoredWholeOrNotAtAll)
+{
+    struct Case
+    {
+        const char *what;
+        // Runs on the database worker.
+        std::function<void(FailingDisk &)> betweenBillAndFollowUps;
+        // Empty: reported as not saved, with no cause to name.
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"the job ends there", [](FailingDisk &) { throw std::runtime_error("the till lost power"); }, ""},
+        // Full for the first follow-up's write only: the next one would go through, and must not
+        // land in a transaction of its own.
+        {"the disk is full for a moment", [](FailingDisk &disk) { disk.set(FailingDisk::Fault::fullForOneWrite); },
+         "Checkout failed to save. The disk is full."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingDisk disk;
+        CheckoutEnv env;
+        const BillingState before = env.bill->state();
+        struct Unhook
+        {
+            ~Unhook() { BillRepository::setBillStoredHookForTests({}); }
+        } unhook;
+        BillRepository::setBillStoredHookForTests([&] { c.betweenBillAndFollowUps(disk); });
+        std::optional<BillWithItems> sale;
+        std::string refusal;
+        try {
+            sale = env.checkout();
+        } catch (const CheckoutRefusedError &e) {
+            refusal = e.what();
+        }
+        BillRepository::setBillStoredHookForTests({});
+        disk.set(FailingDisk::Fault::none);
+
+        const bool billStored = env.bills().size() == 1;
+        const Customer customer = env.customer();
+        const std::vector<bool> stored{billStored,
+                                       env.billLines().size() == 4,
+                                       env.stockOf(env.tea.id) == -2,
+                                       customer.totalSpend > 0,
+                                       customer.visitCount == 1,
+                                       env.quotation().convertedBillId.has_value()};
+        EXPECT_EQ(stored, std::vector<bool>(stored.size(), billStored)) << "bill, lines, stock, spend, visits, mark";
+        EXPECT_EQ(sale.has_value(), billStored);
+        EXPECT_FALSE(billStored);
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(env.bill->state(), before); // the cart stays, not processing
+        EXPECT_FALSE(env.plugins().preferences.contains(u"bill_number_counter"_s));
+
+        const auto retried = env.checkout();
+        ASSERT_TRUE(retried);
+        EXPECT_EQ(retried->bill.billNumber, 1);
+        EXPECT_EQ(env.customer().visitCount, 1);
+        EXPECT_DOUBLE_EQ(env.customer().totalSpend, retried->bill.totalAmount);
+        EXPECT_EQ(env.quotation().convertedBillId, retried->bill.id);
     }
 }
 

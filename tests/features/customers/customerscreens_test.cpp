@@ -289,6 +289,13 @@ TEST(CustomerList, AFailedReadShowsTheErrorAndRetryReadsAgain)
     EXPECT_FALSE(w.find<QLabel>(u"customerListEmpty"_s)->isVisible());
     auto *retry = w.find<QPushButton>(u"customerListRetry"_s);
     ASSERT_TRUE(retry->isVisible());
+    // The whole text shows at any width: it wraps within the page, as tall as its lines.
+    for (const int width : {1100, 420}) {
+        w.window->resize(width, 760);
+        processEvents();
+        EXPECT_GE(error->height(), error->heightForWidth(error->width())) << width;
+        EXPECT_LE(error->mapTo(screen, QPoint(error->width(), 0)).x(), screen->width()) << width;
+    }
 
     // Still unreadable: Retry asks again and says so again.
     w.press(retry);

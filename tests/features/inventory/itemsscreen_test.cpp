@@ -18,6 +18,7 @@
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/apptheme.h"
+#include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/itemorder.h"
 #include "features/inventory/presentation/itemsscreen.h"
 #include "features/inventory/presentation/producttablemodel.h"
@@ -160,6 +161,45 @@ TEST(ItemsScreen, ASearchOverAnUnreadableCatalogueShowsTheError)
     QTest::keyClicks(field, u"l"_s);
     ASSERT_TRUE(pollUntil([&] { return s->isSearchSettled() && ScreenWorld::table(*s)->isVisible(); }));
     EXPECT_EQ(ScreenWorld::shownNames(*s), QStringList{u"Cola"_s});
+}
+
+// A products list that could not be read, listed or searched, says so with Retry. Retry reads
+// again: the error stays while its cause does, and the rows show once it is gone.
+TEST(ItemsScreen, AFailedReadShowsRetryThatReadsAgain)
+{
+    for (const bool searching : {false, true}) {
+        SCOPED_TRACE(searching ? "searched" : "listed");
+        ScreenWorld w;
+        w.addItem(u"Cola"_s, 10.0, {.category = w.addCategory(u"Drinks"_s)});
+        w.breakReads(u"items"_s);
+        auto s = std::make_unique<ItemsScreen>(itemsScreenDeps(w.container()));
+        s->resize(1200, 700);
+        s->show();
+        const auto listed = w.container().read(allItemsProvider);
+        int answers = 0;
+        QObject::connect(listed.get(), &Notifier::changed, s.get(), [&] { ++answers; });
+        if (searching)
+            QTest::keyClicks(s->findChild<QLineEdit *>(u"itemsSearchField"_s), u"co"_s);
+        auto *error = s->findChild<QLabel *>(u"itemsError"_s);
+        auto *retry = s->findChild<QPushButton *>(u"itemsRetry"_s);
+        ASSERT_TRUE(error && retry);
+        ASSERT_TRUE(pollUntil([&] { return error->isVisible() && s->isSearchSettled(); }));
+        EXPECT_TRUE(error->text().startsWith(u"Error: "_s) && error->text().contains(u"items"_s))
+            << error->text().toStdString();
+        EXPECT_TRUE(retry->isVisible());
+        EXPECT_GE(error->height(), error->heightForWidth(error->width()));
+
+        const int before = searching ? s->searchesFinished() : answers;
+        retry->click();
+        ASSERT_TRUE(pollUntil([&] { return (searching ? s->searchesFinished() : answers) > before; }));
+        EXPECT_TRUE(error->isVisible());
+
+        w.mendReads();
+        retry->click();
+        ASSERT_TRUE(pollUntil([&] { return ScreenWorld::table(*s)->isVisible(); }));
+        EXPECT_EQ(ScreenWorld::shownNames(*s), QStringList{u"Cola"_s});
+        EXPECT_FALSE(error->isVisible());
+    }
 }
 
 TEST(ItemsScreen, DeleteAsksFirstNamingTheProductAndKeepsThePicture)

@@ -11,6 +11,7 @@
 
 #include "features/inventory/domain/barcoderesolution.h"
 #include "features/printing/presentation/scannerlistener.h"
+#include "manualscannerclock.h"
 #include "testenv.h"
 
 namespace {
@@ -19,7 +20,7 @@ struct ScannerWorld
 {
     QWidget window;
     QPushButton *button = new QPushButton(QStringLiteral("Pay"), &window);
-    qint64 now = 1000;
+    std::shared_ptr<ManualScannerClock> clock = std::make_shared<ManualScannerClock>();
     QStringList scans;
     ScannerListener *listener = nullptr;
 
@@ -27,8 +28,9 @@ struct ScannerWorld
     {
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(button);
+        clock->now = 1000;
         listener = new ScannerListener(
-            &window, [this](const QString &code) { scans << code; }, [this] { return now; });
+            &window, [this](const QString &code) { scans << code; }, ManualScannerClock::of(clock));
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -39,13 +41,13 @@ struct ScannerWorld
     void type(const QString &keys, qint64 gap, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         for (const QChar c : keys) {
-            now += gap;
+            clock->advance(gap);
             QTest::keyClick(window.windowHandle(), c.toLatin1(), mods);
         }
     }
     void key(Qt::Key k, qint64 gap)
     {
-        now += gap;
+        clock->advance(gap);
         QTest::keyClick(window.windowHandle(), k);
     }
 };
@@ -130,36 +132,162 @@ TEST(ScannerListener, BurstsEndedByEnterWithinTheGap)
     }
 }
 
+namespace {
+// A focusable view that records the keys it is given but for Control, Alt, Shift and Meta alone:
+// "A" pressed, "~A" released, "A*" repeated.
+struct KeyLog : QWidget
+{
+    std::vector<std::string> keys;
+    using QWidget::QWidget;
+    void keyPressEvent(QKeyEvent *event) override { log(*event, ""); }
+    void keyReleaseEvent(QKeyEvent *event) override { log(*event, "~"); }
+    void log(const QKeyEvent &event, const std::string &prefix)
+    {
+        if (event.key() == Qt::Key_Control || event.key() == Qt::Key_Alt || event.key() == Qt::Key_Shift ||
+            event.key() == Qt::Key_Meta)
+            return;
+        keys.push_back(prefix + QKeySequence(event.keyCombination()).toString().toStdString() +
+                       (event.isAutoRepeat() ? "*" : ""));
+    }
+};
+
+KeyLog *focusedKeyLog(ScannerWorld &w)
+{
+    auto *view = new KeyLog(&w.window);
+    view->setFocusPolicy(Qt::StrongFocus);
+    w.window.layout()->addWidget(view);
+    view->show();
+    view->setFocus();
+    return view;
+}
+
+std::vector<std::string> pressesOnly(const std::vector<std::string> &keys)
+{
+    std::vector<std::string> presses;
+    for (const std::string &key : keys)
+        if (!key.starts_with('~'))
+            presses.push_back(key);
+    return presses;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+} // namespace
+
+// A view that asked for nothing gets every key; one that acts on Enter is spared a scan's closing
+// Enter; one that acts on single keys is spared every key of a scan, and gets the cashier's own
+// printable keys once the burst's gap has passed.
 TEST(ScannerListener, AScansClosingEnterIsKeptOnlyFromAViewThatAskedForIt)
 {
-    // Records the keys it is given.
-    struct KeyLog : QWidget
+    const struct
     {
-        QList<int> keys;
-        using QWidget::QWidget;
-        void keyPressEvent(QKeyEvent *event) override { keys << event->key(); }
+        const char *name;
+        void (*ask)(QWidget *);
+        std::vector<std::string> beforeTheGap;
+        std::vector<std::string> afterTheGap;
+    } cases[] = {
+        {"not asked", nullptr, {"A", "1", "Return", "Return", "Down", "7"}, {}},
+        {"scan ends", ScannerListener::keepScanEndsFrom, {"A", "1", "Return", "Down", "7"}, {}},
+        {"scans", ScannerListener::keepScansFrom, {"Return", "Down"}, {"7"}},
     };
-    for (const bool asked : {true, false}) {
-        SCOPED_TRACE(asked ? "asked" : "not asked");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         ScannerWorld w;
-        auto *view = new KeyLog(&w.window);
-        view->setFocusPolicy(Qt::StrongFocus);
-        w.window.layout()->addWidget(view);
-        view->show();
-        if (asked)
-            ScannerListener::keepScanEndsFrom(view);
-        view->setFocus();
+        KeyLog *view = focusedKeyLog(w);
+        if (c.ask)
+            c.ask(view);
         ASSERT_EQ(QApplication::focusWidget(), view);
         w.type(QStringLiteral("A1"), 5);
         w.key(Qt::Key_Return, 5);   // ends the scan "A1"
         w.key(Qt::Key_Return, 500); // the cashier's own
         w.key(Qt::Key_Down, 500);
+        w.type(QStringLiteral("7"), 500);
         EXPECT_EQ(w.scans, QStringList{"A1"});
-        QList<int> expected{Qt::Key_A, Qt::Key_1};
-        if (!asked)
-            expected << Qt::Key_Return;
-        expected << Qt::Key_Return << Qt::Key_Down;
-        EXPECT_EQ(view->keys, expected);
+        EXPECT_EQ(pressesOnly(view->keys), c.beforeTheGap);
+        w.clock->advance(ScannerListener::maxGapMs + 1);
+        EXPECT_EQ(pressesOnly(view->keys), c.beforeTheGap + c.afterTheGap);
+    }
+}
+
+// On a view spared every key of a scan: what it is handed comes whole (each press with its release)
+// and in the order typed, and keys that cannot be part of a code are not held.
+TEST(ScannerListener, KeysHeldFromAViewReachItInOrderOnceTheGapHasPassed)
+{
+    const auto keyEvent = [](ScannerWorld &w, QEvent::Type type, int key, const QString &text, bool repeat) {
+        QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
+        QCoreApplication::sendEvent(w.window.windowHandle(), &event);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(ScannerWorld &)> keys;
+        QStringList scans;
+        std::vector<std::string> beforeTheGap;
+        std::vector<std::string> afterTheGap;
+    } cases[] = {
+        {"a scan with - and + and letters reaches it not at all",
+         [](ScannerWorld &w) {
+             w.type(QStringLiteral("AB-12"), 5);
+             w.key(Qt::Key_Return, 5);
+             w.type(QStringLiteral("u+3"), 5);
+             w.key(Qt::Key_Return, 5);
+         },
+         {"AB-12", "u+3"},
+         {},
+         {}},
+        {"the cashier's quick keys come in order after the gap, each press before its release",
+         [](ScannerWorld &w) {
+             w.type(QStringLiteral("-"), 500);
+             w.type(QStringLiteral("-U"), 60);
+         },
+         {},
+         {},
+         {"-", "~-", "-", "~-", "U", "~U"}},
+        {"keys held by Control or Alt, and keys without a character, pass at once",
+         [](ScannerWorld &w) {
+             w.type(QStringLiteral("-"), 500);
+             w.type(QStringLiteral("c"), 5, Qt::ControlModifier);
+             w.type(QStringLiteral("d"), 5, Qt::AltModifier);
+             w.key(Qt::Key_Up, 5);
+         },
+         {},
+         {"Ctrl+C", "~Ctrl+C", "Alt+D", "~Alt+D", "Up", "~Up"},
+         {"-", "~-"}},
+        {"an auto-repeat passes at once, and a release the listener holds no press of",
+         [keyEvent](ScannerWorld &w) {
+             w.clock->advance(500);
+             keyEvent(w, QEvent::KeyPress, Qt::Key_Minus, QStringLiteral("-"), false);
+             keyEvent(w, QEvent::KeyPress, Qt::Key_Minus, QStringLiteral("-"), true);
+             keyEvent(w, QEvent::KeyRelease, Qt::Key_Plus, QStringLiteral("+"), false);
+             keyEvent(w, QEvent::KeyRelease, Qt::Key_Minus, QStringLiteral("-"), false);
+         },
+         {},
+         {"-*", "~+"},
+         {"-", "~-"}},
+        {"a key after the gap follows the held ones even when the clock's wake is late",
+         [](ScannerWorld &w) {
+             w.type(QStringLiteral("U"), 500);
+             w.clock->now += 500; // past the gap, its wake not run yet
+             w.key(Qt::Key_Down, 0);
+         },
+         {},
+         {"U", "~U", "Down", "~Down"},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScannerWorld w;
+        KeyLog *view = focusedKeyLog(w);
+        ScannerListener::keepScansFrom(view);
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        c.keys(w);
+        EXPECT_EQ(w.scans, c.scans);
+        EXPECT_EQ(view->keys, c.beforeTheGap);
+        w.clock->advance(ScannerListener::maxGapMs + 1);
+        EXPECT_EQ(view->keys, c.beforeTheGap + c.afterTheGap);
     }
 }
 
@@ -168,7 +296,7 @@ TEST(ScannerListener, RepeatsAndReleasesAreIgnored)
     ScannerWorld w;
     QWindow *win = w.window.windowHandle();
     const auto send = [&](QEvent::Type type, int key, const QString &text, bool autoRepeat) {
-        w.now += 5;
+        w.clock->advance(5);
         QKeyEvent event(type, key, Qt::NoModifier, text, autoRepeat);
         QCoreApplication::sendEvent(win, &event);
     };
@@ -232,7 +360,7 @@ TEST(ScannerListener, GoesWithItsScope)
     QStringList other;
     auto *scope = new QWidget(&w.window);
     new ScannerListener(
-        scope, [&](const QString &code) { other << code; }, [&] { return w.now; });
+        scope, [&](const QString &code) { other << code; }, ManualScannerClock::of(w.clock));
     delete scope;
     w.type(QStringLiteral("99"), 5);
     w.key(Qt::Key_Return, 5);

@@ -19,6 +19,7 @@
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/shopprofilesaver.h"
 #include "features/billing/domain/diningtables.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/printerservice.h"
@@ -47,14 +48,14 @@ QString writePng(const QString &path)
 
 } // namespace
 
-TEST(GeneralTab, BrandingSavesAllFiveOnAnyFocusLossAndKeepsTheCaret)
+TEST(GeneralTab, BrandingSavesEveryEditedFieldOnAnyFocusLossAndKeepsTheCaret)
 {
     SettingsWindow w;
     const BrandingFields &f = w.screen()->brandingFields();
     ASSERT_TRUE(f.businessName->isVisibleTo(w.window.get()));
     EXPECT_EQ(f.footerLine1->text(), u"Thank you for visiting!"_s);
 
-    // The footer was edited first; leaving the name saves all five.
+    // The footer was edited first; leaving the name saves every field edited.
     f.footerLine1->setText(u"  Thanks, see you!  "_s);
     f.businessName->setText(u"  Corner Shop "_s);
     f.taxId->setText(u"GST-1"_s);
@@ -86,6 +87,9 @@ TEST(GeneralTab, BrandingSavesAllFiveOnAnyFocusLossAndKeepsTheCaret)
     w.leave(f.footerLine2);
     ASSERT_TRUE(pollUntil([&] { return w.messages->currentMessage().startsWith(u"Could not save: "_s); }));
     EXPECT_EQ(w.profile().receiptFooterLine2, u"Please come again"_s);
+    // The field keeps what was typed, for the next focus loss to save.
+    processEvents();
+    EXPECT_EQ(f.footerLine2->text(), u"Bye"_s);
 }
 
 TEST(GeneralTab, BrandingAndShopProfilePageSavedTogetherKeepBothChanges)
@@ -106,6 +110,93 @@ TEST(GeneralTab, BrandingAndShopProfilePageSavedTogetherKeepBothChanges)
     EXPECT_EQ(w.profile().phone, u"98765 43210"_s);
     EXPECT_EQ(w.prefs().value(ShopProfileKeys::receiptFooterLine1), u"See you soon"_s);
     EXPECT_EQ(w.prefs().value(ShopProfileKeys::phone), u"98765 43210"_s);
+}
+
+// The General tab and the Shop Profile page each save only the fields edited on them since they
+// last showed the stored profile; a field not edited on one follows what the other saved.
+TEST(GeneralTab, BrandingAndTheShopProfilePageKeepWhatTheOtherSaved)
+{
+    // The "Shop Profile" row clicked as the user does: it takes the focus from a General field.
+    const auto openProfile = [](SettingsWindow &w) {
+        QTest::mouseClick(w.visible<QPushButton>(u"shopProfileRow"_s), Qt::LeftButton);
+        return qobject_cast<ShopProfileScreen *>(w.router->currentPage());
+    };
+    const auto savePage = [](SettingsWindow &w, ShopProfileScreen *page) {
+        QTest::mouseClick(page->findChild<QPushButton *>(u"saveProfileButton"_s), Qt::LeftButton);
+        ASSERT_TRUE(w.messageIs(u"Shop profile saved successfully!"_s));
+    };
+    const auto retype = [](QLineEdit *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    // "Tea Stall" saved on the page, Back, and the focus moved from one General field to another.
+    const auto nameSavedOnThePageThenAFocusChange = [&](SettingsWindow &w) {
+        ShopProfileScreen *page = openProfile(w);
+        ASSERT_TRUE(page);
+        retype(page->findChild<QLineEdit *>(u"shopNameField"_s), u"Tea Stall"_s);
+        savePage(w, page);
+        QTest::mouseClick(page->findChild<QPushButton *>(u"pageBack"_s), Qt::LeftButton);
+        ASSERT_TRUE(pollUntil([&] { return w.router->pagesAboveShell() == 0; }));
+        const BrandingFields &f = w.screen()->brandingFields();
+        f.businessName->setFocus();
+        f.taxId->setFocus();
+    };
+    struct Case
+    {
+        const char *steps;
+        std::function<void(SettingsWindow &)> act;
+        QString name;
+        QString address;
+        QString phone;
+    };
+    const std::vector<Case> cases = {
+        {"an address typed in General, then at once Shop Profile, the phone and Save",
+         [&](SettingsWindow &w) {
+             QPlainTextEdit *address = w.screen()->brandingFields().storeAddress;
+             address->setFocus();
+             QTest::keyClicks(address, u"12 Main Road"_s);
+             // The address's save is queued as the click takes the focus; the page opens before it lands.
+             ShopProfileScreen *page = openProfile(w);
+             ASSERT_TRUE(page);
+             auto *phone = page->findChild<QLineEdit *>(u"phoneField"_s);
+             retype(phone, u"98765 43210"_s);
+             // The page's address, not edited there, shows the General tab's save once it lands.
+             EXPECT_TRUE(pollUntil([&] {
+                 return page->findChild<QPlainTextEdit *>(u"addressField"_s)->toPlainText() == u"12 Main Road"_s;
+             }));
+             EXPECT_EQ(phone->text(), u"98765 43210"_s);
+             savePage(w, page);
+         },
+         u"POS Zembira Store"_s, u"12 Main Road"_s, u"98765 43210"_s},
+        {"a shop name saved in Shop Profile, then back to Settings and a focus change in General",
+         nameSavedOnThePageThenAFocusChange, u"Tea Stall"_s, QString(), QString()},
+        // Both edited the name: the later save is kept, and General does not put its own back.
+        {"a name typed in General, then at once Shop Profile, another name saved, back and a focus change",
+         [&](SettingsWindow &w) {
+             retype(w.screen()->brandingFields().businessName, u"Corner Shop"_s);
+             nameSavedOnThePageThenAFocusChange(w);
+         },
+         u"Tea Stall"_s, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.steps);
+        SettingsWindow w;
+        w.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+        c.act(w);
+        // Every save asked for so far has landed once a later one has.
+        const auto saver = w.env.container().read(shopProfileSaverProvider);
+        ASSERT_TRUE(await(saver->save([](const ShopProfile &p) { return p; })));
+        for (const auto &[key, value] :
+             {std::pair{ShopProfileKeys::shopName, c.name}, std::pair{ShopProfileKeys::address, c.address},
+              std::pair{ShopProfileKeys::phone, c.phone}})
+            EXPECT_EQ(w.prefs().value(key).toString().toStdString(), value.toStdString()) << key.toStdString();
+        // The General fields show the stored profile.
+        const BrandingFields &f = w.screen()->brandingFields();
+        EXPECT_TRUE(
+            pollUntil([&] { return f.businessName->text() == c.name && f.storeAddress->toPlainText() == c.address; }));
+    }
 }
 
 TEST(GeneralTab, LogoCopyKeepsTheExtensionAsWritten)

@@ -258,15 +258,21 @@ QList<SwapItem> swapItemsFor(const ReplacementSet &set, const QDir &docs, const 
 }
 
 // Sets every old file aside, then moves every staged one into its place; the first failure ends it.
-std::exception_ptr moveItems(const QList<SwapItem> &items, int &counter)
+// One that is gone by the time it is set aside (SQLite removes a journal as its write ends, and its
+// WAL files as the database closes) has nothing to set aside: from then on it counts as not there
+// before, so that an undo takes back what came in its place.
+std::exception_ptr moveItems(QList<SwapItem> &items, int &counter)
 {
     try {
-        for (const SwapItem &item : items) {
+        for (SwapItem &item : items) {
             if (!item.hadOld)
                 continue;
             step(counter);
-            if (!renamePath(item.live, item.aside))
+            if (renamePath(item.live, item.aside))
+                continue;
+            if (pathExists(item.live))
                 throw BackupException(u"Could not set aside "_s + item.live);
+            item.hadOld = false;
         }
         for (const SwapItem &item : items) {
             if (item.staged.isEmpty())
@@ -312,7 +318,7 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
         ScratchPaths::path(ScratchPaths::restoreAside, m_documents, ScratchPaths::millisecondsNow());
     const QString markerPath = docs.filePath(QString::fromLatin1(kMarkerName));
 
-    const QList<SwapItem> items = swapItemsFor(set, docs, asideDir);
+    QList<SwapItem> items = swapItemsFor(set, docs, asideDir);
 
     QJsonObject previousPrefs;
     if (set.preferences) {

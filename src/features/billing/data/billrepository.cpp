@@ -6,6 +6,8 @@
 #include "core/logging/applog.h"
 #include "features/billing/domain/billingclock.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -19,6 +21,8 @@ const Provider<BillRepository> billRepositoryProvider(
     true);
 
 namespace {
+
+std::function<void()> g_billStoredHook;
 
 // The bill and its lines are written with cached statements rather than companions: every
 // column is given, none has a length rule, so the companion's check could find nothing, and the
@@ -65,6 +69,30 @@ qint64 nextBillNumber(Connection &c, const BillNumbering &numbering)
     if (base == std::numeric_limits<qint64>::max())
         throw NoBillNumberLeftError();
     return base + 1;
+}
+
+// Some failures take the whole transaction with them, savepoints and all: SQLite rolls it back
+// itself after a full disk, an I/O error or memory running out (and may after others, which its
+// autocommit state then shows). The bill is gone with it, so the sale fails with that error rather
+// than being answered as stored.
+bool endsTheSale(Connection &c, const std::exception_ptr &failure)
+{
+    if (sqlite3_get_autocommit(c.handle()))
+        return true;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DatabaseException &e) {
+        switch (e.sqliteCode() & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+            return true;
+        default:
+            return false;
+        }
+    } catch (...) {
+        return false;
+    }
 }
 
 BillWithItems storeBill(Connection &c, const NewBill &draft)
@@ -136,28 +164,36 @@ BillRepository::BillRepository(std::shared_ptr<AppDatabase> db, std::shared_ptr<
 QCoro::Task<CheckedOutBill> BillRepository::insertCheckedOutBill(NewBill bill, std::vector<SaleFollowUp> followUps)
 {
     // One hand-over to the worker for the whole sale: every trip between the threads is two
-    // wakes the cashier waits for.
+    // wakes the cashier waits for. The follow-ups commit with the bill, so no moment between two
+    // commits can keep the bill and lose the customer's totals or the estimate's mark.
     auto job = [bill = std::move(bill), followUps = std::move(followUps)](Connection &c) {
-        CheckedOutBill sale{c.transaction([&] {
-                                return DatabaseFailure::writeToSoundFile(c, [&] { return storeBill(c, bill); });
-                            }),
-                            {}};
-        if (followUps.empty())
-            return sale;
-        // The screens redraw for the stored sale while the follow-ups are written.
-        c.announceUpdates();
-        sale.followUpFailures.reserve(followUps.size());
-        for (const SaleFollowUp &followUp : followUps) {
-            try {
-                c.transaction([&] { followUp(c, sale.stored.bill); });
-                sale.followUpFailures.emplace_back();
-            } catch (...) {
-                sale.followUpFailures.push_back(std::current_exception());
-            }
-        }
-        return sale;
+        return c.transaction([&] {
+            return DatabaseFailure::writeToSoundFile(c, [&] {
+                CheckedOutBill sale{storeBill(c, bill), {}};
+                if (g_billStoredHook)
+                    g_billStoredHook();
+                sale.followUpFailures.reserve(followUps.size());
+                for (const SaleFollowUp &followUp : followUps) {
+                    // A savepoint of its own: a follow-up that fails is undone alone, the sale kept.
+                    try {
+                        c.transaction([&] { followUp(c, sale.stored.bill); });
+                        sale.followUpFailures.emplace_back();
+                    } catch (...) {
+                        if (endsTheSale(c, std::current_exception()))
+                            throw;
+                        sale.followUpFailures.push_back(std::current_exception());
+                    }
+                }
+                return sale;
+            });
+        });
     };
     co_return co_await m_db->run(std::move(job));
+}
+
+void BillRepository::setBillStoredHookForTests(std::function<void()> hook)
+{
+    g_billStoredHook = std::move(hook);
 }
 
 void BillRepository::expectCheckout()

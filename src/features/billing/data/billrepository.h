@@ -57,11 +57,11 @@ struct NewBill
 };
 
 // A write that goes with a sale but is no part of its bill (the customer's totals, the estimate
-// marked converted), given the bill as stored.
+// marked converted), given the bill as stored; it runs inside the sale's transaction.
 using SaleFollowUp = std::function<void(Connection &, const Bill &)>;
 
 // A stored sale: the bill as read back with its lines, and what each follow-up met, in the order
-// they were given (none where it went through).
+// they were given (none where it went through; a failed one stored nothing).
 struct CheckedOutBill
 {
     BillWithItems stored;
@@ -75,14 +75,21 @@ class BillRepository
 public:
     BillRepository(std::shared_ptr<AppDatabase> db, std::shared_ptr<BillingClock> clock);
 
-    // In one transaction: the bill numbered by its numbering, its lines in the given order, and the
+    // In one transaction: the bill numbered by its numbering, its lines in the given order, the
     // stock of each limited catalogue item lowered by its line's quantity (no floor: stock may go
-    // below zero). Returns the bill as read back and the lines with their new ids. Throws; nothing
-    // is stored then, and no number is used: NoBillNumberLeftError when the series is at its end,
-    // and the damage (DatabaseFailure) when the file is damaged, before anything is written.
-    // The follow-ups run in the same job right behind the commit, each in a transaction of its own,
-    // so the sale stands when one fails and the caller is answered once for all of them.
+    // below zero), then the follow-ups in the given order, so the sale and its follow-ups are
+    // stored together or not at all. Each follow-up runs under a savepoint of its own: one that
+    // fails is undone alone, the sale and the other follow-ups are kept and its failure is
+    // answered with them. Returns the bill as read back, the lines with their new ids and the
+    // follow-ups' failures. Throws; nothing is stored then, and no number is used:
+    // NoBillNumberLeftError when the series is at its end, the damage (DatabaseFailure) when the
+    // file is damaged, before anything is written, and a follow-up's failure that takes the whole
+    // transaction with it (a full disk, an I/O error, memory running out, or any that SQLite
+    // answers by rolling the transaction back).
     QCoro::Task<CheckedOutBill> insertCheckedOutBill(NewBill bill, std::vector<SaleFollowUp> followUps = {});
+    // Test seam: runs on the worker inside the sale's transaction, between the bill and its first
+    // follow-up.
+    static void setBillStoredHookForTests(std::function<void()> hook);
     // A checkout is about to call insertCheckedOutBill: the database worker wakes meanwhile.
     void expectCheckout();
 

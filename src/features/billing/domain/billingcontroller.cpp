@@ -99,9 +99,6 @@ QCoro::Task<> printKitchenTicket(std::shared_ptr<Preferences> prefs, std::shared
     }
 }
 
-// Floating-point noise of a bill discounted to exactly nothing is not a negative bill.
-constexpr double negativeTotalTolerance = 1e-9;
-
 } // namespace
 
 BillingController::BillingController(BillingCollaborators collaborators) : m_deps(std::move(collaborators))
@@ -350,7 +347,7 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
     const BillingState sold = state();
     if (sold.isProcessing || sold.items.isEmpty())
         co_return std::nullopt;
-    if (sold.total() < -negativeTotalTolerance)
+    if (sold.isBelowZero())
         throw CheckoutRefusedError(negativeTotalMessage().toStdString());
 
     // The worker wakes while the bill is numbered and drafted, not after the sale is handed over.
@@ -443,12 +440,12 @@ void BillingController::afterSale(const BillingState &sold, const CheckedOutBill
     }
     const BillWithItems &stored = sale.stored;
     // Handed to the store only once the sale's own writes are done: the store rewrites its file
-    // with a disk sync of its own, which would otherwise share the disk with the syncs of the
-    // customer's totals that the cashier waits for. The sale waits for neither the store nor the
-    // file: the counter is on its way to the store before this returns, and the host hands the
-    // store what was sent to it before letting it go, so a quit right after the sale still writes
-    // it. The next bill's number is decided from the stored bills as well, so a lost write skips
-    // no number and repeats none.
+    // with a disk sync of its own, which would otherwise share the disk with the sale's commit
+    // that the cashier waits for. The sale waits for neither the store nor the file: the counter
+    // is on its way to the store before this returns, and the host hands the store what was sent
+    // to it before letting it go, so a quit right after the sale still writes it. The next bill's
+    // number is decided from the stored bills as well, so a lost write skips no number and
+    // repeats none.
     recordBillNumber(m_deps.billNumbers, stored.bill.billNumber.value_or(0), stored.bill.billDateTime);
     std::optional<QString> tableName;
     if (const auto &table = m_deps.selectedTable->state())

@@ -124,10 +124,11 @@ public:
     // held bill stays) when a checkout runs or there is no such bill.
     bool recallHeldBill(qsizetype index);
 
-    // Stores the open bill as it stands now: bill number, bill, lines and stock in one
-    // transaction; then the estimate is marked sold, the customer credited, the bill counter
-    // recorded, the register emptied, the sale logged and the kitchen ticket sent. Those
-    // follow-up steps only log their failures: once committed, the sale is returned. None when the bill is empty,
+    // Stores the open bill as it stands now: bill number, bill, lines, stock, the estimate marked
+    // sold and the customer credited in one transaction; then the bill counter recorded, the
+    // register emptied, the sale logged and the kitchen ticket sent. The estimate's mark and the
+    // customer's totals are undone alone when they fail, and every step after the commit only
+    // logs its failure: once committed, the sale is returned. None when the bill is empty,
     // another checkout runs, or nothing could be stored. Throws CheckoutRefusedError, storing nothing, for a total
     // below zero, and CheckoutNotSavedError when the database is read-only, damaged or its disk is full, or no
     // bill number is left (the sentence says which).
@@ -146,8 +147,8 @@ private:
         std::optional<QString> phone;
     };
 
-    // The writes that go with a sale after its bill, in the order they are made, each with what the
-    // log says when it fails.
+    // The writes that go with a sale after its bill in its transaction, in the order they are made,
+    // each with what the log says when it fails.
     struct FollowUps
     {
         std::vector<SaleFollowUp> writes;
@@ -156,8 +157,8 @@ private:
     static FollowUps followUpsOf(const BillingState &sold, bool forACustomer);
 
     void resetOpenBill();
-    // Numbers the bill and stores it with its lines and stock in one transaction, then the
-    // follow-ups, in one hand-over to the database; none when the bill's transaction failed.
+    // Numbers the bill and stores it with its lines, stock and follow-ups in one transaction, in
+    // one hand-over to the database; none when the transaction failed.
     QCoro::Task<std::optional<CheckedOutBill>> storeSale(const BillingState &sold, QString paymentMode,
                                                          const SaleCustomer &customer,
                                                          std::vector<SaleFollowUp> followUps);

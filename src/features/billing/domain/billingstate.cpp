@@ -1,5 +1,9 @@
 #include "features/billing/domain/billingstate.h"
 
+namespace {
+constexpr double negativeTotalTolerance = 1e-9;
+} // namespace
+
 BillingState BillingState::copyWith(std::optional<QList<CartItem>> newItems, std::optional<double> newDiscount,
                                     std::optional<bool> newProcessing) const
 {
@@ -36,6 +40,11 @@ double BillingState::totalDiscount() const
 double BillingState::total() const
 {
     return sumCartLines(items).lineTotals - discount;
+}
+
+bool BillingState::isBelowZero() const
+{
+    return total() < -negativeTotalTolerance;
 }
 
 qint64 BillingState::totalQuantity() const

@@ -29,6 +29,10 @@ struct BillingState
     double totalDiscount() const;
     // The line totals less the bill discount; may fall below zero.
     double total() const;
+    // Whether the total is below zero, past the floating-point noise of a bill discounted to
+    // exactly nothing. Checkout refuses such a bill, and the discount dialog refuses a discount
+    // that would make one.
+    bool isBelowZero() const;
     qint64 totalQuantity() const;
 
     bool operator==(const BillingState &) const = default;

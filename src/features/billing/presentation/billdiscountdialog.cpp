@@ -26,7 +26,7 @@ constexpr int percentChips[] = {5, 10, 15, 20, 25};
 } // namespace
 
 BillDiscountDialog::BillDiscountDialog(const RegisterOpenBill &bill, const RegisterLook &look, QWidget *parent)
-    : QDialog(parent), m_bill(bill), m_field(new QLineEdit(this))
+    : QDialog(parent), m_bill(bill), m_field(new QLineEdit(this)), m_refusal(new QLabel(this))
 {
     setObjectName(u"billDiscountDialog"_s);
     setWindowTitle(u"Custom discount"_s);
@@ -80,6 +80,12 @@ BillDiscountDialog::BillDiscountDialog(const RegisterOpenBill &bill, const Regis
     }
     column->addLayout(chips);
 
+    m_refusal->setObjectName(u"discountRefusal"_s);
+    m_refusal->setStyleSheet(u"color: #E53E3E;"_s);
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+    column->addWidget(m_refusal);
+
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     auto *clear = new QPushButton(u"Clear"_s, this);
@@ -122,12 +128,28 @@ std::optional<double> BillDiscountDialog::amountFor(const QString &text, bool pe
     return value;
 }
 
+QString BillDiscountDialog::refusal() const
+{
+    return m_refusal->isHidden() ? QString() : m_refusal->text();
+}
+
 void BillDiscountDialog::apply()
 {
     const auto amount = amountFor(m_field->text(), m_percent, m_subtotal);
     if (!amount)
         return;
-    m_bill.controller.read()->setDiscount(*amount);
+    const auto controller = m_bill.controller.read();
+    const BillingState &open = controller->state();
+    if (open.copyWith(std::nullopt, *amount).isBelowZero()) {
+        // The most the lines bear: the bill with no bill discount at all.
+        const double most = open.copyWith(std::nullopt, 0.0).total();
+        m_refusal->setText(u"The discount cannot be more than the bill: at most "_s + m_symbol +
+                           QString::number(most, 'f', 2) + u'.');
+        m_refusal->show();
+        m_field->setFocus();
+        return;
+    }
+    controller->setDiscount(*amount);
     accept();
 }
 

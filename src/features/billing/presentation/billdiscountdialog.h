@@ -8,11 +8,13 @@
 
 #include "features/billing/presentation/registerdeps.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // One discount on the whole open bill, typed as an amount or as a percentage of the subtotal; the
-// bill keeps only the amount.
+// bill keeps only the amount. A discount that would take the bill below zero is refused here, by
+// the rule checkout refuses such a bill with, and the dialog stays open saying so.
 class BillDiscountDialog : public QDialog
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ public:
     BillDiscountDialog(const RegisterOpenBill &bill, const RegisterLook &look, QWidget *parent);
 
     QLineEdit *field() const { return m_field; }
+    // Why the last Apply was refused; empty when it was not.
+    QString refusal() const;
     bool percentMode() const { return m_percent; }
     void setPercentMode(bool percent);
     // The amount an entry gives: none for a negative entry (ignored, the dialog stays); an entry
@@ -35,6 +39,7 @@ private:
     QString m_symbol;
     bool m_percent = false;
     QLineEdit *m_field;
+    QLabel *m_refusal;
     QPushButton *m_amountMode;
     QPushButton *m_percentMode;
     QList<QPushButton *> m_chips;

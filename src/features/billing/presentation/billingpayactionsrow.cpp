@@ -18,6 +18,7 @@
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/paymentmode.h"
+#include "features/printing/presentation/scannerlistener.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -169,6 +170,10 @@ BillingPayActionsRow::BillingPayActionsRow(const RegisterOpenBill &bill, const R
     m_methods->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_methods->setMinimumContentsLength(4);
     m_methods->setMaxVisibleItems(6);
+    // A letter picks the method the next quick pay stores, on the box and in its open list (where
+    // Enter takes it): no key of a scanned code does.
+    ScannerListener::keepScansFrom(m_methods);
+    ScannerListener::keepScansFrom(m_methods->view());
     m_quickPay->setObjectName(u"quickPayButton"_s);
     m_quickPay->setAccessibleName(u"Quick pay"_s);
     m_quickPay->setToolTip(u"Complete sale with the selected payment method (F9)."_s);

@@ -86,9 +86,9 @@ CartView::CartView(const RegisterOpenBill &bill, const RegisterLook &look, const
     m_list->setMouseTracking(true);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
-    // A clicked line keeps the keyboard; the Enter that ends a scanned code is not the cashier asking
-    // to set that line's quantity.
-    ScannerListener::keepScanEndsFrom(m_list);
+    // A clicked line keeps the keyboard, and its keys change the bill: a scanned code's "-" is not
+    // the cashier lowering that line, nor its Enter a request to set the line's quantity.
+    ScannerListener::keepScansFrom(m_list);
     m_body->addWidget(empty);
     m_body->addWidget(m_list);
     column->addWidget(m_body, 1);

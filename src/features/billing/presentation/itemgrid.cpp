@@ -15,6 +15,7 @@
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/errorretrypane.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
@@ -42,6 +43,7 @@ ItemGrid::ItemGrid(const RegisterOpenBill &bill, const RegisterLook &look, const
     : QWidget(parent), m_bill(bill), m_look(look), m_catalogue(catalogue), m_search(new QLineEdit(this)),
       m_tabs(new QTabBar(this)), m_panes(new QStackedWidget(this)), m_view(new CardListView(m_panes)),
       m_empty(new QLabel(u"No items found"_s, m_panes)), m_message(new QLabel(m_panes)),
+      m_error(new ErrorRetryPane(u"itemGridError"_s, u"itemGridRetry"_s, m_panes)),
       m_model(new ItemGridModel(this)), m_pictures(new ItemCardPictures(QSize(160, 130), this))
 {
     setObjectName(u"itemGrid"_s);
@@ -92,10 +94,12 @@ ItemGrid::ItemGrid(const RegisterOpenBill &bill, const RegisterLook &look, const
     m_panes->addWidget(m_view);
     m_panes->addWidget(m_empty);
     m_panes->addWidget(m_message);
+    m_panes->addWidget(m_error);
     m_panes->setCurrentWidget(m_message);
     column->addWidget(m_panes, 1);
 
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex &index) { addRow(index.row()); });
+    connect(m_error, &ErrorRetryPane::retryClicked, this, &ItemGrid::retryRead);
     connect(m_pictures, &ItemCardPictures::ready, m_view->viewport(), qOverload<>(&QWidget::update));
     connect(m_search, &QLineEdit::textChanged, this, &ItemGrid::onSearchChanged);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
@@ -172,10 +176,8 @@ void ItemGrid::onItemsChanged()
 {
     const auto &value = m_items->value();
     if (value.isLoading()) {
-        if (m_all.isEmpty()) {
-            m_message->setText(u"Loading…"_s);
+        if (m_all.isEmpty())
             m_panes->setCurrentWidget(m_message);
-        }
         return;
     }
     if (value.hasError()) {
@@ -247,8 +249,16 @@ void ItemGrid::showRows(const std::shared_ptr<const CatalogueIndex> &index, std:
 void ItemGrid::showFailure(const QString &failure)
 {
     m_model->setItems({});
-    m_message->setText(u"Error: "_s + failure);
-    m_panes->setCurrentWidget(m_message);
+    m_error->setFailure(failure);
+    m_panes->setCurrentWidget(m_error);
+}
+
+void ItemGrid::retryRead()
+{
+    m_categories->readAgain();
+    if (m_items)
+        m_items->readAgain();
+    m_index->readAgain();
 }
 
 void ItemGrid::showPane()

@@ -16,6 +16,7 @@
 #include "features/billing/presentation/registerdeps.h"
 #include "features/inventory/domain/typingmatcher.h"
 
+class ErrorRetryPane;
 class ItemCardPictures;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,9 @@ private:
     void showRows(const std::shared_ptr<const CatalogueIndex> &index, std::vector<int> positions);
     void showPane();
     void showFailure(const QString &failure);
+    // Reads again whichever read failed: the listed rows, the catalogue a search reads, the
+    // categories.
+    void retryRead();
     void updateLook();
     void layoutCards();
 
@@ -65,6 +69,7 @@ private:
     QListView *m_view;
     QLabel *m_empty;
     QLabel *m_message;
+    ErrorRetryPane *m_error;
     ItemGridModel *m_model;
     ItemCardDelegate *m_delegate;
     ItemCardPictures *m_pictures;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/apptheme.h"
+#include "core/widgets/errorretrypane.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,6 +35,9 @@ QuickEntryLookupPanes::QuickEntryLookupPanes(QListView *list, QWidget *parent) :
     m_listMessage->setText(u"Loading…"_s);
     m_listPane->addWidget(m_listMessage);
     m_listPane->addWidget(list);
+    m_listError = new ErrorRetryPane(u"quickEntryListError"_s, u"quickEntryListRetry"_s, m_listPane);
+    m_listPane->addWidget(m_listError);
+    connect(m_listError, &ErrorRetryPane::retryClicked, this, &QuickEntryLookupPanes::readRetryClicked);
     list->setParent(m_listPane);
     m_listPane->setCurrentWidget(list);
     addWidget(m_listPane);
@@ -82,6 +86,13 @@ void QuickEntryLookupPanes::showList(const std::optional<QString> &message)
     if (message)
         m_listMessage->setText(*message);
     m_listPane->setCurrentIndex(message ? 0 : 1);
+}
+
+void QuickEntryLookupPanes::showListFailure(const QString &failure)
+{
+    setCurrentIndex(0);
+    m_listError->setFailure(failure);
+    m_listPane->setCurrentWidget(m_listError);
 }
 
 void QuickEntryLookupPanes::showFound(const Item &item, const QString &symbol, bool askingQuantity)

@@ -60,6 +60,7 @@ QuickEntryView::QuickEntryView(const RegisterOpenBill &bill, const RegisterLook 
     m_list->installEventFilter(this);
     m_panel = new QuickEntryLookupPanes(m_list, this);
     column->addWidget(m_panel, 1);
+    connect(m_panel, &QuickEntryLookupPanes::readRetryClicked, this, [this] { loadItems(); });
     connect(m_panel, &QuickEntryLookupPanes::retryClicked, this, [this] {
         clearCodeLookup();
         m_entry->clear();
@@ -366,7 +367,7 @@ void QuickEntryView::render()
     } else if (const auto &shown = m_pendingItem ? m_pendingItem : m_previewItem) {
         m_panel->showFound(*shown, symbol, qty);
     } else if (!m_loadFailure.isEmpty()) {
-        m_panel->showList(u"Error: "_s + m_loadFailure);
+        m_panel->showListFailure(m_loadFailure);
     } else if (!m_index || m_index->isEmpty()) {
         m_panel->showList(u"Loading…"_s);
     } else if (m_model->rowCount() == 0) {

@@ -31,6 +31,7 @@
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/domain/cataloguesearch.h"
 #include "features/inventory/domain/barcoderesolution.h"
+#include "features/printing/presentation/scannerlistener.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -99,6 +100,8 @@ ScannerView::ScannerView(const RegisterOpenBill &bill, const RegisterLook &look,
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->installEventFilter(this);
     m_table->viewport()->installEventFilter(this);
+    // A clicked line keeps the keyboard, and "+" and "-" change it: no key of a scanned code does.
+    ScannerListener::keepScansFrom(m_table);
     m_body->addWidget(empty);
     m_body->addWidget(m_table);
     column->addWidget(m_body, 1);
@@ -113,6 +116,9 @@ ScannerView::ScannerView(const RegisterOpenBill &bill, const RegisterLook &look,
     m_suggestions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_suggestions->setFrameShape(QFrame::StyledPanel);
     m_suggestions->installEventFilter(this);
+    // Reached from the field with the down arrow; Enter adds the current suggestion, and a letter
+    // moves to another: no key of a scanned code does either.
+    ScannerListener::keepScansFrom(m_suggestions);
     m_suggestions->hide();
     connect(m_suggestions, &QListView::clicked, this, [this](const QModelIndex &i) { addItemAndClear(i.row()); });
 

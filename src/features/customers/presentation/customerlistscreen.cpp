@@ -16,6 +16,7 @@
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/errorretrypane.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"
 #include "features/customers/data/customerrepository.h"
@@ -182,11 +183,9 @@ CustomerListScreen::CustomerListScreen(CustomerScreensDeps deps, QWidget *parent
     auto *spinner = new ProgressSpinner(32, 3, QColor(0xFF1976D2));
     spinner->setObjectName(u"customerListLoading"_s);
     m_body->addWidget(centred(m_body, {spinner}));
-    m_errorText = new QLabel;
-    m_errorText->setObjectName(u"customerListError"_s);
-    m_errorText->setWordWrap(true);
-    auto *retry = makeButton(u"Retry"_s, u"customerListRetry"_s, nullptr);
-    m_body->addWidget(centred(m_body, {m_errorText, retry}));
+    m_errorPane = new ErrorRetryPane(u"customerListError"_s, u"customerListRetry"_s, m_body);
+    QPushButton *retry = m_errorPane->retryButton();
+    m_body->addWidget(m_errorPane);
     auto *emptyTitle = new QLabel(u"No customers yet"_s);
     emptyTitle->setObjectName(u"customerListEmpty"_s);
     emptyTitle->setStyleSheet(u"font-size: 18px; font-weight: 600;"_s);
@@ -240,7 +239,7 @@ CustomerListScreen::CustomerListScreen(CustomerScreensDeps deps, QWidget *parent
     connect(m_deps.currency.get(), &Notifier::changed, this,
             [this] { m_model.setCurrencySymbol(m_deps.currency->state()); });
     m_model.setCurrencySymbol(m_deps.currency->state());
-    connect(retry, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(m_errorPane, &ErrorRetryPane::retryClicked, this, [this] { refresh(); });
     connect(add, &QPushButton::clicked, this, [this] { addCustomer(); });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
     // A tap, a double click or Enter opens the customer once.
@@ -262,7 +261,7 @@ void CustomerListScreen::render()
         m_body->setCurrentIndex(2);
     else
         m_body->setCurrentIndex(3);
-    m_errorText->setText(u"Error: "_s + m_error);
+    m_errorPane->setFailure(m_error);
     m_moreSpinner->setVisible(m_loadingMore);
 }
 

@@ -9,6 +9,7 @@
 #include "core/database/records.h"
 #include "features/customers/presentation/customerscreensdeps.h"
 
+class ErrorRetryPane;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -80,7 +81,7 @@ private:
     QLabel *m_subtitle;
     QLineEdit *m_search;
     QStackedWidget *m_body;
-    QLabel *m_errorText;
+    ErrorRetryPane *m_errorPane;
     QListView *m_list;
     ProgressSpinner *m_moreSpinner;
 };

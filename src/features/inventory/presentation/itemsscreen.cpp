@@ -15,6 +15,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/confirmdialog.h"
+#include "core/widgets/errorretrypane.h"
 #include "core/widgets/apptheme.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/cataloguerepository.h"
@@ -102,9 +103,8 @@ void ItemsScreen::buildUi()
     m_loading = new QLabel(u"Loading…"_s, m_stack);
     m_loading->setObjectName(u"itemsLoading"_s);
     m_loading->setAlignment(Qt::AlignCenter);
-    m_error = new QLabel(m_stack);
-    m_error->setObjectName(u"itemsError"_s);
-    m_error->setAlignment(Qt::AlignCenter);
+    m_error = new ErrorRetryPane(u"itemsError"_s, u"itemsRetry"_s, m_stack);
+    connect(m_error, &ErrorRetryPane::retryClicked, this, &ItemsScreen::retryRead);
     m_empty = new QLabel(u"📦\nNo products found"_s, m_stack);
     m_empty->setObjectName(u"itemsEmpty"_s);
     m_empty->setAlignment(Qt::AlignCenter);
@@ -148,6 +148,7 @@ void ItemsScreen::buildUi()
                         m_addButton,
                         m_reorder->cancelButton(),
                         m_reorder->saveButton(),
+                        m_error->retryButton(),
                         m_tableView,
                         m_reorder->view()};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
@@ -294,18 +295,28 @@ void ItemsScreen::updateStack()
             return;
         }
         if (value.hasError()) {
-            m_error->setText(u"Error: "_s + value.error);
+            m_error->setFailure(value.error);
             m_stack->setCurrentWidget(m_error);
             return;
         }
     } else if (!m_productSearch->failure().isEmpty()) {
-        m_error->setText(u"Error: "_s + m_productSearch->failure());
+        m_error->setFailure(m_productSearch->failure());
         m_stack->setCurrentWidget(m_error);
         return;
     } else if (!m_productSearch->result()) {
         return; // the previous table stays until the answer comes
     }
     m_stack->setCurrentWidget(m_table->rowCount() == 0 ? static_cast<QWidget *>(m_empty) : m_tableView);
+}
+
+void ItemsScreen::retryRead()
+{
+    // The categories beside the rows are read again too, should they have failed with them.
+    m_watch->categories->readAgain();
+    if (m_productSearch->isActive())
+        m_productSearch->run(m_selectedCategory);
+    else
+        m_watch->items->readAgain();
 }
 
 void ItemsScreen::refreshSubtitle()

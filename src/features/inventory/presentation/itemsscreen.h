@@ -13,6 +13,7 @@
 #include "features/inventory/presentation/productsearch.h"
 
 class CategorySidebar;
+class ErrorRetryPane;
 class ProductCountLine;
 class ProductTableModel;
 class ProductTableView;
@@ -69,6 +70,9 @@ private:
     void refreshTable();
     void refreshSubtitle();
     void updateStack();
+    // Reads again what could not be read: the search's catalogue, or else the listed rows; and the
+    // categories.
+    void retryRead();
     QCoro::Task<> deleteItem(Item item);
     void startReorderMode();
     void showMessage(const QString &text, const QColor &color, int ms);
@@ -91,7 +95,7 @@ private:
     ProductCountLine *m_subtitle;
     QStackedWidget *m_stack;
     QLabel *m_loading;
-    QLabel *m_error;
+    ErrorRetryPane *m_error;
     QLabel *m_empty;
     ProductTableView *m_tableView;
     ProductTableModel *m_table;

@@ -8,11 +8,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 
 namespace {
 constexpr char keepsScanEnds[] = "scannerKeepsScanEnds";
+constexpr char keepsScans[] = "scannerKeepsScans";
 
 qint64 steadyMs()
 {
@@ -22,6 +25,12 @@ qint64 steadyMs()
         return t;
     }();
     return timer.elapsed();
+}
+
+// Whether the control asked to be spared a scanned code's closing Enter, alone or with the code.
+bool keepsScanEndsOf(const QWidget *control)
+{
+    return control->property(keepsScanEnds).toBool() || control->property(keepsScans).toBool();
 }
 
 // The key's character, or nothing for keys without a printable one (arrows, Shift, Tab, Escape).
@@ -35,10 +44,16 @@ QString printable(const QString &text)
 } // namespace
 
 ScannerListener::ScannerListener(QWidget *scope, OnScan onScan, Clock clock)
-    : QObject(scope), m_onScan(std::move(onScan)), m_clock(clock ? std::move(clock) : Clock(steadyMs))
+    : QObject(scope), m_onScan(std::move(onScan)), m_clock(std::move(clock))
 {
     setObjectName(QStringLiteral("scannerListener"));
-    m_lastKeyDown = m_clock();
+    if (!m_clock.now)
+        m_clock.now = steadyMs;
+    if (!m_clock.wake)
+        m_clock.wake = [this](qint64 ms, std::function<void()> due) {
+            QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, this, std::move(due));
+        };
+    m_lastKeyDown = m_clock.now();
     qApp->installEventFilter(this);
 }
 
@@ -51,14 +66,37 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
 {
     // Every keyboard event reaches its window first and only once; the widgets it is then passed
     // on to would show the same key again.
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWindowType())
+    if (!watched->isWindowType())
+        return false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         return handleKey(*static_cast<QKeyEvent *>(event));
+    // Before a key is pressed the focused control is asked whether it takes it ahead of the
+    // shortcuts, and an open list takes Enter right there. A code's closing Enter it is spared is
+    // claimed for it instead, so that the press comes and is kept here.
+    if (event->type() == QEvent::ShortcutOverride && closesAScanKeptFromTheFocus(*static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
     return false;
+}
+
+bool ScannerListener::closesAScanKeptFromTheFocus(const QKeyEvent &event) const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return event.key() == Qt::Key_Return && !event.isAutoRepeat() &&
+           !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)) && focus &&
+           keepsScanEndsOf(focus) && !isTypingIntoField() && !m_buffer.isEmpty() &&
+           m_clock.now() - m_lastKeyDown <= maxGapMs;
 }
 
 void ScannerListener::keepScanEndsFrom(QWidget *view)
 {
     view->setProperty(keepsScanEnds, true);
+}
+
+void ScannerListener::keepScansFrom(QWidget *control)
+{
+    control->setProperty(keepsScans, true);
 }
 
 bool ScannerListener::isTypingIntoField()
@@ -81,31 +119,87 @@ bool ScannerListener::isTypingIntoField()
 
 bool ScannerListener::handleKey(const QKeyEvent &event)
 {
+    if (event.type() == QEvent::KeyRelease && event.key() == Qt::Key_Return && !event.isAutoRepeat() &&
+        std::exchange(m_keptScanEnd, false))
+        return true;
+    if (event.type() == QEvent::KeyPress)
+        m_keptScanEnd = false;
     if (isTypingIntoField())
         return false;
     if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
         return false;
-    if (event.type() != QEvent::KeyPress || event.isAutoRepeat())
+    if (event.isAutoRepeat())
         return false;
+    if (event.type() != QEvent::KeyPress) {
+        // A held key's release follows its press, so the control never sees one without the other.
+        const auto press = std::find_if(m_held.begin(), m_held.end(), [&event](const HeldKey &held) {
+            return held.event->type() == QEvent::KeyPress && held.event->key() == event.key();
+        });
+        if (press == m_held.end())
+            return false;
+        hold(press->control, event);
+        return true;
+    }
 
-    const qint64 now = m_clock();
-    if (now - m_lastKeyDown > maxGapMs)
+    const qint64 now = m_clock.now();
+    if (now - m_lastKeyDown > maxGapMs) {
+        // The cashier's keys, should a late timer not have handed them over yet: before this one.
+        releaseHeldKeys();
         m_buffer.clear();
+    }
     m_lastKeyDown = now;
 
+    QWidget *focus = QApplication::focusWidget();
     if (event.key() == Qt::Key_Return) {
         if (m_buffer.isEmpty())
             return false;
         const QString code = m_buffer;
         m_buffer.clear();
+        m_held.clear();
         // Read before the scan is handled, which may move the focus.
-        const QWidget *focus = QApplication::focusWidget();
-        const bool keep = focus && focus->property(keepsScanEnds).toBool();
+        const bool keep = focus && keepsScanEndsOf(focus);
+        m_keptScanEnd = keep;
         m_onScan(code);
         return keep;
     }
-    m_buffer += printable(event.text());
-    return false;
+    const QString text = printable(event.text());
+    m_buffer += text;
+    if (text.isEmpty() || !focus || !focus->property(keepsScans).toBool())
+        return false;
+    hold(focus, event);
+    wakeAfterTheGap();
+    return true;
+}
+
+void ScannerListener::wakeAfterTheGap()
+{
+    QPointer<ScannerListener> self(this);
+    const quint64 wake = ++m_wakes;
+    const qint64 left = m_lastKeyDown + maxGapMs + 1 - m_clock.now();
+    m_clock.wake(std::max<qint64>(left, 1), [self, wake] {
+        // A later key asked for a later wake.
+        if (!self || wake != self->m_wakes || self->m_held.empty())
+            return;
+        if (self->m_clock.now() - self->m_lastKeyDown > maxGapMs)
+            self->releaseHeldKeys();
+        else
+            self->wakeAfterTheGap(); // the timer came early
+    });
+}
+
+void ScannerListener::hold(QPointer<QWidget> control, const QKeyEvent &event)
+{
+    m_held.push_back({std::move(control), std::unique_ptr<QKeyEvent>(event.clone())});
+}
+
+void ScannerListener::releaseHeldKeys()
+{
+    // Taken first: a control acting on a key may run an event loop, and keys typed meanwhile
+    // start a burst of their own.
+    const std::vector<HeldKey> held = std::exchange(m_held, {});
+    for (const HeldKey &key : held)
+        if (key.control)
+            QCoreApplication::sendEvent(key.control, key.event.get());
 }
 
 const Provider<ScannerListenerHook>

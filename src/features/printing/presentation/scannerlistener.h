@@ -1,28 +1,37 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "core/providers/providercontainer.h"
 
 class QKeyEvent;
-class QWidget;
 
 // Turns a keyboard-wedge scanner's bursts into codes: keys that follow each other within 100 ms
 // and end with the main Enter key make one call of onScan. It watches every key the application
-// receives and consumes none, but for a code's closing Enter aimed at a view that acts on Enter and
-// asked to be spared it (keepScanEndsFrom); keys aimed at an editable text field, shortcuts
-// (Control, Meta or Alt held), auto-repeats and releases are left alone. It lives as long as its
-// scope widget.
+// receives and passes them on, but for what a focused control asked to be spared: a code's closing
+// Enter (keepScanEndsFrom), or every key of a code (keepScansFrom). Keys aimed at an editable text
+// field, shortcuts (Control, Meta or Alt held), auto-repeats and releases of keys it let pass are
+// left alone. It lives as long as its scope widget.
 class ScannerListener : public QObject
 {
     Q_OBJECT
 public:
     using OnScan = std::function<void(const QString &code)>;
-    // Milliseconds of a steady clock.
-    using Clock = std::function<qint64()>;
+    // The listener's time: `now` gives milliseconds of a steady clock, and `wake(ms, due)` calls
+    // `due` once `ms` of them have passed. Without a `now` the steady clock is read, without a
+    // `wake` a precise timer serves; a test gives a clock it moves by hand.
+    struct Clock
+    {
+        std::function<qint64()> now;
+        std::function<void(qint64 ms, std::function<void()> due)> wake;
+    };
 
     ScannerListener(QWidget *scope, OnScan onScan, Clock clock = {});
     ~ScannerListener() override;
@@ -34,19 +43,42 @@ public:
     // reach it, so the scan adds only what was scanned. Every other key, and an Enter the cashier
     // presses, still does.
     static void keepScanEndsFrom(QWidget *view);
+    // For a control that acts on single printable keys while it has the focus (+ and - change a
+    // bill line, a letter picks an entry of a list): no key of a scanned code reaches it. A code is
+    // known only at its closing Enter, so each printable key is held back until its burst ends:
+    // with Enter the held keys are dropped (and the Enter kept), after the gap they reach the
+    // control in order, so the cashier's own keys come a gap late. Other keys pass at once.
+    static void keepScansFrom(QWidget *control);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A key held back from the control that had the focus when it came.
+    struct HeldKey
+    {
+        QPointer<QWidget> control;
+        std::unique_ptr<QKeyEvent> event;
+    };
+
     // Answers whether the key is kept from its receiver.
     bool handleKey(const QKeyEvent &event);
+    bool closesAScanKeptFromTheFocus(const QKeyEvent &event) const;
     static bool isTypingIntoField();
+    void hold(QPointer<QWidget> control, const QKeyEvent &event);
+    // Asks the clock to wake the listener when the burst's gap has passed, to release the held keys.
+    void wakeAfterTheGap();
+    // Hands the held keys to their controls, in the order they came.
+    void releaseHeldKeys();
 
     OnScan m_onScan;
     Clock m_clock;
     QString m_buffer;
     qint64 m_lastKeyDown = 0;
+    std::vector<HeldKey> m_held;
+    quint64 m_wakes = 0;
+    // The Enter that closed a code was kept, and so is its release.
+    bool m_keptScanEnd = false;
 };
 
 // Installs a keyboard-wedge listener over `scope`: it calls onScan with every complete code typed

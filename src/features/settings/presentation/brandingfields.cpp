@@ -7,6 +7,52 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// One branding field: the profile value it shows, the change that saves it, and whether a save trims
+// it.
+struct Slot
+{
+    QWidget *field;
+    QString ShopProfile::*value;
+    std::optional<QString> ShopProfileChanges::*change;
+    bool trimmed;
+};
+
+QString textOf(const QWidget *field)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(field))
+        return line->text();
+    return static_cast<const QPlainTextEdit *>(field)->toPlainText();
+}
+
+void show(QWidget *field, const QString &value)
+{
+    if (textOf(field) == value)
+        return;
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        line->setText(value);
+    else
+        static_cast<QPlainTextEdit *>(field)->setPlainText(value);
+}
+
+std::array<Slot, 5> slotsOf(const BrandingFields &f)
+{
+    return {{{f.businessName, &ShopProfile::shopName, &ShopProfileChanges::shopName, false},
+             {f.taxId, &ShopProfile::taxId, &ShopProfileChanges::taxId, false},
+             {f.storeAddress, &ShopProfile::address, &ShopProfileChanges::address, false},
+             {f.footerLine1, &ShopProfile::receiptFooterLine1, &ShopProfileChanges::receiptFooterLine1, true},
+             {f.footerLine2, &ShopProfile::receiptFooterLine2, &ShopProfileChanges::receiptFooterLine2, true}}};
+}
+
+QString saved(const Slot &slot)
+{
+    const QString text = textOf(slot.field);
+    return slot.trimmed ? text.trimmed() : text;
+}
+
+} // namespace
+
 BrandingFields BrandingFields::create(QWidget *owner)
 {
     auto line = [owner](const QString &name, const QString &label) {
@@ -41,14 +87,31 @@ void BrandingFields::park(QWidget *owner) const
 
 void BrandingFields::syncFrom(const ShopProfile &profile) const
 {
-    auto setLine = [](QLineEdit *edit, const QString &value) {
-        if (edit->text() != value)
-            edit->setText(value);
-    };
-    setLine(businessName, profile.shopName);
-    setLine(taxId, profile.taxId);
-    if (storeAddress->toPlainText() != profile.address)
-        storeAddress->setPlainText(profile.address);
-    setLine(footerLine1, profile.receiptFooterLine1);
-    setLine(footerLine2, profile.receiptFooterLine2);
+    const std::array<Slot, 5> all = slotsOf(*this);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Slot &slot = all[i];
+        QString &filled = m_filled->at(i);
+        const QString &value = profile.*slot.value;
+        if (textOf(slot.field) != filled && saved(slot) != value)
+            continue;
+        show(slot.field, value);
+        filled = value;
+    }
+}
+
+std::optional<ShopProfileChanges> BrandingFields::edits() const
+{
+    ShopProfileChanges changes;
+    bool any = false;
+    const std::array<Slot, 5> all = slotsOf(*this);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Slot &slot = all[i];
+        if (textOf(slot.field) == m_filled->at(i))
+            continue;
+        changes.*slot.change = saved(slot);
+        any = true;
+    }
+    if (!any)
+        return std::nullopt;
+    return changes;
 }

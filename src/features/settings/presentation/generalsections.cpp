@@ -65,7 +65,9 @@ QWidget *labelled(const QString &label, QWidget *field, QWidget *parent)
     return box;
 }
 
-// Saves all five branding texts whenever any of the fields loses focus, changed or not.
+// Whenever any branding field loses focus, saves the fields edited since they were last filled.
+// Only those: a field not edited here must not put back a value saved elsewhere meanwhile (the Shop
+// Profile page edits the name, tax id and address too).
 class BrandingFocusSaver : public QObject
 {
 public:
@@ -81,9 +83,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusOut) {
-            GeneralSections::saveBranding(m_saver, m_fields.businessName->text(), m_fields.taxId->text(),
-                                          m_fields.storeAddress->toPlainText(), m_fields.footerLine1->text(),
-                                          m_fields.footerLine2->text());
+            if (std::optional<ShopProfileChanges> edits = m_fields.edits())
+                queueProfileChange(m_saver, std::move(*edits));
         }
         return QObject::eventFilter(watched, event);
     }
@@ -155,18 +156,6 @@ QString logoTargetPath(const QString &documentsDir, const QString &sourcePath, q
     // A leading dot names a hidden file, not an extension.
     const QString extension = dot > 0 ? name.mid(dot) : QString();
     return documentsDir + u"/branding/logo_"_s + QString::number(msSinceEpoch) + extension;
-}
-
-QCoro::Task<> saveBranding(std::shared_ptr<ShopProfileSaver> saver, QString shopName, QString taxId, QString address,
-                           QString footer1, QString footer2)
-{
-    ShopProfileChanges changes;
-    changes.shopName = shopName;
-    changes.taxId = taxId;
-    changes.address = address;
-    changes.receiptFooterLine1 = footer1.trimmed();
-    changes.receiptFooterLine2 = footer2.trimmed();
-    co_await queueProfileChange(std::move(saver), std::move(changes));
 }
 
 QCoro::Task<> pickLogo(BrandingDeps deps)

@@ -4,11 +4,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <memory>
 #include <optional>
 
 class QWidget;
-class ShopProfileSaver;
 struct BrandingDeps;
 struct BrandingFields;
 struct CurrencySectionDeps;
@@ -30,9 +28,6 @@ LogoLook logoLookFor(const std::optional<QString> &logoPath);
 // file's extension as written (none when it has none).
 QString logoTargetPath(const QString &documentsDir, const QString &sourcePath, qint64 msSinceEpoch);
 
-// Saves the five branding texts into the profile (footers trimmed); a failure is shown.
-QCoro::Task<> saveBranding(std::shared_ptr<ShopProfileSaver> saver, QString shopName, QString taxId, QString address,
-                           QString footer1, QString footer2);
 // Asks for a logo file, copies it into the branding folder and points the profile at it.
 QCoro::Task<> pickLogo(BrandingDeps deps);
 

@@ -91,6 +91,34 @@ QCheckBox *switchCard(const QString &glyph, const QString &title, const QString 
     return toggle;
 }
 
+// Calls `f` with each profile field the page edits.
+template <class F> void forEachPageField(F &&f)
+{
+    f(&ShopProfile::shopName);
+    f(&ShopProfile::address);
+    f(&ShopProfile::phone);
+    f(&ShopProfile::email);
+    f(&ShopProfile::taxId);
+    f(&ShopProfile::upiId);
+    f(&ShopProfile::country);
+    f(&ShopProfile::taxEnabled);
+    f(&ShopProfile::stockEnabled);
+}
+
+// A field shows a stored text unless it already shows it, blanks aside: a caret, and blanks typed
+// around the text, stay.
+void follow(QLineEdit *field, const QString &value)
+{
+    if (field->text().trimmed() != value.trimmed())
+        field->setText(value);
+}
+
+void follow(QPlainTextEdit *field, const QString &value)
+{
+    if (field->toPlainText().trimmed() != value.trimmed())
+        field->setPlainText(value);
+}
+
 enum class LeaveChoice { save, discard, stay };
 
 // "Save the changes to the shop profile?" with Save (the default), Discard and Cancel (also Esc).
@@ -215,6 +243,12 @@ ShopProfileScreen::ShopProfileScreen(ShopProfileScreenDeps deps, QWidget *parent
     page.body->addStretch(1);
 
     connect(m_deps.theme.get(), &Notifier::changed, this, [this] { renderLook(); });
+    // The empty page counts as filled, so the first fill reaches every field.
+    m_filled = form();
+    // A profile saved elsewhere while the page is open (the General tab's branding fields save on a
+    // focus loss, which may land just after the page opened) reaches the fields not edited here.
+    const std::shared_ptr<ShopProfileNotifier> holder = m_deps.profile;
+    connect(holder.get(), &Notifier::changed, this, [this, holder] { fill(holder->state()); });
     fillWhenLoaded();
 }
 
@@ -237,17 +271,33 @@ QCoro::Task<> ShopProfileScreen::fillWhenLoaded()
 
 void ShopProfileScreen::fill(const ShopProfile &profile)
 {
-    m_name->setText(profile.shopName);
-    m_address->setPlainText(profile.address);
-    m_phone->setText(profile.phone);
-    m_email->setText(profile.email);
-    m_taxId->setText(profile.taxId);
-    m_upiId->setText(profile.upiId);
-    m_country->setCurrentText(countryShown(profile.country));
-    m_taxEnabled->setChecked(profile.taxEnabled);
-    m_stockEnabled->setChecked(profile.stockEnabled);
+    const ShopProfile shown = form();
+    const ShopProfile filled = m_filled;
+    auto edited = [&](auto member) { return shown.*member != filled.*member; };
+    if (!edited(&ShopProfile::shopName))
+        follow(m_name, profile.shopName);
+    if (!edited(&ShopProfile::address))
+        follow(m_address, profile.address);
+    if (!edited(&ShopProfile::phone))
+        follow(m_phone, profile.phone);
+    if (!edited(&ShopProfile::email))
+        follow(m_email, profile.email);
+    if (!edited(&ShopProfile::taxId))
+        follow(m_taxId, profile.taxId);
+    if (!edited(&ShopProfile::upiId))
+        follow(m_upiId, profile.upiId);
+    if (!edited(&ShopProfile::country))
+        m_country->setCurrentText(countryShown(profile.country));
+    if (!edited(&ShopProfile::taxEnabled))
+        m_taxEnabled->setChecked(profile.taxEnabled);
+    if (!edited(&ShopProfile::stockEnabled))
+        m_stockEnabled->setChecked(profile.stockEnabled);
     renderCountry();
-    m_saved = form();
+    const ShopProfile now = form();
+    forEachPageField([&](auto member) {
+        if (!edited(member))
+            m_filled.*member = now.*member;
+    });
 }
 
 ShopProfile ShopProfileScreen::form() const
@@ -267,7 +317,7 @@ ShopProfile ShopProfileScreen::form() const
 
 bool ShopProfileScreen::hasUnsavedChanges() const
 {
-    return form() != m_saved;
+    return form() != m_filled;
 }
 
 QCoro::Task<> ShopProfileScreen::leave()
@@ -325,27 +375,31 @@ QCoro::Task<bool> ShopProfileScreen::saveProfile()
     const std::shared_ptr<PaymentMethodsNotifier> methods = m_deps.methods;
 
     const ShopProfile form = this->form();
+    const ShopProfile filled = m_filled;
     const bool isIndia = form.country == india;
 
-    // The page's fields go onto the profile as it is when the save's turn comes, so a branding or
-    // receipt change saved just before is kept; a refusal is shown by the queue.
-    ShopProfileSaver::Change change = [form](ShopProfile next) {
-        next.shopName = form.shopName;
-        next.address = form.address;
-        next.phone = form.phone;
-        next.email = form.email;
-        next.taxId = form.taxId;
-        next.upiId = form.upiId;
-        next.country = form.country;
-        next.taxEnabled = form.taxEnabled;
-        next.stockEnabled = form.stockEnabled;
+    // Only the fields edited here go onto the profile as it is when the save's turn comes: a branding
+    // or receipt change saved just before is kept, and so is a name, tax id or address saved from the
+    // General tab that a field not edited here may not show yet. A refusal is shown by the queue.
+    ShopProfileSaver::Change change = [form, filled](ShopProfile next) {
+        forEachPageField([&](auto member) {
+            if (form.*member != filled.*member)
+                next.*member = form.*member;
+        });
+        // A stored country outside the list is saved as the one the page shows for it.
+        if (form.country == filled.country)
+            next.country = countryShown(next.country);
         return next;
     };
     const bool saved = co_await saver->save(std::move(change));
     if (!saved)
         co_return false;
-    if (self)
-        m_saved = form;
+    if (self) {
+        forEachPageField([&](auto member) {
+            if (form.*member != filled.*member)
+                m_filled.*member = form.*member;
+        });
+    }
 
     if (isIndia) {
         // Only a list that has loaded is looked at: adding to one still loading (or failed) would

@@ -16,8 +16,9 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The shop's identity page: name, address, phone, e-mail, tax id, country, the UPI address (India
-// only) and the tax and stock switches. Edits stay on the page until saved; a save replaces only
-// these fields of the held profile and, for India, makes sure the payment methods offer UPI.
+// only) and the tax and stock switches. Edits stay on the page until saved; a field not edited
+// follows the held profile while the page is open. A save replaces only the edited fields of the
+// held profile and, for India, makes sure the payment methods offer UPI.
 class ShopProfileScreen : public QWidget
 {
     Q_OBJECT
@@ -28,11 +29,12 @@ public:
     // The country the page selects for a stored one: the same text when it is one of the list
     // (exactly), otherwise "India".
     static QString countryShown(const QString &stored);
-    // The fields differ from what was last filled in or saved.
+    // A field differs from what was last filled in or saved.
     bool hasUnsavedChanges() const;
 
 private:
     QCoro::Task<> fillWhenLoaded();
+    // Shows the profile in every field not edited since it was last filled or saved; an edit stays.
     void fill(const ShopProfile &profile);
     void setEditable(bool editable);
     // True when the profile was saved.
@@ -57,6 +59,7 @@ private:
     QCheckBox *m_stockEnabled = nullptr;
     QPushButton *m_saveIcon = nullptr;
     QPushButton *m_save = nullptr;
-    ShopProfile m_saved;
+    // The page's values (as form() gives them) when each field was last filled or saved.
+    ShopProfile m_filled;
     bool m_leaving = false;
 };

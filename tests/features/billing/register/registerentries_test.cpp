@@ -393,10 +393,10 @@ TEST(CatalogueSearches, AnUnreadableCatalogueIsSaidAndReadAgain)
          [&](ScreenWorld &w) {
              auto *field = w.find<QLineEdit>(u"itemGridSearch"_s);
              QTest::keyClicks(field, u"mil"_s);
-             const QString searched = visibleText(w, u"itemGridMessage"_s, visibleText(w, u"itemGridEmpty"_s));
+             const QString searched = visibleText(w, u"itemGridError"_s, visibleText(w, u"itemGridEmpty"_s));
              // Cleared, the listed rows (which failed as well) are not said to be none either.
              field->clear();
-             return QStringList{searched, visibleText(w, u"itemGridMessage"_s, visibleText(w, u"itemGridEmpty"_s))};
+             return QStringList{searched, visibleText(w, u"itemGridError"_s, visibleText(w, u"itemGridEmpty"_s))};
          },
          [](ScreenWorld &w) {
              QTest::keyClicks(w.find<QLineEdit>(u"itemGridSearch"_s), u"milk"_s);
@@ -409,7 +409,7 @@ TEST(CatalogueSearches, AnUnreadableCatalogueIsSaidAndReadAgain)
         {u"quickEntry"_s,
          [&](ScreenWorld &w) {
              QTest::keyClicks(w.find<QLineEdit>(u"quickEntrySearch"_s), u"mil"_s);
-             return QStringList{visibleText(w, u"quickEntryListMessage"_s)};
+             return QStringList{visibleText(w, u"quickEntryListError"_s)};
          },
          [](ScreenWorld &w) {
              auto *view = w.find<QuickEntryView>(u"quickEntryView"_s);
@@ -446,6 +446,51 @@ TEST(CatalogueSearches, AnUnreadableCatalogueIsSaidAndReadAgain)
 
         w.mendReads();
         EXPECT_TRUE(c.searchAgain(w));
+    }
+}
+
+// The register's lists that could not be read say so with Retry, which reads again: the error
+// stays while the cause does, and the list comes once it is gone.
+TEST(CatalogueSearches, RetryReadsAnUnreadableListAgain)
+{
+    const struct
+    {
+        QString mode;
+        QString error;
+        QString retry;
+        QString list;
+    } cases[] = {{u"dashboard"_s, u"itemGridError"_s, u"itemGridRetry"_s, u"itemGridList"_s},
+                 {u"quickEntry"_s, u"quickEntryListError"_s, u"quickEntryListRetry"_s, u"quickEntryList"_s}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        ScreenWorld w({{u"billing_mode"_s, c.mode}}, false, 1200, [](TestShop &shop) {
+            shop.addItem(u"Milk"_s, 30);
+            shop.breakReads(u"items"_s);
+        });
+        auto *error = w.find<QLabel>(c.error);
+        auto *retry = w.find<QPushButton>(c.retry);
+        ASSERT_TRUE(error && retry);
+        ASSERT_TRUE(pollUntil([&] { return error->isVisible(); }));
+        EXPECT_TRUE(error->text().startsWith(u"Error: "_s) && error->text().contains(u"items"_s))
+            << error->text().toStdString();
+        EXPECT_TRUE(retry->isVisible());
+
+        auto catalogue = w.container().read(catalogueSearchProvider);
+        const int reads = catalogue->wholeReads();
+        retry->click();
+        ASSERT_TRUE(pollUntil([&] { return catalogue->wholeReads() > reads && !catalogue->isBusy(); }));
+        processEvents();
+        EXPECT_TRUE(error->isVisible());
+
+        w.mendReads();
+        retry->click();
+        auto *list = w.find<QListView>(c.list);
+        ASSERT_TRUE(pollUntil([&] { return list->isVisible() && list->model()->rowCount() > 0; }));
+        EXPECT_FALSE(error->isVisible());
+        bool milk = false;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            milk = milk || list->model()->index(row, 0).data().toString().contains(u"Milk"_s);
+        EXPECT_TRUE(milk);
     }
 }
 
@@ -600,6 +645,49 @@ TEST(BillDiscount, EntriesInBothModes)
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"discountClear"_s), Qt::LeftButton);
     ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"billDiscountDialog"_s); }));
     EXPECT_DOUBLE_EQ(w.bill()->state().discount, 0.0);
+}
+
+// A discount larger than the bill is refused where it is typed, by the rule checkout refuses a bill
+// below zero with: the dialog stays open saying how much fits, and the bill keeps its discount.
+// Exactly the bill fits.
+TEST(BillDiscount, MoreThanTheBillIsRefusedInTheDialog)
+{
+    ScreenWorld w({}, false);
+    w.addItem(u"Toffee"_s, 10.0, {.code = u"TOF"_s});
+    w.add(u"TOF"_s);
+    w.bill()->setDiscount(2);
+    const RegisterDeps deps = registerDeps(w.container());
+    const struct
+    {
+        QString entry;
+        bool percent;
+        bool refused;
+        double discount;
+    } cases[] = {{u"500"_s, false, true, 2.0}, {u"10.01"_s, false, true, 2.0}, {u"10"_s, false, false, 10.0},
+                 {u"100"_s, true, false, 10.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        showBillDiscountDialog(deps.bill, deps.look, w.screen());
+        ASSERT_TRUE(w.waitDialog(u"billDiscountDialog"_s));
+        auto *dialog = qobject_cast<BillDiscountDialog *>(w.dialog(u"billDiscountDialog"_s));
+        ASSERT_NE(dialog, nullptr);
+        dialog->setPercentMode(c.percent);
+        dialog->field()->setText(c.entry);
+        QTest::keyClick(dialog->field(), Qt::Key_Return);
+        processEvents();
+        if (c.refused) {
+            EXPECT_EQ(w.dialog(u"billDiscountDialog"_s), dialog);
+            EXPECT_EQ(dialog->refusal(), u"The discount cannot be more than the bill: at most ₹10.00."_s);
+            EXPECT_TRUE(dialog->findChild<QLabel *>(u"discountRefusal"_s)->isVisible());
+            dialog->reject();
+            ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"billDiscountDialog"_s); }));
+        } else {
+            ASSERT_TRUE(pollUntil([&] { return !w.dialog(u"billDiscountDialog"_s); }));
+        }
+        EXPECT_DOUBLE_EQ(w.bill()->state().discount, c.discount);
+        EXPECT_FALSE(w.bill()->state().isBelowZero());
+        w.bill()->setDiscount(2);
+    }
 }
 
 TEST(ScannerSubmits, ManualOpensTheManualItemDialog)

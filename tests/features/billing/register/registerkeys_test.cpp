@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QListView>
 #include <QMap>
 #include <QTableView>
@@ -15,6 +16,7 @@
 #include "features/billing/presentation/quickentryview.h"
 #include "features/billing/presentation/scannerview.h"
 #include "features/printing/presentation/scannerlistener.h"
+#include "manualscannerclock.h"
 #include "screenworld.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,22 +31,27 @@ CheckoutScreen *checkoutPage(ScreenWorld &w)
     return nullptr;
 }
 
-// The register over the sample catalogue and a bhujia whose code holds letters, with a wedge scanner
-// on a clock the test moves: a scan's keys come a millisecond apart, the cashier's a second apart.
+// The register over the sample catalogue and a bhujia whose code holds letters (and items whose codes
+// hold "-" or "+"), with a wedge scanner on a clock the test moves: a scan's keys come a
+// millisecond apart, the cashier's a second apart.
 struct ScanningShop : ScreenWorld
 {
-    explicit ScanningShop(const QString &layout, std::shared_ptr<qint64> clock = std::make_shared<qint64>(0))
+    explicit ScanningShop(const QString &layout,
+                          std::shared_ptr<ManualScannerClock> clock = std::make_shared<ManualScannerClock>())
         : ScreenWorld({{u"billing_mode"_s, layout}}, true, 1200,
-                      [ms = clock](TestShop &shop) {
+                      [clock](TestShop &shop) {
                           auto hook = std::make_shared<ScannerListenerHook>();
-                          hook->install = [ms](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
-                              return new ScannerListener(scope, std::move(onScan), [ms] { return *ms; });
+                          hook->install = [clock](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
+                              return new ScannerListener(scope, std::move(onScan), ManualScannerClock::of(clock));
                           };
                           shop.container().overrideWith(scannerListenerHookProvider, hook);
-                          shop.addItem(u"Bhujia"_s, 20,
-                                       {.category = shop.addCategory(u"Namkeen"_s), .code = u"BHU200"_s});
+                          const qint64 namkeen = shop.addCategory(u"Namkeen"_s);
+                          shop.addItem(u"Bhujia"_s, 20, {.category = namkeen, .code = u"BHU200"_s});
+                          shop.addItem(u"Almond Bar"_s, 30, {.category = namkeen, .code = u"AB-12"_s});
+                          shop.addItem(u"Mango Juice"_s, 40, {.category = namkeen, .code = u"M+7"_s});
+                          shop.addItem(u"Upma Mix"_s, 50, {.category = namkeen, .code = u"U5"_s});
                       }),
-          ms(std::move(clock))
+          wedgeClock(std::move(clock))
     {
     }
 
@@ -52,27 +59,33 @@ struct ScanningShop : ScreenWorld
     void scan(const QString &code)
     {
         advanceMs(1000);
-        *ms += 1000;
+        wedgeClock->advance(1000);
         for (const QChar c : code) {
-            *ms += 1;
+            wedgeClock->advance(1);
             QTest::keyClick(window->windowHandle(), c.toLatin1());
         }
-        *ms += 1;
+        wedgeClock->advance(1);
         QTest::keyClick(window->windowHandle(), Qt::Key_Return);
         processEvents();
     }
     void cashier(Qt::Key key)
     {
         advanceMs(1000);
-        *ms += 1000;
+        wedgeClock->advance(1000);
         QTest::keyClick(window->windowHandle(), key);
         processEvents();
     }
     void cashier(char key)
     {
         advanceMs(1000);
-        *ms += 1000;
+        wedgeClock->advance(1000);
         QTest::keyClick(window->windowHandle(), key);
+        processEvents();
+    }
+    // Lets the scanner's gap pass after the last key.
+    void afterTheGap()
+    {
+        wedgeClock->advance(ScannerListener::maxGapMs + 1);
         processEvents();
     }
     // The open bill as item name -> units.
@@ -84,7 +97,7 @@ struct ScanningShop : ScreenWorld
         return units;
     }
 
-    std::shared_ptr<qint64> ms;
+    std::shared_ptr<ManualScannerClock> wedgeClock;
 };
 
 // A row of a list, clicked as a finger or a mouse would.
@@ -349,6 +362,118 @@ TEST(RegisterScan, AScanAfterClickingABillLineOpensNoQuantityDialog)
     ASSERT_TRUE(w.waitDialog(u"quantityDialog"_s));
     w.dialog(u"quantityDialog"_s)->reject();
     processEvents();
+}
+
+// A control of the register that acts on single keys holds the focus: the bill's lines ("+" and "-"
+// change the current line, a letter moves to another), the scan table (the same), the scan view's
+// suggestions (a letter moves to another, Enter adds it) or the quick-pay method, closed or with its
+// list open (a letter picks the method the next quick pay stores). A scanned code with "-", "+" and
+// letters adds its item (none over the open list, which covers the register) and changes nothing
+// else; the cashier's own "-" on a line and "U" on the method still act, once the scanner's gap has
+// passed.
+TEST(RegisterScan, AScanNeverEditsTheControlThatHoldsTheFocus)
+{
+    enum class Control { billLines, suggestions, methods, methodList };
+    const struct
+    {
+        QString layout;
+        Control control;
+    } cases[] = {
+        {u"dashboard"_s, Control::billLines},  {u"dashboard"_s, Control::methods},
+        {u"dashboard"_s, Control::methodList}, {u"quickEntry"_s, Control::billLines},
+        {u"quickEntry"_s, Control::methods},   {u"scanner"_s, Control::billLines},
+        {u"scanner"_s, Control::suggestions},  {u"scanner"_s, Control::methods},
+    };
+    const auto controlName = [](Control control) {
+        return control == Control::billLines     ? u" bill lines "_s
+               : control == Control::suggestions ? u" suggestions "_s
+               : control == Control::methods     ? u" method "_s
+                                                 : u" method list "_s;
+    };
+    // "-" lowers the current line; a letter moves to the line it starts and "+" raises that; "U"
+    // picks UPI.
+    const QList<std::pair<QString, std::string>> codes = {
+        {u"AB-12"_s, "Almond Bar"}, {u"M+7"_s, "Mango Juice"}, {u"U5"_s, "Upma Mix"}};
+    for (const auto &c : cases)
+        for (const auto &[code, item] : codes) {
+            SCOPED_TRACE(QString(c.layout + controlName(c.control) + code).toStdString());
+            ScanningShop w(c.layout);
+            ASSERT_TRUE(pollUntil([&] { return billingModeName(w.screen()->mode()) == c.layout; }));
+            auto method = w.container().read(billingQuickPayMethodProvider);
+            ASSERT_TRUE(pollUntil([&] { return method->state() == u"Cash"_s; }));
+            w.add(u"IND001"_s);
+            w.add(u"DRINK001"_s, 2);
+
+            // The line is clicked on its name, as the cashier would; the suggestions are reached
+            // from a typed name with the down arrow; the method is tabbed to.
+            QWidget *focused = nullptr;
+            QComboBox *methods = nullptr;
+            if (c.control == Control::suggestions) {
+                auto *scanner = w.find<ScannerView>(u"scannerView"_s);
+                QTest::keyClicks(scanner->scanField(), u"Bhuj"_s);
+                ASSERT_TRUE(pollUntil([&] { return scanner->suggestions()->isVisible(); }));
+                QTest::keyClick(scanner->scanField(), Qt::Key_Down);
+                focused = scanner->suggestions();
+            } else if (c.control != Control::billLines) {
+                for (auto *box : w.window->findChildren<QComboBox *>(u"quickPayMethod"_s))
+                    if (box->isVisible())
+                        methods = box;
+                ASSERT_NE(methods, nullptr);
+                methods->setFocus(Qt::TabFocusReason);
+                focused = methods;
+                if (c.control == Control::methodList) {
+                    methods->showPopup();
+                    ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == methods->view(); }));
+                    focused = methods->view();
+                }
+            } else {
+                QAbstractItemView *lines = w.find<QListView>(u"cartLines"_s);
+                if (c.layout == u"scanner"_s)
+                    lines = w.find<QTableView>(u"scanTable"_s);
+                ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 2; }));
+                const auto *model = static_cast<const CartLinesModel *>(lines->model());
+                int cola = 0;
+                while (cola < model->rowCount() && model->lineAt(cola).item.name != u"Cola 300ml"_s)
+                    ++cola;
+                const QRect row = lines->visualRect(model->index(cola, 0));
+                QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, QPoint(row.center().x(), row.top() + 8));
+                processEvents();
+                ASSERT_EQ(lines->currentIndex().row(), cola);
+                focused = lines;
+            }
+            ASSERT_EQ(QApplication::focusWidget(), focused);
+
+            w.scan(code);
+            std::map<std::string, qint64> expected{{"Masala Dosa", 1}, {"Cola 300ml", 2}};
+            if (c.control != Control::methodList) {
+                const QString added = u"✓ "_s + QString::fromStdString(item) + u" added"_s;
+                ASSERT_TRUE(pollUntil([&] { return w.scans()->bannerText() == added; }));
+                expected[item] = 1;
+            }
+            w.afterTheGap();
+            EXPECT_EQ(w.lines(), expected);
+            EXPECT_EQ(method->state(), u"Cash"_s);
+            EXPECT_EQ(w.dialog(u"quantityDialog"_s), nullptr);
+
+            // The cashier's own key, a gap late.
+            ASSERT_EQ(QApplication::focusWidget(), focused);
+            if (c.control == Control::methodList) {
+                methods->hidePopup();
+                ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == methods; }));
+            }
+            if (c.control == Control::billLines) {
+                w.cashier('-');
+                EXPECT_EQ(w.lines(), expected);
+                w.afterTheGap();
+                expected["Cola 300ml"] -= 1;
+                EXPECT_EQ(w.lines(), expected);
+            } else if (c.control != Control::suggestions) {
+                w.cashier('U');
+                EXPECT_EQ(method->state(), u"Cash"_s);
+                w.afterTheGap();
+                EXPECT_EQ(method->state(), u"UPI"_s);
+            }
+        }
 }
 
 TEST(RegisterEstimate, LoadedFromTheRouteOnceOrRefusedWithAMessage)

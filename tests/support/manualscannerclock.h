@@ -1,0 +1,49 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "features/printing/presentation/scannerlistener.h"
+
+// A clock for the wedge scanner's listener that moves only when the test moves it: the wakes the
+// listener asks for run as the clock passes their time, in time order, so no test waits for a timer.
+struct ManualScannerClock
+{
+    qint64 now = 0;
+
+    // The listener's clock; it keeps this one alive.
+    static ScannerListener::Clock of(const std::shared_ptr<ManualScannerClock> &clock)
+    {
+        return {[clock] { return clock->now; },
+                [clock](qint64 ms, std::function<void()> due) {
+                    clock->m_wakes.push_back({clock->now + ms, std::move(due)});
+                }};
+    }
+
+    // Moves the clock `ms` ahead, running each wake on the way at its own time.
+    void advance(qint64 ms)
+    {
+        const qint64 until = now + ms;
+        for (;;) {
+            const auto next = std::min_element(m_wakes.begin(), m_wakes.end(),
+                                               [](const Wake &a, const Wake &b) { return a.at < b.at; });
+            if (next == m_wakes.end() || next->at > until)
+                break;
+            now = std::max(now, next->at);
+            const std::function<void()> due = std::move(next->due);
+            m_wakes.erase(next);
+            due();
+        }
+        now = until;
+    }
+
+private:
+    struct Wake
+    {
+        qint64 at;
+        std::function<void()> due;
+    };
+    std::vector<Wake> m_wakes;
+};
