@@ -101,6 +101,10 @@ Cause causeOf(const std::exception &error)
         return Cause::readOnly;
     case SQLITE_FULL:
         return Cause::diskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        // The worker waits for this process's own file check; any other lock is another program's.
+        return Cause::busy;
     case SQLITE_CANTOPEN:
         // The database itself is open by then, so this is its journal that cannot be made: the
         // folder does not take new files. (The errno may be the read-only retry's ENOENT.)
@@ -141,6 +145,9 @@ QString sentence(Cause cause)
         return u"The disk is full"_s;
     case Cause::damaged:
         return u"The database is damaged"_s;
+    case Cause::busy:
+        return u"The shop's database is in use by another program (for example a second Zembira on the same "
+               "data folder)"_s;
     case Cause::other:
         break;
     }

@@ -15,13 +15,15 @@ class AppDatabase;
 // What stops the shop's database from taking a write, in words a cashier can act on.
 namespace DatabaseFailure {
 
-enum class Cause { other, readOnly, diskFull, damaged };
+enum class Cause { other, readOnly, diskFull, damaged, busy };
 
 // The cause behind a failed statement on an open database: the file or its folder cannot be
-// written, the disk is full, or the file is damaged (SQLite finds a page that makes no sense, or
-// no database at all); `other` for everything else (and errors not from SQLite).
+// written, the disk is full, the file is damaged (SQLite finds a page that makes no sense, or no
+// database at all), or another program holds a lock on it; `other` for everything else (and
+// errors not from SQLite).
 Cause causeOf(const std::exception &error);
-// "The database is read-only", "The disk is full", "The database is damaged"; empty for `other`.
+// "The database is read-only", "The disk is full", "The database is damaged", "The shop's database
+// is in use by another program (…)"; empty for `other`.
 QString sentence(Cause cause);
 // What a form shows for a failed job: "The database is damaged." for damage, else the error's text.
 QString describe(const std::exception &error);
