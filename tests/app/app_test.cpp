@@ -624,6 +624,20 @@ TEST(AppBootstrap, ADamagedFileTakesNoWriteOnAnyRoad)
         QString said;
         bool stillOpen = false;
     };
+    // Types into a dialog's field and presses its main button: what was said, and whether the dialog
+    // still holds the text. The dialog is closed after.
+    const auto typeAndSave = [&](QPointer<QDialog> dialog, const QString &field, const QString &text,
+                                 const QString &button) {
+        QPointer<QLineEdit> edit = dialog->findChild<QLineEdit *>(field);
+        edit->setText(text);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+        EXPECT_TRUE(pollUntil([&] { return !snackBar().isEmpty() || !dialog || !dialog->isVisible(); }));
+        Outcome o{snackBar(), dialog && dialog->isVisible() && edit->text() == text};
+        if (dialog)
+            dialog->reject();
+        processEvents();
+        return o;
+    };
     struct Road
     {
         const char *name;
@@ -697,18 +711,10 @@ TEST(AppBootstrap, ADamagedFileTakesNoWriteOnAnyRoad)
              screen.show();
              EXPECT_TRUE(pollUntil([&] { return screen.findChild<QTableView *>(u"productTable"_s)->isVisible(); }));
              QTest::mouseClick(screen.findChild<QPushButton *>(u"newCategoryButton"_s), Qt::LeftButton);
-             QPointer<QDialog> dialog;
+             QDialog *dialog = nullptr;
              EXPECT_TRUE(pollUntil(
                  [&] { return (dialog = screen.findChild<QDialog *>(u"categoryDialog"_s)) && dialog->isVisible(); }));
-             QPointer<QLineEdit> name = dialog->findChild<QLineEdit *>(u"categoryNameField"_s);
-             name->setText(u"Gifts"_s);
-             QTest::mouseClick(dialog->findChild<QPushButton *>(u"categorySaveButton"_s), Qt::LeftButton);
-             EXPECT_TRUE(pollUntil([&] { return !snackBar().isEmpty() || !dialog || !dialog->isVisible(); }));
-             Outcome o{snackBar(), dialog && dialog->isVisible() && name->text() == u"Gifts"_s};
-             if (dialog)
-                 dialog->reject();
-             processEvents();
-             return o;
+             return typeAndSave(dialog, u"categoryNameField"_s, u"Gifts"_s, u"categorySaveButton"_s);
          },
          u"The database is damaged."_s},
         {"new supplier",
@@ -717,16 +723,9 @@ TEST(AppBootstrap, ADamagedFileTakesNoWriteOnAnyRoad)
              screen->show();
              EXPECT_TRUE(pollUntil([&] { return screen->isLoaded(); }));
              screen->findChild<QPushButton *>(u"addSupplier"_s)->click();
-             QPointer<QDialog> dialog;
+             QDialog *dialog = nullptr;
              EXPECT_TRUE(pollUntil([&] { return (dialog = screen->findChild<QDialog *>(u"newSupplierDialog"_s)); }));
-             QPointer<QLineEdit> name = dialog->findChild<QLineEdit *>(u"supplierName"_s);
-             name->setText(u"Acme"_s);
-             dialog->findChild<QPushButton *>(u"newSupplierOk"_s)->click();
-             EXPECT_TRUE(pollUntil([&] { return !snackBar().isEmpty() || !dialog || !dialog->isVisible(); }));
-             Outcome o{snackBar(), dialog && dialog->isVisible() && name->text() == u"Acme"_s};
-             if (dialog)
-                 dialog->reject();
-             processEvents();
+             const Outcome o = typeAndSave(dialog, u"supplierName"_s, u"Acme"_s, u"newSupplierOk"_s);
              delete screen;
              return o;
          },
