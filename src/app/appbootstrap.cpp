@@ -295,6 +295,7 @@ QCoro::Task<> AppBootstrap::checkDatabase()
                 banner->hide();
         });
         break;
+    case DatabaseFailure::Cause::busy:
     case DatabaseFailure::Cause::other:
         break;
     }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -36,7 +41,23 @@
 #include "features/billing/domain/billnumberservice.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/printerstatus.h"
+#include "app/screendeps.h"
+#include "core/widgets/appsnackbar.h"
+#include "features/billing/domain/completesale.h"
+#include "features/billing/presentation/billingviewwiring.h"
+#include "features/customers/domain/customermodule.h"
+#include "features/customers/presentation/customerformscreen.h"
+#include "features/customers/presentation/customerscreensdeps.h"
+#include "features/inventory/data/itemimageremoteapi.h"
+#include "features/inventory/data/itemimagestorage.h"
+#include "features/inventory/data/itemsampleimages.h"
+#include "features/inventory/presentation/inventorydeps.h"
+#include "features/inventory/presentation/itemsscreen.h"
+#include "features/inventory/presentation/productdialog.h"
+#include "features/purchases/presentation/purchaseordersscreen.h"
+#include "features/returns/presentation/returnsscreen.h"
 #include "damagedfile.h"
+#include "envvarguard.h"
 #include "logcapture.h"
 #include "readonlypath.h"
 #include "testenv.h"
@@ -202,6 +223,14 @@ void startInto(QWidget &content, TestEnv &env)
     content.show();
     await(AppMain::run(&content, &env.messenger()));
 }
+
+// Answers every question of a sale road and notes what it is told.
+struct NotedSaleHost : SaleHost
+{
+    QCoro::Task<bool> confirmSaveWithoutPrinter() override { co_return true; }
+    void showMessage(const QString &text, SaleMessageKind) override { said.append(text); }
+    QStringList said;
+};
 
 struct BootstrapWindow
 {
@@ -505,7 +534,7 @@ TEST(AppBootstrap, DamagedDatabaseShowsABannerAndTakesNoSale)
         {"items, page header", "items", DamagedPart::pageHeader},
         {"bills, their rows", "bills", DamagedPart::rows},
     };
-    // Start-up's picture backfill would write item rows of its own; only the sale is looked at here.
+    // Only the sale is looked at here; the picture backfill's refusal is one of the roads below.
     DbSeeder::setSampleImageBackfill([](AppDatabase &) -> QCoro::Task<> { co_return; });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -552,6 +581,183 @@ TEST(AppBootstrap, DamagedDatabaseShowsABannerAndTakesNoSale)
         EXPECT_EQ(w.bootstrap->bannerText(), QString());
     }
     DbSeeder::setSampleImageBackfill(nullptr);
+}
+
+// A damaged file takes no write on any road, not only no sale: start-up's picture backfill and each
+// form is refused with the cause, the form stays open with what was typed and nothing says it was
+// saved, and the file is left byte for byte as it was. The checkout's lookup of a typed phone, which
+// reads the damaged page itself, names the same cause as the sale.
+TEST(AppBootstrap, ADamagedFileTakesNoWriteOnAnyRoad)
+{
+    EnvVarGuard noImageService("ZEMBIRA_ITEM_IMAGE_URL", "");
+    TestEnv env;
+    BackfillUninstall uninstall;
+    DbSeeder::setSampleImageBackfill(nullptr);
+    const QString path = databasePath(env);
+    // The sample shop, its pictures never placed, with a customer and a bill of one Cola.
+    leaveSeededShop(env, [](Connection &c) {
+        c.customers().insert(CustomersCompanion::insert(u"Asha"_s, u"98450 12345"_s));
+        c.execute(u"INSERT INTO bills (bill_date_time, total_amount, payment_mode, bill_number) "
+                  "VALUES (1772870400, 2.5, 'Cash', 1)"_s);
+        c.execute(u"INSERT INTO bill_items (bill_id, item_id, item_name, item_price, tax_percent, quantity, total) "
+                  "VALUES (1, 1, 'Cola 300ml', 2.5, 0, 1, 2.5)"_s);
+    });
+    ASSERT_TRUE(damageTablePage(path, u"customers"_s, DamagedPart::pageHeader));
+    const QByteArray damaged = fileBytes(path);
+
+    env.plugins().preferences.insert(CustomerModuleKeys::enabled.name, true);
+    ItemSampleImages::install(env.container().read(itemImageRemoteApiProvider),
+                              env.container().read(itemImageStorageProvider));
+    LogCapture log;
+    BootstrapWindow w(env);
+    ASSERT_TRUE(w.settle());
+    ASSERT_TRUE(w.bootstrap->isReady()) << w.bootstrap->initError().toStdString();
+    ProviderContainer &container = env.container();
+    QWidget forms;
+    forms.resize(900, 700);
+    forms.show();
+    const auto snackBar = [] { return AppMessenger::appMessenger()->currentMessage(); };
+
+    // What a road said, and whether what was typed is still there to be saved again.
+    struct Outcome
+    {
+        QString said;
+        bool stillOpen = false;
+    };
+    // Types into a dialog's field and presses its main button: what was said, and whether the dialog
+    // still holds the text. The dialog is closed after.
+    const auto typeAndSave = [&](QPointer<QDialog> dialog, const QString &field, const QString &text,
+                                 const QString &button) {
+        QPointer<QLineEdit> edit = dialog->findChild<QLineEdit *>(field);
+        edit->setText(text);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+        EXPECT_TRUE(pollUntil([&] { return !snackBar().isEmpty() || !dialog || !dialog->isVisible(); }));
+        Outcome o{snackBar(), dialog && dialog->isVisible() && edit->text() == text};
+        if (dialog)
+            dialog->reject();
+        processEvents();
+        return o;
+    };
+    struct Road
+    {
+        const char *name;
+        std::function<Outcome()> take;
+        QString said;
+        bool aForm = true;
+    };
+    const Road roads[] = {
+        {"start-up picture backfill",
+         [&] {
+             EXPECT_TRUE(pollUntil([&] { return log.contains(u"Sample image backfill failed"_s); }));
+             // The warning's line, a rule, then its error: "│ The database file is damaged: …".
+             const qsizetype at = log.lines.indexOf(log.lines.filter(u"Sample image backfill failed"_s).value(0));
+             return Outcome{log.lines.value(at + 2).mid(2).section(u':', 0, 0)};
+         },
+         u"The database file is damaged"_s, false},
+        {"product edit",
+         [&] {
+             const Item cola =
+                 await(container.read(appDatabaseProvider)->run([](Connection &c) { return *c.items().findById(1); }));
+             ProductDialog dialog(productDialogDeps(container), cola);
+             dialog.show();
+             auto *price = dialog.findChild<QLineEdit *>(u"productPriceField"_s);
+             price->setText(u"3.00"_s);
+             QTest::mouseClick(dialog.findChild<QPushButton *>(u"productSaveButton"_s), Qt::LeftButton);
+             auto *error = dialog.findChild<QLabel *>(u"productSaveError"_s);
+             EXPECT_TRUE(pollUntil([&] { return error->isVisible() || !dialog.isVisible(); }));
+             return Outcome{error->text(), dialog.isVisible() && price->text() == u"3.00"_s};
+         },
+         u"Save failed: The database is damaged."_s},
+        {"return",
+         [&] {
+             auto *screen = new ReturnsScreen(returnsScreenDeps(container), &forms);
+             screen->show();
+             auto *bill = screen->findChild<QLineEdit *>(u"returnBillNumber"_s);
+             bill->setText(u"1"_s);
+             bill->setFocus();
+             QTest::keyClick(bill, Qt::Key_Return);
+             EXPECT_TRUE(pollUntil([&] { return screen->hasBill(); }));
+             screen->lines()->item(0, 2)->setText(u"1"_s);
+             QTest::mouseClick(screen->findChild<QPushButton *>(u"returnSubmit"_s), Qt::LeftButton);
+             EXPECT_TRUE(pollUntil([&] { return snackBar().startsWith(u"Error"_s) || !screen->hasBill(); }));
+             Outcome o{snackBar(), screen->hasBill() && screen->lines()->item(0, 2)->text() == u"1"_s};
+             delete screen;
+             return o;
+         },
+         u"Error: The database is damaged."_s},
+        {"customer edit",
+         [&] {
+             Customer asha;
+             asha.id = 1;
+             asha.name = u"Asha"_s;
+             asha.phone = u"98450 12345"_s;
+             asha.createdAt = QDateTime::fromSecsSinceEpoch(0);
+             QCoro::Task<bool> form = CustomerFormScreen::open(&forms, customerScreensDeps(container).customers, asha);
+             processEvents();
+             auto *name = forms.findChild<QLineEdit *>(u"customerName"_s);
+             name->setText(u"Asha Rao"_s);
+             forms.findChild<QPushButton *>(u"customerFormSave"_s)->click();
+             EXPECT_TRUE(pollUntil([&] { return snackBar().startsWith(u"Failed"_s) || form.isReady(); }));
+             Outcome o{snackBar(), !form.isReady() && name->text() == u"Asha Rao"_s};
+             QTest::keyClick(name, Qt::Key_Escape);
+             EXPECT_FALSE(await(std::move(form)));
+             return o;
+         },
+         u"Failed to save: The database is damaged."_s},
+        {"new category",
+         [&] {
+             ItemsScreen screen(itemsScreenDeps(container));
+             screen.resize(1200, 700);
+             screen.show();
+             EXPECT_TRUE(pollUntil([&] { return screen.findChild<QTableView *>(u"productTable"_s)->isVisible(); }));
+             QTest::mouseClick(screen.findChild<QPushButton *>(u"newCategoryButton"_s), Qt::LeftButton);
+             QDialog *dialog = nullptr;
+             EXPECT_TRUE(pollUntil(
+                 [&] { return (dialog = screen.findChild<QDialog *>(u"categoryDialog"_s)) && dialog->isVisible(); }));
+             return typeAndSave(dialog, u"categoryNameField"_s, u"Gifts"_s, u"categorySaveButton"_s);
+         },
+         u"The database is damaged."_s},
+        {"new supplier",
+         [&] {
+             auto *screen = new PurchaseOrdersScreen(Live(container, purchaseOrderRepositoryProvider), &forms);
+             screen->show();
+             EXPECT_TRUE(pollUntil([&] { return screen->isLoaded(); }));
+             screen->findChild<QPushButton *>(u"addSupplier"_s)->click();
+             QDialog *dialog = nullptr;
+             EXPECT_TRUE(pollUntil([&] { return (dialog = screen->findChild<QDialog *>(u"newSupplierDialog"_s)); }));
+             const Outcome o = typeAndSave(dialog, u"supplierName"_s, u"Acme"_s, u"newSupplierOk"_s);
+             delete screen;
+             return o;
+         },
+         u"The database is damaged."_s},
+        {"sale with a typed phone",
+         [&] {
+             auto bill = container.read(billingControllerProvider);
+             EXPECT_TRUE(
+                 bill->replaceCartContents({CartItem{customCartItem(1, -1, u"Gift wrap"_s, 15, 0), 1, false}}, 0));
+             auto host = std::make_shared<NotedSaleHost>();
+             SaleRequest request;
+             request.paymentMethod = u"cash"_s;
+             request.typedPhone = u"98450 12345"_s;
+             const SaleOutcome outcome =
+                 await(completeSale(saleServicesOf(container), SalePolicy::checkoutPage(), host, request));
+             EXPECT_EQ(outcome, SaleOutcome::failed);
+             return Outcome{host->said.join(u" / "_s), bill->state().items.size() == 1};
+         },
+         u"Checkout failed to save. The database is damaged."_s},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        AppMessenger::appMessenger()->hideCurrentSnackBar();
+        const Outcome outcome = road.take();
+        EXPECT_EQ(outcome.said.toStdString(), road.said.toStdString());
+        if (road.aForm)
+            EXPECT_TRUE(outcome.stillOpen);
+        EXPECT_EQ(fileBytes(path), damaged);
+    }
+    ASSERT_TRUE(pollUntil([&] { return w.bootstrap->isHousekeepingDone(); }));
+    await(container.read(appDatabaseProvider)->close());
+    EXPECT_EQ(fileBytes(path), damaged);
 }
 
 TEST(AppBootstrap, EmptyDatabaseWhereBillsWereIssuedStopsWithTheWayOn)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/database/statement.h"
 
@@ -190,9 +191,11 @@ const std::vector<int> &dbdetail::resolveColumns(Statement &row, const TableInfo
 
 // ---- Connection ----
 
-Connection::Connection(sqlite3 *handle) : m_db(handle), m_cache(std::make_unique<StatementCache>(handle))
+Connection::Connection(sqlite3 *handle)
+    : m_db(handle), m_cache(std::make_unique<StatementCache>(handle, static_cast<StatementWatcher *>(this)))
 {
     sqlite3_update_hook(m_db, &Connection::onRowChanged, this);
+    sqlite3_commit_hook(m_db, &Connection::onCommit, this);
 }
 
 void Connection::onRowChanged(void *self, int, const char *database, const char *table, long long rowid)
@@ -210,6 +213,90 @@ Connection::~Connection()
         t.reset();
     m_cache.reset();
     sqlite3_close_v2(m_db);
+}
+
+// ---- the file's soundness ----
+
+void FileCheckAnswer::answer(std::optional<QString> damage)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_done)
+            return;
+        m_done = true;
+        m_damage = std::move(damage);
+    }
+    m_answered.notify_all();
+}
+
+std::optional<QString> FileCheckAnswer::wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_answered.wait(lock, [this] { return m_done; });
+    return m_damage;
+}
+
+std::optional<std::optional<QString>> FileCheckAnswer::poll()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_done)
+        return std::nullopt;
+    return m_damage;
+}
+
+void Connection::expectFileCheck(std::shared_ptr<FileCheckAnswer> check)
+{
+    m_fileCheck = std::move(check);
+}
+
+void Connection::settleFileCheck()
+{
+    if (!m_fileCheck)
+        return;
+    // No lock of this connection holds the check up: a check is expected only between jobs, and
+    // this runs before the job's first write.
+    if (!m_knownDamage) {
+        std::optional<QString> found = m_fileCheck->wait();
+        if (!m_knownDamage)
+            m_knownDamage = std::move(found);
+    }
+    m_fileCheck.reset();
+}
+
+void Connection::throwDamage() const
+{
+    throw DatabaseException(QStringLiteral("The database file is damaged: ") + m_knownDamage.value_or(QString()),
+                            SQLITE_CORRUPT);
+}
+
+void Connection::beforeWrite()
+{
+    settleFileCheck();
+}
+
+void Connection::statementFailed(int extendedCode, const QString &message)
+{
+    if (std::exchange(m_commitRefused, false) && extendedCode == SQLITE_CONSTRAINT_COMMITHOOK)
+        throwDamage();
+    const int primary = extendedCode & 0xff;
+    if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) && (!m_knownDamage || m_knownDamage->isEmpty()))
+        m_knownDamage = message;
+}
+
+int Connection::onCommit(void *self)
+{
+    auto *c = static_cast<Connection *>(self);
+    // Holding the file's write lock here, so a check still under way cannot be waited for; a
+    // statement's write took its answer before it began.
+    if (c->m_fileCheck && !c->m_knownDamage) {
+        if (std::optional<std::optional<QString>> answered = c->m_fileCheck->poll()) {
+            c->m_knownDamage = std::move(*answered);
+            c->m_fileCheck.reset();
+        }
+    }
+    c->m_commitRefused = c->m_knownDamage && !c->m_knownDamage->isEmpty();
+    // Non-zero turns the commit into a rollback.
+    return c->m_commitRefused ? 1 : 0;
 }
 
 Statement Connection::prepare(const QString &sql)

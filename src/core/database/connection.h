@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <concepts>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -214,9 +216,36 @@ private:
 ZEMBIRA_TABLES(ZEMBIRA_TABLE_ALIAS)
 #undef ZEMBIRA_TABLE_ALIAS
 
+// The answer of SQLite's quick check of a connection's file, run on a connection of its own: the
+// damage found (empty for a sound file), or none when the check could not run. The first answer
+// stands; a later one changes nothing.
+class FileCheckAnswer
+{
+public:
+    void answer(std::optional<QString> damage);
+    // Blocks until answered.
+    std::optional<QString> wait();
+    // The answer when there is one yet.
+    std::optional<std::optional<QString>> poll();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_answered;
+    bool m_done = false;
+    std::optional<QString> m_damage;
+};
+
 // The one SQLite connection, owned by the database's worker thread. Everything a job does, it
 // does through this object; nothing of it may leave the job.
-class Connection
+//
+// Nothing is written into a file known to be damaged, whichever road the write takes: SQLite asks
+// the connection before it commits any write (a statement on its own, a transaction, a raw one), and
+// the connection turns the commit into a rollback while it knows of damage, failing the statement
+// with the damage. What it knows comes from the quick check start-up runs (a write waits for the
+// check's answer while one is under way) and from any statement that met damage SQLite reports; no
+// write starts a check of its own. What never commits is never refused: the start-up write check
+// (which rolls back), the backup's reads, and the restore, which closes this connection first.
+class Connection : private StatementWatcher
 {
 public:
     explicit Connection(sqlite3 *handle);
@@ -304,8 +333,22 @@ public:
     {
         return m_knownDamage;
     }
+    // A quick check of this file is under way on a connection of its own: the next write waits for
+    // its answer and takes it (unless damage is known by then), and so does settleFileCheck.
+    void expectFileCheck(std::shared_ptr<FileCheckAnswer> check);
+    // Takes the answer of the check under way, waiting for it, unless damage is known already.
+    void settleFileCheck();
+    // Throws the damage known of the file, as a DatabaseException SQLite's damage code names.
+    [[noreturn]] void throwDamage() const;
 
 private:
+    // A write waits for the answer of the file check under way.
+    void beforeWrite() override;
+    // Damage SQLite reports is kept for the connection's life, and a commit refused for damage is
+    // thrown as that damage.
+    void statementFailed(int extendedCode, const QString &message) override;
+    static int onCommit(void *self);
+
     void begin();
     void commit();
     void rollback();
@@ -327,6 +370,9 @@ private:
     std::optional<TableUpdates> m_committed;
     std::pair<qsizetype, size_t> m_committedCovers;
     std::optional<QString> m_knownDamage;
+    std::shared_ptr<FileCheckAnswer> m_fileCheck;
+    // The last commit was turned into a rollback for the file's damage.
+    bool m_commitRefused = false;
     std::function<void(TableUpdates)> m_announce;
 };
 

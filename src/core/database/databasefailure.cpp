@@ -39,8 +39,18 @@ int waitForTheCheck(void *, int tries)
     return tries == 0 ? 1 : 0;
 }
 
-// The quick check on a read-only connection of its own: the worker goes on serving reads.
-QString checkOnItsOwnConnection(const QString &path)
+// Answers none for a check that never ran or failed, when the last holder lets it go: a write
+// waiting for the answer is never left waiting.
+struct CheckPromise
+{
+    std::shared_ptr<FileCheckAnswer> answer = std::make_shared<FileCheckAnswer>();
+    ~CheckPromise() { answer->answer(std::nullopt); }
+};
+
+// The quick check on a read-only connection of its own: the worker goes on serving reads. The
+// answer goes to the worker's writes before this connection lets go of the file, so a write that
+// waited for the file's lock finds it.
+QString checkOnItsOwnConnection(const QString &path, FileCheckAnswer &answer)
 {
     g_checksUnderWay.fetch_add(1, std::memory_order_acq_rel);
     // Counted until the connection below has let go of the file.
@@ -58,14 +68,21 @@ QString checkOnItsOwnConnection(const QString &path)
     }
     sqlite3_busy_timeout(handle, kCheckWaitsMs);
     Connection checker(handle);
-    return DatabaseFailure::checkFile(checker);
+    const QString damage = DatabaseFailure::checkFile(checker);
+    answer.answer(damage);
+    return damage;
 }
 
-// What the worker's connection knows of its file when a check is asked for; else the file to check.
+// The quick check's answer, or what stopped it.
+using CheckOutcome = std::pair<QString, std::exception_ptr>;
+
+// What the worker's connection knows of its file when a check is asked for; else the check, which
+// runs on a pool thread whether or not anyone waits for it, so that the writes waiting for its
+// answer get one.
 struct CheckStart
 {
     std::optional<QString> known;
-    QString path;
+    QFuture<CheckOutcome> checked;
 };
 } // namespace
 
@@ -84,6 +101,10 @@ Cause causeOf(const std::exception &error)
         return Cause::readOnly;
     case SQLITE_FULL:
         return Cause::diskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        // The worker waits for this process's own file check; any other lock is another program's.
+        return Cause::busy;
     case SQLITE_CANTOPEN:
         // The database itself is open by then, so this is its journal that cannot be made: the
         // folder does not take new files. (The errno may be the read-only retry's ENOENT.)
@@ -124,14 +145,26 @@ QString sentence(Cause cause)
         return u"The disk is full"_s;
     case Cause::damaged:
         return u"The database is damaged"_s;
+    case Cause::busy:
+        return u"The shop's database is in use by another program (for example a second Zembira on the same "
+               "data folder)"_s;
     case Cause::other:
         break;
     }
     return {};
 }
 
+QString describe(const std::exception &error)
+{
+    if (causeOf(error) == Cause::damaged)
+        return sentence(Cause::damaged) + u'.';
+    return QString::fromUtf8(error.what());
+}
+
 QString checkFile(Connection &c)
 {
+    // The answer of a check already under way, rather than a second one.
+    c.settleFileCheck();
     std::optional<QString> &known = c.knownDamage();
     if (known)
         return *known;
@@ -152,9 +185,8 @@ QString checkFile(Connection &c)
 
 void requireSoundFile(Connection &c)
 {
-    const QString damage = checkFile(c);
-    if (!damage.isEmpty())
-        throw DatabaseException(u"The database file is damaged: "_s + damage, SQLITE_CORRUPT);
+    if (!checkFile(c).isEmpty())
+        c.throwDamage();
 }
 
 void noteDamage(Connection &c, const std::exception &error)
@@ -165,15 +197,25 @@ void noteDamage(Connection &c, const std::exception &error)
 
 QCoro::Task<QString> findDamage(AppDatabase &db)
 {
-    // What the worker's connection knows already; else the file to check, with the worker letting a
-    // write wait for the check's lock.
+    // What the worker's connection knows already; else the check of its file, with the worker's
+    // writes waiting for the check's answer and for its lock.
     auto start = [](Connection &c) {
         CheckStart answer;
         answer.known = c.knownDamage();
         if (answer.known)
             return answer;
         sqlite3_busy_handler(c.handle(), waitForTheCheck, nullptr);
-        answer.path = QString::fromUtf8(sqlite3_db_filename(c.handle(), "main"));
+        auto promise = std::make_shared<CheckPromise>();
+        c.expectFileCheck(promise->answer);
+        auto check = [path = QString::fromUtf8(sqlite3_db_filename(c.handle(), "main")), promise]() -> CheckOutcome {
+            try {
+                return {checkOnItsOwnConnection(path, *promise->answer), nullptr};
+            } catch (...) {
+                promise->answer->answer(std::nullopt);
+                return {QString(), std::current_exception()};
+            }
+        };
+        answer.checked = QtConcurrent::run(std::move(check));
         return answer;
     };
     QString damage;
@@ -182,14 +224,8 @@ QCoro::Task<QString> findDamage(AppDatabase &db)
         if (started.known) {
             damage = *started.known;
         } else {
-            auto check = [path = started.path]() -> std::pair<QString, std::exception_ptr> {
-                try {
-                    return {checkOnItsOwnConnection(path), nullptr};
-                } catch (...) {
-                    return {QString(), std::current_exception()};
-                }
-            };
-            const std::pair<QString, std::exception_ptr> checked = co_await QtConcurrent::run(std::move(check));
+            QFuture<CheckOutcome> checking = started.checked;
+            const CheckOutcome checked = co_await std::move(checking);
             if (checked.second)
                 std::rethrow_exception(checked.second);
             // The worker keeps the answer for every sale; damage a write met meanwhile stands.

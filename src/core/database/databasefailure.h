@@ -15,19 +15,23 @@ class AppDatabase;
 // What stops the shop's database from taking a write, in words a cashier can act on.
 namespace DatabaseFailure {
 
-enum class Cause { other, readOnly, diskFull, damaged };
+enum class Cause { other, readOnly, diskFull, damaged, busy };
 
 // The cause behind a failed statement on an open database: the file or its folder cannot be
-// written, the disk is full, or the file is damaged (SQLite finds a page that makes no sense, or
-// no database at all); `other` for everything else (and errors not from SQLite).
+// written, the disk is full, the file is damaged (SQLite finds a page that makes no sense, or no
+// database at all), or another program holds a lock on it; `other` for everything else (and
+// errors not from SQLite).
 Cause causeOf(const std::exception &error);
-// "The database is read-only", "The disk is full", "The database is damaged"; empty for `other`.
+// "The database is read-only", "The disk is full", "The database is damaged", "The shop's database
+// is in use by another program (…)"; empty for `other`.
 QString sentence(Cause cause);
+// What a form shows for a failed job: "The database is damaged." for damage, else the error's text.
+QString describe(const std::exception &error);
 
 // On the worker. SQLite's quick check of the connection's file, run once per connection (later
-// calls answer what it found): empty for a sound file, else SQLite's account of the damage. A
-// check that the damage itself stops counts as finding it; any other failure is thrown and leaves
-// the file unchecked.
+// calls answer what it found, or what the check under way finds): empty for a sound file, else
+// SQLite's account of the damage. A check that the damage itself stops counts as finding it; any
+// other failure is thrown and leaves the file unchecked.
 QString checkFile(Connection &c);
 // On the worker: throws the damage (a DatabaseException whose cause is `damaged`) when the file is
 // known to be damaged, or the quick check, run now when nothing has run it yet, finds it so.
@@ -51,9 +55,9 @@ template <class F> auto writeToSoundFile(Connection &c, F &&write) -> decltype(w
 
 // SQLite's quick check of the database's file, once the first frame is up, on a read-only
 // connection of its own so that the reads queued on the worker meanwhile go on (a write waits for
-// its end; a sale made before its answer checks the file itself); the database answers it from
-// then on, for every sale. Empty when the file is sound, else the damage, which is logged. Empty
-// too when the check could not run (logged); a sale then runs it again.
+// its answer); the database answers it from then on, and refuses every write while the file is
+// damaged. Empty when the file is sound, else the damage, which is logged. Empty too when the check
+// could not run (logged); a sale then runs it again.
 QCoro::Task<QString> findDamage(AppDatabase &db);
 
 // Takes the write lock and writes the file's user version back unchanged, then rolls back: the

@@ -20,20 +20,20 @@ struct Statement::Entry
     std::vector<int> map;
 };
 
-namespace {
-[[noreturn]] void throwSqlite(sqlite3 *db, int rc)
-{
-    const int ext = db ? sqlite3_extended_errcode(db) : rc;
-    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    const int systemErrno = db ? sqlite3_system_errno(db) : 0;
-    throw DatabaseException(msg + QStringLiteral(" (SQLite code %1)").arg(ext), ext, systemErrno);
-}
-} // namespace
-
 // ---- StatementCache ----
 
-StatementCache::StatementCache(sqlite3 *db) : m_db(db)
+StatementCache::StatementCache(sqlite3 *db, StatementWatcher *watcher) : m_db(db), m_watcher(watcher)
 {
+}
+
+void StatementCache::fail(int rc, const QString &context)
+{
+    const int ext = m_db ? sqlite3_extended_errcode(m_db) : rc;
+    const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int systemErrno = m_db ? sqlite3_system_errno(m_db) : 0;
+    if (m_watcher)
+        m_watcher->statementFailed(ext, msg);
+    throw DatabaseException(msg + QStringLiteral(" (SQLite code %1)").arg(ext) + context, ext, systemErrno);
 }
 
 StatementCache::~StatementCache()
@@ -58,11 +58,8 @@ Statement StatementCache::acquire(const QString &sql)
     const QByteArray utf8 = sql.toUtf8();
     const int rc =
         sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        const int ext = sqlite3_extended_errcode(m_db);
-        throw DatabaseException(
-            QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" (SQLite code %1) in: ").arg(ext) + sql, ext);
-    }
+    if (rc != SQLITE_OK)
+        fail(rc, QStringLiteral(" in: ") + sql);
     auto *e = new Statement::Entry;
     e->stmt = stmt;
     e->cache = this;
@@ -110,7 +107,7 @@ void Statement::release()
 void Statement::check(int rc) const
 {
     if (rc != SQLITE_OK)
-        throwSqlite(sqlite3_db_handle(m_entry->stmt), rc);
+        m_entry->cache->fail(rc);
 }
 
 sqlite3_stmt *Statement::handle() const
@@ -175,14 +172,17 @@ void Statement::bindAll(const std::vector<SqlValue> &args)
 
 bool Statement::executeStep()
 {
-    const int rc = sqlite3_step(m_entry->stmt);
+    sqlite3_stmt *stmt = m_entry->stmt;
+    StatementCache *cache = m_entry->cache;
+    if (cache->m_watcher && !sqlite3_stmt_busy(stmt) && !sqlite3_stmt_readonly(stmt))
+        cache->m_watcher->beforeWrite();
+    const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    sqlite3 *db = sqlite3_db_handle(m_entry->stmt);
-    sqlite3_reset(m_entry->stmt);
-    throwSqlite(db, rc);
+    sqlite3_reset(stmt);
+    cache->fail(rc);
 }
 
 int Statement::exec()

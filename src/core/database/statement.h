@@ -16,6 +16,19 @@ struct sqlite3;
 struct sqlite3_stmt;
 class StatementCache;
 
+// What the owner of a connection's statements hears from them, on the worker.
+class StatementWatcher
+{
+public:
+    // A statement is about to write (its first step).
+    virtual void beforeWrite() = 0;
+    // A statement failed with SQLite's extended code and message; may throw in place of the error.
+    virtual void statementFailed(int extendedCode, const QString &message) = 0;
+
+protected:
+    ~StatementWatcher() = default;
+};
+
 // One prepared SQL statement on the worker's connection, borrowed from the connection's cache and
 // handed back (reset, bindings cleared) when this handle goes. Parameters are 1-based, columns
 // 0-based, as in SQLite. Every failure throws DatabaseException.
@@ -124,10 +137,11 @@ private:
 
 // Prepared statements of one connection, kept by SQL text and lent out one handle at a time, so a
 // repeated query is prepared once. A text in use by two handles at once gets a second statement.
+// Their watcher hears of each statement that is about to write and of each failure.
 class StatementCache
 {
 public:
-    explicit StatementCache(sqlite3 *db);
+    StatementCache(sqlite3 *db, StatementWatcher *watcher);
     ~StatementCache();
     StatementCache(const StatementCache &) = delete;
     StatementCache &operator=(const StatementCache &) = delete;
@@ -136,6 +150,11 @@ public:
     void release(Statement::Entry *entry);
 
 private:
+    friend class Statement;
+    // Tells the owner of a failure, then throws it (or what the owner throws in its place).
+    [[noreturn]] void fail(int rc, const QString &context = {});
+
     sqlite3 *m_db;
+    StatementWatcher *m_watcher;
     QHash<QString, std::vector<Statement::Entry *>> m_entries;
 };

@@ -12,10 +12,14 @@
 #include <utility>
 #include <variant>
 
+// The text a view shows for a failed job: the error's own, or "The database is damaged." when the
+// job met (or was refused for) a damaged database file.
+QString viewJobFailureText(const std::exception &error);
+
 // Awaits a job a view started and hands the view its answer (`onAnswer`, with the job's value when it
-// takes one) or the text of the job's failure (`onError`), each only while the view still lives: a
-// view closed while the job ran is never called back. The callbacks run outside the job's try, so a
-// fault in the view's own handling is not shown as the job's failure.
+// takes one) or the text of the job's failure (`onError`, see viewJobFailureText), each only while the
+// view still lives: a view closed while the job ran is never called back. The callbacks run outside
+// the job's try, so a fault in the view's own handling is not shown as the job's failure.
 template <typename T, typename OnAnswer, typename OnError>
 QCoro::Task<> answerView(QObject *view, QCoro::Task<T> job, OnAnswer onAnswer, OnError onError)
 {
@@ -32,7 +36,7 @@ QCoro::Task<> answerView(QObject *view, QCoro::Task<T> job, OnAnswer onAnswer, O
             answer.emplace(co_await std::move(job));
         }
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = viewJobFailureText(e);
     }
     if (!alive)
         co_return;

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "core/database/databasefailure.h"
@@ -110,6 +112,105 @@ TEST(DatabaseFileCheck, DamageMetByAWriteIsNamedAndKept)
     EXPECT_EQ(await(DatabaseFailure::findDamage(*f.db)), u"database disk image is malformed"_s);
 }
 
+// Every pool thread held until let go, so that a quick check started meanwhile cannot run.
+class HeldPool
+{
+public:
+    HeldPool()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([this] {
+                while (!m_released)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+    }
+    ~HeldPool()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    void release() { m_released = true; }
+
+private:
+    std::atomic<bool> m_released{false};
+};
+
+// Nothing goes into a file known to be damaged, whatever road the write takes and however the
+// damage became known: start-up's quick check (answered, or still under way when the write comes)
+// or a read that met it. Writes that never commit, as start-up's write check, are left alone.
+TEST(DatabaseFileCheck, NoWriteReachesAFileKnownToBeDamaged)
+{
+    enum class KnownBy { checkAnswered, checkUnderWay, aRead };
+    struct Case
+    {
+        const char *name;
+        KnownBy knownBy;
+        std::function<void(Connection &)> write;
+        bool saysWhy = true; // raw SQL gets SQLite's own refusal of the commit
+    };
+    const auto insertCategory = [](Connection &c) {
+        c.execute(u"INSERT INTO categories (name, created_at) VALUES ('Gifts', 0)"_s);
+    };
+    const Case cases[] = {
+        {"checked at start, a statement", KnownBy::checkAnswered, insertCategory},
+        {"checked at start, a table write in a transaction", KnownBy::checkAnswered,
+         [](Connection &c) { c.transaction([&] { c.categories().insert(CategoriesCompanion::insert(u"Gifts"_s)); }); }},
+        {"checked at start, raw SQL past the statements", KnownBy::checkAnswered,
+         [](Connection &c) {
+             const int rc = sqlite3_exec(c.handle(), "INSERT INTO categories (name, created_at) VALUES ('Gifts', 0)",
+                                         nullptr, nullptr, nullptr);
+             if (rc != SQLITE_OK)
+                 throw DatabaseException(u"refused"_s, rc);
+         },
+         false},
+        {"a check under way", KnownBy::checkUnderWay, insertCategory},
+        {"met by an earlier read", KnownBy::aRead, insertCategory},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DbFixture f;
+        writeShop(f);
+        ASSERT_TRUE(damageTablePage(f.path, u"items"_s, DamagedPart::pageHeader));
+        const QByteArray damaged = fileHash(f.path);
+        f.reopen();
+
+        std::optional<HeldPool> pool;
+        std::optional<QCoro::Task<QString>> check;
+        switch (c.knownBy) {
+        case KnownBy::checkAnswered:
+            ASSERT_FALSE(await(DatabaseFailure::findDamage(*f.db)).isEmpty());
+            // Start-up's write check still finds the way a write would take open.
+            EXPECT_EQ(await(DatabaseFailure::probeWrite(*f.db)), std::nullopt);
+            break;
+        case KnownBy::checkUnderWay:
+            pool.emplace();
+            check.emplace(DatabaseFailure::findDamage(*f.db));
+            break;
+        case KnownBy::aRead: {
+            auto read = [](Connection &conn) { return conn.items().all(); };
+            EXPECT_THROW(await(f.db->run(std::move(read))), DatabaseException);
+            break;
+        }
+        }
+        QCoro::Task<> writing = f.db->run(c.write);
+        if (pool)
+            pool->release();
+        try {
+            await(std::move(writing));
+            ADD_FAILURE() << "the write went through";
+        } catch (const DatabaseException &e) {
+            if (c.saysWhy)
+                EXPECT_EQ(DatabaseFailure::causeOf(e), DatabaseFailure::Cause::damaged) << e.what();
+        }
+        if (check)
+            EXPECT_FALSE(await(std::move(*check)).isEmpty());
+        await(f.db->close());
+        EXPECT_EQ(fileHash(f.path), damaged);
+        EXPECT_FALSE(QFile::exists(f.path + u"-journal"_s));
+    }
+}
+
 // The quick check reads the whole file, on a read-only connection of its own: a read queued on the
 // worker meanwhile is answered before it ends, and the writes still take its answer.
 TEST(DatabaseFileCheck, ReadsGoOnWhileTheCheckRuns)
@@ -117,14 +218,8 @@ TEST(DatabaseFileCheck, ReadsGoOnWhileTheCheckRuns)
     DbFixture f;
     writeShop(f);
     f.reopen();
-    // Every pool thread held, so the check cannot end before it is let through.
-    std::atomic<bool> release{false};
-    QThreadPool *pool = QThreadPool::globalInstance();
-    for (int i = 0; i < pool->maxThreadCount(); ++i)
-        pool->start([&release] {
-            while (!release)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
+    // The check cannot end before it is let through.
+    HeldPool pool;
     QCoro::Task<QString> check = DatabaseFailure::findDamage(*f.db);
     auto countBills = [](Connection &c) {
         Statement s = c.prepare(u"SELECT COUNT(*) FROM bills"_s);
@@ -133,10 +228,9 @@ TEST(DatabaseFileCheck, ReadsGoOnWhileTheCheckRuns)
     };
     const qint64 bills = await(f.db->run(std::move(countBills)));
     const bool checkEndedFirst = check.isReady();
-    release = true;
+    pool.release();
     EXPECT_EQ(bills, 3);
     EXPECT_FALSE(checkEndedFirst);
     EXPECT_EQ(await(std::move(check)), QString());
     EXPECT_EQ(refusalOfAWrite(*f.db), std::nullopt);
-    pool->waitForDone();
 }

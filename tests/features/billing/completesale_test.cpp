@@ -2,7 +2,10 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <limits>
+#include <utility>
 
 #include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
@@ -168,6 +171,29 @@ TEST(CompleteSale, OfflineBluetoothPrinterIsDisconnectedByTheOneKeyRoadsOnly)
     }
 }
 
+// Another program's connection to a database file (a second Zembira on the same data folder),
+// holding a lock on it until it lets go.
+class OtherProgram
+{
+public:
+    ~OtherProgram() { letGo(); }
+    bool lock(const QString &path, const char *begin)
+    {
+        return sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+               sqlite3_exec(m_handle, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    void letGo()
+    {
+        if (!m_handle)
+            return;
+        sqlite3_exec(m_handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(std::exchange(m_handle, nullptr));
+    }
+
+private:
+    sqlite3 *m_handle = nullptr;
+};
+
 // A sale the database does not take names its cause in the same words on every road, without the
 // "Error: " that leads other failures, and stores nothing.
 TEST(CompleteSale, ASaleTheDatabaseRefusesSaysWhyOnEveryRoad)
@@ -178,13 +204,18 @@ TEST(CompleteSale, ASaleTheDatabaseRefusesSaysWhyOnEveryRoad)
         FailingDisk::Fault fault;
         bool numbersUsedUp; // a stored bill holds the largest number there is
         QString message;
+        const char *otherProgramHolds = nullptr; // the transaction another program has open on the file
     };
+    const QString inUse = u"Checkout failed to save. The shop's database is in use by another program (for example a "
+                          "second Zembira on the same data folder)."_s;
     const Cause causes[] = {
         {"disk full", FailingDisk::Fault::full, false, u"Checkout failed to save. The disk is full."_s},
         {"read-only", FailingDisk::Fault::journalRefused, false,
          u"Checkout failed to save. The database is read-only."_s},
         {"no bill number left", FailingDisk::Fault::none, true,
          u"Checkout failed to save. No bill number is left above the highest one stored."_s},
+        {"another program writing", FailingDisk::Fault::none, false, inUse, "BEGIN IMMEDIATE;"},
+        {"another program committing", FailingDisk::Fault::none, false, inUse, "BEGIN EXCLUSIVE;"},
     };
     for (const Road &road : roads()) {
         for (const Cause &cause : causes) {
@@ -194,9 +225,13 @@ TEST(CompleteSale, ASaleTheDatabaseRefusesSaysWhyOnEveryRoad)
             if (cause.numbersUsedUp)
                 shop.addBill({.number = std::numeric_limits<qint64>::max()});
             const qint64 billsBefore = shop.count(u"bills"_s);
+            OtherProgram other;
+            if (cause.otherProgramHolds)
+                ASSERT_TRUE(other.lock(shopFile(shop), cause.otherProgramHolds));
             disk.set(cause.fault);
             EXPECT_EQ(shop.sell(road.policy), SaleOutcome::failed);
             disk.set(FailingDisk::Fault::none);
+            other.letGo();
             EXPECT_EQ(shop.host->texts(), QStringList{cause.message});
             EXPECT_EQ(shop.host->messages.back().second, SaleMessageKind::failure);
             EXPECT_EQ(shop.host->stored, 0);

@@ -1,5 +1,6 @@
 #include "features/billing/domain/completesale.h"
 
+#include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingcustomer.h"
@@ -48,6 +49,10 @@ QString checkoutFailureText(const std::exception &error)
     // A sale the database did not take says so, and why, in its own words.
     if (dynamic_cast<const CheckoutNotSavedError *>(&error))
         return QString::fromUtf8(error.what());
+    // The customer looked up ahead of the sale meets the file as the sale would have: the same words.
+    const QString cause = DatabaseFailure::sentence(DatabaseFailure::causeOf(error));
+    if (!cause.isEmpty())
+        return CheckoutNotSavedError::messageFor(cause);
     return u"Error: "_s + AppLog::describe(error);
 }
 

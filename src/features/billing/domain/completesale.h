@@ -106,8 +106,8 @@ struct SaleServices
 };
 
 // What every sale road shows when checking out threw: a sale the database did not take for a
-// named cause as its own sentence ("Checkout failed to save. The disk is full."), anything else
-// after "Error: ".
+// named cause as its own sentence ("Checkout failed to save. The disk is full."), whether the bill
+// or the lookup of its customer met it, anything else after "Error: ".
 QString checkoutFailureText(const std::exception &error);
 
 // Completes the open bill: reads whether a printer is connected, asks about a missing one when the

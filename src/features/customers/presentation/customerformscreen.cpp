@@ -15,6 +15,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
+#include "core/widgets/viewjob.h"
 #include "features/customers/data/customerrepository.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -189,8 +190,7 @@ QCoro::Task<> CustomerFormScreen::save()
             co_return;
     } catch (const std::exception &e) {
         if (self)
-            showAppSnackBar(u"Failed to save: "_s + QString::fromUtf8(e.what()), QColor(0xFFD32F2F),
-                            std::chrono::seconds(4));
+            showAppSnackBar(u"Failed to save: "_s + viewJobFailureText(e), QColor(0xFFD32F2F), std::chrono::seconds(4));
     }
     if (self)
         setSaving(false);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "core/database/appdatabase.h"
+#include "core/database/databasefailure.h"
 #include "core/database/dbseeder.h"
 #include "core/logging/applog.h"
 #include "features/inventory/data/itemimageremoteapi.h"
@@ -89,6 +90,9 @@ QCoro::Task<> ItemSampleImages::backfillSampleItems(AppDatabase &db, ItemImageRe
             };
             co_await db.run(std::move(write));
         } catch (const std::exception &e) {
+            // A damaged file takes no picture at all: the rest would be refused the same way.
+            if (DatabaseFailure::causeOf(e) == DatabaseFailure::Cause::damaged)
+                throw;
             AppLog::w(LogTag::inventory, u"backfill sample image "_s + code, QString::fromUtf8(e.what()));
         }
     }

@@ -20,7 +20,7 @@ public:
     static std::optional<QString> catalogIdForCode(const QString &code);
 
     // Looks at every item with a demo code; an error with one item is logged and the next is taken;
-    // a failure to read the table reaches the caller.
+    // a failure to read the table, and a write refused for a damaged file, reach the caller.
     static QCoro::Task<> backfillSampleItems(AppDatabase &db, ItemImageRemoteApi &api, ItemImageStorage &storage);
 
     // Installs the backfill as the data store's start-up hook, with these services.

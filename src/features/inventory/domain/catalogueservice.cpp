@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/database/databasefailure.h"
 #include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/domain/itemimages.h"
@@ -136,7 +137,7 @@ QCoro::Task<ProductSaveResult> CatalogueService::saveProduct(ProductForm form, s
         const qint64 id = co_await write(row, edited);
         co_return ProductSaveResult{id, QString()};
     } catch (const std::exception &e) {
-        co_return ProductSaveResult{std::nullopt, u"Save failed: "_s + QString::fromUtf8(e.what())};
+        co_return ProductSaveResult{std::nullopt, u"Save failed: "_s + DatabaseFailure::describe(e)};
     }
 }
 

@@ -14,8 +14,11 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/database/databasefailure.h"
 #include "core/widgets/appicons.h"
+#include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/cataloguerepository.h"
 
@@ -215,8 +218,11 @@ QCoro::Task<> CategorySidebar::showCategoryDialog()
                          QString text) -> QCoro::Task<> {
             try {
                 co_await repository->insertCategory(text);
-            } catch (const std::exception &) {
-                co_return; // refused (a name too long): the dialog stays open
+            } catch (const std::exception &e) {
+                // Refused: the dialog stays open. A damaged file is said; a name too long is not.
+                if (DatabaseFailure::causeOf(e) == DatabaseFailure::Cause::damaged)
+                    showAppSnackBar(DatabaseFailure::describe(e), MessageColors::errorText, std::chrono::seconds(4));
+                co_return;
             }
             if (dialog)
                 dialog->accept();

@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
+#include "core/database/databasefailure.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 #include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/presentation/reorderlistmodel.h"
 
@@ -174,8 +176,11 @@ QCoro::Task<> ProductReorder::save()
     auto repository = m_repository();
     try {
         co_await repository->persistItemSortOrder(m_model->ids());
-    } catch (const std::exception &) {
-        co_return; // the stored order stays as it was; reorder mode stays on
+    } catch (const std::exception &e) {
+        // The stored order stays as it was; reorder mode stays on, and a damaged file is said.
+        if (self && DatabaseFailure::causeOf(e) == DatabaseFailure::Cause::damaged)
+            emit self->messageShown(DatabaseFailure::describe(e), MessageColors::errorText, 4000);
+        co_return;
     }
     if (!self)
         co_return;

@@ -20,6 +20,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <functional>
+
 #include "core/l10n/numbertext.h"
 #include "core/router/approuter.h"
 #include "core/widgets/appicons.h"
@@ -60,7 +62,10 @@ QCoro::Task<bool> ask(QPointer<QDialog> dialog)
     co_return result == QDialog::Accepted;
 }
 
-QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString &prefix)
+// Cancel and the main button; the main button accepts the dialog, or runs `onOk` (with itself) in
+// its place when given.
+QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString &prefix,
+                           std::function<void(QPushButton *ok)> onOk = {})
 {
     auto *row = new QHBoxLayout;
     auto *cancel = makeButton(u"Cancel"_s, prefix + u"Cancel"_s, dialog);
@@ -71,7 +76,10 @@ QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString
     // Enter in a field takes the dialog's main action (not the first button, Cancel); Esc cancels.
     ok->setDefault(true);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    if (onOk)
+        QObject::connect(ok, &QPushButton::clicked, dialog, [ok, onOk = std::move(onOk)] { onOk(ok); });
+    else
+        QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     return row;
 }
 } // namespace
@@ -240,6 +248,26 @@ void PurchaseOrdersScreen::failed(const QString &error)
     showAppSnackBar(error, MessageColors::errorText, std::chrono::seconds(4));
 }
 
+QCoro::Task<> PurchaseOrdersScreen::storeFrom(QPointer<QDialog> dialog, QPointer<QPushButton> ok,
+                                              QCoro::Task<qint64> storing)
+{
+    // One store at a time: a second press while one runs would add the row twice.
+    ok->setEnabled(false);
+    auto answered = answerView(
+        this, std::move(storing),
+        [this, dialog] {
+            if (dialog)
+                dialog->accept();
+            reload();
+        },
+        [this, ok](const QString &error) {
+            if (ok)
+                ok->setEnabled(true);
+            failed(error);
+        });
+    co_await std::move(answered);
+}
+
 QCoro::Task<> PurchaseOrdersScreen::addThenReload(QCoro::Task<qint64> adding)
 {
     auto answered = answerView(
@@ -259,20 +287,21 @@ QCoro::Task<> PurchaseOrdersScreen::addSupplier()
     phone->setAccessibleName(u"Phone (optional)"_s);
     form->addRow(u"Name"_s, name);
     form->addRow(u"Phone (optional)"_s, phone);
-    form->addRow(dialogButtons(dialog, u"Save"_s, u"newSupplier"_s));
-    QPointer self(this);
-    const bool saved = co_await ask(dialog);
-    if (!dialog)
-        co_return;
-    const QString trimmedName = name->text().trimmed();
-    const QString trimmedPhone = phone->text().trimmed();
-    dialog->deleteLater();
-    if (!self || !saved || trimmedName.isEmpty())
-        co_return;
-    const std::optional<QString> phoneOrNone =
-        trimmedPhone.isEmpty() ? std::nullopt : std::optional<QString>(trimmedPhone);
-    auto adding = m_repo->addSupplier(trimmedName, phoneOrNone);
-    co_await addThenReload(std::move(adding));
+    auto save = [this, dialog, name, phone](QPushButton *ok) {
+        const QString trimmedName = name->text().trimmed();
+        if (trimmedName.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        const QString trimmedPhone = phone->text().trimmed();
+        const std::optional<QString> phoneOrNone =
+            trimmedPhone.isEmpty() ? std::nullopt : std::optional<QString>(trimmedPhone);
+        storeFrom(dialog, ok, m_repo->addSupplier(trimmedName, phoneOrNone));
+    };
+    form->addRow(dialogButtons(dialog, u"Save"_s, u"newSupplier"_s, save));
+    co_await ask(dialog);
+    if (dialog)
+        dialog->deleteLater();
 }
 
 QCoro::Task<> PurchaseOrdersScreen::startOrder(qint64 supplierId)
@@ -292,7 +321,6 @@ QCoro::Task<> PurchaseOrdersScreen::addLine(qint64 orderId)
 
 QCoro::Task<> PurchaseOrdersScreen::askLine(qint64 orderId, QList<Item> items)
 {
-    QPointer self(this);
     if (items.isEmpty()) {
         showAppSnackBar(u"Add inventory items first"_s, QColor(0xFF323232), std::chrono::seconds(4));
         co_return;
@@ -314,22 +342,23 @@ QCoro::Task<> PurchaseOrdersScreen::askLine(qint64 orderId, QList<Item> items)
     form->addRow(u"Item"_s, item);
     form->addRow(u"Quantity"_s, quantity);
     form->addRow(u"Unit cost"_s, cost);
-    form->addRow(dialogButtons(dialog, u"Add"_s, u"addLine"_s));
-    const bool added = co_await ask(dialog);
-    if (!dialog)
-        co_return;
-    bool ok = false;
-    const qint64 qty = quantity->text().trimmed().toLongLong(&ok);
-    bool costOk = false;
-    double unitCost = cost->text().trimmed().toDouble(&costOk);
-    const qint64 itemId = item->currentData().toLongLong();
-    dialog->deleteLater();
-    if (!self || !added || !ok || qty <= 0)
-        co_return;
-    if (!costOk)
-        unitCost = 0;
-    auto adding = m_repo->addLine(orderId, itemId, qty, unitCost);
-    co_await addThenReload(std::move(adding));
+    auto add = [this, dialog, orderId, item, quantity, cost](QPushButton *ok) {
+        bool whole = false;
+        const qint64 qty = quantity->text().trimmed().toLongLong(&whole);
+        if (!whole || qty <= 0) {
+            dialog->reject();
+            return;
+        }
+        bool costOk = false;
+        double unitCost = cost->text().trimmed().toDouble(&costOk);
+        if (!costOk)
+            unitCost = 0;
+        storeFrom(dialog, ok, m_repo->addLine(orderId, item->currentData().toLongLong(), qty, unitCost));
+    };
+    form->addRow(dialogButtons(dialog, u"Add"_s, u"addLine"_s, add));
+    co_await ask(dialog);
+    if (dialog)
+        dialog->deleteLater();
 }
 
 QCoro::Task<> PurchaseOrdersScreen::receive(qint64 orderId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -11,8 +12,10 @@
 #include "core/providers/live.h"
 #include "features/purchases/data/purchaseorderrepository.h"
 
+class QDialog;
 class QLabel;
 class QListView;
+class QPushButton;
 class LazyCardView;
 class QStackedWidget;
 class QStandardItemModel;
@@ -60,6 +63,9 @@ private:
     void received(ReceiveResult result);
     // Runs an addition (a supplier, an order, a line), then shows the lists anew, or says why it failed.
     QCoro::Task<> addThenReload(QCoro::Task<qint64> adding);
+    // The same for what a dialog holds, run from its main button while it stays open: the dialog
+    // closes once the row is stored, and keeps what was typed when the store was refused.
+    QCoro::Task<> storeFrom(QPointer<QDialog> dialog, QPointer<QPushButton> ok, QCoro::Task<qint64> storing);
     QWidget *makeCard(const PurchaseOrderCard &card);
     void failed(const QString &error);
 

@@ -24,6 +24,7 @@
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/rowtap.h"
+#include "core/widgets/viewjob.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/presentation/thumbnailcache.h"
@@ -379,7 +380,7 @@ QCoro::Task<> CreateEstimateScreen::save()
         co_return;
     } catch (const std::exception &e) {
         if (self)
-            say(u"Could not save: "_s + QString::fromUtf8(e.what()), MessageColors::errorText);
+            say(u"Could not save: "_s + viewJobFailureText(e), MessageColors::errorText);
     }
     if (!self)
         co_return;

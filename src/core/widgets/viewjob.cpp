@@ -1,0 +1,8 @@
+#include "core/widgets/viewjob.h"
+
+#include "core/database/databasefailure.h"
+
+QString viewJobFailureText(const std::exception &error)
+{
+    return DatabaseFailure::describe(error);
+}
