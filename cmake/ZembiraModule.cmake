@@ -38,7 +38,8 @@ endfunction()
 # The normal build runs each test in a process of its own. The sanitized build runs each binary
 # whole: starting an instrumented process is what its suite mostly spent, and a test that leaves
 # something running into the next one is then caught too. Its test code is not instrumented
-# (App, which it drives, is).
+# (App, which it drives, is). A binary whose tests are about the process itself starts each of them
+# in a process of its own when run whole (tests/support/eachtestalone.h).
 function(zembira_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})

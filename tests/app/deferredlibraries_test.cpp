@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "core/providers/providercontainer.h"
+#include "eachtestalone.h"
 #include "envvarguard.h"
 #include "features/backup/domain/zipfolder.h"
 #include "features/inventory/data/itemimageremoteapi.h"
@@ -39,6 +40,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// Each test looks at what its process has loaded: an earlier test's library would show in the next.
+[[maybe_unused]] const bool eachTestAlone = runEachTestInAProcessOfItsOwn();
 
 // Answers one HTTP request on 127.0.0.1 with `answer`, from a thread of its own and with plain
 // sockets: this process must not load the network library before App does.
@@ -147,10 +151,6 @@ TEST(DeferredLibraries, ChartsOpenWithTheFirstChart)
 // first chart does not open it on the UI thread; that chart is then the real one.
 TEST(DeferredLibraries, ChartsOpenInTheBackgroundBeforeTheFirstChart)
 {
-    // The library is opened once per process: run with the other tests in one process, this one
-    // may come after a chart was made.
-    if (loaded("/libQt6Charts.so"))
-        GTEST_SKIP() << "the chart library was opened by an earlier test of this process";
     ReportCharts::openInBackground();
     EXPECT_TRUE(QTest::qWaitFor([] { return loaded("/libzembira_charts.so") && loaded("/libQt6Charts.so"); }, 10000));
     const QList<QVariantMap> days{
@@ -172,8 +172,6 @@ QSet<QString> threadIds()
 // and starting a thread on a machine whose cores are all busy costs that turn a slice).
 TEST(DeferredLibraries, MakingTheReportsScreenStartsNoThread)
 {
-    if (loaded("/libzembira_charts.so"))
-        GTEST_SKIP() << "the chart library was opened by an earlier test of this process";
     TestEnv env;
     // The database's worker is running, as in the app by the time a screen opens.
     const std::shared_ptr<ReportsRepository> reports = reportsDeps(env.container()).reports.read();
@@ -227,8 +225,6 @@ TEST(DeferredLibraries, ChartsAreReadiedInStepsThatLeaveNothingBehind)
 // them: the turn that lays the real chart out pays for that chart alone.
 TEST(DeferredLibraries, TheFirstChartTakesItsChartAfterTheSampleCharts)
 {
-    if (loaded("/libQt6Charts.so"))
-        GTEST_SKIP() << "the chart library was opened by an earlier test of this process";
     QTabWidget tabs;
     AnalyticsLoader loader(&tabs);
     QWidget place;

@@ -541,11 +541,27 @@ TEST(AppSmoke, TheReportsHeaderShowsTheWholeRangeAtEveryWindowSize)
     app.skipTour();
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     QStringList faults;
+    // The header of the page on show, once it shows (a few turns after the page opens, laid out
+    // before it shows); the page taken down before it may still be on its way out, hidden.
+    ReportsScreen *screen = nullptr;
+    auto shownHeader = [&]() -> QWidget * {
+        QWidget *header = nullptr;
+        pollUntil([&] {
+            for (ReportsScreen *page : app.window().findChildren<ReportsScreen *>())
+                if (auto *h = page->findChild<QWidget *>(u"reportsHeader"_s); h && h->isVisible()) {
+                    screen = page;
+                    header = h;
+                }
+            return header != nullptr;
+        });
+        // Laid out as the next paint shows it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return header;
+    };
     auto look = [&](const QString &label) {
-        auto *screen = app.find<ReportsScreen>(u"reportsScreen"_s);
-        auto *button = app.find<QPushButton>(u"reportsDateButton"_s);
-        auto *header = app.find<QWidget>(u"reportsHeader"_s);
-        if (!screen || !button || !header) {
+        QWidget *header = shownHeader();
+        auto *button = header ? header->findChild<QPushButton *>(u"reportsDateButton"_s) : nullptr;
+        if (!button) {
             faults << label + u": no reports header"_s;
             return;
         }
@@ -593,7 +609,9 @@ TEST(AppSmoke, TheReportsHeaderShowsTheWholeRangeAtEveryWindowSize)
                                                          .arg(size.height())
                                                          .arg(dark ? u"dark"_s : u"light"_s));
                 // A range the user chose.
-                QTest::mouseClick(app.find<QPushButton>(u"preset30Days"_s), Qt::LeftButton);
+                QWidget *header = shownHeader();
+                ASSERT_NE(header, nullptr) << label.toStdString();
+                QTest::mouseClick(header->findChild<QPushButton *>(u"preset30Days"_s), Qt::LeftButton);
                 settle();
                 look(label + u" 30 days"_s);
             }

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <utility>
 
+#include <QAbstractEventDispatcher>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -405,25 +406,34 @@ TEST(ReportsScreenTest, FigureCardsFollowTheWindowsWidth)
     }
 }
 
-// Counts the widgets styled (polished) while it lives, turn by turn.
+// Counts the widgets styled (polished) while it lives, a count for each event-loop turn: a turn
+// begins as the event dispatcher wakes for a pass of the loop, so a wait that runs several passes
+// at once (as a poll with a time bound does) still counts each of them apart.
 class PolishCount : public QObject
 {
 public:
-    PolishCount() { qApp->installEventFilter(this); }
+    PolishCount()
+    {
+        qApp->installEventFilter(this);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [this] {
+            if (m_turns.last() > 0)
+                m_turns.append(0);
+        });
+    }
     ~PolishCount() override { qApp->removeEventFilter(this); }
-    // The widgets polished since the last call.
-    int take() { return std::exchange(m_count, 0); }
+    // The widgets polished in each turn that polished any, in order.
+    QList<int> turns() const { return m_turns; }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Polish)
-            ++m_count;
+            ++m_turns.last();
         return false;
     }
 
 private:
-    int m_count = 0;
+    QList<int> m_turns{0};
 };
 
 // The first open styles and lays out the screen a part at a time: the frame in the turn that makes
@@ -436,7 +446,6 @@ TEST(ReportsScreenTest, TheFirstOpenComesInPartsAndTheFiguresMoveNothing)
     shop.sellOnePerCategory(6);
     PolishCount polished;
     auto *screen = shop.openReports();
-    QList<int> turns{polished.take()};
     // Where the chart's and the table's cards stand each time they are on screen.
     QSet<int> chartTops, tableTops;
     QElapsedTimer clock;
@@ -445,7 +454,6 @@ TEST(ReportsScreenTest, TheFirstOpenComesInPartsAndTheFiguresMoveNothing)
         QCoreApplication::processEvents();
         // As painted: after the layouts the turn asked for.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        turns << polished.take();
         for (const auto &[name, tops] :
              {std::pair{u"dailySalesCard"_s, &chartTops}, {u"transactionsCard"_s, &tableTops}})
             if (auto *card = screen->findChild<QWidget *>(name); card && card->isVisible())
@@ -454,6 +462,7 @@ TEST(ReportsScreenTest, TheFirstOpenComesInPartsAndTheFiguresMoveNothing)
         QThread::msleep(1);
     }
     ASSERT_EQ(shop.landed.size(), 10);
+    const QList<int> turns = polished.turns();
     const int all = std::accumulate(turns.begin(), turns.end(), 0);
     QStringList shown;
     for (int n : turns)

@@ -163,7 +163,9 @@ TEST(RegisterLayout, EveryTextShowsWholeInEachModeAtTheFirstWindowWidth)
         for (const QString &mode : {u"modeGrid"_s, u"modeQuick"_s, u"modeScan"_s}) {
             QTest::mouseClick(w.find<QPushButton>(mode), Qt::LeftButton);
             processEvents();
-            // A scan, so that its banner is looked at too.
+            // A scan, so that its banner is looked at too: a second after the last one on the shop's
+            // standing clock, so that it is not taken for the scanner repeating that one.
+            w.advanceMs(1000);
             w.scans()->handleScan(u"IND002"_s);
             ASSERT_TRUE(pollUntil([&] { return w.scans()->isBannerVisible(); }));
             // The cart's figures can be laid out on a later turn of the event loop than the banner.
