@@ -751,8 +751,9 @@ TEST(AppBootstrap, ADamagedFileTakesNoWriteOnAnyRoad)
         AppMessenger::appMessenger()->hideCurrentSnackBar();
         const Outcome outcome = road.take();
         EXPECT_EQ(outcome.said.toStdString(), road.said.toStdString());
-        if (road.aForm)
+        if (road.aForm) {
             EXPECT_TRUE(outcome.stillOpen);
+        }
         EXPECT_EQ(fileBytes(path), damaged);
     }
     ASSERT_TRUE(pollUntil([&] { return w.bootstrap->isHousekeepingDone(); }));

@@ -45,7 +45,7 @@ struct Shop : FrameWindow
               auto hook = std::make_shared<ScannerListenerHook>();
               hook->install = [](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
                   auto ms = std::make_shared<qint64>(0);
-                  return new ScannerListener(scope, std::move(onScan), {.now = [ms] { return ++*ms; }});
+                  return new ScannerListener(scope, std::move(onScan), {.now = [ms] { return ++*ms; }, .wake = {}});
               };
               env.container().overrideWith(scannerListenerHookProvider, hook);
           })

@@ -92,6 +92,12 @@ int main(int argc, char **argv)
     QTemporaryDir dataDir;
     if (!qEnvironmentVariableIsSet("ZEMBIRA_DATA_DIR"))
         qputenv("ZEMBIRA_DATA_DIR", dataDir.path().toUtf8());
+    // No test reaches a server off this machine: those whose built-in address is remote start out
+    // at a closed port here, and a test that talks to one points it at its own fake.
+    for (const char *server :
+         {"ZEMBIRA_UPDATE_ORIGIN", "ZEMBIRA_BACKUP_ORIGIN", "ZEMBIRA_GOOGLE_ORIGIN", "ZEMBIRA_PRODUCT_LOOKUP_URL"})
+        if (!qEnvironmentVariableIsSet(server))
+            qputenv(server, "http://127.0.0.1:9");
     // GoogleTest takes its own flags out of the arguments.
     const QStringList given = app.arguments().mid(1);
     ::testing::InitGoogleTest(&argc, argv);

@@ -200,11 +200,13 @@ TEST(DatabaseFileCheck, NoWriteReachesAFileKnownToBeDamaged)
             await(std::move(writing));
             ADD_FAILURE() << "the write went through";
         } catch (const DatabaseException &e) {
-            if (c.saysWhy)
+            if (c.saysWhy) {
                 EXPECT_EQ(DatabaseFailure::causeOf(e), DatabaseFailure::Cause::damaged) << e.what();
+            }
         }
-        if (check)
+        if (check) {
             EXPECT_FALSE(await(std::move(*check)).isEmpty());
+        }
         await(f.db->close());
         EXPECT_EQ(fileHash(f.path), damaged);
         EXPECT_FALSE(QFile::exists(f.path + u"-journal"_s));

@@ -108,8 +108,9 @@ TEST(Http, EachDeadlineMeasuresItsOwnPartOfASlowAnswer)
         const HttpAnswer a = w.send(u"/slow"_s, c.deadline, c.timeout);
         EXPECT_EQ(a.timedOut, c.timedOut);
         EXPECT_EQ(a.ok(), !c.timedOut);
-        if (!c.timedOut)
+        if (!c.timedOut) {
             EXPECT_EQ(a.body, whole);
+        }
     }
 }
 

@@ -302,7 +302,7 @@ TEST(UpdateCard, CheckingFromTheCardSaysUpToDateOrOpensTheDialog)
     TestEnv env;
     FakeHttpServer server;
     ASSERT_TRUE(server.start());
-    qputenv("ZEMBIRA_UPDATE_ORIGIN", server.baseUrl().toString().toUtf8());
+    EnvVarGuard origin("ZEMBIRA_UPDATE_ORIGIN", server.baseUrl().toString().toUtf8());
     env.plugins().appVersion = "2.3.1";
     FakeHttpResponse answer = FakeHttpResponse::json(R"({"version":"2.3.1"})");
     server.route("GET", "/api/version.php", [&](const FakeHttpRequest &) { return answer; });
@@ -329,7 +329,6 @@ TEST(UpdateCard, CheckingFromTheCardSaysUpToDateOrOpensTheDialog)
     dialog->done(QDialog::Accepted);
     // The card's wait hears "finished" through a queued call: let it run before the window goes.
     processEvents();
-    qunsetenv("ZEMBIRA_UPDATE_ORIGIN");
 }
 
 TEST(UpdateCard, LaterStoresTheVersionSoItIsNotOfferedAgain)

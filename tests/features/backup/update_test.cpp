@@ -1,7 +1,10 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "core/platform/packageinfo.h"
 #include "core/platform/preferences.h"
+#include "envvarguard.h"
 #include "fakehttpserver.h"
 #include "features/settings/domain/updatenotifier.h"
 #include "testenv.h"
@@ -36,10 +39,9 @@ protected:
     {
         ASSERT_TRUE(server.start());
         server.route("GET", "/api/version.php", [this](const FakeHttpRequest &) { return answer; });
-        qputenv("ZEMBIRA_UPDATE_ORIGIN", server.baseUrl().toString().toUtf8());
+        origin = std::make_unique<EnvVarGuard>("ZEMBIRA_UPDATE_ORIGIN", server.baseUrl().toString().toUtf8());
         env.plugins().appVersion = QStringLiteral("1.4.2");
     }
-    void TearDown() override { qunsetenv("ZEMBIRA_UPDATE_ORIGIN"); }
     UpdateState check()
     {
         auto n = env.container().read(updateProvider);
@@ -48,6 +50,7 @@ protected:
     }
     TestEnv env;
     FakeHttpServer server;
+    std::unique_ptr<EnvVarGuard> origin;
     FakeHttpResponse answer;
 };
 

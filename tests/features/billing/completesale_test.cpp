@@ -156,8 +156,9 @@ TEST(CompleteSale, OfflineBluetoothPrinterIsDisconnectedByTheOneKeyRoadsOnly)
 
         EXPECT_EQ(shop.sell(road.policy), SaleOutcome::stored);
         // The direct-print road waits for its receipt; the others hand it over.
-        if (road.waitsForPrint)
+        if (road.waitsForPrint) {
             EXPECT_TRUE(shop.logged(road.printFailLog));
+        }
         ASSERT_TRUE(pollUntil([&] { return shop.logged(road.printFailLog); }));
         processEvents();
         EXPECT_EQ(shop.host->asked, 0);
@@ -226,8 +227,9 @@ TEST(CompleteSale, ASaleTheDatabaseRefusesSaysWhyOnEveryRoad)
                 shop.addBill({.number = std::numeric_limits<qint64>::max()});
             const qint64 billsBefore = shop.count(u"bills"_s);
             OtherProgram other;
-            if (cause.otherProgramHolds)
+            if (cause.otherProgramHolds) {
                 ASSERT_TRUE(other.lock(shopFile(shop), cause.otherProgramHolds));
+            }
             disk.set(cause.fault);
             EXPECT_EQ(shop.sell(road.policy), SaleOutcome::failed);
             disk.set(FailingDisk::Fault::none);
@@ -269,8 +271,9 @@ TEST(CompleteSale, NoRoadSellsIntoADamagedFile)
                     shop.addBill({.lines = {TestShop::LineOptions{}}, .number = n});
                 ASSERT_TRUE(reopenDamaged(shop, QString::fromLatin1(damage.table), damage.part));
                 const QByteArray damaged = fileBytes(shopFile(shop));
-                if (checkedAtStart)
+                if (checkedAtStart) {
                     EXPECT_FALSE(await(DatabaseFailure::findDamage(*shop.db)).isEmpty());
+                }
 
                 EXPECT_EQ(shop.sell(road.policy), SaleOutcome::failed);
                 EXPECT_EQ(shop.host->texts(), QStringList{u"Checkout failed to save. The database is damaged."_s});

@@ -222,8 +222,9 @@ TEST(BillingController, ImpossibleQuantitiesAndPricesNeverReachTheBill)
         env.advanceMs(BillingController::repeatGuardMs);
         const BillingState before = controller->state();
         EXPECT_EQ(c.act(*controller), c.taken);
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(controller->state().items, before.items);
+        }
 
         ASSERT_TRUE(await(controller->checkoutAndPrint(u"Cash"_s)));
         for (const Bill &bill : env.bills()) {

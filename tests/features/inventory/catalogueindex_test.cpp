@@ -153,8 +153,9 @@ TEST_F(SearchCatalogue, KeysTypedInTurnAgreeWithTheQuery)
             for (int position : matcher.match(catalogue, key.toLower(), typing.limit))
                 found << catalogue->items().at(position);
             EXPECT_EQ(ids(found), ids(matchedInSql(env, key, std::nullopt, typing.limit, false))) << at;
-            if (cut)
+            if (cut) {
                 EXPECT_EQ(matcher.lastRead(), catalogue->size()) << at;
+            }
             cut = found.size() == typing.limit;
         }
     }

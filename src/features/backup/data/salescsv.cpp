@@ -77,7 +77,7 @@ struct RawPage
     std::optional<std::pair<qint64, qint64>> last;
 };
 
-RawPage readPage(Connection &c, bool archived, std::optional<std::pair<qint64, qint64>> after, int size)
+RawPage readPage(Connection &c, bool archived, const std::optional<std::pair<qint64, qint64>> &after, int size)
 {
     QString sql = u"SELECT id, bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, "
                   u"customer_name FROM "_s +

@@ -142,8 +142,9 @@ TEST(ItemGridCards, EveryRowOfAKeptCardIsDrawn)
             for (int y = 0; y < image.height(); ++y) {
                 const bool inside = y >= 11 * ratio && y < (9 + cardSize.height()) * ratio;
                 const bool outside = y < 9 * ratio || y >= (11 + cardSize.height()) * ratio;
-                if (inside || outside)
+                if (inside || outside) {
                     EXPECT_EQ(image.pixel(x, y) != qRgb(255, 255, 255), inside) << "ratio " << ratio << " row " << y;
+                }
             }
         }
     }
@@ -192,8 +193,9 @@ TEST(ItemGridCards, ANewAnswerKeepsTheCardsThatStay)
         for (const auto &[card, id] : shown) {
             const bool stays = std::find(positions.begin(), positions.end(), int(id - 100)) != positions.end();
             ASSERT_EQ(card.isValid(), stays) << at << " item " << id;
-            if (stays)
+            if (stays) {
                 EXPECT_EQ(model.itemAt(card.row()).id, id) << at;
+            }
         }
     }
 

@@ -554,7 +554,7 @@ TEST(CartDialogs, QuantityAndPriceEntries)
         EXPECT_DOUBLE_EQ(w.bill()->state().items[0].item.price, p.price) << p.entry.toStdString();
     }
     // A price no bill can hold keeps the line's price and says so.
-    for (const QString entry : {u"1e308"_s, u"100000000"_s, u"-1"_s}) {
+    for (const QString &entry : {u"1e308"_s, u"100000000"_s, u"-1"_s}) {
         w.bill()->clearCart();
         w.add(u"IND001"_s);
         runDialog(u"priceDialog"_s, entry, false);

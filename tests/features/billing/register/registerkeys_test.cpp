@@ -212,7 +212,7 @@ TEST(RegisterKeys, DirectPrintWithAPrinterPrintsAndCountsAndAFailedPrintKeepsThe
 TEST(RegisterScan, BannerAfterScansAndNothingWhileCovered)
 {
     ScreenWorld w;
-    BillingScreen *screen = w.screen();
+    ASSERT_TRUE(w.screen());
     const struct
     {
         QString code;

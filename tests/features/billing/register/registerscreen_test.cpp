@@ -330,7 +330,7 @@ TEST(RegisterRecentBills, NoneThenTheThreeNewestFirst)
 TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)
 {
     ScreenWorld w;
-    BillingScreen *screen = w.screen();
+    ASSERT_TRUE(w.screen());
     w.actions()->holdCurrentBill();
     EXPECT_TRUE(w.waitMessage(u"Cart is empty, nothing to hold"_s));
     w.actions()->showVoidConfirmation();
