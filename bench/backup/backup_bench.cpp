@@ -32,7 +32,7 @@
 #include "core/platform/binarymessenger.h"
 #include "core/platform/preferences.h"
 #include "core/providers/providercontainer.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/databaserestore.h"
 #include "features/backup/domain/localbackuparchive.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "host/generatedpluginregistrant.h"

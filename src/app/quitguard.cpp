@@ -7,7 +7,7 @@
 #include "core/platform/windowcontrol.h"
 #include "core/providers/providercontainer.h"
 #include "core/widgets/confirmdialog.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/backupactivity.h"
 #include "features/settings/presentation/shopprofilescreen.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,10 +44,10 @@ QString QuitGuard::question(const OpenWork &work, RunningJob job)
 
 QuitGuard::RunningJob QuitGuard::runningJob() const
 {
-    // A service not made yet runs nothing.
-    if (!m_container.exists(backupServiceProvider))
+    // Without a backup service made yet, nothing runs.
+    if (!m_container.exists(backupActivityProvider))
         return RunningJob::none;
-    const std::shared_ptr<BackupService> backups = m_container.read(backupServiceProvider);
+    const std::shared_ptr<BackupActivity> backups = m_container.read(backupActivityProvider);
     if (backups->isRestoring())
         return RunningJob::restore;
     return backups->isBackingUp() ? RunningJob::backup : RunningJob::none;

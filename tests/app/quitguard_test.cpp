@@ -11,7 +11,9 @@
 #include "core/database/dbseeder.h"
 #include "core/platform/methodchannel.h"
 #include "core/platform/windowcontrol.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/backupactivity.h"
+#include "features/backup/domain/backupui.h"
+#include "features/backup/domain/localbackupservice.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
 #include "framefixture.h"
@@ -162,9 +164,10 @@ TEST(QuitGuard, ClosesAtOnceWithNothingToLoseAndAsksAboutTheOpenBillAndHeldBills
 TEST(QuitGuard, ARunningBackupIsNamedAndAFinishedOneAsksNothing)
 {
     QuittingShop w;
-    auto backups = w.env.container().read(backupServiceProvider);
+    auto local = w.env.container().read(localBackupServiceProvider);
+    auto backups = w.env.container().read(backupActivityProvider);
     std::shared_ptr<BackupUi> noScreen;
-    auto running = backups->createBackup(noScreen);
+    auto running = local->createBackup(noScreen);
     ASSERT_TRUE(backups->isBackingUp());
     w.requestClose();
     ASSERT_TRUE(w.asks(u"Quit Zembira? The backup that is running will be stopped."_s));

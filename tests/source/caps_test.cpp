@@ -241,3 +241,62 @@ TEST(SourceCaps, NoScreenIsLargerThanTheCap)
         EXPECT_TRUE(stillLarge) << it.key().toStdString() << " is no longer over the cap";
     }
 }
+
+// A third size: a room outside the screens (a header and its source together, in any folder but
+// presentation/) past this many lines does several things. A room truly better whole is named with
+// its size today, which it may not pass, and the reason beside it.
+namespace {
+
+constexpr int roomCap = 700;
+
+struct LargeRoom
+{
+    int lines;
+    const char *reason;
+};
+
+// By path below src/, without the extension.
+const QHash<QString, LargeRoom> largeRooms = {
+    {u"core/database/connection"_s,
+     {1051, "the database engine's one connection and the typed tables, selects and change reports that run on it: "
+            "their templates live in the header beside the connection they reach into"}},
+    {u"core/database/records"_s,
+     {757, "the records and companions of all fourteen tables, each generated from its one description: the "
+           "list reads as one table of the schema"}},
+};
+
+// Lines of each room outside presentation/, by path below src/ without the extension.
+QHash<QString, int> roomsOutsidePresentation()
+{
+    QHash<QString, int> rooms;
+    const QString src = SourceText::root() + u"/src/"_s;
+    for (const QString &path : SourceText::files(u"src"_s)) {
+        const QString relative = path.mid(src.size());
+        if (relative.split(u'/').contains(u"presentation"_s))
+            continue;
+        const QFileInfo info(relative);
+        rooms[(info.path() == u"."_s ? QString() : info.path() + u'/') + info.completeBaseName()] += linesOf(path);
+    }
+    return rooms;
+}
+
+} // namespace
+
+TEST(SourceCaps, NoRoomOutsidePresentationIsLargerThanTheCap)
+{
+    const QHash<QString, int> rooms = roomsOutsidePresentation();
+    QStringList over;
+    for (auto it = rooms.cbegin(); it != rooms.cend(); ++it) {
+        const auto named = largeRooms.constFind(it.key());
+        if (it.value() > roomCap && named == largeRooms.cend())
+            over << u"%1 (%2 lines)"_s.arg(it.key()).arg(it.value());
+        else if (named != largeRooms.cend() && it.value() > named->lines)
+            over << u"%1 (%2 lines, named at %3)"_s.arg(it.key()).arg(it.value()).arg(named->lines);
+    }
+    over.sort();
+    EXPECT_TRUE(over.isEmpty()) << "Rooms outside presentation over " << roomCap
+                                << " lines (.h + .cpp), or grown past the size they are named at:\n"
+                                << over.join(u'\n').toStdString();
+    for (auto it = largeRooms.cbegin(); it != largeRooms.cend(); ++it)
+        EXPECT_GT(rooms.value(it.key()), roomCap) << it.key().toStdString() << " is no longer over the cap";
+}

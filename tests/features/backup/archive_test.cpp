@@ -13,7 +13,7 @@
 #include "backupworld.h"
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/salescsv.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/databaserestore.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/localbackuparchive.h"
 #include "features/backup/domain/scratchpaths.h"

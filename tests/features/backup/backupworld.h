@@ -14,7 +14,7 @@
 
 #include "core/database/appdatabase.h"
 #include "core/platform/preferences.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/databaserestore.h"
 #include "features/backup/domain/localbackuparchive.h"
 #include "testenv.h"
 

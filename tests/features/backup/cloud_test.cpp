@@ -7,7 +7,7 @@
 #include "core/platform/preferences.h"
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/phpcloudservice.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/accountcloudbackupservice.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct CloudWorld : BackupWorld
         plugins().authIdToken = token;
     }
     std::shared_ptr<PhpCloudService> cloud() { return container().read(phpCloudServiceProvider); }
-    std::shared_ptr<BackupService> service() { return container().read(backupServiceProvider); }
+    std::shared_ptr<AccountCloudBackupService> service() { return container().read(accountCloudBackupServiceProvider); }
 };
 
 } // namespace

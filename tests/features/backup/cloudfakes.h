@@ -14,7 +14,7 @@
 #include "core/platform/channels.h"
 #include "envvarguard.h"
 #include "fakehttpserver.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/backupui.h"
 #include "backupworld.h"
 #include "testenv.h"
 

@@ -5,7 +5,8 @@
 #include "backupworld.h"
 #include "cloudfakes.h"
 #include "fakedrive.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/drivebackupservice.h"
+#include "features/backup/domain/drivesignin.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ struct DriveWorld : BackupWorld
         seedShop();
         drive.signInAs(plugins(), QStringLiteral("owner@gmail.com"));
     }
-    std::shared_ptr<BackupService> service() { return container().read(backupServiceProvider); }
+    std::shared_ptr<DriveBackupService> service() { return container().read(driveBackupServiceProvider); }
+    std::shared_ptr<DriveSignIn> signIn() { return container().read(driveSignInProvider); }
     FakeDrive drive;
 };
 
@@ -202,22 +204,22 @@ TEST(DriveBackup, SignInResultsAndTheirSentences)
         w.plugins().answer(Channels::googleSignIn, "signIn",
                            [c](const QVariant &) -> QVariant { throw PlatformException(c.code, c.message); });
         auto ui = std::make_shared<RecordingBackupUi>();
-        EXPECT_EQ(await(w.service()->signInToGoogle(ui)), std::nullopt);
+        EXPECT_EQ(await(w.signIn()->signInToGoogle(ui)), std::nullopt);
         EXPECT_EQ(ui->messages, QStringList({c.expected}));
         EXPECT_FALSE(holder->state().has_value());
     }
-    EXPECT_EQ(BackupService::googleSignInErrorMessage(std::runtime_error("boom")), "Google sign-in failed: boom");
+    EXPECT_EQ(DriveSignIn::googleSignInErrorMessage(std::runtime_error("boom")), "Google sign-in failed: boom");
 
     w.plugins().answer(Channels::googleSignIn, "signIn", [](const QVariant &) -> QVariant {
         return QVariantMap{{"email", "owner@gmail.com"}};
     });
     auto ui = std::make_shared<RecordingBackupUi>();
-    ASSERT_TRUE(await(w.service()->signInToGoogle(ui)).has_value());
+    ASSERT_TRUE(await(w.signIn()->signInToGoogle(ui)).has_value());
     EXPECT_EQ(holder->state()->email, "owner@gmail.com");
     w.plugins().answer(Channels::googleSignIn, "signIn", [](const QVariant &) -> QVariant { return {}; });
-    EXPECT_EQ(await(w.service()->signInToGoogle(ui)), std::nullopt);
+    EXPECT_EQ(await(w.signIn()->signInToGoogle(ui)), std::nullopt);
     EXPECT_EQ(ui->messages, QStringList({"Google sign-in was cancelled."}));
     EXPECT_FALSE(holder->state().has_value());
-    await(w.service()->signOutGoogle());
+    await(w.signIn()->signOutGoogle());
     EXPECT_FALSE(holder->state().has_value());
 }

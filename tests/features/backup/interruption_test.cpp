@@ -10,7 +10,7 @@
 
 #include "backupworld.h"
 #include "core/logging/applog.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/databaserestore.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/localbackuparchive.h"
 #include "features/backup/domain/scratchpaths.h"
@@ -152,8 +152,8 @@ TEST(Interrupted, NothingIsLeftAfterTheNextStartWhereverTheKillFell)
          restoreStages},
         {"database file restore",
          [&](BackupWorld &w) {
-             BackupService service(backupServiceDeps(w.container()));
-             await(service.replaceDatabase(newer.database));
+             DatabaseRestore restore(databaseRestoreDeps(w.container()));
+             await(restore.replaceDatabase(newer.database));
          },
          restoreStages},
     };

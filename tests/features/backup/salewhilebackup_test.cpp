@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backupworld.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/databaserestore.h"
 #include "features/backup/domain/localbackuparchive.h"
 #include "testshop.h"
 

@@ -13,7 +13,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "fakefilepicker.h"
 #include "fakehttpserver.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/localbackupservice.h"
 #include "features/backup/domain/localbackuparchive.h"
 #include "features/backup/presentation/backupsettingssections.h"
 #include "features/backup/presentation/backupsynccontent.h"
@@ -264,7 +264,7 @@ TEST(BackupTab, RestoreQuestionNamesTheOpenBillAndHeldBillsThatARestoreClears)
         QTest::mouseClick(tab->findChild<QPushButton *>("restoreBackupButton"), Qt::LeftButton);
         QMessageBox *box = waitForConfirmation();
         ASSERT_NE(box, nullptr);
-        const QString plain = BackupService::confirmationText("shop.zip");
+        const QString plain = LocalBackupService::confirmationText("shop.zip");
         EXPECT_EQ(box->informativeText(), c.cleared.isEmpty() ? plain : plain + "\n\n" + c.cleared);
         if (c.heldBills == 0 || c.lines == 0) {
             QTest::keyClick(box, Qt::Key_Escape);

@@ -2,21 +2,23 @@
 
 #include "core/platform/preferences.h"
 #include "features/backup/data/backupexception.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/accountcloudbackupservice.h"
+#include "features/backup/domain/drivebackupservice.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 // The scheduled backup is the destination's own backup; without a UI it runs silently.
-QCoro::Task<> runCloudBackup(std::shared_ptr<BackupService> service, BackupDestination destination,
+QCoro::Task<> runCloudBackup(std::shared_ptr<AccountCloudBackupService> accountCloud,
+                             std::shared_ptr<DriveBackupService> drive, BackupDestination destination,
                              std::shared_ptr<BackupUi> ui)
 {
     const bool silent = !ui;
     if (destination == BackupDestination::php)
-        co_await service->backupToAccountCloud(std::move(ui), silent);
+        co_await accountCloud->backupToAccountCloud(std::move(ui), silent);
     else
-        co_await service->backupToDrive(std::move(ui), silent);
+        co_await drive->backupToDrive(std::move(ui), silent);
 }
 
 } // namespace
@@ -24,8 +26,9 @@ QCoro::Task<> runCloudBackup(std::shared_ptr<BackupService> service, BackupDesti
 const Provider<BackupScheduler> backupSchedulerProvider(u"backupSchedulerProvider"_s, [](ProviderContainer &c) {
     auto scheduler = std::make_shared<BackupScheduler>(c.read(preferencesProvider));
     scheduler->setCloudBackup(
-        [service = c.read(backupServiceProvider)](BackupDestination destination, std::shared_ptr<BackupUi> ui) {
-            return runCloudBackup(service, destination, std::move(ui));
+        [accountCloud = c.read(accountCloudBackupServiceProvider),
+         drive = c.read(driveBackupServiceProvider)](BackupDestination destination, std::shared_ptr<BackupUi> ui) {
+            return runCloudBackup(accountCloud, drive, destination, std::move(ui));
         });
     return scheduler;
 });

@@ -8,7 +8,7 @@
 #include "core/platform/filepicker.h"
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/salescsv.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/backupui.h"
 
 using namespace Qt::Literals::StringLiterals;
 

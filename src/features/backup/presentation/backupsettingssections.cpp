@@ -6,8 +6,9 @@
 #include "core/widgets/billarchivehook.h"
 #include "core/widgets/settingsregistry.h"
 #include "features/backup/data/billarchiveservice.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/accountcloudbackupservice.h"
 #include "features/backup/domain/datamanagementservice.h"
+#include "features/backup/domain/localbackupservice.h"
 #include "features/backup/presentation/backupsynccontent.h"
 #include "features/backup/presentation/backupui.h"
 
@@ -15,8 +16,15 @@ using namespace Qt::Literals::StringLiterals;
 
 BackupSyncDeps backupSyncDeps(ProviderContainer &c)
 {
-    return {c.read(appLanguageProvider),   c.read(backupServiceProvider), c.read(backupSchedulerProvider),
-            c.read(googleAccountProvider), c.read(firebaseAuthProvider),  c.read(preferencesProvider)};
+    return {.language = c.read(appLanguageProvider),
+            .local = c.read(localBackupServiceProvider),
+            .accountCloud = c.read(accountCloudBackupServiceProvider),
+            .drive = c.read(driveBackupServiceProvider),
+            .signIn = c.read(driveSignInProvider),
+            .scheduler = c.read(backupSchedulerProvider),
+            .googleAccount = c.read(googleAccountProvider),
+            .auth = c.read(firebaseAuthProvider),
+            .preferences = c.read(preferencesProvider)};
 }
 
 namespace {
@@ -32,7 +40,7 @@ QCoro::Task<int> archiveBillsBefore(std::shared_ptr<BillArchiveService> service,
     co_return co_await service->archiveBillsBefore(std::move(cutoff));
 }
 
-QCoro::Task<> createBackup(std::shared_ptr<BackupService> service, std::shared_ptr<BackupUi> ui)
+QCoro::Task<> createBackup(std::shared_ptr<LocalBackupService> service, std::shared_ptr<BackupUi> ui)
 {
     co_await service->createBackup(std::move(ui));
 }
@@ -49,7 +57,7 @@ BillArchiveHook billArchiveHook(ProviderContainer &c)
         [&c] { return countBills(c.read(billArchiveServiceProvider)); },
         [&c](QDateTime cutoff) { return archiveBillsBefore(c.read(billArchiveServiceProvider), std::move(cutoff)); },
         [&c](QWidget *from) {
-            return createBackup(c.read(backupServiceProvider), std::make_shared<WidgetBackupUi>(from));
+            return createBackup(c.read(localBackupServiceProvider), std::make_shared<WidgetBackupUi>(from));
         },
         [&c](QWidget *from) {
             return exportSales(c.read(dataManagementServiceProvider), std::make_shared<WidgetBackupUi>(from));

@@ -12,7 +12,8 @@
 #include "core/logging/applog.h"
 #include "core/state/applanguage.h"
 #include "core/widgets/apptheme.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/accountcloudbackupservice.h"
+#include "features/backup/domain/localbackupservice.h"
 #include "features/backup/presentation/backupaccountcard.h"
 #include "features/backup/presentation/backupsynckit.h"
 #include "features/backup/presentation/backupui.h"
@@ -38,8 +39,8 @@ BackupSyncContent::BackupSyncContent(BackupSyncDeps deps, QWidget *parent)
     auto *restore = actionButton(AppStrings::t(language, u"restore_backup"_s), u"restoreBackupButton"_s, true);
     local->addWidget(download);
     local->addWidget(restore);
-    connect(download, &QPushButton::clicked, this, [this] { m_deps.service->createBackup(m_ui); });
-    connect(restore, &QPushButton::clicked, this, [this] { m_deps.service->restoreBackup(m_ui); });
+    connect(download, &QPushButton::clicked, this, [this] { m_deps.local->createBackup(m_ui); });
+    connect(restore, &QPushButton::clicked, this, [this] { m_deps.local->restoreBackup(m_ui); });
 
     m_account = new BackupAccountCard(m_deps.auth, m_deps.preferences);
     column->addWidget(m_account);
@@ -286,10 +287,10 @@ QCoro::Task<> BackupSyncContent::runScheduledNow()
 QCoro::Task<> BackupSyncContent::loadAccountCloudInfo()
 {
     QPointer<BackupSyncContent> self(this);
-    const auto service = m_deps.service;
+    const auto accountCloud = m_deps.accountCloud;
     m_loadingAccountInfo = true;
     render();
-    std::optional<CloudBackupInfo> info = co_await service->getAccountCloudBackupInfo();
+    std::optional<CloudBackupInfo> info = co_await accountCloud->getAccountCloudBackupInfo();
     if (!self)
         co_return;
     m_accountInfo = std::move(info);
@@ -300,14 +301,15 @@ QCoro::Task<> BackupSyncContent::loadAccountCloudInfo()
 QCoro::Task<> BackupSyncContent::panelBackup()
 {
     QPointer<BackupSyncContent> self(this);
-    const auto service = m_deps.service;
+    const auto accountCloud = m_deps.accountCloud;
+    const auto drive = m_deps.drive;
     const auto scheduler = m_deps.scheduler;
     const BackupDestination destination = m_destination;
     try {
         if (destination == BackupDestination::php)
-            co_await service->backupToAccountCloud(m_ui);
+            co_await accountCloud->backupToAccountCloud(m_ui);
         else
-            co_await service->backupToDrive(m_ui);
+            co_await drive->backupToDrive(m_ui);
     } catch (...) {
         // The service has shown its failure; the reloads are skipped.
         co_return;
@@ -329,21 +331,22 @@ QCoro::Task<> BackupSyncContent::panelBackup()
 
 QCoro::Task<> BackupSyncContent::panelRestore()
 {
-    const auto service = m_deps.service;
+    const auto accountCloud = m_deps.accountCloud;
+    const auto drive = m_deps.drive;
     if (m_destination == BackupDestination::php)
-        co_await service->restoreFromAccountCloud(m_ui);
+        co_await accountCloud->restoreFromAccountCloud(m_ui);
     else
-        co_await service->restoreFromDrive(m_ui);
+        co_await drive->restoreFromDrive(m_ui);
 }
 
 QCoro::Task<> BackupSyncContent::loadDriveInfo()
 {
     QPointer<BackupSyncContent> self(this);
-    const auto service = m_deps.service;
+    const auto drive = m_deps.drive;
     const int generation = m_driveGeneration;
     m_loadingDriveInfo = true;
     render();
-    std::optional<DriveBackupInfo> info = co_await service->getDriveBackupInfo();
+    std::optional<DriveBackupInfo> info = co_await drive->getDriveBackupInfo();
     if (!self || generation != m_driveGeneration)
         co_return;
     m_driveInfo = std::move(info);
@@ -354,8 +357,8 @@ QCoro::Task<> BackupSyncContent::loadDriveInfo()
 QCoro::Task<> BackupSyncContent::signIn()
 {
     QPointer<BackupSyncContent> self(this);
-    const auto service = m_deps.service;
-    const std::optional<GoogleAccount> account = co_await service->signInToGoogle(m_ui);
+    const auto signIn = m_deps.signIn;
+    const std::optional<GoogleAccount> account = co_await signIn->signInToGoogle(m_ui);
     if (self && account)
         co_await loadDriveInfo();
 }
@@ -363,9 +366,9 @@ QCoro::Task<> BackupSyncContent::signIn()
 QCoro::Task<> BackupSyncContent::signOut()
 {
     QPointer<BackupSyncContent> self(this);
-    const auto service = m_deps.service;
+    const auto signIn = m_deps.signIn;
     try {
-        co_await service->signOutGoogle();
+        co_await signIn->signOutGoogle();
     } catch (const std::exception &e) {
         AppLog::w(LogTag::backup, u"Google sign-out failed"_s, AppLog::describe(e));
     }

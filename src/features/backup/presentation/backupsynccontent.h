@@ -6,12 +6,16 @@
 #include <memory>
 #include <optional>
 
+#include "features/backup/data/phpcloudservice.h"
 #include "features/backup/domain/backupscheduler.h"
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/drivebackupservice.h"
+#include "features/backup/domain/drivesignin.h"
 
+class AccountCloudBackupService;
 class AppLanguageNotifier;
 class BackupAccountCard;
 class FirebaseAuth;
+class LocalBackupService;
 class Preferences;
 class QVBoxLayout;
 class QLabel;
@@ -23,7 +27,10 @@ class WidgetBackupUi;
 struct BackupSyncDeps
 {
     std::shared_ptr<AppLanguageNotifier> language;
-    std::shared_ptr<BackupService> service;
+    std::shared_ptr<LocalBackupService> local;
+    std::shared_ptr<AccountCloudBackupService> accountCloud;
+    std::shared_ptr<DriveBackupService> drive;
+    std::shared_ptr<DriveSignIn> signIn;
     std::shared_ptr<BackupScheduler> scheduler;
     std::shared_ptr<GoogleAccountNotifier> googleAccount;
     std::shared_ptr<FirebaseAuth> auth;
@@ -32,7 +39,7 @@ struct BackupSyncDeps
 
 // The "Backup & Sync" tab: the full local backup and restore, the account of the backup service,
 // the cloud destination and the daily scheduled backup. It keeps only what it shows; every action
-// goes to the backup service or the scheduler.
+// goes to a backup service (local, account cloud, Drive and its sign-in) or the scheduler.
 class BackupSyncContent : public QWidget
 {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "features/backup/domain/backupservice.h"
+#include "features/backup/domain/backupui.h"
 
 // Backup and restore feedback on a screen: bottom messages in the colour of their kind, the
 // "Confirm Restore" dialog and the running step; all of it only while the screen is shown.
