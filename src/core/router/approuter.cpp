@@ -1,16 +1,14 @@
 #include "core/router/approuter.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
 
 #include "core/analytics/appanalytics.h"
 #include "core/logging/applog.h"
+#include "core/router/routerpages.h"
 #include "core/widgets/copyableappscope.h"
 #include "core/widgets/turnqueue.h"
 
@@ -33,16 +31,6 @@ void trackNavigation(const QString &location)
 {
     // Fire and forget: analytics never throws and never holds up navigation.
     AppAnalytics::trackNavigation(location);
-}
-
-// A page above the shell covers the whole window: it paints the look's background itself, or the
-// window's own dark colour would show through a page that leaves its background to its parent.
-QWidget *wrapAboveShell(QWidget *page)
-{
-    auto *wrapper = new CopyableAppScope(page);
-    wrapper->setAutoFillBackground(true);
-    wrapper->setBackgroundRole(QPalette::Window);
-    return wrapper;
 }
 } // namespace
 
@@ -191,15 +179,7 @@ void AppRouter::pushPage(QWidget *page, const QString &location)
         if (const auto home = resolve(u"/dashboard"_s); home && home->route->insideShell)
             showInner(*home, true);
     }
-    auto entry = std::make_shared<PageEntry>();
-    entry->match = RouteMatch::parse(location);
-    entry->page = page;
-    entry->wrapper = wrapAboveShell(page);
-    entry->result = new PageResult(this);
-    entry->focusBack = QApplication::focusWidget();
-    m_view->addWidget(entry->wrapper);
-    m_view->setCurrentWidget(entry->wrapper);
-    m_outer.append(entry);
+    pushOuter(RouteMatch::parse(location), page, QApplication::focusWidget());
     refresh();
 }
 
@@ -334,12 +314,18 @@ void AppRouter::showOuter(const Resolved &r)
         if (const auto home = resolve(u"/dashboard"_s); home && home->route->insideShell)
             showInner(*home, true);
     }
-    auto entry = std::make_shared<PageEntry>();
-    entry->match = r.match;
     // Back or Escape returns the keyboard to the control that opened the page.
-    entry->focusBack = QApplication::focusWidget();
-    entry->page = r.route->build(m_container, r.match);
-    entry->wrapper = wrapAboveShell(entry->page);
+    const QPointer<QWidget> focusBack = QApplication::focusWidget();
+    pushOuter(r.match, r.route->build(m_container, r.match), focusBack);
+}
+
+void AppRouter::pushOuter(const RouteMatch &match, QWidget *page, QWidget *focusBack)
+{
+    auto entry = std::make_shared<PageEntry>();
+    entry->match = match;
+    entry->focusBack = focusBack;
+    entry->page = page;
+    entry->wrapper = RouterPages::wrapAboveShell(page);
     entry->result = new PageResult(this);
     m_view->addWidget(entry->wrapper);
     m_view->setCurrentWidget(entry->wrapper);
@@ -354,34 +340,8 @@ void AppRouter::showError(const QString &location)
             showInner(*home, true);
     }
     closeOuterPages();
-    auto *page = new QWidget;
-    page->setObjectName(u"routerErrorPage"_s);
-    auto *column = new QVBoxLayout(page);
-    column->setAlignment(Qt::AlignCenter);
-    auto *title = new QLabel(u"Page not found"_s, page);
-    title->setObjectName(u"pageTitle"_s);
-    title->setStyleSheet(u"font-size: 26px; font-weight: 600;"_s);
-    title->setAlignment(Qt::AlignCenter);
-    auto *text = new QLabel(u"There is no page at %1."_s.arg(location), page);
-    text->setObjectName(u"routerErrorText"_s);
-    text->setAlignment(Qt::AlignCenter);
-    text->setTextFormat(Qt::PlainText);
-    auto *home = new QPushButton(u"Go to dashboard"_s, page);
-    home->setObjectName(u"routerErrorHome"_s);
-    connect(home, &QPushButton::clicked, this, [this] { go(u"/dashboard"_s); });
-    column->addWidget(title);
-    column->addWidget(text);
-    column->addSpacing(16);
-    column->addWidget(home, 0, Qt::AlignCenter);
-
-    auto entry = std::make_shared<PageEntry>();
-    entry->match = RouteMatch::parse(location);
-    entry->page = page;
-    entry->wrapper = wrapAboveShell(page);
-    entry->result = new PageResult(this);
-    m_view->addWidget(entry->wrapper);
-    m_view->setCurrentWidget(entry->wrapper);
-    m_outer.append(entry);
+    pushOuter(RouteMatch::parse(location), RouterPages::missingPage(location, this, [this] { go(u"/dashboard"_s); }),
+              nullptr);
     refresh();
 }
 
@@ -393,32 +353,15 @@ void AppRouter::closeOuterPages()
 
 void AppRouter::removeEntry(PageEntry &entry, const QVariant &result)
 {
-    if (entry.wrapper) {
-        if (auto *stack = qobject_cast<QStackedWidget *>(entry.wrapper->parentWidget()))
-            stack->removeWidget(entry.wrapper);
-        entry.wrapper->hide();
-        // Its building steps would be work for nothing in the passes before it goes.
-        for (TurnQueue *queue : entry.wrapper->findChildren<TurnQueue *>())
-            queue->clear();
-        // Taken down in the pass of posted events after the one that repaints the window with what
-        // shows in its place: deleted in that pass, it would go before the repaint (which is posted
-        // at a low priority) and hold the next page's first paint back by the milliseconds a page
-        // with charts and lists takes to go, in one long turn.
-        QMetaObject::invokeMethod(
-            entry.wrapper, [page = entry.wrapper] { page->deleteLater(); }, Qt::QueuedConnection);
-    }
+    if (entry.wrapper)
+        RouterPages::takeDown(entry.wrapper);
     if (entry.result) {
         PageResult *r = entry.result;
         emit r->finished(result);
         r->deleteLater();
     }
-    if (entry.focusBack) {
-        // After the page below is shown again: a hidden widget cannot take the focus.
-        QTimer::singleShot(0, entry.focusBack.data(), [w = entry.focusBack] {
-            if (w && w->isVisible())
-                w->setFocus(Qt::OtherFocusReason);
-        });
-    }
+    if (entry.focusBack)
+        RouterPages::giveFocusBack(entry.focusBack);
 }
 
 void AppRouter::refresh()

@@ -13,27 +13,11 @@
 #include <optional>
 
 #include "core/providers/providercontainer.h"
+#include "core/router/routedefinition.h"
 #include "core/router/routematch.h"
 
 class QStackedWidget;
 class QWidget;
-
-// The frame around the pages inside the shell; told the path of the page it shows.
-class ShellFrame
-{
-public:
-    virtual ~ShellFrame() = default;
-    virtual QWidget *frameWidget() = 0;
-    virtual void setLocation(const QString &path) = 0;
-};
-
-// One path of the route table and how its page is built.
-struct RouteDefinition
-{
-    QString path;
-    bool insideShell = true;
-    std::function<QWidget *(ProviderContainer &, const RouteMatch &)> build;
-};
 
 // Navigation by path. Pages inside the shell replace each other in the shell's navigator (the shell
 // stays); pages above the shell are pushed over it and closing them shows the shell again. A
@@ -106,6 +90,8 @@ private:
     void ensureShell(const QString &path);
     void showInner(const Resolved &r, bool replace);
     void showOuter(const Resolved &r);
+    // Puts a page above the shell, on top.
+    void pushOuter(const RouteMatch &match, QWidget *page, QWidget *focusBack);
     void showError(const QString &location);
     void closeOuterPages();
     void removeEntry(PageEntry &entry, const QVariant &result);

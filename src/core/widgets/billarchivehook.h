@@ -16,9 +16,9 @@ struct BillArchiveCounts
 };
 
 // What the settings page's bill-archive block asks of the backup feature: the archive itself and
-// the two buttons of its backup recommendation. Backup sits below settings, so it fills this in
-// (`billArchiveHook` beside its settings sections) and app hands it to the settings sections. Each
-// call reads the database afresh (a restore replaces it).
+// the two buttons of its backup recommendation. Settings sits below backup and cannot include it,
+// so backup fills this in (`billArchiveHook` beside its settings sections) and app hands it to the
+// settings sections. Each call reads the database afresh (a restore replaces it).
 struct BillArchiveHook
 {
     std::function<QCoro::Task<BillArchiveCounts>()> countBills;
