@@ -1,4 +1,4 @@
-#include "features/billing/presentation/billdiscountdialog.h"
+#include "features/billing/presentation/cart/billdiscountdialog.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/presentation/registerdialogs.h"
+#include "features/billing/presentation/register/registerdialogs.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "features/billing/presentation/registerdeps.h"
+#include "features/billing/presentation/register/registerdeps.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/billingpayactionsrow.h"
+#include "features/billing/presentation/cart/billingpayactionsrow.h"
 
 #include <QComboBox>
 #include <QGridLayout>

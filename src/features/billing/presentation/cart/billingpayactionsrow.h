@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "features/billing/presentation/registerdeps.h"
+#include "features/billing/presentation/register/registerdeps.h"
 
 class QComboBox;
 class QGridLayout;

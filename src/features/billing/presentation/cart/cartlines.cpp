@@ -1,4 +1,4 @@
-#include "features/billing/presentation/cartlines.h"
+#include "features/billing/presentation/cart/cartlines.h"
 
 #include <QPainter>
 

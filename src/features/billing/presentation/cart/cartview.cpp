@@ -1,4 +1,4 @@
-#include "features/billing/presentation/cartview.h"
+#include "features/billing/presentation/cart/cartview.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,11 +22,11 @@
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/presentation/billdiscountdialog.h"
-#include "features/billing/presentation/billingpayactionsrow.h"
-#include "features/billing/presentation/registerdialogs.h"
-#include "features/billing/presentation/sendkotbutton.h"
-#include "features/billing/presentation/tabchain.h"
+#include "features/billing/presentation/cart/billdiscountdialog.h"
+#include "features/billing/presentation/cart/billingpayactionsrow.h"
+#include "features/billing/presentation/register/registerdialogs.h"
+#include "features/billing/presentation/register/tabchain.h"
+#include "features/billing/presentation/tables/sendkotbutton.h"
 #include "features/printing/presentation/scannerlistener.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -9,8 +9,8 @@
 
 #include "core/database/cartitem.h"
 #include "core/state/currency.h"
-#include "features/billing/presentation/cartlines.h"
-#include "features/billing/presentation/registerdeps.h"
+#include "features/billing/presentation/cart/cartlines.h"
+#include "features/billing/presentation/register/registerdeps.h"
 
 class BillingPayActionsRow;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/checkoutcustomerselector.h"
+#include "features/billing/presentation/checkout/checkoutcustomerselector.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +23,7 @@
 
 #include <algorithm>
 
-#include "features/billing/presentation/billingcustomerviews.h"
+#include "features/billing/presentation/customers/billingcustomerviews.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"

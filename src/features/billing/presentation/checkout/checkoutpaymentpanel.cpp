@@ -1,4 +1,4 @@
-#include "features/billing/presentation/checkoutpaymentpanel.h"
+#include "features/billing/presentation/checkout/checkoutpaymentpanel.h"
 
 #include <QColor>
 #include <QFrame>

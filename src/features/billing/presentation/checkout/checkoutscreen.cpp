@@ -1,4 +1,4 @@
-#include "features/billing/presentation/checkoutscreen.h"
+#include "features/billing/presentation/checkout/checkoutscreen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,8 +26,8 @@
 #include "features/billing/domain/completesale.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/paymentmode.h"
-#include "features/billing/presentation/checkoutpaymentpanel.h"
-#include "features/billing/presentation/checkoutsections.h"
+#include "features/billing/presentation/checkout/checkoutpaymentpanel.h"
+#include "features/billing/presentation/checkout/checkoutsections.h"
 #include "features/customers/domain/customermodule.h"
 
 using namespace Qt::Literals::StringLiterals;

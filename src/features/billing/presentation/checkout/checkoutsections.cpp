@@ -1,4 +1,4 @@
-#include "features/billing/presentation/checkoutsections.h"
+#include "features/billing/presentation/checkout/checkoutsections.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -9,9 +9,9 @@
 #include "core/state/shopprofile.h"
 #include "features/billing/domain/billingstate.h"
 #include "features/billing/domain/paymentmode.h"
-#include "features/billing/presentation/billingcustomerviews.h"
-#include "features/billing/presentation/checkoutcustomerselector.h"
-#include "features/billing/presentation/checkoutpaymentpanel.h"
+#include "features/billing/presentation/checkout/checkoutcustomerselector.h"
+#include "features/billing/presentation/checkout/checkoutpaymentpanel.h"
+#include "features/billing/presentation/customers/billingcustomerviews.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/billingcustomerbar.h"
+#include "features/billing/presentation/customers/billingcustomerbar.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/billingcustomerviews.h"
+#include "features/billing/presentation/customers/billingcustomerviews.h"
 
 #include <QApplication>
 #include <QComboBox>

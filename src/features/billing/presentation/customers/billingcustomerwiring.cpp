@@ -1,4 +1,4 @@
-#include "features/billing/presentation/billingcustomerwiring.h"
+#include "features/billing/presentation/customers/billingcustomerwiring.h"
 
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customermodule.h"

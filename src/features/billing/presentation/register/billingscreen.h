@@ -10,9 +10,9 @@
 
 #include "core/router/routematch.h"
 #include "features/billing/domain/billingmode.h"
-#include "features/billing/presentation/registerbillactions.h"
-#include "features/billing/presentation/registerdeps.h"
-#include "features/billing/presentation/registerscans.h"
+#include "features/billing/presentation/register/registerbillactions.h"
+#include "features/billing/presentation/register/registerdeps.h"
+#include "features/billing/presentation/register/registerscans.h"
 
 class QHBoxLayout;
 class QStackedWidget;

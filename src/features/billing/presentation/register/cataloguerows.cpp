@@ -1,4 +1,4 @@
-#include "features/billing/presentation/cataloguerows.h"
+#include "features/billing/presentation/register/cataloguerows.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/itemcardpictures.h"
+#include "features/billing/presentation/register/itemcardpictures.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/itemcards.h"
+#include "features/billing/presentation/register/itemcards.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/widgets/apptheme.h"
-#include "features/billing/presentation/itemcardpictures.h"
+#include "features/billing/presentation/register/itemcardpictures.h"
 #include "features/inventory/domain/stockutils.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/itemgrid.h"
+#include "features/billing/presentation/register/itemgrid.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +19,7 @@
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
-#include "features/billing/presentation/itemcardpictures.h"
+#include "features/billing/presentation/register/itemcardpictures.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/cataloguesearch.h"
 #include "features/inventory/domain/stockutils.h"

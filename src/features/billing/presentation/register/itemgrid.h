@@ -12,8 +12,8 @@
 
 #include "core/database/records.h"
 #include "core/state/currency.h"
-#include "features/billing/presentation/itemcards.h"
-#include "features/billing/presentation/registerdeps.h"
+#include "features/billing/presentation/register/itemcards.h"
+#include "features/billing/presentation/register/registerdeps.h"
 #include "features/inventory/domain/typingmatcher.h"
 
 class ErrorRetryPane;

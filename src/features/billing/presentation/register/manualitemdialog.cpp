@@ -1,4 +1,4 @@
-#include "features/billing/presentation/manualitemdialog.h"
+#include "features/billing/presentation/register/manualitemdialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/quickentrypanes.h"
+#include "features/billing/presentation/register/quickentrypanes.h"
 
 #include <QLabel>
 #include <QListView>

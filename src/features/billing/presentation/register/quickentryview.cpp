@@ -1,4 +1,4 @@
-#include "features/billing/presentation/quickentryview.h"
+#include "features/billing/presentation/register/quickentryview.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,8 +18,8 @@
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/providerwatch.h"
-#include "features/billing/presentation/quickentrypanes.h"
-#include "features/billing/presentation/registerdialogs.h"
+#include "features/billing/presentation/register/quickentrypanes.h"
+#include "features/billing/presentation/register/registerdialogs.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/domain/cataloguesearch.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/database/records.h"
-#include "features/billing/presentation/cataloguerows.h"
-#include "features/billing/presentation/registerdeps.h"
-#include "features/billing/presentation/serialinput.h"
+#include "features/billing/presentation/register/cataloguerows.h"
+#include "features/billing/presentation/register/registerdeps.h"
+#include "features/billing/presentation/register/serialinput.h"
 #include "features/inventory/domain/catalogueindex.h"
 
 class QuickEntryLookupPanes;

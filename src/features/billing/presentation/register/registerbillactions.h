@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "features/billing/presentation/registerdeps.h"
+#include "features/billing/presentation/register/registerdeps.h"
 
 class QDialog;
 

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/registerchromelook.h"
+#include "features/billing/presentation/register/registerchromelook.h"
 
 #include <QFont>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/registerdialogs.h"
+#include "features/billing/presentation/register/registerdialogs.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

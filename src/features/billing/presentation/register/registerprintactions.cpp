@@ -1,4 +1,4 @@
-#include "features/billing/presentation/registerprintactions.h"
+#include "features/billing/presentation/register/registerprintactions.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/registersales.h"
+#include "features/billing/presentation/register/registersales.h"
 
 #include <QColor>
 
@@ -8,8 +8,8 @@
 #include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/completesale.h"
-#include "features/billing/presentation/billingpayactionsrow.h"
-#include "features/billing/presentation/registerdialogs.h"
+#include "features/billing/presentation/cart/billingpayactionsrow.h"
+#include "features/billing/presentation/register/registerdialogs.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;

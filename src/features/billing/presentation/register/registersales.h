@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "features/billing/presentation/registerdeps.h"
+#include "features/billing/presentation/register/registerdeps.h"
 
 class BillingPayActionsRow;
 class SaleHost;

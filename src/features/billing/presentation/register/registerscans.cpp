@@ -1,4 +1,4 @@
-#include "features/billing/presentation/registerscans.h"
+#include "features/billing/presentation/register/registerscans.h"
 
 #include <QColor>
 #include <QFont>

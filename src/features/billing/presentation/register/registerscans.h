@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "features/billing/presentation/registerdeps.h"
+#include "features/billing/presentation/register/registerdeps.h"
 
 class QLabel;
 

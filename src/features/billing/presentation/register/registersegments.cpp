@@ -1,4 +1,4 @@
-#include "features/billing/presentation/registersegments.h"
+#include "features/billing/presentation/register/registersegments.h"
 
 #include <QButtonGroup>
 #include <QColor>
@@ -9,7 +9,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/presentation/registerchromelook.h"
+#include "features/billing/presentation/register/registerchromelook.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "features/billing/domain/billingmode.h"
-#include "features/billing/presentation/registerdeps.h"
+#include "features/billing/presentation/register/registerdeps.h"
 
 class QPushButton;
 

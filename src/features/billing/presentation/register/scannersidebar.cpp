@@ -1,4 +1,4 @@
-#include "features/billing/presentation/scannersidebar.h"
+#include "features/billing/presentation/register/scannersidebar.h"
 
 #include <QColor>
 #include <QFrame>
@@ -24,11 +24,11 @@
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/presentation/billingpayactionsrow.h"
-#include "features/billing/presentation/cartview.h"
-#include "features/billing/presentation/cataloguerows.h"
-#include "features/billing/presentation/registerprintactions.h"
-#include "features/billing/presentation/sendkotbutton.h"
+#include "features/billing/presentation/cart/billingpayactionsrow.h"
+#include "features/billing/presentation/cart/cartview.h"
+#include "features/billing/presentation/register/cataloguerows.h"
+#include "features/billing/presentation/register/registerprintactions.h"
+#include "features/billing/presentation/tables/sendkotbutton.h"
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/domain/barcoderesolution.h"
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "features/billing/presentation/registerdeps.h"
+#include "features/billing/presentation/register/registerdeps.h"
 
 class BillingPayActionsRow;
 class QLabel;

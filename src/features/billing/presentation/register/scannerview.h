@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "features/billing/presentation/registerdeps.h"
-#include "features/billing/presentation/scannersidebar.h"
-#include "features/billing/presentation/serialinput.h"
+#include "features/billing/presentation/register/registerdeps.h"
+#include "features/billing/presentation/register/scannersidebar.h"
+#include "features/billing/presentation/register/serialinput.h"
 #include "features/inventory/domain/catalogueindex.h"
 
 class CartLinesModel;

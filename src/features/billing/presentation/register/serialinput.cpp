@@ -1,4 +1,4 @@
-#include "features/billing/presentation/serialinput.h"
+#include "features/billing/presentation/register/serialinput.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/billingtableviews.h"
+#include "features/billing/presentation/tables/billingtableviews.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -9,8 +9,8 @@
 
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
-#include "features/billing/presentation/billingcustomerbar.h"
-#include "features/billing/presentation/billingcustomerviews.h"
+#include "features/billing/presentation/customers/billingcustomerbar.h"
+#include "features/billing/presentation/customers/billingcustomerviews.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/customers/domain/customermodule.h"
 

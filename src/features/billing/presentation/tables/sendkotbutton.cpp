@@ -1,4 +1,4 @@
-#include "features/billing/presentation/sendkotbutton.h"
+#include "features/billing/presentation/tables/sendkotbutton.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -4,7 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "features/billing/presentation/registerdeps.h"
+#include "features/billing/presentation/register/registerdeps.h"
 
 class QPushButton;
 

@@ -1,4 +1,4 @@
-#include "features/billing/presentation/tablemanagementscreen.h"
+#include "features/billing/presentation/tables/tablemanagementscreen.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
