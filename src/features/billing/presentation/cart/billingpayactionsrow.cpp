@@ -1,5 +1,6 @@
 #include "features/billing/presentation/cart/billingpayactionsrow.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QPainter>
