@@ -7,7 +7,7 @@
 
 #include "core/router/routematch.h"
 #include "core/widgets/turnqueue.h"
-#include "features/billing/presentation/billingscreen.h"
+#include "features/billing/presentation/register/billingscreen.h"
 #include "features/settings/presentation/settingsscreen.h"
 #include "framefixture.h"
 

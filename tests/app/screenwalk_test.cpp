@@ -22,7 +22,7 @@
 #include "core/widgets/pageoverlay.h"
 #include "envvarguard.h"
 #include "fakefilepicker.h"
-#include "features/billing/presentation/registerprintactions.h"
+#include "features/billing/presentation/register/registerprintactions.h"
 #include "features/inventory/presentation/offproductimportdialog.h"
 #include "features/settings/presentation/settingsscreen.h"
 #include "framefixture.h"

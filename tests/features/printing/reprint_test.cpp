@@ -8,7 +8,7 @@
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
-#include "features/billing/presentation/registerprintactions.h"
+#include "features/billing/presentation/register/registerprintactions.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/printing/domain/printerstatus.h"
 #include "testshop.h"

@@ -1,6 +1,7 @@
 #include "features/billing/presentation/billingsettingssections.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/billing/presentation/billingcustomerwiring.h"
+#include "features/billing/presentation/customers/billingcustomerwiring.h"
 
 class ProviderContainer;
 

@@ -22,7 +22,7 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/responsivelayout.h"
-#include "features/billing/presentation/registerprintactions.h"
+#include "features/billing/presentation/register/registerprintactions.h"
 #include "features/dashboard/domain/dashboardstats.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/reportcharts.h"

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "features/billing/presentation/itemcardpictures.h"
-#include "features/billing/presentation/itemcards.h"
+#include "features/billing/presentation/register/itemcardpictures.h"
+#include "features/billing/presentation/register/itemcards.h"
 #include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -7,13 +7,13 @@
 #include <QScrollBar>
 #include <QTableView>
 
-#include "features/billing/presentation/manualitemdialog.h"
+#include "features/billing/presentation/register/manualitemdialog.h"
 #include "features/billing/domain/billingproviders.h"
-#include "features/billing/presentation/billdiscountdialog.h"
-#include "features/billing/presentation/cartview.h"
-#include "features/billing/presentation/itemgrid.h"
-#include "features/billing/presentation/quickentryview.h"
-#include "features/billing/presentation/scannerview.h"
+#include "features/billing/presentation/cart/billdiscountdialog.h"
+#include "features/billing/presentation/cart/cartview.h"
+#include "features/billing/presentation/register/itemgrid.h"
+#include "features/billing/presentation/register/quickentryview.h"
+#include "features/billing/presentation/register/scannerview.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/cataloguesearch.h"
 #include "screenworld.h"

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "features/billing/domain/billingproviders.h"
-#include "features/billing/presentation/cartlines.h"
-#include "features/billing/presentation/checkoutscreen.h"
-#include "features/billing/presentation/itemgrid.h"
-#include "features/billing/presentation/quickentryview.h"
-#include "features/billing/presentation/scannerview.h"
+#include "features/billing/presentation/cart/cartlines.h"
+#include "features/billing/presentation/checkout/checkoutscreen.h"
+#include "features/billing/presentation/register/itemgrid.h"
+#include "features/billing/presentation/register/quickentryview.h"
+#include "features/billing/presentation/register/scannerview.h"
 #include "features/printing/presentation/scannerlistener.h"
 #include "manualscannerclock.h"
 #include "screenworld.h"

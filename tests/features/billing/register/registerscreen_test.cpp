@@ -15,12 +15,12 @@
 #include "core/database/appdatabase.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingproviders.h"
-#include "features/billing/presentation/billingpayactionsrow.h"
-#include "features/billing/presentation/cartview.h"
-#include "features/billing/presentation/checkoutscreen.h"
-#include "features/billing/presentation/itemgrid.h"
-#include "features/billing/presentation/quickentryview.h"
-#include "features/billing/presentation/scannerview.h"
+#include "features/billing/presentation/cart/billingpayactionsrow.h"
+#include "features/billing/presentation/cart/cartview.h"
+#include "features/billing/presentation/checkout/checkoutscreen.h"
+#include "features/billing/presentation/register/itemgrid.h"
+#include "features/billing/presentation/register/quickentryview.h"
+#include "features/billing/presentation/register/scannerview.h"
 #include "screenworld.h"
 
 using namespace Qt::Literals::StringLiterals;

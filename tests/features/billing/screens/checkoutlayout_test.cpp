@@ -9,9 +9,9 @@
 #include "core/database/cartitem.h"
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/presentation/billingscreen.h"
 #include "features/billing/presentation/billingviewwiring.h"
-#include "features/billing/presentation/checkoutscreen.h"
+#include "features/billing/presentation/checkout/checkoutscreen.h"
+#include "features/billing/presentation/register/billingscreen.h"
 #include "framefixture.h"
 
 using namespace Qt::Literals::StringLiterals;

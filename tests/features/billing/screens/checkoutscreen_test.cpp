@@ -14,7 +14,7 @@
 #include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billingviewwiring.h"
-#include "features/billing/presentation/checkoutscreen.h"
+#include "features/billing/presentation/checkout/checkoutscreen.h"
 #include "features/printing/domain/connectedprinter.h"
 #include "fakeblecentral.h"
 #include "inkcontrast.h"

@@ -16,7 +16,7 @@
 
 #include "barcodescandeps.h"
 #include "fakehttpserver.h"
-#include "features/billing/presentation/manualitemdialog.h"
+#include "features/billing/presentation/register/manualitemdialog.h"
 #include "features/inventory/data/openfoodfactsapi.h"
 #include "features/inventory/presentation/offproductimportdialog.h"
 #include "registerworld.h"

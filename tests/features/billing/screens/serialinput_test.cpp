@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "features/billing/presentation/serialinput.h"
+#include "features/billing/presentation/register/serialinput.h"
 #include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;

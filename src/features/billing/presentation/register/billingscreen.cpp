@@ -1,0 +1,383 @@
+#include "features/billing/presentation/register/billingscreen.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/logging/applog.h"
+#include "core/onboarding/spotlighttargets.h"
+#include "core/platform/preferences.h"
+#include "core/router/approuter.h"
+#include "core/state/currency.h"
+#include "core/state/thememode.h"
+#include "core/widgets/providerwatch.h"
+#include "features/billing/domain/billingcontroller.h"
+#include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/cart/cartview.h"
+#include "features/billing/presentation/register/itemgrid.h"
+#include "features/billing/presentation/register/manualitemdialog.h"
+#include "features/billing/presentation/register/quickentryview.h"
+#include "features/billing/presentation/register/registerbillactions.h"
+#include "features/billing/presentation/register/registerchrome.h"
+#include "features/billing/presentation/register/registerprintactions.h"
+#include "features/billing/presentation/register/registersales.h"
+#include "features/billing/presentation/register/registerscans.h"
+#include "features/billing/presentation/register/registersegments.h"
+#include "features/billing/presentation/register/scannerview.h"
+#include "features/billing/presentation/register/tabchain.h"
+#include "features/printing/domain/printerstatus.h"
+#include "features/printing/presentation/scannerlistener.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quotationId, QWidget *parent)
+    : QWidget(parent), m_deps(deps), m_quotationId(quotationId)
+{
+    setObjectName(u"billingScreen"_s);
+    setAccessibleName(u"Register"_s);
+    setFocusPolicy(Qt::StrongFocus);
+    m_sales = new RegisterSales(m_deps.bill, m_deps.look, m_deps.sale, this);
+    m_actions = new RegisterBillActions(m_deps.bill, m_deps.look, m_deps.sale, this);
+    m_chrome = new RegisterChrome(m_deps.bill, m_deps.look, m_deps.sale, this, m_actions);
+    connect(m_chrome, &RegisterChrome::modeChosen, this, &BillingScreen::setMode);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_chrome->header());
+    m_work = new QWidget(this);
+    m_work->setObjectName(u"billingWorkArea"_s);
+    auto *workColumn = new QVBoxLayout(m_work);
+    workColumn->setContentsMargins(0, 0, 0, 0);
+    workColumn->setSpacing(8);
+    m_segments = new RegisterSegments(m_deps.bill, m_deps.look, m_work);
+    connect(m_segments, &RegisterSegments::chosen, this, &BillingScreen::setCompactTab);
+    workColumn->addWidget(m_segments);
+    m_compactStack = new QStackedWidget(m_work);
+    m_compactStack->setObjectName(u"compactPanes"_s);
+    workColumn->addWidget(m_compactStack, 1);
+    m_wideArea = new QWidget(m_work);
+    m_wideArea->setObjectName(u"widePanes"_s);
+    m_wideLayout = new QHBoxLayout(m_wideArea);
+    m_wideLayout->setContentsMargins(0, 0, 0, 0);
+    m_wideLayout->setSpacing(0);
+    workColumn->addWidget(m_wideArea, 1);
+    column->addWidget(m_work, 1);
+    column->addWidget(m_chrome->footer());
+    column->addWidget(m_chrome->statusBar());
+
+    QPointer<BillingScreen> guard(this);
+    m_scans = new RegisterScans(m_deps.bill, m_deps.catalogue, this, [guard] { return !guard || guard->isCovered(); });
+
+    // The keys answer wherever the keyboard is in the window while the register is the page shown
+    // (a shortcut of a hidden widget never fires); a dialog or a page over it covers them.
+    auto bind = [this](const QKeySequence &keys, void (BillingScreen::*action)(), const QString &name) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setObjectName(name);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    bind(QKeySequence(Qt::Key_F9), &BillingScreen::quickCheckoutKey, u"keyF9"_s);
+    bind(QKeySequence(Qt::Key_F12), &BillingScreen::checkoutKey, u"keyF12"_s);
+    bind(QKeySequence(Qt::ControlModifier | Qt::Key_P), &BillingScreen::printLastKey, u"keyCtrlP"_s);
+    bind(QKeySequence(Qt::AltModifier | Qt::Key_D), &BillingScreen::cashDrawerKey, u"keyAltD"_s);
+
+    auto hook = m_deps.scannerListenerHook;
+    if (hook->install) {
+        QPointer<BillingScreen> self(this);
+        hook->install(this, [self](const QString &code) {
+            if (self)
+                self->m_scans->handleScan(code);
+        });
+    }
+
+    auto status = [this] {
+        m_chrome->render(m_mode, m_compact);
+        m_segments->render(m_mode, m_compactTab);
+    };
+    m_deps.bill.controller.onChange(this, status);
+    connect(m_deps.sale.printerStatus.get(), &Notifier::changed, this, status);
+    connect(m_deps.bill.heldBills.get(), &Notifier::changed, this, status);
+    connect(m_deps.bill.printCount.get(), &Notifier::changed, this, status);
+    connect(m_deps.look.themeMode.get(), &Notifier::changed, this, status);
+    connect(m_deps.look.currencyFormatter.get(), &Notifier::changed, this, status);
+
+    buildPanes();
+    m_compact = width() < compactBelow;
+    placePanes();
+    status();
+    SpotlightTargets::billingHeader().attach(m_chrome->header());
+
+    loadSavedMode();
+    QPointer<BillingScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_deps.sale.printerStatus->ensureUsbSessionActive();
+        if (self->m_quotationId && self->m_quotationId != self->m_lastQuotationId)
+            self->loadQuotation(*self->m_quotationId);
+    });
+}
+
+BillingScreen::~BillingScreen() = default;
+
+bool BillingScreen::updateRoute(const RouteMatch &match)
+{
+    const std::optional<qint64> id = RouteArgs::quotationId(match);
+    if (!id && m_quotationId)
+        m_lastQuotationId.reset();
+    const bool load = id && id != m_quotationId;
+    m_quotationId = id;
+    if (load) {
+        QPointer<BillingScreen> self(this);
+        QTimer::singleShot(0, this, [self, id] {
+            if (self && id != self->m_lastQuotationId)
+                self->loadQuotation(*id);
+        });
+    }
+    return true;
+}
+
+void BillingScreen::buildPanes()
+{
+    delete m_entryPane;
+    delete m_billPane;
+    switch (m_mode) {
+    case BillingMode::dashboard:
+        m_entryPane = new ItemGrid(m_deps.bill, m_deps.look, m_deps.catalogue, m_work);
+        m_billPane = new CartView(m_deps.bill, m_deps.look, m_deps.sale, m_work);
+        break;
+    case BillingMode::quickEntry:
+        m_entryPane = new QuickEntryView(m_deps.bill, m_deps.look, m_deps.catalogue, m_work);
+        m_billPane = new CartView(m_deps.bill, m_deps.look, m_deps.sale, m_work);
+        break;
+    case BillingMode::scanner: {
+        auto *scanner = new ScannerView(m_deps.bill, m_deps.look, m_deps.catalogue, m_deps.sale, m_work);
+        QPointer<BillingScreen> self(this);
+        scanner->onManual = [self] {
+            if (self)
+                showManualItemDialog(self->m_deps.bill, self->m_deps.catalogue, self);
+        };
+        m_entryPane = scanner;
+        auto *sidebar = new ScannerSidebar(m_deps.bill, m_deps.look, m_deps.sale, m_work);
+        m_billPane = sidebar;
+        m_sales->wirePayActions(sidebar->payActions());
+        break;
+    }
+    }
+    if (auto *cart = qobject_cast<CartView *>(m_billPane.data()))
+        m_sales->wirePayActions(cart->payActions());
+    m_chrome->footer()->setVisible(m_mode != BillingMode::scanner);
+}
+
+void BillingScreen::placePanes()
+{
+    if (!m_entryPane || !m_billPane)
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInside = focus && isAncestorOf(focus);
+    if (m_compact) {
+        m_wideLayout->removeWidget(m_entryPane);
+        m_wideLayout->removeWidget(m_billPane);
+        if (m_compactStack->indexOf(m_entryPane) < 0) {
+            m_compactStack->addWidget(m_entryPane);
+            m_compactStack->addWidget(m_billPane);
+        }
+        m_compactStack->setCurrentIndex(m_compactTab);
+        m_wideArea->hide();
+        m_segments->show();
+        m_compactStack->show();
+    } else {
+        m_compactStack->removeWidget(m_entryPane);
+        m_compactStack->removeWidget(m_billPane);
+        if (m_wideLayout->indexOf(m_entryPane) < 0) {
+            m_wideLayout->addWidget(m_entryPane, m_mode == BillingMode::scanner ? 3 : 1);
+            m_wideLayout->addWidget(m_billPane, m_mode == BillingMode::scanner ? 1 : 0);
+        }
+        if (m_mode == BillingMode::scanner) {
+            m_billPane->setMinimumWidth(0);
+            m_billPane->setMaximumWidth(QWIDGETSIZE_MAX);
+        } else {
+            m_billPane->setFixedWidth(400);
+        }
+        m_entryPane->show();
+        m_billPane->show();
+        m_segments->hide();
+        m_compactStack->hide();
+        m_wideArea->show();
+    }
+    if (focusInside && focus && !focus->isVisible())
+        setFocus();
+    orderTabs();
+    m_chrome->render(m_mode, m_compact);
+    m_segments->render(m_mode, m_compactTab);
+}
+
+void BillingScreen::orderTabs()
+{
+    // Tab follows the page as it reads: header, segments, entry pane, bill pane, footer, status
+    // bar. The panes are rebuilt with each layout, after everything else.
+    QList<QWidget *> order = m_chrome->headerTabStops();
+    order << m_segments->tabStops();
+    order << tabStopsWithin(m_entryPane) << tabStopsWithin(m_billPane);
+    order << m_chrome->bottomTabStops();
+    chainTabs(order);
+}
+
+void BillingScreen::setMode(BillingMode mode)
+{
+    const bool changed = mode != m_mode;
+    m_mode = mode;
+    m_compactTab = 0;
+    if (changed) {
+        buildPanes();
+        placePanes();
+    } else {
+        placePanes();
+    }
+    auto prefs = m_deps.preferences;
+    auto write = [](std::shared_ptr<Preferences> prefs, QString name) -> QCoro::Task<> {
+        // A failed write is not reported: the switch stands, the next start restores the old one.
+        try {
+            co_await prefs->ensureLoaded();
+            co_await prefs->setString(BillingModeKeys::billingMode, name);
+        } catch (const std::exception &e) {
+            AppLog::w(LogTag::billing, u"BillingScreen: could not save the register layout"_s, AppLog::describe(e));
+        }
+    };
+    write(prefs, billingModeName(mode));
+}
+
+void BillingScreen::setCompactTab(int tab)
+{
+    m_compactTab = tab == 1 ? 1 : 0;
+    if (m_compact)
+        m_compactStack->setCurrentIndex(m_compactTab);
+    m_segments->render(m_mode, m_compactTab);
+}
+
+void BillingScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After the page is up: a page closed over the register hands its focus back first.
+    QPointer<BillingScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->takeKeyboard();
+    });
+}
+
+void BillingScreen::takeKeyboard()
+{
+    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus)))
+        return;
+    // The layouts with an entry line type into it; the grid takes keys on the page itself, where
+    // a wedge scanner's code reaches the scan handler instead of a text field.
+    QWidget *target = this;
+    if (auto *quick = qobject_cast<QuickEntryView *>(m_entryPane.data()))
+        target = quick->entryField();
+    else if (auto *scanner = qobject_cast<ScannerView *>(m_entryPane.data()))
+        target = scanner->scanField();
+    if (!target || !target->isVisible())
+        target = this;
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+void BillingScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool compact = width() < compactBelow;
+    if (compact != m_compact) {
+        m_compact = compact;
+        placePanes();
+    }
+    m_scans->placeBanner();
+}
+
+QCoro::Task<> BillingScreen::loadSavedMode()
+{
+    QPointer<BillingScreen> self(this);
+    auto prefs = m_deps.preferences;
+    try {
+        co_await prefs->ensureLoaded();
+    } catch (const std::exception &) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const std::optional<QString> stored = prefs->getString(BillingModeKeys::billingMode);
+    if (!stored)
+        co_return;
+    const BillingMode mode = billingModeFromName(*stored).value_or(BillingMode::dashboard);
+    if (mode != m_mode) {
+        m_mode = mode;
+        buildPanes();
+        placePanes();
+    }
+}
+
+QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
+{
+    QPointer<BillingScreen> self(this);
+    const bool loaded = co_await m_actions->loadEstimate(id);
+    if (!self)
+        co_return;
+    if (loaded)
+        m_lastQuotationId = id;
+    // Loaded, refused or declined: the location loses the estimate, so coming back does not ask again.
+    if (AppRouter *router = AppRouter::of(this))
+        router->go(u"/billing"_s);
+}
+
+bool BillingScreen::isCovered() const
+{
+    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return true;
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && focus->window() != window();
+}
+
+void BillingScreen::quickCheckoutKey()
+{
+    if (isCovered() || m_sales->isBusy())
+        return;
+    const double total = m_deps.bill.controller.read()->state().total();
+    if (total <= 0)
+        return;
+    if (m_mode == BillingMode::scanner)
+        m_sales->quickPay(m_deps.sale.quickPayMethod->state());
+    else
+        m_sales->quickCheckout();
+}
+
+void BillingScreen::checkoutKey()
+{
+    if (isCovered() || m_sales->isBusy())
+        return;
+    const double total = m_deps.bill.controller.read()->state().total();
+    if (total <= 0)
+        return;
+    m_sales->openPaymentPage(total);
+}
+
+void BillingScreen::printLastKey()
+{
+    if (isCovered() || m_mode != BillingMode::scanner)
+        return;
+    m_deps.sale.printing()->printLastBill(this);
+}
+
+void BillingScreen::cashDrawerKey()
+{
+    if (isCovered() || m_mode != BillingMode::scanner)
+        return;
+    m_deps.sale.printing()->openCashDrawer(this);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+#include "features/billing/presentation/register/registerdeps.h"
+
+class QLabel;
+
+// A code from the wedge scanner on the register: the item is found (locally, then online for a
+// barcode) and added, and a banner at the top of the register says what happened.
+class RegisterScans : public QObject
+{
+    Q_OBJECT
+public:
+    // `covered` tells when something else holds the cashier; a scan does nothing then.
+    RegisterScans(const RegisterOpenBill &bill, const RegisterCatalogue &catalogue, QWidget *registerPage,
+                  std::function<bool()> covered);
+
+    QCoro::Task<> handleScan(QString code);
+    QString bannerText() const;
+    bool isBannerVisible() const;
+    // Centres a shown banner again, after the register changed its width.
+    void placeBanner();
+
+private:
+    void showScanResult(const QString &message, bool success);
+
+    RegisterOpenBill m_bill;
+    RegisterCatalogue m_catalogue;
+    QPointer<QWidget> m_page;
+    std::function<bool()> m_covered;
+    QLabel *m_banner = nullptr;
+};
