@@ -31,9 +31,9 @@
 #include "features/printing/domain/imageprinter.h"
 #include "features/printing/domain/labelprintservice.h"
 #include "features/printing/domain/pdfreceiptgenerator.h"
-#include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/domain/receipt.h"
+#include "features/printing/domain/receiptbytes.h"
 #include "host/plugins/preferences/preferencesplugin.h"
 #include "host/plugins/printing/printingplugin.h"
 

@@ -20,8 +20,7 @@
 #include "features/customers/domain/customermodule.h"
 #include "features/customers/presentation/customersettingssections.h"
 #include "features/dashboard/domain/dashboardstats.h"
-#include "features/printing/domain/bluetoothmanager.h"
-#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/presentation/printingsettingssections.h"
@@ -51,10 +50,9 @@ PrintingSettingsDeps printingSettingsDeps(ProviderContainer &c)
     ReceiptOutputDeps output{c.read(printModeProvider), c.read(paperWidthProvider), c.read(autoCutProvider),
                              c.read(shopProfileProvider), c.read(shopProfileSaverProvider)};
     KotSectionDeps kot{c.read(kotEnabledProvider), c.read(kotPrintOnCheckoutProvider), c.read(appLanguageProvider)};
-    // The printer's holders are read when its section is built, and the USB service at each test
-    // print: a CUPS transport put in place later is the one used.
-    PrinterSectionDeps printer{Live(c, printerStatusProvider), Live(c, bluetoothManagerProvider),
-                               Live(c, printerServiceProvider)};
+    // The printer's status holder is read when its section is built, and the connected printer at
+    // each test print: a CUPS transport put in place later is the one used.
+    PrinterSectionDeps printer{Live(c, printerStatusProvider), Live(c, connectedPrinterProvider)};
     return {std::move(output), PrintingSettingsSections::receiptLayoutDeps(c), std::move(kot), std::move(printer)};
 }
 

@@ -34,9 +34,8 @@
 #include "features/inventory/data/openfoodfactsapi.h"
 #include "features/inventory/domain/barcoderesolution.h"
 #include "features/inventory/presentation/inventorydeps.h"
-#include "features/printing/domain/bluetoothprinter.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/kotprinting.h"
-#include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/presentation/scannerlistener.h"
@@ -135,9 +134,7 @@ LabelPrintDeps labelPrintDeps(ProviderContainer &c)
 {
     return {c.read(currencyProvider),
             c.read(themeModeProvider),
-            Live(c, printerStatusProvider),
-            Live(c, printerServiceProvider),
-            Live(c, bluetoothPrinterProvider),
+            Live(c, connectedPrinterProvider),
             Live(c, printingPlatformProvider),
             Live(c, catalogueRepositoryProvider),
             Live(c, shareSheetProvider)};

@@ -4,8 +4,10 @@
 #include "core/platform/preferences.h"
 #include "core/platform/printingplatform.h"
 #include "envvarguard.h"
+#include "fakeblecentral.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/bluetoothprinter.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/labelprintservice.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
@@ -18,12 +20,21 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+// The connected printer with the given USB service (none: no service in place).
+std::shared_ptr<ConnectedPrinter> printerWith(TestEnv &env, std::shared_ptr<PrinterService> usb)
+{
+    ConnectedPrinterDeps deps;
+    deps.usbService = Live<PrinterService>([usb] { return usb; });
+    deps.bluetooth = env.container().read(bluetoothPrinterProvider);
+    return std::make_shared<ConnectedPrinter>(std::move(deps));
+}
+
 QCoro::Task<LabelPrintOutcome> printTea(TestEnv &env, PrinterStatus status, std::shared_ptr<PrinterService> usb,
                                         int copies = 3)
 {
-    return LabelPrintService::printLabels(
-        u"Tea"_s, 49.5, u"T-1"_s, LabelSize::medium, LabelBarcodeType::code128, u"₹"_s, copies, std::move(status),
-        std::move(usb), env.container().read(bluetoothPrinterProvider), env.container().read(printingPlatformProvider));
+    return LabelPrintService::printLabels(u"Tea"_s, 49.5, u"T-1"_s, LabelSize::medium, LabelBarcodeType::code128,
+                                          u"₹"_s, copies, std::move(status), printerWith(env, std::move(usb)),
+                                          env.container().read(printingPlatformProvider));
 }
 } // namespace
 
@@ -83,11 +94,40 @@ TEST(LabelPrinting, ThreeCopiesReachAUsbPrinterAsOneRasterStreamWithOneCut)
     std::string error;
     try {
         await(LabelPrintService::printLabels(u"Tea"_s, 1, u"चाय"_s, LabelSize::small, LabelBarcodeType::code128, u"₹"_s,
-                                             1, status, service, env.container().read(bluetoothPrinterProvider),
+                                             1, status, printerWith(env, service),
                                              env.container().read(printingPlatformProvider)));
     } catch (const std::exception &e) {
         error = e.what();
     }
     EXPECT_NE(error.find("Invalid character"), std::string::npos) << error;
     EXPECT_EQ(sink.jobs().size(), 1);
+}
+
+TEST(LabelPrinting, ARunReachesTheBluetoothPrinterItsStatusNamedWhateverTheHolderShowsLater)
+{
+    // The holder's printer when the labels are sent, after the run took its status.
+    PrinterStatus usbNow;
+    usbNow.type = PrinterConnectionType::usb;
+    usbNow.isConnected = true;
+    for (const PrinterStatus &holder : {PrinterStatus(), usbNow}) {
+        TestEnv env;
+        FakeBleCentral ble(&env.messenger());
+        ble.connected = true;
+        env.container().overrideWith(printerStatusProvider, std::make_shared<PrinterStatusNotifier>());
+        env.container().read(printerStatusProvider)->setState(holder);
+        PrinterStatus run;
+        run.type = PrinterConnectionType::bluetooth;
+        run.isConnected = true;
+        run.device = ble.device;
+
+        const auto printer = env.container().read(connectedPrinterProvider);
+        EXPECT_EQ(await(LabelPrintService::printLabels(u"Tea"_s, 49.5, u"T-1"_s, LabelSize::medium,
+                                                       LabelBarcodeType::code128, u"₹"_s, 2, run, printer,
+                                                       env.container().read(printingPlatformProvider))),
+                  LabelPrintOutcome::sent);
+        const QByteArray labels = await(LabelPrintService::thermalLabels(u"Tea"_s, 49.5, u"T-1"_s, LabelSize::medium,
+                                                                         LabelBarcodeType::code128, u"₹"_s, 2));
+        EXPECT_EQ(ble.received, labels);
+        EXPECT_TRUE(env.plugins().callsOn(Channels::printing).empty());
+    }
 }

@@ -8,14 +8,12 @@
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/cataloguesearch.h"
 
-class BluetoothPrinter;
 class CatalogueRepository;
+class ConnectedPrinter;
 class CurrencyNotifier;
 class FilePicker;
 class ItemImageRemoteApi;
 class ItemImageStorage;
-class PrinterService;
-class PrinterStatusNotifier;
 class PrintingPlatform;
 class ShareSheet;
 class ShopProfileNotifier;
@@ -47,9 +45,8 @@ struct LabelPrintDeps
 {
     std::shared_ptr<CurrencyNotifier> currency;
     std::shared_ptr<ThemeModeNotifier> theme;
-    Live<PrinterStatusNotifier> printerStatus;
-    Live<PrinterService> usbPrinter;
-    Live<BluetoothPrinter> bluetoothPrinter;
+    // The connected printer, whose status names the printer a run of labels goes to.
+    Live<ConnectedPrinter> printer;
     Live<PrintingPlatform> platform;
     // The bulk dialog's list and its CSV export.
     Live<CatalogueRepository> repository;

@@ -3,15 +3,11 @@
 #include <exception>
 
 #include "core/platform/printingplatform.h"
-#include "features/printing/domain/bluetoothprinter.h"
-#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/connectedprinter.h"
 
-LabelRunPrinter::LabelRunPrinter(const LabelPrintDeps &deps) : m_status(deps.printerStatus()->state())
+LabelRunPrinter::LabelRunPrinter(const LabelPrintDeps &deps)
+    : m_printer(deps.printer()), m_status(m_printer->status()->state()), m_platform(deps.platform())
 {
-    if (m_status.type == PrinterConnectionType::usb)
-        m_usb = deps.usbPrinter();
-    m_bluetooth = deps.bluetoothPrinter();
-    m_platform = deps.platform();
 }
 
 namespace {
@@ -39,7 +35,7 @@ QCoro::Task<LabelRunAnswer> LabelRunPrinter::print(Item item, LabelSize size, La
 {
     LabelRunAnswer answer;
     auto printing = LabelPrintService::printLabels(item.name, item.price, item.code, size, type, currency, copies,
-                                                   m_status, m_usb, m_bluetooth, m_platform);
+                                                   m_status, m_printer, m_platform);
     auto job = printInto(std::move(printing), answer.outcome);
     answer.failure = co_await labelJobFailure(std::move(job));
     co_return answer;

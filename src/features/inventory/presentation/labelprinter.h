@@ -37,8 +37,7 @@ public:
                                       int copies) const;
 
 private:
+    std::shared_ptr<ConnectedPrinter> m_printer;
     PrinterStatus m_status;
-    std::shared_ptr<PrinterService> m_usb;
-    std::shared_ptr<BluetoothPrinter> m_bluetooth;
     std::shared_ptr<PrintingPlatform> m_platform;
 };

@@ -315,8 +315,3 @@ QCoro::Task<> BluetoothManager::watchAdapterState(std::shared_ptr<BleCentral> ce
         AppLog::w(LogTag::printing, u"Error monitoring adapter state"_s, AppLog::describe(e));
     }
 }
-
-QCoro::Task<> BluetoothManager::sendData(BleDevice device, QByteArray bytes)
-{
-    co_await m_deps.printer->sendData(device, bytes);
-}

@@ -78,7 +78,6 @@ public:
     QCoro::Task<bool> isBluetoothAvailable();
     QCoro::Task<bool> isBluetoothOn();
     void initAdapterStateMonitoring();
-    QCoro::Task<> sendData(BleDevice device, QByteArray bytes);
 
     bool userDisconnected() const { return m_userDisconnected; }
     const QList<BleScanResult> &lastScanResults() const { return m_lastScanResults; }

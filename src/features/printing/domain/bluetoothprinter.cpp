@@ -13,7 +13,7 @@
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
 #include "features/printing/domain/printerror.h"
-#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/receiptbytes.h"
 
 using namespace Qt::Literals::StringLiterals;
 

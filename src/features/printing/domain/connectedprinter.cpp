@@ -149,6 +149,46 @@ QCoro::Task<> ConnectedPrinter::kickCashDrawer()
     co_await sendRaw(EscPos::cashDrawerKickBytes(), false);
 }
 
+bool ConnectedPrinter::takesLabels(const PrinterStatus &status) const
+{
+    if (!status.isConnected)
+        return false;
+    if (status.type == PrinterConnectionType::usb)
+        return m_deps.usbService && m_deps.usbService() != nullptr;
+    return status.type == PrinterConnectionType::bluetooth && status.device;
+}
+
+QCoro::Task<> ConnectedPrinter::sendLabels(PrinterStatus status, QByteArray bytes)
+{
+    if (!takesLabels(status))
+        throw PrintError(u"No printer connected"_s);
+    if (status.type == PrinterConnectionType::usb) {
+        const std::shared_ptr<PrinterService> service = m_deps.usbService();
+        co_await service->printRawBytes(bytes);
+        co_return;
+    }
+    // No link check: a dropped link fails in the transfer itself.
+    const std::shared_ptr<BluetoothPrinter> bluetooth = m_deps.bluetooth;
+    co_await bluetooth->sendRawBytes(*status.device, bytes);
+}
+
+QCoro::Task<bool> ConnectedPrinter::printTestPage(PrinterStatus status)
+{
+    const bool usb = status.type == PrinterConnectionType::usb;
+    const bool ble = status.type == PrinterConnectionType::bluetooth && status.device.has_value();
+    if (!usb && !ble)
+        co_return false;
+    const std::shared_ptr<PrinterService> service = m_deps.usbService();
+    if (usb) {
+        co_await service->printDemoReceipt();
+        co_return true;
+    }
+    const QByteArray bytes = co_await service->getDemoReceiptBytes();
+    const std::shared_ptr<BluetoothPrinter> bluetooth = m_deps.bluetooth;
+    co_await bluetooth->sendData(*status.device, bytes);
+    co_return true;
+}
+
 QCoro::Task<> PrintingReceiptPrinter::printBill(Bill bill, QList<BillItem> lines, OfflinePrinter offline)
 {
     const std::shared_ptr<ConnectedPrinter> printer = m_printer;

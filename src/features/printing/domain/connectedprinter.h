@@ -18,6 +18,7 @@
 #include "core/providers/providercontainer.h"
 #include "features/printing/domain/escposformatter.h"
 #include "features/printing/domain/kotprinting.h"
+#include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/domain/receiptprinter.h"
 
@@ -66,7 +67,8 @@ struct ConnectedPrinterDeps
 };
 
 // Sends to the printer the status holder has connected, over its transport: a saved bill's
-// receipt, kitchen tickets and the cash-drawer pulse.
+// receipt, kitchen tickets, the cash-drawer pulse, labels and the test page. The connection type
+// decides the transport here only: the screens show it, never branch on it to send.
 class ConnectedPrinter
 {
 public:
@@ -82,6 +84,17 @@ public:
     QCoro::Task<> printTicket(QList<KotLine> lines, std::optional<QString> tableName, std::function<QDateTime()> clock);
     // The cash-drawer pulse. Fails with a sentence.
     QCoro::Task<> kickCashDrawer();
+    // Whether `status` names a connected printer that takes labels as a raster stream: USB with
+    // the printer service in place, or Bluetooth LE with its device.
+    bool takesLabels(const PrinterStatus &status) const;
+    // The labels' raster stream to the printer `status` names (the status a run of labels started
+    // with, so the run keeps its printer): USB through the printer service, Bluetooth LE straight
+    // to the status's device. A status `takesLabels` refuses fails with a sentence.
+    QCoro::Task<> sendLabels(PrinterStatus status, QByteArray bytes);
+    // The test page on the printer `status` names (as shown when the test was asked for): USB
+    // through the printer service, Bluetooth LE to the status's device. Answers false, sending
+    // nothing, when the status names neither.
+    QCoro::Task<bool> printTestPage(PrinterStatus status);
 
 private:
     std::optional<BleDevice> statusDevice(bool useConnectedDevice) const;

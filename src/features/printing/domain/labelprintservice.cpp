@@ -14,9 +14,8 @@
 
 #include "core/platform/printingplatform.h"
 #include "core/platform/sharesheet.h"
-#include "features/printing/domain/bluetoothprinter.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/imageprinter.h"
-#include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/pdffonts.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -437,19 +436,13 @@ QCoro::Task<QByteArray> LabelPrintService::thermalLabels(QString name, double pr
 QCoro::Task<LabelPrintOutcome> LabelPrintService::printLabels(QString name, double price, std::optional<QString> code,
                                                               LabelSize size, LabelBarcodeType type,
                                                               QString currencySymbol, int copies, PrinterStatus status,
-                                                              std::shared_ptr<PrinterService> usbService,
-                                                              std::shared_ptr<BluetoothPrinter> bluetooth,
+                                                              std::shared_ptr<ConnectedPrinter> printer,
                                                               std::shared_ptr<PrintingPlatform> printing)
 {
-    const bool usb = status.isConnected && status.type == PrinterConnectionType::usb && usbService;
-    const bool ble = status.isConnected && status.type == PrinterConnectionType::bluetooth && status.device;
-    if (usb || ble) {
+    if (printer && printer->takesLabels(status)) {
         const QByteArray bytes =
             co_await thermalLabels(name, price, std::move(code), size, type, std::move(currencySymbol), copies);
-        if (usb)
-            co_await usbService->printRawBytes(bytes);
-        else
-            co_await bluetooth->sendRawBytes(*status.device, bytes);
+        co_await printer->sendLabels(std::move(status), bytes);
         co_return LabelPrintOutcome::sent;
     }
     const QByteArray pdf =

@@ -14,8 +14,7 @@
 #include "core/database/records.h"
 #include "features/printing/domain/printerstatus.h"
 
-class BluetoothPrinter;
-class PrinterService;
+class ConnectedPrinter;
 class PrintingPlatform;
 class ShareSheet;
 
@@ -60,15 +59,15 @@ public:
     static QCoro::Task<QByteArray> thermalLabels(QString name, double price, std::optional<QString> code,
                                                  LabelSize size, LabelBarcodeType type, QString currencySymbol,
                                                  int copies);
-    // The labels on the connected thermal printer as one raster stream ending in a cut:
-    // over USB when a USB status comes with its service, over Bluetooth LE when the status has its
-    // device; otherwise through the system print dialog as "Label - " + the name on label-sized
-    // pages, where the user may cancel. Failures reach the caller; a failed thermal send does not
-    // fall back to the dialog.
+    // The labels on the thermal printer `status` names, as one raster stream ending in a cut sent
+    // through the connected printer (over USB when a USB status comes with its service, over
+    // Bluetooth LE when the status has its device); otherwise through the system print dialog as
+    // "Label - " + the name on label-sized pages, where the user may cancel. Failures reach the
+    // caller; a failed thermal send does not fall back to the dialog.
     static QCoro::Task<LabelPrintOutcome>
     printLabels(QString name, double price, std::optional<QString> code, LabelSize size, LabelBarcodeType type,
-                QString currencySymbol, int copies, PrinterStatus status, std::shared_ptr<PrinterService> usbService,
-                std::shared_ptr<BluetoothPrinter> bluetooth, std::shared_ptr<PrintingPlatform> printing);
+                QString currencySymbol, int copies, PrinterStatus status, std::shared_ptr<ConnectedPrinter> printer,
+                std::shared_ptr<PrintingPlatform> printing);
     // With ean: only the digits, cut or left-padded with "0" to the twelve the EAN-13 encoder
     // completes with its check digit. Without: the text unchanged.
     static QString sanitizeBarcodeData(const QString &text, bool ean = false);

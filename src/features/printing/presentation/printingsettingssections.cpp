@@ -25,8 +25,7 @@
 #include "core/widgets/settingsregistry.h"
 #include "core/widgets/settingssectioncard.h"
 #include "core/widgets/shopprofilesaver.h"
-#include "features/printing/domain/bluetoothmanager.h"
-#include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/presentation/receiptlayoutsection.h"
@@ -230,28 +229,22 @@ ReceiptLayoutDeps receiptLayoutDeps(ProviderContainer &c)
     return ReceiptLayoutDeps{std::move(preview), c.read(shopProfileSaverProvider)};
 }
 
-QCoro::Task<> printTestReceipt(std::shared_ptr<PrinterService> service, std::shared_ptr<BluetoothManager> bluetooth,
-                               PrinterStatus status, QPointer<QWidget> shownBy)
+QCoro::Task<> printTestReceipt(std::shared_ptr<ConnectedPrinter> printer, PrinterStatus status,
+                               QPointer<QWidget> shownBy)
 {
-    const bool usb = status.type == PrinterConnectionType::usb;
-    const bool ble = status.type == PrinterConnectionType::bluetooth && status.device.has_value();
-    if (!usb && !ble) {
-        // Counted as connected, but there is no transport to send to: nothing was printed.
-        if (shownBy)
-            showAppSnackBar(u"Error printing: No printer connected"_s, MessageColors::danger, std::chrono::seconds(4));
-        co_return;
-    }
+    bool sent = false;
     try {
-        if (usb) {
-            co_await service->printDemoReceipt();
-        } else {
-            const QByteArray bytes = co_await service->getDemoReceiptBytes();
-            co_await bluetooth->sendData(*status.device, bytes);
-        }
+        sent = co_await printer->printTestPage(std::move(status));
     } catch (const std::exception &e) {
         if (shownBy)
             showAppSnackBar(u"Error printing: "_s + QString::fromUtf8(e.what()), MessageColors::danger,
                             std::chrono::seconds(4));
+        co_return;
+    }
+    if (!sent) {
+        // Counted as connected, but there is no transport to send to: nothing was printed.
+        if (shownBy)
+            showAppSnackBar(u"Error printing: No printer connected"_s, MessageColors::danger, std::chrono::seconds(4));
         co_return;
     }
     if (shownBy)
@@ -357,11 +350,10 @@ QWidget *printer(const PrinterSectionDeps &deps, bool dark, QWidget *parent)
         if (AppRouter *router = AppRouter::of(body))
             router->push(u"/printer-settings"_s);
     });
-    // The USB service is taken at the press: a CUPS transport put in place later is the one used.
-    const std::shared_ptr<BluetoothManager> bluetooth = deps.bluetooth();
-    const Live<PrinterService> usbService = deps.usbService;
-    QObject::connect(testPrint, &QPushButton::clicked, body, [printerStatus, bluetooth, usbService, body] {
-        printTestReceipt(usbService(), bluetooth, printerStatus->state(), body);
+    // The printer is taken at the press: a CUPS transport put in place later is the one used.
+    const Live<ConnectedPrinter> connected = deps.printer;
+    QObject::connect(testPrint, &QPushButton::clicked, body, [printerStatus, connected, body] {
+        printTestReceipt(connected(), printerStatus->state(), body);
     });
     return body;
 }

@@ -12,11 +12,10 @@
 
 class AppLanguageNotifier;
 class AutoCutNotifier;
-class BluetoothManager;
+class ConnectedPrinter;
 class KotEnabledNotifier;
 class KotPrintOnCheckoutNotifier;
 class PaperWidthNotifier;
-class PrinterService;
 class PrinterStatusNotifier;
 class PrintModeNotifier;
 class ProviderContainer;
@@ -43,12 +42,12 @@ struct KotSectionDeps
     std::shared_ptr<AppLanguageNotifier> language;
 };
 
-// The printer section's holders, read when it is built, and the USB service, read at each test print.
+// The printer section's status holder, read when it is built, and the connected printer, read at
+// each test print.
 struct PrinterSectionDeps
 {
     Live<PrinterStatusNotifier> status;
-    Live<BluetoothManager> bluetooth;
-    Live<PrinterService> usbService;
+    Live<ConnectedPrinter> printer;
 };
 
 // What printing's settings sections are built with.
@@ -74,8 +73,8 @@ ReceiptLayoutDeps receiptLayoutDeps(ProviderContainer &c);
 
 // Prints the test page on the printer of the status given (as shown when the button was pressed)
 // and, while `shownBy` is still there, tells the user how it went.
-QCoro::Task<> printTestReceipt(std::shared_ptr<PrinterService> service, std::shared_ptr<BluetoothManager> bluetooth,
-                               PrinterStatus status, QPointer<QWidget> shownBy);
+QCoro::Task<> printTestReceipt(std::shared_ptr<ConnectedPrinter> printer, PrinterStatus status,
+                               QPointer<QWidget> shownBy);
 
 } // namespace PrintingSettingsSections
 
