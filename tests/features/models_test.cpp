@@ -10,8 +10,8 @@
 
 #include "core/database/cartitem.h"
 #include "core/database/records.h"
-#include "features/billing/presentation/cartlines.h"
-#include "features/billing/presentation/cataloguerows.h"
+#include "features/billing/presentation/cart/cartlines.h"
+#include "features/billing/presentation/register/cataloguerows.h"
 #include "features/customers/presentation/billhistorymodel.h"
 #include "features/customers/presentation/customerlistscreen.h"
 #include "features/inventory/domain/catalogueindex.h"
