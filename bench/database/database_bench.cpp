@@ -14,6 +14,8 @@
 #include "core/database/appdatabase.h"
 #include "core/database/billstoragequeries.h"
 #include "core/database/billstoragesql.h"
+#include "features/reports/data/reportqueries.h"
+#include "features/reports/data/reportsql.h"
 #include "largeshop.h"
 
 namespace {
@@ -243,7 +245,7 @@ std::string_view textView(sqlite3_stmt *q, int c)
 template <class Row> void bareLines(BareSqlite &b, const char *const statements[2], qint64 start, qint64 end, Row row)
 {
     for (int era = 0; era < 2; ++era) {
-        sqlite3_stmt *probe = b.stmt(era == 0 ? BillStorageSql::liveHasBills : BillStorageSql::archiveHasBills);
+        sqlite3_stmt *probe = b.stmt(era == 0 ? ReportSql::liveHasBills : ReportSql::archiveHasBills);
         sqlite3_bind_int64(probe, 1, start);
         sqlite3_bind_int64(probe, 2, end);
         const bool has = b.step(probe) && sqlite3_column_int64(probe, 0) != 0;
@@ -284,13 +286,13 @@ template <class F> void runBare(benchmark::State &state, F work)
 void HsnSummaryOurs(benchmark::State &state)
 {
     runOurs(state,
-            [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::hsnSummaryInRange(db, a, b); });
+            [](AppDatabase &db, QDateTime a, QDateTime b) { return ReportQueries::hsnSummaryInRange(db, a, b); });
 }
 void HsnSummaryBare(benchmark::State &state)
 {
     runBare(state, [](BareSqlite &b, qint64 start, qint64 end) {
-        BillStorageSql::HsnFold fold;
-        bareLines(b, BillStorageSql::hsnLines, start, end, [&](int, sqlite3_stmt *q) {
+        ReportSql::HsnFold fold;
+        bareLines(b, ReportSql::hsnLines, start, end, [&](int, sqlite3_stmt *q) {
             fold.add(textView(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2),
                      sqlite3_column_double(q, 3), sqlite3_column_double(q, 4), sqlite3_column_double(q, 5),
                      sqlite3_column_double(q, 6));
@@ -302,14 +304,14 @@ void HsnSummaryBare(benchmark::State &state)
 void TopItemsOurs(benchmark::State &state)
 {
     runOurs(state, [](AppDatabase &db, QDateTime a, QDateTime b) {
-        return BillStorageQueries::topItemsByRevenue(db, a, b, 10);
+        return ReportQueries::topItemsByRevenue(db, a, b, 10);
     });
 }
 void TopItemsBare(benchmark::State &state)
 {
     runBare(state, [](BareSqlite &b, qint64 start, qint64 end) {
-        BillStorageSql::TopItemsFold fold;
-        bareLines(b, BillStorageSql::topItemLines, start, end, [&](int, sqlite3_stmt *q) {
+        ReportSql::TopItemsFold fold;
+        bareLines(b, ReportSql::topItemLines, start, end, [&](int, sqlite3_stmt *q) {
             fold.add(textView(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2));
         });
         return fold.result(10);
@@ -319,17 +321,17 @@ void TopItemsBare(benchmark::State &state)
 void CategorySalesOurs(benchmark::State &state)
 {
     runOurs(state,
-            [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::categoryWiseSales(db, a, b); });
+            [](AppDatabase &db, QDateTime a, QDateTime b) { return ReportQueries::categoryWiseSales(db, a, b); });
 }
 void CategorySalesBare(benchmark::State &state)
 {
     runBare(state, [](BareSqlite &b, qint64 start, qint64 end) {
-        BillStorageSql::CategoryFold fold;
-        bareLines(b, BillStorageSql::categoryLines, start, end, [&](int era, sqlite3_stmt *q) {
+        ReportSql::CategoryFold fold;
+        bareLines(b, ReportSql::categoryLines, start, end, [&](int era, sqlite3_stmt *q) {
             if (sqlite3_column_type(q, 0) != SQLITE_NULL)
                 fold.add(era, sqlite3_column_int64(q, 0), sqlite3_column_double(q, 1));
         });
-        sqlite3_stmt *items = b.stmt(BillStorageSql::categoryOfItems);
+        sqlite3_stmt *items = b.stmt(ReportSql::categoryOfItems);
         while (b.step(items))
             fold.addItem(sqlite3_column_int64(items, 0), sqlite3_column_int64(items, 1), textView(items, 2));
         sqlite3_reset(items);
@@ -340,13 +342,13 @@ void CategorySalesBare(benchmark::State &state)
 void TenderOurs(benchmark::State &state)
 {
     runOurs(state,
-            [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::tenderBreakdown(db, a, b); });
+            [](AppDatabase &db, QDateTime a, QDateTime b) { return ReportQueries::tenderBreakdown(db, a, b); });
 }
 void TenderBare(benchmark::State &state)
 {
     runBare(state, [](BareSqlite &b, qint64 start, qint64 end) {
-        BillStorageSql::TenderFold fold;
-        bareRange(b, BillStorageSql::tenderBills, start, end,
+        ReportSql::TenderFold fold;
+        bareRange(b, ReportSql::tenderBills, start, end,
                   [&](sqlite3_stmt *q) { fold.add(textView(q, 0), sqlite3_column_double(q, 1)); });
         return fold.result();
     });

@@ -32,7 +32,6 @@
 #include "baresqlite.h"
 #include "busycores.h"
 #include "core/database/appdatabase.h"
-#include "core/database/billstoragequeries.h"
 #include "core/database/billstoragesql.h"
 #include "core/database/stockrules.h"
 #include "core/platform/binarymessenger.h"
@@ -43,6 +42,7 @@
 #include "features/billing/domain/billingclock.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
 #include "features/reports/data/reportexportqueries.h"
+#include "features/reports/data/reportsql.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/customreportexport.h"
 #include "features/reports/domain/gstexcelexport.h"
@@ -158,9 +158,9 @@ void GstXlsxBare(benchmark::State &state)
     const char *headers[] = {"HSN_SAC",       "Tax_Rate_Pct",          "Quantity",
                              "Taxable_Value", "Tax_Amount_Calculated", "Line_Total_Inclusive"};
     for (auto _ : state) {
-        BillStorageSql::HsnFold fold;
+        ReportSql::HsnFold fold;
         for (int era = 0; era < 2; ++era) {
-            sqlite3_stmt *q = s.bare.stmt(BillStorageSql::hsnLines[era]);
+            sqlite3_stmt *q = s.bare.stmt(ReportSql::hsnLines[era]);
             sqlite3_bind_int64(q, 1, from.toSecsSinceEpoch());
             sqlite3_bind_int64(q, 2, to.toSecsSinceEpoch());
             while (s.bare.step(q)) {
@@ -680,7 +680,7 @@ void ReportsRangeQueriesOnly(benchmark::State &state)
         return cells;
     };
     auto eraHasBills = [&](int era) {
-        sqlite3_stmt *q = ranged(era == 0 ? BillStorageSql::liveHasBills : BillStorageSql::archiveHasBills);
+        sqlite3_stmt *q = ranged(era == 0 ? ReportSql::liveHasBills : ReportSql::archiveHasBills);
         return db.step(q) && sqlite3_column_int64(q, 0) != 0;
     };
     auto lines = [&](const char *const statements[2], auto row) {
@@ -695,7 +695,7 @@ void ReportsRangeQueriesOnly(benchmark::State &state)
     for (auto _ : state) {
         double revenue = 0;
         qint64 bills = 0;
-        for (const char *sql : BillStorageSql::revenue) {
+        for (const char *sql : ReportSql::revenue) {
             sqlite3_stmt *q = ranged(sql);
             if (db.step(q)) {
                 bills += sqlite3_column_int64(q, 0);
@@ -703,8 +703,8 @@ void ReportsRangeQueriesOnly(benchmark::State &state)
             }
         }
         // One fold of the items by revenue serves the summary's top item and the top-items card.
-        BillStorageSql::TopItemsFold top;
-        lines(BillStorageSql::topItemLines, [&](int, sqlite3_stmt *q) {
+        ReportSql::TopItemsFold top;
+        lines(ReportSql::topItemLines, [&](int, sqlite3_stmt *q) {
             top.add(text(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2));
         });
         benchmark::DoNotOptimize(top.result(15));
@@ -715,29 +715,29 @@ void ReportsRangeQueriesOnly(benchmark::State &state)
                 days.add(sqlite3_column_int64(q, 0), sqlite3_column_double(q, 1));
         }
         benchmark::DoNotOptimize(days.result());
-        benchmark::DoNotOptimize(readRows(ranged(BillStorageSql::recentInRange)));
-        BillStorageSql::CategoryFold categories;
-        lines(BillStorageSql::categoryLines, [&](int era, sqlite3_stmt *q) {
+        benchmark::DoNotOptimize(readRows(ranged(ReportSql::recentInRange)));
+        ReportSql::CategoryFold categories;
+        lines(ReportSql::categoryLines, [&](int era, sqlite3_stmt *q) {
             if (sqlite3_column_type(q, 0) != SQLITE_NULL)
                 categories.add(era, sqlite3_column_int64(q, 0), sqlite3_column_double(q, 1));
         });
-        sqlite3_stmt *items = db.stmt(BillStorageSql::categoryOfItems);
+        sqlite3_stmt *items = db.stmt(ReportSql::categoryOfItems);
         while (db.step(items))
             categories.addItem(sqlite3_column_int64(items, 0), sqlite3_column_int64(items, 1), text(items, 2));
         benchmark::DoNotOptimize(categories.result());
-        BillStorageSql::HsnFold hsn;
-        lines(BillStorageSql::hsnLines, [&](int, sqlite3_stmt *q) {
+        ReportSql::HsnFold hsn;
+        lines(ReportSql::hsnLines, [&](int, sqlite3_stmt *q) {
             hsn.add(text(q, 0), sqlite3_column_int64(q, 1), sqlite3_column_double(q, 2), sqlite3_column_double(q, 3),
                     sqlite3_column_double(q, 4), sqlite3_column_double(q, 5), sqlite3_column_double(q, 6));
         });
         benchmark::DoNotOptimize(hsn.result());
-        sqlite3_stmt *totals = db.stmt(BillStorageSql::inventoryTotals);
+        sqlite3_stmt *totals = db.stmt(ReportSql::inventoryTotals);
         sqlite3_bind_int64(totals, 1, StockRules::lowStockLimit);
         benchmark::DoNotOptimize(readRows(totals));
         benchmark::DoNotOptimize(readRows(db.stmt("SELECT * FROM items WHERE is_active = 1 AND unlimited_stock = 0 "
                                                   "ORDER BY stock_qty ASC LIMIT 120;")));
-        BillStorageSql::TenderFold tenders;
-        for (const char *sql : BillStorageSql::tenderBills) {
+        ReportSql::TenderFold tenders;
+        for (const char *sql : ReportSql::tenderBills) {
             sqlite3_stmt *q = ranged(sql);
             while (db.step(q))
                 tenders.add(text(q, 0), sqlite3_column_double(q, 1));

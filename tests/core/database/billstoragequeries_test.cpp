@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database/billstoragequeries.h"
+#include "features/reports/data/reportqueries.h"
 #include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,21 +45,21 @@ TEST_F(Reports, RangesCountLiveAndArchivedBillsOnce)
                   "VALUES (999, 'Ghost', 1.0, 0.0, 1, 1.0)"_s);
     }));
 
-    const auto rc = await(BillStorageQueries::revenueAndCount(db(), start, end));
+    const auto rc = await(ReportQueries::revenueAndCount(db(), start, end));
     EXPECT_EQ(rc.billCount, 2);
     EXPECT_EQ(rc.totalRevenue, 30.0);
-    EXPECT_EQ(await(BillStorageQueries::modifiedBillCount(db(), start, end)), 1);
-    EXPECT_EQ(await(BillStorageQueries::recentBillsInRange(db(), start, end)).size(), 2);
-    const auto top = await(BillStorageQueries::topItemsByRevenue(db(), start, end, 10));
+    EXPECT_EQ(await(ReportQueries::modifiedBillCount(db(), start, end)), 1);
+    EXPECT_EQ(await(ReportQueries::recentBillsInRange(db(), start, end)).size(), 2);
+    const auto top = await(ReportQueries::topItemsByRevenue(db(), start, end, 10));
     ASSERT_EQ(top.size(), 1);
     EXPECT_EQ(top[0].itemName, u"Tea"_s);
     EXPECT_EQ(top[0].totalQuantity, 2);
     EXPECT_EQ(top[0].revenue, 30.0);
-    EXPECT_EQ(await(BillStorageQueries::topItemNameByRevenue(db(), start, end)), u"Tea"_s);
+    EXPECT_EQ(await(ReportQueries::topItemNameByRevenue(db(), start, end)), u"Tea"_s);
 
     EXPECT_EQ(dates(await(BillStorageQueries::dateWiseRevenue(db(), start, end))),
               QStringList({u"2024-03-01=30"_s, u"2024-03-02=40"_s}));
-    const auto inRange = await(BillStorageQueries::billsInDateRange(db(), start, end));
+    const auto inRange = await(ReportQueries::billsInDateRange(db(), start, end));
     ASSERT_EQ(inRange.size(), 3);
     EXPECT_EQ(inRange[0].totalAmount, 40.0);
     EXPECT_EQ(inRange[1].totalAmount, 20.0); // the archived one, as a Bill
@@ -70,19 +71,19 @@ TEST_F(Reports, RangesCountLiveAndArchivedBillsOnce)
 TEST_F(Reports, EmptyRangeGivesNeutralValues)
 {
     shop.addBill({start.addDays(-5), 10.0, u"Cash"_s, {{.name = u"Tea"_s, .hsn = u"09"_s, .itemId = 1}}});
-    EXPECT_TRUE(await(BillStorageQueries::topItemsByRevenue(db(), start, end, 5)).isEmpty());
-    EXPECT_TRUE(await(BillStorageQueries::tenderBreakdown(db(), start, end)).isEmpty());
-    EXPECT_TRUE(await(BillStorageQueries::hsnSummaryInRange(db(), start, end)).isEmpty());
-    EXPECT_TRUE(await(BillStorageQueries::categoryWiseSales(db(), start, end)).isEmpty());
-    EXPECT_TRUE(await(BillStorageQueries::recentBillsInRange(db(), start, end)).isEmpty());
+    EXPECT_TRUE(await(ReportQueries::topItemsByRevenue(db(), start, end, 5)).isEmpty());
+    EXPECT_TRUE(await(ReportQueries::tenderBreakdown(db(), start, end)).isEmpty());
+    EXPECT_TRUE(await(ReportQueries::hsnSummaryInRange(db(), start, end)).isEmpty());
+    EXPECT_TRUE(await(ReportQueries::categoryWiseSales(db(), start, end)).isEmpty());
+    EXPECT_TRUE(await(ReportQueries::recentBillsInRange(db(), start, end)).isEmpty());
     EXPECT_TRUE(await(BillStorageQueries::dateWiseRevenue(db(), start, end)).isEmpty());
-    EXPECT_TRUE(await(BillStorageQueries::billsInDateRange(db(), start, end)).isEmpty());
-    EXPECT_EQ(await(BillStorageQueries::topItemNameByRevenue(db(), start, end)), std::nullopt);
-    const auto rc = await(BillStorageQueries::revenueAndCount(db(), start, end));
+    EXPECT_TRUE(await(ReportQueries::billsInDateRange(db(), start, end)).isEmpty());
+    EXPECT_EQ(await(ReportQueries::topItemNameByRevenue(db(), start, end)), std::nullopt);
+    const auto rc = await(ReportQueries::revenueAndCount(db(), start, end));
     EXPECT_EQ(rc.billCount, 0);
     EXPECT_EQ(rc.totalRevenue, 0.0);
-    EXPECT_EQ(await(BillStorageQueries::modifiedBillCount(db(), start, end)), 0);
-    const auto inv = await(BillStorageQueries::inventoryTotals(db()));
+    EXPECT_EQ(await(ReportQueries::modifiedBillCount(db(), start, end)), 0);
+    const auto inv = await(ReportQueries::inventoryTotals(db()));
     EXPECT_EQ(inv.totalItems, 0);
     EXPECT_EQ(inv.totalValuation, 0.0);
 }
@@ -95,13 +96,13 @@ TEST_F(Reports, TopItemsGroupByExactName)
                   .lines = {{.name = u"Tea"_s, .quantity = 2, .total = 6.0},
                             {.name = u"tea"_s, .quantity = 1, .total = 9.0},
                             {.name = u"Tea"_s, .quantity = 3, .total = 4.0}}});
-    const auto top = await(BillStorageQueries::topItemsByRevenue(db(), start, end, 5));
+    const auto top = await(ReportQueries::topItemsByRevenue(db(), start, end, 5));
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0].itemName, u"Tea"_s);
     EXPECT_EQ(top[0].totalQuantity, 5);
     EXPECT_EQ(top[0].revenue, 10.0);
     EXPECT_EQ(top[1].itemName, u"tea"_s);
-    EXPECT_EQ(await(BillStorageQueries::topItemsByRevenue(db(), start, end, 1)).size(), 1);
+    EXPECT_EQ(await(ReportQueries::topItemsByRevenue(db(), start, end, 1)).size(), 1);
 }
 
 TEST_F(Reports, TenderBreakdownTrimsSkipsBlanksAndAddsUp)
@@ -112,7 +113,7 @@ TEST_F(Reports, TenderBreakdownTrimsSkipsBlanksAndAddsUp)
     shop.addBill({t, 7.0, u"   "_s});
     shop.addBill({t, 20.0, u" UPI "_s, {}, true});
     shop.addBill({t, 3.0, u"Cash"_s});
-    const auto tender = await(BillStorageQueries::tenderBreakdown(db(), start, end));
+    const auto tender = await(ReportQueries::tenderBreakdown(db(), start, end));
     ASSERT_EQ(tender.size(), 2);
     EXPECT_EQ(tender[0].paymentMode, u"UPI"_s); // " UPI " sorts first and is met first
     EXPECT_EQ(tender[0].count, 2);
@@ -156,7 +157,7 @@ TEST_F(Reports, HsnSummary)
                   .lines = {{.name = u"F"_s, .price = 3.0, .quantity = 4, .total = 12.0, .hsn = u"   "_s}},
                   .archived = true});
 
-    const auto rows = await(BillStorageQueries::hsnSummaryInRange(db(), start, end));
+    const auto rows = await(ReportQueries::hsnSummaryInRange(db(), start, end));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].hsnCode, u"0901"_s);
     EXPECT_EQ(rows[0].totalQuantity, 4);
@@ -197,8 +198,8 @@ TEST_F(Reports, CategorySalesFollowItemsAsTheyAreNow)
     await(db().run([](Connection &c) { c.items().deleteById(3); }));
 
     QStringList got;
-    for (const auto &m : await(BillStorageQueries::categoryWiseSales(db(), start, end)))
-        got << m.value(u"categoryName"_s).toString() + u'=' + QString::number(m.value(u"totalRevenue"_s).toDouble());
+    for (const CategorySalesRow &r : await(ReportQueries::categoryWiseSales(db(), start, end)))
+        got << r.categoryName + u'=' + QString::number(r.totalRevenue);
     EXPECT_EQ(got, QStringList({u"Drinks=7"_s, u"Meals=5"_s}));
 }
 
@@ -221,10 +222,10 @@ TEST_F(Reports, BillListsOrderByTimeThenIdAndCarryNumbers)
     expected.prepend(paged.first());
     EXPECT_EQ(paged, expected);
 
-    const auto recent = await(BillStorageQueries::recentBillsInRange(db(), start, end));
+    const auto recent = await(ReportQueries::recentBillsInRange(db(), start, end));
     EXPECT_EQ(recent.first().billNumber, 7);
     EXPECT_TRUE(std::all_of(recent.begin(), recent.end(), [](const Bill &b) { return b.billNumber.has_value(); }));
-    const auto listed = await(BillStorageQueries::billsInDateRange(db(), start, end));
+    const auto listed = await(ReportQueries::billsInDateRange(db(), start, end));
     EXPECT_TRUE(std::all_of(listed.begin(), listed.end(), [](const Bill &b) { return b.billNumber.has_value(); }));
 }
 
@@ -232,7 +233,7 @@ TEST_F(Reports, RecentListStopsAtFifty)
 {
     for (int i = 0; i < 60; ++i)
         shop.addBill({.at = start.addSecs(i), .total = 1.0});
-    const auto recent = await(BillStorageQueries::recentBillsInRange(db(), start, end));
+    const auto recent = await(ReportQueries::recentBillsInRange(db(), start, end));
     ASSERT_EQ(recent.size(), 50);
     EXPECT_EQ(recent.first().billDateTime, start.addSecs(59));
 }
@@ -261,7 +262,7 @@ TEST_F(Reports, InventoryFigures)
         shop.addItem(u"I"_s, 2.0, {.category = all, .stock = s.stock, .unlimited = s.unlimited, .active = s.active});
     for (int i = 0; i < 130; ++i)
         shop.addItem(u"Bulk"_s, 1.0, {.category = all, .stock = 100 + i});
-    const auto inv = await(BillStorageQueries::inventoryTotals(db()));
+    const auto inv = await(ReportQueries::inventoryTotals(db()));
     EXPECT_EQ(inv.totalItems, 137);
     EXPECT_EQ(inv.outOfStockCount, 2);
     EXPECT_EQ(inv.lowStockCount, 2);
@@ -270,7 +271,7 @@ TEST_F(Reports, InventoryFigures)
         bulk += 100 + i;
     EXPECT_DOUBLE_EQ(inv.totalValuation, 2.0 * (1 + 10 + 11) + bulk);
 
-    const auto lowest = await(BillStorageQueries::itemsLowestStock(db()));
+    const auto lowest = await(ReportQueries::itemsLowestStock(db()));
     ASSERT_EQ(lowest.size(), 120);
     EXPECT_EQ(lowest[0].stockQty, -3);
     EXPECT_TRUE(

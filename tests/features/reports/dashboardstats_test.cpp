@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "features/dashboard/data/dashboardrepository.h"
 #include "features/dashboard/domain/dashboardstats.h"
 #include "localat.h"
 #include "reportstestutil.h"
@@ -14,13 +15,14 @@ class DashboardStatsInZone : public ::testing::TestWithParam<const char *>
 protected:
     ScopedTimeZone zone{GetParam()};
     TestShop shop{{.catalogue = TestShop::Catalogue::none, .standingClock = false, .fakePrinters = false}};
+    DashboardRepository dashboard{shop.db};
 };
 
 INSTANTIATE_TEST_SUITE_P(Zones, DashboardStatsInZone, ::testing::ValuesIn(kReportZones));
 
 TEST_P(DashboardStatsInZone, EmptyShop)
 {
-    const DashboardStats s = await(dashboardStats(*shop.db, localAt(2024, 10, 27, 10)));
+    const DashboardStats s = await(dashboardStats(dashboard, localAt(2024, 10, 27, 10)));
     EXPECT_EQ(s.todaySales, 0.0);
     EXPECT_EQ(s.todayBillCount, 0);
     EXPECT_EQ(s.averageOrderValue, 0.0);
@@ -50,7 +52,7 @@ TEST_P(DashboardStatsInZone, TodayBoundsStockAndRecentBills)
     shop.addItem(u"inactive"_s, 5.0, {.category = cat, .stock = 1, .active = false});
     shop.addItem(u"unlimited"_s, 5.0, {.category = cat, .unlimited = true});
 
-    const DashboardStats s = await(dashboardStats(*shop.db, now));
+    const DashboardStats s = await(dashboardStats(dashboard, now));
     EXPECT_EQ(s.todayBillCount, 2);
     EXPECT_DOUBLE_EQ(s.todaySales, 30.0);
     EXPECT_DOUBLE_EQ(s.averageOrderValue, 15.0);

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "core/database/billstoragequeries.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/csvwriter.h"
 #include "features/reports/domain/customreportexport.h"

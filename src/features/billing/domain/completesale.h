@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/database/records.h"
-#include "core/database/reportrows.h"
+#include "core/database/billwithitems.h"
 #include "features/billing/domain/billingproviders.h"
 
 class BillingController;

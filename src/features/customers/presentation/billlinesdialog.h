@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/database/reportrows.h"
+#include "core/database/billwithitems.h"
 
 class QWidget;
 

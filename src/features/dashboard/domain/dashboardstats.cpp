@@ -2,17 +2,16 @@
 
 #include <QPointer>
 
-#include "core/database/appdatabase.h"
-#include "core/database/billstoragequeries.h"
 #include "core/logging/applog.h"
-#include "features/dashboard/data/dashboardqueries.h"
+#include "features/dashboard/data/dashboardrepository.h"
 #include "features/reports/domain/dailysales.h"
 
 const Provider<DashboardStatsNotifier> dashboardStatsProvider(
     QStringLiteral("dashboardStatsProvider"),
-    [](ProviderContainer &c) { return std::make_shared<DashboardStatsNotifier>(c.read(appDatabaseProvider)); }, true);
+    [](ProviderContainer &c) { return std::make_shared<DashboardStatsNotifier>(c.read(dashboardRepositoryProvider)); },
+    true);
 
-QCoro::Task<DashboardStats> dashboardStats(AppDatabase &db, QDateTime now)
+QCoro::Task<DashboardStats> dashboardStats(DashboardRepository &dashboard, QDateTime now)
 {
     AppLog::d(LogTag::dashboard, QStringLiteral("Dashboard: Loading stats..."));
     const QDate today = now.toLocalTime().date();
@@ -22,17 +21,17 @@ QCoro::Task<DashboardStats> dashboardStats(AppDatabase &db, QDateTime now)
                                      .arg(start.toString(Qt::ISODateWithMs), end.toString(Qt::ISODateWithMs)));
 
     DashboardStats s;
-    const QList<Bill> todays = co_await DashboardQueries::liveBillsBetween(db, start, end);
+    const QList<Bill> todays = co_await dashboard.liveBillsBetween(start, end);
     AppLog::d(LogTag::dashboard, QStringLiteral("Dashboard: Found %1 bills today").arg(todays.size()));
     for (const Bill &b : todays)
         s.todaySales += b.totalAmount;
     s.todayBillCount = todays.size();
     s.averageOrderValue = s.todayBillCount > 0 ? s.todaySales / double(s.todayBillCount) : 0.0;
 
-    s.lowStockCount = co_await DashboardQueries::lowStockCount(db);
+    s.lowStockCount = co_await dashboard.lowStockCount();
     AppLog::d(LogTag::dashboard, QStringLiteral("Dashboard: Found %1 low stock items").arg(s.lowStockCount));
 
-    s.recentBills = co_await DashboardQueries::newestLiveBills(db, 5);
+    s.recentBills = co_await dashboard.newestLiveBills(5);
     AppLog::d(LogTag::dashboard, QStringLiteral("Dashboard: Found %1 recent bills").arg(s.recentBills.size()));
     AppLog::d(LogTag::dashboard, QStringLiteral("Dashboard: Stats - Sales: $%1, Bills: %2, Avg: $%3")
                                      .arg(s.todaySales)
@@ -41,13 +40,13 @@ QCoro::Task<DashboardStats> dashboardStats(AppDatabase &db, QDateTime now)
 
     // Six calendar days back, so a daylight-saving change cannot shift the week by an hour.
     const QDateTime seriesStart = today.addDays(-6).startOfDay();
-    const QList<QVariantMap> rows = co_await BillStorageQueries::dateWiseRevenue(db, seriesStart, end);
+    const QList<QVariantMap> rows = co_await dashboard.dateWiseRevenue(seriesStart, end);
     s.dailySales = fillDailySalesForRange(rows, seriesStart, start);
     co_return s;
 }
 
-DashboardStatsNotifier::DashboardStatsNotifier(std::shared_ptr<AppDatabase> db)
-    : StateNotifier(AsyncValue<DashboardStats>::loading()), m_db(std::move(db))
+DashboardStatsNotifier::DashboardStatsNotifier(std::shared_ptr<DashboardRepository> dashboard)
+    : StateNotifier(AsyncValue<DashboardStats>::loading()), m_dashboard(std::move(dashboard))
 {
     compute();
 }
@@ -55,10 +54,11 @@ DashboardStatsNotifier::DashboardStatsNotifier(std::shared_ptr<AppDatabase> db)
 QCoro::Task<> DashboardStatsNotifier::compute()
 {
     QPointer self = this;
-    // The database lives as long as this holder's copy of it; keep it for the whole computation.
-    std::shared_ptr<AppDatabase> db = m_db;
+    // The repository and its database live as long as this holder's copy of them; keep it for the
+    // whole computation.
+    std::shared_ptr<DashboardRepository> dashboard = m_dashboard;
     try {
-        DashboardStats stats = co_await dashboardStats(*db, QDateTime::currentDateTime());
+        DashboardStats stats = co_await dashboardStats(*dashboard, QDateTime::currentDateTime());
         if (self)
             setState(AsyncValue<DashboardStats>::data(std::move(stats)));
     } catch (...) {

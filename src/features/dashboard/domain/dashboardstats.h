@@ -13,7 +13,7 @@
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
 
-class AppDatabase;
+class DashboardRepository;
 
 // The dashboard's figures, computed together.
 struct DashboardStats
@@ -29,7 +29,7 @@ struct DashboardStats
 // Computes the figures for the local day of `now`, reading one after another: today's live bills
 // (both midnights included), the low-stock items, the five newest live bills and the week's
 // revenue per day (live and archived). Nothing is caught.
-QCoro::Task<DashboardStats> dashboardStats(AppDatabase &db, QDateTime now);
+QCoro::Task<DashboardStats> dashboardStats(DashboardRepository &dashboard, QDateTime now);
 
 // Holds one computation of the figures: loading, then data or the error text. Created when the
 // dashboard watches it, it computes at once; invalidating the provider computes afresh.
@@ -37,11 +37,11 @@ class DashboardStatsNotifier : public StateNotifier<AsyncValue<DashboardStats>>
 {
     Q_OBJECT
 public:
-    explicit DashboardStatsNotifier(std::shared_ptr<AppDatabase> db);
+    explicit DashboardStatsNotifier(std::shared_ptr<DashboardRepository> dashboard);
 
 private:
     QCoro::Task<> compute();
-    std::shared_ptr<AppDatabase> m_db;
+    std::shared_ptr<DashboardRepository> m_dashboard;
 };
 
 // Auto-disposing: every return to the dashboard computes the figures again.

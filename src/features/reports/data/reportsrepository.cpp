@@ -2,6 +2,7 @@
 
 #include "core/database/appdatabase.h"
 #include "core/database/billstoragequeries.h"
+#include "features/reports/data/reportqueries.h"
 #include "features/billing/data/billrepository.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,7 +18,7 @@ ReportsRepository::ReportsRepository(std::shared_ptr<AppDatabase> db, std::share
 
 QCoro::Task<RevenueAndCount> ReportsRepository::revenueAndCount(QDateTime from, QDateTime to)
 {
-    return BillStorageQueries::revenueAndCount(*m_db, from, to);
+    return ReportQueries::revenueAndCount(*m_db, from, to);
 }
 
 QCoro::Task<QList<QVariantMap>> ReportsRepository::dateWiseRevenue(QDateTime from, QDateTime to)
@@ -27,37 +28,37 @@ QCoro::Task<QList<QVariantMap>> ReportsRepository::dateWiseRevenue(QDateTime fro
 
 QCoro::Task<QList<Bill>> ReportsRepository::recentBillsInRange(QDateTime from, QDateTime to)
 {
-    return BillStorageQueries::recentBillsInRange(*m_db, from, to);
+    return ReportQueries::recentBillsInRange(*m_db, from, to);
 }
 
-QCoro::Task<QList<QVariantMap>> ReportsRepository::categoryWiseSales(QDateTime from, QDateTime to)
+QCoro::Task<QList<CategorySalesRow>> ReportsRepository::categoryWiseSales(QDateTime from, QDateTime to)
 {
-    return BillStorageQueries::categoryWiseSales(*m_db, from, to);
+    return ReportQueries::categoryWiseSales(*m_db, from, to);
 }
 
 QCoro::Task<QList<HsnSummaryRow>> ReportsRepository::hsnSummaryInRange(QDateTime from, QDateTime to)
 {
-    return BillStorageQueries::hsnSummaryInRange(*m_db, from, to);
+    return ReportQueries::hsnSummaryInRange(*m_db, from, to);
 }
 
 QCoro::Task<QList<TenderEntry>> ReportsRepository::tenderBreakdown(QDateTime from, QDateTime to)
 {
-    return BillStorageQueries::tenderBreakdown(*m_db, from, to);
+    return ReportQueries::tenderBreakdown(*m_db, from, to);
 }
 
 QCoro::Task<QList<TopItemSalesRow>> ReportsRepository::topItemsByRevenue(QDateTime from, QDateTime to, qint64 limit)
 {
-    return BillStorageQueries::topItemsByRevenue(*m_db, from, to, limit);
+    return ReportQueries::topItemsByRevenue(*m_db, from, to, limit);
 }
 
 QCoro::Task<InventoryTotals> ReportsRepository::inventoryTotals()
 {
-    return BillStorageQueries::inventoryTotals(*m_db);
+    return ReportQueries::inventoryTotals(*m_db);
 }
 
 QCoro::Task<QList<Item>> ReportsRepository::itemsLowestStock()
 {
-    return BillStorageQueries::itemsLowestStock(*m_db);
+    return ReportQueries::itemsLowestStock(*m_db);
 }
 
 QCoro::Task<qint64> ReportsRepository::billCount()
@@ -72,12 +73,12 @@ QCoro::Task<QList<Bill>> ReportsRepository::billsPage(qint64 limit, qint64 offse
 
 QCoro::Task<qint64> ReportsRepository::modifiedBillCount(QDateTime from, QDateTime to)
 {
-    return BillStorageQueries::modifiedBillCount(*m_db, from, to);
+    return ReportQueries::modifiedBillCount(*m_db, from, to);
 }
 
 QCoro::Task<QList<Bill>> ReportsRepository::billsInDateRange(QDateTime from, QDateTime to)
 {
-    return BillStorageQueries::billsInDateRange(*m_db, from, to);
+    return ReportQueries::billsInDateRange(*m_db, from, to);
 }
 
 QCoro::Task<> ReportsRepository::forEachBillLine(QDateTime from, QDateTime to,

@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "core/database/records.h"
-#include "core/database/reportrows.h"
 #include "core/providers/providercontainer.h"
 #include "features/reports/data/reportexportqueries.h"
+#include "features/reports/data/reportrows.h"
 
 class AppDatabase;
 class BillRepository;
@@ -32,7 +32,7 @@ public:
     // Revenue per day that had sales.
     QCoro::Task<QList<QVariantMap>> dateWiseRevenue(QDateTime from, QDateTime to);
     QCoro::Task<QList<Bill>> recentBillsInRange(QDateTime from, QDateTime to);
-    QCoro::Task<QList<QVariantMap>> categoryWiseSales(QDateTime from, QDateTime to);
+    QCoro::Task<QList<CategorySalesRow>> categoryWiseSales(QDateTime from, QDateTime to);
     QCoro::Task<QList<HsnSummaryRow>> hsnSummaryInRange(QDateTime from, QDateTime to);
     QCoro::Task<QList<TenderEntry>> tenderBreakdown(QDateTime from, QDateTime to);
     QCoro::Task<QList<TopItemSalesRow>> topItemsByRevenue(QDateTime from, QDateTime to, qint64 limit);

@@ -95,14 +95,12 @@ QCoro::Task<> writeDailySales(ReportsRepository &reports, QDateTime from, QDateT
 
 QCoro::Task<> writeCategorySales(ReportsRepository &reports, QDateTime from, QDateTime to, CsvWriter &csv)
 {
-    QList<QVariantMap> rows = co_await reports.categoryWiseSales(from, to);
-    const auto revenue = [](const QVariantMap &m) {
-        return salesRevenueAsDouble(m.value(QStringLiteral("totalRevenue")));
-    };
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) { return revenue(a) > revenue(b); });
+    QList<CategorySalesRow> rows = co_await reports.categoryWiseSales(from, to);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto &a, const auto &b) { return a.totalRevenue > b.totalRevenue; });
     header(csv, {"Category", "Revenue"});
-    for (const QVariantMap &r : rows)
-        csv.text(r.value(QStringLiteral("categoryName")).toString()).money(revenue(r)).endRow();
+    for (const CategorySalesRow &r : rows)
+        csv.text(r.categoryName).money(r.totalRevenue).endRow();
 }
 
 QCoro::Task<> writePayments(ReportsRepository &reports, QDateTime from, QDateTime to, CsvWriter &csv)

@@ -1,6 +1,6 @@
 #include "features/reports/domain/gsthsntable.h"
 
-#include "core/database/billstoragequeries.h"
+#include "features/reports/data/reportrows.h"
 #include "features/reports/domain/csvwriter.h"
 
 namespace GstHsnTable {

@@ -5,7 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/database/billstoragequeries.h"
+#include "features/reports/data/reportrows.h"
 
 class ReportsRepository;
 

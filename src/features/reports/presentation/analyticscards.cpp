@@ -281,7 +281,7 @@ QScrollArea *categoryLegendStrip(QWidget *parent)
     return strip;
 }
 
-void addLegendEntries(QScrollArea *strip, const QList<QVariantMap> &rows, qsizetype from, qsizetype to)
+void addLegendEntries(QScrollArea *strip, const QList<CategorySalesRow> &rows, qsizetype from, qsizetype to)
 {
     QWidget *inner = strip->widget();
     auto *row = static_cast<QHBoxLayout *>(inner->layout());
@@ -299,7 +299,7 @@ void addLegendEntries(QScrollArea *strip, const QList<QVariantMap> &rows, qsizet
         auto *square = new QLabel(inner);
         square->setFixedSize(12, 12);
         square->setPixmap(swatches[i % 6]);
-        auto *name = new QLabel(rows[i].value(u"categoryName"_s).toString(), inner);
+        auto *name = new QLabel(rows[i].categoryName, inner);
         // Styled and measured now, in this step, not all at once when the strip shows.
         name->ensurePolished();
         name->sizeHint();

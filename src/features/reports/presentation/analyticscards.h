@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "core/database/records.h"
-#include "core/database/reportrows.h"
+#include "features/reports/data/reportrows.h"
 #include "features/reports/domain/reportdates.h"
 
 class QLabel;
@@ -100,7 +100,7 @@ void flowFigures(QWidget *grid, bool compact);
 // strip, the entries [from, to) added to it (each a square in its palette colour and the category
 // name), and the strip closed once all are in.
 QScrollArea *categoryLegendStrip(QWidget *parent);
-void addLegendEntries(QScrollArea *strip, const QList<QVariantMap> &rows, qsizetype from, qsizetype to);
+void addLegendEntries(QScrollArea *strip, const QList<CategorySalesRow> &rows, qsizetype from, qsizetype to);
 void finishLegend(QScrollArea *strip);
 // Each payment mode's count, total and share of the sales, largest first.
 QVBoxLayout *paymentShares(const QList<TenderEntry> &entries, const QString &symbol, QWidget *parent);

@@ -7,7 +7,6 @@
 
 #include "core/state/currency.h"
 #include "features/reports/data/reportsrepository.h"
-#include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/analyticsloader.h"
 #include "features/reports/presentation/reportcharts.h"
 
@@ -44,7 +43,7 @@ void CategoriesTab::start()
     if (m_legend.layout)
         ReportWidgets::clearLayout(m_legend.layout);
     m_loader.start(m_table, u"cat-table-"_s, m_loader.reports().categoryWiseSales(l.from, l.to),
-                   [this, l](const QList<QVariantMap> &rows) -> std::function<void(bool)> {
+                   [this, l](const QList<CategorySalesRow> &rows) -> std::function<void(bool)> {
                        // The ring and then the legend in turns of their own (a chart is costly to build), when
                        // their keys are still this load's.
                        m_loader.showInTurn([this, l, rows] { showRing(l, rows); });
@@ -63,15 +62,13 @@ void CategoriesTab::start()
                            m_table, {u"Category"_s, u"Revenue"_s}, u"categoryTableView"_s, rows.size(),
                            [rows, l](ReportWidgets::TableRows &tableRows, qsizetype i) {
                                tableRows.append(
-                                   {rows[i].value(u"categoryName"_s).toString(),
-                                    formatCurrencyAmount(l.currencySymbol,
-                                                         salesRevenueAsDouble(rows[i].value(u"totalRevenue"_s)))},
+                                   {rows[i].categoryName, formatCurrencyAmount(l.currencySymbol, rows[i].totalRevenue)},
                                    {0, 1});
                            });
                    });
 }
 
-void CategoriesTab::showRing(const AnalyticsLoad &l, const QList<QVariantMap> &rows)
+void CategoriesTab::showRing(const AnalyticsLoad &l, const QList<CategorySalesRow> &rows)
 {
     const QString key = u"cat-pie-"_s + l.cacheKey;
     if (m_pie.key != key)

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -28,13 +27,13 @@ private:
     struct LegendBuild
     {
         QString key;
-        QList<QVariantMap> rows;
+        QList<CategorySalesRow> rows;
         qsizetype done = 0;
         QPointer<QScrollArea> strip;
     };
     void buildLegend(std::shared_ptr<LegendBuild> legend);
     // The ring in turns of its own: made beside the waiting card, then its chart, then its place.
-    void showRing(const AnalyticsLoad &load, const QList<QVariantMap> &rows);
+    void showRing(const AnalyticsLoad &load, const QList<CategorySalesRow> &rows);
 
     AnalyticsLoader &m_loader;
     AnalyticsCardSlot m_table, m_pie, m_legend;

@@ -101,7 +101,7 @@ QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QStri
     return charts.entries ? charts.entries->dailySalesLine(series, dark, currencySymbol, parent) : unavailable(parent);
 }
 
-QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent)
+QWidget *categoryRing(const QList<CategorySalesRow> &rows, bool dark, QWidget *parent)
 {
     const ChartsModule &charts = chartsModule();
     return charts.entries ? charts.entries->categoryRing(rows, dark, parent) : unavailable(parent);

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QVariantMap>
 
+#include "features/reports/data/reportrows.h"
+
 class QString;
 class QWidget;
 
@@ -33,7 +35,7 @@ WarmUp warmUpStep();
 QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent);
 // The categories' revenue as a ring of shares ("categoryPieChart"), one slice per row in the
 // category colours; it grows in when `parent` is on screen.
-QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent);
+QWidget *categoryRing(const QList<CategorySalesRow> &rows, bool dark, QWidget *parent);
 // Whether the widget is such a chart, whose chart is still to be taken or already taken (the
 // text shown when the library cannot be opened is none).
 bool takesChartLater(const QWidget *widget);

@@ -7,7 +7,6 @@
 #include <QPieSlice>
 
 #include "core/widgets/apptheme.h"
-#include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/charts/dailysaleslinechart.h"
 #include "features/reports/presentation/charts/deferredchartview.h"
 #include "features/reports/presentation/reportwidgets.h"
@@ -21,16 +20,16 @@ QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QStri
     return new DailySalesLineChart(series, dark, currencySymbol, parent);
 }
 
-QWidget *categoryRing(const QList<QVariantMap> &rows, bool dark, QWidget *parent)
+QWidget *categoryRing(const QList<CategorySalesRow> &rows, bool dark, QWidget *parent)
 {
     double total = 0.0;
-    for (const QVariantMap &r : rows)
-        total += salesRevenueAsDouble(r.value(u"totalRevenue"_s));
+    for (const CategorySalesRow &r : rows)
+        total += r.totalRevenue;
     auto *series = new QPieSeries;
     series->setHoleSize(0.33);
     series->setPieSize(1.0);
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const double v = salesRevenueAsDouble(rows[i].value(u"totalRevenue"_s));
+        const double v = rows[i].totalRevenue;
         const QString title = QString::number(total > 0 ? v / total * 100 : 0.0, 'f', 0) + u'%';
         QPieSlice *slice = series->append(title, v);
         slice->setColor(ReportWidgets::categoryColours[i % 6]);
@@ -73,11 +72,11 @@ QList<QVariantMap> sampleDays()
             {{u"date"_s, u"2026-01-03"_s}, {u"totalRevenue"_s, 2075.0}}};
 }
 
-QList<QVariantMap> sampleShares(int count)
+QList<CategorySalesRow> sampleShares(int count)
 {
-    QList<QVariantMap> rows;
+    QList<CategorySalesRow> rows;
     for (int i = 1; i <= count; ++i)
-        rows.append({{u"totalRevenue"_s, double(i * 100)}});
+        rows.append(CategorySalesRow{QString(), double(i * 100)});
     return rows;
 }
 

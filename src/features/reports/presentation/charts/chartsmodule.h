@@ -3,6 +3,8 @@
 #include <QList>
 #include <QVariantMap>
 
+#include "features/reports/data/reportrows.h"
+
 class QString;
 class QWidget;
 
@@ -12,7 +14,7 @@ struct ChartsModuleEntries
 {
     QWidget *(*dailySalesLine)(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol,
                                QWidget *parent);
-    QWidget *(*categoryRing)(const QList<QVariantMap> &rows, bool dark, QWidget *parent);
+    QWidget *(*categoryRing)(const QList<CategorySalesRow> &rows, bool dark, QWidget *parent);
     // Step `step` (0, 1, …) of readying what the library pays for once per process; false once
     // nothing is left.
     bool (*warmUp)(int step);

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QList>
 #include <QString>
-
-#include "core/database/records.h"
 
 // One item name's sales over a range.
 struct TopItemSalesRow
@@ -25,6 +22,13 @@ struct HsnSummaryRow
     double taxPercent = 0.0;
 };
 
+// One category's revenue over a range, by the category's name.
+struct CategorySalesRow
+{
+    QString categoryName;
+    double totalRevenue = 0.0;
+};
+
 // The bills paid in one payment mode.
 struct TenderEntry
 {
@@ -39,13 +43,6 @@ struct InventoryTotals
     qint64 outOfStockCount = 0;
     qint64 totalItems = 0;
     double totalValuation = 0.0;
-};
-
-// A bill and its lines, read from the live tables or, once archived, from the archive.
-struct BillWithItems
-{
-    Bill bill;
-    QList<BillItem> items;
 };
 
 struct RevenueAndCount
