@@ -207,7 +207,7 @@ void ShellLayout::renderSelection()
         m_barButtons[i]->setSelectedItem(i == std::min(m_selectedIndex, 4));
     if (m_moreSheet)
         for (NavButton *b : m_moreSheet->findChildren<NavButton *>())
-            b->setSelectedItem(b->property("navIndex").toInt() == m_selectedIndex);
+            b->setSelectedItem(b->navIndex() == m_selectedIndex);
 }
 
 void ShellLayout::setLocation(const QString &path)
