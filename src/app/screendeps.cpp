@@ -172,7 +172,7 @@ RegisterDeps registerDeps(ProviderContainer &c)
         Live(c, openFoodFactsApiProvider),
         {c, billingSearchQueryProvider},
         {c, allCategoriesProvider},
-        [&c](std::optional<qint64> id) { return ProviderHandle<ItemListWatcher>(c, itemsByCategoryProvider(id)); }};
+        [&c](std::optional<qint64> id) { return Live<ItemListWatcher>(c, itemsByCategoryProvider(id)); }};
     RegisterSaleRoads sale{
         c.read(printerStatusProvider),
         c.read(billingQuickPayMethodProvider),

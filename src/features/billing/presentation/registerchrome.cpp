@@ -307,7 +307,7 @@ void RegisterChrome::renderStatus(BillingMode mode, bool compact)
     m_heldChip->setText(compact ? QString::number(held) : heldName);
     chip(m_heldChip)->setName(heldName);
     chip(m_heldChip)->setLook(u"pause"_s, held > 0 ? MessageColors::warning : muted);
-    const qint64 quantity = m_bill.controller.read()->state().totalQuantity();
+    const qint64 quantity = m_bill.controller()->state().totalQuantity();
     const QString quantityName = quantity < 1 ? u"0 items"_s : QString::number(quantity) + u" items"_s;
     m_quantityChip->setText(compact ? QString::number(quantity) : quantityName);
     chip(m_quantityChip)->setName(quantityName);

@@ -38,7 +38,7 @@ QCoro::Task<> RegisterScans::handleScan(QString code)
         co_return;
     QPointer<RegisterScans> self(this);
     auto resolver = m_catalogue.barcodes();
-    auto controller = m_bill.controller.read();
+    auto controller = m_bill.controller();
     std::optional<Item> local;
     try {
         local = co_await resolver->findLocalItem(code);
