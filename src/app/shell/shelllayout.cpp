@@ -73,8 +73,11 @@ const QStringList kBarNames = {u"bottom_home"_s, u"bottom_billing"_s, u"bottom_s
 
 ShellHolders shellHolders(ProviderContainer &c)
 {
-    return {c.read(themeModeProvider), c.read(customerModuleVisibleProvider), c.read(printerStatusProvider),
-            c.read(updateProvider), c.read(onboardingProvider)};
+    return {.theme = c.read(themeModeProvider),
+            .customerModule = c.read(customerModuleVisibleProvider),
+            .printerStatus = c.read(printerStatusProvider),
+            .update = c.read(updateProvider),
+            .onboarding = c.read(onboardingProvider)};
 }
 
 ShellLayout::ShellLayout(ShellHolders holders, AppRouter &router, const QString &location, QWidget *child,
