@@ -41,36 +41,52 @@ SettingsRegistry appSettingsSections(ProviderContainer &c)
 
 BillingSettingsDeps billingSettingsDeps(ProviderContainer &c)
 {
-    return {c.read(tableManagementEnabledProvider), c.read(tableAutoStatusProvider),
-            Live(c, selectedBillingTableIdProvider), c.read(billNumberModeProvider), c.read(appLanguageProvider)};
+    return {.tablesEnabled = c.read(tableManagementEnabledProvider),
+            .tableAutoStatus = c.read(tableAutoStatusProvider),
+            .selectedTable = Live(c, selectedBillingTableIdProvider),
+            .billNumberMode = c.read(billNumberModeProvider),
+            .language = c.read(appLanguageProvider)};
 }
 
 PrintingSettingsDeps printingSettingsDeps(ProviderContainer &c)
 {
-    ReceiptOutputDeps output{c.read(printModeProvider), c.read(paperWidthProvider), c.read(autoCutProvider),
-                             c.read(shopProfileProvider), c.read(shopProfileSaverProvider)};
-    KotSectionDeps kot{c.read(kotEnabledProvider), c.read(kotPrintOnCheckoutProvider), c.read(appLanguageProvider)};
-    // The printer's status holder is read when its section is built, and the connected printer at
-    // each test print: a CUPS transport put in place later is the one used.
-    PrinterSectionDeps printer{Live(c, printerStatusProvider), Live(c, connectedPrinterProvider)};
-    return {std::move(output), PrintingSettingsSections::receiptLayoutDeps(c), std::move(kot), std::move(printer)};
+    return {.output = {.printMode = c.read(printModeProvider),
+                       .paperWidth = c.read(paperWidthProvider),
+                       .autoCut = c.read(autoCutProvider),
+                       .profile = c.read(shopProfileProvider),
+                       .saver = c.read(shopProfileSaverProvider)},
+            .layout = PrintingSettingsSections::receiptLayoutDeps(c),
+            .kot = {.enabled = c.read(kotEnabledProvider),
+                    .onCheckout = c.read(kotPrintOnCheckoutProvider),
+                    .language = c.read(appLanguageProvider)},
+            // The printer's status holder is read when its section is built, and the connected
+            // printer at each test print: a CUPS transport put in place later is the one used.
+            .printer = {.status = Live(c, printerStatusProvider), .printer = Live(c, connectedPrinterProvider)}};
 }
 
 SettingsSectionsDeps settingsSectionsDeps(ProviderContainer &c)
 {
-    BrandingDeps branding{c.read(shopProfileProvider), c.read(shopProfileSaverProvider), c.read(filePickerProvider),
-                          c.read(pathProviderProvider)};
-    CurrencySectionDeps currency{c.read(currencyProvider), c.read(currencyUsesSystemDefaultProvider),
-                                 c.read(currencySymbolTotalOnlyProvider)};
     // The figures change after an archive run, also one that failed part way.
     auto dropDashboardStats = [container = QPointer<ProviderContainer>(&c)] {
         if (container)
             container->invalidate(dashboardStatsProvider);
     };
-    BillArchiveDeps archive{c.read(billArchiveRetentionDaysProvider), c.read(appLanguageProvider), billArchiveHook(c),
-                            dropDashboardStats};
-    BillingPreferencesDeps billing{c.read(instantBillProvider), c.read(shopProfileProvider),
-                                   c.read(shopProfileSaverProvider), std::move(archive)};
-    return {std::move(branding),       std::move(currency),        std::move(billing), c.read(appLanguageProvider),
-            c.read(staffRoleProvider), c.read(onboardingProvider), appUpdateDeps(c)};
+    return {.branding = {.profile = c.read(shopProfileProvider),
+                         .saver = c.read(shopProfileSaverProvider),
+                         .picker = c.read(filePickerProvider),
+                         .paths = c.read(pathProviderProvider)},
+            .currency = {.currency = c.read(currencyProvider),
+                         .usesSystemDefault = c.read(currencyUsesSystemDefaultProvider),
+                         .symbolTotalOnly = c.read(currencySymbolTotalOnlyProvider)},
+            .billing = {.instantBill = c.read(instantBillProvider),
+                        .profile = c.read(shopProfileProvider),
+                        .saver = c.read(shopProfileSaverProvider),
+                        .archive = {.retentionDays = c.read(billArchiveRetentionDaysProvider),
+                                    .language = c.read(appLanguageProvider),
+                                    .backup = billArchiveHook(c),
+                                    .dropDashboardStats = dropDashboardStats}},
+            .language = c.read(appLanguageProvider),
+            .staffRole = c.read(staffRoleProvider),
+            .onboarding = c.read(onboardingProvider),
+            .update = appUpdateDeps(c)};
 }

@@ -51,143 +51,164 @@
 
 ReturnsScreenDeps returnsScreenDeps(ProviderContainer &c)
 {
-    return {c.read(currencyProvider), Live(c, salesReturnRepositoryProvider), Live(c, billRepositoryProvider)};
+    return {.currency = c.read(currencyProvider),
+            .returns = Live(c, salesReturnRepositoryProvider),
+            .bills = Live(c, billRepositoryProvider)};
 }
 
 DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c)
 {
-    return {c.read(themeModeProvider),
-            c.read(currencyProvider),
-            {c, dashboardStatsProvider},
-            Live(c, registerPrintActionsProvider)};
+    return {.themeMode = c.read(themeModeProvider),
+            .currency = c.read(currencyProvider),
+            .stats = Live(c, dashboardStatsProvider),
+            .registerPrinting = Live(c, registerPrintActionsProvider)};
 }
 
 CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c)
 {
-    return {c.read(customerModuleVisibleProvider),
-            c.read(currencyProvider),
-            c.read(themeModeProvider),
-            c.read(shopProfileProvider),
-            Live(c, itemLookupRepositoryProvider),
-            Live(c, quotationRepositoryProvider)};
+    return {.customerModuleVisible = c.read(customerModuleVisibleProvider),
+            .currency = c.read(currencyProvider),
+            .themeMode = c.read(themeModeProvider),
+            .shopProfile = c.read(shopProfileProvider),
+            .items = Live(c, itemLookupRepositoryProvider),
+            .quotations = Live(c, quotationRepositoryProvider)};
 }
 
 QuotationsListScreenDeps quotationsListScreenDeps(ProviderContainer &c)
 {
-    return {c.read(customerModuleVisibleProvider), c.read(currencyProvider), Live(c, quotationRepositoryProvider)};
+    return {.customerModuleVisible = c.read(customerModuleVisibleProvider),
+            .currency = c.read(currencyProvider),
+            .quotations = Live(c, quotationRepositoryProvider)};
 }
 
 CustomerScreensDeps customerScreensDeps(ProviderContainer &c)
 {
     auto lookups = [&c](qint64 id) {
-        return CustomerLookups{
-            {c, customerByIdProvider(id)}, {c, customerBillsProvider(id)}, {c, customerTopItemsProvider(id)}};
+        return CustomerLookups{.profile = Live(c, customerByIdProvider(id)),
+                               .bills = Live(c, customerBillsProvider(id)),
+                               .topItems = Live(c, customerTopItemsProvider(id))};
     };
-    return {Live(c, customerRepositoryProvider), c.read(currencyProvider), c.read(customerSearchQueryProvider),
-            lookups};
+    return {.customers = Live(c, customerRepositoryProvider),
+            .currency = c.read(currencyProvider),
+            .searchQuery = c.read(customerSearchQueryProvider),
+            .lookups = lookups};
 }
 
 ReportsDeps reportsDeps(ProviderContainer &c)
 {
-    return {c.read(themeModeProvider),      c.read(currencyProvider),     c.read(shopProfileProvider),
-            {c, reportsRepositoryProvider}, c.read(pathProviderProvider), c.read(shareSheetProvider)};
+    return {.themeMode = c.read(themeModeProvider),
+            .currency = c.read(currencyProvider),
+            .shopProfile = c.read(shopProfileProvider),
+            .reports = Live(c, reportsRepositoryProvider),
+            .paths = c.read(pathProviderProvider),
+            .share = c.read(shareSheetProvider)};
 }
 
 SettingsScreenDeps settingsScreenDeps(ProviderContainer &c)
 {
-    return {c.read(themeModeProvider), c.read(shopProfileProvider), c.read(pathProviderProvider),
-            c.read(urlLauncherProvider)};
+    return {.theme = c.read(themeModeProvider),
+            .profile = c.read(shopProfileProvider),
+            .paths = c.read(pathProviderProvider),
+            .urls = c.read(urlLauncherProvider)};
 }
 
 AppUpdateDeps appUpdateDeps(ProviderContainer &c)
 {
-    return {c.read(updateProvider), c.read(packageInfoProvider), c.read(urlLauncherProvider)};
+    return {.updates = c.read(updateProvider),
+            .package = c.read(packageInfoProvider),
+            .urls = c.read(urlLauncherProvider)};
 }
 
 PaymentSettingsDeps paymentSettingsDeps(ProviderContainer &c)
 {
-    return {c.read(paymentMethodsProvider), c.read(themeModeProvider)};
+    return {.methods = c.read(paymentMethodsProvider), .theme = c.read(themeModeProvider)};
 }
 
 ShopProfileScreenDeps shopProfileScreenDeps(ProviderContainer &c)
 {
-    return {c.read(shopProfileProvider), c.read(shopProfileSaverProvider), c.read(paymentMethodsProvider),
-            c.read(themeModeProvider)};
+    return {.profile = c.read(shopProfileProvider),
+            .saver = c.read(shopProfileSaverProvider),
+            .methods = c.read(paymentMethodsProvider),
+            .theme = c.read(themeModeProvider)};
 }
 
 TeamManagementDeps teamManagementDeps(ProviderContainer &c)
 {
-    return {c.read(staffRoleProvider), c.read(themeModeProvider), [&c] { return AuthService::getCompanyId(c); }};
+    return {.staffRole = c.read(staffRoleProvider),
+            .theme = c.read(themeModeProvider),
+            .companyId = [&c] { return AuthService::getCompanyId(c); }};
 }
 
 ProductDialogDeps productDialogDeps(ProviderContainer &c)
 {
-    ItemPictureDeps pictures{Live(c, itemImageRemoteApiProvider), Live(c, itemImageStorageProvider),
-                             Live(c, filePickerProvider)};
-    return {Live(c, catalogueRepositoryProvider),
-            {c, allCategoriesProvider},
-            c.read(shopProfileProvider),
-            std::move(pictures)};
+    return {.repository = Live(c, catalogueRepositoryProvider),
+            .categories = Live(c, allCategoriesProvider),
+            .profile = c.read(shopProfileProvider),
+            .pictures = {.imageApi = Live(c, itemImageRemoteApiProvider),
+                         .imageStorage = Live(c, itemImageStorageProvider),
+                         .filePicker = Live(c, filePickerProvider)}};
 }
 
 LabelPrintDeps labelPrintDeps(ProviderContainer &c)
 {
-    return {c.read(currencyProvider),
-            c.read(themeModeProvider),
-            Live(c, connectedPrinterProvider),
-            Live(c, printingPlatformProvider),
-            Live(c, catalogueRepositoryProvider),
-            Live(c, shareSheetProvider)};
+    return {.currency = c.read(currencyProvider),
+            .theme = c.read(themeModeProvider),
+            .printer = Live(c, connectedPrinterProvider),
+            .platform = Live(c, printingPlatformProvider),
+            .repository = Live(c, catalogueRepositoryProvider),
+            .share = Live(c, shareSheetProvider)};
 }
 
 ItemsScreenDeps itemsScreenDeps(ProviderContainer &c)
 {
-    return {Live(c, catalogueRepositoryProvider),
-            Live(c, catalogueSearchProvider),
-            c.read(currencyProvider),
-            c.read(shopProfileProvider),
-            {c, allCategoriesProvider},
-            {c, allItemsProvider},
-            {c, totalItemCountProvider},
-            productDialogDeps(c),
-            labelPrintDeps(c)};
+    return {.repository = Live(c, catalogueRepositoryProvider),
+            .catalogue = Live(c, catalogueSearchProvider),
+            .currency = c.read(currencyProvider),
+            .profile = c.read(shopProfileProvider),
+            .categories = Live(c, allCategoriesProvider),
+            .items = Live(c, allItemsProvider),
+            .itemCount = Live(c, totalItemCountProvider),
+            .product = productDialogDeps(c),
+            .labels = labelPrintDeps(c)};
 }
 
 RegisterDeps registerDeps(ProviderContainer &c)
 {
-    RegisterOpenBill bill{{c, billingControllerProvider},
-                          c.read(heldBillsProvider),
-                          c.read(printCountProvider),
-                          Live(c, billRepositoryProvider),
-                          Live(c, selectedBillingTableProvider)};
-    RegisterLook look{c.read(themeModeProvider), c.read(currencyProvider), c.read(currencyFormatterProvider),
-                      c.read(shopProfileProvider), c.read(appLanguageProvider)};
-    RegisterCatalogue catalogue{
-        Live(c, itemLookupRepositoryProvider),
-        Live(c, catalogueSearchProvider),
-        Live(c, barcodeResolverProvider),
-        Live(c, openFoodFactsApiProvider),
-        {c, billingSearchQueryProvider},
-        {c, allCategoriesProvider},
-        [&c](std::optional<qint64> id) { return ProviderHandle<ItemListWatcher>(c, itemsByCategoryProvider(id)); }};
-    RegisterSaleRoads sale{
-        c.read(printerStatusProvider),
-        c.read(billingQuickPayMethodProvider),
-        c.read(paymentMethodsProvider),
-        c.read(kotEnabledProvider),
-        Live(c, kotPrinterProvider),
-        Live(c, registerPrintActionsProvider),
-        [&c] { return saleServicesOf(c); },
-        [&c](QWidget *from, double total, std::optional<QString> method) {
-            return CheckoutScreen::open(checkoutScreenDeps(c), from, total, std::move(method));
-        },
-        [&c](bool compact, bool fillWidth, QWidget *parent) -> QWidget * {
-            return new BillingTableAndCustomerControls(billingTableControlsDeps(c), compact, fillWidth, parent);
-        }};
-    return {std::move(bill),
-            std::move(look),
-            std::move(catalogue),
-            std::move(sale),
-            c.read(preferencesProvider),
-            c.read(scannerListenerHookProvider)};
+    return {.bill = {.controller = Live(c, billingControllerProvider),
+                     .heldBills = c.read(heldBillsProvider),
+                     .printCount = c.read(printCountProvider),
+                     .bills = Live(c, billRepositoryProvider),
+                     .selectedTable = Live(c, selectedBillingTableProvider)},
+            .look = {.themeMode = c.read(themeModeProvider),
+                     .currency = c.read(currencyProvider),
+                     .currencyFormatter = c.read(currencyFormatterProvider),
+                     .shopProfile = c.read(shopProfileProvider),
+                     .appLanguage = c.read(appLanguageProvider)},
+            .catalogue = {.items = Live(c, itemLookupRepositoryProvider),
+                          .index = Live(c, catalogueSearchProvider),
+                          .barcodes = Live(c, barcodeResolverProvider),
+                          .productLookup = Live(c, openFoodFactsApiProvider),
+                          .searchQuery = Live(c, billingSearchQueryProvider),
+                          .categories = Live(c, allCategoriesProvider),
+                          .itemsInCategory =
+                              [&c](std::optional<qint64> id) {
+                                  return Live<ItemListWatcher>(c, itemsByCategoryProvider(id));
+                              }},
+            .sale = {.printerStatus = c.read(printerStatusProvider),
+                     .quickPayMethod = c.read(billingQuickPayMethodProvider),
+                     .paymentMethods = c.read(paymentMethodsProvider),
+                     .kotEnabled = c.read(kotEnabledProvider),
+                     .kotPrinter = Live(c, kotPrinterProvider),
+                     .printing = Live(c, registerPrintActionsProvider),
+                     .saleServices = [&c] { return saleServicesOf(c); },
+                     .openCheckout =
+                         [&c](QWidget *from, double total, std::optional<QString> method) {
+                             return CheckoutScreen::open(checkoutScreenDeps(c), from, total, std::move(method));
+                         },
+                     .tableAndCustomerControls = [&c](bool compact, bool fillWidth, QWidget *parent) -> QWidget * {
+                         return new BillingTableAndCustomerControls(billingTableControlsDeps(c), compact, fillWidth,
+                                                                    parent);
+                     }},
+            .preferences = c.read(preferencesProvider),
+            .scannerListenerHook = c.read(scannerListenerHookProvider)};
 }

@@ -174,7 +174,7 @@ TEST(DeferredLibraries, MakingTheReportsScreenStartsNoThread)
 {
     TestEnv env;
     // The database's worker is running, as in the app by the time a screen opens.
-    const std::shared_ptr<ReportsRepository> reports = reportsDeps(env.container()).reports.read();
+    const std::shared_ptr<ReportsRepository> reports = reportsDeps(env.container()).reports();
     await(reports->billCount());
     const QSet<QString> before = threadIds();
     {

@@ -29,6 +29,9 @@ public:
     bool hasBadge() const { return m_badge; }
     void setDark(bool dark);
     void setIconName(const QString &icon);
+    // Which menu item the button stands for; -1 (the theme switch) stands for none.
+    void setNavIndex(int index) { m_navIndex = index; }
+    int navIndex() const { return m_navIndex; }
     // The icon's own widget: the tour measures it.
     QWidget *iconWidget() const;
     QSize sizeHint() const override;
@@ -48,6 +51,7 @@ private:
     bool m_showLabel = true;
     bool m_badge = false;
     bool m_dark = false;
+    int m_navIndex = -1;
     QLabel *m_iconLabel;
 };
 

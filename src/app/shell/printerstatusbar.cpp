@@ -63,6 +63,8 @@ void PrinterStatusBar::render(const PrinterStatus &status, bool dark)
     // One line, cut with an ellipsis to the room there is.
     const QString full = printerStatusText(status);
     m_text->setToolTip(full);
+    m_fullText = full;
+    // Also on the label, where a test reads the whole line.
     m_text->setProperty("fullText", full);
     elide();
     m_spinner->setVisible(status.isPrinting);
@@ -80,8 +82,7 @@ void PrinterStatusBar::paintEvent(QPaintEvent *)
 
 void PrinterStatusBar::elide()
 {
-    const QString full = m_text->property("fullText").toString();
-    m_text->setText(m_text->fontMetrics().elidedText(full, Qt::ElideRight, std::max(40, m_text->width())));
+    m_text->setText(m_text->fontMetrics().elidedText(m_fullText, Qt::ElideRight, std::max(40, m_text->width())));
 }
 
 void PrinterStatusBar::resizeEvent(QResizeEvent *event)

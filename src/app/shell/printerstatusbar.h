@@ -32,6 +32,8 @@ private:
     bool m_dark = false;
     QLabel *m_icon;
     QLabel *m_text;
+    // The whole line, before it is cut to the room there is.
+    QString m_fullText;
     ProgressSpinner *m_spinner;
     QToolButton *m_close;
 };

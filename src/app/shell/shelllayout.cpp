@@ -15,10 +15,10 @@
 #include "app/startupprobe.h"
 #include "core/analytics/appanalytics.h"
 #include "core/platform/paintbands.h"
+#include "core/providers/live.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/printing/domain/printerstatus.h"
@@ -73,8 +73,11 @@ const QStringList kBarNames = {u"bottom_home"_s, u"bottom_billing"_s, u"bottom_s
 
 ShellHolders shellHolders(ProviderContainer &c)
 {
-    return {c.read(themeModeProvider), c.read(customerModuleVisibleProvider), c.read(printerStatusProvider),
-            c.read(updateProvider), c.read(onboardingProvider)};
+    return {.theme = c.read(themeModeProvider),
+            .customerModule = c.read(customerModuleVisibleProvider),
+            .printerStatus = c.read(printerStatusProvider),
+            .update = c.read(updateProvider),
+            .onboarding = c.read(onboardingProvider)};
 }
 
 ShellLayout::ShellLayout(ShellHolders holders, AppRouter &router, const QString &location, QWidget *child,
@@ -207,7 +210,7 @@ void ShellLayout::renderSelection()
         m_barButtons[i]->setSelectedItem(i == std::min(m_selectedIndex, 4));
     if (m_moreSheet)
         for (NavButton *b : m_moreSheet->findChildren<NavButton *>())
-            b->setSelectedItem(b->property("navIndex").toInt() == m_selectedIndex);
+            b->setSelectedItem(b->navIndex() == m_selectedIndex);
 }
 
 void ShellLayout::setLocation(const QString &path)

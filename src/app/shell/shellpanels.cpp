@@ -33,7 +33,7 @@ QWidget *showMoreSheet(QWidget *over, bool dark, const QList<NavItem> &items, in
     for (int i = 4; i < items.size(); ++i) {
         auto *line = new NavButton(items[i].icon, items[i].railLabel, NavButton::Shape::sheet, panel);
         line->setObjectName(u"more_"_s + appModuleIdName(items[i].module));
-        line->setProperty("navIndex", i);
+        line->setNavIndex(i);
         line->setDark(dark);
         line->setSelectedItem(i == selectedIndex);
         QObject::connect(line, &NavButton::clicked, line, [pick = actions.pick, i] { pick(i); });
@@ -47,7 +47,7 @@ QWidget *showMoreSheet(QWidget *over, bool dark, const QList<NavItem> &items, in
     auto *theme = new NavButton(dark ? u"light_mode"_s : u"dark_mode"_s, dark ? u"Light mode"_s : u"Dark mode"_s,
                                 NavButton::Shape::sheet, panel);
     theme->setObjectName(u"moreThemeToggle"_s);
-    theme->setProperty("navIndex", -1);
+    theme->setNavIndex(-1);
     theme->setDark(dark);
     QObject::connect(theme, &NavButton::clicked, theme, actions.toggleTheme);
     column->addWidget(theme);

@@ -18,15 +18,9 @@ struct Opened
     QString error;
 };
 
-Opened openBesideApp(const QString &fileName, const char *entry)
+Opened openAt(const QString &path, const char *entry)
 {
     Opened opened;
-    Dl_info self{};
-    if (!dladdr(reinterpret_cast<const void *>(&LateModule::entryFunction), &self) || !self.dli_fname) {
-        opened.error = u"cannot tell where the application library lies"_s;
-        return opened;
-    }
-    const QString path = QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + u'/' + fileName;
     void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         opened.error = QString::fromLocal8Bit(dlerror());
@@ -38,19 +32,41 @@ Opened openBesideApp(const QString &fileName, const char *entry)
     return opened;
 }
 
+Opened openIn(const QStringList &folders, const QString &fileName, const char *entry)
+{
+    for (const QString &folder : folders) {
+        const QString path = folder + u'/' + fileName;
+        if (QFile::exists(path))
+            return openAt(path, entry);
+    }
+    return {nullptr, fileName + u" is missing (looked in "_s + folders.join(u", "_s) + u')'};
+}
+
 // Each file is opened once: a module missing or broken stays so for the life of the process.
 std::mutex g_mutex;
 QHash<QString, Opened> g_opened;
 
 } // namespace
 
-void *LateModule::entryFunction(const QString &fileName, const char *entry, QString *error)
+void *LateModule::entryFunction(const QStringList &folders, const QString &fileName, const char *entry, QString *error)
 {
     const std::lock_guard lock(g_mutex);
     auto found = g_opened.find(fileName);
     if (found == g_opened.end())
-        found = g_opened.insert(fileName, openBesideApp(fileName, entry));
+        found = g_opened.insert(fileName, openIn(folders, fileName, entry));
     if (error)
         *error = found->error;
     return found->entry;
+}
+
+void *LateModule::entryFunction(const QString &fileName, const char *entry, QString *error)
+{
+    Dl_info self{};
+    if (!dladdr(reinterpret_cast<const void *>(&openAt), &self) || !self.dli_fname) {
+        if (error)
+            *error = u"cannot tell where the application library lies"_s;
+        return nullptr;
+    }
+    const QStringList besideApp{QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath()};
+    return entryFunction(besideApp, fileName, entry, error);
 }

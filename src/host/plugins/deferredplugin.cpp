@@ -1,8 +1,16 @@
 #include "host/plugins/deferredplugin.h"
 
-#include "host/hostmodule.h"
+#include <QCoreApplication>
+
+#include "core/logging/applog.h"
+#include "core/platform/latemodule.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+QStringList hostModuleFolders()
+{
+    return {QCoreApplication::applicationDirPath(), QStringLiteral(ZEMBIRA_HOST_MODULE_DIR)};
+}
 
 DeferredPlugin::DeferredPlugin(const QString &channel, BinaryMessenger *messenger, QWidget *view, QString module,
                                QHash<QString, QVariant> unusedAnswers)
@@ -18,9 +26,12 @@ HostPlugin *DeferredPlugin::plugin()
 {
     if (m_plugin || !m_failure.isEmpty())
         return m_plugin.get();
-    using Create = HostPlugin *(*)(BinaryMessenger *, QWidget *);
-    if (const auto create = reinterpret_cast<Create>(HostModule::symbol(m_module, "zembiraCreatePlugin", &m_failure)))
-        m_plugin.reset(create(m_messenger, m_view));
+    const auto *module =
+        LateModule::entries<PluginModuleEntries>(hostModuleFolders(), m_module, "zembiraPluginModule", &m_failure);
+    if (module)
+        m_plugin.reset(module->create(m_messenger, m_view));
+    else
+        AppLog::e(LogTag::plugins, u"Cannot load "_s + m_module, m_failure);
     return m_plugin.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -9,13 +10,23 @@
 
 #include "host/plugins/hostplugin.h"
 
-// Stands at start-up for a plug-in built as a module library (host/hostmodule.h): on the first call
-// that needs the plug-in it opens the module, lets the plug-in made there take the channel over and
-// hands it that call. Calls that a plug-in nobody has used yet answers the same way every time are
-// answered here, so that asking them does not open the module. When the module cannot be opened,
-// every call is answered with the error "unavailable".
-//
-// A module exports `HostPlugin *zembiraCreatePlugin(BinaryMessenger *, QWidget *view)`.
+// What a plug-in's module offers the host: the plug-in, made on the first call that needs it.
+struct PluginModuleEntries
+{
+    HostPlugin *(*create)(BinaryMessenger *messenger, QWidget *view);
+};
+
+extern "C" Q_DECL_EXPORT const PluginModuleEntries *zembiraPluginModule();
+
+// Where the host's modules are looked for (core/platform/latemodule.h): beside the executable, then
+// in the build tree's folder of the host (tests and benchmarks run from elsewhere).
+QStringList hostModuleFolders();
+
+// Stands at start-up for a plug-in built as a module library: on the first call that needs the
+// plug-in it opens the module, lets the plug-in made there take the channel over and hands it that
+// call. Calls that a plug-in nobody has used yet answers the same way every time are answered here,
+// so that asking them does not open the module. When the module cannot be opened, every call is
+// answered with the error "unavailable".
 class DeferredPlugin : public HostPlugin
 {
 public:

@@ -20,8 +20,10 @@ using namespace Qt::Literals::StringLiterals;
 
 BackupArchiveDeps backupArchiveDeps(ProviderContainer &c)
 {
-    return {Live(c, appDatabaseProvider), c.read(pathProviderProvider), c.read(preferencesProvider),
-            c.read(packageInfoProvider)};
+    return {.database = Live(c, appDatabaseProvider),
+            .paths = c.read(pathProviderProvider),
+            .preferences = c.read(preferencesProvider),
+            .packageInfo = c.read(packageInfoProvider)};
 }
 
 DatabaseRestoreDeps databaseRestoreDeps(ProviderContainer &c)

@@ -53,15 +53,19 @@ QCoro::Task<> exportSales(std::shared_ptr<DataManagementService> service, std::s
 
 BillArchiveHook billArchiveHook(ProviderContainer &c)
 {
-    return {
-        [&c] { return countBills(c.read(billArchiveServiceProvider)); },
-        [&c](QDateTime cutoff) { return archiveBillsBefore(c.read(billArchiveServiceProvider), std::move(cutoff)); },
-        [&c](QWidget *from) {
-            return createBackup(c.read(localBackupServiceProvider), std::make_shared<WidgetBackupUi>(from));
-        },
-        [&c](QWidget *from) {
-            return exportSales(c.read(dataManagementServiceProvider), std::make_shared<WidgetBackupUi>(from));
-        }};
+    return {.countBills = [&c] { return countBills(c.read(billArchiveServiceProvider)); },
+            .archiveBillsBefore =
+                [&c](QDateTime cutoff) {
+                    return archiveBillsBefore(c.read(billArchiveServiceProvider), std::move(cutoff));
+                },
+            .createBackup =
+                [&c](QWidget *from) {
+                    return createBackup(c.read(localBackupServiceProvider), std::make_shared<WidgetBackupUi>(from));
+                },
+            .exportSales =
+                [&c](QWidget *from) {
+                    return exportSales(c.read(dataManagementServiceProvider), std::make_shared<WidgetBackupUi>(from));
+                }};
 }
 
 void registerBackupSettingsSections(SettingsRegistry &registry, ProviderContainer &container)

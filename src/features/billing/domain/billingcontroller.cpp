@@ -25,19 +25,19 @@ using namespace Qt::Literals::StringLiterals;
 
 const Provider<BillingController> billingControllerProvider(u"billingControllerProvider"_s, [](ProviderContainer &c) {
     BillingCollaborators collaborators{
-        c.read(billingClockProvider),
-        c.read(shopProfileProvider),
-        c.read(selectedBillingCustomerProvider),
-        c.read(selectedBillingTableIdProvider),
-        c.read(selectedBillingTableProvider),
-        c.read(heldBillsProvider),
-        c.read(billNumberServiceProvider),
-        c.read(billRepositoryProvider),
-        c.read(quotationRepositoryProvider),
-        c.read(itemLookupRepositoryProvider),
-        c.read(customerRepositoryProvider),
-        c.read(preferencesProvider),
-        c.read(kotPrinterProvider),
+        .clock = c.read(billingClockProvider),
+        .shopProfile = c.read(shopProfileProvider),
+        .selectedCustomer = c.read(selectedBillingCustomerProvider),
+        .selectedTableId = c.read(selectedBillingTableIdProvider),
+        .selectedTable = c.read(selectedBillingTableProvider),
+        .heldBills = c.read(heldBillsProvider),
+        .billNumbers = c.read(billNumberServiceProvider),
+        .bills = c.read(billRepositoryProvider),
+        .quotations = c.read(quotationRepositoryProvider),
+        .items = c.read(itemLookupRepositoryProvider),
+        .customers = c.read(customerRepositoryProvider),
+        .preferences = c.read(preferencesProvider),
+        .kotPrinter = c.read(kotPrinterProvider),
     };
     return std::make_shared<BillingController>(std::move(collaborators));
 });

@@ -61,8 +61,11 @@ SalePolicy SalePolicy::quickPay()
     SalePolicy policy;
     policy.countsPrint = true;
     policy.asksWithoutPrinter = true;
-    policy.texts = {u"Checkout failed"_s, u"Bill saved"_s, u"Printed successfully"_s, u"Quick pay print failed"_s,
-                    u"Quick pay checkout failed"_s};
+    policy.texts = {.checkoutFailed = u"Checkout failed"_s,
+                    .savedWithoutPrinter = u"Bill saved"_s,
+                    .printed = u"Printed successfully"_s,
+                    .printFailureLog = u"Quick pay print failed"_s,
+                    .checkoutErrorLog = u"Quick pay checkout failed"_s};
     return policy;
 }
 
@@ -74,8 +77,11 @@ SalePolicy SalePolicy::instantPrint()
     policy.waitsForPrint = true;
     policy.quietOnceViewGone = true;
     policy.failureShownFor = std::chrono::milliseconds(4000);
-    policy.texts = {u"Checkout failed"_s, u"Bill saved"_s, u"✓ Bill saved & printed"_s, u"Quick pay print failed"_s,
-                    std::nullopt};
+    policy.texts = {.checkoutFailed = u"Checkout failed"_s,
+                    .savedWithoutPrinter = u"Bill saved"_s,
+                    .printed = u"✓ Bill saved & printed"_s,
+                    .printFailureLog = u"Quick pay print failed"_s,
+                    .checkoutErrorLog = std::nullopt};
     return policy;
 }
 
@@ -85,8 +91,11 @@ SalePolicy SalePolicy::checkoutPage()
     policy.quietOnEmptyBill = false;
     policy.disconnectsOfflinePrinter = false;
     policy.showsPrintFailure = false;
-    policy.texts = {u"Checkout failed to save."_s, std::nullopt, std::nullopt, u"Print failed during checkout"_s,
-                    std::nullopt};
+    policy.texts = {.checkoutFailed = u"Checkout failed to save."_s,
+                    .savedWithoutPrinter = std::nullopt,
+                    .printed = std::nullopt,
+                    .printFailureLog = u"Print failed during checkout"_s,
+                    .checkoutErrorLog = std::nullopt};
     return policy;
 }
 

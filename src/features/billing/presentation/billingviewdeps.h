@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "core/providers/live.h"
-#include "core/widgets/providerwatch.h"
 #include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/completesale.h"
@@ -55,7 +54,7 @@ struct BillingTableControlsDeps
 // afresh); the sale's services are taken when the sale starts.
 struct CheckoutScreenDeps
 {
-    ProviderHandle<BillingController> bill;
+    Live<BillingController> bill;
     std::shared_ptr<ThemeModeNotifier> theme;
     std::shared_ptr<CurrencyNotifier> currency;
     std::shared_ptr<PaymentMethodsNotifier> paymentMethods;

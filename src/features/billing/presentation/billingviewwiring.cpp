@@ -15,34 +15,47 @@
 
 BillingTableDeps billingTableDeps(ProviderContainer &c)
 {
-    return {c.read(diningTablesProvider), c.read(tableManagementEnabledProvider),
-            c.read(tableManagementVisibleProvider), c.read(selectedBillingTableIdProvider),
-            c.read(selectedBillingTableProvider)};
+    return {.tables = c.read(diningTablesProvider),
+            .enabled = c.read(tableManagementEnabledProvider),
+            .visible = c.read(tableManagementVisibleProvider),
+            .selectedId = c.read(selectedBillingTableIdProvider),
+            .selected = c.read(selectedBillingTableProvider)};
 }
 
 BillingTableControlsDeps billingTableControlsDeps(ProviderContainer &c)
 {
-    return {billingTableDeps(c), c.read(customerModuleVisibleProvider),
-            [&c](bool compact, bool fillWidth, QWidget *parent) {
-                BillingCustomerBarDeps bar{
-                    c.read(selectedBillingCustomerProvider), c.read(customerModuleVisibleProvider),
-                    c.read(themeModeProvider),
-                    [&c](QWidget *context) { return showBillingCustomerPicker(billingCustomerDeps(c), context); }};
+    return {.tables = billingTableDeps(c),
+            .customerModule = c.read(customerModuleVisibleProvider),
+            .customerBar = [&c](bool compact, bool fillWidth, QWidget *parent) {
+                BillingCustomerBarDeps bar{.selectedCustomer = c.read(selectedBillingCustomerProvider),
+                                           .customerModuleVisible = c.read(customerModuleVisibleProvider),
+                                           .themeMode = c.read(themeModeProvider),
+                                           .pickCustomer = [&c](QWidget *context) {
+                                               return showBillingCustomerPicker(billingCustomerDeps(c), context);
+                                           }};
                 return new BillingCustomerBar(std::move(bar), compact, fillWidth, parent);
             }};
 }
 
 CheckoutScreenDeps checkoutScreenDeps(ProviderContainer &c)
 {
-    return {{c, billingControllerProvider}, c.read(themeModeProvider),         c.read(currencyProvider),
-            c.read(paymentMethodsProvider), c.read(shopProfileProvider),       c.read(appLanguageProvider),
-            billingCustomerDeps(c),         [&c] { return saleServicesOf(c); }};
+    return {.bill = Live(c, billingControllerProvider),
+            .theme = c.read(themeModeProvider),
+            .currency = c.read(currencyProvider),
+            .paymentMethods = c.read(paymentMethodsProvider),
+            .shopProfile = c.read(shopProfileProvider),
+            .language = c.read(appLanguageProvider),
+            .customer = billingCustomerDeps(c),
+            .sale = [&c] { return saleServicesOf(c); }};
 }
 
 SaleServices saleServicesOf(ProviderContainer &c)
 {
-    return {c.read(billingControllerProvider),     c.read(customerRepositoryProvider),
-            c.read(customerModuleVisibleProvider), c.read(selectedBillingCustomerProvider),
-            c.read(printerStatusProvider),         c.read(printCountProvider),
-            c.read(receiptPrinterProvider)};
+    return {.controller = c.read(billingControllerProvider),
+            .customers = c.read(customerRepositoryProvider),
+            .customerModule = c.read(customerModuleVisibleProvider),
+            .selectedCustomer = c.read(selectedBillingCustomerProvider),
+            .printerStatus = c.read(printerStatusProvider),
+            .printCount = c.read(printCountProvider),
+            .receiptPrinter = c.read(receiptPrinterProvider)};
 }

@@ -362,7 +362,7 @@ QCoro::Task<> CustomerDetailScreen::confirmDelete()
 
 QCoro::Task<> CustomerDetailScreen::edit()
 {
-    const auto &value = m_lookups.profile.read()->state();
+    const auto &value = m_lookups.profile()->state();
     if (!value.hasData() || !value.value->has_value())
         co_return;
     const Customer customer = **value.value;
@@ -371,7 +371,7 @@ QCoro::Task<> CustomerDetailScreen::edit()
     if (!self || !saved)
         co_return;
     // Read the three lookups afresh so the saved fields show at once.
-    m_lookups.profile.invalidate();
-    m_lookups.bills.invalidate();
-    m_lookups.topItems.invalidate();
+    m_lookups.profile.drop();
+    m_lookups.bills.drop();
+    m_lookups.topItems.drop();
 }

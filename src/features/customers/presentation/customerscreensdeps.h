@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "core/providers/live.h"
-#include "core/widgets/providerwatch.h"
 #include "features/customers/domain/customerproviders.h"
 
 class CurrencyNotifier;
@@ -15,9 +14,9 @@ class CustomerRepository;
 // One customer's three lookups. Each is dropped and loaded afresh after an edit.
 struct CustomerLookups
 {
-    ProviderHandle<CustomerLookup> profile;
-    ProviderHandle<CustomerBillsLookup> bills;
-    ProviderHandle<CustomerTopItemsLookup> topItems;
+    Live<CustomerLookup> profile;
+    Live<CustomerBillsLookup> bills;
+    Live<CustomerTopItemsLookup> topItems;
 };
 
 // What the customer screens work with. The repository is read when used (a restore replaces it).

@@ -136,14 +136,14 @@ bool DashboardScreen::isWide() const
 void DashboardScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const auto stats = m_deps.stats.read();
+    const auto stats = m_deps.stats();
     if (stats->state().hasData() && isWide() != m_renderedWide)
         render();
 }
 
 void DashboardScreen::refresh()
 {
-    m_deps.stats.invalidate();
+    m_deps.stats.drop();
 }
 
 void DashboardScreen::render()
@@ -225,7 +225,7 @@ QWidget *DashboardScreen::buildData()
 {
     const bool dark = m_deps.themeMode->state();
     const QString symbol = m_deps.currency->state();
-    const DashboardStats &s = *m_deps.stats.read()->state().value;
+    const DashboardStats &s = *m_deps.stats()->state().value;
     const AppColors colors = AppTheme::colors(dark);
     const bool wide = isWide();
     m_renderedWide = wide;

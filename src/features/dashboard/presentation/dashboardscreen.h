@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "core/providers/live.h"
-#include "core/widgets/providerwatch.h"
 #include "core/widgets/turnqueue.h"
 #include "features/dashboard/domain/dashboardstats.h"
 
@@ -25,7 +24,7 @@ struct DashboardScreenDeps
 {
     std::shared_ptr<ThemeModeNotifier> themeMode;
     std::shared_ptr<CurrencyNotifier> currency;
-    ProviderHandle<DashboardStatsNotifier> stats;
+    Live<DashboardStatsNotifier> stats;
     // Read at each reprint: its bills and printer stand on the database a restore replaces.
     Live<RegisterPrintActions> registerPrinting;
 };

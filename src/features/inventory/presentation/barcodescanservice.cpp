@@ -12,10 +12,13 @@ using namespace Qt::Literals::StringLiterals;
 const Provider<BarcodeResolver> barcodeResolverProvider(
     u"barcodeResolverProvider"_s,
     [](ProviderContainer &c) {
-        BarcodeScanDeps deps{Live(c, itemLookupRepositoryProvider), Live(c, openFoodFactsApiProvider),
-                             Live(c, scannedProductRepositoryProvider), Live(c, itemImageStorageProvider)};
+        BarcodeScanDeps deps{.items = Live(c, itemLookupRepositoryProvider),
+                             .productLookup = Live(c, openFoodFactsApiProvider),
+                             .scannedProducts = Live(c, scannedProductRepositoryProvider),
+                             .imageStorage = Live(c, itemImageStorageProvider)};
         auto dialog = [&c](QWidget *parent, qint64 defaultCategoryId, OffProduct product) {
-            OffImportDialogDeps dialogDeps{c.read(currencyProvider), {c, allCategoriesProvider}};
+            OffImportDialogDeps dialogDeps{.currency = c.read(currencyProvider),
+                                           .categories = Live(c, allCategoriesProvider)};
             return showOffProductImportDialog(std::move(dialogDeps), parent, defaultCategoryId, std::move(product));
         };
         return std::make_shared<BarcodeScanService>(std::move(deps), std::move(dialog));

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "core/providers/live.h"
-#include "core/widgets/providerwatch.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/cataloguesearch.h"
 
@@ -33,7 +32,7 @@ struct ProductDialogDeps
 {
     // Read at each use: a restore replaces the database it stands on.
     Live<CatalogueRepository> repository;
-    ProviderHandle<CategoryListWatcher> categories;
+    Live<CategoryListWatcher> categories;
     std::shared_ptr<ShopProfileNotifier> profile;
     ItemPictureDeps pictures;
 };
@@ -62,9 +61,9 @@ struct ItemsScreenDeps
     Live<CatalogueSearch> catalogue;
     std::shared_ptr<CurrencyNotifier> currency;
     std::shared_ptr<ShopProfileNotifier> profile;
-    ProviderHandle<CategoryListWatcher> categories;
-    ProviderHandle<ItemListWatcher> items;
-    ProviderHandle<ItemCountWatcher> itemCount;
+    Live<CategoryListWatcher> categories;
+    Live<ItemListWatcher> items;
+    Live<ItemCountWatcher> itemCount;
     ProductDialogDeps product;
     LabelPrintDeps labels;
 };

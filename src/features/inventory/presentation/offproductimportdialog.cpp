@@ -139,7 +139,7 @@ OffProductImportDialog::OffProductImportDialog(OffImportDialogDeps deps, qint64 
 
 void OffProductImportDialog::renderCategories()
 {
-    const auto &value = m_deps.categories.read()->value();
+    const auto &value = m_deps.categories()->value();
     m_category->clear();
     if (!value.hasData())
         return;

@@ -20,7 +20,7 @@ class QLineEdit;
 struct OffImportDialogDeps
 {
     std::shared_ptr<CurrencyNotifier> currency;
-    ProviderHandle<CategoryListWatcher> categories;
+    Live<CategoryListWatcher> categories;
 };
 
 // Asks the cashier to confirm a product found online before it is saved: the shop's price, the

@@ -2,7 +2,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-ProductCountLine::ProductCountLine(ProviderHandle<ItemCountWatcher> itemCount, QWidget *parent)
+ProductCountLine::ProductCountLine(Live<ItemCountWatcher> itemCount, QWidget *parent)
     : QLabel(parent), m_itemCount(std::move(itemCount))
 {
     setObjectName(u"itemsSubtitle"_s);

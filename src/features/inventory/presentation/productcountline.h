@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/widgets/providerwatch.h"
+#include "core/providers/live.h"
 #include "features/inventory/data/catalogueproviders.h"
 
 // The line under the products screen's title: what the screen is for and how many products the
@@ -14,7 +14,7 @@ class ProductCountLine : public QLabel
 {
     Q_OBJECT
 public:
-    ProductCountLine(ProviderHandle<ItemCountWatcher> itemCount, QWidget *parent);
+    ProductCountLine(Live<ItemCountWatcher> itemCount, QWidget *parent);
     ~ProductCountLine() override;
 
     // `loaded` is the number of products the table was given.
@@ -23,7 +23,7 @@ public:
 private:
     void showCount();
 
-    ProviderHandle<ItemCountWatcher> m_itemCount;
+    Live<ItemCountWatcher> m_itemCount;
     std::shared_ptr<ItemCountWatcher> m_count;
     QObject m_countOwner;
     qint64 m_loaded = 0;

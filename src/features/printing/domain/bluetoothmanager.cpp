@@ -29,10 +29,14 @@ const Provider<BleAdapterStateNotifier> adapterStateProvider(u"adapterStateProvi
     return std::make_shared<BleAdapterStateNotifier>(BleAdapterState::unknown);
 });
 const Provider<BluetoothManager> bluetoothManagerProvider(u"bluetoothManagerProvider"_s, [](ProviderContainer &c) {
-    BluetoothManagerDeps deps{c.read(bleCentralProvider),       c.read(preferencesProvider),
-                              c.read(bluetoothPrinterProvider), c.read(isScanningProvider),
-                              c.read(scannedDevicesProvider),   c.read(connectionStateProvider),
-                              c.read(connectedDeviceProvider),  c.read(adapterStateProvider)};
+    BluetoothManagerDeps deps{.central = c.read(bleCentralProvider),
+                              .prefs = c.read(preferencesProvider),
+                              .printer = c.read(bluetoothPrinterProvider),
+                              .isScanning = c.read(isScanningProvider),
+                              .scannedDevices = c.read(scannedDevicesProvider),
+                              .connectionState = c.read(connectionStateProvider),
+                              .connectedDevice = c.read(connectedDeviceProvider),
+                              .adapterState = c.read(adapterStateProvider)};
     return std::make_shared<BluetoothManager>(std::move(deps), &c);
 });
 

@@ -17,10 +17,15 @@
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<ConnectedPrinter> connectedPrinterProvider(u"connectedPrinterProvider"_s, [](ProviderContainer &c) {
-    ConnectedPrinterDeps deps{
-        Live(c, printerStatusProvider), Live(c, printerServiceProvider),  Live(c, appDatabaseProvider),
-        Live(c, shopProfileProvider),   Live(c, currencyProvider),        c.read(connectedDeviceProvider),
-        c.read(bleCentralProvider),     c.read(bluetoothPrinterProvider), c.read(preferencesProvider)};
+    ConnectedPrinterDeps deps{.status = Live(c, printerStatusProvider),
+                              .usbService = Live(c, printerServiceProvider),
+                              .db = Live(c, appDatabaseProvider),
+                              .profiles = Live(c, shopProfileProvider),
+                              .currency = Live(c, currencyProvider),
+                              .connectedDevice = c.read(connectedDeviceProvider),
+                              .central = c.read(bleCentralProvider),
+                              .bluetooth = c.read(bluetoothPrinterProvider),
+                              .prefs = c.read(preferencesProvider)};
     return std::make_shared<ConnectedPrinter>(std::move(deps));
 });
 const Provider<ReceiptPrinter>

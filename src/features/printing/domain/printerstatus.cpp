@@ -14,10 +14,13 @@
 using namespace Qt::Literals::StringLiterals;
 
 const Provider<PrinterStatusNotifier> printerStatusProvider(u"printerStatusProvider"_s, [](ProviderContainer &c) {
-    PrinterStatusDeps deps{c.read(preferencesProvider),      c.read(bleCentralProvider),
-                           c.read(bluetoothManagerProvider), c.read(connectedDeviceProvider),
-                           Live(c, printerServiceProvider),  Live(c, platformPrinterServiceProvider),
-                           c.read(firstFrameGateProvider)};
+    PrinterStatusDeps deps{.prefs = c.read(preferencesProvider),
+                           .central = c.read(bleCentralProvider),
+                           .bluetooth = c.read(bluetoothManagerProvider),
+                           .connectedDevice = c.read(connectedDeviceProvider),
+                           .usbService = Live(c, printerServiceProvider),
+                           .usbPlatform = Live(c, platformPrinterServiceProvider),
+                           .firstFrame = c.read(firstFrameGateProvider)};
     return std::make_shared<PrinterStatusNotifier>(std::move(deps));
 });
 

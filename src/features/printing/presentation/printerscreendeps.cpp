@@ -8,8 +8,13 @@
 
 PrinterScreenDeps printerScreenDeps(ProviderContainer &c)
 {
-    return PrinterScreenDeps{
-        c.read(printerStatusProvider),  c.read(bluetoothManagerProvider), c.read(isScanningProvider),
-        c.read(scannedDevicesProvider), c.read(adapterStateProvider),     c.read(connectedDeviceProvider),
-        c.read(usbAutoConnectProvider), Live(c, printerServiceProvider),  Live(c, platformPrinterServiceProvider)};
+    return PrinterScreenDeps{.status = c.read(printerStatusProvider),
+                             .bluetooth = c.read(bluetoothManagerProvider),
+                             .isScanning = c.read(isScanningProvider),
+                             .scannedDevices = c.read(scannedDevicesProvider),
+                             .adapterState = c.read(adapterStateProvider),
+                             .connectedDevice = c.read(connectedDeviceProvider),
+                             .usbAutoConnect = c.read(usbAutoConnectProvider),
+                             .usbService = Live(c, printerServiceProvider),
+                             .usbPlatform = Live(c, platformPrinterServiceProvider)};
 }

@@ -224,9 +224,12 @@ QWidget *kot(const PrintingSettingsDeps &deps, bool dark, QWidget *parent)
 
 ReceiptLayoutDeps receiptLayoutDeps(ProviderContainer &c)
 {
-    ReceiptPreviewDeps preview{c.read(shopProfileProvider), c.read(paperWidthProvider), c.read(printModeProvider),
-                               c.read(currencyFormatterProvider), c.read(themeModeProvider)};
-    return ReceiptLayoutDeps{std::move(preview), c.read(shopProfileSaverProvider)};
+    return ReceiptLayoutDeps{.preview = {.profile = c.read(shopProfileProvider),
+                                         .paperWidth = c.read(paperWidthProvider),
+                                         .printMode = c.read(printModeProvider),
+                                         .money = c.read(currencyFormatterProvider),
+                                         .theme = c.read(themeModeProvider)},
+                             .saver = c.read(shopProfileSaverProvider)};
 }
 
 QCoro::Task<> printTestReceipt(std::shared_ptr<ConnectedPrinter> printer, PrinterStatus status,

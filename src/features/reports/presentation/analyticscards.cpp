@@ -218,43 +218,40 @@ void layOutAt(QWidget *hidden, int width)
 
 namespace {
 
-const char *const wideSpacingProperty = "wideSpacing";
-const char *const compactProperty = "compact";
-
-QGridLayout *figureLayout(QWidget *grid)
+QGridLayout *figureLayout(FigureGrid *grid)
 {
     return static_cast<QGridLayout *>(grid->layout());
 }
 
-void setFigureSpacing(QWidget *grid, bool compact)
+void setFigureSpacing(FigureGrid *grid)
 {
-    figureLayout(grid)->setSpacing(compact ? 12 : grid->property(wideSpacingProperty).toInt());
+    figureLayout(grid)->setSpacing(grid->compact ? 12 : grid->wideSpacing);
 }
 
 } // namespace
 
-QWidget *figureGrid(bool compact, int wideSpacing, QWidget *parent)
+FigureGrid *figureGrid(bool compact, int wideSpacing, QWidget *parent)
 {
-    auto *grid = new QWidget(parent);
-    grid->setProperty(wideSpacingProperty, wideSpacing);
+    auto *grid = new FigureGrid(parent);
+    grid->wideSpacing = wideSpacing;
     auto *layout = new QGridLayout(grid);
     layout->setContentsMargins(0, 0, 0, 0);
-    grid->setProperty(compactProperty, compact);
-    setFigureSpacing(grid, compact);
+    grid->compact = compact;
+    setFigureSpacing(grid);
     return grid;
 }
 
-void addFigure(QWidget *grid, QWidget *card)
+void addFigure(FigureGrid *grid, QWidget *card)
 {
     QGridLayout *layout = figureLayout(grid);
-    const int columns = grid->property(compactProperty).toBool() ? 2 : 4;
+    const int columns = grid->compact ? 2 : 4;
     const int i = layout->count();
     layout->addWidget(card, i / columns, i % columns);
 }
 
-void flowFigures(QWidget *grid, bool compact)
+void flowFigures(FigureGrid *grid, bool compact)
 {
-    if (grid->property(compactProperty).toBool() == compact)
+    if (grid->compact == compact)
         return;
     QGridLayout *layout = figureLayout(grid);
     QList<QWidget *> cards;
@@ -263,8 +260,8 @@ void flowFigures(QWidget *grid, bool compact)
             cards.append(w);
         delete item;
     }
-    grid->setProperty(compactProperty, compact);
-    setFigureSpacing(grid, compact);
+    grid->compact = compact;
+    setFigureSpacing(grid);
     for (QWidget *card : cards)
         addFigure(grid, card);
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -18,7 +19,6 @@ class QLabel;
 class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
-class QWidget;
 class ReportCard;
 class ReportsRepository;
 
@@ -92,9 +92,19 @@ void layOutAt(QWidget *hidden, int width);
 // A row of figure cards on a widget of its own: four columns, `wideSpacing` apart, or two columns
 // 12 apart in the compact layout. The cards are added in order with addFigure; flowFigures puts
 // them in the other layout's columns.
-QWidget *figureGrid(bool compact, int wideSpacing, QWidget *parent);
-void addFigure(QWidget *grid, QWidget *card);
-void flowFigures(QWidget *grid, bool compact);
+class FigureGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // The gap between the four columns, and whether the cards stand in the compact layout's two.
+    int wideSpacing = 0;
+    bool compact = false;
+};
+FigureGrid *figureGrid(bool compact, int wideSpacing, QWidget *parent);
+void addFigure(FigureGrid *grid, QWidget *card);
+void flowFigures(FigureGrid *grid, bool compact);
 
 // The legend under the categories' ring (ReportCharts::categoryRing) is built in steps: an empty
 // strip, the entries [from, to) added to it (each a square in its palette colour and the category

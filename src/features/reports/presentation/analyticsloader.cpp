@@ -66,7 +66,7 @@ std::function<void(bool)> AnalyticsLoader::tableInTurns(Slot &slot, const QStrin
 QWidget *AnalyticsLoader::figuresInTurns(Slot &slot, const QString &name, int wideSpacing,
                                          const QList<AnalyticsCards::Figure> &figures, bool dark)
 {
-    QWidget *grid = AnalyticsCards::figureGrid(m_compact, wideSpacing, slot.host);
+    AnalyticsCards::FigureGrid *grid = AnalyticsCards::figureGrid(m_compact, wideSpacing, slot.host);
     grid->setObjectName(name);
     grid->hide();
     // Each card is made and styled in a turn after this one, two a turn (a card with its icon and
@@ -74,7 +74,7 @@ QWidget *AnalyticsLoader::figuresInTurns(Slot &slot, const QString &name, int wi
     constexpr qsizetype perTurn = 2;
     Slot *s = &slot;
     const QString key = slot.key;
-    const QPointer<QWidget> target = grid;
+    const QPointer<AnalyticsCards::FigureGrid> target = grid;
     m_turns.inParts(
         figures.size(), perTurn,
         [target, figures, dark](qsizetype from, qsizetype to) {

@@ -37,7 +37,7 @@ void AnalyticsTabs::setCompact(bool compact)
 {
     m_loader.setCompact(compact);
     for (const QString &name : {u"summaryFigures"_s, u"inventoryFigures"_s})
-        for (QWidget *grid : findChildren<QWidget *>(name))
+        for (AnalyticsCards::FigureGrid *grid : findChildren<AnalyticsCards::FigureGrid *>(name))
             AnalyticsCards::flowFigures(grid, compact);
 }
 

@@ -103,7 +103,7 @@ QCoro::Task<> BillPdfDialog::loadOlder()
 QCoro::Task<> pickBillAndSharePdfFor(ReportsDeps deps, QWidget *screen)
 {
     QPointer<QWidget> guard = screen;
-    std::shared_ptr<BillRepository> repo = deps.reports.read()->bills();
+    std::shared_ptr<BillRepository> repo = deps.reports()->bills();
     const QList<Bill> first = co_await repo->getAllBills(BillPdfDialog::pageSize, 0);
     if (!guard)
         co_return;

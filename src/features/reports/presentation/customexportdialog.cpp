@@ -144,7 +144,7 @@ QCoro::Task<> CustomExportDialog::exportSelected()
     const std::pair<QDateTime, QDateTime> range = ReportDates::queryRange(m_range);
     const QDateTime from = range.first;
     const QDateTime to = range.second;
-    std::shared_ptr<ReportsRepository> reports = m_deps.reports.read();
+    std::shared_ptr<ReportsRepository> reports = m_deps.reports();
     std::shared_ptr<PathProvider> paths = m_deps.paths;
     std::shared_ptr<ShareSheet> share = m_deps.share;
     QString error;

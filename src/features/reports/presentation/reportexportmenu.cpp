@@ -93,7 +93,7 @@ QCoro::Task<> ReportExportMenu::exportFiles(QString value)
     const std::pair<QDateTime, QDateTime> range = ReportDates::exportRange(selected);
     const QDateTime from = range.first;
     const QDateTime to = range.second;
-    std::shared_ptr<ReportsRepository> reports = m_deps.reports.read();
+    std::shared_ptr<ReportsRepository> reports = m_deps.reports();
     std::shared_ptr<PathProvider> paths = m_deps.paths;
     std::shared_ptr<ShareSheet> share = m_deps.share;
     const QString failurePrefix = value == u"gst_xlsx"_s ? u"Excel export failed: "_s : u"Export failed: "_s;
@@ -137,7 +137,7 @@ QCoro::Task<> ReportExportMenu::showZReport()
     const std::pair<QDateTime, QDateTime> range = ReportDates::exportRange(m_selectedRange());
     const QDateTime from = range.first;
     const QDateTime to = range.second;
-    std::shared_ptr<ReportsRepository> reports = m_deps.reports.read();
+    std::shared_ptr<ReportsRepository> reports = m_deps.reports();
     const QString symbol = m_deps.currency->state();
     std::optional<ZReportData> data;
     QString error;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/widgets/providerwatch.h"
+#include "core/providers/live.h"
 
 class CurrencyNotifier;
 class PathProvider;
@@ -19,7 +19,7 @@ struct ReportsDeps
     std::shared_ptr<ThemeModeNotifier> themeMode;
     std::shared_ptr<CurrencyNotifier> currency;
     std::shared_ptr<ShopProfileNotifier> shopProfile;
-    ProviderHandle<ReportsRepository> reports;
+    Live<ReportsRepository> reports;
     std::shared_ptr<PathProvider> paths;
     std::shared_ptr<ShareSheet> share;
 };

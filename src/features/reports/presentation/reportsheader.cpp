@@ -280,11 +280,14 @@ void ReportsHeader::setShownView(View view)
 {
     if (view == m_view)
         return;
+    const auto shows = [](QPushButton *b, QPushButton *history, View shown) {
+        return b == history ? shown == View::history : shown == View::retail;
+    };
+    const View before = m_view;
     m_view = view;
     for (QPushButton *b : {m_historyButton, m_retailButton}) {
-        const bool current =
-            (b == m_historyButton && view == View::history) || (b == m_retailButton && view == View::retail);
-        if (b->property("current").toBool() == current)
+        const bool current = shows(b, m_historyButton, view);
+        if (shows(b, m_historyButton, before) == current)
             continue;
         b->setProperty("current", current);
         // The sheet's selectors read the property when the button is polished.

@@ -294,7 +294,7 @@ void ReportsScreen::reloadAnalytics()
     std::tie(load.from, load.to) = ReportDates::queryRange(m_dateRange);
     load.currencySymbol = m_deps.currency->state();
     load.dark = m_deps.themeMode->state();
-    m_tabs->reload(m_deps.reports.read(), load);
+    m_tabs->reload(m_deps.reports(), load);
 }
 
 QCoro::Task<> ReportsScreen::loadHistory()
@@ -308,7 +308,7 @@ QCoro::Task<> ReportsScreen::loadHistory()
     m_historyEmpty->hide();
     m_historyTable->hide();
     m_pagination->hide();
-    std::shared_ptr<ReportsRepository> repo = m_deps.reports.read();
+    std::shared_ptr<ReportsRepository> repo = m_deps.reports();
 
     HistoryPage page;
     QString error;

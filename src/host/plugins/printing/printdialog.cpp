@@ -39,10 +39,9 @@ QString printPdfPages(QPrinter &printer, const QByteArray &pdf)
     painter.end();
     return {};
 }
-} // namespace
 
-void zembiraPrintPdf(QWidget *window, const QByteArray &pdf, const QString &name, const QSizeF &points,
-                     const std::shared_ptr<MethodResult> &result)
+void printPdf(QWidget *window, const QByteArray &pdf, const QString &name, const QSizeF &points,
+              const std::shared_ptr<MethodResult> &result)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(name);
@@ -66,4 +65,13 @@ void zembiraPrintPdf(QWidget *window, const QByteArray &pdf, const QString &name
         result->success(code == QDialog::Accepted);
     });
     dialog->open();
+}
+
+const PrintDialogEntries entries{printPdf};
+
+} // namespace
+
+const PrintDialogEntries *zembiraPrintDialogModule()
+{
+    return &entries;
 }

@@ -3,9 +3,11 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "core/logging/applog.h"
 #include "core/platform/channels.h"
-#include "host/hostmodule.h"
+#include "core/platform/latemodule.h"
 #include "host/pluginregistry.h"
+#include "host/plugins/deferredplugin.h"
 #include "host/plugins/printing/pdfmodule.h"
 #include "host/plugins/printing/printdialog.h"
 
@@ -15,10 +17,12 @@ const PdfModuleEntries *PrintingPlugin::pdfModule(QString *error)
 {
     static QString failure;
     static const PdfModuleEntries *const module = [] {
-        using Entry = const PdfModuleEntries *(*)();
-        const auto entry = reinterpret_cast<Entry>(
-            HostModule::symbol(QStringLiteral(ZEMBIRA_PDF_MODULE), "zembiraPdfModule", &failure));
-        return entry ? entry() : nullptr;
+        const QString fileName = QStringLiteral(ZEMBIRA_PDF_MODULE);
+        const PdfModuleEntries *opened =
+            LateModule::entries<PdfModuleEntries>(hostModuleFolders(), fileName, "zembiraPdfModule", &failure);
+        if (!opened)
+            AppLog::e(LogTag::plugins, u"Cannot load "_s + fileName, failure);
+        return opened;
     }();
     if (error)
         *error = failure;
@@ -80,11 +84,13 @@ void PrintingPlugin::layoutPdf(const MethodCall &call, const std::shared_ptr<Met
         return;
     }
     QString error;
-    const auto print = reinterpret_cast<PrintPdfFunction>(
-        HostModule::symbol(QStringLiteral(ZEMBIRA_PRINT_DIALOG_MODULE), "zembiraPrintPdf", &error));
-    if (!print) {
+    const QString fileName = QStringLiteral(ZEMBIRA_PRINT_DIALOG_MODULE);
+    const auto *dialog =
+        LateModule::entries<PrintDialogEntries>(hostModuleFolders(), fileName, "zembiraPrintDialogModule", &error);
+    if (!dialog) {
+        AppLog::e(LogTag::plugins, u"Cannot load "_s + fileName, error);
         result->error(u"print_failed"_s, u"Printing could not be loaded: "_s + error);
         return;
     }
-    print(m_window, pdf, name, points, result);
+    dialog->printPdf(m_window, pdf, name, points, result);
 }

@@ -31,7 +31,7 @@ BillDiscountDialog::BillDiscountDialog(const RegisterOpenBill &bill, const Regis
     setObjectName(u"billDiscountDialog"_s);
     setWindowTitle(u"Custom discount"_s);
     setAccessibleName(u"Custom discount"_s);
-    const BillingState state = m_bill.controller.read()->state();
+    const BillingState state = m_bill.controller()->state();
     m_subtotal = state.subtotal();
     m_symbol = look.currency->state();
 
@@ -138,7 +138,7 @@ void BillDiscountDialog::apply()
     const auto amount = amountFor(m_field->text(), m_percent, m_subtotal);
     if (!amount)
         return;
-    const auto controller = m_bill.controller.read();
+    const auto controller = m_bill.controller();
     const BillingState &open = controller->state();
     if (open.copyWith(std::nullopt, *amount).isBelowZero()) {
         // The most the lines bear: the bill with no bill discount at all.
@@ -155,13 +155,13 @@ void BillDiscountDialog::apply()
 
 void BillDiscountDialog::clearDiscount()
 {
-    m_bill.controller.read()->setDiscount(0);
+    m_bill.controller()->setDiscount(0);
     accept();
 }
 
 QCoro::Task<> showBillDiscountDialog(RegisterOpenBill bill, RegisterLook look, QWidget *context)
 {
-    if (bill.controller.read()->state().items.isEmpty()) {
+    if (bill.controller()->state().items.isEmpty()) {
         showAppSnackBar(u"Add items before applying a discount"_s, QColor(0xFF323232), 4s);
         co_return;
     }

@@ -11,11 +11,11 @@
 #include <QTimer>
 
 #include "core/onboarding/spotlighttargets.h"
+#include "core/providers/live.h"
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/paymentmode.h"
@@ -211,7 +211,7 @@ BillingPayActionsRow::BillingPayActionsRow(const RegisterOpenBill &bill, const R
 
 void BillingPayActionsRow::refresh()
 {
-    const bool hasLines = !m_bill.controller.read()->state().items.isEmpty();
+    const bool hasLines = !m_bill.controller()->state().items.isEmpty();
     m_quickPay->setEnabled(hasLines);
     m_checkout->setEnabled(hasLines);
 

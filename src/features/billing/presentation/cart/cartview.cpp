@@ -15,12 +15,12 @@
 #include <QVBoxLayout>
 
 #include "core/l10n/numbertext.h"
+#include "core/providers/live.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
-#include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/cart/billdiscountdialog.h"
 #include "features/billing/presentation/cart/billingpayactionsrow.h"
@@ -188,7 +188,7 @@ QWidget *CartView::buildSummary()
 
 void CartView::render()
 {
-    const BillingState &bill = m_bill.controller.read()->state();
+    const BillingState &bill = m_bill.controller()->state();
     const CurrencyFormatter formatter = m_look.currencyFormatter->state();
     const ShopProfile &shop = m_look.shopProfile->state();
     const bool dark = m_look.themeMode->state();
@@ -237,7 +237,7 @@ void CartView::clickZone(int row, CartRowZone zone)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    auto controller = m_bill.controller.read();
+    auto controller = m_bill.controller();
     const CartItem line = m_model->lineAt(row);
     switch (zone) {
     case CartRowZone::increase:
@@ -283,7 +283,7 @@ QCoro::Task<> CartView::showQuantityDialog(int row)
         showAppSnackBar(RegisterEntries::invalidQuantityMessage(*entry), MessageColors::danger, 4s);
         co_return;
     }
-    m_bill.controller.read()->updateQuantity(line.item, *quantity);
+    m_bill.controller()->updateQuantity(line.item, *quantity);
 }
 
 QCoro::Task<> CartView::showPriceDialog(int row)
@@ -304,7 +304,7 @@ QCoro::Task<> CartView::showPriceDialog(int row)
         co_return;
     const auto price = RegisterEntries::price(*entry);
     // A price the bill cannot hold (not a number, negative, beyond 99,999,999.99) is said, not dropped.
-    if (!price || !m_bill.controller.read()->overridePrice(line.item, *price))
+    if (!price || !m_bill.controller()->overridePrice(line.item, *price))
         showAppSnackBar(u"✗ Invalid price: "_s + entry->trimmed(), MessageColors::danger, 4s);
 }
 

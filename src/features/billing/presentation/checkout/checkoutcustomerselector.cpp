@@ -26,7 +26,7 @@
 #include "features/billing/presentation/customers/billingcustomerviews.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/providerwatch.h"
+#include "core/providers/live.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"

@@ -111,11 +111,10 @@ CheckoutPaymentPanel::CheckoutPaymentPanel(QWidget *parent) : QWidget(parent)
     for (int amount : {10, 20, 50, 100}) {
         auto *button = new QPushButton(quickBox);
         button->setObjectName(u"quickCash%1"_s.arg(amount));
-        button->setProperty("amount", amount);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(button, &QPushButton::clicked, this, [this, amount] { emit quickCashTapped(amount); });
         quick->addWidget(button, 1);
-        m_quickCashButtons.append(button);
+        m_quickCashButtons.append({button, amount});
     }
     padRow->addWidget(quickBox);
     r->addLayout(padRow, 1);
@@ -134,10 +133,12 @@ void CheckoutPaymentPanel::showMethods(const QStringList &methods, const QString
         rebuildMethodTiles(methods, tabBefore);
     if (m_tileLookDark != dark)
         styleMethodTiles(dark);
-    for (QPushButton *tile : m_methodBox->findChildren<QPushButton *>()) {
-        const bool chosen = tile->property("method").toString() == chosenMethod;
+    for (qsizetype i = 0; i < m_methodTiles.size(); ++i) {
+        QPushButton *tile = m_methodTiles.at(i);
+        const QString &method = m_tileMethods.at(i);
+        const bool chosen = method == chosenMethod;
         tile->setChecked(chosen);
-        tile->setIcon(AppIcons::icon(chosen ? u"check_circle"_s : methodIcon(tile->property("method").toString()),
+        tile->setIcon(AppIcons::icon(chosen ? u"check_circle"_s : methodIcon(method),
                                      chosen ? Qt::white : AppTheme::colors(dark).primary));
     }
 }
@@ -160,16 +161,16 @@ void CheckoutPaymentPanel::showCash(const QString &symbol, double total)
     const QString exact = paymentAmountText(total);
     m_exactButton->setText(u"Exact\n"_s + exact);
     m_exactButton->setAccessibleName(u"Exact "_s + exact);
-    for (QPushButton *button : std::as_const(m_quickCashButtons)) {
-        button->setText(symbol + QString::number(button->property("amount").toInt()));
-        button->setAccessibleName(button->text());
+    for (const QuickCashButton &quickCash : std::as_const(m_quickCashButtons)) {
+        quickCash.button->setText(symbol + QString::number(quickCash.amount));
+        quickCash.button->setAccessibleName(quickCash.button->text());
     }
 }
 
 void CheckoutPaymentPanel::rebuildMethodTiles(const QStringList &methods, QWidget *tabBefore)
 {
-    for (QPushButton *tile : m_methodBox->findChildren<QPushButton *>())
-        delete tile;
+    qDeleteAll(m_methodTiles);
+    m_methodTiles.clear();
     m_tileMethods = methods;
     constexpr int perRow = 4;
     for (int i = 0; i < methods.size(); ++i) {
@@ -177,13 +178,13 @@ void CheckoutPaymentPanel::rebuildMethodTiles(const QStringList &methods, QWidge
         auto *tile = new QPushButton(method, m_methodBox);
         tile->setObjectName(u"paymentMethod_"_s + method.trimmed());
         tile->setAccessibleName(method);
-        tile->setProperty("method", method);
         tile->setCheckable(true);
         tile->setFixedSize(118, 44);
         tile->setIconSize(QSize(18, 18));
         tile->setToolTip(method);
         connect(tile, &QPushButton::clicked, this, [this, method] { emit methodChosen(method); });
         m_methodGrid->addWidget(tile, i / perRow, i % perRow);
+        m_methodTiles.append(tile);
     }
     m_tileLookDark.reset();
     // Tiles are created after the left column: put them back in reading order, before the keypad.

@@ -40,6 +40,8 @@ private:
     void styleMethodTiles(bool dark);
 
     QStringList m_tileMethods;
+    // The tile of each method in m_tileMethods, in the same order.
+    QList<QPushButton *> m_methodTiles;
     std::optional<bool> m_tileLookDark;
     QWidget *m_methodBox = nullptr;
     QGridLayout *m_methodGrid = nullptr;
@@ -48,7 +50,12 @@ private:
     QLabel *m_upiId = nullptr;
     QLabel *m_upiHint = nullptr;
     QPushButton *m_exactButton = nullptr;
-    QList<QPushButton *> m_quickCashButtons;
+    struct QuickCashButton
+    {
+        QPushButton *button;
+        int amount;
+    };
+    QList<QuickCashButton> m_quickCashButtons;
 };
 
 // A section heading of the payment page.

@@ -21,7 +21,7 @@
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/providerwatch.h"
+#include "core/providers/live.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/completesale.h"
 #include "features/billing/domain/billingproviders.h"
@@ -222,7 +222,7 @@ void CheckoutScreen::render()
     // While a sale completes the bill empties under the page, which then closes: nothing to show.
     if (m_closed || m_completing)
         return;
-    const std::shared_ptr<BillingController> controller = m_deps.bill.read();
+    const std::shared_ptr<BillingController> controller = m_deps.bill();
     const BillingState &bill = controller->state();
     const ShopProfile &shop = m_deps.shopProfile->state();
     const bool customersShown = m_deps.customer.customerModule->state();

@@ -25,7 +25,7 @@
 
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/providerwatch.h"
+#include "core/providers/live.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"

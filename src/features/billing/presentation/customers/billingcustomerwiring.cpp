@@ -6,7 +6,10 @@
 
 BillingCustomerDeps billingCustomerDeps(ProviderContainer &c)
 {
-    return {c.read(customerModuleVisibleProvider), c.read(selectedBillingCustomerProvider),
-            Live(c, customerRepositoryProvider),
-            [&c](QWidget *from) { return openNewCustomerForm(c.read(customerFormPagesProvider), from); }};
+    return {.customerModule = c.read(customerModuleVisibleProvider),
+            .selected = c.read(selectedBillingCustomerProvider),
+            .customers = Live(c, customerRepositoryProvider),
+            .newCustomerForm = [&c](QWidget *from) {
+                return openNewCustomerForm(c.read(customerFormPagesProvider), from);
+            }};
 }

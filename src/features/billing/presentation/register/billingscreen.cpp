@@ -12,10 +12,10 @@
 #include "core/logging/applog.h"
 #include "core/onboarding/spotlighttargets.h"
 #include "core/platform/preferences.h"
+#include "core/providers/live.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
-#include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/cart/cartview.h"
@@ -349,7 +349,7 @@ void BillingScreen::quickCheckoutKey()
 {
     if (isCovered() || m_sales->isBusy())
         return;
-    const double total = m_deps.bill.controller.read()->state().total();
+    const double total = m_deps.bill.controller()->state().total();
     if (total <= 0)
         return;
     if (m_mode == BillingMode::scanner)
@@ -362,7 +362,7 @@ void BillingScreen::checkoutKey()
 {
     if (isCovered() || m_sales->isBusy())
         return;
-    const double total = m_deps.bill.controller.read()->state().total();
+    const double total = m_deps.bill.controller()->state().total();
     if (total <= 0)
         return;
     m_sales->openPaymentPage(total);

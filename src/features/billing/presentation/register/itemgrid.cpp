@@ -12,11 +12,11 @@
 
 #include <cmath>
 
+#include "core/providers/live.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/errorretrypane.h"
-#include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/register/itemcardpictures.h"
@@ -273,7 +273,7 @@ void ItemGrid::addRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    m_bill.controller.read()->addItem(m_model->itemAt(row));
+    m_bill.controller()->addItem(m_model->itemAt(row));
 }
 
 void ItemGrid::resizeEvent(QResizeEvent *event)

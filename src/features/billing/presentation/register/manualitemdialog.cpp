@@ -185,7 +185,7 @@ QCoro::Task<> ManualItemDialog::addToCart()
         co_return;
     m_adding = false;
     if (const auto *found = std::get_if<BarcodeResolveFound>(&result)) {
-        if (!m_bill.controller.read()->addItemUnits(found->item, quantity))
+        if (!m_bill.controller()->addItemUnits(found->item, quantity))
             co_return;
         showAppSnackBar(u"Added %1 x%2 to cart"_s.arg(found->item.name).arg(quantity), MessageColors::success);
         accept();

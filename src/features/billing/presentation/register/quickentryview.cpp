@@ -17,7 +17,7 @@
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
-#include "core/widgets/providerwatch.h"
+#include "core/providers/live.h"
 #include "features/billing/presentation/register/quickentrypanes.h"
 #include "features/billing/presentation/register/registerdialogs.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -120,7 +120,7 @@ QuickEntryView::QuickEntryView(const RegisterOpenBill &bill, const RegisterLook 
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { addItemFromList(index.row()); });
 
     auto onBill = [this, delegate] {
-        const BillingState &bill = m_bill.controller.read()->state();
+        const BillingState &bill = m_bill.controller()->state();
         QSet<qint64> ids;
         for (const CartItem &line : bill.items)
             ids.insert(line.item.id);
@@ -267,7 +267,7 @@ void QuickEntryView::handleQuantity(const QString &text)
     if (!trimmed.isEmpty()) {
         bool ok = false;
         quantity = trimmed.toLongLong(&ok);
-        auto controller = m_bill.controller.read();
+        auto controller = m_bill.controller();
         if (!ok || quantity <= 0 || (m_pendingItem && quantity > controller->unitsLeftFor(*m_pendingItem))) {
             showFeedback(RegisterEntries::invalidQuantityMessage(text), false);
             m_entry->setFocus();
@@ -278,7 +278,7 @@ void QuickEntryView::handleQuantity(const QString &text)
         return;
     const Item item = *m_pendingItem;
     // Refused (a checkout runs, or the same item a moment ago): the item stays pending.
-    if (!m_bill.controller.read()->addItemUnits(item, quantity)) {
+    if (!m_bill.controller()->addItemUnits(item, quantity)) {
         m_entry->setFocus();
         return;
     }
@@ -295,7 +295,7 @@ void QuickEntryView::addItemFromList(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const Item item = m_model->itemAt(row);
-    if (m_bill.controller.read()->addItem(item))
+    if (m_bill.controller()->addItem(item))
         showFeedback(u"✓ "_s + item.name + u" added"_s, true);
     m_entry->setFocus();
 }

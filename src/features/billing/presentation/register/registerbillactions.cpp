@@ -50,7 +50,7 @@ QString RegisterBillActions::replaceQuestion(qsizetype lines, const QString &tot
 
 QCoro::Task<bool> RegisterBillActions::mayReplaceOpenBill(QWidget *parent, QString replacement)
 {
-    const BillingState open = m_bill.controller.read()->state();
+    const BillingState open = m_bill.controller()->state();
     if (open.items.isEmpty())
         co_return true;
     // The open bill is kept across pages, so replacing it is the cashier's choice; Cancel holds the
@@ -69,7 +69,7 @@ QCoro::Task<bool> RegisterBillActions::loadEstimate(qint64 id)
     const bool replace = co_await mayReplaceOpenBill(m_page, estimate);
     if (!self || !replace)
         co_return false;
-    auto controller = m_bill.controller.read();
+    auto controller = m_bill.controller();
     bool loaded = false;
     try {
         loaded = co_await controller->loadQuotationIntoCart(id);
@@ -85,7 +85,7 @@ QCoro::Task<bool> RegisterBillActions::loadEstimate(qint64 id)
 
 QCoro::Task<> RegisterBillActions::holdCurrentBill()
 {
-    auto controller = m_bill.controller.read();
+    auto controller = m_bill.controller();
     const BillingState bill = controller->state();
     if (bill.items.isEmpty()) {
         showAppSnackBar(u"Cart is empty, nothing to hold"_s, MessageColors::warning, 4s);
@@ -202,7 +202,7 @@ QCoro::Task<> RegisterBillActions::recallRow(QPointer<QDialog> dialog, int row)
     if (!dialog || row < 0 || row >= held->state().size())
         co_return;
     const HeldBill bill = held->state().at(row);
-    const auto controller = m_bill.controller.read();
+    const auto controller = m_bill.controller();
     // While a checkout runs the engine refuses any recall, so there is no bill to ask about.
     if (!controller->state().isProcessing) {
         const QString quoted = u'"' + bill.label + u'"';
@@ -227,7 +227,7 @@ QCoro::Task<> RegisterBillActions::recallRow(QPointer<QDialog> dialog, int row)
 
 QCoro::Task<> RegisterBillActions::showVoidConfirmation()
 {
-    auto controller = m_bill.controller.read();
+    auto controller = m_bill.controller();
     const qsizetype lines = controller->state().items.size();
     if (lines == 0) {
         showAppSnackBar(u"Cart is already empty"_s, MessageColors::danger, 4s);
@@ -246,7 +246,7 @@ QCoro::Task<> RegisterBillActions::showVoidConfirmation()
 
 QCoro::Task<> RegisterBillActions::showEstimateOptions()
 {
-    const BillingState bill = m_bill.controller.read()->state();
+    const BillingState bill = m_bill.controller()->state();
     auto *dialog = new QDialog(m_page);
     dialog->setObjectName(u"estimateSheet"_s);
     dialog->setWindowTitle(u"Estimates"_s);

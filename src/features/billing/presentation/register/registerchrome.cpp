@@ -54,8 +54,8 @@ QList<QWidget *> RegisterChrome::headerTabStops() const
 QList<QWidget *> RegisterChrome::bottomTabStops() const
 {
     QList<QWidget *> stops;
-    for (QPushButton *b : std::as_const(m_footerActions))
-        stops << b;
+    for (const FooterAction &action : std::as_const(m_footerActions))
+        stops << action.button;
     stops << m_printerChip;
     return stops;
 }
@@ -156,7 +156,6 @@ QWidget *RegisterChrome::buildFooter()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
-    // The colour of each action is kept on it; an invalid one is the text colour of the look.
     auto action = [&](const QString &label, const QString &name, const QString &icon, const QColor &colour) {
         auto *button = new QPushButton(label, bar);
         button->setObjectName(name);
@@ -164,10 +163,8 @@ QWidget *RegisterChrome::buildFooter()
         button->setToolTip(label);
         button->setAutoDefault(false);
         button->setIconSize(QSize(16, 16));
-        button->setProperty("actionIcon", icon);
-        button->setProperty("actionColour", colour);
         row->addWidget(button);
-        m_footerActions.append(button);
+        m_footerActions.append({button, icon, colour});
         return button;
     };
     QPushButton *discount = action(u"Discount"_s, u"footerDiscount"_s, u"label"_s, QColor());
@@ -310,7 +307,7 @@ void RegisterChrome::renderStatus(BillingMode mode, bool compact)
     m_heldChip->setText(compact ? QString::number(held) : heldName);
     chip(m_heldChip)->setName(heldName);
     chip(m_heldChip)->setLook(u"pause"_s, held > 0 ? MessageColors::warning : muted);
-    const qint64 quantity = m_bill.controller.read()->state().totalQuantity();
+    const qint64 quantity = m_bill.controller()->state().totalQuantity();
     const QString quantityName = quantity < 1 ? u"0 items"_s : QString::number(quantity) + u" items"_s;
     m_quantityChip->setText(compact ? QString::number(quantity) : quantityName);
     chip(m_quantityChip)->setName(quantityName);
@@ -324,11 +321,12 @@ void RegisterChrome::renderStatus(BillingMode mode, bool compact)
     m_status->setFixedHeight(compact ? 34 : 28);
 
     m_recall->setVisible(held > 0);
-    for (QPushButton *action : std::as_const(m_footerActions)) {
-        const QColor own = action->property("actionColour").value<QColor>();
+    for (const FooterAction &footerAction : std::as_const(m_footerActions)) {
+        QPushButton *action = footerAction.button;
+        const QColor own = footerAction.colour;
         const QColor ink = own.isValid() ? own : c.onSurface;
         const QColor border = own.isValid() ? withAlpha(own, 0.3) : c.divider;
-        styleAction(action, action->property("actionIcon").toString(), ink, border, c);
+        styleAction(action, footerAction.icon, ink, border, c);
         if (action == m_recall)
             action->setText(compact ? QString::number(held) : u"Recall ("_s + QString::number(held) + u")"_s);
         else

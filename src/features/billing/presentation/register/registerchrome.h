@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include "features/billing/domain/billingmode.h"
@@ -55,7 +57,14 @@ private:
     QWidget *m_titleBlock = nullptr;
     QWidget *m_avatar = nullptr;
     QWidget *m_footer = nullptr;
-    QList<QPushButton *> m_footerActions;
+    // A footer action with its icon and its own colour (invalid: the text colour of the look).
+    struct FooterAction
+    {
+        QPushButton *button;
+        QString icon;
+        QColor colour;
+    };
+    QList<FooterAction> m_footerActions;
     QPushButton *m_recall = nullptr;
     QWidget *m_status = nullptr;
     QPushButton *m_printerChip = nullptr;

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "core/providers/live.h"
-#include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/completesale.h"
 #include "features/inventory/data/catalogueproviders.h"
@@ -44,7 +43,7 @@ struct ScannerListenerHook;
 // stored bills and the table the bill is for.
 struct RegisterOpenBill
 {
-    ProviderHandle<BillingController> controller;
+    Live<BillingController> controller;
     std::shared_ptr<HeldBillsNotifier> heldBills;
     std::shared_ptr<PrintCountNotifier> printCount;
     // Read at each use: a restore replaces the database they are stored in.
@@ -75,9 +74,9 @@ struct RegisterCatalogue
     Live<OpenFoodFactsApi> productLookup;
     // Held by the catalogue grid while it shows: the search text, the categories and one category's
     // items (null for all).
-    ProviderHandle<BillingSearchQueryNotifier> searchQuery;
-    ProviderHandle<CategoryListWatcher> categories;
-    std::function<ProviderHandle<ItemListWatcher>(std::optional<qint64>)> itemsInCategory;
+    Live<BillingSearchQueryNotifier> searchQuery;
+    Live<CategoryListWatcher> categories;
+    std::function<Live<ItemListWatcher>(std::optional<qint64>)> itemsInCategory;
 };
 
 // The roads a bill leaves by: the printer, quick pay and the payment methods, the kitchen ticket,

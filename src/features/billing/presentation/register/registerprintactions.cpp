@@ -27,10 +27,13 @@ using namespace std::chrono_literals;
 
 const Provider<RegisterPrintActions>
     registerPrintActionsProvider(u"registerPrintActionsProvider"_s, [](ProviderContainer &c) {
-        RegisterPrintServices services{c.read(printerStatusProvider),         c.read(shopProfileProvider),
-                                       c.read(customerModuleVisibleProvider), Live(c, billRepositoryProvider),
-                                       Live(c, customerRepositoryProvider),   Live(c, connectedPrinterProvider),
-                                       [&c] { return printerScreenDeps(c); }};
+        RegisterPrintServices services{.printerStatus = c.read(printerStatusProvider),
+                                       .shopProfile = c.read(shopProfileProvider),
+                                       .customerModuleVisible = c.read(customerModuleVisibleProvider),
+                                       .bills = Live(c, billRepositoryProvider),
+                                       .customers = Live(c, customerRepositoryProvider),
+                                       .printer = Live(c, connectedPrinterProvider),
+                                       .connectSheet = [&c] { return printerScreenDeps(c); }};
         return std::make_shared<RegisterPrintActions>(std::move(services));
     });
 

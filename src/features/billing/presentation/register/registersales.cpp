@@ -113,12 +113,12 @@ QCoro::Task<> RegisterSales::openPaymentPage(double total, std::optional<QString
 
 bool RegisterSales::isBusy() const
 {
-    return m_running || m_bill.controller.read()->state().isProcessing;
+    return m_running || m_bill.controller()->state().isProcessing;
 }
 
 QCoro::Task<> RegisterSales::quickCheckout()
 {
-    const double total = m_bill.controller.read()->state().total();
+    const double total = m_bill.controller()->state().total();
     if (total <= 0)
         co_return;
     std::optional<QString> method;
@@ -151,7 +151,7 @@ void RegisterSales::wirePayActions(BillingPayActionsRow *row)
     row->onCheckout = [self] {
         if (!self || self->isBusy())
             return;
-        const double total = self->m_bill.controller.read()->state().total();
+        const double total = self->m_bill.controller()->state().total();
         self->openPaymentPage(total);
     };
 }

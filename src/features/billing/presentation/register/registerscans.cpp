@@ -38,7 +38,7 @@ QCoro::Task<> RegisterScans::handleScan(QString code)
         co_return;
     QPointer<RegisterScans> self(this);
     auto resolver = m_catalogue.barcodes();
-    auto controller = m_bill.controller.read();
+    auto controller = m_bill.controller();
     std::optional<Item> local;
     try {
         local = co_await resolver->findLocalItem(code);
@@ -77,8 +77,7 @@ void RegisterScans::showScanResult(const QString &message, bool success)
 {
     const QColor colour = success ? MessageColors::success : MessageColors::danger;
     m_banner->setText((success ? u"✔  "_s : u"⚠  "_s) + message);
-    m_banner->setProperty("message", message);
-    m_banner->setProperty("success", success);
+    m_bannerMessage = message;
     m_banner->setStyleSheet(u"QLabel { background: rgba(%1, %2, %3, 242); color: white; border-radius: 12px; "
                             "padding: 10px 18px; }"_s.arg(colour.red())
                                 .arg(colour.green())
@@ -106,7 +105,7 @@ void RegisterScans::placeBanner()
 
 QString RegisterScans::bannerText() const
 {
-    return m_banner->property("message").toString();
+    return m_bannerMessage;
 }
 
 bool RegisterScans::isBannerVisible() const

@@ -37,4 +37,6 @@ private:
     QPointer<QWidget> m_page;
     std::function<bool()> m_covered;
     QLabel *m_banner = nullptr;
+    // The last message shown, without the mark the banner puts before it.
+    QString m_bannerMessage;
 };

@@ -43,7 +43,7 @@ void RegisterSegments::render(BillingMode mode, int tab)
 {
     const AppColors c = AppTheme::colors(m_look.themeMode->state());
     const QColor accent = AppTheme::primaryOf(this);
-    const BillingState &bill = m_bill.controller.read()->state();
+    const BillingState &bill = m_bill.controller()->state();
     const qint64 quantity = bill.totalQuantity();
     QString first;
     QString second;

@@ -17,12 +17,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/providers/live.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
-#include "core/widgets/providerwatch.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/cart/billingpayactionsrow.h"
 #include "features/billing/presentation/cart/cartview.h"
@@ -125,7 +125,7 @@ ScannerSidebar::ScannerSidebar(const RegisterOpenBill &bill, const RegisterLook 
 
 void ScannerSidebar::render()
 {
-    const BillingState &bill = m_bill.controller.read()->state();
+    const BillingState &bill = m_bill.controller()->state();
     const ShopProfile &shop = m_look.shopProfile->state();
     const QString symbol = m_look.currency->state();
     auto money = [&symbol](double amount) -> QString { return symbol + QString::number(amount, 'f', 2); };

@@ -22,7 +22,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
-#include "core/widgets/providerwatch.h"
+#include "core/providers/live.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/cart/billingpayactionsrow.h"
 #include "features/billing/presentation/cart/cartview.h"
@@ -207,7 +207,7 @@ QCoro::Task<> ScannerView::handleSubmit(QString text)
         co_return;
     QPointer<ScannerView> self(this);
     auto resolver = m_catalogue.barcodes();
-    auto controller = m_bill.controller.read();
+    auto controller = m_bill.controller();
     std::optional<Item> local;
     try {
         local = co_await resolver->findLocalItem(text);
@@ -260,14 +260,14 @@ void ScannerView::addItemAndClear(int suggestionRow)
 {
     if (suggestionRow < 0 || suggestionRow >= m_suggestionModel->rowCount())
         return;
-    m_bill.controller.read()->addItem(m_suggestionModel->itemAt(suggestionRow));
+    m_bill.controller()->addItem(m_suggestionModel->itemAt(suggestionRow));
     m_field->clear();
     m_field->setFocus();
 }
 
 void ScannerView::render()
 {
-    const BillingState &bill = m_bill.controller.read()->state();
+    const BillingState &bill = m_bill.controller()->state();
     m_lines->setLines(bill.items);
     m_body->setCurrentIndex(bill.items.isEmpty() ? 0 : 1);
 }
@@ -276,7 +276,7 @@ void ScannerView::tableClicked(const QModelIndex &index, const QPoint &pos)
 {
     if (!index.isValid())
         return;
-    auto controller = m_bill.controller.read();
+    auto controller = m_bill.controller();
     const CartItem line = m_lines->lineAt(index.row());
     if (index.column() == CartLinesModel::remove) {
         controller->removeItem(line.item);
@@ -326,7 +326,7 @@ bool ScannerView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == m_table && plain && m_table->currentIndex().isValid()) {
-            auto controller = m_bill.controller.read();
+            auto controller = m_bill.controller();
             const CartItem line = m_lines->lineAt(m_table->currentIndex().row());
             if (key->key() == Qt::Key_Plus) {
                 controller->addItem(line.item);

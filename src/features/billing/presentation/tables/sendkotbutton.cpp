@@ -8,7 +8,7 @@
 #include "core/state/applanguage.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/messagecolors.h"
-#include "core/widgets/providerwatch.h"
+#include "core/providers/live.h"
 #include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/kotlines.h"
@@ -43,7 +43,7 @@ SendKotButton::SendKotButton(const RegisterOpenBill &bill, const RegisterLook &l
 void SendKotButton::render()
 {
     const bool enabled = m_sale.kotEnabled->state();
-    const bool hasLines = !m_bill.controller.read()->state().items.isEmpty();
+    const bool hasLines = !m_bill.controller()->state().items.isEmpty();
     setViewShown(this, enabled && hasLines);
     const QString tip = AppStrings::t(m_look.appLanguage->state(), u"send_kot"_s);
     m_button->setToolTip(tip);
@@ -53,7 +53,7 @@ void SendKotButton::render()
 QCoro::Task<> SendKotButton::send()
 {
     QPointer<SendKotButton> self = this;
-    const QList<TicketLine> lines = ticketLines(m_bill.controller.read()->state().items);
+    const QList<TicketLine> lines = ticketLines(m_bill.controller()->state().items);
     const std::optional<DiningTable> table = m_bill.selectedTable()->state();
     const std::optional<QString> tableName = table ? std::optional(table->name) : std::nullopt;
     auto printer = m_sale.kotPrinter();
