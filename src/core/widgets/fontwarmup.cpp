@@ -52,6 +52,8 @@ void start(QObject *context, std::function<void()> then)
         const QString sample = u"Aa0123456789 ₹$.,:%#–·  "_s + kPaymentSymbols;
         {
             QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
+            // Glyphs blend with what is under them: a new image's pixels are whatever the memory held.
+            image.fill(Qt::transparent);
             QPainter painter(&image);
             for (const QFont &font : fonts) {
                 QFontMetricsF(font).horizontalAdvance(sample);
