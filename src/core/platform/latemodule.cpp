@@ -46,17 +46,23 @@ Opened openIn(const QStringList &folders, const QString &fileName, const char *e
 std::mutex g_mutex;
 QHash<QString, Opened> g_opened;
 
-} // namespace
-
-void *LateModule::entryFunction(const QStringList &folders, const QString &fileName, const char *entry, QString *error)
+// Each file is opened once, by `open` the first time it is asked for.
+template <typename Open> void *openedOnce(const QString &fileName, QString *error, Open open)
 {
     const std::lock_guard lock(g_mutex);
     auto found = g_opened.find(fileName);
     if (found == g_opened.end())
-        found = g_opened.insert(fileName, openIn(folders, fileName, entry));
+        found = g_opened.insert(fileName, open());
     if (error)
         *error = found->error;
     return found->entry;
+}
+
+} // namespace
+
+void *LateModule::entryFunction(const QStringList &folders, const QString &fileName, const char *entry, QString *error)
+{
+    return openedOnce(fileName, error, [&] { return openIn(folders, fileName, entry); });
 }
 
 void *LateModule::entryFunction(const QString &fileName, const char *entry, QString *error)
@@ -67,6 +73,7 @@ void *LateModule::entryFunction(const QString &fileName, const char *entry, QStr
             *error = u"cannot tell where the application library lies"_s;
         return nullptr;
     }
-    const QStringList besideApp{QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath()};
-    return entryFunction(besideApp, fileName, entry, error);
+    // Beside App the file is opened where it must lie, so a missing one is said in the loader's words.
+    const QString path = QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + u'/' + fileName;
+    return openedOnce(fileName, error, [&] { return openAt(path, entry); });
 }
