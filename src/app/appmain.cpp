@@ -60,7 +60,7 @@ void keepContainerLast(ProviderContainer *container, QWidget *area)
     container->setParent(area);
 }
 
-// The window may be on screen before the application has a view for it. Painting it meanwhile puts an
+// The window is on screen before the application has a view for it. Painting it meanwhile puts an
 // empty frame on the screen, and the display server's work on that frame then stands between every
 // later question to it (a shown widget asks where the pointer is) and the first real view. The
 // window paints once the first view is in place (a slow start's splash is one), or after a second
@@ -181,7 +181,11 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
                 co_return;
             // Listening before the preparation prevents the close it answers.
             new QuitGuard(*container, window, area);
-            prepareWindow(window, area);
+            // Placed and shown before any view is made: a window shown over views already made
+            // styles and lays out every one of them before it reaches the display, and its first
+            // frame waits for that and for the display's answer; shown first, it is mapped while
+            // they are being made, and paints once the first of them is in place.
+            co_await prepareWindow(window, area);
         }
         if (!area)
             co_return;

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <qcoro/qcorosignal.h>
 
@@ -945,7 +946,7 @@ TEST(AppMain, TheWindowIsFirstPaintedWithAView)
         return bootstrap && bootstrap->currentView();
     });
     // The window shown before the application starts, which is the earliest it can show (the
-    // window preparation shows it while the first view is being made).
+    // window preparation shows it before the first view is made).
     window.show();
     await(AppMain::run(content, &env.messenger()));
     auto *bootstrap = content->findChild<AppBootstrap *>();
@@ -974,6 +975,30 @@ TEST(AppMain, AFailedWindowPreparationStillShowsTheWindow)
     ASSERT_TRUE(pollUntil([&] { return bootstrap->isReady() && env.plugins().window.focused; }));
     EXPECT_TRUE(env.plugins().window.visible);
     EXPECT_EQ(log.count(u"Window preparation failed"_s), 1);
+}
+
+// The window shows before the application makes its views: a window shown over views already made
+// styles and lays out every one of them before it reaches the screen, and its first frame waits
+// for that, where a window shown first is on the screen while they are being made.
+TEST(AppMain, TheWindowShowsBeforeTheApplicationMakesItsViews)
+{
+    AppAnalytics::resetForTests();
+    BackfillUninstall uninstall;
+    TestEnv env;
+    env.plugins().preferences.insert(OnboardingKeys::welcomeTourCompleted, true);
+    QWidget content;
+    std::optional<bool> viewsMadeAtShow;
+    env.plugins().answer(Channels::windowManager, u"show"_s, [&content, &viewsMadeAtShow](const QVariant &) {
+        viewsMadeAtShow = content.findChild<PosApp *>() != nullptr;
+        return QVariant();
+    });
+    startInto(content, env);
+    auto *bootstrap = content.findChild<AppBootstrap *>();
+    ASSERT_NE(bootstrap, nullptr);
+    ASSERT_TRUE(pollUntil([&] { return bootstrap->isReady(); }));
+    ASSERT_TRUE(viewsMadeAtShow);
+    EXPECT_FALSE(*viewsMadeAtShow);
+    EXPECT_NE(content.findChild<PosApp *>(), nullptr);
 }
 
 TEST(AppMain, WindowControlFailureShowsTheErrorScreen)
