@@ -545,38 +545,93 @@ TEST(RegisterScan, TheCashiersKeysActInTheOrderTyped)
         QString storedMethod = u"Cash"_s;
         QStringList layouts = {};
     } cases[] = {
-        {"- then F12", [](Roll &r) { r.minus(), r.key(Qt::Key_F12); }, {{"Cola 300ml", 2}, {"Orange Juice", 3}}},
-        {"+ then F12", [](Roll &r) { r.plus(), r.key(Qt::Key_F12); }, {{"Cola 300ml", 4}, {"Orange Juice", 3}}},
-        {"- then F9", [](Roll &r) { r.minus(), r.key(Qt::Key_F9); }, {{"Cola 300ml", 2}, {"Orange Juice", 3}}},
-        {"+ then F9", [](Roll &r) { r.plus(), r.key(Qt::Key_F9); }, {{"Cola 300ml", 4}, {"Orange Juice", 3}}},
+        {"- then F12",
+         [](Roll &r) {
+             r.minus();
+             r.key(Qt::Key_F12);
+         },
+         {{"Cola 300ml", 2}, {"Orange Juice", 3}}},
+        {"+ then F12",
+         [](Roll &r) {
+             r.plus();
+             r.key(Qt::Key_F12);
+         },
+         {{"Cola 300ml", 4}, {"Orange Juice", 3}}},
+        {"- then F9",
+         [](Roll &r) {
+             r.minus();
+             r.key(Qt::Key_F9);
+         },
+         {{"Cola 300ml", 2}, {"Orange Juice", 3}}},
+        {"+ then F9",
+         [](Roll &r) {
+             r.plus();
+             r.key(Qt::Key_F9);
+         },
+         {{"Cola 300ml", 4}, {"Orange Juice", 3}}},
         {"- then a click on Checkout",
-         [](Roll &r) { r.minus(), r.clickCheckout(); },
+         [](Roll &r) {
+             r.minus();
+             r.clickCheckout();
+         },
          {{"Cola 300ml", 2}, {"Orange Juice", 3}}},
         {"-, Down, -",
-         [](Roll &r) { r.minus(), r.key(Qt::Key_Down), r.minus(); },
+         [](Roll &r) {
+             r.minus();
+             r.key(Qt::Key_Down);
+             r.minus();
+         },
          {{"Cola 300ml", 2}, {"Orange Juice", 2}}},
         {"-, Up, -",
-         [](Roll &r) { r.minus(), r.key(Qt::Key_Up), r.minus(); },
+         [](Roll &r) {
+             r.minus();
+             r.key(Qt::Key_Up);
+             r.minus();
+         },
          {{"Cola 300ml", 2}, {"Orange Juice", 2}},
          1},
-        {"+ then Delete", [](Roll &r) { r.plus(), r.key(Qt::Key_Delete); }, {{"Orange Juice", 3}}},
+        {"+ then Delete",
+         [](Roll &r) {
+             r.plus();
+             r.key(Qt::Key_Delete);
+         },
+         {{"Orange Juice", 3}}},
         {"+ then a click on the other line",
-         [](Roll &r) { r.plus(), r.click(r.line(1)); },
+         [](Roll &r) {
+             r.plus();
+             r.click(r.line(1));
+         },
          {{"Cola 300ml", 4}, {"Orange Juice", 3}}},
         {"+ then a touch on the other line",
-         [](Roll &r) { r.plus(), r.touch(r.line(1)); },
+         [](Roll &r) {
+             r.plus();
+             r.touch(r.line(1));
+         },
          {{"Cola 300ml", 4}, {"Orange Juice", 3}}},
         {"- then a dialog comes up",
-         [](Roll &r) { r.minus(), r.soon(), r.w.actions()->showVoidConfirmation(), processEvents(); },
+         [](Roll &r) {
+             r.minus();
+             r.soon();
+             r.w.actions()->showVoidConfirmation();
+             processEvents();
+         },
          {{"Cola 300ml", 2}, {"Orange Juice", 3}}},
         // Held until the page has covered the register: it never acts under the page.
         {"- then a page comes over the register",
-         [](Roll &r) { r.minus(), r.soon(), r.w.router->push(u"/printer-settings"_s), processEvents(); },
+         [](Roll &r) {
+             r.minus();
+             r.soon();
+             r.w.router->push(u"/printer-settings"_s);
+             processEvents();
+         },
          {{"Cola 300ml", 3}, {"Orange Juice", 3}}},
         {"+ alone", [](Roll &r) { r.plus(); }, {{"Cola 300ml", 4}, {"Orange Juice", 3}}},
         {"Shift+Delete", [](Roll &r) { r.key(Qt::Key_Delete, Qt::ShiftModifier); }, {{"Orange Juice", 3}}},
         {"U on the quick-pay method then F9",
-         [](Roll &r) { r.key(Qt::Key_U, Qt::ShiftModifier), r.key(Qt::Key_F9); },
+         [](Roll &r) {
+             r.key(Qt::Key_U, Qt::ShiftModifier);
+             r.key(Qt::Key_F9);
+         },
          {{"Cola 300ml", 3}, {"Orange Juice", 3}},
          0,
          true,
@@ -600,10 +655,13 @@ TEST(RegisterScan, TheCashiersKeysActInTheOrderTyped)
             roll.click(roll.line(c.current));
             ASSERT_EQ(lines->currentIndex().row(), c.current);
             if (c.onMethods) {
+                QComboBox *methods = nullptr;
                 for (auto *box : w.window->findChildren<QComboBox *>(u"quickPayMethod"_s))
                     if (box->isVisible())
-                        box->setFocus(Qt::TabFocusReason);
-                ASSERT_EQ(QApplication::focusWidget()->objectName(), u"quickPayMethod"_s);
+                        methods = box;
+                ASSERT_NE(methods, nullptr);
+                methods->setFocus(Qt::TabFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), methods);
             }
             ASSERT_EQ(w.lines(), (Lines{{"Cola 300ml", 3}, {"Orange Juice", 3}}));
 
