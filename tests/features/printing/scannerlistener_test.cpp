@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -139,6 +140,8 @@ struct KeyLog : QWidget
 {
     std::vector<std::string> keys;
     using QWidget::QWidget;
+    // Tab is logged like any key and leaves the focus here.
+    bool focusNextPrevChild(bool) override { return false; }
     void keyPressEvent(QKeyEvent *event) override { log(*event, ""); }
     void keyReleaseEvent(QKeyEvent *event) override { log(*event, "~"); }
     void log(const QKeyEvent &event, const std::string &prefix)
@@ -159,6 +162,11 @@ KeyLog *focusedKeyLog(ScannerWorld &w)
     view->show();
     view->setFocus();
     return view;
+}
+
+std::string keyName(Qt::Key key)
+{
+    return QKeySequence(QKeyCombination(key)).toString().toStdString();
 }
 
 std::vector<std::string> pressesOnly(const std::vector<std::string> &keys)
@@ -246,7 +254,7 @@ TEST(ScannerListener, KeysHeldFromAViewReachItInOrderOnceTheGapHasPassed)
          {},
          {},
          {"-", "~-", "-", "~-", "U", "~U"}},
-        {"keys held by Control or Alt, and keys without a character, pass at once",
+        {"keys held by Control or Alt pass at once; an arrow comes after the keys typed before it",
          [](ScannerWorld &w) {
              w.type(QStringLiteral("-"), 500);
              w.type(QStringLiteral("c"), 5, Qt::ControlModifier);
@@ -254,9 +262,10 @@ TEST(ScannerListener, KeysHeldFromAViewReachItInOrderOnceTheGapHasPassed)
              w.key(Qt::Key_Up, 5);
          },
          {},
-         {"Ctrl+C", "~Ctrl+C", "Alt+D", "~Alt+D", "Up", "~Up"},
-         {"-", "~-"}},
-        {"an auto-repeat passes at once, and a release the listener holds no press of",
+         {"Ctrl+C", "~Ctrl+C", "Alt+D", "~Alt+D", "-", "~-", "Up", "~Up"},
+         {}},
+        {"an auto-repeat comes after the keys typed before it, and a release the listener holds no press of "
+         "passes at once",
          [keyEvent](ScannerWorld &w) {
              w.clock->advance(500);
              keyEvent(w, QEvent::KeyPress, Qt::Key_Minus, QStringLiteral("-"), false);
@@ -265,8 +274,8 @@ TEST(ScannerListener, KeysHeldFromAViewReachItInOrderOnceTheGapHasPassed)
              keyEvent(w, QEvent::KeyRelease, Qt::Key_Minus, QStringLiteral("-"), false);
          },
          {},
-         {"-*", "~+"},
-         {"-", "~-"}},
+         {"-", "-*", "~+", "~-"},
+         {}},
         {"a key after the gap follows the held ones even when the clock's wake is late",
          [](ScannerWorld &w) {
              w.type(QStringLiteral("U"), 500);
@@ -291,7 +300,148 @@ TEST(ScannerListener, KeysHeldFromAViewReachItInOrderOnceTheGapHasPassed)
     }
 }
 
-TEST(ScannerListener, RepeatsAndReleasesAreIgnored)
+// Whatever a scanner never sends and that acts ends the burst: the keys held until then reach the
+// view first, in order, and a following Enter closes no code. Under a cover they are dropped, now
+// and when their gap passes.
+TEST(ScannerListener, HeldKeysActBeforeWhatEndsTheirBurst)
+{
+    const auto keyRow = [](Qt::Key key) {
+        return std::pair{[key](ScannerWorld &w, bool &) { w.key(key, 5); },
+                         std::vector<std::string>{"1", "-", keyName(key)}};
+    };
+    const std::pair<std::function<void(ScannerWorld &, bool &covered)>, std::vector<std::string>> cases[] = {
+        keyRow(Qt::Key_F1),
+        keyRow(Qt::Key_F12),
+        keyRow(Qt::Key_F35),
+        keyRow(Qt::Key_Left),
+        keyRow(Qt::Key_Right),
+        keyRow(Qt::Key_Down),
+        keyRow(Qt::Key_Home),
+        keyRow(Qt::Key_End),
+        keyRow(Qt::Key_PageUp),
+        keyRow(Qt::Key_PageDown),
+        keyRow(Qt::Key_Insert),
+        keyRow(Qt::Key_Delete),
+        keyRow(Qt::Key_Backspace),
+        keyRow(Qt::Key_Escape),
+        {[](ScannerWorld &w, bool &) {
+             QWidget other;
+             other.resize(100, 100);
+             other.show();
+             QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+         },
+         {"1", "-"}},
+        {[](ScannerWorld &w, bool &) {
+             QPointingDevice *screen = QTest::createTouchDevice();
+             QTest::touchEvent(w.window.windowHandle(), screen).press(0, QPoint(5, 5));
+             QTest::touchEvent(w.window.windowHandle(), screen).release(0, QPoint(5, 5));
+         },
+         {"1", "-"}},
+        {[](ScannerWorld &w, bool &) {
+             // The cover below counts a modal dialog: it is not one yet when it is told it shows.
+             QDialog dialog(&w.window);
+             dialog.open();
+             processEvents();
+         },
+         {"1", "-"}},
+        {[](ScannerWorld &w, bool &covered) {
+             covered = true;
+             w.clock->advance(ScannerListener::maxGapMs + 1);
+             covered = false;
+         },
+         {}},
+        {[](ScannerWorld &w, bool &covered) {
+             covered = true;
+             w.key(Qt::Key_Down, 5);
+             covered = false;
+         },
+         {"Down"}},
+    };
+    int row = 0;
+    for (const auto &[action, presses] : cases) {
+        SCOPED_TRACE(row++);
+        ScannerWorld w;
+        KeyLog *view = focusedKeyLog(w);
+        ScannerListener::keepScansFrom(view);
+        bool covered = false;
+        w.listener->setCovered([&covered] { return covered || QApplication::activeModalWidget(); });
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        w.clock->advance(500);
+        w.type(QStringLiteral("1-"), 5);
+        action(w, covered);
+        EXPECT_EQ(pressesOnly(view->keys), presses);
+        w.clock->advance(ScannerListener::maxGapMs + 1);
+        EXPECT_EQ(pressesOnly(view->keys), presses);
+        EXPECT_TRUE(w.scans.isEmpty());
+    }
+}
+
+// What a scanner may send inside a code keeps today's handling: a Tab, a dead key, Control+] (the
+// group separator of some codes) or the keypad Enter neither ends the code nor hands its keys to
+// the view; the key itself passes at once.
+TEST(ScannerListener, KeysAScannerMaySendKeepTheCodeWhole)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(ScannerWorld &)> keys;
+        QString scan;
+        std::vector<std::string> passed;
+    } cases[] = {
+        {"a Tab after the code",
+         [](ScannerWorld &w) {
+             w.type(QStringLiteral("AB-1"), 5);
+             w.key(Qt::Key_Tab, 5);
+         },
+         QStringLiteral("AB-1"),
+         {"Tab"}},
+        {"a dead key inside it",
+         [](ScannerWorld &w) {
+             w.type(QStringLiteral("1"), 5);
+             w.clock->advance(5);
+             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                 QKeyEvent dead(type, Qt::Key_Dead_Circumflex, Qt::NoModifier, QString());
+                 QCoreApplication::sendEvent(w.window.windowHandle(), &dead);
+             }
+             w.type(QStringLiteral("2"), 5);
+         },
+         QStringLiteral("12"),
+         {keyName(Qt::Key_Dead_Circumflex)}},
+        {"Control+] inside it",
+         [](ScannerWorld &w) {
+             w.type(QStringLiteral("1"), 5);
+             w.type(QStringLiteral("]"), 5, Qt::ControlModifier);
+             w.type(QStringLiteral("2"), 5);
+         },
+         QStringLiteral("12"),
+         {"Ctrl+]"}},
+        {"the keypad Enter inside it",
+         [](ScannerWorld &w) {
+             w.type(QStringLiteral("1"), 5);
+             w.clock->advance(5);
+             QTest::keyClick(w.window.windowHandle(), Qt::Key_Enter, Qt::KeypadModifier);
+             w.type(QStringLiteral("2"), 5);
+         },
+         QStringLiteral("12"),
+         {"Num+Enter"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScannerWorld w;
+        KeyLog *view = focusedKeyLog(w);
+        ScannerListener::keepScansFrom(view);
+        w.clock->advance(500);
+        c.keys(w);
+        EXPECT_EQ(pressesOnly(view->keys), c.passed);
+        w.key(Qt::Key_Return, 5);
+        EXPECT_EQ(w.scans, QStringList{c.scan});
+        w.clock->advance(ScannerListener::maxGapMs + 1);
+        EXPECT_EQ(pressesOnly(view->keys), c.passed);
+    }
+}
+
+// A scanner never holds a key down: a repeat ends the burst like any key it never sends.
+TEST(ScannerListener, ARepeatEndsTheBurstAndReleasesAreIgnored)
 {
     ScannerWorld w;
     QWindow *win = w.window.windowHandle();
@@ -307,7 +457,7 @@ TEST(ScannerListener, RepeatsAndReleasesAreIgnored)
     send(QEvent::KeyRelease, Qt::Key_Return, QString(), false);
     EXPECT_TRUE(w.scans.isEmpty());
     send(QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"), false);
-    EXPECT_EQ(w.scans, QStringList{"12"});
+    EXPECT_EQ(w.scans, QStringList{"2"});
 }
 
 TEST(ScannerListener, EditableFieldsKeepTheirKeys)

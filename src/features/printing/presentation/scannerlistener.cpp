@@ -33,6 +33,13 @@ bool keepsScanEndsOf(const QWidget *control)
     return control->property(keepsScanEnds).toBool() || control->property(keepsScans).toBool();
 }
 
+// A dialog or window of its own, not a list, menu or tip that opens over a control.
+bool comesOver(const QWidget &widget)
+{
+    const Qt::WindowType type = widget.windowType();
+    return widget.isWindow() && (type == Qt::Dialog || type == Qt::Sheet || type == Qt::Window);
+}
+
 // The key's character, or nothing for keys without a printable one (arrows, Shift, Tab, Escape).
 QString printable(const QString &text)
 {
@@ -64,20 +71,55 @@ ScannerListener::~ScannerListener()
 
 bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
 {
-    // Every keyboard event reaches its window first and only once; the widgets it is then passed
-    // on to would show the same key again.
+    // A dialog is told it shows before it takes the keyboard: what was typed before it acts first.
+    if (event->type() == QEvent::Show && watched->isWidgetType() && comesOver(*static_cast<QWidget *>(watched))) {
+        handOver();
+        return false;
+    }
+    // Every keyboard, mouse and touch event reaches its window first and only once; the widgets
+    // it is then passed on to would show the same event again.
     if (!watched->isWindowType())
         return false;
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        handOver();
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
         return handleKey(*static_cast<QKeyEvent *>(event));
-    // Before a key is pressed the focused control is asked whether it takes it ahead of the
-    // shortcuts, and an open list takes Enter right there. A code's closing Enter it is spared is
-    // claimed for it instead, so that the press comes and is kept here.
-    if (event->type() == QEvent::ShortcutOverride && closesAScanKeptFromTheFocus(*static_cast<QKeyEvent *>(event))) {
-        event->accept();
-        return true;
+    case QEvent::ShortcutOverride: {
+        const auto &key = *static_cast<const QKeyEvent *>(event);
+        // A window shortcut acts on this event, before any press comes.
+        if (endsTheBurst(key))
+            handOver();
+        // Before a key is pressed the focused control is asked whether it takes it ahead of the
+        // shortcuts, and an open list takes Enter right there. A code's closing Enter it is spared
+        // is claimed for it instead, so that the press comes and is kept here.
+        if (closesAScanKeptFromTheFocus(key)) {
+            event->accept();
+            return true;
+        }
+        return false;
     }
-    return false;
+    default:
+        return false;
+    }
+}
+
+bool ScannerListener::endsTheBurst(const QKeyEvent &event)
+{
+    // Control, Meta and Alt keep out of codes altogether (some codes carry Control+]).
+    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
+        return false;
+    if (event.isAutoRepeat())
+        return true;
+    if (event.type() == QEvent::KeyRelease)
+        return false;
+    const int key = event.key();
+    return (key >= Qt::Key_F1 && key <= Qt::Key_F35) || (key >= Qt::Key_Left && key <= Qt::Key_Down) ||
+           key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+           key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_Escape;
 }
 
 bool ScannerListener::closesAScanKeptFromTheFocus(const QKeyEvent &event) const
@@ -124,9 +166,11 @@ bool ScannerListener::handleKey(const QKeyEvent &event)
         return true;
     if (event.type() == QEvent::KeyPress)
         m_keptScanEnd = false;
-    if (isTypingIntoField())
-        return false;
     if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
+        return false;
+    if (endsTheBurst(event))
+        handOver();
+    if (isTypingIntoField())
         return false;
     if (event.isAutoRepeat())
         return false;
@@ -142,11 +186,9 @@ bool ScannerListener::handleKey(const QKeyEvent &event)
     }
 
     const qint64 now = m_clock.now();
-    if (now - m_lastKeyDown > maxGapMs) {
-        // The cashier's keys, should a late timer not have handed them over yet: before this one.
-        releaseHeldKeys();
-        m_buffer.clear();
-    }
+    // The cashier's keys, should a late timer not have handed them over yet: before this one.
+    if (now - m_lastKeyDown > maxGapMs)
+        handOver();
     m_lastKeyDown = now;
 
     QWidget *focus = QApplication::focusWidget();
@@ -192,14 +234,30 @@ void ScannerListener::hold(QPointer<QWidget> control, const QKeyEvent &event)
     m_held.push_back({std::move(control), std::unique_ptr<QKeyEvent>(event.clone())});
 }
 
+void ScannerListener::handOver()
+{
+    // Cleared first: a control acting on a key may run an event loop, and keys typed meanwhile
+    // start a burst of their own.
+    m_buffer.clear();
+    releaseHeldKeys();
+}
+
+void ScannerListener::setCovered(std::function<bool()> covered)
+{
+    m_covered = std::move(covered);
+}
+
 void ScannerListener::releaseHeldKeys()
 {
-    // Taken first: a control acting on a key may run an event loop, and keys typed meanwhile
-    // start a burst of their own.
+    // Taken first, for the same reason.
     const std::vector<HeldKey> held = std::exchange(m_held, {});
-    for (const HeldKey &key : held)
+    for (const HeldKey &key : held) {
+        // A key may bring up a cover itself; the ones after it are not delivered under it either.
+        if (m_covered && m_covered())
+            return;
         if (key.control)
             QCoreApplication::sendEvent(key.control, key.event.get());
+    }
 }
 
 const Provider<ScannerListenerHook>

@@ -17,8 +17,11 @@ class QKeyEvent;
 // and end with the main Enter key make one call of onScan. It watches every key the application
 // receives and passes them on, but for what a focused control asked to be spared: a code's closing
 // Enter (keepScanEndsFrom), or every key of a code (keepScansFrom). Keys aimed at an editable text
-// field, shortcuts (Control, Meta or Alt held), auto-repeats and releases of keys it let pass are
-// left alone. It lives as long as its scope widget.
+// field, shortcuts (Control, Meta or Alt held) and releases of keys it let pass are left alone.
+// Whatever a scanner never sends and that acts (a function key, an arrow, Home, End, Page Up or
+// Down, Insert, Delete, Backspace, Escape, an auto-repeat, a mouse press or touch in any window, a
+// dialog coming up) ends the burst: the keys held until then act first, in the order typed. It
+// lives as long as its scope widget.
 class ScannerListener : public QObject
 {
     Q_OBJECT
@@ -46,9 +49,18 @@ public:
     // For a control that acts on single printable keys while it has the focus (+ and - change a
     // bill line, a letter picks an entry of a list): no key of a scanned code reaches it. A code is
     // known only at its closing Enter, so each printable key is held back until its burst ends:
-    // with Enter the held keys are dropped (and the Enter kept), after the gap they reach the
-    // control in order, so the cashier's own keys come a gap late. Other keys pass at once.
+    // with Enter the held keys are dropped (and the Enter kept); after the gap, or at anything that
+    // ends the burst, they reach the control in order, so the cashier's own keys come a gap late
+    // unless something else comes first. Other keys pass at once.
     static void keepScansFrom(QWidget *control);
+
+    // Ends the burst: the held keys reach their controls now, in order, and the next key starts a
+    // new one. For an action that takes effect before the listener sees its key, as a window
+    // shortcut does, and must find the keys typed before it done.
+    void handOver();
+    // Tells when the scope is under a page or dialog: a held key that comes due then is dropped, so
+    // it never acts on what the cashier no longer sees. Without one the scope is never covered.
+    void setCovered(std::function<bool()> covered);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,15 +76,18 @@ private:
     // Answers whether the key is kept from its receiver.
     bool handleKey(const QKeyEvent &event);
     bool closesAScanKeptFromTheFocus(const QKeyEvent &event) const;
+    // Whether the key ends a burst before it acts: a key a scanner never sends, or an auto-repeat.
+    static bool endsTheBurst(const QKeyEvent &event);
     static bool isTypingIntoField();
     void hold(QPointer<QWidget> control, const QKeyEvent &event);
     // Asks the clock to wake the listener when the burst's gap has passed, to release the held keys.
     void wakeAfterTheGap();
-    // Hands the held keys to their controls, in the order they came.
+    // Hands the held keys to their controls, in the order they came; drops them while covered.
     void releaseHeldKeys();
 
     OnScan m_onScan;
     Clock m_clock;
+    std::function<bool()> m_covered;
     QString m_buffer;
     qint64 m_lastKeyDown = 0;
     std::vector<HeldKey> m_held;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QListView>
 #include <QMap>
 #include <QTableView>
@@ -368,9 +370,9 @@ TEST(RegisterScan, AScanAfterClickingABillLineOpensNoQuantityDialog)
 // change the current line, a letter moves to another), the scan table (the same), the scan view's
 // suggestions (a letter moves to another, Enter adds it) or the quick-pay method, closed or with its
 // list open (a letter picks the method the next quick pay stores). A scanned code with "-", "+" and
-// letters adds its item (none over the open list, which covers the register) and changes nothing
-// else; the cashier's own "-" on a line and "U" on the method still act, once the scanner's gap has
-// passed.
+// letters adds its item (over the open list too, which the scan closes, its choice kept) and changes
+// nothing else; the cashier's own "-" on a line and "U" on the method still act, once the scanner's
+// gap has passed.
 TEST(RegisterScan, AScanNeverEditsTheControlThatHoldsTheFocus)
 {
     enum class Control { billLines, suggestions, methods, methodList };
@@ -445,22 +447,21 @@ TEST(RegisterScan, AScanNeverEditsTheControlThatHoldsTheFocus)
 
             w.scan(code);
             std::map<std::string, qint64> expected{{"Masala Dosa", 1}, {"Cola 300ml", 2}};
-            if (c.control != Control::methodList) {
-                const QString added = u"✓ "_s + QString::fromStdString(item) + u" added"_s;
-                ASSERT_TRUE(pollUntil([&] { return w.scans()->bannerText() == added; }));
-                expected[item] = 1;
-            }
+            const QString added = u"✓ "_s + QString::fromStdString(item) + u" added"_s;
+            ASSERT_TRUE(pollUntil([&] { return w.scans()->bannerText() == added; }));
+            expected[item] = 1;
             w.afterTheGap();
             EXPECT_EQ(w.lines(), expected);
             EXPECT_EQ(method->state(), u"Cash"_s);
             EXPECT_EQ(w.dialog(u"quantityDialog"_s), nullptr);
+            if (c.control == Control::methodList) {
+                EXPECT_FALSE(methods->view()->isVisible());
+                EXPECT_EQ(methods->currentText(), u"Cash"_s);
+                focused = methods;
+            }
 
             // The cashier's own key, a gap late.
             ASSERT_EQ(QApplication::focusWidget(), focused);
-            if (c.control == Control::methodList) {
-                methods->hidePopup();
-                ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == methods; }));
-            }
             if (c.control == Control::billLines) {
                 w.cashier('-');
                 EXPECT_EQ(w.lines(), expected);
@@ -473,6 +474,226 @@ TEST(RegisterScan, AScanNeverEditsTheControlThatHoldsTheFocus)
                 w.afterTheGap();
                 EXPECT_EQ(method->state(), u"UPI"_s);
             }
+        }
+}
+
+// The cashier's keys act in the order typed, also when they come within the scanner's gap: a "+"
+// or "-" on a bill line (the cart's, or the scan table's) acts on the line that was current when it
+// was typed, before the key, click or touch that follows it moves to another line, opens the
+// payment page or sells; nothing changes under a page or question; the page's amount is the bill it
+// stores, and quick pay stores the method picked on its drop-down just before. "+" comes as the main
+// keyboard gives it, with Shift.
+TEST(RegisterScan, TheCashiersKeysActInTheOrderTyped)
+{
+    using Lines = std::map<std::string, qint64>;
+    // A cashier's roll on a register with Cola 300ml ×3 and Orange Juice ×3, one of them current.
+    struct Roll
+    {
+        ScanningShop &w;
+        QAbstractItemView *lines;
+
+        // The next key, 40 ms after the one before.
+        void key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+        {
+            soon();
+            QTest::keyClick(w.window->windowHandle(), key, mods);
+            processEvents();
+        }
+        void plus() { key(Qt::Key_Plus, Qt::ShiftModifier); }
+        void minus() { key(Qt::Key_Minus); }
+        // The line's name, where a click makes it current, in the window's coordinates.
+        QPoint line(int row) const
+        {
+            const QRect rect = lines->visualRect(lines->model()->index(row, 0));
+            return lines->viewport()->mapTo(w.window.get(), QPoint(rect.center().x(), rect.top() + 8));
+        }
+        void click(QPoint at)
+        {
+            soon();
+            QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, at);
+            processEvents();
+        }
+        void touch(QPoint at)
+        {
+            static QPointingDevice *screen = QTest::createTouchDevice();
+            soon();
+            QTest::touchEvent(w.window->windowHandle(), screen).press(0, at);
+            QTest::touchEvent(w.window->windowHandle(), screen).release(0, at);
+            processEvents();
+        }
+        void clickCheckout()
+        {
+            for (auto *button : w.window->findChildren<QPushButton *>(u"checkoutButton"_s))
+                if (button->isVisible())
+                    return click(button->mapTo(w.window.get(), button->rect().center()));
+            ADD_FAILURE() << "no Checkout button";
+        }
+        void soon()
+        {
+            w.wedgeClock->advance(40);
+            w.advanceMs(40);
+        }
+    };
+    const QStringList everyLayout = {u"dashboard"_s, u"quickEntry"_s, u"scanner"_s};
+    const struct
+    {
+        const char *name;
+        std::function<void(Roll &)> keys;
+        Lines lines;
+        int current = 0;        // the line current before the keys: 0 Cola, 1 Orange Juice
+        bool onMethods = false; // the quick-pay drop-down has the keyboard instead
+        QString storedMethod = u"Cash"_s;
+        QStringList layouts = {};
+    } cases[] = {
+        {"- then F12",
+         [](Roll &r) {
+             r.minus();
+             r.key(Qt::Key_F12);
+         },
+         {{"Cola 300ml", 2}, {"Orange Juice", 3}}},
+        {"+ then F12",
+         [](Roll &r) {
+             r.plus();
+             r.key(Qt::Key_F12);
+         },
+         {{"Cola 300ml", 4}, {"Orange Juice", 3}}},
+        {"- then F9",
+         [](Roll &r) {
+             r.minus();
+             r.key(Qt::Key_F9);
+         },
+         {{"Cola 300ml", 2}, {"Orange Juice", 3}}},
+        {"+ then F9",
+         [](Roll &r) {
+             r.plus();
+             r.key(Qt::Key_F9);
+         },
+         {{"Cola 300ml", 4}, {"Orange Juice", 3}}},
+        {"- then a click on Checkout",
+         [](Roll &r) {
+             r.minus();
+             r.clickCheckout();
+         },
+         {{"Cola 300ml", 2}, {"Orange Juice", 3}}},
+        {"-, Down, -",
+         [](Roll &r) {
+             r.minus();
+             r.key(Qt::Key_Down);
+             r.minus();
+         },
+         {{"Cola 300ml", 2}, {"Orange Juice", 2}}},
+        {"-, Up, -",
+         [](Roll &r) {
+             r.minus();
+             r.key(Qt::Key_Up);
+             r.minus();
+         },
+         {{"Cola 300ml", 2}, {"Orange Juice", 2}},
+         1},
+        {"+ then Delete",
+         [](Roll &r) {
+             r.plus();
+             r.key(Qt::Key_Delete);
+         },
+         {{"Orange Juice", 3}}},
+        {"+ then a click on the other line",
+         [](Roll &r) {
+             r.plus();
+             r.click(r.line(1));
+         },
+         {{"Cola 300ml", 4}, {"Orange Juice", 3}}},
+        {"+ then a touch on the other line",
+         [](Roll &r) {
+             r.plus();
+             r.touch(r.line(1));
+         },
+         {{"Cola 300ml", 4}, {"Orange Juice", 3}}},
+        {"- then a dialog comes up",
+         [](Roll &r) {
+             r.minus();
+             r.soon();
+             r.w.actions()->showVoidConfirmation();
+             processEvents();
+         },
+         {{"Cola 300ml", 2}, {"Orange Juice", 3}}},
+        // Held until the page has covered the register: it never acts under the page.
+        {"- then a page comes over the register",
+         [](Roll &r) {
+             r.minus();
+             r.soon();
+             r.w.router->push(u"/printer-settings"_s);
+             processEvents();
+         },
+         {{"Cola 300ml", 3}, {"Orange Juice", 3}}},
+        {"+ alone", [](Roll &r) { r.plus(); }, {{"Cola 300ml", 4}, {"Orange Juice", 3}}},
+        {"Shift+Delete", [](Roll &r) { r.key(Qt::Key_Delete, Qt::ShiftModifier); }, {{"Orange Juice", 3}}},
+        {"U on the quick-pay method then F9",
+         [](Roll &r) {
+             r.key(Qt::Key_U, Qt::ShiftModifier);
+             r.key(Qt::Key_F9);
+         },
+         {{"Cola 300ml", 3}, {"Orange Juice", 3}},
+         0,
+         true,
+         u"UPI"_s,
+         {u"scanner"_s}},
+    };
+    for (const auto &c : cases)
+        for (const QString &layout : c.layouts.isEmpty() ? everyLayout : c.layouts) {
+            SCOPED_TRACE(QString(layout + u": "_s + QString::fromLatin1(c.name)).toStdString());
+            ScanningShop w(layout);
+            ASSERT_TRUE(pollUntil([&] { return billingModeName(w.screen()->mode()) == layout; }));
+            auto method = w.container().read(billingQuickPayMethodProvider);
+            ASSERT_TRUE(pollUntil([&] { return method->state() == u"Cash"_s; }));
+            w.add(u"DRINK001"_s, 3);
+            w.add(u"DRINK002"_s, 3);
+            QAbstractItemView *lines = w.find<QListView>(u"cartLines"_s);
+            if (layout == u"scanner"_s)
+                lines = w.find<QTableView>(u"scanTable"_s);
+            ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 2; }));
+            Roll roll{w, lines};
+            roll.click(roll.line(c.current));
+            ASSERT_EQ(lines->currentIndex().row(), c.current);
+            if (c.onMethods) {
+                QComboBox *methods = nullptr;
+                for (auto *box : w.window->findChildren<QComboBox *>(u"quickPayMethod"_s))
+                    if (box->isVisible())
+                        methods = box;
+                ASSERT_NE(methods, nullptr);
+                methods->setFocus(Qt::TabFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), methods);
+            }
+            ASSERT_EQ(w.lines(), (Lines{{"Cola 300ml", 3}, {"Orange Juice", 3}}));
+
+            w.advanceMs(1000);
+            w.wedgeClock->advance(1000);
+            c.keys(roll);
+            // The page or the question came after every key typed before it.
+            const bool covered = w.screen()->isCovered();
+            if (covered) {
+                EXPECT_EQ(w.lines(), c.lines);
+            }
+            w.afterTheGap();
+            EXPECT_EQ(w.lines(), c.lines);
+
+            // What was sold is what the cashier saw.
+            if (CheckoutScreen *page = checkoutPage(w)) {
+                const double amount = page->totalAmount();
+                page->onExactCash();
+                await(page->completeTransaction());
+                ASSERT_TRUE(pollUntil([&] { return w.bills().size() == 1; }));
+                EXPECT_NEAR(w.bills().first().totalAmount, amount, 0.001);
+            } else if (QDialog *question = w.dialog(u"printerNotConnectedDialog"_s)) {
+                question->findChild<QPushButton *>(u"dialogConfirm"_s)->click();
+                ASSERT_TRUE(pollUntil([&] { return w.bills().size() == 1; }));
+            } else {
+                continue;
+            }
+            Lines sold;
+            for (const BillItem &line : w.billLines())
+                sold[line.itemName.toStdString()] += line.quantity;
+            EXPECT_EQ(sold, c.lines);
+            EXPECT_EQ(w.bills().first().paymentMode, c.storedMethod);
         }
 }
 

@@ -90,10 +90,12 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
     auto hook = m_deps.scannerListenerHook;
     if (hook->install) {
         QPointer<BillingScreen> self(this);
-        hook->install(this, [self](const QString &code) {
+        m_listener = qobject_cast<ScannerListener *>(hook->install(this, [self](const QString &code) {
             if (self)
                 self->m_scans->handleScan(code);
-        });
+        }));
+        if (m_listener)
+            m_listener->setCovered([guard] { return !guard || guard->isCovered(); });
     }
 
     auto status = [this] {
@@ -339,14 +341,18 @@ QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
 
 bool BillingScreen::isCovered() const
 {
-    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    // The open list of one of the register's own drop-downs is part of it: a scan closes it.
+    const QWidget *ownList = RegisterScans::openDropDownOf(this) ? QApplication::activePopupWidget() : nullptr;
+    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget() != ownList)
         return true;
     const QWidget *focus = QApplication::focusWidget();
-    return focus && focus->window() != window();
+    return focus && focus->window() != window() && focus->window() != ownList;
 }
 
 void BillingScreen::quickCheckoutKey()
 {
+    if (m_listener)
+        m_listener->handOver();
     if (isCovered() || m_sales->isBusy())
         return;
     const double total = m_deps.bill.controller()->state().total();
@@ -360,6 +366,8 @@ void BillingScreen::quickCheckoutKey()
 
 void BillingScreen::checkoutKey()
 {
+    if (m_listener)
+        m_listener->handOver();
     if (isCovered() || m_sales->isBusy())
         return;
     const double total = m_deps.bill.controller()->state().total();
@@ -370,6 +378,8 @@ void BillingScreen::checkoutKey()
 
 void BillingScreen::printLastKey()
 {
+    if (m_listener)
+        m_listener->handOver();
     if (isCovered() || m_mode != BillingMode::scanner)
         return;
     m_deps.sale.printing()->printLastBill(this);
@@ -377,6 +387,8 @@ void BillingScreen::printLastKey()
 
 void BillingScreen::cashDrawerKey()
 {
+    if (m_listener)
+        m_listener->handOver();
     if (isCovered() || m_mode != BillingMode::scanner)
         return;
     m_deps.sale.printing()->openCashDrawer(this);

@@ -1,6 +1,9 @@
 #include "features/billing/presentation/register/registerscans.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QTimer>
@@ -36,6 +39,8 @@ QCoro::Task<> RegisterScans::handleScan(QString code)
 {
     if (m_covered())
         co_return;
+    if (QComboBox *list = openDropDownOf(m_page))
+        list->hidePopup();
     QPointer<RegisterScans> self(this);
     auto resolver = m_catalogue.barcodes();
     auto controller = m_bill.controller();
@@ -71,6 +76,16 @@ QCoro::Task<> RegisterScans::handleScan(QString code)
     } else if (const auto *missing = std::get_if<BarcodeResolveNotFound>(&result)) {
         showScanResult(u"✗ Item not found: "_s + missing->code, false);
     }
+}
+
+QComboBox *RegisterScans::openDropDownOf(const QWidget *page)
+{
+    // A drop-down's list opens in a window of its own, a child of the box.
+    const QWidget *popup = QApplication::activePopupWidget();
+    auto *box = popup ? qobject_cast<QComboBox *>(popup->parentWidget()) : nullptr;
+    if (!box || !page || !page->isAncestorOf(box) || box->view()->window() != popup)
+        return nullptr;
+    return box;
 }
 
 void RegisterScans::showScanResult(const QString &message, bool success)

@@ -11,6 +11,7 @@
 
 #include "features/billing/presentation/register/registerdeps.h"
 
+class QComboBox;
 class QLabel;
 
 // A code from the wedge scanner on the register: the item is found (locally, then online for a
@@ -23,7 +24,11 @@ public:
     RegisterScans(const RegisterOpenBill &bill, const RegisterCatalogue &catalogue, QWidget *registerPage,
                   std::function<bool()> covered);
 
+    // A scan while one of the register's drop-downs has its list open closes the list (its choice
+    // unchanged) and is handled.
     QCoro::Task<> handleScan(QString code);
+    // The drop-down on `page` whose list is open now, or null.
+    static QComboBox *openDropDownOf(const QWidget *page);
     QString bannerText() const;
     bool isBannerVisible() const;
     // Centres a shown banner again, after the register changed its width.

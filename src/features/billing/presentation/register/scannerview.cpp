@@ -311,7 +311,8 @@ bool ScannerView::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        // Shift counts as none: "+" on the main keyboard comes with it.
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (watched == m_field && key->key() == Qt::Key_Down && m_suggestions->isVisible()) {
             m_suggestions->setFocus();
             m_suggestions->setCurrentIndex(m_suggestionModel->index(0));
