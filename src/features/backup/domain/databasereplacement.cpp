@@ -224,8 +224,10 @@ bool writeMarker(const QString &path, const QJsonObject &marker)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(QJsonDocument(marker).toJson(QJsonDocument::Indented));
-    return file.commit();
+    // Written out before the commit, which would rename a file whose buffered bytes a full disk
+    // refused into place all the same: the next start would find a marker that names nothing.
+    const QByteArray bytes = QJsonDocument(marker).toJson(QJsonDocument::Indented);
+    return file.write(bytes) == bytes.size() && file.flush() && file.commit();
 }
 
 void step(int &counter)
