@@ -765,9 +765,9 @@ TEST(AppBootstrap, ADamagedFileTakesNoWriteOnAnyRoad)
 }
 
 // A restore that fails once it has closed the damaged file's database puts that same file back, and
-// the database that opens it again knows nothing of the damage: it is checked again before its first
-// job, so a write that does not touch the damaged page is refused all the same, and the banner is
-// back.
+// a database that opens it again knows nothing of the damage: it is checked again at once, before
+// any job of its own, so the banner is back and a write that does not touch the damaged page is
+// refused all the same.
 TEST(AppBootstrap, AFailedRestoreKeepsTheDamagedFileGuarded)
 {
     TestEnv env;
@@ -800,6 +800,7 @@ TEST(AppBootstrap, AFailedRestoreKeepsTheDamagedFileGuarded)
     DatabaseReplacement::failAtStepForTests(-1);
     EXPECT_EQ(failure, "Exception: Injected failure at step 0");
     EXPECT_EQ(fileBytes(path), damaged);
+    EXPECT_TRUE(pollUntil([&] { return w.bootstrap->bannerText() == banner; }));
 
     auto insert = [](Connection &c) { return c.categories().insert(CategoriesCompanion::insert(u"Gifts"_s)); };
     std::optional<DatabaseFailure::Cause> refused;
@@ -809,7 +810,7 @@ TEST(AppBootstrap, AFailedRestoreKeepsTheDamagedFileGuarded)
         refused = DatabaseFailure::causeOf(e);
     }
     EXPECT_EQ(refused, DatabaseFailure::Cause::damaged);
-    EXPECT_TRUE(pollUntil([&] { return w.bootstrap->bannerText() == banner; }));
+    EXPECT_EQ(w.bootstrap->bannerText(), banner);
     await(env.container().read(appDatabaseProvider)->close());
     EXPECT_EQ(fileBytes(path), damaged);
 }

@@ -390,6 +390,11 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
         } catch (...) {
         }
         const bool putBack = undoItems(items);
+        // The old file is back in place: the database is made again for it now, before anything
+        // else runs, so that whatever checks a newly made database (start-up checks each one for
+        // damage) does so first and says again what stands, not only once something uses it.
+        if (putBack)
+            m_database();
         if (set.preferences)
             co_await restorePreferences(*prefs, previousPrefs);
         std::rethrow_exception(settleFailedSwap(failure, putBack, asideDir, markerPath));
