@@ -228,9 +228,9 @@ void PreferenceStore::setAsideEntries(const QByteArray &original, const QJsonObj
     QSaveFile bad(aside);
     QSaveFile whole(copy);
     const QByteArray entriesBytes = QJsonDocument(root).toJson();
-    const bool kept = bad.open(QIODevice::WriteOnly) && bad.write(entriesBytes) == entriesBytes.size() &&
-                      bad.flush() && bad.commit() && whole.open(QIODevice::WriteOnly) &&
-                      whole.write(original) == original.size() && whole.flush() && whole.commit();
+    const bool kept = bad.open(QIODevice::WriteOnly) && bad.write(entriesBytes) == entriesBytes.size() && bad.flush() &&
+                      bad.commit() && whole.open(QIODevice::WriteOnly) && whole.write(original) == original.size() &&
+                      whole.flush() && whole.commit();
     FilePrivacy::tighten(aside);
     FilePrivacy::tighten(copy);
     AppLog::w(LogTag::plugins,
