@@ -218,6 +218,20 @@ QCoro::Task<> AppBootstrap::afterFirstFrame()
     ProviderContainer &container = m_container;
     // First on the database worker: a sale waits behind the checks rather than going before them.
     QCoro::Task<> databaseChecked = checkDatabase();
+    // A restore closes the database and drops it; the next read opens the file in place then: the
+    // restored one, or the same one when the restore failed and put it back. That file is checked
+    // as this one is, before the job that opened it (a write waits for the answer).
+    connect(&container, &ProviderContainer::created, this, [this](const QString &name) {
+        if (name == appDatabaseProvider.name())
+            checkDatabase();
+    });
+    // The damage named belongs to the file the dropped database had open.
+    connect(&container, &ProviderContainer::invalidated, this, [this](const QString &name) {
+        if (name == appDatabaseProvider.name() && m_showsDamage) {
+            m_showsDamage = false;
+            m_banner->hide();
+        }
+    });
     container.read(firstFrameGateProvider)->release();
     // Each reads or writes more than the first frame needs: the backfill reads the whole catalogue,
     // and the dining tables store their defaults when the shop has none.
@@ -289,11 +303,7 @@ QCoro::Task<> AppBootstrap::checkDatabase()
         break;
     case DatabaseFailure::Cause::damaged:
         showBanner(damagedDatabaseMessage(path));
-        // A restore puts another file in its place, which the next sale checks again.
-        connect(&container, &ProviderContainer::invalidated, m_banner, [banner = m_banner](const QString &name) {
-            if (name == appDatabaseProvider.name())
-                banner->hide();
-        });
+        m_showsDamage = true;
         break;
     case DatabaseFailure::Cause::busy:
     case DatabaseFailure::Cause::other:

@@ -17,7 +17,7 @@ class QStackedLayout;
 // once it is ready. Once the application's first frame is up it starts filling in the sample
 // pictures and loading the dining tables, clears what a killed backup or restore left behind and
 // checks that the database is sound and takes writes, with a banner above everything when it does
-// not.
+// not; each database opened again after a restore dropped it is checked the same way.
 class AppBootstrap : public QWidget
 {
     Q_OBJECT
@@ -54,5 +54,7 @@ private:
     QPointer<PosApp> m_app;
     bool m_ready = false;
     bool m_housekeepingDone = false;
+    // The banner names the damage of the open database's file.
+    bool m_showsDamage = false;
     QString m_initError;
 };

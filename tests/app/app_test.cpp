@@ -29,6 +29,7 @@
 #include "app/startuperrorscreen.h"
 #include "core/analytics/appanalytics.h"
 #include "core/database/appdatabase.h"
+#include "core/database/databasefailure.h"
 #include "core/database/dbseeder.h"
 #include "core/logging/applog.h"
 #include "core/onboarding/onboardingstate.h"
@@ -37,6 +38,8 @@
 #include "core/router/approuter.h"
 #include "core/state/applanguage.h"
 #include "core/state/thememode.h"
+#include "features/backup/domain/databasereplacement.h"
+#include "features/backup/domain/databaserestore.h"
 #include "features/backup/domain/scratchpaths.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billnumberservice.h"
@@ -759,6 +762,57 @@ TEST(AppBootstrap, ADamagedFileTakesNoWriteOnAnyRoad)
     }
     ASSERT_TRUE(pollUntil([&] { return w.bootstrap->isHousekeepingDone(); }));
     await(container.read(appDatabaseProvider)->close());
+    EXPECT_EQ(fileBytes(path), damaged);
+}
+
+// A restore that fails once it has closed the damaged file's database puts that same file back, and
+// a database that opens it again knows nothing of the damage: it is checked again at once, before
+// any job of its own, so the banner is back and a write that does not touch the damaged page is
+// refused all the same.
+TEST(AppBootstrap, AFailedRestoreKeepsTheDamagedFileGuarded)
+{
+    TestEnv env;
+    BackfillUninstall uninstall;
+    DbSeeder::setSampleImageBackfill([](AppDatabase &) -> QCoro::Task<> { co_return; });
+    const QString path = databasePath(env);
+    leaveSeededShop(env);
+    const QString backup = env.plugins().temporaryDir + u"/sound.sqlite"_s;
+    QDir().mkpath(env.plugins().temporaryDir);
+    ASSERT_TRUE(QFile::copy(path, backup));
+    ASSERT_TRUE(damageTablePage(path, u"customers"_s, DamagedPart::pageHeader));
+    const QByteArray damaged = fileBytes(path);
+
+    BootstrapWindow w(env);
+    ASSERT_TRUE(w.settle());
+    ASSERT_TRUE(w.bootstrap->isReady()) << w.bootstrap->initError().toStdString();
+    ASSERT_TRUE(pollUntil([&] { return w.bootstrap->isHousekeepingDone(); }));
+    const QString banner = w.bootstrap->bannerText();
+    ASSERT_TRUE(banner.startsWith(u"The shop's database is damaged: "_s)) << banner.toStdString();
+
+    // The first swap step, setting the live file aside, fails: the file stays where it was.
+    DatabaseRestore restore(databaseRestoreDeps(env.container()));
+    DatabaseReplacement::failAtStepForTests(0);
+    std::string failure;
+    try {
+        await(restore.replaceDatabase(backup));
+    } catch (const std::exception &e) {
+        failure = e.what();
+    }
+    DatabaseReplacement::failAtStepForTests(-1);
+    EXPECT_EQ(failure, "Exception: Injected failure at step 0");
+    EXPECT_EQ(fileBytes(path), damaged);
+    EXPECT_TRUE(pollUntil([&] { return w.bootstrap->bannerText() == banner; }));
+
+    auto insert = [](Connection &c) { return c.categories().insert(CategoriesCompanion::insert(u"Gifts"_s)); };
+    std::optional<DatabaseFailure::Cause> refused;
+    try {
+        await(env.container().read(appDatabaseProvider)->run(std::move(insert)));
+    } catch (const std::exception &e) {
+        refused = DatabaseFailure::causeOf(e);
+    }
+    EXPECT_EQ(refused, DatabaseFailure::Cause::damaged);
+    EXPECT_EQ(w.bootstrap->bannerText(), banner);
+    await(env.container().read(appDatabaseProvider)->close());
     EXPECT_EQ(fileBytes(path), damaged);
 }
 

@@ -21,6 +21,7 @@
 #include "host/hostpaths.h"
 #include "host/plugins/preferences/preferencesplugin.h"
 #include "host/plugins/preferences/preferencestore.h"
+#include "filesizelimit.h"
 #include "hostworld.h"
 
 namespace {
@@ -294,6 +295,37 @@ TEST(PreferencesPlugin, AFailedWriteIsReportedAndChangesNothing)
     QDir().rename(dir + ".away", dir);
     QFile::rename(dir + "/moved.json", path);
     EXPECT_EQ(readFile(path), before);
+}
+
+// A disk that fills while the file is rewritten: the new bytes wait in the save file's buffer and
+// only part of them reaches the disk when it is written out. The old file stays byte for byte, no
+// temporary file is left beside it, and the caller hears of the failure; once there is room again
+// the next write lands.
+TEST(PreferencesPlugin, AWriteTheDiskCannotHoldWhollyLeavesTheOldFile)
+{
+    HostWorld world;
+    auto prefs = world.container.read(preferencesProvider);
+    await(prefs->ensureLoaded());
+    ASSERT_TRUE(await(prefs->setString("shop_name", "Annapurna")));
+    const QString path = HostPaths::preferencesFile();
+    const QByteArray before = readFile(path);
+    const QDir folder = QFileInfo(path).absoluteDir();
+    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden);
+    // Far below the buffer's size, so that nothing reaches the disk before the file is committed.
+    const QString footer(2000, u'F');
+    {
+        FileSizeLimit full(before.size() + 100);
+        ASSERT_TRUE(full.applied());
+        EXPECT_FALSE(await(prefs->setString("receipt_footer", footer)));
+    }
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), files);
+    EXPECT_FALSE(world.plugin<PreferencesPlugin>("PreferencesPlugin")->store().values().contains("receipt_footer"));
+
+    EXPECT_TRUE(await(prefs->setString("receipt_footer", footer)));
+    const PreferenceStore file(path);
+    EXPECT_EQ(file.values().value("receipt_footer"), footer);
+    EXPECT_EQ(file.values().value("shop_name"), "Annapurna");
 }
 
 namespace {

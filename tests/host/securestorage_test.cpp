@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +9,8 @@
 #include "core/platform/firebaseauth.h"
 #include "core/platform/preferences.h"
 #include "core/platform/securestorage.h"
+#include "filesizelimit.h"
+#include "host/plugins/secure_storage/secretstore.h"
 #include "hostworld.h"
 
 namespace {
@@ -57,6 +60,30 @@ TEST(SecureStorage, SecretsLiveOnlyInAPrivateFileBesideThePreferences)
     await(storage->remove(SecureStorage::kAccountSigningKey));
     EXPECT_EQ(await(storage->read(SecureStorage::kAccountSigningKey)), std::nullopt);
     EXPECT_FALSE(log.text().contains(kSigningKey));
+}
+
+// A disk that fills while secrets.json is rewritten: the new bytes wait in the save file's buffer
+// and only part of them reaches the disk. The file stays as it was, with no temporary file beside
+// it; with room again the next write lands.
+TEST(SecureStorage, AWriteTheDiskCannotHoldWhollyLeavesTheOldFile)
+{
+    TestEnv env;
+    SecretStore store(env.dataDir() + QStringLiteral("/secrets.json"));
+    ASSERT_TRUE(store.set(SecretStore::kAccountSigningKey, kSigningKey));
+    const QByteArray before = readAll(store.path());
+    const QStringList files = QDir(env.dataDir()).entryList(QDir::Files | QDir::Hidden);
+    const QString token(2000, u't');
+    {
+        FileSizeLimit full(before.size() + 100);
+        ASSERT_TRUE(full.applied());
+        EXPECT_FALSE(store.set(SecretStore::kGoogleRefreshToken, token));
+    }
+    EXPECT_EQ(readAll(store.path()), before);
+    EXPECT_EQ(QDir(env.dataDir()).entryList(QDir::Files | QDir::Hidden), files);
+
+    EXPECT_TRUE(store.set(SecretStore::kGoogleRefreshToken, token));
+    EXPECT_EQ(store.text(SecretStore::kGoogleRefreshToken), token);
+    EXPECT_EQ(store.text(SecretStore::kAccountSigningKey), kSigningKey);
 }
 
 TEST(SecureStorage, AHandProvisionedFileIsMadePrivateAndServesTheIdentityUser)

@@ -44,6 +44,7 @@ std::shared_ptr<void> ProviderContainer::obtain(const ProviderBase &p, QObject *
         }
         m_creating.pop_back();
         m_entries[&p].value = value;
+        emit created(p.name());
         it = m_entries.find(&p);
     }
 

@@ -91,6 +91,8 @@ public:
 signals:
     // A value was dropped; the next read creates it afresh.
     void invalidated(const QString &name);
+    // A value was created (on its first read, or the first after a drop), before that read returns.
+    void created(const QString &name);
 
 private:
     struct Entry

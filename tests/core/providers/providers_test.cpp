@@ -30,6 +30,28 @@ TEST(ProviderContainer, KeepsInvalidatesAndCascades)
     EXPECT_NE(c.read(dependentProvider), d); // dropped with what it read
 }
 
+// A value just made is announced before the read that made it returns, and read from there it is
+// that value: who follows it acts on it ahead of that reader.
+TEST(ProviderContainer, AnnouncesEachValueItCreates)
+{
+    ProviderContainer c;
+    QStringList created;
+    std::shared_ptr<Counter> readThen;
+    QObject::connect(&c, &ProviderContainer::created, [&](const QString &name) {
+        created << name;
+        if (name == keptProvider.name())
+            readThen = c.read(keptProvider);
+    });
+    const auto a = c.read(keptProvider);
+    EXPECT_EQ(readThen, a);
+    c.read(keptProvider);
+    c.read(dependentProvider);
+    c.invalidate(keptProvider);
+    c.read(dependentProvider);
+    EXPECT_EQ(created, QStringList({"kept", "dependent", "kept", "dependent"}));
+    EXPECT_EQ(readThen, c.read(keptProvider));
+}
+
 TEST(ProviderContainer, AutoDisposeLivesWhileWatched)
 {
     ProviderContainer c;

@@ -7,6 +7,7 @@
 #include "backupworld.h"
 #include "cloudfakes.h"
 #include "fakefilepicker.h"
+#include "filesizelimit.h"
 #include "features/backup/data/salescsv.h"
 #include "features/backup/domain/datamanagementservice.h"
 
@@ -58,4 +59,31 @@ TEST(SalesExport, SavesTheSharedCsvWhereTheUserChoosesAndNothingWhenCancelled)
     await(service->exportBills(ui));
     EXPECT_TRUE(ui->messages.last().startsWith("Export failed: ")) << ui->messages.last().toStdString();
     EXPECT_EQ(ui->messages.size(), 3);
+}
+
+// A disk that fills while the report is written: the report waits in the save file's buffer and
+// only part of it reaches the disk. The earlier export stays as it was, no temporary file is left
+// beside it, and nothing says the report was saved.
+TEST(SalesExport, AReportTheDiskCannotHoldWhollyLeavesTheEarlierOne)
+{
+    BackupWorld w;
+    w.seedShop();
+    FakeFilePicker picker(w.plugins());
+    auto service = w.container().read(dataManagementServiceProvider);
+    const QString folder = w.dataDir() + "/exports";
+    const QString target = folder + "/sales.csv";
+    QDir().mkpath(folder);
+    BackupWorld::writeFile(target, "an older export");
+    auto ui = std::make_shared<RecordingBackupUi>();
+    picker.queuePath(target);
+    {
+        FileSizeLimit full(64);
+        ASSERT_TRUE(full.applied());
+        await(service->exportBills(ui));
+    }
+    EXPECT_EQ(BackupWorld::readFile(target), "an older export");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"sales.csv"}));
+    ASSERT_EQ(ui->messages.size(), 1);
+    EXPECT_TRUE(ui->messages[0].startsWith("Export failed: Exception: Could not write " + target))
+        << ui->messages[0].toStdString();
 }

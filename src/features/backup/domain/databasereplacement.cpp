@@ -224,8 +224,10 @@ bool writeMarker(const QString &path, const QJsonObject &marker)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(QJsonDocument(marker).toJson(QJsonDocument::Indented));
-    return file.commit();
+    // Written out before the commit, which would rename a file whose buffered bytes a full disk
+    // refused into place all the same: the next start would find a marker that names nothing.
+    const QByteArray bytes = QJsonDocument(marker).toJson(QJsonDocument::Indented);
+    return file.write(bytes) == bytes.size() && file.flush() && file.commit();
 }
 
 void step(int &counter)
@@ -388,6 +390,11 @@ QCoro::Task<> DatabaseReplacement::replace(ReplacementSet set)
         } catch (...) {
         }
         const bool putBack = undoItems(items);
+        // The old file is back in place: the database is made again for it now, before anything
+        // else runs, so that whatever checks a newly made database (start-up checks each one for
+        // damage) does so first and says again what stands, not only once something uses it.
+        if (putBack)
+            m_database();
         if (set.preferences)
             co_await restorePreferences(*prefs, previousPrefs);
         std::rethrow_exception(settleFailedSwap(failure, putBack, asideDir, markerPath));

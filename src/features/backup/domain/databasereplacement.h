@@ -35,7 +35,8 @@ struct ReplacementSet
 // refuses a newer one); only then is the live database closed and each live file set aside and
 // replaced by a rename. A marker, saved before the live database closes, lets the next start undo
 // a swap that a crash cut short; from the drop of the closed database to the last rename no event
-// is handled, so nothing opens the old file meanwhile. Any failure puts everything back; the
+// is handled, so nothing opens the old file meanwhile. Any failure puts everything back (and the
+// database is made again for the old file at once, so that it is checked before it is used); the
 // set-aside copies are deleted only once all of it succeeded, or once all of it is back. What
 // cannot be put back stays set aside, with the marker, for the next start to put back.
 class DatabaseReplacement

@@ -30,12 +30,14 @@ QCoro::Task<> DataManagementService::exportBills(std::shared_ptr<BackupUi> ui)
             co_await picker->saveFile(std::move(title), std::move(name), std::move(extensions));
         if (!path || path->isEmpty())
             co_return;
-        // Written whole or not at all: an earlier file of that name survives a failed write.
+        // Written whole or not at all: an earlier file of that name survives a failed write. The
+        // flush comes first: the commit renames the file even when its buffered bytes never
+        // reached the disk.
         QSaveFile file(*path);
         // Every customer's name is in it: readable by the user alone.
         if (!file.open(QIODevice::WriteOnly) ||
             !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(csv) != csv.size() ||
-            !file.commit())
+            !file.flush() || !file.commit())
             throw BackupException(u"Could not write "_s + *path + u": "_s + file.errorString());
         if (ui && ui->isShown())
             ui->showMessage(u"Sales report saved to "_s + *path, BackupMessageKind::success);

@@ -43,7 +43,8 @@ std::string utf8(const QString &s)
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    // A small file waits whole in the buffer: only the flush says whether it reached the disk.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         throw BackupException(u"Could not write "_s + path + u": "_s + f.errorString());
 }
 

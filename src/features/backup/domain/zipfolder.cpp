@@ -515,6 +515,9 @@ void extract(const QString &zipPath, const QString &rootPath, const std::functio
         }
         if (zip_fclose(in) != 0)
             throw BackupException(u"The backup archive is damaged: "_s + zipError(archive));
+        // The member's last bytes wait in the buffer; a file short of them must not be swapped in.
+        if (!out.flush())
+            throw BackupException(u"Could not write "_s + m.path + u": "_s + out.errorString());
         if (done != m.size)
             throw BackupException(u"The backup archive is damaged: a member is shorter than declared."_s);
         written += done;

@@ -301,7 +301,7 @@ QCoro::Task<CustomExportResult> CustomReportExport::writeToTempFiles(ReportsRepo
         auto member = std::make_unique<ExportFile>(folder + QStringLiteral("/.member-") +
                                                    CustomReportTypes::info(t).fileStem + QStringLiteral(".csv"));
         co_await writeReportFile(reports, t, from, to, *member);
-        member->device()->close();
+        member->close();
         members.push_back(std::move(member));
     }
 

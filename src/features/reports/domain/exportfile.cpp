@@ -53,14 +53,19 @@ QIODevice *ExportFile::device()
     return m_file.get();
 }
 
+void ExportFile::close()
+{
+    if (!m_file || !m_file->isOpen())
+        return;
+    const bool flushed = m_file->flush();
+    m_file->close();
+    if (!flushed || m_file->error() != QFileDevice::NoError)
+        throw fileError(QStringLiteral("Could not write"), m_finalPath, m_file->errorString());
+}
+
 void ExportFile::commit()
 {
-    if (m_file) {
-        const bool flushed = m_file->flush();
-        m_file->close();
-        if (!flushed || m_file->error() != QFileDevice::NoError)
-            throw fileError(QStringLiteral("Could not write"), m_finalPath, m_file->errorString());
-    }
+    close();
     if (m_tempPath.isEmpty() || !QFileInfo::exists(m_tempPath))
         throw fileError(QStringLiteral("Could not write"), m_finalPath, QStringLiteral("nothing was written"));
     QFile::setPermissions(m_tempPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -24,6 +24,10 @@ public:
     // A fresh temporary path for writers that create the file themselves (ZIP, workbook); the
     // file there is removed unless committed.
     QString reserveTemporaryPath();
+    // Writes out what the device still buffers and closes it: for a file read by another writer
+    // (a ZIP member) before it is committed, or never. Throws std::runtime_error when the bytes did
+    // not all reach the disk.
+    void close();
     // Moves the finished temporary file over the final name. Throws std::runtime_error.
     void commit();
 

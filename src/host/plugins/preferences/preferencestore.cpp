@@ -227,8 +227,10 @@ void PreferenceStore::setAsideEntries(const QByteArray &original, const QJsonObj
     const QString copy = m_path + u".original"_s;
     QSaveFile bad(aside);
     QSaveFile whole(copy);
-    const bool kept = bad.open(QIODevice::WriteOnly) && bad.write(QJsonDocument(root).toJson()) >= 0 && bad.commit() &&
-                      whole.open(QIODevice::WriteOnly) && whole.write(original) == original.size() && whole.commit();
+    const QByteArray entriesBytes = QJsonDocument(root).toJson();
+    const bool kept = bad.open(QIODevice::WriteOnly) && bad.write(entriesBytes) == entriesBytes.size() && bad.flush() &&
+                      bad.commit() && whole.open(QIODevice::WriteOnly) && whole.write(original) == original.size() &&
+                      whole.flush() && whole.commit();
     FilePrivacy::tighten(aside);
     FilePrivacy::tighten(copy);
     AppLog::w(LogTag::plugins,
@@ -283,6 +285,11 @@ QString PreferenceStore::write(const QString &path, const State &state)
     if (g_interruptHook)
         g_interruptHook();
     if (file.write(bytes.constData() + half, bytes.size() - half) != bytes.size() - half)
+        return u"cannot write the preference file: "_s + file.errorString();
+    // The bytes may still wait in the file's buffer, and commit() renames the file into place even
+    // when writing them out fails (a full disk): only a flush that reached the disk lets it commit.
+    // The temporary file goes with `file`.
+    if (!file.flush())
         return u"cannot write the preference file: "_s + file.errorString();
     if (!file.commit())
         return u"cannot replace the preference file: "_s + file.errorString();

@@ -82,8 +82,10 @@ bool SecretStore::save(const QJsonObject &secrets) const
         AppLog::w(LogTag::plugins, u"Secrets: cannot make the new secrets.json private"_s);
         return false;
     }
-    file.write(QJsonDocument(secrets).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
+    // Written out before the commit, which would rename a file whose buffered bytes a full disk
+    // refused into place all the same.
+    const QByteArray bytes = QJsonDocument(secrets).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         AppLog::w(LogTag::plugins, u"Secrets: cannot write secrets.json: "_s + file.errorString());
         return false;
     }
