@@ -320,6 +320,32 @@ TEST(ReportsScreenTest, OnlyTheLatestLoadIsShown)
     EXPECT_EQ(labelText(screen, u"kpiTopItemValue"_s), u"Tea"_s);
 }
 
+// The range's top items are read once for two cards, the summary's top item and the payments tab's
+// list: both show them, whichever of the two tabs is in view (and so asks first).
+TEST(ReportsScreenTest, TheTopItemsShowInBothTheirCardsWhicheverTabAsksFirst)
+{
+    for (const int shown : {0, 4}) {
+        SCOPED_TRACE(shown);
+        ScreenShop shop;
+        shop.addBill({QDateTime::currentDateTime(), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
+        auto *screen = shop.openReports();
+        ASSERT_TRUE(shop.allCardsLanded());
+        screen->findChild<AnalyticsTabs *>(u"reportsTabs"_s)->setCurrentIndex(shown);
+        shop.landed.clear();
+        screen->reloadReports();
+        ASSERT_TRUE(shop.allCardsLanded());
+        processEvents();
+        EXPECT_EQ(labelText(screen, u"kpiTopItemValue"_s), u"Tea"_s);
+        QTableView *list = nullptr;
+        for (QTableView *view : screen->findChildren<QTableView *>(u"topItemsTable"_s))
+            if (!view->isHidden())
+                list = view;
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        EXPECT_EQ(list->model()->index(0, 1).data().toString(), u"Tea"_s);
+    }
+}
+
 // While a refresh loads, each card keeps the height it had, so the page under it does not jump up
 // and back; once the figures are in, the card is free to take their height.
 TEST(ReportsScreenTest, ARefreshingCardKeepsItsHeightUntilItsFiguresLand)
