@@ -47,7 +47,8 @@ public:
     {
         if (program == u"lpinfo") {
             ++listings;
-            co_await Hold{this};
+            Hold hold{this};
+            co_await hold;
             co_return CupsCommandResult{true, false, 0, u"direct usb://Maker/Model?serial=1\n"_s, {}};
         }
         if (args.value(0) == u"-v")
