@@ -44,6 +44,7 @@ FakeBleCentral::FakeBleCentral(BinaryMessenger *messenger)
         } else if (call.method == u"isConnected") {
             result->success(connected && id == device.remoteId);
         } else if (call.method == u"discoverServices") {
+            ++discoveries;
             QVariantList list;
             for (const BleService &s : services) {
                 QVariantList chars;

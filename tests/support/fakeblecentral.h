@@ -48,6 +48,7 @@ public:
     int maxInFlight = 0;
     int connects = 0;
     int scansStarted = 0;
+    int discoveries = 0;
 
     // What the host would report.
     void reportMtu(int value);

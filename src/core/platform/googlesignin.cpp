@@ -46,7 +46,8 @@ QCoro::Task<std::optional<GoogleAccount>> GoogleSignIn::signIn()
     co_await ensureInitialized();
     const QVariant reply = co_await m_channel.invokeMethod(u"signIn"_s);
     m_current = accountFrom(reply);
-    co_return m_current;
+    // A copy: the task would move the account out of currentUser().
+    co_return std::optional<GoogleAccount>(m_current);
 }
 
 QCoro::Task<std::optional<GoogleAccount>> GoogleSignIn::signInSilently()
@@ -60,7 +61,7 @@ QCoro::Task<std::optional<GoogleAccount>> GoogleSignIn::signInSilently()
             throw;
         m_current.reset();
     }
-    co_return m_current;
+    co_return std::optional<GoogleAccount>(m_current);
 }
 
 QCoro::Task<QMap<QByteArray, QByteArray>> GoogleSignIn::authHeaders()

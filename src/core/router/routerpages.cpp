@@ -51,9 +51,10 @@ void takeDown(QWidget *wrapper)
     if (auto *stack = qobject_cast<QStackedWidget *>(wrapper->parentWidget()))
         stack->removeWidget(wrapper);
     wrapper->hide();
-    // Its building steps would be work for nothing in the passes before it goes.
+    // Its building steps would be work for nothing in the passes before it goes, and a step asked
+    // for by an answer that lands meanwhile would build into a part whose making was dropped.
     for (TurnQueue *queue : wrapper->findChildren<TurnQueue *>())
-        queue->clear();
+        queue->close();
     // Taken down in the pass of posted events after the one that repaints the window with what shows
     // in its place: deleted in that pass, it would go before the repaint (which is posted at a low
     // priority) and hold the next page's first paint back by the milliseconds a page with charts and

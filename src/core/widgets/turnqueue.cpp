@@ -47,6 +47,8 @@ TurnQueue::TurnQueue(QObject *parent) : QObject(parent)
 
 void TurnQueue::add(std::function<void()> step, bool ahead)
 {
+    if (m_closed)
+        return;
     if (ahead)
         m_steps.insert(m_ahead++, std::move(step));
     else
@@ -74,6 +76,12 @@ void TurnQueue::clear()
     m_steps.clear();
     m_ahead = 0;
     m_timer.stop();
+}
+
+void TurnQueue::close()
+{
+    m_closed = true;
+    clear();
 }
 
 void TurnQueue::takeThisTurn()

@@ -3,6 +3,7 @@
 #include "core/platform/channels.h"
 #include "core/platform/firebaseauth.h"
 #include "core/platform/firebasecore.h"
+#include "core/platform/googlesignin.h"
 #include "core/platform/packageinfo.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/screenretriever.h"
@@ -132,4 +133,27 @@ TEST(PlatformFacades, FirebaseWithAndWithoutConfiguration)
     ASSERT_TRUE(signedIn.has_value());
     EXPECT_EQ(signedIn->email, "shop@example.com");
     EXPECT_EQ(await(auth->getIdToken()), "token");
+}
+
+// The account a sign-in answers is also the one the sign-in remembers: both reads of it hold the
+// whole account, whichever way it signed in.
+TEST(PlatformFacades, ASignedInAccountIsBothAnsweredAndRemembered)
+{
+    for (const QString method : {QStringLiteral("signIn"), QStringLiteral("signInSilently")}) {
+        SCOPED_TRACE(method.toStdString());
+        TestEnv env;
+        env.plugins().answer(Channels::googleSignIn, method, [](const QVariant &) -> QVariant {
+            return QVariantMap{{"id", "g-1"}, {"email", "owner@example.com"}, {"displayName", "Owner"}};
+        });
+        auto signIn = env.container().read(googleSignInProvider);
+        const std::optional<GoogleAccount> answered =
+            await(method == u"signIn" ? signIn->signIn() : signIn->signInSilently());
+        const std::optional<GoogleAccount> remembered = signIn->currentUser();
+        for (const std::optional<GoogleAccount> &account : {answered, remembered}) {
+            ASSERT_TRUE(account.has_value());
+            EXPECT_EQ(account->id, "g-1");
+            EXPECT_EQ(account->email, "owner@example.com");
+            EXPECT_EQ(account->displayName, "Owner");
+        }
+    }
 }

@@ -76,14 +76,21 @@ TEST(TurnQueue, StepsOfAQueueThatWentNeverRun)
     gone->add(logged(log, u"gone"_s));
     gone->add(logged(log, u"gone too"_s), true);
     owner.reset();
+    // A closed queue (its page is going) drops what waits and what is asked for after.
+    TurnQueue closed;
+    closed.add(logged(log, u"closed"_s));
+    closed.close();
+    closed.add(logged(log, u"after closing"_s));
+    closed.inParts(
+        2, 1, [&](qsizetype, qsizetype) { log << u"part after closing"_s; }, [] { return true; });
 
     // Another queue's steps mark turns going by.
     TurnQueue turns;
     for (const QString &name : {u"1"_s, u"2"_s, u"3"_s})
         turns.add(logged(log, name));
     QTRY_COMPARE(log.size(), 6);
-    EXPECT_FALSE(log.contains(u"gone"_s));
-    EXPECT_FALSE(log.contains(u"gone too"_s));
+    for (const QString &dropped : {u"gone"_s, u"gone too"_s, u"closed"_s, u"after closing"_s, u"part after closing"_s})
+        EXPECT_FALSE(log.contains(dropped)) << dropped.toStdString();
 }
 
 TEST(TurnQueue, QueuesShareTheTurnsWithEachOtherAndWithAPageMadeInOne)

@@ -111,6 +111,19 @@ TEST(BluetoothTransfer, FourWritesInFlightAndAFailedWriteEndsTheTransfer)
     EXPECT_FALSE(settings.fake.writes[0].withoutResponse);
 }
 
+// The characteristic found for a device is kept for its later prints: each print after the first
+// writes without asking the device for its services again.
+TEST(BluetoothTransfer, PrintsToOneDeviceLookForItsCharacteristicOnce)
+{
+    BleEnv env;
+    for (const QByteArray &bill : {QByteArray(300, 'a'), QByteArray(200, 'b'), QByteArray(100, 'c')}) {
+        env.fake.received.clear();
+        await(env.printer->sendRawBytes(env.fake.device, bill));
+        EXPECT_EQ(env.fake.received, bill);
+    }
+    EXPECT_EQ(env.fake.discoveries, 1);
+}
+
 TEST(BluetoothManagerTest, ReconnectsAfterADropButNotAfterTheUser)
 {
     BleEnv env;

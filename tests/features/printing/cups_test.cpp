@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <coroutine>
+#include <vector>
+
 #include "core/platform/preferences.h"
 #include "core/platform/printingplatform.h"
 #include "core/state/shopprofile.h"
@@ -31,6 +34,37 @@ QString failureOf(QCoro::Task<> &&task)
     }
     return u"no failure"_s;
 }
+
+// CUPS tools that know one USB queue, "Counter", whose printer the device listing shows; the
+// listing answers only when the test lets it.
+class HeldListingCups : public CupsCommandRunner
+{
+public:
+    int listings = 0;
+    std::coroutine_handle<> held;
+
+    QCoro::Task<CupsCommandResult> run(QString program, QStringList args, int) override
+    {
+        if (program == u"lpinfo") {
+            ++listings;
+            Hold hold{this};
+            co_await hold;
+            co_return CupsCommandResult{true, false, 0, u"direct usb://Maker/Model?serial=1\n"_s, {}};
+        }
+        if (args.value(0) == u"-v")
+            co_return CupsCommandResult{true, false, 0, u"device for Counter: usb://Maker/Model?serial=1\n"_s, {}};
+        co_return CupsCommandResult{true, false, 0, u"printer Counter is idle.\n"_s, {}};
+    }
+
+private:
+    struct Hold
+    {
+        HeldListingCups *cups;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) { cups->held = h; }
+        void await_resume() const noexcept {}
+    };
+};
 
 class CupsTest : public ::testing::Test
 {
@@ -191,4 +225,21 @@ TEST(CupsHelpers, QueueNamesAndListings)
     EXPECT_FALSE(usbUriSeenInLpinfo(u"usb://X/Z"_s, u"direct usb://X/Y?serial=1\n"_s));
     EXPECT_EQ(ensureEscPosInit(QByteArray("\x1B", 1)), QByteArray("\x1B\x40\x1B", 3));
     EXPECT_EQ(ensureEscPosInit(QByteArray("\x1B\x40z", 3)), QByteArray("\x1B\x40z", 3));
+}
+
+// Callers that ask while the device listing runs wait for it and share its answer: each of them
+// gets the whole listing, not only the first to wake.
+TEST(CupsListing, EveryCallerWaitingOnTheListingGetsIt)
+{
+    auto cups = std::make_shared<HeldListingCups>();
+    PlatformPrinterService platform(cups);
+    std::vector<QCoro::Task<UsbQueuePresence>> asked;
+    for (int i = 0; i < 3; ++i)
+        asked.push_back(platform.checkUsbQueuePresence(u"Counter"_s));
+    processEvents();
+    ASSERT_TRUE(cups->held);
+    cups->held.resume();
+    for (QCoro::Task<UsbQueuePresence> &presence : asked)
+        EXPECT_EQ(await(std::move(presence)), UsbQueuePresence::present);
+    EXPECT_EQ(cups->listings, 1);
 }

@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QListView>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,22 +23,27 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSet>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
 #include <memory>
 
 #include "app/screendeps.h"
+#include "core/database/appdatabase.h"
+#include "core/router/routerpages.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/turnqueue.h"
 #include "features/dashboard/domain/dashboardstats.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
 #include "features/reports/presentation/analyticstabs.h"
@@ -318,6 +324,86 @@ TEST(ReportsScreenTest, OnlyTheLatestLoadIsShown)
         EXPECT_TRUE(shop.landed.contains(QLatin1String(prefix) + latest)) << prefix;
     EXPECT_EQ(labelText(screen, u"kpiTotalSalesValue"_s), u"$10.00"_s);
     EXPECT_EQ(labelText(screen, u"kpiTopItemValue"_s), u"Tea"_s);
+}
+
+// The range's top items are read once for two cards, the summary's top item and the payments tab's
+// list: both show them, whichever of the two tabs is in view (and so asks first).
+TEST(ReportsScreenTest, TheTopItemsShowInBothTheirCardsWhicheverTabAsksFirst)
+{
+    for (const int shown : {0, 4}) {
+        SCOPED_TRACE(shown);
+        ScreenShop shop;
+        shop.addBill({QDateTime::currentDateTime(), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
+        auto *screen = shop.openReports();
+        ASSERT_TRUE(shop.allCardsLanded());
+        screen->findChild<AnalyticsTabs *>(u"reportsTabs"_s)->setCurrentIndex(shown);
+        shop.landed.clear();
+        screen->reloadReports();
+        ASSERT_TRUE(shop.allCardsLanded());
+        processEvents();
+        EXPECT_EQ(labelText(screen, u"kpiTopItemValue"_s), u"Tea"_s);
+        QTableView *list = nullptr;
+        for (QTableView *view : screen->findChildren<QTableView *>(u"topItemsTable"_s))
+            if (!view->isHidden())
+                list = view;
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        EXPECT_EQ(list->model()->index(0, 1).data().toString(), u"Tea"_s);
+    }
+}
+
+// A load's answers that land after the cards' placements were dropped draw into no card: a card
+// that was never placed has nothing to draw into. The page is taken down in one event (its steps
+// dropped, its deletion two passes later, as the router does it) and the answers land in the next
+// events of that pass; or the placements alone are dropped while the page stays.
+TEST(ReportsScreenTest, AnswersLandingAfterThePlacementsWentDrawIntoNoCard)
+{
+    for (const bool takenDown : {true, false}) {
+        SCOPED_TRACE(takenDown ? "page taken down" : "placements dropped");
+        ScreenShop shop;
+        shop.addBill({QDateTime::currentDateTime(), 10.0, u"Cash"_s, {{u"Tea"_s, 10, 1, 10}}});
+        QPointer<QWidget> page = new QWidget(shop.host.get());
+        auto *tabs = new AnalyticsTabs(page);
+        QStringList landed;
+        QObject::connect(tabs, &AnalyticsTabs::cardLoaded, tabs, [&landed](const QString &key) { landed << key; });
+        // The payments tab in view: its cards, built in one step each, are read and land first.
+        tabs->setCurrentIndex(4);
+        if (takenDown)
+            QMetaObject::invokeMethod(
+                page, [p = page.data()] { RouterPages::takeDown(p); }, Qt::QueuedConnection);
+        AnalyticsLoad load;
+        load.cacheKey = u"1-test"_s;
+        load.range = {QDate::currentDate().startOfDay(), QDate::currentDate().startOfDay()};
+        std::tie(load.from, load.to) = ReportDates::queryRange(load.range);
+        load.currencySymbol = u"$"_s;
+        tabs->reload(reportsDeps(shop.container()).reports(), load);
+        // Every first read is answered (its answer waiting in the event queue) before a pass runs.
+        QSemaphore answered;
+        auto mark = [&answered](Connection &) { answered.release(); };
+        QCoro::Task<> marked = shop.db->run(std::move(mark));
+        answered.acquire();
+        if (takenDown) {
+            // In a running loop, as the application's: a deletion asked for in a pass waits for
+            // the next one.
+            QEventLoop loop;
+            QObject::connect(page, &QObject::destroyed, &loop, &QEventLoop::quit);
+            QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
+            loop.exec();
+            ASSERT_TRUE(page.isNull());
+        } else {
+            const QList<TurnQueue *> queues = page->findChildren<TurnQueue *>();
+            ASSERT_EQ(queues.size(), 1);
+            queues[0]->clear();
+            ASSERT_TRUE(pollUntil([&] { return marked.isReady(); }));
+            // After the steps of the answers landed so far.
+            bool stepped = false;
+            queues[0]->add([&stepped] { stepped = true; });
+            ASSERT_TRUE(pollUntil([&] { return stepped; }));
+            delete page;
+        }
+        EXPECT_TRUE(landed.isEmpty()) << landed.join(u' ').toStdString();
+        await(std::move(marked));
+    }
 }
 
 // While a refresh loads, each card keeps the height it had, so the page under it does not jump up

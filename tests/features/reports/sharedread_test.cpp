@@ -2,6 +2,9 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QList>
+#include <QString>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -10,7 +13,7 @@
 
 namespace {
 
-QCoro::Task<int> answerLater(int value, bool fail)
+template <class T> QCoro::Task<T> answerLater(T value, bool fail)
 {
     co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     if (fail)
@@ -35,4 +38,19 @@ TEST(SharedReadTest, EveryWaiterGetsTheAnswerOrTheFailure)
     QCoro::Task<int> waiting = failing.get();
     EXPECT_THROW(await(std::move(waiting)), std::runtime_error);
     EXPECT_THROW(await(failing.get()), std::runtime_error);
+}
+
+// An answer that owns its contents (a list of rows): every waiter gets all of it, not only the
+// first one resumed.
+TEST(SharedReadTest, EveryWaiterGetsTheWholeList)
+{
+    const QList<QString> rows{QStringLiteral("Tea"), QStringLiteral("Cola")};
+    SharedRead<QList<QString>> read(answerLater(rows, false));
+    QCoro::Task<QList<QString>> first = read.get();
+    QCoro::Task<QList<QString>> second = read.get();
+    QCoro::Task<QList<QString>> third = read.get();
+    EXPECT_EQ(await(std::move(first)), rows);
+    EXPECT_EQ(await(std::move(second)), rows);
+    EXPECT_EQ(await(std::move(third)), rows);
+    EXPECT_EQ(await(read.get()), rows);
 }

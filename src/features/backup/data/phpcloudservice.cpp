@@ -80,7 +80,7 @@ QCoro::Task<QString> PhpCloudService::deviceId()
     co_await prefs->ensureLoaded();
     const std::optional<QString> stored = prefs->getString(kDeviceIdKey);
     if (stored && !stored->isEmpty())
-        co_return *stored;
+        co_return QString(*stored);
     const qint64 micros = QDateTime::currentMSecsSinceEpoch() * 1000;
     const QString made = u"dev_"_s + QString::number(micros) + u'_' +
                          QString::number(QRandomGenerator::system()->bounded(quint32(1u << 31)));

@@ -196,7 +196,7 @@ QCoro::Task<std::optional<QString>> ItemImageRemoteApi::resolveCatalogId(QString
         const auto id = optionalText(*o, u"image_id"_s);
         if (!id || id->isEmpty())
             co_return std::nullopt;
-        co_return *id;
+        co_return id;
     } catch (const std::exception &e) {
         AppLog::w(LogTag::inventory, u"ItemImageRemoteApi.resolveCatalogId"_s, QString::fromUtf8(e.what()));
         co_return std::nullopt;

@@ -175,6 +175,7 @@ QCoro::Task<qint64> CatalogueService::write(ItemsCompanion row, std::optional<It
     if (edited->categoryId != categoryId)
         position = co_await m_catalogue.nextItemSortOrder(categoryId);
     row.sortOrder = position;
-    co_await m_catalogue.updateItem(edited->id, row);
-    co_return edited->id;
+    const qint64 id = edited->id;
+    co_await m_catalogue.updateItem(id, row);
+    co_return id;
 }

@@ -158,7 +158,8 @@ QCoro::Task<std::optional<QString>> PlatformPrinterService::lpinfoListing(int lp
 {
     if (m_listingRunning) {
         co_await qCoro(this, &PlatformPrinterService::listingFinished);
-        co_return m_sharedListing;
+        // A copy for each caller that waited: the task would move the listing out for the first.
+        co_return std::optional<QString>(m_sharedListing);
     }
     m_listingRunning = true;
     std::optional<QString> listing;
@@ -304,7 +305,7 @@ QCoro::Task<std::optional<UsbPrinterInfo>> PlatformPrinterService::resolveUsbPri
     if (auto cached = findCachedPrinter(text)) {
         const bool stillListed = co_await cupsQueueExists(cached->name);
         if (stillListed)
-            co_return *cached;
+            co_return cached;
     }
     const QString queue = cupsQueueNameFromDisplayName(text);
     const bool derivedExists = co_await cupsQueueExists(queue);
@@ -317,7 +318,7 @@ QCoro::Task<std::optional<UsbPrinterInfo>> PlatformPrinterService::resolveUsbPri
     }
     co_await discoverUsbPrinters();
     if (auto cached = findCachedPrinter(text))
-        co_return *cached;
+        co_return cached;
     co_return std::nullopt;
 }
 

@@ -53,7 +53,8 @@ void BluetoothPrinter::clearCache()
 QCoro::Task<BluetoothPrinter::Cached> BluetoothPrinter::resolveWritableCharacteristic(BleDevice device)
 {
     if (m_cache && m_cache->deviceId == device.remoteId)
-        co_return *m_cache;
+        // A copy: the task would move the cached characteristic out, and the next print look again.
+        co_return Cached(*m_cache);
     const QList<BleService> services = co_await m_central->discoverServices(device);
     std::optional<Cached> chosen;
     std::optional<Cached> fallback;
@@ -75,7 +76,7 @@ QCoro::Task<BluetoothPrinter::Cached> BluetoothPrinter::resolveWritableCharacter
     if (!chosen)
         throw PrintError(u"No writable characteristic found on BLE device"_s);
     m_cache = chosen;
-    co_return *chosen;
+    co_return std::move(*chosen);
 }
 
 QCoro::Task<int> BluetoothPrinter::resolveChunkSize(BleDevice device)

@@ -134,7 +134,8 @@ QCoro::Task<> AnalyticsLoader::runCard(QPointer<AnalyticsLoader> self, Slot *slo
     if (!self || slot->key != key)
         co_return;
     self->showInTurn([self, slot, key, value, error, show] {
-        if (slot->key != key)
+        // A card whose placement was dropped (its page is going) has nothing to show the answer in.
+        if (slot->key != key || !slot->layout)
             return;
         if (!*value) {
             self->showFailure(*slot, error);

@@ -55,7 +55,8 @@ private:
         co_await answer;
         if (state->error)
             std::rethrow_exception(state->error);
-        co_return *state->value;
+        // A copy: the task moves from the lvalue it is given, and the answer is every waiter's.
+        co_return T(*state->value);
     }
 
     std::shared_ptr<State> m_state;
