@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/database/databasefailure.h"
+#include "core/logging/applog.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
@@ -221,6 +223,8 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
     const QString code = text.trimmed();
     auto repo = m_catalogue.items();
     std::optional<Item> found;
+    // A lookup or import the database refused is no "not found": its cause is said instead, and
+    // the line takes the next code.
     try {
         found = co_await repo->findByCode(code);
         bool isNumber = false;
@@ -229,22 +233,29 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
             found = co_await repo->findById(id);
         if (!found)
             found = co_await repo->findByNameLike(code);
-    } catch (const std::exception &) {
-        found.reset();
-    }
-    if (!self)
-        co_return;
-    if (!found && looksLikeBarcode(code)) {
-        auto resolver = m_catalogue.barcodes();
-        const BarcodeResolveResult result = co_await resolver->resolve(code, QPointer<QObject>(this));
         if (!self)
             co_return;
-        if (std::holds_alternative<BarcodeResolveCancelled>(result)) {
-            m_entry->setFocus();
-            co_return;
+        if (!found && looksLikeBarcode(code)) {
+            auto resolver = m_catalogue.barcodes();
+            const BarcodeResolveResult result = co_await resolver->resolve(code, QPointer<QObject>(this));
+            if (!self)
+                co_return;
+            if (std::holds_alternative<BarcodeResolveCancelled>(result)) {
+                m_entry->setFocus();
+                co_return;
+            }
+            if (const auto *hit = std::get_if<BarcodeResolveFound>(&result))
+                found = hit->item;
         }
-        if (const auto *hit = std::get_if<BarcodeResolveFound>(&result))
-            found = hit->item;
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::billing, u"QuickEntryView: code lookup failed"_s, AppLog::describe(e));
+        if (!self)
+            co_return;
+        clearCodeLookup();
+        showFeedback(u"✗ "_s + DatabaseFailure::describe(e), false);
+        m_entry->setFocus();
+        render();
+        co_return;
     }
     if (found) {
         m_pendingItem = found;
