@@ -10,7 +10,6 @@
 #include <qcoro/qcorotimer.h>
 
 #include "core/database/databasefailure.h"
-#include "damagedfile.h"
 #include "failingdisk.h"
 #include "features/billing/presentation/register/manualitemdialog.h"
 #include "features/billing/domain/billingproviders.h"
@@ -820,11 +819,7 @@ TEST(ScanFailures, EachRoadSaysWhyAndTakesTheNextCode)
          u"✗ The disk is full."_s},
         {"damage known",
          [](TestShop &shop) {
-             const QString path = shop.dataDir() + u"/shop.sqlite"_s;
-             await(shop.db->close());
-             ASSERT_TRUE(damageTablePage(path, u"customers"_s, DamagedPart::pageHeader));
-             shop.db = std::make_shared<AppDatabase>(path);
-             shop.container().overrideWith(appDatabaseProvider, shop.db);
+             ASSERT_TRUE(shop.reopenDamaged(u"customers"_s, DamagedPart::pageHeader));
              ASSERT_FALSE(await(DatabaseFailure::findDamage(*shop.db)).isEmpty());
          },
          none, none, u"✗ The database is damaged."_s},
