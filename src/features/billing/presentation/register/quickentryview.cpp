@@ -223,8 +223,8 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
     const QString code = text.trimmed();
     auto repo = m_catalogue.items();
     std::optional<Item> found;
-    // A lookup or import the database refused is no "not found": its cause is said instead, and
-    // the line takes the next code.
+    // A lookup or import the database refused is no "not found": its cause is said instead.
+    QString failure;
     try {
         found = co_await repo->findByCode(code);
         bool isNumber = false;
@@ -233,14 +233,10 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
             found = co_await repo->findById(id);
         if (!found)
             found = co_await repo->findByNameLike(code);
-        if (!self)
-            co_return;
-        if (!found && looksLikeBarcode(code)) {
+        if (self && !found && looksLikeBarcode(code)) {
             auto resolver = m_catalogue.barcodes();
             const BarcodeResolveResult result = co_await resolver->resolve(code, QPointer<QObject>(this));
-            if (!self)
-                co_return;
-            if (std::holds_alternative<BarcodeResolveCancelled>(result)) {
+            if (self && std::holds_alternative<BarcodeResolveCancelled>(result)) {
                 m_entry->setFocus();
                 co_return;
             }
@@ -249,15 +245,14 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
         }
     } catch (const std::exception &e) {
         AppLog::w(LogTag::billing, u"QuickEntryView: code lookup failed"_s, AppLog::describe(e));
-        if (!self)
-            co_return;
-        clearCodeLookup();
-        showFeedback(u"✗ "_s + DatabaseFailure::describe(e), false);
-        m_entry->setFocus();
-        render();
-        co_return;
+        failure = u"✗ "_s + DatabaseFailure::describe(e);
     }
-    if (found) {
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        clearCodeLookup();
+        showFeedback(failure, false);
+    } else if (found) {
         m_pendingItem = found;
         m_previewItem = found;
         m_notFound.reset();
