@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include "clippedtexts.h"
 #include "core/database/databasefailure.h"
 #include "failingdisk.h"
 #include "features/billing/presentation/register/manualitemdialog.h"
@@ -836,7 +837,8 @@ TEST(ScanFailures, EachRoadSaysWhyAndTakesTheNextCode)
         for (const Fault &fault : faults) {
             SCOPED_TRACE(std::string(road.name) + ", " + fault.name);
             FailingDisk disk;
-            ScreenWorld w({{u"billing_mode"_s, road.mode}}, true, 1200, [&](TestShop &shop) {
+            // The register's width in the first window.
+            ScreenWorld w({{u"billing_mode"_s, road.mode}}, true, 1000, [&](TestShop &shop) {
                 shop.container().overrideWith(openFoodFactsApiProvider, std::static_pointer_cast<OpenFoodFactsApi>(
                                                                             std::make_shared<OneKnownProduct>()));
                 fault.beforeOpen(shop);
@@ -858,6 +860,11 @@ TEST(ScanFailures, EachRoadSaysWhyAndTakesTheNextCode)
             EXPECT_TRUE(pollUntil([&] {
                 return fault.whole ? road.said(w) == fault.said : road.said(w).startsWith(fault.said);
             })) << road.said(w).toStdString();
+            // Said whole, however long the cause, and without pushing the register wider than its
+            // window (a window that cannot grow cuts it off).
+            const QStringList clipped = clippedTexts(*w.window).filter(fault.said);
+            EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u"; "_s).toStdString();
+            EXPECT_EQ(w.window->width(), 1000);
             disk.set(FailingDisk::Fault::none);
             other.letGo();
             w.mendReads();

@@ -102,6 +102,8 @@ QuickEntryView::QuickEntryView(const RegisterOpenBill &bill, const RegisterLook 
     column->addLayout(entryRow);
     m_feedback = new QLabel(this);
     m_feedback->setObjectName(u"quickEntryFeedback"_s);
+    // A cause the database gives can be longer than the line is wide.
+    m_feedback->setWordWrap(true);
     column->addWidget(m_feedback);
 
     connect(m_cancel, &QPushButton::clicked, this, &QuickEntryView::cancelEntry);
