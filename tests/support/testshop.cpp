@@ -220,6 +220,17 @@ void TestShop::mendReads()
     await(db->run([](Connection &c) { sqlite3_set_authorizer(c.handle(), nullptr, nullptr); }));
 }
 
+bool TestShop::reopenDamaged(const QString &table, DamagedPart part)
+{
+    const QString path = dataDir() + QStringLiteral("/shop.sqlite");
+    await(db->close());
+    if (!damageTablePage(path, table, part))
+        return false;
+    db = std::make_shared<AppDatabase>(path);
+    container().overrideWith(appDatabaseProvider, db);
+    return true;
+}
+
 std::shared_ptr<BillingController> TestShop::controller()
 {
     return container().watch(billingControllerProvider, &watcher);

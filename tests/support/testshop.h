@@ -16,6 +16,7 @@
 #include "features/billing/domain/billingcontroller.h"
 #include "features/printing/domain/kotprinting.h"
 #include "features/printing/domain/receiptprinter.h"
+#include "damagedfile.h"
 #include "testenv.h"
 
 // Records the kitchen tickets it is asked for; fails them when told to.
@@ -142,6 +143,10 @@ struct TestShop : TestEnv
     // SQLite refuses to prepare it.
     void breakReads(const QString &table);
     void mendReads();
+    // The shop as its next start finds it after a page of one table was damaged: the database
+    // closed, the page overwritten, the file opened again in its place. False when it has no such
+    // table.
+    bool reopenDamaged(const QString &table, DamagedPart part);
 
     // The open bill, watched for the life of the shop.
     std::shared_ptr<BillingController> controller();

@@ -156,8 +156,9 @@ QString sentence(Cause cause)
 
 QString describe(const std::exception &error)
 {
-    if (causeOf(error) == Cause::damaged)
-        return sentence(Cause::damaged) + u'.';
+    const QString cause = sentence(causeOf(error));
+    if (!cause.isEmpty())
+        return cause + u'.';
     return QString::fromUtf8(error.what());
 }
 

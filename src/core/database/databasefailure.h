@@ -25,7 +25,8 @@ Cause causeOf(const std::exception &error);
 // "The database is read-only", "The disk is full", "The database is damaged", "The shop's database
 // is in use by another program (…)"; empty for `other`.
 QString sentence(Cause cause);
-// What a form shows for a failed job: "The database is damaged." for damage, else the error's text.
+// What the shop is shown for a failed job: the cause as a sentence ("The database is damaged.",
+// "The disk is full." …) when it is one of those above, else the error's text.
 QString describe(const std::exception &error);
 
 // On the worker. SQLite's quick check of the connection's file, run once per connection (later

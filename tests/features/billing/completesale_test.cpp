@@ -17,6 +17,7 @@
 #include "features/billing/presentation/billingviewwiring.h"
 #include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/printerstatus.h"
+#include "otherprogram.h"
 #include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -171,29 +172,6 @@ TEST(CompleteSale, OfflineBluetoothPrinterIsDisconnectedByTheOneKeyRoadsOnly)
         EXPECT_TRUE(ble.received.isEmpty());
     }
 }
-
-// Another program's connection to a database file (a second Zembira on the same data folder),
-// holding a lock on it until it lets go.
-class OtherProgram
-{
-public:
-    ~OtherProgram() { letGo(); }
-    bool lock(const QString &path, const char *begin)
-    {
-        return sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-               sqlite3_exec(m_handle, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    void letGo()
-    {
-        if (!m_handle)
-            return;
-        sqlite3_exec(m_handle, "ROLLBACK;", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(std::exchange(m_handle, nullptr));
-    }
-
-private:
-    sqlite3 *m_handle = nullptr;
-};
 
 // A sale the database does not take names its cause in the same words on every road, without the
 // "Error: " that leads other failures, and stores nothing.

@@ -9,8 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/database/databasefailure.h"
 #include "core/database/dbseeder.h"
 #include "envvarguard.h"
+#include "failingdisk.h"
 #include "fakehttpserver.h"
 #include "features/inventory/data/itemimageremoteapi.h"
 #include "features/inventory/data/itemimagestorage.h"
@@ -192,4 +194,35 @@ TEST(ItemSampleImages, BackfillRepairsDemoPicturesAndLeavesTheRestAlone)
     EXPECT_NE(repaired.imagePath, cola.imagePath);
     EXPECT_GT(QFileInfo(*repaired.imagePath).size(), 0);
     DbSeeder::setSampleImageBackfill(nullptr);
+}
+
+// A picture whose row the database refuses is not left behind: a damaged file stops the backfill at
+// its first write, a full disk refuses each; either way the picture folder holds no file and no
+// item names one.
+TEST(ItemSampleImages, APictureTheDatabaseRefusesIsNotLeftBehind)
+{
+    EnvVarGuard off("ZEMBIRA_ITEM_IMAGE_URL", "");
+    for (const bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "damage known" : "disk full");
+        FailingDisk disk;
+        TestShop env{{.catalogue = TestShop::Catalogue::sample}}; // seeded without pictures
+        if (damaged) {
+            ASSERT_TRUE(env.reopenDamaged(u"customers"_s, DamagedPart::pageHeader));
+            ASSERT_FALSE(await(DatabaseFailure::findDamage(*env.db)).isEmpty());
+        }
+        ItemImageRemoteApi api;
+        ItemImageStorage storage([&env]() -> QCoro::Task<QString> { co_return QString(env.plugins().documentsDir); });
+        disk.set(damaged ? FailingDisk::Fault::none : FailingDisk::Fault::full);
+        try {
+            await(ItemSampleImages::backfillSampleItems(*env.db, api, storage));
+            EXPECT_FALSE(damaged);
+        } catch (const std::exception &e) {
+            EXPECT_EQ(DatabaseFailure::describe(e), u"The database is damaged."_s);
+        }
+        disk.set(FailingDisk::Fault::none);
+        const QString folder = await(storage.itemsDir());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).join(u", "_s).toStdString(), "");
+        for (const Item &item : env.items())
+            EXPECT_FALSE(item.imagePath.has_value()) << item.name.toStdString();
+    }
 }

@@ -150,3 +150,14 @@ TEST(Reprint, WithoutModificationNoPrinterOrBills)
     await(empty.container().read(registerPrintActionsProvider)->printLastBill(&empty.view));
     EXPECT_TRUE(empty.shows(u"No bills to print yet."_s)) << empty.messenger.currentMessage().toStdString();
 }
+
+// A reprint that meets a damaged file (here looking up the customer's phone) says so in the shop's
+// words, not in SQLite's.
+TEST(Reprint, ADamagedFileIsSaidInTheShopsWords)
+{
+    ReprintEnv env;
+    const qint64 id = env.addBill();
+    ASSERT_TRUE(env.reopenDamaged(u"customers"_s, DamagedPart::pageHeader));
+    env.reprint(id, ReprintEnv::saveAndPrint(u"Asha"_s, u"98450"_s));
+    EXPECT_TRUE(env.shows(u"Print failed: The database is damaged."_s)) << env.messenger.currentMessage().toStdString();
+}

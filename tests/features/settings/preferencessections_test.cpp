@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "awaittask.h"
+#include "core/database/databasefailure.h"
 #include "core/state/shopprofile.h"
 #include "features/billing/presentation/billingsettingssections.h"
 #include "features/dashboard/domain/dashboardstats.h"
@@ -386,6 +387,17 @@ TEST(PreferencesSections, AFailedArchiveSaysWhyAndStillRefreshes)
     EXPECT_EQ(w.count(u"bills"_s), 1);
     EXPECT_TRUE(
         pollUntil([&] { return w.find<QLabel>(u"billCountsLabel"_s)->text() == u"Active bills: 1 · Archived: 0"_s; }));
+}
+
+// On a damaged file the archive is refused in the shop's words, not in the file check's report.
+TEST(PreferencesSections, AnArchiveOnADamagedFileSaysSoInTheShopsWords)
+{
+    PreferencesWindow w;
+    w.addBill({.at = QDateTime::currentDateTime().addDays(-400), .lines = {tea()}});
+    ASSERT_TRUE(w.reopenDamaged(u"customers"_s, DamagedPart::pageHeader));
+    ASSERT_FALSE(await(DatabaseFailure::findDamage(*w.db)).isEmpty());
+    EXPECT_EQ(archiveAndConfirm(w).toStdString(), "Archive failed: The database is damaged.");
+    EXPECT_EQ(w.count(u"bills"_s), 1);
 }
 
 // The bodies were built before the restore: the archive works on the database it put in place.

@@ -1,5 +1,6 @@
 #include "features/inventory/data/itemsampleimages.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
@@ -88,7 +89,13 @@ QCoro::Task<> ItemSampleImages::backfillSampleItems(AppDatabase &db, ItemImageRe
                 change.imagePath = p;
                 c.items().update(change, Where::byId(id));
             };
-            co_await db.run(std::move(write));
+            try {
+                co_await db.run(std::move(write));
+            } catch (const std::exception &) {
+                // The picture was stored under a new name for this write alone: no row names it.
+                QFile::remove(*path);
+                throw;
+            }
         } catch (const std::exception &e) {
             // A damaged file takes no picture at all: the rest would be refused the same way.
             if (DatabaseFailure::causeOf(e) == DatabaseFailure::Cause::damaged)

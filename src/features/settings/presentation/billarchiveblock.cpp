@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
 #include "core/state/applanguage.h"
 #include "core/widgets/appicons.h"
@@ -278,7 +279,7 @@ QCoro::Task<> BillArchiveBlock::archive()
         moved = co_await std::move(archiving);
     } catch (const std::exception &e) {
         AppLog::e(LogTag::settings, u"Archiving bills failed"_s, AppLog::describe(e));
-        failure = QString::fromUtf8(e.what());
+        failure = DatabaseFailure::describe(e);
         if (failure.isEmpty())
             failure = u"Unknown error"_s;
     }

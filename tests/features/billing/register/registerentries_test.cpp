@@ -7,6 +7,11 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <qcoro/qcorotimer.h>
+
+#include "clippedtexts.h"
+#include "core/database/databasefailure.h"
+#include "failingdisk.h"
 #include "features/billing/presentation/register/manualitemdialog.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/cart/billdiscountdialog.h"
@@ -14,8 +19,13 @@
 #include "features/billing/presentation/register/itemgrid.h"
 #include "features/billing/presentation/register/quickentryview.h"
 #include "features/billing/presentation/register/scannerview.h"
+#include "features/billing/presentation/register/serialinput.h"
 #include "features/inventory/data/catalogueproviders.h"
+#include "features/inventory/data/openfoodfactsapi.h"
 #include "features/inventory/domain/cataloguesearch.h"
+#include "features/inventory/presentation/offproductimportdialog.h"
+#include "logcapture.h"
+#include "otherprogram.h"
 #include "screenworld.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -710,4 +720,191 @@ TEST(ScannerSubmits, ManualOpensTheManualItemDialog)
     }));
     dialog->close();
     processEvents();
+}
+
+namespace {
+
+// The product lookup knows one barcode, without a picture; nothing goes to the network.
+struct OneKnownProduct : OpenFoodFactsApi
+{
+    QCoro::Task<std::optional<OffProduct>> fetchByBarcode(QString barcode) override
+    {
+        if (barcode != code)
+            co_return std::nullopt;
+        co_return OffProduct{barcode, u"Parle-G"_s, {}, {}, {}};
+    }
+    QString code = u"8901234567890"_s;
+};
+
+// Answers the import dialog when it shows: a price, then Enter; `before` runs just before Enter.
+void confirmImport(ScreenWorld &w, const std::function<void()> &before)
+{
+    OffProductImportDialog *import = nullptr;
+    ASSERT_TRUE(pollUntil([&] {
+        for (auto *d : w.window->findChildren<OffProductImportDialog *>())
+            if (d->isVisible())
+                import = d;
+        return import != nullptr;
+    }));
+    auto *price = import->findChild<QLineEdit *>(u"offImportPrice"_s);
+    price->setText(u"10"_s);
+    before();
+    QTest::keyClick(price, Qt::Key_Return);
+}
+
+} // namespace
+
+// A barcode whose lookup or import the database refuses says why on the road it came by, in the
+// shop's words, and no "not found"; the road then takes the next code as before.
+TEST(ScanFailures, EachRoadSaysWhyAndTakesTheNextCode)
+{
+    const QString barcode = u"8901234567890"_s;
+    struct Road
+    {
+        const char *name;
+        QString mode;
+        // Hands a code to the road.
+        std::function<void(ScreenWorld &, const QString &)> scan;
+        // What the road says about the last code.
+        std::function<QString(ScreenWorld &)> said;
+    };
+    const auto scannerView = [](ScreenWorld &w) { return w.find<ScannerView>(u"scannerView"_s); };
+    const auto quickEntry = [](ScreenWorld &w) { return w.find<QuickEntryView>(u"quickEntryView"_s); };
+    const Road roads[] = {
+        {"scanner view", u"scanner"_s,
+         [&](ScreenWorld &w, const QString &code) {
+             scannerView(w)->scanField()->setFocus();
+             QTest::keyClicks(scannerView(w)->scanField(), code);
+             QTest::keyClick(scannerView(w)->scanField(), Qt::Key_Return);
+         },
+         [](ScreenWorld &w) { return w.message(); }},
+        {"quick entry", u"quickEntry"_s,
+         [&](ScreenWorld &w, const QString &code) {
+             quickEntry(w)->entryField()->setFocus();
+             QTest::keyClicks(quickEntry(w)->entryField(), code);
+             QTest::keyClick(quickEntry(w)->entryField(), Qt::Key_Return);
+             // A found item waits for its quantity: Enter takes one.
+             if (code != barcode && pollUntil([&] { return quickEntry(w)->isIdle(); }))
+                 QTest::keyClick(quickEntry(w)->entryField(), Qt::Key_Return);
+         },
+         // The cause stands on the feedback line, not as the not-found panel.
+         [&](ScreenWorld &w) {
+             auto *missing = w.find<QLabel>(u"quickEntryNotFoundCode"_s);
+             return missing && missing->isVisible() ? u"Item not found"_s : quickEntry(w)->feedback();
+         }},
+        {"the register's wedge scan", u"dashboard"_s,
+         [](ScreenWorld &w, const QString &code) { w.scans()->handleScan(code); },
+         [](ScreenWorld &w) { return w.scans()->bannerText(); }},
+    };
+    const QString inUse = u"✗ The shop's database is in use by another program (for example a second Zembira on "
+                          "the same data folder)."_s;
+    const auto none = [](auto &...) {};
+    struct Fault
+    {
+        const char *name;
+        // Sets the fault up before the register opens, then once it is open; `answer` then runs
+        // while the code is handled.
+        std::function<void(TestShop &)> beforeOpen;
+        std::function<void(ScreenWorld &, OtherProgram &)> arrange;
+        std::function<void(ScreenWorld &, FailingDisk &)> answer;
+        QString said;
+        bool whole = true; // else what is said begins with it
+    };
+    const Fault faults[] = {
+        {"the import's write refused (disk full)", none, none,
+         [](ScreenWorld &w, FailingDisk &disk) {
+             // The "Scanned Products" category is in place by the time the dialog asks: the item's
+             // insert is what the disk refuses.
+             confirmImport(w, [&] { disk.set(FailingDisk::Fault::full); });
+         },
+         u"✗ The disk is full."_s},
+        {"damage known",
+         [](TestShop &shop) {
+             ASSERT_TRUE(shop.reopenDamaged(u"customers"_s, DamagedPart::pageHeader));
+             ASSERT_FALSE(await(DatabaseFailure::findDamage(*shop.db)).isEmpty());
+         },
+         none, none, u"✗ The database is damaged."_s},
+        {"a read failing during the lookup", none,
+         [](ScreenWorld &w, OtherProgram &) { w.breakReads(u"items"_s); }, none,
+         u"✗ access to items."_s, false},
+        {"another program's lock during the lookup", none,
+         [](ScreenWorld &w, OtherProgram &other) {
+             ASSERT_TRUE(other.lock(w.dataDir() + u"/shop.sqlite"_s, "BEGIN EXCLUSIVE;"));
+         },
+         none, inUse},
+    };
+    for (const Road &road : roads) {
+        for (const Fault &fault : faults) {
+            SCOPED_TRACE(std::string(road.name) + ", " + fault.name);
+            FailingDisk disk;
+            // The register's width in the first window.
+            ScreenWorld w({{u"billing_mode"_s, road.mode}}, true, 1000, [&](TestShop &shop) {
+                shop.container().overrideWith(openFoodFactsApiProvider, std::static_pointer_cast<OpenFoodFactsApi>(
+                                                                            std::make_shared<OneKnownProduct>()));
+                fault.beforeOpen(shop);
+            });
+            if (::testing::Test::HasFatalFailure())
+                return;
+            if (road.mode == u"scanner"_s) {
+                ASSERT_TRUE(pollUntil([&] { return scannerView(w) && scannerView(w)->isLoaded(); }));
+            } else if (road.mode == u"quickEntry"_s) {
+                ASSERT_TRUE(pollUntil([&] { return quickEntry(w) && quickEntry(w)->isLoaded(); }));
+            }
+            OtherProgram other;
+            fault.arrange(w, other);
+            if (::testing::Test::HasFatalFailure())
+                return;
+
+            road.scan(w, barcode);
+            fault.answer(w, disk);
+            EXPECT_TRUE(pollUntil([&] {
+                return fault.whole ? road.said(w) == fault.said : road.said(w).startsWith(fault.said);
+            })) << road.said(w).toStdString();
+            // Said whole, however long the cause, and without pushing the register wider than its
+            // window (a window that cannot grow cuts it off).
+            const QStringList clipped = clippedTexts(*w.window).filter(fault.said);
+            EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u"; "_s).toStdString();
+            EXPECT_EQ(w.window->width(), 1000);
+            disk.set(FailingDisk::Fault::none);
+            other.letGo();
+            w.mendReads();
+            EXPECT_TRUE(w.bill()->state().items.isEmpty());
+
+            w.advanceMs(1000);
+            road.scan(w, u"IND001"_s);
+            EXPECT_TRUE(pollUntil([&] {
+                const auto &lines = w.bill()->state().items;
+                return lines.size() == 1 && lines[0].item.name == u"Masala Dosa"_s;
+            }));
+        }
+    }
+}
+
+// A text whose handling fails is logged and the texts after it are still handled, in order.
+TEST(SerialInputs, AFailedTextIsLoggedAndTheNextIsHandled)
+{
+    LogCapture log;
+    QLineEdit line;
+    QStringList handled;
+    int drained = 0;
+    auto handle = [&](QString text) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (text == u"bad"_s)
+            throw std::runtime_error("the lookup was refused");
+        handled << text;
+    };
+    SerialInput input(&line, handle, [&] { ++drained; });
+    for (const QString &text : {u"bad"_s, u"good"_s}) {
+        line.setText(text);
+        input.takeLine();
+    }
+    ASSERT_TRUE(pollUntil([&] { return input.isIdle(); }));
+    EXPECT_EQ(handled, QStringList{u"good"_s});
+    EXPECT_EQ(drained, 1);
+    EXPECT_TRUE(log.contains(u"the lookup was refused"_s));
+
+    line.setText(u"next"_s);
+    input.takeLine();
+    ASSERT_TRUE(pollUntil([&] { return input.isIdle(); }));
+    EXPECT_EQ(handled, (QStringList{u"good"_s, u"next"_s}));
 }

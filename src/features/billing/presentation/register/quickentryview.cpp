@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/database/databasefailure.h"
+#include "core/logging/applog.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
@@ -100,6 +102,8 @@ QuickEntryView::QuickEntryView(const RegisterOpenBill &bill, const RegisterLook 
     column->addLayout(entryRow);
     m_feedback = new QLabel(this);
     m_feedback->setObjectName(u"quickEntryFeedback"_s);
+    // A cause the database gives can be longer than the line is wide.
+    m_feedback->setWordWrap(true);
     column->addWidget(m_feedback);
 
     connect(m_cancel, &QPushButton::clicked, this, &QuickEntryView::cancelEntry);
@@ -221,6 +225,8 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
     const QString code = text.trimmed();
     auto repo = m_catalogue.items();
     std::optional<Item> found;
+    // A lookup or import the database refused is no "not found": its cause is said instead.
+    QString failure;
     try {
         found = co_await repo->findByCode(code);
         bool isNumber = false;
@@ -229,24 +235,26 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
             found = co_await repo->findById(id);
         if (!found)
             found = co_await repo->findByNameLike(code);
-    } catch (const std::exception &) {
-        found.reset();
+        if (self && !found && looksLikeBarcode(code)) {
+            auto resolver = m_catalogue.barcodes();
+            const BarcodeResolveResult result = co_await resolver->resolve(code, QPointer<QObject>(this));
+            if (self && std::holds_alternative<BarcodeResolveCancelled>(result)) {
+                m_entry->setFocus();
+                co_return;
+            }
+            if (const auto *hit = std::get_if<BarcodeResolveFound>(&result))
+                found = hit->item;
+        }
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::billing, u"QuickEntryView: code lookup failed"_s, AppLog::describe(e));
+        failure = u"✗ "_s + DatabaseFailure::describe(e);
     }
     if (!self)
         co_return;
-    if (!found && looksLikeBarcode(code)) {
-        auto resolver = m_catalogue.barcodes();
-        const BarcodeResolveResult result = co_await resolver->resolve(code, QPointer<QObject>(this));
-        if (!self)
-            co_return;
-        if (std::holds_alternative<BarcodeResolveCancelled>(result)) {
-            m_entry->setFocus();
-            co_return;
-        }
-        if (const auto *hit = std::get_if<BarcodeResolveFound>(&result))
-            found = hit->item;
-    }
-    if (found) {
+    if (!failure.isEmpty()) {
+        clearCodeLookup();
+        showFeedback(failure, false);
+    } else if (found) {
         m_pendingItem = found;
         m_previewItem = found;
         m_notFound.reset();

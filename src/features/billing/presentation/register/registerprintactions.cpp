@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
@@ -151,7 +152,7 @@ QCoro::Task<> reprintBill(QWidget *contextWidget, RegisterPrintServices services
         tell(context, u"Bill printed successfully!"_s, MessageColors::success, 2s);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::printing, u"Error printing bill"_s, AppLog::describe(e));
-        tell(context, u"Print failed: "_s + AppLog::describe(e), MessageColors::danger, 3s);
+        tell(context, u"Print failed: "_s + DatabaseFailure::describe(e), MessageColors::danger, 3s);
     }
 }
 

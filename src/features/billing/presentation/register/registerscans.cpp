@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
 #include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -49,6 +50,8 @@ QCoro::Task<> RegisterScans::handleScan(QString code)
         local = co_await resolver->findLocalItem(code);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::billing, u"BillingScreen: scan lookup failed"_s, AppLog::describe(e));
+        if (self)
+            showScanResult(u"✗ "_s + DatabaseFailure::describe(e), false);
         co_return;
     }
     if (!self)
@@ -66,6 +69,8 @@ QCoro::Task<> RegisterScans::handleScan(QString code)
         result = co_await resolver->resolve(code, context);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::billing, u"BillingScreen: scan lookup failed"_s, AppLog::describe(e));
+        if (self)
+            showScanResult(u"✗ "_s + DatabaseFailure::describe(e), false);
         co_return;
     }
     if (!self)

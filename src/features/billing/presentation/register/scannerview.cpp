@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/database/databasefailure.h"
+#include "core/logging/applog.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
@@ -221,7 +223,16 @@ QCoro::Task<> ScannerView::handleSubmit(QString text)
         co_return;
     }
     if (looksLikeBarcode(text)) {
-        const BarcodeResolveResult result = co_await resolver->resolve(text, QPointer<QObject>(this));
+        BarcodeResolveResult result = BarcodeResolveCancelled{};
+        try {
+            result = co_await resolver->resolve(text, QPointer<QObject>(this));
+        } catch (const std::exception &e) {
+            // The database refused the lookup or the import: said, and the field takes the next code.
+            AppLog::w(LogTag::billing, u"ScannerView: scan lookup failed"_s, AppLog::describe(e));
+            if (self)
+                showAppSnackBar(u"✗ "_s + DatabaseFailure::describe(e), MessageColors::danger);
+            co_return;
+        }
         if (!self)
             co_return;
         if (const auto *hit = std::get_if<BarcodeResolveFound>(&result)) {

@@ -2,6 +2,10 @@
 
 #include <QLineEdit>
 
+#include "core/logging/applog.h"
+
+using namespace Qt::Literals::StringLiterals;
+
 SerialInput::SerialInput(QLineEdit *line, Handler handle, std::function<void()> drained)
     : QObject(line), m_line(line), m_handle(std::move(handle)), m_drained(std::move(drained))
 {
@@ -23,7 +27,12 @@ QCoro::Task<> SerialInput::drain()
     while (self && !m_waiting.empty()) {
         const QString text = m_waiting.front();
         m_waiting.pop_front();
-        co_await m_handle(text);
+        // A text whose handling failed is logged, and the next goes on: the line never stays busy.
+        try {
+            co_await m_handle(text);
+        } catch (const std::exception &e) {
+            AppLog::w(LogTag::billing, u"An entry could not be handled"_s, AppLog::describe(e));
+        }
     }
     if (!self)
         co_return;
