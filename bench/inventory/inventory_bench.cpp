@@ -36,10 +36,10 @@
 #include "features/inventory/data/itemorder.h"
 #include "features/inventory/domain/cataloguesearch.h"
 #include "features/inventory/domain/itemimagecatalog.h"
-#include "features/inventory/presentation/bulklabelprintdialog.h"
-#include "features/inventory/presentation/itemsscreen.h"
-#include "features/inventory/presentation/producttablemodel.h"
-#include "features/inventory/presentation/reorderlistmodel.h"
+#include "features/inventory/presentation/labels/bulklabelprintdialog.h"
+#include "features/inventory/presentation/products/itemsscreen.h"
+#include "features/inventory/presentation/products/producttablemodel.h"
+#include "features/inventory/presentation/products/reorderlistmodel.h"
 
 namespace {
 

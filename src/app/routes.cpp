@@ -14,7 +14,7 @@
 #include "features/customers/domain/customermodule.h"
 #include "features/customers/presentation/customerlistscreen.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
-#include "features/inventory/presentation/itemsscreen.h"
+#include "features/inventory/presentation/products/itemsscreen.h"
 #include "features/printing/presentation/printerconnectpanel.h"
 #include "features/purchases/presentation/purchaseordersscreen.h"
 #include "features/quotations/presentation/createestimatescreen.h"

@@ -15,14 +15,15 @@
 #include "core/state/shopprofile.h"
 #include "core/state/staffrole.h"
 #include "core/state/thememode.h"
+#include "core/widgets/scannerlistener.h"
 #include "core/widgets/shopprofilesaver.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billingviewwiring.h"
+#include "features/billing/presentation/billprintactions.h"
 #include "features/billing/presentation/checkout/checkoutscreen.h"
 #include "features/billing/presentation/register/registerdeps.h"
-#include "features/billing/presentation/register/registerprintactions.h"
 #include "features/billing/presentation/tables/billingtableviews.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/customers/presentation/customerscreensdeps.h"
@@ -38,7 +39,6 @@
 #include "features/printing/domain/kotprinting.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/printsettings.h"
-#include "features/printing/presentation/scannerlistener.h"
 #include "features/quotations/data/quotationrepository.h"
 #include "features/quotations/presentation/createestimatescreen.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
@@ -61,7 +61,7 @@ DashboardScreenDeps dashboardScreenDeps(ProviderContainer &c)
     return {.themeMode = c.read(themeModeProvider),
             .currency = c.read(currencyProvider),
             .stats = Live(c, dashboardStatsProvider),
-            .registerPrinting = Live(c, registerPrintActionsProvider)};
+            .billPrinting = Live(c, billPrintActionsProvider)};
 }
 
 CreateEstimateScreenDeps createEstimateScreenDeps(ProviderContainer &c)
@@ -199,7 +199,7 @@ RegisterDeps registerDeps(ProviderContainer &c)
                      .paymentMethods = c.read(paymentMethodsProvider),
                      .kotEnabled = c.read(kotEnabledProvider),
                      .kotPrinter = Live(c, kotPrinterProvider),
-                     .printing = Live(c, registerPrintActionsProvider),
+                     .printing = Live(c, billPrintActionsProvider),
                      .saleServices = [&c] { return saleServicesOf(c); },
                      .openCheckout =
                          [&c](QWidget *from, double total, std::optional<QString> method) {

@@ -21,9 +21,9 @@
 #include "features/billing/presentation/register/billingscreen.h"
 #include "features/billing/presentation/register/registerbillactions.h"
 #include "features/inventory/domain/barcoderesolution.h"
-#include "features/printing/presentation/scannerlistener.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
 #include "core/widgets/lazycardview.h"
+#include "core/widgets/scannerlistener.h"
 #include "framefixture.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -22,8 +22,8 @@
 #include "core/widgets/pageoverlay.h"
 #include "envvarguard.h"
 #include "fakefilepicker.h"
-#include "features/billing/presentation/register/registerprintactions.h"
-#include "features/inventory/presentation/offproductimportdialog.h"
+#include "features/billing/presentation/billprintactions.h"
+#include "features/inventory/presentation/scan/offproductimportdialog.h"
 #include "features/settings/presentation/settingsscreen.h"
 #include "framefixture.h"
 

@@ -56,8 +56,8 @@ bool isAllowedPropertyRead(const QString &path, const QString &argument)
     } allowed[] = {
         {u"core/router/approuter.cpp"_s, u"kRouterProperty"_s},
         {u"core/widgets/appscrollbehavior.cpp"_s, u"kApplied"_s},
-        {u"features/printing/presentation/scannerlistener.cpp"_s, u"keepsScanEnds"_s},
-        {u"features/printing/presentation/scannerlistener.cpp"_s, u"keepsScans"_s},
+        {u"core/widgets/scannerlistener.cpp"_s, u"keepsScanEnds"_s},
+        {u"core/widgets/scannerlistener.cpp"_s, u"keepsScans"_s},
     };
     for (const auto &a : allowed)
         if (a.path == path && a.argument == argument)
@@ -147,7 +147,7 @@ QList<Rule> rules()
           {u"features/printing/presentation/printerstatusbar.cpp"_s,
            u"const bool keeps = control->property(keepsScans).toBool();"_s}},
          {{u"core/router/approuter.cpp"_s, u"const QVariant v = w->property(kRouterProperty);"_s},
-          {u"features/printing/presentation/scannerlistener.cpp"_s,
+          {u"core/widgets/scannerlistener.cpp"_s,
            u"return control->property(keepsScanEnds).toBool();"_s},
           {u"features/reports/presentation/reportsheader.cpp"_s, u"b->setProperty(\"current\", current);"_s}}},
         {u"a module library opened without LateModule"_s,

@@ -8,8 +8,8 @@
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/data/openfoodfactsapi.h"
 #include "features/inventory/data/scannedproductrepository.h"
-#include "features/inventory/presentation/barcodescanservice.h"
-#include "features/inventory/presentation/offproductimportdialog.h"
+#include "features/inventory/presentation/scan/barcodescanservice.h"
+#include "features/inventory/presentation/scan/offproductimportdialog.h"
 
 // What an import dialog built by a test shows, from the test's container, as the scan service's
 // provider fills it.

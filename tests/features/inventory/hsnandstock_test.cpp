@@ -8,8 +8,8 @@
 
 #include "features/inventory/domain/hsncodes.h"
 #include "features/inventory/domain/stockutils.h"
-#include "features/inventory/presentation/hsnsearchdialog.h"
-#include "features/inventory/presentation/stockqtydisplay.h"
+#include "features/inventory/presentation/products/hsnsearchdialog.h"
+#include "features/inventory/presentation/products/stockqtydisplay.h"
 #include "testenv.h"
 
 using namespace Qt::Literals::StringLiterals;

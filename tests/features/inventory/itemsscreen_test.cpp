@@ -20,9 +20,9 @@
 #include "core/widgets/apptheme.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/itemorder.h"
-#include "features/inventory/presentation/itemsscreen.h"
-#include "features/inventory/presentation/producttablemodel.h"
-#include "features/inventory/presentation/reorderlistmodel.h"
+#include "features/inventory/presentation/products/itemsscreen.h"
+#include "features/inventory/presentation/products/producttablemodel.h"
+#include "features/inventory/presentation/products/reorderlistmodel.h"
 #include "inkcontrast.h"
 #include "testshop.h"
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "barcodescandeps.h"
-#include "features/inventory/presentation/offproductimportdialog.h"
+#include "features/inventory/presentation/scan/offproductimportdialog.h"
 #include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;

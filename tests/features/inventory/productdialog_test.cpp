@@ -12,7 +12,7 @@
 #include "core/state/shopprofile.h"
 #include "fakefilepicker.h"
 #include "features/inventory/data/catalogueproviders.h"
-#include "features/inventory/presentation/productdialog.h"
+#include "features/inventory/presentation/products/productdialog.h"
 #include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -9,7 +9,7 @@
 #include "core/database/appdatabase.h"
 #include "envvarguard.h"
 #include "fakehttpserver.h"
-#include "features/inventory/presentation/barcodescanservice.h"
+#include "features/inventory/presentation/scan/barcodescanservice.h"
 #include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -6,7 +6,7 @@
 #include "app/screendeps.h"
 #include "core/platform/channels.h"
 #include "envvarguard.h"
-#include "features/inventory/presentation/labelprintdialog.h"
+#include "features/inventory/presentation/labels/labelprintdialog.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/domain/printerservice.h"

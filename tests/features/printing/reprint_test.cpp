@@ -8,7 +8,7 @@
 #include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
-#include "features/billing/presentation/register/registerprintactions.h"
+#include "features/billing/presentation/billprintactions.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/printing/domain/printerstatus.h"
 #include "testshop.h"
@@ -53,7 +53,7 @@ struct ReprintEnv : TestShop
     {
         bool done = false;
         auto run = [&]() -> QCoro::Task<> {
-            const std::shared_ptr<RegisterPrintActions> actions = container().read(registerPrintActionsProvider);
+            const std::shared_ptr<BillPrintActions> actions = container().read(billPrintActionsProvider);
             co_await actions->reprintBill(&view, billId);
             done = true;
         };
@@ -142,12 +142,12 @@ TEST(Reprint, WithoutModificationNoPrinterOrBills)
     env.reprint(id, nullptr);
     EXPECT_TRUE(env.shows(u"No printer connected. Please connect a printer first."_s))
         << env.messenger.currentMessage().toStdString();
-    await(env.container().read(registerPrintActionsProvider)->openCashDrawer(&env.view));
+    await(env.container().read(billPrintActionsProvider)->openCashDrawer(&env.view));
     EXPECT_TRUE(env.shows(u"No printer connected. Connect a printer to open the drawer."_s))
         << env.messenger.currentMessage().toStdString();
 
     ReprintEnv empty;
-    await(empty.container().read(registerPrintActionsProvider)->printLastBill(&empty.view));
+    await(empty.container().read(billPrintActionsProvider)->printLastBill(&empty.view));
     EXPECT_TRUE(empty.shows(u"No bills to print yet."_s)) << empty.messenger.currentMessage().toStdString();
 }
 

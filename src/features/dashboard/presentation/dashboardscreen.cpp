@@ -22,7 +22,7 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/responsivelayout.h"
-#include "features/billing/presentation/register/registerprintactions.h"
+#include "features/billing/presentation/billprintactions.h"
 #include "features/dashboard/domain/dashboardstats.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/reportcharts.h"
@@ -396,7 +396,7 @@ QWidget *DashboardScreen::buildRecentBills(QWidget *content, const DashboardStat
         print->setAccessibleName(u"Print Bill"_s);
         print->setFocusPolicy(Qt::StrongFocus);
         const qint64 id = b.id;
-        connect(print, &QToolButton::clicked, this, [this, id] { m_deps.registerPrinting()->reprintBill(this, id); });
+        connect(print, &QToolButton::clicked, this, [this, id] { m_deps.billPrinting()->reprintBill(this, id); });
         row->addWidget(print);
         billsCard->body()->addLayout(row);
     }

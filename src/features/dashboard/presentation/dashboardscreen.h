@@ -14,19 +14,19 @@ class CurrencyNotifier;
 class QGridLayout;
 class QHBoxLayout;
 class QVBoxLayout;
-class RegisterPrintActions;
+class BillPrintActions;
 class ThemeModeNotifier;
 struct AppColors;
 
 // What the dashboard works with: the look, the currency, its figures (dropped and computed afresh
-// on Refresh) and the register's printing, which the reprint buttons use.
+// on Refresh) and bill printing, which the reprint buttons use.
 struct DashboardScreenDeps
 {
     std::shared_ptr<ThemeModeNotifier> themeMode;
     std::shared_ptr<CurrencyNotifier> currency;
     Live<DashboardStatsNotifier> stats;
     // Read at each reprint: its bills and printer stand on the database a restore replaces.
-    Live<RegisterPrintActions> registerPrinting;
+    Live<BillPrintActions> billPrinting;
 };
 
 // The first screen: today's figures, quick actions into the other modules, the week's sales

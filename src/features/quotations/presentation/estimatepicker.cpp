@@ -4,7 +4,7 @@
 
 #include "core/state/currency.h"
 #include "core/widgets/apptheme.h"
-#include "features/inventory/presentation/itemthumbnail.h"
+#include "core/widgets/itemthumbnail.h"
 
 using namespace Qt::Literals::StringLiterals;
 

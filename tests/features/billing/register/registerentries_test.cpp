@@ -23,7 +23,7 @@
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/openfoodfactsapi.h"
 #include "features/inventory/domain/cataloguesearch.h"
-#include "features/inventory/presentation/offproductimportdialog.h"
+#include "features/inventory/presentation/scan/offproductimportdialog.h"
 #include "logcapture.h"
 #include "otherprogram.h"
 #include "screenworld.h"

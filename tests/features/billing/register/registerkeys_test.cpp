@@ -11,13 +11,13 @@
 #include <map>
 #include <string>
 
+#include "core/widgets/scannerlistener.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/cart/cartlines.h"
 #include "features/billing/presentation/checkout/checkoutscreen.h"
 #include "features/billing/presentation/register/itemgrid.h"
 #include "features/billing/presentation/register/quickentryview.h"
 #include "features/billing/presentation/register/scannerview.h"
-#include "features/printing/presentation/scannerlistener.h"
 #include "manualscannerclock.h"
 #include "screenworld.h"
 

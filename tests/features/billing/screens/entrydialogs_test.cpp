@@ -18,7 +18,7 @@
 #include "fakehttpserver.h"
 #include "features/billing/presentation/register/manualitemdialog.h"
 #include "features/inventory/data/openfoodfactsapi.h"
-#include "features/inventory/presentation/offproductimportdialog.h"
+#include "features/inventory/presentation/scan/offproductimportdialog.h"
 #include "registerworld.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -16,10 +16,10 @@
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/paymentmode.h"
-#include "features/printing/presentation/scannerlistener.h"
 
 using namespace Qt::Literals::StringLiterals;
 

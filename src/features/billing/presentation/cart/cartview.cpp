@@ -21,13 +21,13 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
+#include "core/widgets/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/cart/billdiscountdialog.h"
 #include "features/billing/presentation/cart/billingpayactionsrow.h"
 #include "features/billing/presentation/register/registerdialogs.h"
 #include "features/billing/presentation/register/tabchain.h"
 #include "features/billing/presentation/tables/sendkotbutton.h"
-#include "features/printing/presentation/scannerlistener.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;

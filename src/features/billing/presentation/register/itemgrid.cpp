@@ -17,13 +17,13 @@
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/errorretrypane.h"
+#include "core/widgets/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/register/itemcardpictures.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/cataloguesearch.h"
 #include "features/inventory/domain/stockutils.h"
-#include "features/printing/presentation/scannerlistener.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -23,8 +23,8 @@
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/billprintactions.h"
 #include "features/billing/presentation/register/registerdialogs.h"
-#include "features/billing/presentation/register/registerprintactions.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;

@@ -16,10 +16,10 @@
 #include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/billprintactions.h"
 #include "features/billing/presentation/cart/billdiscountdialog.h"
 #include "features/billing/presentation/register/registerbillactions.h"
 #include "features/billing/presentation/register/registerchromelook.h"
-#include "features/billing/presentation/register/registerprintactions.h"
 #include "features/printing/domain/printerstatus.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -28,7 +28,7 @@ class PaymentMethodsNotifier;
 class Preferences;
 class PrinterStatusNotifier;
 class QWidget;
-class RegisterPrintActions;
+class BillPrintActions;
 class SelectedBillingTable;
 class ShopProfileNotifier;
 class ThemeModeNotifier;
@@ -91,7 +91,7 @@ struct RegisterSaleRoads
     // Read at each print: both stand on the database and the printers a restore or a release
     // replaces.
     Live<KotPrinter> kotPrinter;
-    Live<RegisterPrintActions> printing;
+    Live<BillPrintActions> printing;
     std::function<SaleServices()> saleServices;
     std::function<QCoro::Task<bool>(QWidget *from, double total, std::optional<QString> method)> openCheckout;
     std::function<QWidget *(bool compact, bool fillWidth, QWidget *parent)> tableAndCustomerControls;

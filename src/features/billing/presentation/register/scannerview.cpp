@@ -25,6 +25,7 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
 #include "core/providers/live.h"
+#include "core/widgets/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/cart/billingpayactionsrow.h"
 #include "features/billing/presentation/cart/cartview.h"
@@ -33,7 +34,6 @@
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/inventory/domain/cataloguesearch.h"
 #include "features/inventory/domain/barcoderesolution.h"
-#include "features/printing/presentation/scannerlistener.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;

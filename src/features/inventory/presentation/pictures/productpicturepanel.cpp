@@ -1,0 +1,187 @@
+#include "features/inventory/presentation/pictures/productpicturepanel.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/logging/applog.h"
+#include "core/platform/filepicker.h"
+#include "core/widgets/itemthumbnail.h"
+#include "features/inventory/data/itemimageremoteapi.h"
+#include "features/inventory/data/itemimagestorage.h"
+#include "features/inventory/domain/itemimagecatalog.h"
+#include "features/inventory/domain/itemimages.h"
+#include "features/inventory/presentation/dialogparts.h"
+#include "features/inventory/presentation/pictures/itemimagesuggestionstrip.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+ProductPicturePanel::ProductPicturePanel(ItemPictureDeps deps, std::optional<QString> imagePath, Product product,
+                                         QWidget *parent)
+    : QFrame(parent), m_deps(std::move(deps)), m_product(std::move(product)), m_imagePath(std::move(imagePath))
+{
+    QVBoxLayout *body = DialogParts::fillSection(this, u"Product image"_s);
+    m_pictureBox = new QPushButton(this);
+    m_pictureBox->setObjectName(u"productImageBox"_s);
+    m_pictureBox->setAccessibleName(u"Tap to upload image"_s);
+    m_pictureBox->setMinimumHeight(230);
+    m_pictureBox->setFlat(true);
+    auto *boxLayout = new QVBoxLayout(m_pictureBox);
+    m_picture = new ItemThumbnail(std::nullopt, 200, 12, true, m_pictureBox);
+    m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pictureHint = new QLabel(u"☁\nTap to upload image"_s, m_pictureBox);
+    m_pictureHint->setAlignment(Qt::AlignCenter);
+    m_pictureHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    boxLayout->addWidget(m_picture);
+    boxLayout->addWidget(m_pictureHint);
+    body->addWidget(m_pictureBox);
+    m_bestMatch = new QPushButton(u"✨ Use best match"_s, this);
+    m_bestMatch->setObjectName(u"useBestMatchButton"_s);
+    m_bestMatch->setAccessibleName(u"Use best match"_s);
+    body->addWidget(m_bestMatch, 0, Qt::AlignRight);
+    auto *stripHeading = m_stripHeading = new QLabel(u"Suggested images"_s, this);
+    auto *stripHint = m_stripHint =
+        new QLabel(u"Tap a thumbnail — matched from product name (online + offline catalog)."_s, this);
+    stripHint->setWordWrap(true);
+    body->addWidget(stripHeading);
+    body->addWidget(stripHint);
+    m_strip = new ItemImageSuggestionStrip(this);
+    body->addWidget(m_strip);
+    connect(m_strip, &ItemImageSuggestionStrip::selected, this,
+            [this](const ItemImageSuggestion &s) { takeSuggestion(s); });
+    auto *uploadHint = new QLabel(u"Or upload your own — stored locally under 100KB."_s, this);
+    uploadHint->setAlignment(Qt::AlignCenter);
+    uploadHint->setWordWrap(true);
+    body->addWidget(uploadHint);
+    m_choose = new QPushButton(u"Choose"_s, this);
+    m_choose->setObjectName(u"chooseImageButton"_s);
+    m_remove = new QPushButton(u"Remove"_s, this);
+    m_remove->setObjectName(u"removeImageButton"_s);
+    auto *pictureButtons = new QHBoxLayout;
+    pictureButtons->addWidget(m_choose);
+    pictureButtons->addWidget(m_remove);
+    body->addLayout(pictureButtons);
+
+    connect(m_pictureBox, &QPushButton::clicked, this, [this] { choosePicture(); });
+    connect(m_choose, &QPushButton::clicked, this, [this] { choosePicture(); });
+    connect(m_remove, &QPushButton::clicked, this, [this] {
+        m_imagePath.reset();
+        m_suggestionKey.reset();
+        updatePicture();
+    });
+    connect(m_bestMatch, &QPushButton::clicked, this, [this] { useBestMatch(); });
+    updatePicture();
+}
+
+QList<QWidget *> ProductPicturePanel::tabChain() const
+{
+    return {m_pictureBox, m_bestMatch, m_strip, m_choose, m_remove};
+}
+
+void ProductPicturePanel::updatePicture()
+{
+    const bool has = m_imagePath && QFileInfo(*m_imagePath).exists() && QFileInfo(*m_imagePath).size() > 0;
+    m_picture->setImagePath(m_imagePath);
+    m_picture->setVisible(has);
+    m_pictureHint->setVisible(!has);
+    m_remove->setEnabled(m_imagePath.has_value());
+    m_strip->setSuggestions(m_shownSuggestions, m_suggestionKey);
+    // The heading, its line and the best-match button go with the strip.
+    const bool any = !m_shownSuggestions.isEmpty();
+    m_stripHeading->setVisible(any);
+    m_stripHint->setVisible(any);
+    m_bestMatch->setVisible(any);
+}
+
+QString ProductPicturePanel::pictureKey() const
+{
+    const QString code = m_product.code().trimmed();
+    if (!code.isEmpty())
+        return code;
+    return u"ITEM-"_s + QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+QCoro::Task<> ProductPicturePanel::refreshSuggestions()
+{
+    QPointer<ProductPicturePanel> self(this);
+    const int request = ++m_suggestionRequest;
+    const QString name = m_product.name();
+    const std::optional<QString> category = m_product.categoryName();
+    if (!m_suggestionArrived) {
+        m_shownSuggestions = ItemImageCatalog::suggestionsFor(name, category);
+        updatePicture();
+    }
+    auto api = m_deps.imageApi();
+    QList<ItemImageSuggestion> result = co_await loadItemImageSuggestions(*api, category, name);
+    // Only the latest request is shown.
+    if (!self || request != self->m_suggestionRequest)
+        co_return;
+    self->m_suggestionArrived = true;
+    self->m_shownSuggestions = std::move(result);
+    self->updatePicture();
+}
+
+QCoro::Task<> ProductPicturePanel::takeSuggestion(ItemImageSuggestion s)
+{
+    QPointer<ProductPicturePanel> self(this);
+    const QString key = pictureKey();
+    auto storage = m_deps.imageStorage();
+    std::optional<QString> path;
+    if (s.isRemote()) {
+        path = co_await storage->installFromUrl(*s.imageUrl, key);
+    } else if (s.assetPath) {
+        path = co_await storage->installFromAsset(*s.assetPath, key);
+    } else if (!s.id.isEmpty()) {
+        path = co_await installImageForCatalogId(*storage, s.id, key);
+    }
+    if (!self || !path)
+        co_return;
+    self->m_imagePath = path;
+    self->m_suggestionKey = s.imageUrl ? *s.imageUrl : s.assetPath ? *s.assetPath : s.id;
+    self->updatePicture();
+}
+
+QCoro::Task<> ProductPicturePanel::useBestMatch()
+{
+    QPointer<ProductPicturePanel> self(this);
+    auto api = m_deps.imageApi();
+    auto storage = m_deps.imageStorage();
+    const QString name = m_product.name().trimmed();
+    const std::optional<QString> category = m_product.categoryName();
+    const std::optional<QString> id = co_await resolveBestCatalogImageId(*api, name, category);
+    if (!self)
+        co_return;
+    if (!id) {
+        emit self->messageShown(u"No matching image for this name."_s);
+        co_return;
+    }
+    const QString key = self->pictureKey();
+    const std::optional<QString> path = co_await installImageForCatalogId(*storage, *id, key);
+    if (!self || !path)
+        co_return;
+    self->m_imagePath = path;
+    self->m_suggestionKey = *id;
+    self->updatePicture();
+}
+
+QCoro::Task<> ProductPicturePanel::choosePicture()
+{
+    QPointer<ProductPicturePanel> self(this);
+    auto picker = m_deps.filePicker();
+    std::optional<QString> path;
+    try {
+        const QStringList filters{u"Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"_s};
+        path = co_await picker->pickFile(u"Choose product image"_s, filters);
+    } catch (const std::exception &e) {
+        AppLog::w(LogTag::inventory, u"Error picking image"_s, QString::fromUtf8(e.what()));
+    }
+    if (!self || !path)
+        co_return;
+    self->m_imagePath = path;
+    self->m_suggestionKey.reset();
+    self->updatePicture();
+}
