@@ -139,7 +139,7 @@ TEST(PlatformFacades, FirebaseWithAndWithoutConfiguration)
 // whole account, whichever way it signed in.
 TEST(PlatformFacades, ASignedInAccountIsBothAnsweredAndRemembered)
 {
-    for (const QString method : {QStringLiteral("signIn"), QStringLiteral("signInSilently")}) {
+    for (const QString &method : {QStringLiteral("signIn"), QStringLiteral("signInSilently")}) {
         SCOPED_TRACE(method.toStdString());
         TestEnv env;
         env.plugins().answer(Channels::googleSignIn, method, [](const QVariant &) -> QVariant {

@@ -324,7 +324,7 @@ TEST(ScannerListener, HeldKeysActBeforeWhatEndsTheirBurst)
         keyRow(Qt::Key_Delete),
         keyRow(Qt::Key_Backspace),
         keyRow(Qt::Key_Escape),
-        {[](ScannerWorld &w, bool &) {
+        {[](ScannerWorld &, bool &) {
              QWidget other;
              other.resize(100, 100);
              other.show();
