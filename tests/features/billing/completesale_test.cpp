@@ -35,7 +35,7 @@ struct RecordingSaleHost : SaleHost
         co_return true;
     }
     void showMessage(const QString &text, SaleMessageKind kind) override { messages.emplace_back(text, kind); }
-    bool saleStored(const BillWithItems &) override
+    bool wantsReceiptFor(const BillWithItems &) override
     {
         ++stored;
         return true;

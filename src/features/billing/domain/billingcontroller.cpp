@@ -13,8 +13,8 @@
 #include "features/billing/domain/billingcustomer.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/billnumberservice.h"
+#include "features/billing/domain/checkoutkitchenticket.h"
 #include "features/billing/domain/estimatecart.h"
-#include "features/billing/domain/kotlines.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/inventory/data/itemlookuprepository.h"
@@ -77,25 +77,6 @@ QCoro::Task<> logSale(bool fromQuotation, int lineCount, QString paymentMode, in
         co_await AppAnalytics::logBillCompleted(fromQuotation, lineCount, paymentMode, totalUnits, value);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::billing, u"BillingController: could not log the sale"_s, AppLog::describe(e));
-    }
-}
-
-// Sent without holding up the checkout: the sale is stored, and a slow or dead kitchen printer
-// must not keep the register waiting. The ticket's lines are made only for a shop that prints one.
-QCoro::Task<> printKitchenTicket(std::shared_ptr<Preferences> prefs, std::shared_ptr<KotPrinter> printer,
-                                 QList<CartItem> sold, std::optional<QString> tableName)
-{
-    try {
-        co_await prefs->ensureLoaded();
-        if (!prefs->getBool(KotKeys::enabled).value_or(false) ||
-            !prefs->getBool(KotKeys::printOnCheckout).value_or(false))
-            co_return;
-        QList<TicketLine> lines = ticketLines(sold);
-        if (lines.isEmpty())
-            co_return;
-        co_await printer->printCart(std::move(lines), std::move(tableName));
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::billing, u"KOT print on checkout failed"_s, AppLog::describe(e));
     }
 }
 
@@ -362,7 +343,7 @@ QCoro::Task<std::optional<BillWithItems>> BillingController::checkoutAndPrint(QS
     // The sale's transaction goes to the database worker before the bill announces that it is
     // processing: the screens that redraw on that announcement then do so while the sale is
     // committed, not ahead of it. No event is handled in between, so nothing can change the bill.
-    QCoro::Task<std::optional<CheckedOutBill>> storing = storeSale(sold, mode, customer, followUps.writes);
+    QCoro::Task<std::optional<CheckedOutBill>> storing = insertNumberedBill(sold, mode, customer, followUps.writes);
     setState(sold.copyWith(std::nullopt, std::nullopt, true));
     std::optional<CheckedOutBill> stored;
     try {
@@ -397,9 +378,10 @@ BillingController::FollowUps BillingController::followUpsOf(const BillingState &
     return followUps;
 }
 
-QCoro::Task<std::optional<CheckedOutBill>> BillingController::storeSale(const BillingState &sold, QString paymentMode,
-                                                                        const SaleCustomer &customer,
-                                                                        std::vector<SaleFollowUp> followUps)
+QCoro::Task<std::optional<CheckedOutBill>> BillingController::insertNumberedBill(const BillingState &sold,
+                                                                                 QString paymentMode,
+                                                                                 const SaleCustomer &customer,
+                                                                                 std::vector<SaleFollowUp> followUps)
 {
     std::optional<CheckedOutBill> saved;
     try {
@@ -453,5 +435,5 @@ void BillingController::afterSale(const BillingState &sold, const CheckedOutBill
     resetOpenBill();
     logSale(sold.activeQuotationId.has_value(), int(sold.items.size()), paymentMode, int(sold.totalQuantity()),
             sold.total());
-    printKitchenTicket(m_deps.preferences, m_deps.kotPrinter, sold.items, tableName);
+    printKitchenTicketOnCheckout(m_deps.preferences, m_deps.kotPrinter, sold.items, tableName);
 }

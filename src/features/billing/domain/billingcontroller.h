@@ -132,6 +132,8 @@ public:
     // another checkout runs, or nothing could be stored. Throws CheckoutRefusedError, storing nothing, for a total
     // below zero, and CheckoutNotSavedError when the database is read-only, damaged or its disk is full, or no
     // bill number is left (the sentence says which).
+    // No receipt is printed here: each sale road hands the returned bill to the ReceiptPrinter
+    // after it (completeSale, completesale.h).
     QCoro::Task<std::optional<BillWithItems>> checkoutAndPrint(QString paymentMode,
                                                                std::optional<qint64> customerId = std::nullopt,
                                                                std::optional<QString> customerName = std::nullopt,
@@ -159,9 +161,9 @@ private:
     void resetOpenBill();
     // Numbers the bill and stores it with its lines, stock and follow-ups in one transaction, in
     // one hand-over to the database; none when the transaction failed.
-    QCoro::Task<std::optional<CheckedOutBill>> storeSale(const BillingState &sold, QString paymentMode,
-                                                         const SaleCustomer &customer,
-                                                         std::vector<SaleFollowUp> followUps);
+    QCoro::Task<std::optional<CheckedOutBill>> insertNumberedBill(const BillingState &sold, QString paymentMode,
+                                                                  const SaleCustomer &customer,
+                                                                  std::vector<SaleFollowUp> followUps);
     // What follows a stored sale; each step logs its own failure and never undoes the sale.
     void afterSale(const BillingState &sold, const CheckedOutBill &sale, const QStringList &failureNotes,
                    const QString &paymentMode);

@@ -31,8 +31,9 @@ QCoro::Task<> printSaleReceipt(std::shared_ptr<ReceiptPrinter> printer, std::sha
     }
 }
 
-// The bill stored with its resolved customer; none when checkout gave nothing back.
-QCoro::Task<std::optional<BillWithItems>> storeSale(const SaleServices &s, const SaleRequest &request)
+// Resolves the bill's customer, then checks the open bill out for them: the stored bill, or none
+// when checkout gave nothing back.
+QCoro::Task<std::optional<BillWithItems>> resolveCustomerAndCheckOut(const SaleServices &s, const SaleRequest &request)
 {
     const bool customerFeaturesShown = s.customerModule->state();
     const std::optional<Customer> selected = s.selectedCustomer->state();
@@ -114,7 +115,7 @@ QCoro::Task<SaleOutcome> completeSale(SaleServices services, SalePolicy policy, 
 
     std::optional<BillWithItems> sale;
     try {
-        sale = co_await storeSale(services, request);
+        sale = co_await resolveCustomerAndCheckOut(services, request);
     } catch (const std::exception &e) {
         if (policy.texts.checkoutErrorLog)
             AppLog::w(LogTag::billing, *policy.texts.checkoutErrorLog, AppLog::describe(e));
@@ -127,7 +128,7 @@ QCoro::Task<SaleOutcome> completeSale(SaleServices services, SalePolicy policy, 
     }
     if (policy.countsPrint)
         services.printCount->increment();
-    const bool wantsReceipt = host->saleStored(*sale);
+    const bool wantsReceipt = host->wantsReceiptFor(*sale);
     if (!printerConnected) {
         if (policy.texts.savedWithoutPrinter)
             host->showMessage(*policy.texts.savedWithoutPrinter, SaleMessageKind::success);

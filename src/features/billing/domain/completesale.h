@@ -31,8 +31,11 @@ public:
     virtual QCoro::Task<bool> confirmSaveWithoutPrinter() = 0;
     // A short bottom message; the host decides whether it still shows it once its view is gone.
     virtual void showMessage(const QString &text, SaleMessageKind kind) = 0;
-    // The bill is stored (and counted). False: no receipt for it.
-    virtual bool saleStored(const BillWithItems &) { return true; }
+    // Asked once the bill is stored (and counted), before its receipt: whether the bill gets one.
+    // False: no receipt. The host also does here what follows a stored sale on its side (the
+    // register takes the next sale, the payment page closes). Asked with no printer connected too,
+    // where no receipt prints whatever the answer.
+    virtual bool wantsReceiptFor(const BillWithItems &) { return true; }
 };
 
 // The texts a sale road shows or logs. "Error: " and "Print failed: " lead the error's text on

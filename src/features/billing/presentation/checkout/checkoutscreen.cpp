@@ -55,7 +55,7 @@ public:
             showAppSnackBar(text, kind == SaleMessageKind::success ? MessageColors::success : MessageColors::danger,
                             kMessageTime);
     }
-    bool saleStored(const BillWithItems &) override { return m_onStored(); }
+    bool wantsReceiptFor(const BillWithItems &) override { return m_onStored(); }
 
 private:
     QPointer<QWidget> m_page;

@@ -46,7 +46,7 @@ public:
                                                                  : MessageColors::warning;
         showAppSnackBar(text, colour, kind == SaleMessageKind::failure ? m_failureShownFor : 2s);
     }
-    bool saleStored(const BillWithItems &) override
+    bool wantsReceiptFor(const BillWithItems &) override
     {
         if (m_onStored)
             m_onStored();
