@@ -14,8 +14,10 @@
 #include "core/database/appdatabase.h"
 #include "core/database/billstoragequeries.h"
 #include "core/database/billstoragesql.h"
-#include "features/reports/data/reportqueries.h"
+#include "features/billing/data/billrepository.h"
+#include "features/billing/domain/billingclock.h"
 #include "features/reports/data/reportsql.h"
+#include "features/reports/data/reportsrepository.h"
 #include "largeshop.h"
 
 namespace {
@@ -87,9 +89,14 @@ Item bareItem(sqlite3_stmt *s)
 
 struct ReadOnlyShop
 {
-    ReadOnlyShop() : path(shop().file()), db(path), bare(path) {}
+    ReadOnlyShop()
+        : path(shop().file()), db(std::make_shared<AppDatabase>(path)),
+          reports(db, std::make_shared<BillRepository>(db, std::make_shared<BillingClock>())), bare(path)
+    {
+    }
     QString path;
-    AppDatabase db;
+    std::shared_ptr<AppDatabase> db;
+    ReportsRepository reports;
     BareSqlite bare;
 };
 
@@ -232,7 +239,7 @@ template <class F> void runOurs(benchmark::State &state, F query)
     ReadOnlyShop &s = readShop();
     const auto [start, end] = range(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(awaitTask(query(s.db, start, end)));
+        benchmark::DoNotOptimize(awaitTask(query(s, start, end)));
 }
 
 std::string_view textView(sqlite3_stmt *q, int c)
@@ -285,8 +292,7 @@ template <class F> void runBare(benchmark::State &state, F work)
 
 void HsnSummaryOurs(benchmark::State &state)
 {
-    runOurs(state,
-            [](AppDatabase &db, QDateTime a, QDateTime b) { return ReportQueries::hsnSummaryInRange(db, a, b); });
+    runOurs(state, [](ReadOnlyShop &s, QDateTime a, QDateTime b) { return s.reports.hsnSummaryInRange(a, b); });
 }
 void HsnSummaryBare(benchmark::State &state)
 {
@@ -303,9 +309,7 @@ void HsnSummaryBare(benchmark::State &state)
 
 void TopItemsOurs(benchmark::State &state)
 {
-    runOurs(state, [](AppDatabase &db, QDateTime a, QDateTime b) {
-        return ReportQueries::topItemsByRevenue(db, a, b, 10);
-    });
+    runOurs(state, [](ReadOnlyShop &s, QDateTime a, QDateTime b) { return s.reports.topItemsByRevenue(a, b, 10); });
 }
 void TopItemsBare(benchmark::State &state)
 {
@@ -320,8 +324,7 @@ void TopItemsBare(benchmark::State &state)
 
 void CategorySalesOurs(benchmark::State &state)
 {
-    runOurs(state,
-            [](AppDatabase &db, QDateTime a, QDateTime b) { return ReportQueries::categoryWiseSales(db, a, b); });
+    runOurs(state, [](ReadOnlyShop &s, QDateTime a, QDateTime b) { return s.reports.categoryWiseSales(a, b); });
 }
 void CategorySalesBare(benchmark::State &state)
 {
@@ -341,8 +344,7 @@ void CategorySalesBare(benchmark::State &state)
 
 void TenderOurs(benchmark::State &state)
 {
-    runOurs(state,
-            [](AppDatabase &db, QDateTime a, QDateTime b) { return ReportQueries::tenderBreakdown(db, a, b); });
+    runOurs(state, [](ReadOnlyShop &s, QDateTime a, QDateTime b) { return s.reports.tenderBreakdown(a, b); });
 }
 void TenderBare(benchmark::State &state)
 {
@@ -357,7 +359,7 @@ void TenderBare(benchmark::State &state)
 void DateWiseOurs(benchmark::State &state)
 {
     runOurs(state,
-            [](AppDatabase &db, QDateTime a, QDateTime b) { return BillStorageQueries::dateWiseRevenue(db, a, b); });
+            [](ReadOnlyShop &s, QDateTime a, QDateTime b) { return BillStorageQueries::dateWiseRevenue(*s.db, a, b); });
 }
 void DateWiseBare(benchmark::State &state)
 {
@@ -375,7 +377,7 @@ void RecentPageOurs(benchmark::State &state)
 {
     ReadOnlyShop &s = readShop();
     for (auto _ : state)
-        benchmark::DoNotOptimize(awaitTask(BillStorageQueries::mergedBillsRecentPaged(s.db, 40, state.range(0))));
+        benchmark::DoNotOptimize(awaitTask(BillStorageQueries::mergedBillsRecentPaged(*s.db, 40, state.range(0))));
 }
 void RecentPageBare(benchmark::State &state)
 {
@@ -444,7 +446,7 @@ void CatalogueQueryOurs(benchmark::State &state)
 {
     ReadOnlyShop &s = readShop();
     for (auto _ : state)
-        benchmark::DoNotOptimize(awaitTask(s.db.run(catalogue)));
+        benchmark::DoNotOptimize(awaitTask(s.db->run(catalogue)));
 }
 
 void CatalogueQueryBare(benchmark::State &state)
@@ -466,7 +468,7 @@ void EmptyJob(benchmark::State &state)
 {
     ReadOnlyShop &s = readShop();
     for (auto _ : state)
-        awaitTask(s.db.run([](Connection &) {}));
+        awaitTask(s.db->run([](Connection &) {}));
 }
 
 void reportArgs(benchmark::internal::Benchmark *b)

@@ -41,7 +41,6 @@
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/billingclock.h"
 #include "features/dashboard/presentation/dashboardscreen.h"
-#include "features/reports/data/reportexportqueries.h"
 #include "features/reports/data/reportsql.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/customreportexport.h"
@@ -237,7 +236,7 @@ void BillLinesCsvBare(benchmark::State &state)
     for (auto _ : state) {
         FILE *f = std::fopen(path.constData(), "wb");
         std::string buf = "Bill_ID,Date,Item,Price,Qty,Tax_Pct,Discount_Pct,Discount_Amount,HSN,Line_Total";
-        sqlite3_stmt *q = s.bare.stmt(ReportExportQueries::billLinesSql);
+        sqlite3_stmt *q = s.bare.stmt(ReportSql::billLines);
         sqlite3_bind_int64(q, 1, from.toSecsSinceEpoch());
         sqlite3_bind_int64(q, 2, to.toSecsSinceEpoch());
         qint64 lastSeconds = -1;

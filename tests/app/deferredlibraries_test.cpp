@@ -137,9 +137,7 @@ TEST(DeferredLibraries, ChartsOpenWithTheFirstChart)
     for (const char *library : charts)
         EXPECT_FALSE(loaded(library)) << library;
 
-    const QList<QVariantMap> days{
-        {{QStringLiteral("date"), QStringLiteral("2026-03-01")}, {QStringLiteral("totalRevenue"), 120.0}},
-        {{QStringLiteral("date"), QStringLiteral("2026-03-02")}, {QStringLiteral("totalRevenue"), 80.0}}};
+    const QList<DailyRevenue> days{{QDate(2026, 3, 1), 120.0}, {QDate(2026, 3, 2), 80.0}};
     const std::unique_ptr<QWidget> chart(ReportCharts::dailySalesLine(days, false, QStringLiteral("₹"), nullptr));
     chart->show();
     EXPECT_EQ(chart->objectName(), QStringLiteral("dailySalesLineChart"));
@@ -153,8 +151,7 @@ TEST(DeferredLibraries, ChartsOpenInTheBackgroundBeforeTheFirstChart)
 {
     ReportCharts::openInBackground();
     EXPECT_TRUE(QTest::qWaitFor([] { return loaded("/libzembira_charts.so") && loaded("/libQt6Charts.so"); }, 10000));
-    const QList<QVariantMap> days{
-        {{QStringLiteral("date"), QStringLiteral("2026-03-01")}, {QStringLiteral("totalRevenue"), 120.0}}};
+    const QList<DailyRevenue> days{{QDate(2026, 3, 1), 120.0}};
     const std::unique_ptr<QWidget> chart(ReportCharts::dailySalesLine(days, false, QStringLiteral("₹"), nullptr));
     EXPECT_EQ(chart->objectName(), QStringLiteral("dailySalesLineChart"));
 }
@@ -213,9 +210,7 @@ TEST(DeferredLibraries, ChartsAreReadiedInStepsThatLeaveNothingBehind)
     QList<QWidget *> after = QApplication::topLevelWidgets();
     EXPECT_EQ(QSet<QWidget *>(after.begin(), after.end()), QSet<QWidget *>(before.begin(), before.end()));
 
-    const QList<QVariantMap> days{
-        {{QStringLiteral("date"), QStringLiteral("2026-03-01")}, {QStringLiteral("totalRevenue"), 120.0}},
-        {{QStringLiteral("date"), QStringLiteral("2026-03-02")}, {QStringLiteral("totalRevenue"), 80.0}}};
+    const QList<DailyRevenue> days{{QDate(2026, 3, 1), 120.0}, {QDate(2026, 3, 2), 80.0}};
     const std::unique_ptr<QWidget> chart(ReportCharts::dailySalesLine(days, false, QStringLiteral("₹"), nullptr));
     EXPECT_EQ(chart->objectName(), QStringLiteral("dailySalesLineChart"));
 }
@@ -229,9 +224,7 @@ TEST(DeferredLibraries, TheFirstChartTakesItsChartAfterTheSampleCharts)
     AnalyticsLoader loader(&tabs);
     QWidget place;
     place.resize(400, 240);
-    const QList<QVariantMap> days{
-        {{QStringLiteral("date"), QStringLiteral("2026-03-01")}, {QStringLiteral("totalRevenue"), 120.0}},
-        {{QStringLiteral("date"), QStringLiteral("2026-03-02")}, {QStringLiteral("totalRevenue"), 80.0}}};
+    const QList<DailyRevenue> days{{QDate(2026, 3, 1), 120.0}, {QDate(2026, 3, 2), 80.0}};
     QWidget *chart = ReportCharts::dailySalesLine(days, false, QStringLiteral("₹"), &place);
     auto *view = qobject_cast<QGraphicsView *>(chart);
     ASSERT_NE(view, nullptr);

@@ -48,7 +48,7 @@ QCoro::Task<qint64> BillStorageQueries::mergedBillsTotalCount(AppDatabase &db)
     });
 }
 
-QCoro::Task<QList<QVariantMap>> BillStorageQueries::dateWiseRevenue(AppDatabase &db, QDateTime start, QDateTime end)
+QCoro::Task<QList<DailyRevenue>> BillStorageQueries::dateWiseRevenue(AppDatabase &db, QDateTime start, QDateTime end)
 {
     const qint64 s = start.toSecsSinceEpoch();
     const qint64 e = end.toSecsSinceEpoch();

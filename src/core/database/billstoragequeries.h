@@ -2,13 +2,13 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
 #include "core/database/billwithitems.h"
+#include "core/database/dailyrevenue.h"
 #include "core/database/records.h"
 
 class AppDatabase;
@@ -24,7 +24,7 @@ public:
     // The bill with this id and its lines, live or archived; none when neither table has it.
     static QCoro::Task<std::optional<BillWithItems>> billWithItems(AppDatabase &db, qint64 billId);
     static QCoro::Task<qint64> mergedBillsTotalCount(AppDatabase &db);
-    // Maps {"date": "yyyy-MM-dd" (local day), "totalRevenue"}, ascending by date. Takes bills at or
-    // after `start` and at or before `end`.
-    static QCoro::Task<QList<QVariantMap>> dateWiseRevenue(AppDatabase &db, QDateTime start, QDateTime end);
+    // Revenue per local day that had sales, ascending by day. Takes bills at or after `start` and
+    // at or before `end`.
+    static QCoro::Task<QList<DailyRevenue>> dateWiseRevenue(AppDatabase &db, QDateTime start, QDateTime end);
 };

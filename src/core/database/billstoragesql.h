@@ -4,8 +4,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
-#include <QString>
-#include <QVariantMap>
+
+#include "core/database/dailyrevenue.h"
 
 // The statements and result folds of the bill reads core keeps (the bills a page at a time, their
 // count, the revenue per day), shared by BillStorageQueries and the benchmarks that run the same
@@ -47,17 +47,13 @@ public:
         }
         m_sums[m_day] += amount;
     }
-    // {"date": "yyyy-MM-dd", "totalRevenue"} per day with sales, ascending.
-    QList<QVariantMap> result() const
+    // One entry per day with sales, ascending.
+    QList<DailyRevenue> result() const
     {
-        QList<QVariantMap> out;
+        QList<DailyRevenue> out;
         out.reserve(m_sums.size());
-        for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it) {
-            QVariantMap row;
-            row.insert(QStringLiteral("date"), it.key().toString(QStringLiteral("yyyy-MM-dd")));
-            row.insert(QStringLiteral("totalRevenue"), it.value());
-            out.append(row);
-        }
+        for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it)
+            out.append(DailyRevenue{it.key(), it.value()});
         return out;
     }
 

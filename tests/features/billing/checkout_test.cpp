@@ -9,7 +9,7 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/quotations/data/quotationrepository.h"
-#include "features/reports/data/reportqueries.h"
+#include "features/reports/data/reportsrepository.h"
 #include "failingdisk.h"
 #include "testshop.h"
 
@@ -588,8 +588,9 @@ TEST(Checkout, TheSampleCatalogueAddsUpAndTheMonthsTaxSummaryAgrees)
         ASSERT_EQ(stored.size(), 1);
         EXPECT_NEAR(stored.first().totalAmount, c.total, 1e-9);
         EXPECT_NEAR(stored.first().taxAmount, c.tax, 1e-9);
-        const auto month = await(ReportQueries::hsnSummaryInRange(
-            *env.db, QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 4, 1), QTime(0, 0))));
+        const auto reports = env.container().read(reportsRepositoryProvider);
+        const auto month = await(reports->hsnSummaryInRange(QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+                                                            QDateTime(QDate(2026, 4, 1), QTime(0, 0))));
         double summaryTax = 0;
         for (const HsnSummaryRow &row : month)
             summaryTax += row.totalTaxAmount;

@@ -84,10 +84,9 @@ TEST(DailySalesChartTest, ALongCurveKeepsThePointsThatShapeIt)
 // then on.
 TEST(DailySalesChartTest, TheViewTakesItsChartLaterAndLeavesNoChartBehind)
 {
-    QList<QVariantMap> days;
+    QList<DailyRevenue> days;
     for (int i = 0; i < 10; ++i)
-        days.append(QVariantMap{{QStringLiteral("date"), QStringLiteral("2026-03-%1").arg(i + 1, 2, 10, QChar(u'0'))},
-                                {QStringLiteral("totalRevenue"), 100.0 * (i + 1)}});
+        days.append(DailyRevenue{QDate(2026, 3, i + 1), 100.0 * (i + 1)});
     for (const bool byOwner : {true, false}) {
         QWidget place;
         place.resize(500, 300);

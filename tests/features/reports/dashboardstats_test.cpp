@@ -28,8 +28,8 @@ TEST_P(DashboardStatsInZone, EmptyShop)
     EXPECT_EQ(s.averageOrderValue, 0.0);
     EXPECT_TRUE(s.recentBills.isEmpty());
     ASSERT_EQ(s.dailySales.size(), 7);
-    EXPECT_EQ(s.dailySales.first().value(u"date"_s), u"2024-10-21"_s);
-    EXPECT_EQ(s.dailySales.last().value(u"date"_s), u"2024-10-27"_s);
+    EXPECT_EQ(s.dailySales.first().date, QDate(2024, 10, 21));
+    EXPECT_EQ(s.dailySales.last().date, QDate(2024, 10, 27));
 }
 
 // "Today" is the day of the autumn change in Berlin (25 hours long).
@@ -61,7 +61,7 @@ TEST_P(DashboardStatsInZone, TodayBoundsStockAndRecentBills)
     EXPECT_DOUBLE_EQ(s.recentBills.first().totalAmount, 3.0); // ordered by id, not by date
     QStringList week;
     for (const auto &d : s.dailySales)
-        week << d.value(u"date"_s).toString().mid(8) + u'=' + QString::number(d.value(u"totalRevenue"_s).toDouble());
+        week << QString::number(d.date.day()) + u'=' + QString::number(d.totalRevenue);
     EXPECT_EQ(week, (QStringList{u"21=7"_s, u"22=0"_s, u"23=0"_s, u"24=0"_s, u"25=0"_s, u"26=40"_s, u"27=15"_s}));
 }
 

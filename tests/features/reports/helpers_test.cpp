@@ -10,11 +10,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QStringList entries(const QList<QVariantMap> &days)
+QStringList entries(const QList<DailyRevenue> &days)
 {
     QStringList out;
     for (const auto &d : days)
-        out << d.value(u"date"_s).toString() + u'=' + QString::number(d.value(u"totalRevenue"_s).toDouble());
+        out << d.date.toString(Qt::ISODate) + u'=' + QString::number(d.totalRevenue);
     return out;
 }
 
@@ -36,11 +36,11 @@ INSTANTIATE_TEST_SUITE_P(Zones, InEachZone, ::testing::ValuesIn(kReportZones));
 // the answers are calendar days in every zone.
 TEST_P(InEachZone, ZeroFillGivesOneEntryPerCalendarDay)
 {
-    const QList<QVariantMap> rows{{{u"date"_s, u"2024-10-27"_s}, {u"totalRevenue"_s, 5}},
-                                  {{u"date"_s, u"2024-10-27 00:00:00"_s}, {u"totalRevenue"_s, u"12.5"_s}},
-                                  {{u"date"_s, u"2024-10-28"_s}, {u"totalRevenue"_s, u"abc"_s}},
-                                  {{u"date"_s, u"2024-10-30"_s}, {u"totalRevenue"_s, 99}},
-                                  {{u"date"_s, u""_s}, {u"totalRevenue"_s, 1}}};
+    const QList<DailyRevenue> rows{{QDate(2024, 10, 27), 5},
+                                   {QDate(2024, 10, 27), 12.5},
+                                   {QDate(2024, 10, 28), 0},
+                                   {QDate(2024, 10, 30), 99},
+                                   {QDate(), 1}};
     struct Case
     {
         QDateTime start, end;
@@ -119,7 +119,8 @@ TEST(ReportHelpers, ChartAxes)
     EXPECT_DOUBLE_EQ(DailySalesAxes::valueTop({0, 0}), 1.0);
     EXPECT_DOUBLE_EQ(DailySalesAxes::valueTop({}), 1.0);
     EXPECT_EQ(DailySalesAxes::valueLabelPositions(400), (QList<double>{0, 100, 200, 300, 400}));
-    EXPECT_EQ(DailySalesAxes::dayLabel({{u"date"_s, u"2025-03-07"_s}}), u"7/3"_s);
+    EXPECT_EQ(DailySalesAxes::dayLabel({QDate(2025, 3, 7), 0}), u"7/3"_s);
+    EXPECT_EQ(DailySalesAxes::dayLabel({}), QString());
 }
 
 TEST_P(InEachZone, TimeAgoInWholeUnits)

@@ -2,7 +2,7 @@
 
 #include "core/database/appdatabase.h"
 #include "core/database/billstoragequeries.h"
-#include "features/dashboard/data/dashboardqueries.h"
+#include "core/database/stockrules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,20 +14,31 @@ DashboardRepository::DashboardRepository(std::shared_ptr<AppDatabase> db) : m_db
 
 QCoro::Task<QList<Bill>> DashboardRepository::liveBillsBetween(QDateTime start, QDateTime end)
 {
-    return DashboardQueries::liveBillsBetween(*m_db, start, end);
+    const qint64 s = start.toSecsSinceEpoch();
+    const qint64 e = end.toSecsSinceEpoch();
+    return m_db->run([s, e](Connection &c) {
+        return c.bills().select().where(Where(QStringLiteral("bill_date_time BETWEEN ? AND ?"), s, e)).get();
+    });
 }
 
 QCoro::Task<qint64> DashboardRepository::lowStockCount()
 {
-    return DashboardQueries::lowStockCount(*m_db);
+    return m_db->run([](Connection &c) -> qint64 {
+        Statement q =
+            c.query(u"SELECT COUNT(*) FROM items WHERE "_s + QLatin1StringView(StockRules::dashboardLowStockSql) + u';',
+                    StockRules::lowStockLimit);
+        return q.executeStep() ? q.getInt64(0) : 0;
+    });
 }
 
 QCoro::Task<QList<Bill>> DashboardRepository::newestLiveBills(int limit)
 {
-    return DashboardQueries::newestLiveBills(*m_db, limit);
+    return m_db->run(
+        [limit](Connection &c) { return c.bills().select().orderBy(QStringLiteral("id DESC")).limit(limit).get(); });
 }
 
-QCoro::Task<QList<QVariantMap>> DashboardRepository::dateWiseRevenue(QDateTime start, QDateTime end)
+// The reports read the same series: the read lies with the bill reads both share.
+QCoro::Task<QList<DailyRevenue>> DashboardRepository::dateWiseRevenue(QDateTime start, QDateTime end)
 {
     return BillStorageQueries::dateWiseRevenue(*m_db, start, end);
 }

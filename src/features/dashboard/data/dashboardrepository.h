@@ -2,12 +2,12 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 
+#include "core/database/dailyrevenue.h"
 #include "core/database/records.h"
 #include "core/providers/providercontainer.h"
 
@@ -22,12 +22,12 @@ public:
 
     // Live bills whose date-time lies in [start, end], both ends included.
     QCoro::Task<QList<Bill>> liveBillsBetween(QDateTime start, QDateTime end);
-    // Active items under the dashboard's low-stock alert.
+    // Active items under the dashboard's low-stock alert (StockRules::dashboardLowStockSql).
     QCoro::Task<qint64> lowStockCount();
     // The live bills with the highest ids, highest first.
     QCoro::Task<QList<Bill>> newestLiveBills(int limit);
-    // Revenue per local day that had sales, live and archived, both ends included.
-    QCoro::Task<QList<QVariantMap>> dateWiseRevenue(QDateTime start, QDateTime end);
+    // Revenue per local day that had sales, live and archived, both ends included, ascending.
+    QCoro::Task<QList<DailyRevenue>> dateWiseRevenue(QDateTime start, QDateTime end);
 
 private:
     std::shared_ptr<AppDatabase> m_db;

@@ -40,7 +40,7 @@ QCoro::Task<DashboardStats> dashboardStats(DashboardRepository &dashboard, QDate
 
     // Six calendar days back, so a daylight-saving change cannot shift the week by an hour.
     const QDateTime seriesStart = today.addDays(-6).startOfDay();
-    const QList<QVariantMap> rows = co_await dashboard.dateWiseRevenue(seriesStart, end);
+    const QList<DailyRevenue> rows = co_await dashboard.dateWiseRevenue(seriesStart, end);
     s.dailySales = fillDailySalesForRange(rows, seriesStart, start);
     co_return s;
 }

@@ -3,12 +3,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 
+#include "core/database/dailyrevenue.h"
 #include "core/database/records.h"
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
@@ -22,8 +22,8 @@ struct DashboardStats
     qint64 todayBillCount = 0;
     double averageOrderValue = 0.0;
     qint64 lowStockCount = 0;
-    QList<Bill> recentBills;       // the five newest live bills, highest id first
-    QList<QVariantMap> dailySales; // seven days, six days ago through today
+    QList<Bill> recentBills;        // the five newest live bills, highest id first
+    QList<DailyRevenue> dailySales; // seven days, six days ago through today
 };
 
 // Computes the figures for the local day of `now`, reading one after another: today's live bills

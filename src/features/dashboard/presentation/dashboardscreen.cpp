@@ -275,9 +275,8 @@ QWidget *DashboardScreen::buildWeekChart(QWidget *content, const DashboardStats 
     auto *last7 = new QLabel(u"Last 7 days"_s, chartCard);
     last7->setStyleSheet(u"color: %1;"_s.arg(colors.secondaryText.name()));
     chartCard->titleRow()->addWidget(last7);
-    const bool anySales = std::any_of(s.dailySales.begin(), s.dailySales.end(), [](const QVariantMap &d) {
-        return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
-    });
+    const bool anySales =
+        std::any_of(s.dailySales.begin(), s.dailySales.end(), [](const DailyRevenue &d) { return d.totalRevenue > 0; });
     if (!anySales) {
         chartCard->body()->addWidget(ReportWidgets::centredText(u"No sales in the last 7 days"_s, chartCard));
         return chartCard;

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <string_view>
+
 // One item name's sales over a range.
 struct TopItemSalesRow
 {
@@ -49,4 +52,20 @@ struct RevenueAndCount
 {
     qint64 billCount = 0;
     double totalRevenue = 0.0;
+};
+
+// One sold line with its bill's id and date, as the bill-lines export reads it. The texts point
+// into the statement's row and live only while the callback runs.
+struct BillLineExportRow
+{
+    qint64 billId = 0;
+    qint64 billDateTime = 0; // Unix seconds
+    std::string_view itemName;
+    double itemPrice = 0.0;
+    qint64 quantity = 0;
+    double taxPercent = 0.0;
+    double discountPercent = 0.0;
+    double discountAmount = 0.0;
+    std::optional<std::string_view> hsnCode;
+    double total = 0.0;
 };

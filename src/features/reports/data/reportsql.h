@@ -15,7 +15,7 @@
 #include "core/database/linediscount.h"
 #include "features/reports/data/reportrows.h"
 
-// The statements and result folds of the reports' queries, shared by ReportQueries and the
+// The statements and result folds of the reports' reads, shared by ReportsRepository and the
 // benchmarks that run the same work on bare SQLite. Ranges bind as Unix seconds, ?1 = start and
 // ?2 = end.
 //
@@ -84,7 +84,20 @@ inline constexpr const char *inventoryTotals =
     "COALESCE(SUM(CASE WHEN COALESCE(unlimited_stock, 0) = 0 AND stock_qty > 0 THEN price * stock_qty ELSE 0 END), "
     "0.0) FROM items WHERE COALESCE(is_active, 1) != 0;";
 
+// The bill-lines export: lines of live and archived bills of the range, newest bill first
+// (date-time, then bill id, both descending), the lines of one bill in their stored order.
+#define ZEMBIRA_EXPORT_LINE_COLS                                                                                       \
+    "b.id, b.bill_date_time, bi.item_name, bi.item_price, bi.quantity, bi.tax_percent, bi.discount_percent, "          \
+    "bi.discount_amount, bi.hsn_code, bi.total, bi.id"
+inline constexpr const char *billLines =
+    "SELECT " ZEMBIRA_EXPORT_LINE_COLS " FROM bill_items bi JOIN bills b ON b.id = bi.bill_id "
+    "WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2 "
+    "UNION ALL SELECT " ZEMBIRA_EXPORT_LINE_COLS " FROM archived_bill_items bi JOIN archived_bills b "
+    "ON b.id = bi.bill_id WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2 "
+    "ORDER BY 2 DESC, 1 DESC, 11 ASC;";
+
 #undef ZEMBIRA_LINES
+#undef ZEMBIRA_EXPORT_LINE_COLS
 #undef ZEMBIRA_TOP_COLS
 #undef ZEMBIRA_HSN_COLS
 #undef ZEMBIRA_CATEGORY_COLS

@@ -85,12 +85,10 @@ QCoro::Task<> writeBillItems(ReportsRepository &reports, QDateTime from, QDateTi
 
 QCoro::Task<> writeDailySales(ReportsRepository &reports, QDateTime from, QDateTime to, CsvWriter &csv)
 {
-    const QList<QVariantMap> days = co_await reports.dateWiseRevenue(from, to);
+    const QList<DailyRevenue> days = co_await reports.dateWiseRevenue(from, to);
     header(csv, {"Date", "Revenue"});
-    for (const QVariantMap &d : days) {
-        csv.text(d.value(QStringLiteral("date")).toString());
-        csv.money(salesRevenueAsDouble(d.value(QStringLiteral("totalRevenue")))).endRow();
-    }
+    for (const DailyRevenue &d : days)
+        csv.text(dateKeyFromDateTime(d.date.startOfDay())).money(d.totalRevenue).endRow();
 }
 
 QCoro::Task<> writeCategorySales(ReportsRepository &reports, QDateTime from, QDateTime to, CsvWriter &csv)

@@ -36,25 +36,18 @@ QString dateKeyFromDateTime(const QDateTime &t)
         .arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
-QList<QVariantMap> fillDailySalesForRange(const QList<QVariantMap> &rows, const QDateTime &start, const QDateTime &end)
+QList<DailyRevenue> fillDailySalesForRange(const QList<DailyRevenue> &rows, const QDateTime &start,
+                                           const QDateTime &end)
 {
-    QHash<QString, double> byDay;
-    for (const QVariantMap &row : rows) {
-        QString key = row.value(QStringLiteral("date")).toString().trimmed();
-        if (key.size() > 9)
-            key.truncate(10);
-        if (key.isEmpty())
-            continue;
-        byDay[key] += salesRevenueAsDouble(row.value(QStringLiteral("totalRevenue")));
-    }
-    QList<QVariantMap> out;
+    QHash<QDate, double> byDay;
+    for (const DailyRevenue &row : rows)
+        byDay[row.date] += row.totalRevenue;
+    QList<DailyRevenue> out;
     const QDate last = end.toLocalTime().date();
     // Calendar days, not 24-hour steps: across a daylight-saving change the day neither repeats
     // nor goes missing.
-    for (QDate day = start.toLocalTime().date(); day <= last; day = day.addDays(1)) {
-        const QString key = dateKeyFromDateTime(day.startOfDay());
-        out.append(QVariantMap{{QStringLiteral("date"), key}, {QStringLiteral("totalRevenue"), byDay.value(key, 0.0)}});
-    }
+    for (QDate day = start.toLocalTime().date(); day <= last; day = day.addDays(1))
+        out.append(DailyRevenue{day, byDay.value(day, 0.0)});
     return out;
 }
 
@@ -101,11 +94,9 @@ QList<int> dayLabelPositions(int pointCount)
     return out;
 }
 
-QString dayLabel(const QVariantMap &entry)
+QString dayLabel(const DailyRevenue &entry)
 {
-    const QString text = entry.value(QStringLiteral("date")).toString().trimmed().left(10);
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? d.toString(QStringLiteral("d/M")) : QString();
+    return entry.date.isValid() ? entry.date.toString(QStringLiteral("d/M")) : QString();
 }
 
 } // namespace DailySalesAxes

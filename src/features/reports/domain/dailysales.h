@@ -4,19 +4,21 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
+
+#include "core/database/dailyrevenue.h"
 
 // The per-day revenue series shared by the dashboard, the overview tab and the daily-sales
-// export: maps {"date": "yyyy-MM-dd", "totalRevenue": double}, and what the chart draws of it.
+// exports, and what the chart draws of it. The exports write a day as "yyyy-MM-dd".
 
 // Null gives 0, a number its value, anything else its text parsed as a double (0 when it does not parse).
 double salesRevenueAsDouble(const QVariant &value);
 // The local day of `t` as "yyyy-MM-dd".
 QString dateKeyFromDateTime(const QDateTime &t);
 // One entry per local day from the day of `start` through the day of `end` (none when the end
-// comes first), each day's revenues added (a longer date text is cut to its day), 0.0 for days
-// without sales. Days outside the range are dropped.
-QList<QVariantMap> fillDailySalesForRange(const QList<QVariantMap> &rows, const QDateTime &start, const QDateTime &end);
+// comes first), each day's revenues added, 0.0 for days without sales. Days outside the range are
+// dropped.
+QList<DailyRevenue> fillDailySalesForRange(const QList<DailyRevenue> &rows, const QDateTime &start,
+                                           const QDateTime &end);
 // The value axis text without the symbol: 2.5M, 1.5K, 750.
 QString compactAmount(double value);
 
@@ -29,6 +31,6 @@ QList<double> valueLabelPositions(double top);
 // The points that get a day label: every point up to 7; beyond that every ceil(n / 6)-th point
 // (clamped to 1..31) plus the last.
 QList<int> dayLabelPositions(int pointCount);
-// The day label of an entry: its date as "d/M".
-QString dayLabel(const QVariantMap &entry);
+// The day label of an entry: its date as "d/M" (empty for no date).
+QString dayLabel(const DailyRevenue &entry);
 } // namespace DailySalesAxes

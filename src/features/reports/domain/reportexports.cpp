@@ -34,13 +34,12 @@ QCoro::Task<QString> writeGstXlsx(ReportsRepository &reports, QDateTime from, QD
 QCoro::Task<QString> writeDailySalesCsv(ReportsRepository &reports, ReportDateRange selected, QDateTime from,
                                         QDateTime to, QString folder)
 {
-    const QList<QVariantMap> rows = co_await reports.dateWiseRevenue(from, to);
-    const QList<QVariantMap> days = fillDailySalesForRange(rows, selected.start, selected.end);
+    const QList<DailyRevenue> rows = co_await reports.dateWiseRevenue(from, to);
+    const QList<DailyRevenue> days = fillDailySalesForRange(rows, selected.start, selected.end);
     QByteArray out("date,revenue\n");
-    for (const QVariantMap &d : days) {
-        out += d.value(QStringLiteral("date")).toString().toUtf8() + ',' +
-               formatAmountDecimals(salesRevenueAsDouble(d.value(QStringLiteral("totalRevenue")))).toUtf8() + '\n';
-    }
+    for (const DailyRevenue &d : days)
+        out += dateKeyFromDateTime(d.date.startOfDay()).toUtf8() + ',' + formatAmountDecimals(d.totalRevenue).toUtf8() +
+               '\n';
     const QString path =
         folder + QStringLiteral("/daily_sales_") + ReportDates::dateStamp(from, to) + QStringLiteral(".csv");
     writeExportBytes(path, out);

@@ -54,12 +54,12 @@ void OverviewTab::start()
     // range's lines for the items by revenue (the summary's top item) after them.
     QCoro::Task<RevenueAndCount> totals = reports.revenueAndCount(l.from, l.to);
     m_loader.start(m_dailySales, u"daily-sales-"_s, reports.dateWiseRevenue(l.from, l.to),
-                   [this, l](const QList<QVariantMap> &rows) -> std::function<void(bool)> {
+                   [this, l](const QList<DailyRevenue> &rows) -> std::function<void(bool)> {
                        // The chart is made in this turn, beside the waiting card, takes its chart in
                        // the next and its place in the one after.
-                       const QList<QVariantMap> days = fillDailySalesForRange(rows, l.range.start, l.range.end);
-                       const bool any = std::any_of(days.begin(), days.end(), [](const QVariantMap &d) {
-                           return salesRevenueAsDouble(d.value(u"totalRevenue"_s)) > 0;
+                       const auto days = fillDailySalesForRange(rows, l.range.start, l.range.end);
+                       const bool any = std::any_of(days.begin(), days.end(), [](const DailyRevenue &d) {
+                           return d.totalRevenue > 0;
                        });
                        QWidget *shown =
                            any ? ReportCharts::dailySalesLine(days, l.dark, l.currencySymbol, m_dailySales.host)

@@ -95,7 +95,7 @@ WarmUp warmUpStep()
     return WarmUp::more;
 }
 
-QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent)
+QWidget *dailySalesLine(const QList<DailyRevenue> &series, bool dark, const QString &currencySymbol, QWidget *parent)
 {
     const ChartsModule &charts = chartsModule();
     return charts.entries ? charts.entries->dailySalesLine(series, dark, currencySymbol, parent) : unavailable(parent);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <QVariantMap>
 
+#include "core/database/dailyrevenue.h"
 #include "features/reports/data/reportrows.h"
 
 class QString;
@@ -30,9 +30,8 @@ enum class WarmUp {
 WarmUp warmUpStep();
 
 // Each chart is a DeferredChart (deferredchart.h), except the text shown in its place when the library is missing.
-// Revenue per day as a line ("dailySalesLineChart"): one row per day, with "totalRevenue" and the
-// day's date.
-QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent);
+// Revenue per day as a line ("dailySalesLineChart"): one entry per day.
+QWidget *dailySalesLine(const QList<DailyRevenue> &series, bool dark, const QString &currencySymbol, QWidget *parent);
 // The categories' revenue as a ring of shares ("categoryPieChart"), one slice per row in the
 // category colours; it grows in when `parent` is on screen.
 QWidget *categoryRing(const QList<CategorySalesRow> &rows, bool dark, QWidget *parent);

@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QWidget *dailySalesLine(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol, QWidget *parent)
+QWidget *dailySalesLine(const QList<DailyRevenue> &series, bool dark, const QString &currencySymbol, QWidget *parent)
 {
     return new DailySalesLineChart(series, dark, currencySymbol, parent);
 }
@@ -65,11 +65,9 @@ QWidget *categoryRing(const QList<CategorySalesRow> &rows, bool dark, QWidget *p
 }
 
 // A few days and shares, in the fonts and marks the real charts use.
-QList<QVariantMap> sampleDays()
+QList<DailyRevenue> sampleDays()
 {
-    return {{{u"date"_s, u"2026-01-01"_s}, {u"totalRevenue"_s, 1250.0}},
-            {{u"date"_s, u"2026-01-02"_s}, {u"totalRevenue"_s, 3400.5}},
-            {{u"date"_s, u"2026-01-03"_s}, {u"totalRevenue"_s, 2075.0}}};
+    return {{QDate(2026, 1, 1), 1250.0}, {QDate(2026, 1, 2), 3400.5}, {QDate(2026, 1, 3), 2075.0}};
 }
 
 QList<CategorySalesRow> sampleShares(int count)

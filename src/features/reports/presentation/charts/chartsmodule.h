@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <QVariantMap>
 
+#include "core/database/dailyrevenue.h"
 #include "features/reports/data/reportrows.h"
 
 class QString;
@@ -12,7 +12,7 @@ class QWidget;
 // core/platform/latemodule.h): the charts as ReportCharts names them.
 struct ChartsModuleEntries
 {
-    QWidget *(*dailySalesLine)(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol,
+    QWidget *(*dailySalesLine)(const QList<DailyRevenue> &series, bool dark, const QString &currencySymbol,
                                QWidget *parent);
     QWidget *(*categoryRing)(const QList<CategorySalesRow> &rows, bool dark, QWidget *parent);
     // Step `step` (0, 1, …) of readying what the library pays for once per process; false once

@@ -115,7 +115,7 @@ void DailySalesLineChart::resizeEvent(QResizeEvent *event)
     DeferredChartView::resizeEvent(event);
 }
 
-DailySalesLineChart::DailySalesLineChart(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol,
+DailySalesLineChart::DailySalesLineChart(const QList<DailyRevenue> &series, bool dark, const QString &currencySymbol,
                                          QWidget *parent)
     : DeferredChartView(parent)
 {
@@ -130,7 +130,7 @@ DailySalesLineChart::DailySalesLineChart(const QList<QVariantMap> &series, bool 
     QList<QPointF> points;
     QList<double> values;
     for (qsizetype i = 0; i < n; ++i) {
-        const double y = salesRevenueAsDouble(series[i].value(QStringLiteral("totalRevenue")));
+        const double y = series[i].totalRevenue;
         points.append(QPointF(double(i), y));
         values.append(y);
     }

@@ -6,7 +6,8 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+
+#include "core/database/dailyrevenue.h"
 
 // Revenue per day as one curved line with a soft area under it: value labels on the left at each
 // quarter of the top (symbol + compact amount), day labels ("d/M") along the bottom at a step
@@ -15,7 +16,7 @@ class DailySalesLineChart : public DeferredChartView
 {
     Q_OBJECT
 public:
-    DailySalesLineChart(const QList<QVariantMap> &series, bool dark, const QString &currencySymbol,
+    DailySalesLineChart(const QList<DailyRevenue> &series, bool dark, const QString &currencySymbol,
                         QWidget *parent = nullptr);
 
     // The texts of the axes, bottom to top and left to right.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database/billstoragequeries.h"
-#include "features/reports/data/reportqueries.h"
+#include "features/reports/data/reportsrepository.h"
 #include "testshop.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -12,16 +12,18 @@ struct Reports : ::testing::Test
 {
     TestShop shop{{.catalogue = TestShop::Catalogue::none, .standingClock = false, .fakePrinters = false}};
     AppDatabase &db() { return *shop.db; }
+    std::shared_ptr<ReportsRepository> repository = shop.container().read(reportsRepositoryProvider);
+    ReportsRepository &reports = *repository;
     // Report ranges run from a local midnight.
     const QDateTime start = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
     const QDateTime end = start.addDays(1);
 };
 
-QStringList dates(const QList<QVariantMap> &days)
+QStringList dates(const QList<DailyRevenue> &days)
 {
     QStringList out;
     for (const auto &d : days)
-        out << d.value(u"date"_s).toString() + u'=' + QString::number(d.value(u"totalRevenue"_s).toDouble());
+        out << d.date.toString(Qt::ISODate) + u'=' + QString::number(d.totalRevenue);
     return out;
 }
 
@@ -45,21 +47,20 @@ TEST_F(Reports, RangesCountLiveAndArchivedBillsOnce)
                   "VALUES (999, 'Ghost', 1.0, 0.0, 1, 1.0)"_s);
     }));
 
-    const auto rc = await(ReportQueries::revenueAndCount(db(), start, end));
+    const auto rc = await(reports.revenueAndCount(start, end));
     EXPECT_EQ(rc.billCount, 2);
     EXPECT_EQ(rc.totalRevenue, 30.0);
-    EXPECT_EQ(await(ReportQueries::modifiedBillCount(db(), start, end)), 1);
-    EXPECT_EQ(await(ReportQueries::recentBillsInRange(db(), start, end)).size(), 2);
-    const auto top = await(ReportQueries::topItemsByRevenue(db(), start, end, 10));
+    EXPECT_EQ(await(reports.modifiedBillCount(start, end)), 1);
+    EXPECT_EQ(await(reports.recentBillsInRange(start, end)).size(), 2);
+    const auto top = await(reports.topItemsByRevenue(start, end, 10));
     ASSERT_EQ(top.size(), 1);
     EXPECT_EQ(top[0].itemName, u"Tea"_s);
     EXPECT_EQ(top[0].totalQuantity, 2);
     EXPECT_EQ(top[0].revenue, 30.0);
-    EXPECT_EQ(await(ReportQueries::topItemNameByRevenue(db(), start, end)), u"Tea"_s);
+    EXPECT_EQ(await(reports.topItemNameByRevenue(start, end)), u"Tea"_s);
 
-    EXPECT_EQ(dates(await(BillStorageQueries::dateWiseRevenue(db(), start, end))),
-              QStringList({u"2024-03-01=30"_s, u"2024-03-02=40"_s}));
-    const auto inRange = await(ReportQueries::billsInDateRange(db(), start, end));
+    EXPECT_EQ(dates(await(reports.dateWiseRevenue(start, end))), QStringList({u"2024-03-01=30"_s, u"2024-03-02=40"_s}));
+    const auto inRange = await(reports.billsInDateRange(start, end));
     ASSERT_EQ(inRange.size(), 3);
     EXPECT_EQ(inRange[0].totalAmount, 40.0);
     EXPECT_EQ(inRange[1].totalAmount, 20.0); // the archived one, as a Bill
@@ -71,19 +72,19 @@ TEST_F(Reports, RangesCountLiveAndArchivedBillsOnce)
 TEST_F(Reports, EmptyRangeGivesNeutralValues)
 {
     shop.addBill({start.addDays(-5), 10.0, u"Cash"_s, {{.name = u"Tea"_s, .hsn = u"09"_s, .itemId = 1}}});
-    EXPECT_TRUE(await(ReportQueries::topItemsByRevenue(db(), start, end, 5)).isEmpty());
-    EXPECT_TRUE(await(ReportQueries::tenderBreakdown(db(), start, end)).isEmpty());
-    EXPECT_TRUE(await(ReportQueries::hsnSummaryInRange(db(), start, end)).isEmpty());
-    EXPECT_TRUE(await(ReportQueries::categoryWiseSales(db(), start, end)).isEmpty());
-    EXPECT_TRUE(await(ReportQueries::recentBillsInRange(db(), start, end)).isEmpty());
-    EXPECT_TRUE(await(BillStorageQueries::dateWiseRevenue(db(), start, end)).isEmpty());
-    EXPECT_TRUE(await(ReportQueries::billsInDateRange(db(), start, end)).isEmpty());
-    EXPECT_EQ(await(ReportQueries::topItemNameByRevenue(db(), start, end)), std::nullopt);
-    const auto rc = await(ReportQueries::revenueAndCount(db(), start, end));
+    EXPECT_TRUE(await(reports.topItemsByRevenue(start, end, 5)).isEmpty());
+    EXPECT_TRUE(await(reports.tenderBreakdown(start, end)).isEmpty());
+    EXPECT_TRUE(await(reports.hsnSummaryInRange(start, end)).isEmpty());
+    EXPECT_TRUE(await(reports.categoryWiseSales(start, end)).isEmpty());
+    EXPECT_TRUE(await(reports.recentBillsInRange(start, end)).isEmpty());
+    EXPECT_TRUE(await(reports.dateWiseRevenue(start, end)).isEmpty());
+    EXPECT_TRUE(await(reports.billsInDateRange(start, end)).isEmpty());
+    EXPECT_EQ(await(reports.topItemNameByRevenue(start, end)), std::nullopt);
+    const auto rc = await(reports.revenueAndCount(start, end));
     EXPECT_EQ(rc.billCount, 0);
     EXPECT_EQ(rc.totalRevenue, 0.0);
-    EXPECT_EQ(await(ReportQueries::modifiedBillCount(db(), start, end)), 0);
-    const auto inv = await(ReportQueries::inventoryTotals(db()));
+    EXPECT_EQ(await(reports.modifiedBillCount(start, end)), 0);
+    const auto inv = await(reports.inventoryTotals());
     EXPECT_EQ(inv.totalItems, 0);
     EXPECT_EQ(inv.totalValuation, 0.0);
 }
@@ -96,13 +97,13 @@ TEST_F(Reports, TopItemsGroupByExactName)
                   .lines = {{.name = u"Tea"_s, .quantity = 2, .total = 6.0},
                             {.name = u"tea"_s, .quantity = 1, .total = 9.0},
                             {.name = u"Tea"_s, .quantity = 3, .total = 4.0}}});
-    const auto top = await(ReportQueries::topItemsByRevenue(db(), start, end, 5));
+    const auto top = await(reports.topItemsByRevenue(start, end, 5));
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0].itemName, u"Tea"_s);
     EXPECT_EQ(top[0].totalQuantity, 5);
     EXPECT_EQ(top[0].revenue, 10.0);
     EXPECT_EQ(top[1].itemName, u"tea"_s);
-    EXPECT_EQ(await(ReportQueries::topItemsByRevenue(db(), start, end, 1)).size(), 1);
+    EXPECT_EQ(await(reports.topItemsByRevenue(start, end, 1)).size(), 1);
 }
 
 TEST_F(Reports, TenderBreakdownTrimsSkipsBlanksAndAddsUp)
@@ -113,7 +114,7 @@ TEST_F(Reports, TenderBreakdownTrimsSkipsBlanksAndAddsUp)
     shop.addBill({t, 7.0, u"   "_s});
     shop.addBill({t, 20.0, u" UPI "_s, {}, true});
     shop.addBill({t, 3.0, u"Cash"_s});
-    const auto tender = await(ReportQueries::tenderBreakdown(db(), start, end));
+    const auto tender = await(reports.tenderBreakdown(start, end));
     ASSERT_EQ(tender.size(), 2);
     EXPECT_EQ(tender[0].paymentMode, u"UPI"_s); // " UPI " sorts first and is met first
     EXPECT_EQ(tender[0].count, 2);
@@ -157,7 +158,7 @@ TEST_F(Reports, HsnSummary)
                   .lines = {{.name = u"F"_s, .price = 3.0, .quantity = 4, .total = 12.0, .hsn = u"   "_s}},
                   .archived = true});
 
-    const auto rows = await(ReportQueries::hsnSummaryInRange(db(), start, end));
+    const auto rows = await(reports.hsnSummaryInRange(start, end));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].hsnCode, u"0901"_s);
     EXPECT_EQ(rows[0].totalQuantity, 4);
@@ -198,7 +199,7 @@ TEST_F(Reports, CategorySalesFollowItemsAsTheyAreNow)
     await(db().run([](Connection &c) { c.items().deleteById(3); }));
 
     QStringList got;
-    for (const CategorySalesRow &r : await(ReportQueries::categoryWiseSales(db(), start, end)))
+    for (const CategorySalesRow &r : await(reports.categoryWiseSales(start, end)))
         got << r.categoryName + u'=' + QString::number(r.totalRevenue);
     EXPECT_EQ(got, QStringList({u"Drinks=7"_s, u"Meals=5"_s}));
 }
@@ -222,10 +223,10 @@ TEST_F(Reports, BillListsOrderByTimeThenIdAndCarryNumbers)
     expected.prepend(paged.first());
     EXPECT_EQ(paged, expected);
 
-    const auto recent = await(ReportQueries::recentBillsInRange(db(), start, end));
+    const auto recent = await(reports.recentBillsInRange(start, end));
     EXPECT_EQ(recent.first().billNumber, 7);
     EXPECT_TRUE(std::all_of(recent.begin(), recent.end(), [](const Bill &b) { return b.billNumber.has_value(); }));
-    const auto listed = await(ReportQueries::billsInDateRange(db(), start, end));
+    const auto listed = await(reports.billsInDateRange(start, end));
     EXPECT_TRUE(std::all_of(listed.begin(), listed.end(), [](const Bill &b) { return b.billNumber.has_value(); }));
 }
 
@@ -233,7 +234,7 @@ TEST_F(Reports, RecentListStopsAtFifty)
 {
     for (int i = 0; i < 60; ++i)
         shop.addBill({.at = start.addSecs(i), .total = 1.0});
-    const auto recent = await(ReportQueries::recentBillsInRange(db(), start, end));
+    const auto recent = await(reports.recentBillsInRange(start, end));
     ASSERT_EQ(recent.size(), 50);
     EXPECT_EQ(recent.first().billDateTime, start.addSecs(59));
 }
@@ -243,7 +244,7 @@ TEST_F(Reports, DaysAreLocalCalendarDays)
     shop.addBill({QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59)), 1.0, u"Cash"_s});
     shop.addBill({QDateTime(QDate(2024, 3, 2), QTime(0, 0, 0)), 2.0, u"Cash"_s, {}, true});
     shop.addBill({QDateTime(QDate(2024, 3, 2), QTime(12, 0, 0)), 4.0, u"Cash"_s});
-    EXPECT_EQ(dates(await(BillStorageQueries::dateWiseRevenue(db(), start, start.addDays(2)))),
+    EXPECT_EQ(dates(await(reports.dateWiseRevenue(start, start.addDays(2)))),
               QStringList({u"2024-03-01=1"_s, u"2024-03-02=6"_s}));
 }
 
@@ -262,7 +263,7 @@ TEST_F(Reports, InventoryFigures)
         shop.addItem(u"I"_s, 2.0, {.category = all, .stock = s.stock, .unlimited = s.unlimited, .active = s.active});
     for (int i = 0; i < 130; ++i)
         shop.addItem(u"Bulk"_s, 1.0, {.category = all, .stock = 100 + i});
-    const auto inv = await(ReportQueries::inventoryTotals(db()));
+    const auto inv = await(reports.inventoryTotals());
     EXPECT_EQ(inv.totalItems, 137);
     EXPECT_EQ(inv.outOfStockCount, 2);
     EXPECT_EQ(inv.lowStockCount, 2);
@@ -271,7 +272,7 @@ TEST_F(Reports, InventoryFigures)
         bulk += 100 + i;
     EXPECT_DOUBLE_EQ(inv.totalValuation, 2.0 * (1 + 10 + 11) + bulk);
 
-    const auto lowest = await(ReportQueries::itemsLowestStock(db()));
+    const auto lowest = await(reports.itemsLowestStock());
     ASSERT_EQ(lowest.size(), 120);
     EXPECT_EQ(lowest[0].stockQty, -3);
     EXPECT_TRUE(
