@@ -2,6 +2,7 @@
 
 #include "core/providers/providercontainer.h"
 #include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/printsettings.h"
@@ -16,5 +17,6 @@ PrinterScreenDeps printerScreenDeps(ProviderContainer &c)
                              .connectedDevice = c.read(connectedDeviceProvider),
                              .usbAutoConnect = c.read(usbAutoConnectProvider),
                              .usbService = Live(c, printerServiceProvider),
-                             .usbPlatform = Live(c, platformPrinterServiceProvider)};
+                             .usbPlatform = Live(c, platformPrinterServiceProvider),
+                             .printer = Live(c, connectedPrinterProvider)};
 }

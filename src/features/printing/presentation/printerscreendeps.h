@@ -6,6 +6,7 @@
 #include "core/providers/live.h"
 #include "features/printing/domain/bluetoothmanager.h"
 
+class ConnectedPrinter;
 class PlatformPrinterService;
 class PrinterService;
 class PrinterStatusNotifier;
@@ -13,8 +14,9 @@ class ProviderContainer;
 class UsbAutoConnectNotifier;
 
 // What the printer connection screens work with: the app-wide printer status, the Bluetooth
-// manager and the holders it publishes to, the USB auto-connect switch, and the USB services,
-// taken when used so that a CUPS transport put in place later is the one they talk to.
+// manager and the holders it publishes to, the USB auto-connect switch, the USB services and the
+// connected printer that test pages go through, taken when used so that a CUPS transport put in
+// place later is the one they talk to.
 struct PrinterScreenDeps
 {
     std::shared_ptr<PrinterStatusNotifier> status;
@@ -26,6 +28,7 @@ struct PrinterScreenDeps
     std::shared_ptr<UsbAutoConnectNotifier> usbAutoConnect;
     Live<PrinterService> usbService;
     Live<PlatformPrinterService> usbPlatform;
+    Live<ConnectedPrinter> printer;
 };
 
 // Fills it from the app's holders, where a route or an opener builds a printer screen.
