@@ -59,11 +59,8 @@ std::unique_ptr<PrinterTransport> ConnectedPrinter::transportFor(const PrinterSt
         std::optional<BleDevice> device = status.device;
         if (!device && managersDevice)
             device = m_deps.connectedDevice->state();
-        BluetoothLink link{.central = m_deps.central,
-                           .printer = m_deps.bluetooth,
-                           .currency = m_deps.currency,
-                           .testPage = m_deps.usbService};
-        return std::make_unique<BluetoothTransport>(std::move(link), std::move(device));
+        return std::make_unique<BluetoothTransport>(m_deps.central, m_deps.bluetooth, m_deps.currency,
+                                                    m_deps.usbService, std::move(device));
     }
     case PrinterConnectionType::none:
         break;
@@ -108,17 +105,12 @@ QCoro::Task<> ConnectedPrinter::printSavedBill(Bill bill, QList<BillItem> lines,
     co_await profiles->whenLoaded();
     const ShopProfile profile = profiles->state();
     const std::shared_ptr<AppDatabase> db = m_deps.db();
-    ReceiptPrintPrep prep = co_await prepareReceiptPrint(*db, profile, lines);
-    QStringList footer = resolveReceiptFooterLines(profile);
+    const ReceiptPrintPrep prep = co_await prepareReceiptPrint(*db, profile, lines);
+    const QStringList footer = resolveReceiptFooterLines(profile);
     if (!transport->hasPrinter())
         throw PrintError(texts.noDevice);
-    SavedReceipt receipt{.bill = std::move(bill),
-                         .lines = std::move(lines),
-                         .profile = profile,
-                         .categoryNameByItemId = std::move(prep.categoryNameByItemId),
-                         .format = std::move(prep.format),
-                         .footer = std::move(footer)};
-    const bool printed = co_await transport->printReceipt(std::move(receipt));
+    const bool printed = co_await transport->printReceipt(std::move(bill), std::move(lines), profile,
+                                                          prep.categoryNameByItemId, prep.format, footer);
     if (!printed) {
         if (offline == OfflinePrinter::disconnect)
             co_await status->disconnect();

@@ -22,14 +22,16 @@ QCoro::Task<> UsbTransport::send(QByteArray bytes)
         co_await service->printRawBytes(bytes);
 }
 
-QCoro::Task<bool> UsbTransport::printReceipt(SavedReceipt receipt)
+QCoro::Task<bool> UsbTransport::printReceipt(Bill bill, QList<BillItem> lines, ShopProfile profile,
+                                             QHash<qint64, QString> categoryNameByItemId, ReceiptFormatSettings format,
+                                             QStringList footer)
 {
     // A failed job drops the queue; reopen it now rather than failing until the next probe.
     const std::shared_ptr<PrinterStatusNotifier> status = m_status();
     co_await status->ensureUsbSessionActive();
     const std::shared_ptr<PrinterService> service = m_service();
-    co_await service->printReceipt(std::move(receipt.bill), receipt.categoryNameByItemId, receipt.format,
-                                   std::move(receipt.lines), receipt.footer, receipt.profile);
+    co_await service->printReceipt(std::move(bill), std::move(categoryNameByItemId), std::move(format),
+                                   std::move(lines), std::move(footer), std::move(profile));
     co_return true;
 }
 
@@ -41,7 +43,7 @@ QCoro::Task<> UsbTransport::printTestPage()
 
 QCoro::Task<bool> BluetoothTransport::isUp()
 {
-    const std::shared_ptr<BleCentral> central = m_link.central;
+    const std::shared_ptr<BleCentral> central = m_central;
     const BleDevice device = *m_device;
     const bool connected = co_await central->isConnected(device);
     co_return connected;
@@ -49,31 +51,33 @@ QCoro::Task<bool> BluetoothTransport::isUp()
 
 QCoro::Task<> BluetoothTransport::send(QByteArray bytes)
 {
-    const std::shared_ptr<BluetoothPrinter> printer = m_link.printer;
+    const std::shared_ptr<BluetoothPrinter> printer = m_printer;
     const BleDevice device = *m_device;
     co_await printer->sendRawBytes(device, bytes);
 }
 
-QCoro::Task<bool> BluetoothTransport::printReceipt(SavedReceipt receipt)
+QCoro::Task<bool> BluetoothTransport::printReceipt(Bill bill, QList<BillItem> lines, ShopProfile profile,
+                                                   QHash<qint64, QString> categoryNameByItemId,
+                                                   ReceiptFormatSettings format, QStringList footer)
 {
-    const std::shared_ptr<BleCentral> central = m_link.central;
+    const std::shared_ptr<BleCentral> central = m_central;
     const BleDevice device = *m_device;
     const QList<BleDevice> connected = co_await central->connectedDevices();
     if (std::none_of(connected.begin(), connected.end(),
                      [&](const BleDevice &d) { return d.remoteId == device.remoteId; }))
         co_return false;
-    const std::optional<QString> currencySymbol = m_link.currency()->state();
-    const std::shared_ptr<BluetoothPrinter> printer = m_link.printer;
-    co_await printer->printBill(device, std::move(receipt.bill), std::move(receipt.lines), receipt.profile,
-                                receipt.categoryNameByItemId, currencySymbol, receipt.format, receipt.footer);
+    const std::optional<QString> currencySymbol = m_currency()->state();
+    const std::shared_ptr<BluetoothPrinter> printer = m_printer;
+    co_await printer->printBill(device, std::move(bill), std::move(lines), std::move(profile),
+                                std::move(categoryNameByItemId), currencySymbol, std::move(format), std::move(footer));
     co_return true;
 }
 
 QCoro::Task<> BluetoothTransport::printTestPage()
 {
-    const std::shared_ptr<PrinterService> pages = m_link.testPage();
+    const std::shared_ptr<PrinterService> pages = m_testPages();
     const QByteArray bytes = co_await pages->getDemoReceiptBytes();
-    const std::shared_ptr<BluetoothPrinter> printer = m_link.printer;
+    const std::shared_ptr<BluetoothPrinter> printer = m_printer;
     const BleDevice device = *m_device;
     co_await printer->sendData(device, bytes);
 }

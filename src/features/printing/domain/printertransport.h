@@ -23,18 +23,6 @@ class CurrencyNotifier;
 class PrinterService;
 class PrinterStatusNotifier;
 
-// A saved bill's receipt with what its print needs besides the bill: the category of each item for
-// category-wise receipts, the receipt options and the footer lines.
-struct SavedReceipt
-{
-    Bill bill;
-    QList<BillItem> lines;
-    ShopProfile profile;
-    QHash<qint64, QString> categoryNameByItemId;
-    ReceiptFormatSettings format;
-    QStringList footer;
-};
-
 // The road a print job takes to the connected printer: the CUPS queue of the USB printer service,
 // or a Bluetooth LE device. ConnectedPrinter picks one for each job from the printer status; the
 // job then reads the same over either.
@@ -50,14 +38,18 @@ public:
     virtual QCoro::Task<bool> isUp() = 0;
     // A finished ESC/POS stream, as it is.
     virtual QCoro::Task<> send(QByteArray bytes) = 0;
-    // The receipt in the stored print mode. False, sending nothing, when a Bluetooth LE printer is
-    // not among the devices the system holds connected.
-    virtual QCoro::Task<bool> printReceipt(SavedReceipt receipt) = 0;
+    // A saved bill's receipt in the stored print mode, with each item's category for category-wise
+    // receipts. False, sending nothing, when a Bluetooth LE printer is not among the devices the
+    // system holds connected.
+    virtual QCoro::Task<bool> printReceipt(Bill bill, QList<BillItem> lines, ShopProfile profile,
+                                           QHash<qint64, QString> categoryNameByItemId, ReceiptFormatSettings format,
+                                           QStringList footer) = 0;
     // The test page in the stored print mode.
     virtual QCoro::Task<> printTestPage() = 0;
 };
 
-// The connected USB printer, through the printer service.
+// The connected USB printer, through the printer service. A receipt first reopens a queue that a
+// failed job dropped.
 class UsbTransport final : public PrinterTransport
 {
 public:
@@ -73,7 +65,9 @@ public:
     bool hasPrinter() const override { return true; }
     QCoro::Task<bool> isUp() override;
     QCoro::Task<> send(QByteArray bytes) override;
-    QCoro::Task<bool> printReceipt(SavedReceipt receipt) override;
+    QCoro::Task<bool> printReceipt(Bill bill, QList<BillItem> lines, ShopProfile profile,
+                                   QHash<qint64, QString> categoryNameByItemId, ReceiptFormatSettings format,
+                                   QStringList footer) override;
     QCoro::Task<> printTestPage() override;
 
 private:
@@ -82,34 +76,31 @@ private:
     FailedSend m_failedSend;
 };
 
-// What a Bluetooth LE road sends with besides its device.
-struct BluetoothLink
-{
-    std::shared_ptr<BleCentral> central;
-    std::shared_ptr<BluetoothPrinter> printer;
-    // The shop's currency symbol, read as a receipt is sent.
-    Live<CurrencyNotifier> currency;
-    // Builds the test page, as it does for the USB printer.
-    Live<PrinterService> testPage;
-};
-
-// A Bluetooth LE printer: raw streams chunked (`sendRawBytes`), the receipt through `printBill`,
-// the test page written whole (`sendData`).
+// A Bluetooth LE printer: raw streams chunked (`sendRawBytes`), the receipt through `printBill`
+// with the shop's currency symbol as it is then, the test page built by the printer service as for
+// USB and written whole (`sendData`).
 class BluetoothTransport final : public PrinterTransport
 {
 public:
-    BluetoothTransport(BluetoothLink link, std::optional<BleDevice> device)
-        : m_link(std::move(link)), m_device(std::move(device))
+    BluetoothTransport(std::shared_ptr<BleCentral> central, std::shared_ptr<BluetoothPrinter> printer,
+                       Live<CurrencyNotifier> currency, Live<PrinterService> testPages, std::optional<BleDevice> device)
+        : m_central(std::move(central)), m_printer(std::move(printer)), m_currency(std::move(currency)),
+          m_testPages(std::move(testPages)), m_device(std::move(device))
     {
     }
 
     bool hasPrinter() const override { return m_device.has_value(); }
     QCoro::Task<bool> isUp() override;
     QCoro::Task<> send(QByteArray bytes) override;
-    QCoro::Task<bool> printReceipt(SavedReceipt receipt) override;
+    QCoro::Task<bool> printReceipt(Bill bill, QList<BillItem> lines, ShopProfile profile,
+                                   QHash<qint64, QString> categoryNameByItemId, ReceiptFormatSettings format,
+                                   QStringList footer) override;
     QCoro::Task<> printTestPage() override;
 
 private:
-    BluetoothLink m_link;
+    std::shared_ptr<BleCentral> m_central;
+    std::shared_ptr<BluetoothPrinter> m_printer;
+    Live<CurrencyNotifier> m_currency;
+    Live<PrinterService> m_testPages;
     std::optional<BleDevice> m_device;
 };

@@ -10,6 +10,7 @@
 PrinterScreenDeps printerScreenDeps(ProviderContainer &c)
 {
     return PrinterScreenDeps{.status = c.read(printerStatusProvider),
+                             .printer = Live(c, connectedPrinterProvider),
                              .bluetooth = c.read(bluetoothManagerProvider),
                              .isScanning = c.read(isScanningProvider),
                              .scannedDevices = c.read(scannedDevicesProvider),
@@ -17,6 +18,5 @@ PrinterScreenDeps printerScreenDeps(ProviderContainer &c)
                              .connectedDevice = c.read(connectedDeviceProvider),
                              .usbAutoConnect = c.read(usbAutoConnectProvider),
                              .usbService = Live(c, printerServiceProvider),
-                             .usbPlatform = Live(c, platformPrinterServiceProvider),
-                             .printer = Live(c, connectedPrinterProvider)};
+                             .usbPlatform = Live(c, platformPrinterServiceProvider)};
 }
