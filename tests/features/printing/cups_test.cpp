@@ -10,8 +10,10 @@
 #include "core/platform/printingplatform.h"
 #include "core/state/shopprofile.h"
 #include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/escposformatter.h"
 #include "features/printing/domain/printerservice.h"
+#include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/receipt.h"
 #include "privatecupsd.h"
 #include "testenv.h"
@@ -182,6 +184,30 @@ TEST_F(CupsTest, RefusedJobsNameTheQueueAndLeaveNoFiles)
 
     EXPECT_EQ(failureOf(service->printReceipt(Bill(), {}, {}, {}, {}, ShopProfile())),
               u"Exception: No printer connected"_s);
+}
+
+// Over USB a kitchen ticket that fails leaves the queue open; any other job that fails drops it
+// until the status holder reopens it.
+TEST_F(CupsTest, AFailedTicketKeepsTheQueueWhereAFailedDrawerPulseDropsIt)
+{
+    cupsd.addSocketQueue(u"Stopped"_s);
+    cupsd.setEnabled(u"Stopped"_s, false);
+    auto status = std::make_shared<PrinterStatusNotifier>();
+    env.container().overrideWith(printerStatusProvider, status);
+    PrinterStatus usb;
+    usb.type = PrinterConnectionType::usb;
+    usb.isConnected = true;
+    status->setState(usb);
+    const auto printer = env.container().read(connectedPrinterProvider);
+    ASSERT_TRUE(await(service->connectUsbPrinter(u"Stopped"_s)));
+    const QString notReady = u"Exception: Printer \"Stopped\" is not ready — check the USB connection."_s;
+
+    EXPECT_EQ(
+        failureOf(printer->printTicket({{u"Tea"_s, 2}}, std::nullopt, [] { return QDateTime::currentDateTime(); })),
+        notReady);
+    EXPECT_EQ(service->connectedQueue(), u"Stopped"_s);
+    EXPECT_EQ(failureOf(printer->kickCashDrawer()), notReady);
+    EXPECT_FALSE(service->connectedQueue());
 }
 
 TEST_F(CupsTest, DiscoveryMakesQueuesWithTheRealLpadmin)

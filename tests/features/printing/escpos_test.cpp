@@ -307,7 +307,7 @@ TEST(KitchenTicket, GoldenStreams)
         {u"kot_58mm_no_cut"_s, false, 58, std::nullopt},
         {u"kot_104mm_empty_table"_s, true, 104, u""_s},
     };
-    const QList<KotLine> lines = {{u"Paneer Tikka Masala With Extra Gravy"_s, 2}, {u"Roti"_s, 12}};
+    const QList<TicketLine> lines = {{u"Paneer Tikka Masala With Extra Gravy"_s, 2}, {u"Roti"_s, 12}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const QString actual = readableBytes(formatKot(c.autoCut, lines, c.mm, shop(), c.table, now));

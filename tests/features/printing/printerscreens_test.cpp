@@ -17,6 +17,7 @@
 #include "core/widgets/messagecolors.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/bluetoothmanager.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/printsettings.h"
@@ -207,6 +208,37 @@ TEST(PrinterScreens, UsbTabListsConnectsTestsAndDisconnectsAgainstCups)
     await(w.container().read(printerServiceProvider)->getUsbPrinters());
     processEvents();
     EXPECT_FALSE(w.status().isConnected);
+}
+
+// The USB tab tests its queue whatever printer the status holder shows by the time the test runs,
+// and says so when there is no USB printer service to send through.
+TEST(PrinterScreens, UsbTestPrintGoesToTheQueueWhateverTheHolderShows)
+{
+    ScreenWorld w;
+    FakeBleCentral ble(&w.messenger());
+    ble.connected = true;
+    auto cups = std::make_shared<ScriptedCups>();
+    const CupsCommandResult idle{true, false, 0, u"printer Counter is idle.\n"_s, {}};
+    cups->answers = {{u"lpstat"_s, idle}, {u"lpr"_s, CupsCommandResult{true, false, 0, {}, {}}}};
+    w.container().overrideWith(platformPrinterServiceProvider, std::make_shared<PlatformPrinterService>(cups));
+    ASSERT_TRUE(await(w.container().read(printerServiceProvider)->connectUsbPrinter(u"Counter"_s)));
+    w.container().read(printerStatusProvider)->connectBluetooth(ble.device, u"Thermal58"_s);
+    UsbPrinterConnectPanel panel(printerScreenDeps(w.container()), {}, &w.window);
+    panel.show();
+
+    await(panel.testPrint());
+    EXPECT_TRUE(w.messageIs(u"Test print sent to printer"_s));
+    EXPECT_TRUE(ble.received.isEmpty());
+
+    PrinterScreenDeps noService = printerScreenDeps(w.container());
+    ConnectedPrinterDeps printing;
+    printing.usbService = Live<PrinterService>([] { return std::shared_ptr<PrinterService>(); });
+    const auto printer = std::make_shared<ConnectedPrinter>(std::move(printing));
+    noService.printer = Live<ConnectedPrinter>([printer] { return printer; });
+    UsbPrinterConnectPanel bare(std::move(noService), {}, &w.window);
+    await(bare.testPrint());
+    EXPECT_TRUE(w.messageIs(u"Print failed: No printer connected"_s));
+    EXPECT_EQ(w.messages->currentSnackBar()->palette().color(QPalette::Window), MessageColors::danger);
 }
 
 TEST(PrinterScreens, UsbConnectToAQueueCupsNoLongerListsFails)

@@ -9,6 +9,7 @@
 #include "features/printing/data/receiptcatalogue.h"
 #include "features/printing/domain/bluetoothmanager.h"
 #include "features/printing/domain/bluetoothprinter.h"
+#include "features/printing/domain/escposformatter.h"
 #include "features/printing/domain/printerror.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
@@ -37,17 +38,6 @@ const Provider<KotPrinter>
         return std::make_shared<KotPrintService>(c.read(connectedPrinterProvider));
     });
 
-namespace {
-
-QCoro::Task<bool> isLinkUp(BleCentral &central, const BleDevice &device)
-{
-    const QList<BleDevice> connected = co_await central.connectedDevices();
-    co_return std::any_of(connected.begin(), connected.end(),
-                          [&](const BleDevice &d) { return d.remoteId == device.remoteId; });
-}
-
-} // namespace
-
 QCoro::Task<ReceiptPrintPrep> prepareReceiptPrint(AppDatabase &db, ShopProfile profile, QList<BillItem> lines)
 {
     ReceiptPrintPrep prep;
@@ -57,51 +47,59 @@ QCoro::Task<ReceiptPrintPrep> prepareReceiptPrint(AppDatabase &db, ShopProfile p
     co_return prep;
 }
 
-// The device of the status, else (when allowed) the manager's connected one.
-std::optional<BleDevice> ConnectedPrinter::statusDevice(bool useConnectedDevice) const
+std::unique_ptr<PrinterTransport> ConnectedPrinter::transportFor(const PrinterStatus &status, bool managersDevice,
+                                                                 UsbTransport::FailedSend failedSend) const
 {
-    const PrinterStatus status = m_deps.status()->state();
-    if (status.device)
-        return status.device;
-    if (useConnectedDevice)
-        return m_deps.connectedDevice->state();
-    return std::nullopt;
+    switch (status.type) {
+    case PrinterConnectionType::usb:
+        if (!m_deps.usbService || !m_deps.usbService())
+            return nullptr;
+        return std::make_unique<UsbTransport>(m_deps.usbService, m_deps.status, failedSend);
+    case PrinterConnectionType::bluetooth: {
+        std::optional<BleDevice> device = status.device;
+        if (!device && managersDevice)
+            device = m_deps.connectedDevice->state();
+        return std::make_unique<BluetoothTransport>(m_deps.central, m_deps.bluetooth, m_deps.currency,
+                                                    m_deps.usbService, std::move(device));
+    }
+    case PrinterConnectionType::none:
+        break;
+    }
+    return nullptr;
 }
 
-// Raw bytes over the transport of the status, for tickets and the drawer: the link's first
+std::unique_ptr<PrinterTransport> ConnectedPrinter::labelTransport(const PrinterStatus &status) const
+{
+    if (!status.isConnected)
+        return nullptr;
+    std::unique_ptr<PrinterTransport> transport = transportFor(status, false);
+    return transport && transport->hasPrinter() ? std::move(transport) : nullptr;
+}
+
+// Raw bytes for tickets and the drawer, over the transport of the status as it is now: the link's
 // state decides, without reconnecting.
 QCoro::Task<> ConnectedPrinter::sendRaw(QByteArray bytes, bool ticket)
 {
-    const PrinterStatus status = m_deps.status()->state();
-    if (status.type == PrinterConnectionType::usb) {
-        const std::shared_ptr<PrinterService> service = m_deps.usbService();
-        if (ticket)
-            co_await service->printRawEscPos(bytes);
-        else
-            co_await service->printRawBytes(bytes);
-        co_return;
-    }
-    if (status.type == PrinterConnectionType::bluetooth) {
-        const auto device = statusDevice(true);
-        if (!device)
-            throw PrintError(u"Bluetooth printer not available."_s);
-        const std::shared_ptr<BleCentral> central = m_deps.central;
-        const bool connected = co_await central->isConnected(*device);
-        if (!connected)
-            throw PrintError(u"Printer is offline. Reconnect in Settings."_s);
-        const std::shared_ptr<BluetoothPrinter> bluetooth = m_deps.bluetooth;
-        co_await bluetooth->sendRawBytes(*device, bytes);
-        co_return;
-    }
-    throw PrintError(ticket ? u"Unsupported printer connection for KOT."_s : u"Unsupported printer connection."_s);
+    const std::unique_ptr<PrinterTransport> transport =
+        transportFor(m_deps.status()->state(), true,
+                     ticket ? UsbTransport::FailedSend::keepsQueue : UsbTransport::FailedSend::dropsQueue);
+    if (!transport)
+        throw PrintError(ticket ? u"Unsupported printer connection for KOT."_s : u"Unsupported printer connection."_s);
+    // Only a Bluetooth LE transport can lack its printer: no device known.
+    if (!transport->hasPrinter())
+        throw PrintError(u"Bluetooth printer not available."_s);
+    const bool up = co_await transport->isUp();
+    if (!up)
+        throw PrintError(u"Printer is offline. Reconnect in Settings."_s);
+    co_await transport->send(bytes);
 }
 
 QCoro::Task<> ConnectedPrinter::printSavedBill(Bill bill, QList<BillItem> lines, SavedBillPrintTexts texts,
                                                OfflinePrinter offline)
 {
     const std::shared_ptr<PrinterStatusNotifier> status = m_deps.status();
-    const PrinterConnectionType type = status->state().type;
-    if (type == PrinterConnectionType::none)
+    const std::unique_ptr<PrinterTransport> transport = transportFor(status->state(), texts.useConnectedDevice);
+    if (!transport)
         co_return;
     const std::shared_ptr<ShopProfileNotifier> profiles = m_deps.profiles();
     co_await profiles->whenLoaded();
@@ -109,31 +107,18 @@ QCoro::Task<> ConnectedPrinter::printSavedBill(Bill bill, QList<BillItem> lines,
     const std::shared_ptr<AppDatabase> db = m_deps.db();
     const ReceiptPrintPrep prep = co_await prepareReceiptPrint(*db, profile, lines);
     const QStringList footer = resolveReceiptFooterLines(profile);
-    if (type == PrinterConnectionType::usb) {
-        // A failed job drops the queue; reopen it now rather than failing until the next probe.
-        co_await status->ensureUsbSessionActive();
-        const std::shared_ptr<PrinterService> service = m_deps.usbService();
-        co_await service->printReceipt(std::move(bill), prep.categoryNameByItemId, prep.format, std::move(lines),
-                                       footer, profile);
-        co_return;
-    }
-    const auto device = statusDevice(texts.useConnectedDevice);
-    if (!device)
+    if (!transport->hasPrinter())
         throw PrintError(texts.noDevice);
-    const std::shared_ptr<BleCentral> central = m_deps.central;
-    const bool up = co_await isLinkUp(*central, *device);
-    if (!up) {
+    const bool printed = co_await transport->printReceipt(std::move(bill), std::move(lines), profile,
+                                                          prep.categoryNameByItemId, prep.format, footer);
+    if (!printed) {
         if (offline == OfflinePrinter::disconnect)
             co_await status->disconnect();
         throw PrintError(u"Printer is offline. Please reconnect your Bluetooth printer."_s);
     }
-    const std::optional<QString> currencySymbol = m_deps.currency()->state();
-    const std::shared_ptr<BluetoothPrinter> bluetooth = m_deps.bluetooth;
-    co_await bluetooth->printBill(*device, std::move(bill), std::move(lines), profile, prep.categoryNameByItemId,
-                                  currencySymbol, prep.format, footer);
 }
 
-QCoro::Task<> ConnectedPrinter::printTicket(QList<KotLine> lines, std::optional<QString> tableName,
+QCoro::Task<> ConnectedPrinter::printTicket(QList<TicketLine> lines, std::optional<QString> tableName,
                                             std::function<QDateTime()> clock)
 {
     if (lines.isEmpty())
@@ -156,41 +141,24 @@ QCoro::Task<> ConnectedPrinter::kickCashDrawer()
 
 bool ConnectedPrinter::takesLabels(const PrinterStatus &status) const
 {
-    if (!status.isConnected)
-        return false;
-    if (status.type == PrinterConnectionType::usb)
-        return m_deps.usbService && m_deps.usbService() != nullptr;
-    return status.type == PrinterConnectionType::bluetooth && status.device;
+    return labelTransport(status) != nullptr;
 }
 
 QCoro::Task<> ConnectedPrinter::sendLabels(PrinterStatus status, QByteArray bytes)
 {
-    if (!takesLabels(status))
+    const std::unique_ptr<PrinterTransport> transport = labelTransport(status);
+    if (!transport)
         throw PrintError(u"No printer connected"_s);
-    if (status.type == PrinterConnectionType::usb) {
-        const std::shared_ptr<PrinterService> service = m_deps.usbService();
-        co_await service->printRawBytes(bytes);
-        co_return;
-    }
     // No link check: a dropped link fails in the transfer itself.
-    const std::shared_ptr<BluetoothPrinter> bluetooth = m_deps.bluetooth;
-    co_await bluetooth->sendRawBytes(*status.device, bytes);
+    co_await transport->send(bytes);
 }
 
 QCoro::Task<bool> ConnectedPrinter::printTestPage(PrinterStatus status)
 {
-    const bool usb = status.type == PrinterConnectionType::usb;
-    const bool ble = status.type == PrinterConnectionType::bluetooth && status.device.has_value();
-    if (!usb && !ble)
+    const std::unique_ptr<PrinterTransport> transport = transportFor(status, false);
+    if (!transport || !transport->hasPrinter())
         co_return false;
-    const std::shared_ptr<PrinterService> service = m_deps.usbService();
-    if (usb) {
-        co_await service->printDemoReceipt();
-        co_return true;
-    }
-    const QByteArray bytes = co_await service->getDemoReceiptBytes();
-    const std::shared_ptr<BluetoothPrinter> bluetooth = m_deps.bluetooth;
-    co_await bluetooth->sendData(*status.device, bytes);
+    co_await transport->printTestPage();
     co_return true;
 }
 
@@ -211,14 +179,6 @@ KotPrintService::KotPrintService(std::shared_ptr<ConnectedPrinter> printer, std:
 }
 
 QCoro::Task<> KotPrintService::printCart(QList<TicketLine> lines, std::optional<QString> tableName)
-{
-    QList<KotLine> ticket;
-    for (const TicketLine &line : lines)
-        ticket.append(KotLine{line.itemName, int(line.quantity)});
-    co_await printTicket(std::move(ticket), std::move(tableName));
-}
-
-QCoro::Task<> KotPrintService::printTicket(QList<KotLine> lines, std::optional<QString> tableName)
 {
     const std::shared_ptr<ConnectedPrinter> printer = m_printer;
     co_await printer->printTicket(std::move(lines), std::move(tableName), m_clock);

@@ -16,9 +16,9 @@
 #include "core/providers/live.h"
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
-#include "features/printing/domain/escposformatter.h"
 #include "features/printing/domain/kotprinting.h"
 #include "features/printing/domain/printerstatus.h"
+#include "features/printing/domain/printertransport.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/domain/receiptprinter.h"
 
@@ -67,8 +67,9 @@ struct ConnectedPrinterDeps
 };
 
 // Sends to the printer the status holder has connected, over its transport: a saved bill's
-// receipt, kitchen tickets, the cash-drawer pulse, labels and the test page. The connection type
-// decides the transport here only: the screens show it, never branch on it to send.
+// receipt, kitchen tickets, the cash-drawer pulse, labels and the test page. Each job takes its
+// transport (printertransport.h) from the connection type here, once: the screens show the type,
+// never branch on it to send.
 class ConnectedPrinter
 {
 public:
@@ -81,7 +82,8 @@ public:
     QCoro::Task<> printSavedBill(Bill bill, QList<BillItem> lines, SavedBillPrintTexts texts, OfflinePrinter offline);
     // A kitchen ticket as ESC/POS text, stamped with the clock's time. Fails with a sentence when
     // no printer is connected.
-    QCoro::Task<> printTicket(QList<KotLine> lines, std::optional<QString> tableName, std::function<QDateTime()> clock);
+    QCoro::Task<> printTicket(QList<TicketLine> lines, std::optional<QString> tableName,
+                              std::function<QDateTime()> clock);
     // The cash-drawer pulse. Fails with a sentence.
     QCoro::Task<> kickCashDrawer();
     // Whether `status` names a connected printer that takes labels as a raster stream: USB with
@@ -97,7 +99,14 @@ public:
     QCoro::Task<bool> printTestPage(PrinterStatus status);
 
 private:
-    std::optional<BleDevice> statusDevice(bool useConnectedDevice) const;
+    // The transport to the printer `status` names; none when it names no connection, or USB
+    // without the printer service. Its Bluetooth LE device is the status's, else, with
+    // `managersDevice`, the one the Bluetooth manager has connected.
+    std::unique_ptr<PrinterTransport>
+    transportFor(const PrinterStatus &status, bool managersDevice,
+                 UsbTransport::FailedSend failedSend = UsbTransport::FailedSend::dropsQueue) const;
+    // The transport a run of labels goes over, when `status` names a printer that takes them.
+    std::unique_ptr<PrinterTransport> labelTransport(const PrinterStatus &status) const;
     QCoro::Task<> sendRaw(QByteArray bytes, bool ticket);
 
     ConnectedPrinterDeps m_deps;
@@ -122,7 +131,6 @@ class KotPrintService : public KotPrinter
 public:
     explicit KotPrintService(std::shared_ptr<ConnectedPrinter> printer, std::function<QDateTime()> clock = {});
     QCoro::Task<> printCart(QList<TicketLine> lines, std::optional<QString> tableName) override;
-    QCoro::Task<> printTicket(QList<KotLine> lines, std::optional<QString> tableName);
 
 private:
     std::shared_ptr<ConnectedPrinter> m_printer;

@@ -415,7 +415,7 @@ QByteArray getTestPrintBytes(bool autoCut, int paperWidthMm, const QDateTime &no
     return s.bytes();
 }
 
-QByteArray formatKot(bool autoCut, const QList<KotLine> &lines, int paperWidthMm, const ShopProfile &profile,
+QByteArray formatKot(bool autoCut, const QList<TicketLine> &lines, int paperWidthMm, const ShopProfile &profile,
                      const std::optional<QString> &tableLabel, const QDateTime &now)
 {
     const int chars = rawCharsPerLine(paperWidthMm);
@@ -432,8 +432,8 @@ QByteArray formatKot(bool autoCut, const QList<KotLine> &lines, int paperWidthMm
     s.rule(u'-', chars).cmd({0x1B, 0x45, 0x01});
     s.line(padRight(u"Item"_s, itemWidth) + padLeft(u"Qty"_s, qtyWidth));
     s.cmd({0x1B, 0x45, 0x00}).rule(u'-', chars);
-    for (const KotLine &line : lines)
-        s.line(padRight(line.name, itemWidth) + padLeft(QString::number(line.qty), qtyWidth));
+    for (const TicketLine &line : lines)
+        s.line(padRight(line.itemName, itemWidth) + padLeft(QString::number(line.quantity), qtyWidth));
     s.rule(u'=', chars);
     s.cmd(buildReceiptCutSequence(autoCut));
     return s.bytes();

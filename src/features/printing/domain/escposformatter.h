@@ -10,6 +10,7 @@
 
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/domain/receipt.h"
+#include "features/printing/domain/ticketline.h"
 
 struct ShopProfile;
 
@@ -36,13 +37,6 @@ private:
 
 // One character of text in the code page: the byte, or "?" for what it lacks or a control code.
 char wpc1252Byte(char32_t c);
-
-// A kitchen ticket line: the item's name and the quantity.
-struct KotLine
-{
-    QString name;
-    int qty = 0;
-};
 
 namespace EscPos {
 inline constexpr unsigned char cashDrawerKick[] = {0x1B, 0x70, 0x00, 0x19, 0xFA};
@@ -73,5 +67,5 @@ QByteArray formatReceipt(const Receipt &receipt, const RawReceiptPaper &paper);
 // The raw test page, dated now.
 QByteArray getTestPrintBytes(bool autoCut, int paperWidthMm, const QDateTime &now);
 // The kitchen ticket, dated now.
-QByteArray formatKot(bool autoCut, const QList<KotLine> &lines, int paperWidthMm, const ShopProfile &profile,
+QByteArray formatKot(bool autoCut, const QList<TicketLine> &lines, int paperWidthMm, const ShopProfile &profile,
                      const std::optional<QString> &tableLabel, const QDateTime &now);

@@ -2,6 +2,7 @@
 
 #include "core/providers/providercontainer.h"
 #include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/printsettings.h"
@@ -9,6 +10,7 @@
 PrinterScreenDeps printerScreenDeps(ProviderContainer &c)
 {
     return PrinterScreenDeps{.status = c.read(printerStatusProvider),
+                             .printer = Live(c, connectedPrinterProvider),
                              .bluetooth = c.read(bluetoothManagerProvider),
                              .isScanning = c.read(isScanningProvider),
                              .scannedDevices = c.read(scannedDevicesProvider),

@@ -6,18 +6,21 @@
 #include "core/providers/live.h"
 #include "features/printing/domain/bluetoothmanager.h"
 
+class ConnectedPrinter;
 class PlatformPrinterService;
 class PrinterService;
 class PrinterStatusNotifier;
 class ProviderContainer;
 class UsbAutoConnectNotifier;
 
-// What the printer connection screens work with: the app-wide printer status, the Bluetooth
-// manager and the holders it publishes to, the USB auto-connect switch, and the USB services,
-// taken when used so that a CUPS transport put in place later is the one they talk to.
+// What the printer connection screens work with: the app-wide printer status and the connected
+// printer that test pages go through, the Bluetooth manager and the holders it publishes to, the USB
+// auto-connect switch, and the USB services, taken when used so that a CUPS transport put in place
+// later is the one they talk to.
 struct PrinterScreenDeps
 {
     std::shared_ptr<PrinterStatusNotifier> status;
+    Live<ConnectedPrinter> printer;
     std::shared_ptr<BluetoothManager> bluetooth;
     std::shared_ptr<BleFlagNotifier> isScanning;
     std::shared_ptr<ScannedDevicesNotifier> scannedDevices;

@@ -12,7 +12,9 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
+#include "core/widgets/viewjob.h"
 #include "features/printing/data/platformprinterservice.h"
+#include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/printsettings.h"
@@ -235,16 +237,22 @@ QCoro::Task<> UsbPrinterConnectPanel::connectToPrinter(QString name)
 
 QCoro::Task<> UsbPrinterConnectPanel::testPrint()
 {
-    QPointer<UsbPrinterConnectPanel> self(this);
-    const std::shared_ptr<PrinterService> service = m_deps.usbService();
-    try {
-        co_await service->printDemoReceipt();
-        if (self)
-            showAppSnackBar(u"Test print sent to printer"_s, MessageColors::success);
-    } catch (const std::exception &e) {
-        if (self)
-            showAppSnackBar(u"Print failed: "_s + errorText(e), MessageColors::danger);
-    }
+    const std::shared_ptr<ConnectedPrinter> printer = m_deps.printer();
+    // The USB printer, whatever the status holder shows by now: this tab tests its queue.
+    PrinterStatus usb;
+    usb.type = PrinterConnectionType::usb;
+    usb.isConnected = true;
+    auto printing = printer->printTestPage(usb);
+    auto answered = answerView(
+        this, std::move(printing),
+        [](bool sent) {
+            if (sent)
+                showAppSnackBar(u"Test print sent to printer"_s, MessageColors::success);
+            else
+                showAppSnackBar(u"Print failed: No printer connected"_s, MessageColors::danger);
+        },
+        [](const QString &error) { showAppSnackBar(u"Print failed: "_s + error, MessageColors::danger); });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> UsbPrinterConnectPanel::disconnectPrinter()
