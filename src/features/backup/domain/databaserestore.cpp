@@ -18,21 +18,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-BackupArchiveDeps backupArchiveDeps(ProviderContainer &c)
-{
-    return {.database = Live(c, appDatabaseProvider),
-            .paths = c.read(pathProviderProvider),
-            .preferences = c.read(preferencesProvider),
-            .packageInfo = c.read(packageInfoProvider)};
-}
-
-DatabaseRestoreDeps databaseRestoreDeps(ProviderContainer &c)
-{
-    return {.archive = backupArchiveDeps(c),
-            .activity = c.read(backupActivityProvider),
-            .openWork = c.read(openWorkSourceProvider)};
-}
-
 const Provider<DatabaseRestore> databaseRestoreProvider(u"databaseRestoreProvider"_s, [](ProviderContainer &c) {
     return std::make_shared<DatabaseRestore>(databaseRestoreDeps(c));
 });
