@@ -301,6 +301,5 @@ QCoro::Task<> BillArchiveBlock::archive()
         showAppSnackBar(u"No bills matched that cutoff."_s, MessageColors::cancelled, std::chrono::seconds(4));
     m_archiving = false;
     m_archiveButton->setEnabled(true);
-    ++m_refreshCounter;
     reloadCounts();
 }

@@ -85,7 +85,6 @@ void BillingTableSelector::render()
     const QString label = tableLabel(selected);
     m_button->setText(label + u"  ▾"_s);
     m_button->setAccessibleName(u"Select table: "_s + label);
-    m_button->setProperty("tableSelected", selected.has_value());
 }
 
 void BillingTableSelector::rebuildMenu()
