@@ -170,9 +170,11 @@ QList<Rule> rules()
           {u"features/reports/presentation/reportsscreen.cpp"_s,
            u"void ReportsScreen::reload() { m_container->invalidate(reportsRepositoryProvider); }"_s},
           {u"features/billing/presentation/cartview.cpp"_s,
-           u"void CartView::refresh(ProviderContainer &c, const Provider<BillingController> &p) { m_bill = c.read(p); }"_s},
+           u"void CartView::refresh(ProviderContainer &c, const Provider<BillingController> &p)\n"
+           "{ m_bill = c.read(p); }"_s},
           {u"features/backup/domain/databaserestore.cpp"_s,
-           u"BackupArchiveDeps backupArchiveDeps(ProviderContainer &c) { return {.paths = c.read(pathProviderProvider)}; }\n"
+           u"BackupArchiveDeps backupArchiveDeps(ProviderContainer &c)\n"
+           "{ return {.paths = c.read(pathProviderProvider)}; }\n"
            "const Provider<DatabaseRestore> databaseRestoreProvider(u\"r\"_s, [](ProviderContainer &c) {\n"
            "    return std::make_shared<DatabaseRestore>(backupArchiveDeps(c)); });"_s}},
          {{u"features/billing/presentation/billingviewwiring.cpp"_s,
@@ -182,7 +184,8 @@ QList<Rule> rules()
            "    return make(c.read(heldBillsProvider)); });"_s},
           {u"features/inventory/data/catalogueproviders.cpp"_s,
            u"const Provider<ItemListWatcher> &itemsByCategoryProvider(std::optional<qint64> id)\n{\n"
-           "    static const auto made = std::make_unique<Provider<ItemListWatcher>>(u\"i\"_s, [id](ProviderContainer &c) {\n"
+           "    static const auto made =\n"
+           "        std::make_unique<Provider<ItemListWatcher>>(u\"i\"_s, [id](ProviderContainer &c) {\n"
            "        const auto &database = appDatabaseProvider;\n"
            "        return watcher(c.read(database), id); });\n"
            "    return *made;\n}"_s},

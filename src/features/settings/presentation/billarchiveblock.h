@@ -52,7 +52,6 @@ private:
     QLabel *m_recommendationText;
     QPushButton *m_archiveButton;
     int m_countsRequest = 0;
-    bool m_countsShown = false;
     bool m_countsFailed = false;
     bool m_archiving = false;
 };

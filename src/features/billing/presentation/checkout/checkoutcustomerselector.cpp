@@ -114,13 +114,11 @@ void BillingCheckoutCustomerSelector::render()
     if (selected &&
         std::none_of(offered.begin(), offered.end(), [&](const Customer &c) { return c.id == selected->id; }))
         offered.prepend(*selected);
-    m_filling = true;
     m_combo->clear();
     m_combo->addItem(u"Walk-in (no contact)"_s);
     for (const Customer &c : offered)
         m_combo->addItem(billingCustomerLine(c), c.id);
     m_combo->setCurrentIndex(selected ? m_combo->findData(selected->id) : -1);
-    m_filling = false;
 }
 
 void BillingCheckoutCustomerSelector::onDropdownChanged(std::optional<qint64> id)
