@@ -4,10 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/database/appdatabase.h"
-#include "core/platform/packageinfo.h"
 #include "core/platform/pathprovider.h"
-#include "core/platform/preferences.h"
 #include "core/state/openwork.h"
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/databasesnapshot.h"

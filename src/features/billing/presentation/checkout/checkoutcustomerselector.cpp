@@ -24,8 +24,6 @@
 #include <algorithm>
 
 #include "features/billing/presentation/customers/billingcustomerviews.h"
-#include "core/state/thememode.h"
-#include "core/widgets/apptheme.h"
 #include "core/providers/live.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/billing/domain/billingproviders.h"

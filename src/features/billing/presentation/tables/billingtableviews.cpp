@@ -10,7 +10,6 @@
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
 #include "features/billing/presentation/customers/billingcustomerbar.h"
-#include "features/billing/presentation/customers/billingcustomerviews.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/customers/domain/customermodule.h"
 
