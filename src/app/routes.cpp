@@ -4,7 +4,6 @@
 #include "app/screendeps.h"
 #include "app/shell/shelllayout.h"
 #include "app/startupfollowups.h"
-#include "core/database/appdatabase.h"
 #include "core/platform/urllauncher.h"
 #include "core/state/thememode.h"
 #include "features/billing/domain/billingcontroller.h"

@@ -1,6 +1,5 @@
 #include "app/screendeps.h"
 
-#include "core/database/appdatabase.h"
 #include "core/platform/authservice.h"
 #include "core/platform/packageinfo.h"
 #include "core/platform/filepicker.h"

@@ -78,8 +78,7 @@ private:
 
 AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent), m_websiteUrl(QStringLiteral(ZEMBIRA_WEBSITE_URL)),
-      m_productsUrl(m_websiteUrl + QStringLiteral("/#products")),
-      m_urlOpener([](const QUrl &url) { QDesktopServices::openUrl(url); })
+      m_productsUrl(m_websiteUrl + QStringLiteral("/#products"))
 {
 }
 
@@ -115,6 +114,7 @@ void AppDelegate::installZembiraMenuItems()
 {
     if (m_menuInstalled)
         return;
-    m_productMenu = ProductMenu::install(m_mainMenu, m_websiteUrl, m_productsUrl, m_urlOpener);
+    m_productMenu = ProductMenu::install(m_mainMenu, m_websiteUrl, m_productsUrl,
+                                         [](const QUrl &url) { QDesktopServices::openUrl(url); });
     m_menuInstalled = m_productMenu != nullptr;
 }

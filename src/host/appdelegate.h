@@ -6,10 +6,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-
-class QUrl;
-
 // The application's launch and termination hooks: it configures the default Firebase app while
 // launching, checks where it was started from, installs the product menu, and holds the product's
 // web addresses.
@@ -17,14 +13,10 @@ class AppDelegate : public QObject
 {
     Q_OBJECT
 public:
-    using UrlOpener = std::function<void(const QUrl &)>;
-
     explicit AppDelegate(QObject *parent = nullptr);
 
     // The menu bar the product menu goes into; none means no product menu.
     void setMainMenu(QMenuBar *menuBar) { m_mainMenu = menuBar; }
-    // The opener the product menu hands its addresses to (the system's by default).
-    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
     // Root of mounted disk images. Empty (the default on this platform, where the application is
     // never started from a disk image) makes the disk-image check answer false.
     void setDiskImageRoot(const QString &root) { m_diskImageRoot = root; }
@@ -51,5 +43,4 @@ private:
     QPointer<QMenuBar> m_mainMenu;
     QPointer<QMenu> m_productMenu;
     bool m_menuInstalled = false;
-    UrlOpener m_urlOpener;
 };

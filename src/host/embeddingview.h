@@ -20,7 +20,6 @@ public:
     BinaryMessenger *messenger() { return &m_messenger; }
     PluginRegistry *registry() { return m_registry; }
     QWidget *contentArea() { return m_contentArea; }
-    bool applicationStarted() const { return m_started; }
 
 private:
     void startApplication();

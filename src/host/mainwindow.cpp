@@ -17,6 +17,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The window's frame until the application library sets its size.
+constexpr int kInitialWidth = 1200;
+constexpr int kInitialHeight = 700;
+
 // The text field an Edit command acts on: the focused line or text edit, or the editor of a
 // focused editable combo box.
 QWidget *focusedTextField()

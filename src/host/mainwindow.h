@@ -11,9 +11,6 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    static constexpr int kInitialWidth = 1200;
-    static constexpr int kInitialHeight = 700;
-
     explicit MainWindow(QWidget *parent = nullptr);
 
     EmbeddingView *embeddingView() const { return m_view; }

@@ -48,19 +48,7 @@ struct Function
     int lines = 0;
 };
 
-qsizetype matching(const QString &code, qsizetype open)
-{
-    const QChar o = code[open];
-    const QChar c = o == u'{' ? u'}' : o == u'(' ? u')' : u']';
-    int depth = 0;
-    for (qsizetype i = open; i < code.size(); ++i) {
-        if (code[i] == o)
-            ++depth;
-        else if (code[i] == c && --depth == 0)
-            return i;
-    }
-    return code.size() - 1;
-}
+using SourceText::matching;
 
 // After a constructor's ':' the initialisers run up to the body: skips them and returns the body's '{'.
 qsizetype bodyAfterInitialisers(const QString &code, qsizetype at)
@@ -183,6 +171,21 @@ bool opensScope(const QString &declaration)
     return declaration.trimmed().isEmpty() || declaration.contains(scope);
 }
 
+// A function-try-block's handlers belong to its function: from the closing brace of its body, the end
+// moves past each `catch (…) { … }` that follows.
+qsizetype pastHandlers(const QString &code, qsizetype end)
+{
+    static const QRegularExpression handler(uR"(\s*catch\s*\()"_s);
+    for (;;) {
+        const auto m = handler.match(code, end + 1, QRegularExpression::NormalMatch,
+                                     QRegularExpression::AnchorAtOffsetMatchOption);
+        const qsizetype body = m.hasMatch() ? code.indexOf(u'{', matching(code, m.capturedEnd() - 1)) : -1;
+        if (body < 0)
+            return end;
+        end = matching(code, body);
+    }
+}
+
 // Every function body that stands at namespace or class level (a lambda inside one counts as part of
 // it), with the lines from its declaration's first line to its closing brace; and every lambda that
 // stands there outside a function: defined on its own, passed to a call (a provider's definition) or
@@ -190,8 +193,8 @@ bool opensScope(const QString &declaration)
 QList<Function> functionsIn(const QString &code)
 {
     static const QRegularExpression endsAsFunction(
-        uR"(\)\s*(?:const|noexcept|override|final|mutable|volatile|&|&&|->\s*[\w:<>,\s*&]+|\s)*$)"_s);
-    static const QRegularExpression initialisers(uR"(\)\s*(?:noexcept\s*)?:(?!:))"_s);
+        uR"(\)\s*(?:const|noexcept|override|final|mutable|volatile|try|&|&&|->\s*[\w:<>,\s*&]+|\s)*$)"_s);
+    static const QRegularExpression initialisers(uR"(\)\s*(?:noexcept\s*)?(?:try\s*)?:(?!:))"_s);
     QList<Function> found;
     qsizetype statementStart = 0;
     for (qsizetype i = 0; i < code.size(); ++i) {
@@ -222,7 +225,7 @@ QList<Function> functionsIn(const QString &code)
                 const QString declaration = code.mid(statementStart, close + 1 - statementStart);
                 const qsizetype body = bodyAfterInitialisers(code, close + init.capturedLength());
                 if (body > 0) {
-                    const qsizetype end = matching(code, body);
+                    const qsizetype end = pastHandlers(code, matching(code, body));
                     const qsizetype first = statementStart + (declaration.size() - declaration.trimmed().size() > 0
                                                                   ? declaration.indexOf(declaration.trimmed().left(1))
                                                                   : 0);
@@ -240,8 +243,9 @@ QList<Function> functionsIn(const QString &code)
         if (c != u'{')
             continue;
         const QString declaration = code.mid(statementStart, i - statementStart);
-        const qsizetype end = matching(code, i);
+        qsizetype end = matching(code, i);
         if (declaration.contains(endsAsFunction)) {
+            end = pastHandlers(code, end);
             const QString trimmed = declaration.trimmed();
             const qsizetype first = statementStart + declaration.indexOf(trimmed.left(1));
             found.append({nameIn(trimmed), SourceText::lineOf(code, first),
@@ -309,6 +313,19 @@ Widget::Widget(QWidget *parent) : QWidget(parent), m_list(new QListView(this))
     EXPECT_EQ(found[3].name, u"Widget::Widget");
     EXPECT_EQ(found[3].lines, 3);
 }
+
+namespace {
+
+// What the finder measures in a piece of code, as "name first+lines" joined by "; ".
+std::string measured(const QString &code)
+{
+    QStringList found;
+    for (const Function &f : functionsIn(SourceText::codeOnly(code)))
+        found << u"%1 %2+%3"_s.arg(f.name).arg(f.firstLine).arg(f.lines);
+    return found.join(u"; "_s).toStdString();
+}
+
+} // namespace
 
 // Outside a function, a lambda is measured on its own from its '[' to its closing brace, named after
 // the declaration it stands in; inside one, it is part of the function.
@@ -378,12 +395,54 @@ const QList<int> firsts{sizes[0], values()[0]};
 })"_s,
          {u"g 4+4"_s}},
     };
-    for (const auto &c : cases) {
-        QStringList found;
-        for (const Function &f : functionsIn(SourceText::codeOnly(c.code)))
-            found << u"%1 %2+%3"_s.arg(f.name).arg(f.firstLine).arg(f.lines);
-        EXPECT_EQ(found.join(u"; "_s).toStdString(), c.found.join(u"; "_s).toStdString()) << c.shape;
+    for (const auto &c : cases)
+        EXPECT_EQ(measured(c.code), c.found.join(u"; "_s).toStdString()) << c.shape;
+}
+
+// A function-try-block is measured from its declaration to the closing brace of its last handler.
+TEST(SourceCaps, TheFunctionFinderMeasuresAFunctionTryBlockWithItsHandlers)
+{
+    const struct
+    {
+        const char *shape;
+        QString code;
+        QStringList found; // "name first+lines"
+    } cases[] = {
+        {"a free function",
+         uR"(int parse(const QString &text)
+try {
+    return convert(text);
+} catch (const std::invalid_argument &) {
+    return 0;
+} catch (...) {
+    return -1;
+})"_s,
+         {u"parse 1+8"_s}},
+        {"a constructor with initialisers",
+         uR"(Reader::Reader(QString path)
+try : m_path(std::move(path)), m_file{open(m_path)}
+{
+    check();
+}
+catch (const std::exception &e) {
+    fail(e);
+}
+int after()
+{
+    return 0;
+})"_s,
+         {u"Reader::Reader 1+8"_s, u"after 9+4"_s}},
+        {"a member defined in its class",
+         uR"(struct S {
+    void run() noexcept try {
+        step();
+    } catch (...) {
     }
+};)"_s,
+         {u"run 2+4"_s}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(measured(c.code), c.found.join(u"; "_s).toStdString()) << c.shape;
 }
 
 TEST(SourceCaps, NoFunctionInSourcesIsLongerThanTheCap)

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 #include "sourcetext.h"
@@ -33,15 +34,64 @@ QStringList matches(const QString &code, const QRegularExpression &pattern)
     return found;
 }
 
-// The files that may read the provider container: the assembly (app/), the fillers beside the
-// providers, the files that define providers, and the two start-up facades that take the
-// container as their argument (the company id for a sign-in, the analytics' first setup).
+// The files that may read the provider container anywhere: the assembly (app/), the fillers beside
+// the providers, the container itself, and the two start-up facades that take the container as their
+// argument (the company id for a sign-in, the analytics' first setup).
 bool mayReadProviders(const Source &s)
 {
     static const QRegularExpression filler(uR"((wiring|deps|settingssections)\.cpp$)"_s);
-    static const QRegularExpression definition(uR"(\bProvider\s*<[^;{}]*>\s*&?\s*\w+Provider\s*\()"_s);
-    return s.path.startsWith(u"app/"_s) || filler.match(s.path).hasMatch() || definition.match(s.code).hasMatch() ||
+    return s.path.startsWith(u"app/"_s) || s.path.startsWith(u"core/providers/"_s) || filler.match(s.path).hasMatch() ||
            s.path == u"core/platform/authservice.cpp"_s || s.path == u"core/analytics/appanalytics.cpp"_s;
+}
+
+// Where a file defines its providers, from `Provider<T> nameProvider(` (or a family) to the bracket
+// that closes it, or to the end of the body of a function that answers one.
+QList<std::pair<qsizetype, qsizetype>> providerDefinitions(const QString &code)
+{
+    static const QRegularExpression definition(uR"(\bProvider(?:Family)?\s*<[^;{}]*>\s*&?\s*\w+Provider\s*\()"_s);
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    for (auto it = definition.globalMatch(code); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        qsizetype end = SourceText::matching(code, m.capturedEnd() - 1);
+        qsizetype next = end + 1;
+        while (next < code.size() && code[next].isSpace())
+            ++next;
+        if (next < code.size() && code[next] == u'{')
+            end = SourceText::matching(code, next);
+        spans.append({m.capturedStart(), end});
+    }
+    return spans;
+}
+
+// A read of the container (read, watch, invalidate) outside the provider definitions: one that names
+// a provider, or any through a variable that holds the container (declared as one in the file, or
+// named for it).
+QStringList providerReads(const Source &s)
+{
+    if (mayReadProviders(s))
+        return {};
+    static const QRegularExpression declared(uR"(\bProviderContainer\s*(?:const\s*)?[&*]*\s*(\w+))"_s);
+    QStringList containers;
+    for (auto it = declared.globalMatch(s.code); it.hasNext();)
+        containers << it.next().captured(1);
+    static const QRegularExpression read(
+        uR"((\w*)\s*(?:\(\s*\))?\s*(?:\.|->)\s*(?:read|watch|invalidate)\s*\(\s*(\w*))"_s);
+    const auto definitions = providerDefinitions(s.code);
+    QStringList found;
+    for (auto it = read.globalMatch(s.code); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString receiver = m.captured(1);
+        const QString argument = m.captured(2);
+        const bool namesAProvider = argument.size() > 8 && argument.endsWith(u"Provider"_s);
+        const bool throughTheContainer =
+            containers.contains(receiver) || receiver.endsWith(u"container"_s, Qt::CaseInsensitive);
+        const bool inDefinition = std::any_of(definitions.cbegin(), definitions.cend(), [&](const auto &span) {
+            return span.first <= m.capturedStart() && m.capturedEnd() <= span.second;
+        });
+        if ((namesAProvider || throughTheContainer) && !inDefinition)
+            found << m.captured().simplified();
+    }
+    return found;
 }
 
 // Dynamic properties read as data are allowed only where they tag widgets of another area: the
@@ -65,14 +115,17 @@ bool isAllowedPropertyRead(const QString &path, const QString &argument)
     return false;
 }
 
+// Every read of a dynamic property: through a pointer or an object, or on the object itself with or
+// without `this->`, its argument taken whole however many brackets it holds.
 QStringList propertyReads(const Source &s)
 {
-    static const QRegularExpression read(uR"((\.|->)\s*property\s*\(([^()]*)\))"_s);
+    static const QRegularExpression read(uR"(\bproperty\s*\()"_s);
     QStringList found;
     for (auto it = read.globalMatch(s.code); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
+        const qsizetype open = m.capturedEnd() - 1;
         // The argument as written (a name in a literal is blanked in the code).
-        const QString argument = s.text.mid(m.capturedStart(2), m.capturedLength(2)).trimmed();
+        const QString argument = s.text.mid(open + 1, SourceText::matching(s.code, open) - open - 1).simplified();
         if (!isAllowedPropertyRead(s.path, argument))
             found << u"property("_s + argument + u')';
     }
@@ -111,19 +164,33 @@ QList<Rule> rules()
            u"struct RegisterOpenBill { Live<BillRepository> bills; };"_s},
           {u"core/providers/live.h"_s, u"std::function<std::shared_ptr<T>()> m_read;"_s}}},
         {u"a provider read outside the fillers and the provider definitions"_s,
-         [](const Source &s) {
-             static const QRegularExpression read(uR"((\.|->)\s*(read|watch|invalidate)\s*\(\s*\w+Provider\b)"_s);
-             return mayReadProviders(s) ? QStringList() : matches(s.code, read);
-         },
+         providerReads,
          {{u"features/billing/presentation/cartview.cpp"_s,
            u"void CartView::refresh() { const auto bill = m_container.read(billingControllerProvider); }"_s},
           {u"features/reports/presentation/reportsscreen.cpp"_s,
-           u"void ReportsScreen::reload() { m_container->invalidate(reportsRepositoryProvider); }"_s}},
+           u"void ReportsScreen::reload() { m_container->invalidate(reportsRepositoryProvider); }"_s},
+          {u"features/billing/presentation/cartview.cpp"_s,
+           u"void CartView::refresh(ProviderContainer &c, const Provider<BillingController> &p)\n"
+           "{ m_bill = c.read(p); }"_s},
+          {u"features/backup/domain/databaserestore.cpp"_s,
+           u"BackupArchiveDeps backupArchiveDeps(ProviderContainer &c)\n"
+           "{ return {.paths = c.read(pathProviderProvider)}; }\n"
+           "const Provider<DatabaseRestore> databaseRestoreProvider(u\"r\"_s, [](ProviderContainer &c) {\n"
+           "    return std::make_shared<DatabaseRestore>(backupArchiveDeps(c)); });"_s}},
          {{u"features/billing/presentation/billingviewwiring.cpp"_s,
            u"CheckoutScreenDeps checkoutScreenDeps(ProviderContainer &c) { return {c.read(themeModeProvider)}; }"_s},
           {u"features/billing/domain/billingcontroller.cpp"_s,
            u"const Provider<BillingController> billingControllerProvider(u\"b\"_s, [](ProviderContainer &c) {\n"
            "    return make(c.read(heldBillsProvider)); });"_s},
+          {u"features/inventory/data/catalogueproviders.cpp"_s,
+           u"const Provider<ItemListWatcher> &itemsByCategoryProvider(std::optional<qint64> id)\n{\n"
+           "    static const auto made =\n"
+           "        std::make_unique<Provider<ItemListWatcher>>(u\"i\"_s, [id](ProviderContainer &c) {\n"
+           "        const auto &database = appDatabaseProvider;\n"
+           "        return watcher(c.read(database), id); });\n"
+           "    return *made;\n}"_s},
+          {u"core/providers/live.h"_s, u"m_read([&container, &provider] { return container.read(provider); })"_s},
+          {u"features/backup/data/databasesnapshot.cpp"_s, u"const QByteArray header = file.read(16);"_s},
           {u"features/billing/presentation/cartview.cpp"_s,
            u"void CartView::refresh() { const auto bill = m_bill.controller(); }"_s}}},
         {u"a handle beside Live<T>"_s,
@@ -145,11 +212,15 @@ QList<Rule> rules()
           {u"features/reports/presentation/analyticscards.cpp"_s,
            u"const int columns = grid->property(compactProperty).toBool() ? 2 : 4;"_s},
           {u"features/printing/presentation/printerstatusbar.cpp"_s,
-           u"const bool keeps = control->property(keepsScans).toBool();"_s}},
+           u"const bool keeps = control->property(keepsScans).toBool();"_s},
+          {u"features/reports/presentation/reportsheader.cpp"_s, u"return property(\"current\").toBool();"_s},
+          {u"features/reports/presentation/reportsheader.cpp"_s,
+           u"const QString shown = button->property(QByteArrayLiteral(\"label\")).toString();"_s}},
          {{u"core/router/approuter.cpp"_s, u"const QVariant v = w->property(kRouterProperty);"_s},
           {u"core/widgets/scannerlistener.cpp"_s,
            u"return control->property(keepsScanEnds).toBool();"_s},
-          {u"features/reports/presentation/reportsheader.cpp"_s, u"b->setProperty(\"current\", current);"_s}}},
+          {u"features/reports/presentation/reportsheader.cpp"_s, u"b->setProperty(\"current\", current);"_s},
+          {u"features/reports/presentation/reportsheader.cpp"_s, u"Q_PROPERTY(bool current READ isCurrent)"_s}}},
         {u"a module library opened without LateModule"_s,
          [](const Source &s) {
              static const QRegularExpression opening(uR"(\bdlopen\s*\(|\bQLibrary\b|\bQPluginLoader\b)"_s);

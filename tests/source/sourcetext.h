@@ -87,6 +87,22 @@ inline QString codeOnly(const QString &s)
     return out;
 }
 
+// The bracket that closes the one at `open` ('{', '(' or '['), in code whose literals are blanked; the
+// last offset when it is never closed.
+inline qsizetype matching(const QString &code, qsizetype open)
+{
+    const QChar o = code[open];
+    const QChar c = o == u'{' ? u'}' : o == u'(' ? u')' : u']';
+    int depth = 0;
+    for (qsizetype i = open; i < code.size(); ++i) {
+        if (code[i] == o)
+            ++depth;
+        else if (code[i] == c && --depth == 0)
+            return i;
+    }
+    return code.size() - 1;
+}
+
 inline int lineOf(const QString &s, qsizetype at)
 {
     return int(s.left(at).count(u'\n')) + 1;

@@ -66,12 +66,6 @@ void NavButton::setDark(bool dark)
     update();
 }
 
-void NavButton::setIconName(const QString &icon)
-{
-    m_icon = icon;
-    refreshIcon();
-}
-
 QSize NavButton::sizeHint() const
 {
     switch (m_shape) {

@@ -28,7 +28,6 @@ public:
     void setBadge(bool badge);
     bool hasBadge() const { return m_badge; }
     void setDark(bool dark);
-    void setIconName(const QString &icon);
     // Which menu item the button stands for; -1 (the theme switch) stands for none.
     void setNavIndex(int index) { m_navIndex = index; }
     int navIndex() const { return m_navIndex; }
@@ -59,7 +58,6 @@ private:
 class NavRail : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(int railWidth READ railWidth WRITE setRailWidth)
 public:
     static constexpr int collapsedWidth = 72;
     static constexpr int extendedWidth = 200;
@@ -72,7 +70,6 @@ public:
     bool isExtended() const { return m_extended; }
     void setDark(bool dark);
     void setSettingsBadge(bool badge);
-    int railWidth() const { return width(); }
     void setRailWidth(int width);
     QList<NavButton *> buttons() const { return m_buttons; }
 

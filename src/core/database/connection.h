@@ -80,9 +80,8 @@ struct IntegrityProblem
 class TableInfo
 {
 public:
-    TableInfo(TableId id, const char *sqlName, const char *className, const char *companionName,
-              std::span<const ColumnDef> columns)
-        : m_id(id), m_sqlName(sqlName), m_className(className), m_companionName(companionName), m_columns(columns)
+    TableInfo(TableId id, const char *sqlName, std::span<const ColumnDef> columns)
+        : m_id(id), m_sqlName(sqlName), m_columns(columns)
     {
     }
     TableId id() const { return m_id; }
@@ -111,8 +110,6 @@ protected:
 
     TableId m_id;
     const char *m_sqlName;
-    const char *m_className;
-    const char *m_companionName;
     std::span<const ColumnDef> m_columns;
 };
 
@@ -168,8 +165,7 @@ public:
     using Companion = typename R::Companion;
 
     explicit Table(Connection &connection)
-        : TableInfo(R::tableId, R::sqlTableName, R::className, Companion::className, std::span(R::columnDefs)),
-          m_connection(connection)
+        : TableInfo(R::tableId, R::sqlTableName, std::span(R::columnDefs)), m_connection(connection)
     {
     }
 

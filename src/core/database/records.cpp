@@ -208,14 +208,6 @@ const char *tableName(TableId table)
     return names[int(table)];
 }
 
-std::optional<TableId> tableFromName(QStringView sqlName)
-{
-    for (int i = 0; i < tableCount; ++i)
-        if (sqlName == QLatin1StringView(tableName(TableId(i))))
-            return TableId(i);
-    return std::nullopt;
-}
-
 QList<TableId> TableSet::tables() const
 {
     QList<TableId> out;

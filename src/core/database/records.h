@@ -85,7 +85,6 @@ enum class TableId : std::uint8_t {
 inline constexpr int tableCount = 14;
 // The SQL name ("bill_items").
 const char *tableName(TableId table);
-std::optional<TableId> tableFromName(QStringView sqlName);
 
 // A set of tables, as a watcher declares what it reads and a write reports what it touched.
 class TableSet

@@ -16,7 +16,7 @@ inline constexpr int version = 14;
 // The description of a table, usable without a connection.
 template <class R> TableInfo tableInfo()
 {
-    return TableInfo(R::tableId, R::sqlTableName, R::className, R::Companion::className, std::span(R::columnDefs));
+    return TableInfo(R::tableId, R::sqlTableName, std::span(R::columnDefs));
 }
 TableInfo tableInfo(TableId table);
 

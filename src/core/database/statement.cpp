@@ -242,39 +242,6 @@ std::string_view Statement::getTextView(int column) const
     return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_entry->stmt, column))) : std::string_view();
 }
 
-SqlValue Statement::getValue(int column) const
-{
-    switch (sqlite3_column_type(m_entry->stmt, column)) {
-    case SQLITE_INTEGER:
-        return SqlValue(getInt64(column));
-    case SQLITE_FLOAT:
-        return SqlValue(getDouble(column));
-    case SQLITE_TEXT:
-        return SqlValue(getText(column));
-    case SQLITE_BLOB: {
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_entry->stmt, column));
-        return SqlValue(QByteArray(data, sqlite3_column_bytes(m_entry->stmt, column)));
-    }
-    default:
-        return SqlValue();
-    }
-}
-
-std::optional<qint64> Statement::getOptionalInt64(int column) const
-{
-    return isNull(column) ? std::nullopt : std::optional(getInt64(column));
-}
-
-std::optional<double> Statement::getOptionalDouble(int column) const
-{
-    return isNull(column) ? std::nullopt : std::optional(getDouble(column));
-}
-
-std::optional<QString> Statement::getOptionalText(int column) const
-{
-    return isNull(column) ? std::nullopt : std::optional(getText(column));
-}
-
 std::vector<int> &Statement::mappingCache(const void *key, QStringView prefix, bool &fresh)
 {
     fresh = m_entry->mapKey != key || m_entry->mapPrefix != prefix;

@@ -89,10 +89,6 @@ public:
     bool getBool(int column) const { return getInt64(column) != 0; }
     // Unix seconds read as a local date-time.
     QDateTime getDateTime(int column) const { return QDateTime::fromSecsSinceEpoch(getInt64(column)); }
-    SqlValue getValue(int column) const;
-    std::optional<qint64> getOptionalInt64(int column) const;
-    std::optional<double> getOptionalDouble(int column) const;
-    std::optional<QString> getOptionalText(int column) const;
 
     QString sql() const;
     sqlite3_stmt *handle() const;

@@ -57,11 +57,6 @@ const QList<AppModuleGuide> &appModuleGuides()
     return guides;
 }
 
-const AppModuleGuide &appModuleGuide(AppModuleId id)
-{
-    return appModuleGuides().at(int(id));
-}
-
 QList<AppModuleGuide> guidesForTour(bool customerModuleVisible)
 {
     QList<AppModuleGuide> out;

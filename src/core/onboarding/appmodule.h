@@ -38,7 +38,6 @@ struct AppModuleGuide
 
 // The eight guides in module order.
 const QList<AppModuleGuide> &appModuleGuides();
-const AppModuleGuide &appModuleGuide(AppModuleId id);
 // The guides the tour walks through: all, without the customers guide when that module is hidden.
 QList<AppModuleGuide> guidesForTour(bool customerModuleVisible);
 // The module's navigation item index; -1 for customers while that module is hidden.

@@ -48,7 +48,6 @@ public:
 
     bool isActive() const { return m_active; }
     int stepIndex() const { return m_stepIndex; }
-    int stepCount() const { return int(m_steps.size()); }
     std::optional<QRect> spotlightRect() const { return m_spotlightRect; }
     SpotlightTourOverlay *overlay() const { return m_overlay; }
 

@@ -17,7 +17,6 @@ public:
     // Held until release(), or until the longest hold has passed should no frame come.
     void hold();
     void release();
-    bool isHeld() const { return m_held; }
 
     // Runs the work now when the gate is open, otherwise once it opens; dropped with the context.
     void whenOpen(QObject *context, std::function<void()> work);

@@ -55,7 +55,6 @@ public:
     ~ProviderContainer() override;
 
     BinaryMessenger *messenger() const { return m_messenger; }
-    void setMessenger(BinaryMessenger *messenger) { m_messenger = messenger; }
 
     template <class T>
     std::shared_ptr<T> read(const Provider<T> &p)

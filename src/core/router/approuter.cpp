@@ -236,11 +236,6 @@ QString AppRouter::location() const
     return {};
 }
 
-QString AppRouter::shellPath() const
-{
-    return m_inner.isEmpty() ? QString() : m_inner.last()->match.path;
-}
-
 QWidget *AppRouter::currentPage() const
 {
     if (!m_outer.isEmpty())

@@ -68,8 +68,6 @@ public:
 
     // The location of the page on top.
     QString location() const;
-    // The path of the page shown inside the shell.
-    QString shellPath() const;
     // The page on top, and the page inside the shell (as built by the route, unwrapped).
     QWidget *currentPage() const;
     QWidget *shellPage() const;

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "core/logging/applog.h"
 #include "core/platform/preferences.h"
 #include "core/state/prefwrite.h"
 #include "core/state/preferencesetting.h"

@@ -188,11 +188,6 @@ QFont AppTheme::font(TextStyle style)
     return f;
 }
 
-bool AppTheme::isSecondaryStyle(TextStyle style)
-{
-    return style == TextStyle::bodySmall || style == TextStyle::labelSmall;
-}
-
 void AppTheme::apply(bool dark)
 {
     g_appliedDark = dark;

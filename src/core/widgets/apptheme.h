@@ -52,8 +52,6 @@ public:
     // The font grown or shrunk by the factor, in the unit its size is set in: the look's fonts are
     // sized in pixels, where a point size reads as -1 and cannot be scaled.
     static QFont scaledFont(QFont font, double factor);
-    // Whether the style uses the secondary text colour (otherwise the main one).
-    static bool isSecondaryStyle(TextStyle style);
 
     // Installs the look on the whole application (palette, style sheet, font, focus ring).
     static void apply(bool dark);

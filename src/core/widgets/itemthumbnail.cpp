@@ -32,7 +32,7 @@ QSize ItemThumbnail::sizeHint() const
     return {int(m_size), int(m_size)};
 }
 
-bool ItemThumbnail::paint(QPainter &p, const QRectF &rect, const std::optional<QString> &imagePath, double borderRadius,
+void ItemThumbnail::paint(QPainter &p, const QRectF &rect, const std::optional<QString> &imagePath, double borderRadius,
                           bool dark, bool fill)
 {
     p.save();
@@ -64,12 +64,11 @@ bool ItemThumbnail::paint(QPainter &p, const QRectF &rect, const std::optional<Q
         p.drawPixmap(QPointF(rect.center().x() - icon / 2.0, rect.center().y() - icon / 2.0), pm);
     }
     p.restore();
-    return drawn;
 }
 
 void ItemThumbnail::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRectF r = m_fill ? QRectF(rect()) : QRectF(0, 0, m_size, m_size);
-    m_showsPicture = paint(p, r, m_path, m_radius, AppTheme::appliedDark(), m_fill);
+    paint(p, r, m_path, m_radius, AppTheme::appliedDark(), m_fill);
 }

@@ -19,13 +19,11 @@ public:
 
     void setImagePath(std::optional<QString> imagePath);
     const std::optional<QString> &imagePath() const { return m_path; }
-    // Whether the last paint showed the stored picture (not the placeholder).
-    bool showsPicture() const { return m_showsPicture; }
 
     QSize sizeHint() const override;
 
-    // Draws a thumbnail into `rect`; answers whether the picture (not the placeholder) was drawn.
-    static bool paint(QPainter &p, const QRectF &rect, const std::optional<QString> &imagePath, double borderRadius,
+    // Draws a thumbnail into `rect`: the picture once it is decoded, else the placeholder.
+    static void paint(QPainter &p, const QRectF &rect, const std::optional<QString> &imagePath, double borderRadius,
                       bool dark, bool fill = false);
 
 protected:
@@ -36,5 +34,4 @@ private:
     double m_size;
     double m_radius;
     bool m_fill;
-    bool m_showsPicture = false;
 };

@@ -13,7 +13,6 @@
 #include <stdexcept>
 
 #include "core/database/appdatabase.h"
-#include "core/database/databaseexception.h"
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/writeback.h"
 

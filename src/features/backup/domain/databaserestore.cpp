@@ -4,10 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/database/appdatabase.h"
-#include "core/platform/packageinfo.h"
 #include "core/platform/pathprovider.h"
-#include "core/platform/preferences.h"
 #include "core/state/openwork.h"
 #include "features/backup/data/backupexception.h"
 #include "features/backup/data/databasesnapshot.h"
@@ -17,21 +14,6 @@
 #include "features/backup/domain/scratchpaths.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-BackupArchiveDeps backupArchiveDeps(ProviderContainer &c)
-{
-    return {.database = Live(c, appDatabaseProvider),
-            .paths = c.read(pathProviderProvider),
-            .preferences = c.read(preferencesProvider),
-            .packageInfo = c.read(packageInfoProvider)};
-}
-
-DatabaseRestoreDeps databaseRestoreDeps(ProviderContainer &c)
-{
-    return {.archive = backupArchiveDeps(c),
-            .activity = c.read(backupActivityProvider),
-            .openWork = c.read(openWorkSourceProvider)};
-}
 
 const Provider<DatabaseRestore> databaseRestoreProvider(u"databaseRestoreProvider"_s, [](ProviderContainer &c) {
     return std::make_shared<DatabaseRestore>(databaseRestoreDeps(c));

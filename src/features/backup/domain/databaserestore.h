@@ -57,6 +57,6 @@ private:
 extern const Provider<DatabaseRestore> databaseRestoreProvider;
 
 // What the backups use, read from the container where their providers are built (tests build
-// the archive and the restore with it too).
+// the archive and the restore with it too). Filled in backupdeps.cpp.
 BackupArchiveDeps backupArchiveDeps(ProviderContainer &container);
 DatabaseRestoreDeps databaseRestoreDeps(ProviderContainer &container);

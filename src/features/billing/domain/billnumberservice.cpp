@@ -9,11 +9,6 @@ const Provider<BillNumberService> billNumberServiceProvider(u"billNumberServiceP
     return std::make_shared<BillNumberService>(c.read(preferencesProvider));
 });
 
-QString billNumberModeName(BillNumberMode mode)
-{
-    return toName(mode);
-}
-
 BillNumberMode billNumberModeFromPref(const std::optional<QString> &text)
 {
     return text ? fromName(QStringView(*text), BillNumberMode::continuous) : BillNumberMode::continuous;

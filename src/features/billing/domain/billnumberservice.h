@@ -30,7 +30,6 @@ template <> struct EnumNames<BillNumberMode>
                                                                          {BillNumberMode::continuous, u"continuous"}};
 };
 
-QString billNumberModeName(BillNumberMode mode);
 // The member whose name equals the text exactly; continuous for any other text or none.
 BillNumberMode billNumberModeFromPref(const std::optional<QString> &text);
 

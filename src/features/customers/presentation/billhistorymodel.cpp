@@ -4,7 +4,6 @@
 #include <QPainter>
 
 #include "core/database/billdisplay.h"
-#include "core/l10n/numbertext.h"
 #include "core/state/currency.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -11,7 +11,6 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-#include "core/l10n/numbertext.h"
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/confirmdialog.h"

@@ -4,7 +4,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/database/records.h"
 #include "features/customers/presentation/billhistorymodel.h"
 #include "features/customers/presentation/customerscreensdeps.h"
 

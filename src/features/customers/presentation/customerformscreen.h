@@ -31,8 +31,6 @@ public:
     // Shows the form as a page over the window of `from`; true when a customer was saved.
     static QCoro::Task<bool> open(QWidget *from, Repository customers, std::optional<Customer> customer = std::nullopt);
 
-    bool isSaving() const { return m_saving; }
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

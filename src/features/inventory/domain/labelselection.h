@@ -27,7 +27,6 @@ public:
     void setSearch(const QString &text);
     void setCategoryFilter(std::optional<qint64> categoryId);
     const QString &search() const { return m_search; }
-    std::optional<qint64> categoryFilter() const { return m_category; }
 
     // Indexes into items() of the matching items, in list order.
     const std::vector<int> &filtered() const { return m_filtered; }

@@ -22,8 +22,6 @@ public:
     PrinterConnectPanel(PrinterScreenDeps deps, std::function<void()> onConnected = {}, QWidget *parent = nullptr);
 
     QTabBar *tabBar() const { return m_tabs; }
-    // The live tab's panel.
-    QWidget *currentPanel() const { return m_current; }
 
 private:
     void showTab(int index);

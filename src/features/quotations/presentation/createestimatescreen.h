@@ -54,7 +54,6 @@ public:
     double estimateDiscount() const { return m_discount; }
     const EstimatePickerModel &picker() const { return m_picker; }
     bool isCatalogueLoaded() const { return m_catalogueLoaded; }
-    bool isSaving() const { return m_saving; }
     void setValidUntil(std::optional<QDateTime> date);
 
     void addItem(const Item &item);

@@ -21,7 +21,6 @@ class CustomExportDialog : public QDialog
 public:
     CustomExportDialog(ReportsDeps deps, const ReportDateRange &range, QWidget *parent);
     QList<CustomReportType> selected() const;
-    bool isExporting() const { return m_exporting; }
     QCoro::Task<> exportSelected();
 
 private:

@@ -38,7 +38,6 @@ public:
     explicit ReturnsScreen(ReturnsScreenDeps deps, QWidget *parent = nullptr);
 
     bool hasBill() const { return m_bill.has_value(); }
-    bool isSubmitting() const { return m_submitting; }
     // The quantity cell of each line, in bill order.
     QStandardItemModel *lines() const { return m_lines; }
 

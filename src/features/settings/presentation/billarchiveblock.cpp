@@ -210,7 +210,6 @@ QCoro::Task<> BillArchiveBlock::loadCounts()
 
 void BillArchiveBlock::showCounts(qint64 active, qint64 archived)
 {
-    m_countsShown = true;
     m_counts->setText(u"Active bills: "_s + QString::number(active) + u" · Archived: "_s + QString::number(archived));
     m_countsNote->setVisible(true);
     const auto recommendation = backupRecommendation(active, archived);
@@ -301,6 +300,5 @@ QCoro::Task<> BillArchiveBlock::archive()
         showAppSnackBar(u"No bills matched that cutoff."_s, MessageColors::cancelled, std::chrono::seconds(4));
     m_archiving = false;
     m_archiveButton->setEnabled(true);
-    ++m_refreshCounter;
     reloadCounts();
 }

@@ -25,8 +25,6 @@ public:
 
     BillArchiveBlock(BillArchiveDeps deps, bool dark, QWidget *parent = nullptr);
 
-    // The counts' refresh counter: it only grows, and every raise reloads the counts.
-    int refreshCounter() const { return m_refreshCounter; }
     // The backup recommendation for these counts; none below both thresholds.
     static std::optional<QString> backupRecommendation(qint64 active, qint64 archived);
     // Snaps a slider position to the nearest step of 10 days from 30.
@@ -53,9 +51,7 @@ private:
     QFrame *m_recommendation;
     QLabel *m_recommendationText;
     QPushButton *m_archiveButton;
-    int m_refreshCounter = 0;
     int m_countsRequest = 0;
-    bool m_countsShown = false;
     bool m_countsFailed = false;
     bool m_archiving = false;
 };

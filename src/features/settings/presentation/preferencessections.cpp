@@ -13,7 +13,6 @@
 #include "core/state/applanguage.h"
 #include "core/state/staffrole.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/optioncard.h"
 #include "core/widgets/settingssectioncard.h"
 #include "features/settings/presentation/billingpreferencessection.h"

@@ -318,6 +318,5 @@ void SettingsScreen::scheduleBrandingSync()
         if (!self)
             return;
         self->m_branding.syncFrom(self->m_deps.profile->state());
-        self->m_brandingSynced = true;
     });
 }

@@ -87,7 +87,6 @@ private:
     bool m_dark = false;
     bool m_wide = true;
     bool m_compact = false;
-    bool m_brandingSynced = false;
     BrandingFields m_branding;
 
     QLabel *m_headerSubtitle = nullptr;

@@ -108,11 +108,8 @@ void FirebaseAnalyticsPlugin::handle(const MethodCall &call, const std::shared_p
         if (!isValidName(name, kUserPropertyNameLength))
             throw ArgumentError("invalid user property name " + name.toStdString());
         const QVariant value = call.args().value(u"value"_s);
-        if (value.isNull() || !value.isValid())
-            m_userProperties.remove(name);
-        else if (value.typeId() == QMetaType::QString)
-            m_userProperties.insert(name, value);
-        else
+        // None clears the property; anything else must be text.
+        if (!value.isNull() && value.isValid() && value.typeId() != QMetaType::QString)
             throw ArgumentError("a user property value must be a string");
         AppLog::d(LogTag::analytics, u"user property "_s + name + u" = "_s + value.toString());
     } else {

@@ -30,9 +30,7 @@ public:
     // grow the process without bound.
     static constexpr qsizetype recentEventLimit = 500;
     const QList<Event> &events() const { return m_events; }
-    bool collectionEnabled() const { return m_collectionEnabled; }
     const QVariantMap &defaultParameters() const { return m_defaults; }
-    const QVariantMap &userProperties() const { return m_userProperties; }
 
 protected:
     void handle(const MethodCall &call, const std::shared_ptr<MethodResult> &result) override;
@@ -42,6 +40,5 @@ private:
 
     bool m_collectionEnabled = true;
     QVariantMap m_defaults;
-    QVariantMap m_userProperties;
     QList<Event> m_events;
 };

@@ -24,7 +24,6 @@ public:
     QLineEdit *field() const { return m_field; }
     // Why the last Apply was refused; empty when it was not.
     QString refusal() const;
-    bool percentMode() const { return m_percent; }
     void setPercentMode(bool percent);
     // The amount an entry gives: none for a negative entry (ignored, the dialog stays); an entry
     // that does not read as a finite number counts as 0; a percentage is clamped to 0..100.

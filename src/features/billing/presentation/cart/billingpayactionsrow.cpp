@@ -18,7 +18,6 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/paymentmode.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/l10n/numbertext.h"
 #include "core/providers/live.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"

@@ -7,8 +7,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/database/cartitem.h"
-#include "core/state/currency.h"
 #include "features/billing/presentation/cart/cartlines.h"
 #include "features/billing/presentation/register/registerdeps.h"
 

@@ -24,8 +24,6 @@
 #include <algorithm>
 
 #include "features/billing/presentation/customers/billingcustomerviews.h"
-#include "core/state/thememode.h"
-#include "core/widgets/apptheme.h"
 #include "core/providers/live.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/billing/domain/billingproviders.h"
@@ -114,13 +112,11 @@ void BillingCheckoutCustomerSelector::render()
     if (selected &&
         std::none_of(offered.begin(), offered.end(), [&](const Customer &c) { return c.id == selected->id; }))
         offered.prepend(*selected);
-    m_filling = true;
     m_combo->clear();
     m_combo->addItem(u"Walk-in (no contact)"_s);
     for (const Customer &c : offered)
         m_combo->addItem(billingCustomerLine(c), c.id);
     m_combo->setCurrentIndex(selected ? m_combo->findData(selected->id) : -1);
-    m_filling = false;
 }
 
 void BillingCheckoutCustomerSelector::onDropdownChanged(std::optional<qint64> id)

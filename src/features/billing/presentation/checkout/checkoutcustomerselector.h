@@ -42,7 +42,6 @@ private:
     OnChanged m_onChanged;
     QList<Customer> m_customers;
     bool m_loading = true;
-    bool m_filling = false;
     bool m_rendered = false;
     QList<Customer> m_renderedCustomers;
     std::optional<Customer> m_renderedSelected;

@@ -24,7 +24,6 @@
 #include "core/providers/live.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/completesale.h"
-#include "features/billing/domain/billingproviders.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/billing/presentation/checkout/checkoutpaymentpanel.h"
 #include "features/billing/presentation/checkout/checkoutsections.h"

@@ -11,7 +11,6 @@
 #include "features/billing/domain/paymentmode.h"
 #include "features/billing/presentation/checkout/checkoutcustomerselector.h"
 #include "features/billing/presentation/checkout/checkoutpaymentpanel.h"
-#include "features/billing/presentation/customers/billingcustomerviews.h"
 
 using namespace Qt::Literals::StringLiterals;
 

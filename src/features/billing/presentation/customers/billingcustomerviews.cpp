@@ -23,13 +23,9 @@
 
 #include <algorithm>
 
-#include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/providers/live.h"
-#include "features/billing/presentation/viewvisibility.h"
-#include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
-#include "features/customers/domain/customermodule.h"
 
 using namespace Qt::Literals::StringLiterals;
 

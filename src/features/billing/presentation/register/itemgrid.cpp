@@ -15,15 +15,11 @@
 #include "core/providers/live.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/errorretrypane.h"
 #include "core/widgets/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/register/itemcardpictures.h"
 #include "features/inventory/data/catalogueproviders.h"
-#include "features/inventory/domain/cataloguesearch.h"
-#include "features/inventory/domain/stockutils.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/database/records.h"
-#include "core/state/currency.h"
 #include "features/billing/presentation/register/itemcards.h"
 #include "features/billing/presentation/register/registerdeps.h"
 #include "features/inventory/domain/typingmatcher.h"

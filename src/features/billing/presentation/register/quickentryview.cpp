@@ -312,7 +312,6 @@ void QuickEntryView::showFeedback(const QString &message, bool success)
 {
     m_feedback->setText(message);
     m_feedback->setStyleSheet(success ? u"color: #38A169;"_s : u"color: #E53E3E;"_s);
-    m_feedback->setProperty("success", success);
     QPointer<QLabel> label(m_feedback);
     // Each message clears the line 3 s after it appeared, whatever stands there by then.
     QTimer::singleShot(feedbackMs, this, [label] {

@@ -91,6 +91,4 @@ private:
     QString m_searchQuery;
     SerialInput *m_input = nullptr;
     bool m_hadLines = false;
-    bool m_loadStarted = false;
-    quint64 m_feedbackSerial = 0;
 };

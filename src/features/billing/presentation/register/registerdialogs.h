@@ -21,7 +21,6 @@ class RegisterEntryDialog : public QDialog
 public:
     RegisterEntryDialog(const QString &title, const QString &confirmText, QWidget *parent);
     QLineEdit *field() const { return m_field; }
-    QPushButton *confirmButton() const { return m_confirm; }
     QPushButton *cancelButton() const { return m_cancel; }
     QVBoxLayout *body() const { return m_body; }
     QLabel *addText(const QString &text, const QString &objectName);

@@ -26,11 +26,6 @@
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billprintactions.h"
 #include "features/billing/presentation/cart/billingpayactionsrow.h"
-#include "features/billing/presentation/cart/cartview.h"
-#include "features/billing/presentation/register/cataloguerows.h"
-#include "features/billing/presentation/tables/sendkotbutton.h"
-#include "features/inventory/data/itemlookuprepository.h"
-#include "features/inventory/domain/barcoderesolution.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;

@@ -17,8 +17,6 @@ public:
     explicit ScannerSidebar(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
                             QWidget *parent = nullptr);
     BillingPayActionsRow *payActions() const { return m_payActions; }
-    QPushButton *printLast() const { return m_printLast; }
-    QPushButton *cashDrawer() const { return m_cashDrawer; }
 
 private:
     void render();

@@ -10,7 +10,6 @@
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
 #include "features/billing/presentation/customers/billingcustomerbar.h"
-#include "features/billing/presentation/customers/billingcustomerviews.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/customers/domain/customermodule.h"
 
@@ -85,7 +84,6 @@ void BillingTableSelector::render()
     const QString label = tableLabel(selected);
     m_button->setText(label + u"  ▾"_s);
     m_button->setAccessibleName(u"Select table: "_s + label);
-    m_button->setProperty("tableSelected", selected.has_value());
 }
 
 void BillingTableSelector::rebuildMenu()

@@ -48,7 +48,6 @@ public:
     BillingTableAndCustomerControls(const BillingTableControlsDeps &deps, bool compact, bool fillWidth,
                                     QWidget *parent = nullptr);
 
-    BillingTableSelector *tableSelector() const { return m_tables; }
     BillingCustomerBar *customerBar() const { return m_customer; }
 
 private:

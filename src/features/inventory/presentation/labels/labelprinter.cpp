@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "core/platform/printingplatform.h"
 #include "features/printing/domain/connectedprinter.h"
 
 LabelRunPrinter::LabelRunPrinter(const LabelPrintDeps &deps)

@@ -11,7 +11,6 @@
 #include "core/logging/applog.h"
 #include "core/platform/filepicker.h"
 #include "core/widgets/itemthumbnail.h"
-#include "features/inventory/data/itemimageremoteapi.h"
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/domain/itemimagecatalog.h"
 #include "features/inventory/domain/itemimages.h"

@@ -19,7 +19,6 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
-#include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/cataloguerepository.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -26,7 +26,6 @@
 #include "features/inventory/presentation/products/productdialog.h"
 #include "features/inventory/presentation/products/producttablemodel.h"
 #include "features/inventory/presentation/products/producttableview.h"
-#include "features/inventory/presentation/products/reorderlistmodel.h"
 
 using namespace Qt::Literals::StringLiterals;
 

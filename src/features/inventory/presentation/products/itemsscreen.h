@@ -36,7 +36,6 @@ public:
 
     bool isCompact() const { return m_compact; }
     bool isReorderMode() const { return m_reorder->isActive(); }
-    std::optional<qint64> selectedCategoryId() const { return m_selectedCategory; }
     const ProductTableModel &tableModel() const { return *m_table; }
     const ReorderListModel &reorderModel() const { return m_reorder->model(); }
     // How many search requests have finished (tests wait on it).

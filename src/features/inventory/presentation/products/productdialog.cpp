@@ -16,17 +16,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/logging/applog.h"
-#include "core/platform/filepicker.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/apptheme.h"
 #include "features/inventory/data/catalogueproviders.h"
-#include "features/inventory/data/cataloguerepository.h"
-#include "features/inventory/data/itemimageremoteapi.h"
-#include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/domain/catalogueservice.h"
-#include "features/inventory/domain/itemimagecatalog.h"
-#include "features/inventory/domain/itemimages.h"
 #include "features/inventory/presentation/dialogparts.h"
 #include "features/inventory/presentation/pictures/productpicturepanel.h"
 #include "features/inventory/presentation/products/hsnsearchdialog.h"

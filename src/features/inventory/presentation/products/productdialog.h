@@ -34,7 +34,6 @@ public:
 
     const std::optional<QString> &imagePath() const;
     const std::optional<QString> &suggestionKey() const;
-    bool isSaving() const { return m_saving; }
 
     // The picture key a suggestion or best match is stored under: the trimmed code, or "ITEM-" and
     // the time in milliseconds.

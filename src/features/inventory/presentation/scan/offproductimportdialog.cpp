@@ -20,7 +20,6 @@
 #include "core/state/currency.h"
 #include "core/widgets/dialogheader.h"
 #include "core/widgets/plainlabel.h"
-#include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/posvalidators.h"
 
 using namespace Qt::Literals::StringLiterals;

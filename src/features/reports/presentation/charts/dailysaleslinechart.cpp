@@ -186,7 +186,6 @@ DailySalesLineChart::DailySalesLineChart(const QList<DailyRevenue> &series, bool
     QStringList used;
     for (double v : DailySalesAxes::valueLabelPositions(top)) {
         const QString text = currencySymbol + compactAmount(v);
-        m_valueLabels.append(text);
         yAxis->append(uniqueLabel(text, used), v);
     }
     yAxis->setLabelsFont(labelFont);
@@ -202,7 +201,6 @@ DailySalesLineChart::DailySalesLineChart(const QList<DailyRevenue> &series, bool
     used.clear();
     for (int i : DailySalesAxes::dayLabelPositions(int(n))) {
         const QString text = DailySalesAxes::dayLabel(series[i]);
-        m_dayLabels.append(text);
         xAxis->append(uniqueLabel(text, used), i);
     }
     xAxis->setLabelsFont(labelFont);

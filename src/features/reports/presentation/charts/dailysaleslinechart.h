@@ -19,10 +19,6 @@ public:
     DailySalesLineChart(const QList<DailyRevenue> &series, bool dark, const QString &currencySymbol,
                         QWidget *parent = nullptr);
 
-    // The texts of the axes, bottom to top and left to right.
-    QStringList valueLabels() const { return m_valueLabels; }
-    QStringList dayLabels() const { return m_dayLabels; }
-
     // The points of a polyline, first and last kept, without those that lie within a small fraction
     // of a pixel of the line through the points kept around them, at the given scale.
     static QList<QPointF> withinAPixelFraction(const QList<QPointF> &points, QSizeF pixelsPerUnit);
@@ -36,6 +32,4 @@ private:
     class QLineSeries *m_areaUpper = nullptr;
     double m_top = 1.0;
     QSizeF m_pixels;
-    QStringList m_valueLabels;
-    QStringList m_dayLabels;
 };
