@@ -18,6 +18,8 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/plainlabel.h"
 #include "core/widgets/settingssectioncard.h"
@@ -27,10 +29,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace Kit = SettingsPageKit;
 
 namespace {
-const QColor teal(0xFF00897B);
-const QColor indigo(0xFF3949AB);
-const QColor orange(0xFFEF6C00);
-
 struct Step
 {
     QString title;
@@ -42,10 +40,10 @@ struct Step
 // The role is a label: nothing in the application reads it to allow or refuse anything, so no text
 // here may promise a restriction. Data moves between devices only by a backup and its restore.
 const Step steps[] = {
-    {u"Move data with a backup"_s, u"⟳"_s, teal,
+    {u"Move data with a backup"_s, u"⟳"_s, ThemeColors::teamBackup,
      u"Go to Settings → Backup & Sync. A backup holds this device's whole database; restoring it on another "
      u"device replaces that device's database."_s},
-    {u"Assign a role to each device"_s, u"🛡"_s, indigo,
+    {u"Assign a role to each device"_s, u"🛡"_s, ThemeColors::teamRoles,
      u"Record this device as Admin or Cashier below. The role is recorded for this device only; every screen "
      u"and setting stays available in both roles."_s},
 };
@@ -121,7 +119,8 @@ TeamManagementScreen::TeamManagementScreen(TeamManagementDeps deps, QWidget *par
     m_companyMissing = new QLabel(u"⚠  No workspace is linked to this device yet."_s, this);
     m_companyMissing->setObjectName(u"companyIdMissing"_s);
     m_companyMissing->setWordWrap(true);
-    m_companyMissing->setStyleSheet(u"color: %1; background: transparent; border: none;"_s.arg(orange.name()));
+    m_companyMissing->setStyleSheet(
+        u"color: %1; background: transparent; border: none;"_s.arg(MessageColors::warningText.name()));
     m_companyMissing->hide();
     workspace->addWidget(m_companyMissing);
 
@@ -214,7 +213,7 @@ void TeamManagementScreen::copyCompanyId()
     if (m_companyId.isEmpty())
         return;
     QApplication::clipboard()->setText(m_companyId);
-    showAppSnackBar(u"Company ID copied"_s, QColor(0xFF323232), std::chrono::seconds(2));
+    showAppSnackBar(u"Company ID copied"_s, MessageColors::neutral, std::chrono::seconds(2));
 }
 
 void TeamManagementScreen::renderRole()
@@ -227,7 +226,8 @@ void TeamManagementScreen::renderRole()
         m_currentRole->setStyleSheet(u"background: transparent; border: none;"_s);
     } else {
         m_currentRole->setText(u"Current: Cashier — role recorded for this device"_s);
-        m_currentRole->setStyleSheet(u"color: %1; background: transparent; border: none;"_s.arg(teal.name()));
+        m_currentRole->setStyleSheet(
+            u"color: %1; background: transparent; border: none;"_s.arg(ThemeColors::teamBackup.name()));
     }
 }
 

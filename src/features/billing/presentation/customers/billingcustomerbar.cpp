@@ -26,6 +26,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/providers/live.h"
+#include "core/widgets/appthemecolors.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
@@ -75,7 +76,8 @@ void BillingCustomerBar::render()
         m_chip->setText(u"👤 "_s + elided);
         m_chip->setAccessibleName(u"Contact: "_s + customer->name);
         m_chip->setStyleSheet(u"QPushButton { border: 1px solid palette(highlight); border-radius: 14px; padding: %1;"
-                              u" background: rgba(26, 34, 127, 0.1); text-align: left; }"_s.arg(padding));
+                              u" background: %2; text-align: left; }"_s.arg(
+                                  padding, ThemeColors::sheetRgba(AppTheme::lightPrimary, 0.1)));
     } else {
         m_chip->setText(u"👤 Select contact ▾"_s);
         m_chip->setAccessibleName(u"Select contact"_s);

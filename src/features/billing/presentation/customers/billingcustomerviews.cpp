@@ -26,6 +26,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/providers/live.h"
+#include "core/widgets/appthemecolors.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/customers/data/customerrepository.h"
@@ -78,7 +79,7 @@ BillingCustomerPickerSheet::BillingCustomerPickerSheet(BillingCustomerDeps deps,
     setAccessibleName(u"Tag customer on bill"_s);
     // The shade over the rest of the window.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"#customerPickerSheet { background: rgba(0, 0, 0, 0.35); }"_s);
+    setStyleSheet(u"#customerPickerSheet { background: %1; }"_s.arg(ThemeColors::sheetRgba(ThemeColors::scrim, 0.35)));
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(u"customerPickerPanel"_s);

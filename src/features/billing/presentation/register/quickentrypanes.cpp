@@ -7,6 +7,7 @@
 
 #include "core/widgets/apptheme.h"
 #include "core/widgets/errorretrypane.h"
+#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -64,7 +65,7 @@ QuickEntryLookupPanes::QuickEntryLookupPanes(QListView *list, QWidget *parent) :
     missingColumn->addStretch(1);
     auto *missingTitle = panelLabel(missing, u"quickEntryNotFoundTitle"_s, TextStyle::titleLarge, true);
     missingTitle->setText(u"Item not found"_s);
-    missingTitle->setStyleSheet(u"color: #E53E3E;"_s);
+    missingTitle->setStyleSheet(u"color: %1;"_s.arg(MessageColors::danger.name()));
     m_notFoundCode = panelLabel(missing, u"quickEntryNotFoundCode"_s, TextStyle::bodyLarge);
     auto *missingHint = panelLabel(missing, u"quickEntryNotFoundHint"_s, TextStyle::bodyMedium);
     missingHint->setText(u"Check the code or pick an item from the list after clearing the field."_s);
@@ -103,7 +104,7 @@ void QuickEntryLookupPanes::showFound(const Item &item, const QString &symbol, b
     m_foundPrice->setText(symbol + QString::number(item.price, 'f', 2));
     m_foundHint->setText(askingQuantity ? u"Enter quantity below (Enter = 1)"_s
                                         : u"Press Enter to confirm and enter quantity"_s);
-    m_foundHint->setStyleSheet(askingQuantity ? u"color: #ED8936;"_s : QString());
+    m_foundHint->setStyleSheet(askingQuantity ? u"color: %1;"_s.arg(MessageColors::warning.name()) : QString());
     setCurrentIndex(1);
 }
 

@@ -20,6 +20,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/providers/live.h"
+#include "core/widgets/messagecolors.h"
 #include "features/billing/presentation/register/quickentrypanes.h"
 #include "features/billing/presentation/register/registerdialogs.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -311,7 +312,7 @@ void QuickEntryView::addItemFromList(int row)
 void QuickEntryView::showFeedback(const QString &message, bool success)
 {
     m_feedback->setText(message);
-    m_feedback->setStyleSheet(success ? u"color: #38A169;"_s : u"color: #E53E3E;"_s);
+    m_feedback->setStyleSheet(u"color: %1;"_s.arg((success ? MessageColors::success : MessageColors::danger).name()));
     m_feedback->setProperty("success", success);
     QPointer<QLabel> label(m_feedback);
     // Each message clears the line 3 s after it appeared, whatever stands there by then.
@@ -361,7 +362,8 @@ void QuickEntryView::render()
         delete m_entry->validator();
         m_entry->setValidator(nullptr);
     }
-    m_entry->setStyleSheet(qty ? u"QLineEdit { border: 2px solid #ED8936; }"_s : QString());
+    m_entry->setStyleSheet(qty ? u"QLineEdit { border: 2px solid %1; }"_s.arg(MessageColors::warning.name())
+                               : QString());
     m_cancel->setVisible(qty);
     m_codePill->setStyleSheet(qty ? QString() : u"font-weight: bold;"_s);
     m_qtyPill->setStyleSheet(qty ? u"font-weight: bold;"_s : QString());

@@ -18,6 +18,7 @@
 
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
+#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -139,7 +140,7 @@ TableManagementScreen::TableManagementScreen(BillingTableDeps deps, QWidget *par
     m_rename->setObjectName(u"renameTableButton"_s);
     m_delete = new QPushButton(u"Delete"_s, on);
     m_delete->setObjectName(u"deleteTableButton"_s);
-    m_delete->setStyleSheet(u"color: #E53E3E;"_s);
+    m_delete->setStyleSheet(u"color: %1;"_s.arg(MessageColors::danger.name()));
     m_add = new QPushButton(u"＋ Add table"_s, on);
     m_add->setObjectName(u"addTableButton"_s);
     m_add->setAccessibleName(u"Add table"_s);

@@ -19,6 +19,7 @@
 #include "core/platform/http.h"
 #include "core/state/currency.h"
 #include "core/widgets/dialogheader.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/plainlabel.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/posvalidators.h"
@@ -112,7 +113,7 @@ OffProductImportDialog::OffProductImportDialog(OffImportDialogDeps deps, qint64 
 
     m_error = new QLabel(this);
     m_error->setObjectName(u"offImportError"_s);
-    m_error->setStyleSheet(u"color: #E53E3E;"_s);
+    m_error->setStyleSheet(u"color: %1;"_s.arg(MessageColors::danger.name()));
     m_error->setVisible(false);
     column->addWidget(m_error);
 
