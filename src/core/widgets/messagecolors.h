@@ -35,4 +35,5 @@ inline const QColor failed = QColor(0xFFD32F2F);
 inline const QColor cancelled = QColor(0xFFF57C00);
 // The bill archive's advice to archive old bills.
 inline const QColor archiveAdvice = QColor(0xFFF57C00);
+inline const QColor archiveAdviceFill = QColor(0xF5, 0x7C, 0x00, 30);
 } // namespace MessageColors

@@ -90,11 +90,9 @@ BillArchiveBlock::BillArchiveBlock(BillArchiveDeps deps, bool dark, QWidget *par
 
     m_recommendation = new QFrame;
     m_recommendation->setObjectName(u"archiveRecommendation"_s);
-    QColor adviceFill = MessageColors::archiveAdvice;
-    adviceFill.setAlpha(30);
-    m_recommendation->setStyleSheet(
-        u"QFrame#archiveRecommendation{border:1px solid %1;border-radius:8px;"
-        "background:%2;}"_s.arg(MessageColors::archiveAdvice.name(), adviceFill.name(QColor::HexArgb)));
+    m_recommendation->setStyleSheet(u"QFrame#archiveRecommendation{border:1px solid %1;border-radius:8px;"
+                                    "background:%2;}"_s.arg(MessageColors::archiveAdvice.name(),
+                                                            MessageColors::archiveAdviceFill.name(QColor::HexArgb)));
     auto *boxLayout = new QVBoxLayout(m_recommendation);
     auto *boxHead = new QHBoxLayout;
     auto *boxIcon = new QLabel;
