@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/widgets/apptheme.h"
@@ -12,6 +13,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+constexpr int feedbackMs = 3000;
 
 QLabel *panelLabel(QWidget *parent, const QString &name, TextStyle style, bool bold = false)
 {
@@ -112,4 +115,19 @@ void QuickEntryLookupPanes::showMissing(const QString &code)
 {
     m_notFoundCode->setText(code);
     setCurrentIndex(2);
+}
+
+QuickEntryFeedback::QuickEntryFeedback(QWidget *parent) : QLabel(parent)
+{
+    setObjectName(u"quickEntryFeedback"_s);
+    // A cause the database gives can be longer than the line is wide.
+    setWordWrap(true);
+}
+
+void QuickEntryFeedback::say(const QString &message, bool success)
+{
+    setText(message);
+    setStyleSheet(u"color: %1;"_s.arg((success ? MessageColors::success : MessageColors::danger).name()));
+    // Each message clears the line 3 s after it appeared, whatever stands there by then.
+    QTimer::singleShot(feedbackMs, this, [this] { clear(); });
 }
