@@ -16,11 +16,18 @@ inline const QColor softGrey = QColor(Qt::gray);
 // A style sheet's "grey": the outline and text of an option not chosen, quiet figures.
 inline const QColor midGrey = QColor(0xFF808080);
 
-// Shadows, scrims and hairlines.
+// Shadows: under a settings card, the start's failure card and the guided tour's card; the
+// outline of a picture not chosen.
 inline const QColor cardShadow = QColor(0, 0, 0, 18);
+inline const QColor startErrorShadow = QColor(0, 0, 0, 90);
+inline const QColor tourShadow = QColor(0, 0, 0, 110);
 inline const QColor unmarkedOutline = QColor(0, 0, 0, 60);
-inline const QColor scrim = QColor(Qt::black); // at the opacity each sheet gives it
+// Scrims, the shade over what a sheet covers: at the opacity each sheet gives it, behind the
+// shell's "More" sheet, and around the guided tour's spotlight.
+inline const QColor scrim = QColor(Qt::black);
 inline const QColor drawerScrim = QColor(0, 0, 0, 0x66);
+inline const QColor tourDim = QColor(0, 0, 0, 0xB3);
+// The hairline over the printer status bar, in each look.
 inline const QColor lightHairline = QColor(0, 0, 0, 20);
 inline const QColor darkHairline = QColor(255, 255, 255, 13);
 
@@ -33,15 +40,10 @@ inline const QColor splashSubtitle = QColor(0xFF8A9BB8);
 inline const QColor startErrorBackground = QColor(0xFF121214);
 inline const QColor startErrorCard = QColor(0xFF1A1A1E);
 inline const QColor startErrorCardBorder = QColor(0xFF2C2C35);
-inline const QColor startErrorShadow = QColor(0, 0, 0, 90);
 inline const QColor startErrorRed = QColor(0xFFFF5252);
 inline const QColor startErrorText = QColor(0xFFC4C4CC);
 // The banner over a database that could not be opened.
 inline const QColor databaseBanner = QColor(0xFFC62828);
-
-// The guided tour's card and the dimming around its spotlight.
-inline const QColor tourShadow = QColor(0, 0, 0, 110);
-inline const QColor tourDim = QColor(0, 0, 0, 0xB3);
 
 // The lists and cards of the customer, estimate and purchase screens, drawn in a lighter blue than
 // the look's accent: spinners, a focused card's border, the avatar.
