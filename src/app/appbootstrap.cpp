@@ -23,6 +23,7 @@
 #include "core/platform/firstframegate.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/preferences.h"
+#include "core/widgets/appthemecolors.h"
 #include "features/backup/domain/databasereplacement.h"
 #include "features/backup/domain/stagingcleanup.h"
 #include "features/billing/domain/diningtables.h"
@@ -110,8 +111,9 @@ AppBootstrap::AppBootstrap(ProviderContainer &container, QWidget *parent) : QWid
     m_banner->setWordWrap(true);
     m_banner->setTextFormat(Qt::PlainText);
     m_banner->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_banner->setStyleSheet(u"QLabel#databaseBanner { background: #C62828; color: white; padding: 10px 16px;"
-                            " font-weight: 600; }"_s);
+    m_banner->setStyleSheet(
+        u"QLabel#databaseBanner { background: %1; color: %2; padding: 10px 16px;"
+        " font-weight: 600; }"_s.arg(ThemeColors::databaseBanner.name(), ThemeColors::onFill.name()));
     m_banner->hide();
     column->addWidget(m_banner);
     auto *views = new QWidget(this);

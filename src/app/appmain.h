@@ -2,6 +2,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/widgets/appthemecolors.h"
+
 class BinaryMessenger;
 class ProviderContainer;
 class QWidget;
@@ -22,7 +24,7 @@ public:
     static constexpr int windowHeight = 700;
     static constexpr int minimumWidth = 900;
     static constexpr int minimumHeight = 600;
-    static constexpr unsigned backgroundColor = 0xFF0E1120;
+    static inline const unsigned backgroundColor = ThemeColors::startBackground.rgba();
 };
 
 

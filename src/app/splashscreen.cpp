@@ -11,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/widgets/appicons.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/progressspinner.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,7 +46,7 @@ void drawGlow(QPainter &p)
     // The glow: the accent at 40 % fading out over the blur radius, spread 4.
     p.setPen(Qt::NoPen);
     for (int i = kGlow; i > 0; i -= 2) {
-        QColor c(0xFF4A80F0);
+        QColor c = ThemeColors::splashAccent;
         const double t = double(i) / kGlow;
         c.setAlphaF(0.40 * (1.0 - t) * (1.0 - t) * 0.5);
         p.setBrush(c);
@@ -110,10 +111,11 @@ void SplashIcon::paintEvent(QPaintEvent *)
             drawGlow(p);
             const QRectF box = iconBox();
             QLinearGradient g(box.topLeft(), box.bottomRight());
-            g.setColorAt(0, QColor(0xFF4A80F0));
-            g.setColorAt(1, QColor(0xFF2855C8));
+            g.setColorAt(0, ThemeColors::splashAccent);
+            g.setColorAt(1, ThemeColors::splashAccentDeep);
             p.fillRect(box, g);
-            const QPixmap glyph = AppIcons::pixmap(u"point_of_sale"_s, Qt::white, 52, true, QColor(0xFF3A6ADC), ratio);
+            const QPixmap glyph =
+                AppIcons::pixmap(u"point_of_sale"_s, ThemeColors::onFill, 52, true, ThemeColors::splashKnockOut, ratio);
             p.drawPixmap(QPointF(box.center().x() - 26, box.center().y() - 26), glyph);
         } else {
             m_picture = drawImageIcon(m_svg, ratio); // the screen's pixel ratio changed
@@ -147,7 +149,7 @@ SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent), m_pulse(new QVari
     nameFont.setBold(true);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     name->setFont(nameFont);
-    name->setStyleSheet(u"color: white; background: transparent;"_s);
+    name->setStyleSheet(u"color: %1; background: transparent;"_s.arg(ThemeColors::onFill.name()));
     column->addWidget(name, 0, Qt::AlignHCenter);
     column->addSpacing(6);
 
@@ -157,11 +159,11 @@ SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent), m_pulse(new QVari
     subFont.setPixelSize(13);
     subFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     subtitle->setFont(subFont);
-    subtitle->setStyleSheet(u"color: #8A9BB8; background: transparent;"_s);
+    subtitle->setStyleSheet(u"color: %1; background: transparent;"_s.arg(ThemeColors::splashSubtitle.name()));
     column->addWidget(subtitle, 0, Qt::AlignHCenter);
     column->addSpacing(48);
 
-    auto *spinner = new ProgressSpinner(28, 2.5, QColor(0xFF4A80F0), this);
+    auto *spinner = new ProgressSpinner(28, 2.5, ThemeColors::splashAccent, this);
     spinner->setObjectName(u"splashProgress"_s);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
 
@@ -181,5 +183,5 @@ SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent), m_pulse(new QVari
 void SplashScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0xFF0E1120));
+    p.fillRect(rect(), ThemeColors::startBackground);
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "core/widgets/appicons.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/copyableappscope.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -61,12 +62,13 @@ StartupErrorScreen::StartupErrorScreen(const QString &error, QWidget *parent) : 
     auto *card = new QFrame(content);
     card->setObjectName(u"startupErrorCard"_s);
     card->setMaximumWidth(540);
-    card->setStyleSheet(u"QFrame#startupErrorCard { background: #1A1A1E; border: 1px solid #2C2C35;"
-                        " border-radius: 16px; }"_s);
+    card->setStyleSheet(
+        u"QFrame#startupErrorCard { background: %1; border: 1px solid %2;"
+        " border-radius: 16px; }"_s.arg(ThemeColors::startErrorCard.name(), ThemeColors::startErrorCardBorder.name()));
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 8);
-    shadow->setColor(QColor(0, 0, 0, 90));
+    shadow->setColor(ThemeColors::startErrorShadow);
     card->setGraphicsEffect(shadow);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(32, 32, 32, 28);
@@ -75,9 +77,10 @@ StartupErrorScreen::StartupErrorScreen(const QString &error, QWidget *parent) : 
     auto *icon = new QLabel(card);
     icon->setFixedSize(80, 80);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(u"background: rgba(255, 82, 82, 0.12); border-radius: 40px; border: none;"_s);
-    icon->setPixmap(
-        AppIcons::pixmap(u"error_outline"_s, QColor(0xFFFF5252), 48, false, Qt::white, devicePixelRatioF()));
+    icon->setStyleSheet(u"background: %1; border-radius: 40px; border: none;"_s.arg(
+        ThemeColors::sheetRgba(ThemeColors::startErrorRed, 0.12)));
+    icon->setPixmap(AppIcons::pixmap(u"error_outline"_s, ThemeColors::startErrorRed, 48, false, ThemeColors::onFill,
+                                     devicePixelRatioF()));
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
     auto *title = new QLabel(u"Startup Initialization Failed"_s, card);
@@ -87,7 +90,7 @@ StartupErrorScreen::StartupErrorScreen(const QString &error, QWidget *parent) : 
     titleFont.setBold(true);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(u"color: white; background: transparent; border: none;"_s);
+    title->setStyleSheet(u"color: %1; background: transparent; border: none;"_s.arg(ThemeColors::onFill.name()));
     column->addWidget(title);
 
     auto *message = new QLabel(messageFor(error), card);
@@ -99,14 +102,16 @@ StartupErrorScreen::StartupErrorScreen(const QString &error, QWidget *parent) : 
     QFont messageFont(u"Inter"_s);
     messageFont.setPixelSize(14);
     message->setFont(messageFont);
-    message->setStyleSheet(u"color: #C4C4CC; background: transparent; border: none;"_s);
+    message->setStyleSheet(
+        u"color: %1; background: transparent; border: none;"_s.arg(ThemeColors::startErrorText.name()));
     column->addWidget(message);
 
     auto *close = new QPushButton(u"Close App"_s, card);
     close->setObjectName(u"closeAppButton"_s);
-    close->setIcon(AppIcons::icon(u"close"_s, Qt::white));
-    close->setStyleSheet(u"QPushButton { background: #FF5252; color: white; border: none; border-radius: 12px;"
-                         " padding: 10px 22px; font-size: 15px; font-weight: 600; }"_s);
+    close->setIcon(AppIcons::icon(u"close"_s, ThemeColors::onFill));
+    close->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
+                         " padding: 10px 22px; font-size: 15px; font-weight: 600; }"_s.arg(
+                             ThemeColors::startErrorRed.name(), ThemeColors::onFill.name()));
     connect(close, &QPushButton::clicked, this, [] { endApplication(1); });
     column->addWidget(close, 0, Qt::AlignHCenter);
     centre->addWidget(card, 0, Qt::AlignHCenter);
@@ -124,5 +129,5 @@ StartupErrorScreen::StartupErrorScreen(const QString &error, QWidget *parent) : 
 void StartupErrorScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0xFF121214));
+    p.fillRect(rect(), ThemeColors::startErrorBackground);
 }

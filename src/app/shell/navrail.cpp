@@ -12,6 +12,7 @@
 #include "core/platform/paintbands.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -85,7 +86,7 @@ void NavButton::refreshIcon()
     QColor color = m_selected ? c.primary : c.secondaryText;
     if (!m_selected && m_dark)
         color.setAlphaF(0.5);
-    const QColor knock = m_dark ? QColor(0xFF1A1C2E) : QColor(Qt::white);
+    const QColor knock = m_dark ? AppTheme::darkSurface : AppTheme::lightSurface;
     m_iconLabel->setPixmap(AppIcons::pixmap(m_icon, color, kNavIconSize, m_selected, knock, devicePixelRatioF()));
 }
 
@@ -146,7 +147,7 @@ void NavButton::paintEvent(QPaintEvent *)
     if (m_badge) {
         const QPoint iconTopRight = m_iconLabel->geometry().topRight();
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xFFED8936));
+        p.setBrush(MessageColors::warning);
         p.drawEllipse(QPointF(iconTopRight.x() - 1, iconTopRight.y() + 3), 4.5, 4.5);
     }
     if (!m_showLabel)

@@ -6,6 +6,9 @@
 #include <QToolButton>
 
 #include "core/widgets/appicons.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,7 +41,7 @@ PrinterStatusBar::PrinterStatusBar(QWidget *parent) : QWidget(parent)
     m_text->setTextFormat(Qt::PlainText);
     m_text->setMinimumWidth(0);
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_spinner = new ProgressSpinner(14, 2, QColor(0xFF38A169), this);
+    m_spinner = new ProgressSpinner(14, 2, MessageColors::success, this);
     m_spinner->setObjectName(u"printerStatusSpinner"_s);
     m_close = new QToolButton(this);
     m_close->setObjectName(u"printerDisconnect"_s);
@@ -54,11 +57,10 @@ PrinterStatusBar::PrinterStatusBar(QWidget *parent) : QWidget(parent)
 void PrinterStatusBar::render(const PrinterStatus &status, bool dark)
 {
     m_dark = dark;
-    const QColor green(0xFF38A169);
     m_icon->setPixmap(
-        AppIcons::pixmap(status.type == PrinterConnectionType::bluetooth ? u"bluetooth_connected"_s : u"usb"_s, green,
-                         18, false, Qt::white, devicePixelRatioF()));
-    const QColor text = dark ? QColor(0xFFE2E8F0) : QColor(0xFF0F101A);
+        AppIcons::pixmap(status.type == PrinterConnectionType::bluetooth ? u"bluetooth_connected"_s : u"usb"_s,
+                         MessageColors::success, 18, false, ThemeColors::onFill, devicePixelRatioF()));
+    const QColor text = dark ? AppTheme::darkOnSurface : AppTheme::lightOnSurface;
     m_text->setStyleSheet(u"color: %1; font-size: 13px; background: transparent;"_s.arg(text.name()));
     // One line, cut with an ellipsis to the room there is.
     const QString full = printerStatusText(status);
@@ -68,15 +70,15 @@ void PrinterStatusBar::render(const PrinterStatus &status, bool dark)
     m_text->setProperty("fullText", full);
     elide();
     m_spinner->setVisible(status.isPrinting);
-    m_close->setIcon(AppIcons::icon(u"close"_s, dark ? QColor(0xFF94A3B8) : QColor(0xFF555A91)));
+    m_close->setIcon(AppIcons::icon(u"close"_s, dark ? AppTheme::darkSecondaryText : AppTheme::lightSecondaryText));
     update();
 }
 
 void PrinterStatusBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), m_dark ? QColor(0xFF1A1C2E) : QColor(Qt::white));
-    p.setPen(m_dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 20));
+    p.fillRect(rect(), m_dark ? AppTheme::darkSurface : AppTheme::lightSurface);
+    p.setPen(m_dark ? ThemeColors::darkHairline : ThemeColors::lightHairline);
     p.drawLine(0, 0, width(), 0);
 }
 

@@ -48,7 +48,7 @@ protected:
     {
         QPainter p(this);
         QLinearGradient g(rect().topLeft(), rect().bottomRight());
-        const QColor from = m_dark ? QColor(0xFF121320) : QColor(0xFFF6F6F8);
+        const QColor from = m_dark ? AppTheme::darkBackground : AppTheme::lightBackground;
         QColor to = from;
         to.setBlue(m_dark ? 40 : 250);
         g.setColorAt(0, from);
@@ -181,7 +181,7 @@ void ShellLayout::render()
     const UpdateState update = m_holders.update->state();
     m_rail->setSettingsBadge(update.hasUpdate && !update.dismissed);
     m_body->setDark(dark);
-    static_cast<PaintedPanel *>(m_bottomArea)->setColor(dark ? QColor(0xFF1A1C2E) : QColor(Qt::white));
+    static_cast<PaintedPanel *>(m_bottomArea)->setColor(dark ? AppTheme::darkSurface : AppTheme::lightSurface);
     for (NavButton *b : m_barButtons)
         b->setDark(dark);
 

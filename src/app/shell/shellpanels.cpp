@@ -20,7 +20,7 @@ QWidget *showMoreSheet(QWidget *over, bool dark, const QList<NavItem> &items, in
     auto *panel = new PaintedPanel(scrim);
     panel->setObjectName(u"moreSheetPanel"_s);
     panel->radius = 20;
-    panel->setColor(dark ? QColor(0xFF1A1C2E) : QColor(Qt::white));
+    panel->setColor(dark ? AppTheme::darkSurface : AppTheme::lightSurface);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 10, 12, 16);
     column->setSpacing(2);

@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "app/shell/navitems.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 
 // The bottom area of the compact layout, and the "More" sheet's panel.
 class PaintedPanel : public QWidget
@@ -37,7 +39,7 @@ protected:
     }
 
 private:
-    QColor m_color = Qt::white;
+    QColor m_color = AppTheme::lightSurface;
 };
 
 // The dimmed layer behind the "More" sheet; a tap on it closes the sheet.
@@ -51,7 +53,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 0x66));
+        p.fillRect(rect(), ThemeColors::drawerScrim);
     }
     void mousePressEvent(QMouseEvent *e) override
     {

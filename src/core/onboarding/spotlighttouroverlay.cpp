@@ -12,6 +12,7 @@
 
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,7 +47,7 @@ SpotlightTourOverlay::SpotlightTourOverlay(QWidget *parent) : QWidget(parent)
     auto *shadow = new QGraphicsDropShadowEffect(m_card);
     shadow->setBlurRadius(32);
     shadow->setOffset(0, 10);
-    shadow->setColor(QColor(0, 0, 0, 110));
+    shadow->setColor(ThemeColors::tourShadow);
     m_card->setGraphicsEffect(shadow);
 
     auto *column = new QVBoxLayout(m_card);
@@ -90,8 +91,9 @@ void SpotlightTourOverlay::showStep(std::optional<QRect> target, const Spotlight
     m_target = target;
     m_dark = dark;
     const QColor accent = dark ? AppTheme::darkPrimary : AppTheme::lightPrimary;
-    const QColor text = dark ? QColor(0xFFE2E8F0) : QColor(0xFF0F101A);
-    const QColor soft = dark ? QColor(0xFF94A3B8) : QColor(0xFF555A91);
+    const QColor text = dark ? AppTheme::darkOnSurface : AppTheme::lightOnSurface;
+    const QColor soft = dark ? AppTheme::darkSecondaryText : AppTheme::lightSecondaryText;
+    const QColor card = dark ? AppTheme::darkSurface : AppTheme::lightSurface;
     m_card->setStyleSheet(u"QFrame#tourCard { background: %1; border-radius: 14px; }"
                           " QLabel { background: transparent; }"
                           " QLabel#tourTitle { color: %2; font-size: 17px; font-weight: 700; }"
@@ -100,10 +102,9 @@ void SpotlightTourOverlay::showStep(std::optional<QRect> target, const Spotlight
                           " QPushButton { font-size: 14px; padding: 6px 14px; border-radius: 10px; }"
                           " QPushButton#tourNext { background: %4; color: %5; }"
                           " QPushButton#tourSkip { background: transparent; color: %4; }"_s.arg(
-                              dark ? u"#1A1C2E"_s : u"#FFFFFF"_s, text.name(), soft.name(), accent.name(),
-                              dark ? u"#121320"_s : u"#FFFFFF"_s));
-    m_icon->setPixmap(AppIcons::pixmap(step.guide.icon, accent, 22, true, dark ? QColor(0xFF1A1C2E) : Qt::white,
-                                       devicePixelRatioF()));
+                              card.name(), text.name(), soft.name(), accent.name(),
+                              (dark ? AppTheme::darkBackground : ThemeColors::onFill).name()));
+    m_icon->setPixmap(AppIcons::pixmap(step.guide.icon, accent, 22, true, card, devicePixelRatioF()));
     m_title->setText(step.title());
     // Line height 1.4 through the rich-text line spacing.
     m_body->setText(u"<div style=\"line-height:140%\">"_s + step.body().toHtmlEscaped().replace(u"\n"_s, u"<br>"_s) +
@@ -149,7 +150,7 @@ void SpotlightTourOverlay::paintEvent(QPaintEvent *)
         holePath.addRoundedRect(QRectF(*h), 12, 12);
         dim = dim.subtracted(holePath);
     }
-    p.fillPath(dim, QColor(0, 0, 0, 0xB3));
+    p.fillPath(dim, ThemeColors::tourDim);
     if (h) {
         QPen pen(m_dark ? AppTheme::darkPrimary : AppTheme::lightPrimary, 3);
         p.setPen(pen);

@@ -11,6 +11,7 @@
 #include "core/logging/applog.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,9 +52,9 @@ void AppMessenger::showSnackBar(const QString &message, const QColor &background
     // The message floats over the page's controls: a click on it goes to the control beneath, so
     // only its close button (a sibling laid over it) takes clicks of its own.
     bar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    bar->setStyleSheet(
-        u"QFrame#appSnackBar { background: %1; border-radius: 8px; }"
-        " QLabel { color: white; font-size: 12px; background: transparent; }"_s.arg(background.name(QColor::HexArgb)));
+    bar->setStyleSheet(u"QFrame#appSnackBar { background: %1; border-radius: 8px; }"
+                       " QLabel { color: %2; font-size: 12px; background: transparent; }"_s.arg(
+                           background.name(QColor::HexArgb), ThemeColors::onFill.name()));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 10, 8, 10);
     auto *text = new QLabel(message, bar);
@@ -67,7 +68,7 @@ void AppMessenger::showSnackBar(const QString &message, const QColor &background
     close->setAccessibleName(u"Dismiss"_s);
     close->setFocusPolicy(Qt::NoFocus);
     close->setStyleSheet(u"QToolButton { background: transparent; border: none; }"_s);
-    QColor closeColor(Qt::white);
+    QColor closeColor = ThemeColors::onFill;
     closeColor.setAlphaF(AppTheme::appliedDark() ? 0.54 : 0.7);
     close->setIcon(AppIcons::icon(u"close"_s, closeColor));
     close->setIconSize(QSize(18, 18));

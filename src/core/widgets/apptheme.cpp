@@ -33,20 +33,20 @@ AppColors AppTheme::colors(bool dark)
     c.tertiary = QColor(0xFFED8936);
     if (dark) {
         c.primary = darkPrimary;
-        c.background = QColor(0xFF121320);
-        c.surface = QColor(0xFF1A1C2E);
-        c.onSurface = QColor(0xFFE2E8F0);
-        c.secondaryText = QColor(0xFF94A3B8);
+        c.background = darkBackground;
+        c.surface = darkSurface;
+        c.onSurface = darkOnSurface;
+        c.secondaryText = darkSecondaryText;
         c.onPrimary = Qt::white;
         c.divider = withAlpha(Qt::white, 0.05);
         c.cardBorder = withAlpha(Qt::white, 0.05);
         c.snackBarBackground = QColor(0xFF2A2D45);
     } else {
         c.primary = lightPrimary;
-        c.background = QColor(0xFFF6F6F8);
-        c.surface = Qt::white;
-        c.onSurface = QColor(0xFF0F101A);
-        c.secondaryText = QColor(0xFF555A91);
+        c.background = lightBackground;
+        c.surface = lightSurface;
+        c.onSurface = lightOnSurface;
+        c.secondaryText = lightSecondaryText;
         c.onPrimary = Qt::white;
         c.divider = withAlpha(Qt::black, 0.08);
         c.cardBorder = withAlpha(Qt::black, 0.08);

@@ -44,6 +44,15 @@ class AppTheme
 public:
     static inline const QColor lightPrimary = QColor(0xFF1A227F);
     static inline const QColor darkPrimary = QColor(0xFF9BA3FF);
+    // The fixed values of each look's window, surfaces and text, for a part that draws them itself.
+    static inline const QColor lightBackground = QColor(0xFFF6F6F8);
+    static inline const QColor darkBackground = QColor(0xFF121320);
+    static inline const QColor lightSurface = QColor(Qt::white);
+    static inline const QColor darkSurface = QColor(0xFF1A1C2E);
+    static inline const QColor lightOnSurface = QColor(0xFF0F101A);
+    static inline const QColor darkOnSurface = QColor(0xFFE2E8F0);
+    static inline const QColor lightSecondaryText = QColor(0xFF555A91);
+    static inline const QColor darkSecondaryText = QColor(0xFF94A3B8);
 
     static AppColors colors(bool dark);
     static QPalette palette(bool dark);

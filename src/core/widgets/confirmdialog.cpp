@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 
 QCoro::Task<bool> confirmDialog(QWidget *parent, QString objectName, QString title, QString text, QString cancelText,
@@ -30,7 +31,7 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, QString objectName, QString tit
     auto *cancel = makeButton(cancelText, objectName + QStringLiteral("Cancel"), dialog);
     auto *confirm = makeButton(confirmText, objectName + QStringLiteral("Confirm"), dialog);
     if (destructive)
-        confirm->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+        confirm->setStyleSheet(QStringLiteral("color: %1;").arg(MessageColors::errorText.name()));
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);

@@ -5,6 +5,7 @@
 
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/thumbnailcache.h"
 
 ItemThumbnail::ItemThumbnail(std::optional<QString> imagePath, double size, double borderRadius, bool fill,
@@ -60,7 +61,8 @@ void ItemThumbnail::paint(QPainter &p, const QRectF &rect, const std::optional<Q
         QColor accent = dark ? AppTheme::darkPrimary : AppTheme::lightPrimary;
         accent.setAlphaF(dark ? 0.9 : 0.45);
         const int icon = fill ? 32 : int(0.45 * std::min(rect.width(), rect.height()));
-        const QPixmap pm = AppIcons::pixmap(QStringLiteral("restaurant"), accent, icon, false, Qt::white, dpr);
+        const QPixmap pm =
+            AppIcons::pixmap(QStringLiteral("restaurant"), accent, icon, false, ThemeColors::onFill, dpr);
         p.drawPixmap(QPointF(rect.center().x() - icon / 2.0, rect.center().y() - icon / 2.0), pm);
     }
     p.restore();

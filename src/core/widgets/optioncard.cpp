@@ -6,6 +6,7 @@
 
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/settingssectioncard.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,9 +35,10 @@ QPushButton *choiceButton(const QString &label, const QString &objectName, bool 
     button->setMinimumHeight(36);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Both looks in one sheet, set once: choosing only checks the button.
-    button->setStyleSheet(u"QPushButton{background:transparent;color:grey;border:1px solid grey;border-radius:8px;}"
-                          "QPushButton:checked{background:%1;color:white;border:1px solid %1;font-weight:600;}"_s.arg(
-                              AppTheme::colors(dark).primary.name()));
+    button->setStyleSheet(
+        u"QPushButton{background:transparent;color:%2;border:1px solid %2;border-radius:8px;}"
+        "QPushButton:checked{background:%1;color:%3;border:1px solid %1;font-weight:600;}"_s.arg(
+            AppTheme::colors(dark).primary.name(), ThemeColors::midGrey.name(), ThemeColors::onFill.name()));
     return button;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -172,7 +173,8 @@ SettingsSectionCard::SettingsSectionCard(const QString &iconName, const QString 
                             .arg(tint.blue())
                             .arg(tint.alphaF()));
     if (!iconName.isEmpty())
-        tile->setPixmap(AppIcons::pixmap(iconName, colours.primary, 22, false, Qt::white, devicePixelRatioF()));
+        tile->setPixmap(
+            AppIcons::pixmap(iconName, colours.primary, 22, false, ThemeColors::onFill, devicePixelRatioF()));
     m_firstRow->addWidget(tile, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;

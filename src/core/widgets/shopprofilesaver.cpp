@@ -7,6 +7,7 @@
 #include "core/logging/applog.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,7 +44,7 @@ QCoro::Task<> ShopProfileSaver::drain()
             saved = true;
         } catch (const std::exception &e) {
             AppLog::w(LogTag::settings, u"Could not save the shop profile"_s, AppLog::describe(e));
-            showAppSnackBar(u"Could not save: "_s + QString::fromUtf8(e.what()), QColor(0xFFD32F2F),
+            showAppSnackBar(u"Could not save: "_s + QString::fromUtf8(e.what()), MessageColors::errorText,
                             std::chrono::seconds(4));
             // The profile was not published: views redraw from it so no control shows an unsaved value.
             emit holder->changed();

@@ -13,6 +13,7 @@
 #include "core/platform/firebaseauth.h"
 #include "core/platform/preferences.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "features/backup/presentation/backupsynckit.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,7 +40,7 @@ BackupAccountCard::BackupAccountCard(std::shared_ptr<FirebaseAuth> auth, std::sh
     m_companyButton->hide();
     connect(m_companyButton, &QPushButton::clicked, this, [this] {
         QApplication::clipboard()->setText(m_companyId);
-        showAppSnackBar(u"Company ID copied!"_s, QColor(0xFF388E3C), std::chrono::seconds(4));
+        showAppSnackBar(u"Company ID copied!"_s, MessageColors::done, std::chrono::seconds(4));
     });
     account->addWidget(m_companyButton);
     m_companyHint = wrapped(u"No company is linked to this device."_s, u"companyHint"_s);

@@ -12,6 +12,7 @@
 #include "core/logging/applog.h"
 #include "core/state/applanguage.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 #include "features/backup/domain/accountcloudbackupservice.h"
 #include "features/backup/domain/localbackupservice.h"
 #include "features/backup/presentation/backupaccountcard.h"
@@ -128,7 +129,7 @@ void BackupSyncContent::buildSchedule(QVBoxLayout *cloud)
     texts->addWidget(m_scheduleText);
     m_lastChip = new QLabel;
     m_lastChip->setObjectName(u"lastScheduledChip"_s);
-    m_lastChip->setStyleSheet(u"color:#2E7D32;"_s);
+    m_lastChip->setStyleSheet(u"color:%1;"_s.arg(MessageColors::successText.name()));
     texts->addWidget(m_lastChip);
     row->addLayout(texts, 1);
     m_dailySwitch = new QCheckBox(u"Daily backup"_s);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,7 +42,8 @@ QPushButton *actionButton(const QString &text, const QString &objectName, bool w
     // drawn in the warning colour; that colour on the filled look's navy could barely be read.
     button->setProperty("outlined", true);
     if (warning)
-        button->setStyleSheet(u"QPushButton { color: #E65100; border-color: #E65100; }"_s);
+        button->setStyleSheet(
+            u"QPushButton { color: %1; border-color: %1; }"_s.arg(MessageColors::overwriteWarning.name()));
     return button;
 }
 

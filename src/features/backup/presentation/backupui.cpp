@@ -6,6 +6,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/plainlabel.h"
 
@@ -51,7 +52,8 @@ QCoro::Task<std::optional<bool>> WidgetBackupUi::confirmRestore(QString text)
     QPushButton *cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
     QPushButton *restore = box->addButton(plainLabel(u"Restore & Restart"_s), QMessageBox::AcceptRole);
     restore->setObjectName(u"restoreAndRestartButton"_s);
-    restore->setStyleSheet(u"background:#D32F2F;color:white;padding:6px 14px;border-radius:6px;"_s);
+    restore->setStyleSheet(u"background:%1;color:%2;padding:6px 14px;border-radius:6px;"_s.arg(
+        MessageColors::errorText.name(), ThemeColors::onFill.name()));
     cancel->setObjectName(u"cancelRestoreButton"_s);
     // The dialog opens on its first button; Esc counts as a click on Cancel.
     box->setDefaultButton(cancel);

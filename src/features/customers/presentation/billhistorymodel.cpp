@@ -5,6 +5,7 @@
 
 #include "core/database/billdisplay.h"
 #include "core/state/currency.h"
+#include "core/widgets/appthemecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -75,7 +76,7 @@ void BillHistoryDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->drawText(r.adjusted(0, 0, -20, 0), Qt::AlignRight | Qt::AlignVCenter,
                 index.data(BillHistoryModel::AmountRole).toString());
     p->setFont(option.font);
-    p->setPen(QColor(0xFF757575));
+    p->setPen(ThemeColors::listSecondaryText);
     p->drawText(r, Qt::AlignLeft | Qt::AlignBottom, index.data(BillHistoryModel::DetailRole).toString());
     p->drawText(r, Qt::AlignRight | Qt::AlignVCenter, u"›"_s);
     p->restore();

@@ -13,7 +13,9 @@
 
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/confirmdialog.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"
@@ -54,7 +56,7 @@ QWidget *spinnerPage(QWidget *parent)
 {
     auto *page = new QWidget(parent);
     auto *column = new QVBoxLayout(page);
-    column->addWidget(new ProgressSpinner(24, 3, QColor(0xFF1976D2), page), 0, Qt::AlignCenter);
+    column->addWidget(new ProgressSpinner(24, 3, ThemeColors::listAccent, page), 0, Qt::AlignCenter);
     return page;
 }
 
@@ -69,7 +71,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setStyleSheet(u"color: #757575;"_s);
+    label->setStyleSheet(u"color: %1;"_s.arg(ThemeColors::listSecondaryText.name()));
     return label;
 }
 } // namespace
@@ -87,7 +89,7 @@ CustomerDetailScreen::CustomerDetailScreen(CustomerScreensDeps deps, qint64 cust
     title->setStyleSheet(u"font-size: 20px; font-weight: 600;"_s);
     m_edit = makeButton(u"Edit"_s, u"customerEdit"_s, this, u"Edit"_s);
     m_delete = makeButton(u"Delete"_s, u"customerDelete"_s, this, u"Delete"_s);
-    m_delete->setStyleSheet(u"color: #D32F2F;"_s);
+    m_delete->setStyleSheet(u"color: %1;"_s.arg(MessageColors::errorText.name()));
     bar->addWidget(back);
     bar->addWidget(title, 1);
     bar->addWidget(m_edit);
@@ -154,7 +156,8 @@ QWidget *CustomerDetailScreen::buildProfile(QWidget *parent)
     m_avatar->setObjectName(u"customerAvatar"_s);
     m_avatar->setFixedSize(64, 64);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setStyleSheet(u"background: #E3F2FD; color: #1976D2; border-radius: 32px; font-size: 22px;"_s);
+    m_avatar->setStyleSheet(u"background: %1; color: %2; border-radius: 32px; font-size: 22px;"_s.arg(
+        ThemeColors::listAccentTint.name(), ThemeColors::listAccent.name()));
     auto *names = new QVBoxLayout;
     m_name = selectable(u"customerDetailName"_s, profile);
     m_name->setStyleSheet(u"font-size: 20px; font-weight: 600;"_s);
@@ -330,7 +333,7 @@ QCoro::Task<> CustomerDetailScreen::openBillLineItems(qint64 billId)
     if (!self)
         co_return;
     if (!bill) {
-        showAppSnackBar(u"Could not load bill lines"_s, QColor(0xFF323232), std::chrono::seconds(4));
+        showAppSnackBar(u"Could not load bill lines"_s, MessageColors::neutral, std::chrono::seconds(4));
         co_return;
     }
     showBillLinesDialog(this, *bill, symbol());
@@ -354,7 +357,7 @@ QCoro::Task<> CustomerDetailScreen::confirmDelete()
                 overlay->close();
         },
         [](const QString &error) {
-            showAppSnackBar(u"Error: "_s + error, QColor(0xFFD32F2F), std::chrono::seconds(4));
+            showAppSnackBar(u"Error: "_s + error, MessageColors::errorText, std::chrono::seconds(4));
         });
     co_await std::move(answered);
 }

@@ -13,6 +13,8 @@
 
 #include "core/router/approuter.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/appthemecolors.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/viewjob.h"
@@ -31,7 +33,7 @@ QLabel *errorLabel(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    label->setStyleSheet(u"color: #D32F2F;"_s);
+    label->setStyleSheet(u"color: %1;"_s.arg(MessageColors::errorText.name()));
     label->hide();
     return label;
 }
@@ -58,7 +60,7 @@ CustomerFormScreen::CustomerFormScreen(Repository customers, std::optional<Custo
     title->setObjectName(u"pageTitle"_s);
     title->setStyleSheet(u"font-size: 20px; font-weight: 600;"_s);
     m_save = makeButton(u"Save"_s, u"customerFormSave"_s, this);
-    m_spinner = new ProgressSpinner(18, 2, QColor(0xFF1976D2), this);
+    m_spinner = new ProgressSpinner(18, 2, ThemeColors::listAccent, this);
     m_spinner->setObjectName(u"customerFormSaving"_s);
     m_spinner->hide();
     bar->addWidget(back);
@@ -190,7 +192,8 @@ QCoro::Task<> CustomerFormScreen::save()
             co_return;
     } catch (const std::exception &e) {
         if (self)
-            showAppSnackBar(u"Failed to save: "_s + viewJobFailureText(e), QColor(0xFFD32F2F), std::chrono::seconds(4));
+            showAppSnackBar(u"Failed to save: "_s + viewJobFailureText(e), MessageColors::errorText,
+                            std::chrono::seconds(4));
     }
     if (self)
         setSaving(false);

@@ -16,7 +16,9 @@
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/errorretrypane.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"
 #include "features/customers/data/customerrepository.h"
@@ -117,14 +119,14 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         const QRect card = option.rect.adjusted(0, 0, 0, -12);
         const bool focused = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-        p->setPen(QPen(focused ? QColor(0xFF1976D2) : QColor(0xFFE0E0E0), focused ? 2 : 1));
+        p->setPen(QPen(focused ? ThemeColors::listAccent : ThemeColors::listCardBorder, focused ? 2 : 1));
         p->setBrush(option.palette.base());
         p->drawRoundedRect(card.adjusted(1, 1, -1, -1), 10, 10);
         const QRect avatar(card.left() + 12, card.center().y() - 20, 40, 40);
         p->setPen(Qt::NoPen);
-        p->setBrush(QColor(0xFFE3F2FD));
+        p->setBrush(ThemeColors::listAccentTint);
         p->drawEllipse(avatar);
-        p->setPen(QColor(0xFF1976D2));
+        p->setPen(ThemeColors::listAccent);
         p->drawText(avatar, Qt::AlignCenter, index.data(CustomerListModel::InitialsRole).toString());
         const QRect text(avatar.right() + 12, card.top() + 10, card.width() - 220, card.height() - 20);
         p->setPen(option.palette.text().color());
@@ -133,14 +135,14 @@ public:
         p->setFont(bold);
         p->drawText(text, Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString());
         p->setFont(option.font);
-        p->setPen(QColor(0xFF757575));
+        p->setPen(ThemeColors::listSecondaryText);
         p->drawText(text, Qt::AlignLeft | Qt::AlignBottom, index.data(CustomerListModel::PhoneRole).toString());
         const QRect right(card.right() - 170, card.top() + 10, 140, card.height() - 20);
         p->setPen(option.palette.text().color());
         p->setFont(bold);
         p->drawText(right, Qt::AlignRight | Qt::AlignTop, index.data(CustomerListModel::SpendRole).toString());
         p->setFont(option.font);
-        p->setPen(QColor(0xFF757575));
+        p->setPen(ThemeColors::listSecondaryText);
         p->drawText(right, Qt::AlignRight | Qt::AlignBottom, index.data(CustomerListModel::VisitsRole).toString());
         p->drawText(QRect(card.right() - 26, card.top(), 16, card.height()), Qt::AlignCenter, u"›"_s);
         p->restore();
@@ -177,10 +179,10 @@ CustomerListScreen::CustomerListScreen(CustomerScreensDeps deps, QWidget *parent
     m_search->setPlaceholderText(u"Search by name or phone..."_s);
     m_search->setAccessibleName(u"Search by name or phone"_s);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(AppIcons::icon(u"people"_s, QColor(0xFF757575)), QLineEdit::LeadingPosition);
+    m_search->addAction(AppIcons::icon(u"people"_s, ThemeColors::listSecondaryText), QLineEdit::LeadingPosition);
 
     m_body = new QStackedWidget(this);
-    auto *spinner = new ProgressSpinner(32, 3, QColor(0xFF1976D2));
+    auto *spinner = new ProgressSpinner(32, 3, ThemeColors::listAccent);
     spinner->setObjectName(u"customerListLoading"_s);
     m_body->addWidget(centred(m_body, {spinner}));
     m_errorPane = new ErrorRetryPane(u"customerListError"_s, u"customerListRetry"_s, m_body);
@@ -190,7 +192,7 @@ CustomerListScreen::CustomerListScreen(CustomerScreensDeps deps, QWidget *parent
     emptyTitle->setObjectName(u"customerListEmpty"_s);
     emptyTitle->setStyleSheet(u"font-size: 18px; font-weight: 600;"_s);
     auto *emptyIcon = new QLabel;
-    emptyIcon->setPixmap(AppIcons::pixmap(u"people"_s, QColor(0xFF9E9E9E), 56));
+    emptyIcon->setPixmap(AppIcons::pixmap(u"people"_s, ThemeColors::listEmptyIcon, 56));
     m_body->addWidget(
         centred(m_body, {emptyIcon, emptyTitle, new QLabel(u"Add your first customer to get started"_s)}));
     auto *listPage = new QWidget(m_body);
@@ -204,7 +206,7 @@ CustomerListScreen::CustomerListScreen(CustomerScreensDeps deps, QWidget *parent
     m_list->setUniformItemSizes(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_moreSpinner = new ProgressSpinner(24, 3, QColor(0xFF1976D2), listPage);
+    m_moreSpinner = new ProgressSpinner(24, 3, ThemeColors::listAccent, listPage);
     m_moreSpinner->setObjectName(u"customerListLoadingMore"_s);
     m_moreSpinner->hide();
     listColumn->addWidget(m_list, 1);
@@ -337,7 +339,7 @@ QCoro::Task<> CustomerListScreen::loadMore()
         if (!self || generation != m_generation)
             co_return;
         m_loadingMore = false;
-        showAppSnackBar(u"Could not load more: "_s + QString::fromUtf8(e.what()), QColor(0xFF323232),
+        showAppSnackBar(u"Could not load more: "_s + QString::fromUtf8(e.what()), MessageColors::neutral,
                         std::chrono::seconds(4));
     }
     render();

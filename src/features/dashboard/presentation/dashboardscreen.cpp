@@ -20,6 +20,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/billing/presentation/billprintactions.h"
@@ -77,9 +78,10 @@ QWidget *todayFigures(QWidget *content, const DashboardStats &s, const QString &
     const QList<QWidget *> cards{
         statCard(u"statTodaySales"_s, u"Today's Sales"_s, formatCurrencyAmount(symbol, s.todaySales), colors.primary,
                  dark),
-        statCard(u"statBillsToday"_s, u"Bills Today"_s, QString::number(s.todayBillCount), QColor(0xFF1E88E5), dark),
+        statCard(u"statBillsToday"_s, u"Bills Today"_s, QString::number(s.todayBillCount), ThemeColors::dashboardBills,
+                 dark),
         statCard(u"statAvgOrder"_s, u"Avg. Order"_s, formatCurrencyAmount(symbol, s.averageOrderValue),
-                 QColor(0xFF8E24AA), dark),
+                 ThemeColors::dashboardAverageOrder, dark),
         statCard(u"statLowStock"_s, u"Low Stock"_s, QString::number(s.lowStockCount), ReportWidgets::errorRed, dark)};
     for (int i = 0; i < cards.size(); ++i) {
         if (wide)
@@ -337,12 +339,12 @@ QGridLayout *DashboardScreen::buildQuickActions(QWidget *content, bool wide)
         bool push;
     };
     const QuickAction actions[] = {
-        {u"New Bill"_s, u"point_of_sale"_s, QColor(0xFF2E7D32), u"/billing"_s, false},
-        {u"Items"_s, u"inventory"_s, QColor(0xFF1565C0), u"/items"_s, false},
-        {u"Reports"_s, u"bar_chart"_s, QColor(0xFF6A1B9A), u"/reports"_s, false},
-        {u"Returns"_s, u"receipt_long"_s, QColor(0xFFEF6C00), u"/returns"_s, true},
-        {u"Printer"_s, u"description"_s, QColor(0xFF00838F), u"/printer-settings"_s, true},
-        {u"Settings"_s, u"settings"_s, QColor(0xFF546E7A), u"/settings"_s, false},
+        {u"New Bill"_s, u"point_of_sale"_s, ThemeColors::quickNewBill, u"/billing"_s, false},
+        {u"Items"_s, u"inventory"_s, ThemeColors::quickItems, u"/items"_s, false},
+        {u"Reports"_s, u"bar_chart"_s, ThemeColors::quickReports, u"/reports"_s, false},
+        {u"Returns"_s, u"receipt_long"_s, ThemeColors::quickReturns, u"/returns"_s, true},
+        {u"Printer"_s, u"description"_s, ThemeColors::quickPrinter, u"/printer-settings"_s, true},
+        {u"Settings"_s, u"settings"_s, ThemeColors::quickSettings, u"/settings"_s, false},
     };
     auto *chips = new QGridLayout;
     chips->setSpacing(8);

@@ -19,14 +19,3 @@ QString stockStatusLabel(const Item &item)
         return u"Low Stock"_s;
     return u"In Stock"_s;
 }
-
-QRgb stockStatusColor(const Item &item, bool darkTheme)
-{
-    if (item.unlimitedStock)
-        return darkTheme ? 0xFF9BA3FF : 0xFF1A227F;
-    if (isOutOfStock(item))
-        return 0xFFE53E3E;
-    if (isLowStock(item))
-        return 0xFFED8936;
-    return 0xFF38A169;
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRgb>
 #include <QString>
 
 #include "core/database/stockrules.h"
@@ -12,5 +11,3 @@
 QString formatAvailableStock(const Item &item);
 // "Unlimited", "In Stock", "Low Stock" or "Out of Stock".
 QString stockStatusLabel(const Item &item);
-// The colour of the status as 32-bit ARGB.
-QRgb stockStatusColor(const Item &item, bool darkTheme);

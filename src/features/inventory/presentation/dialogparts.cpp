@@ -13,6 +13,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/widgets/appicons.h"
+#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,10 +44,10 @@ QLabel *errorRow(QFrame *frame, const QString &textObjectName)
 {
     auto *layout = new QHBoxLayout(frame);
     auto *icon = new QLabel(frame);
-    icon->setPixmap(AppIcons::pixmap(u"error_outline"_s, QColor(0xE5, 0x3E, 0x3E), 20));
+    icon->setPixmap(AppIcons::pixmap(u"error_outline"_s, MessageColors::danger, 20));
     auto *text = new QLabel(frame);
     text->setObjectName(textObjectName);
-    text->setStyleSheet(u"color: #E53E3E;"_s);
+    text->setStyleSheet(u"color: %1;"_s.arg(MessageColors::danger.name()));
     layout->addWidget(icon);
     layout->addWidget(text, 1);
     return text;

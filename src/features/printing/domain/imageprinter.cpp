@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/platform/printingplatform.h"
+#include "features/printing/domain/papercolors.h"
 #include "features/printing/domain/printsettings.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -77,7 +78,7 @@ QImage flattenOnWhite(const QImage &image)
     if (!image.hasAlphaChannel())
         return image.convertToFormat(QImage::Format_RGB32);
     QImage canvas(image.size(), QImage::Format_RGB32);
-    canvas.fill(Qt::white);
+    canvas.fill(PaperColors::paper);
     QPainter p(&canvas);
     p.drawImage(0, 0, image);
     p.end();
@@ -276,7 +277,7 @@ QByteArray encodeLogoRaster(const QByteArray &fileBytes, int widthDots)
                               ? logo
                               : logo.scaled(int(w), int(h), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage canvas(widthDots, int(h), QImage::Format_RGB32);
-    canvas.fill(Qt::white);
+    canvas.fill(PaperColors::paper);
     QPainter p(&canvas);
     p.drawImage(int(std::round((widthDots - w) / 2.0)), 0, scaled);
     p.end();

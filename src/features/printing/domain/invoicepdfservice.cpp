@@ -14,6 +14,7 @@
 
 #include "core/database/billdisplay.h"
 #include "core/state/shopprofile.h"
+#include "features/printing/domain/papercolors.h"
 #include "features/printing/domain/pdffonts.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -99,7 +100,7 @@ public:
     {
         QTextLayout layout(withBreaks(text), f, &m_writer);
         const double h = lay(layout, width, align);
-        m_painter.setPen(Qt::black);
+        m_painter.setPen(PaperColors::ink);
         layout.draw(&m_painter, QPointF(x, y));
         return h;
     }
@@ -178,7 +179,7 @@ void paintRow(Flow &flow, const InvoiceTable &table, const std::array<QString, I
     double x = 0;
     for (int c = 0; c < InvoiceTable::kColumns; ++c) {
         const QRectF cell(x, flow.y(), table.widths[c], height);
-        p.setPen(QPen(Qt::black, flow.pt(kBorderPt)));
+        p.setPen(QPen(PaperColors::ink, flow.pt(kBorderPt)));
         p.setBrush(Qt::NoBrush);
         p.drawRect(cell);
         const double inner = cell.width() - 2 * pad;
@@ -226,7 +227,7 @@ QByteArray buildPdf(const Bill &bill, const QString &symbol, const QList<BillIte
     const QString shopName = profile.shopName.trimmed().isEmpty() ? u"Invoice"_s : profile.shopName;
     flow.paragraph(shopName, flow.font(18, true));
     flow.advance(flow.pt(72.0 / 25.4));
-    painter.fillRect(QRectF(0, flow.y(), flow.width(), flow.pt(1)), Qt::black);
+    painter.fillRect(QRectF(0, flow.y(), flow.width(), flow.pt(1)), PaperColors::ink);
     flow.advance(flow.pt(1) + flow.pt(72.0 * 5 / 25.4));
 
     const QFont small = flow.font(9, false);

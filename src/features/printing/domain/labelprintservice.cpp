@@ -16,6 +16,7 @@
 #include "core/platform/sharesheet.h"
 #include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/imageprinter.h"
+#include "features/printing/domain/papercolors.h"
 #include "features/printing/domain/pdffonts.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -195,7 +196,7 @@ public:
             m_nameHeight + pt(2) + m_priceHeight + pt(3) + symbolHeight + (c.code.isEmpty() ? 0 : pt(1) + pt(5));
         double y = area.top() + (area.height() - total) / 2;
 
-        m_painter.setPen(Qt::black);
+        m_painter.setPen(PaperColors::ink);
         m_painter.setFont(m_nameFont);
         // One line: a name wider than the label is cut at the right edge.
         const bool fits = QFontMetricsF(m_nameFont).horizontalAdvance(c.name) <= area.width();
@@ -240,10 +241,10 @@ private:
                 m_scaled.append(QRectF(bars.left() + (r.left() - s.bounds.left()) * sx,
                                        bars.top() + (r.top() - s.bounds.top()) * sy, r.width() * sx, r.height() * sy));
             m_painter.setPen(Qt::NoPen);
-            m_painter.setBrush(Qt::black);
+            m_painter.setBrush(PaperColors::ink);
             m_painter.drawRects(m_scaled.constData(), int(m_scaled.size()));
             m_painter.setBrush(Qt::NoBrush);
-            m_painter.setPen(Qt::black);
+            m_painter.setPen(PaperColors::ink);
         }
         if (s.linear && !s.text.isEmpty()) {
             m_painter.setFont(m_hrtFont);
@@ -329,7 +330,7 @@ QImage paintThermalLabel(const LabelContent &content, LabelSize size)
     const int dotsPerMeter = int(std::round(kLayoutDpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
+    image.fill(PaperColors::paper);
     QPainter p;
     if (!p.begin(&image))
         throw std::runtime_error("Could not start the label image.");
@@ -369,7 +370,7 @@ QByteArray buildSheet(const QList<LabelContent> &cells, LabelSize size)
         return doc.finish();
     }
     const int perPage = columns * rows;
-    const QPen border(QColor(224, 224, 224), labels.pt(0.5));
+    const QPen border(PaperColors::labelOutline, labels.pt(0.5));
     const double padding = labels.pt(kInsetPt);
     for (int i = 0; i < cells.size(); ++i) {
         const int onPage = i % perPage;

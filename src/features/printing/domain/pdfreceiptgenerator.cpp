@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/logging/applog.h"
+#include "features/printing/domain/papercolors.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/domain/receipt.h"
 
@@ -170,7 +171,7 @@ public:
         const double scale = widthDots / m_pageWidth;
         QImage image(widthDots, std::max(1, int(std::round(height * scale))), QImage::Format_RGB32);
         setDpi72(image);
-        image.fill(Qt::white);
+        image.fill(PaperColors::paper);
         QPainter p;
         if (!p.begin(&image))
             throw std::runtime_error("Could not draw the receipt page");
@@ -204,7 +205,7 @@ private:
 
     void paintAll(QPainter &p) const
     {
-        p.setPen(Qt::black);
+        p.setPen(PaperColors::ink);
         double y = kMargin;
         for (const Row &r : m_rows) {
             paint(p, r, y);
@@ -287,7 +288,7 @@ private:
             break;
         }
         case Kind::Rule:
-            p.fillRect(QRectF(x, y + (r.band - 0.5) / 2, m_contentWidth, 0.5), Qt::black);
+            p.fillRect(QRectF(x, y + (r.band - 0.5) / 2, m_contentWidth, 0.5), PaperColors::ink);
             break;
         case Kind::Image: {
             const QSizeF size = QSizeF(r.image.size()).scaled(QSizeF(m_contentWidth, r.band), Qt::KeepAspectRatio);

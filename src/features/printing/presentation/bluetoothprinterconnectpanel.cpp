@@ -10,6 +10,7 @@
 
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/viewjob.h"
@@ -61,15 +62,15 @@ BluetoothPrinterConnectPanel::BluetoothPrinterConnectPanel(PrinterScreenDeps dep
 
     m_banner = new QFrame(this);
     m_banner->setObjectName(u"bluetoothOffBanner"_s);
-    m_banner->setStyleSheet(u"#bluetoothOffBanner { background: rgba(237, 137, 54, 0.15); border: 1px solid #ED8936; "
-                            u"border-radius: 8px; }"_s);
+    m_banner->setStyleSheet(u"#bluetoothOffBanner { background: %1; border: 1px solid %2; border-radius: 8px; }"_s.arg(
+        ThemeColors::sheetRgba(MessageColors::warning, 0.15), MessageColors::warning.name()));
     auto *bannerRow = new QHBoxLayout(m_banner);
     auto *bannerIcon = new QLabel(m_banner);
     bannerIcon->setPixmap(AppIcons::pixmap(u"bluetooth_disabled"_s, MessageColors::warning, 22));
     bannerRow->addWidget(bannerIcon);
     auto *bannerText = new QLabel(u"Bluetooth is not enabled"_s, m_banner);
     bannerText->setObjectName(u"bluetoothOffText"_s);
-    bannerText->setStyleSheet(u"color: #C05621;"_s);
+    bannerText->setStyleSheet(u"color: %1;"_s.arg(MessageColors::warningOnTint.name()));
     m_banner->setAccessibleName(bannerText->text());
     bannerRow->addWidget(bannerText, 1);
     column->addWidget(m_banner);
@@ -128,7 +129,7 @@ void BluetoothPrinterConnectPanel::render()
     m_banner->setVisible(adapter != BleAdapterState::on);
     m_scanButton->setText(scanning ? u"Scanning..."_s : u"Scan for Devices"_s);
     m_scanButton->setAccessibleName(m_scanButton->text());
-    m_scanButton->setIcon(AppIcons::icon(scanning ? u"stop"_s : u"bluetooth_searching"_s, Qt::white));
+    m_scanButton->setIcon(AppIcons::icon(scanning ? u"stop"_s : u"bluetooth_searching"_s, ThemeColors::onFill));
     m_scanButton->setEnabled(!scanning);
 
     const bool hadFocus = m_body->isAncestorOf(focusWidget());

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/appicons.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,8 +20,8 @@ ConnectedDeviceCard::ConnectedDeviceCard(const QString &iconName, const QString 
 {
     setObjectName(u"connectedDeviceCard"_s);
     setAccessibleName(u"Connected Device "_s + name);
-    setStyleSheet(u"#connectedDeviceCard { background: rgba(56, 161, 105, 0.10); border: 1px solid rgba(56, 161, 105, "
-                  u"0.45); border-radius: 10px; }"_s);
+    setStyleSheet(u"#connectedDeviceCard { background: %1; border: 1px solid %2; border-radius: 10px; }"_s.arg(
+        ThemeColors::sheetRgba(MessageColors::success, 0.10), ThemeColors::sheetRgba(MessageColors::success, 0.45)));
     auto *row = new QHBoxLayout(this);
     auto *icon = new QLabel(this);
     icon->setPixmap(AppIcons::pixmap(iconName, MessageColors::success, 28));

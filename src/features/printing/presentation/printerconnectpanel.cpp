@@ -14,14 +14,11 @@
 
 #include "core/router/approuter.h"
 #include "core/widgets/appicons.h"
+#include "core/widgets/appthemecolors.h"
 #include "features/printing/presentation/bluetoothprinterconnectpanel.h"
 #include "features/printing/presentation/usbprinterconnectpanel.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-const QColor kIcon(0xFF4A5568);
-}
 
 PrinterConnectPanel::PrinterConnectPanel(PrinterScreenDeps deps, std::function<void()> onConnected, QWidget *parent)
     : QWidget(parent), m_deps(std::move(deps)), m_onConnected(std::move(onConnected))
@@ -33,8 +30,8 @@ PrinterConnectPanel::PrinterConnectPanel(PrinterScreenDeps deps, std::function<v
     m_tabs->setObjectName(u"printerConnectTabs"_s);
     m_tabs->setAccessibleName(u"Printer connection"_s);
     m_tabs->setExpanding(true);
-    m_tabs->addTab(AppIcons::icon(u"usb"_s, kIcon), u"USB"_s);
-    m_tabs->addTab(AppIcons::icon(u"bluetooth"_s, kIcon), u"Bluetooth"_s);
+    m_tabs->addTab(AppIcons::icon(u"usb"_s, ThemeColors::connectPanelIcon), u"USB"_s);
+    m_tabs->addTab(AppIcons::icon(u"bluetooth"_s, ThemeColors::connectPanelIcon), u"Bluetooth"_s);
     column->addWidget(m_tabs);
     m_holder = new QVBoxLayout;
     column->addLayout(m_holder, 1);
@@ -61,7 +58,7 @@ UnifiedPrinterSettingsScreen::UnifiedPrinterSettingsScreen(PrinterScreenDeps dep
     setBackgroundRole(QPalette::Window);
     auto *column = new QVBoxLayout(this);
     auto *header = new QHBoxLayout;
-    auto *back = new QPushButton(AppIcons::icon(u"arrow_back"_s, kIcon), QString(), this);
+    auto *back = new QPushButton(AppIcons::icon(u"arrow_back"_s, ThemeColors::connectPanelIcon), QString(), this);
     back->setObjectName(u"pageBack"_s);
     back->setToolTip(u"Back"_s);
     back->setAccessibleName(u"Back"_s);
@@ -100,7 +97,7 @@ public:
         auto *handle = new QFrame(this);
         handle->setObjectName(u"sheetHandle"_s);
         handle->setFixedSize(40, 4);
-        handle->setStyleSheet(u"background: #CBD5E0; border-radius: 2px;"_s);
+        handle->setStyleSheet(u"background: %1; border-radius: 2px;"_s.arg(ThemeColors::sheetHandle.name()));
         column->addWidget(handle, 0, Qt::AlignHCenter);
 
         auto *header = new QHBoxLayout;
@@ -118,7 +115,7 @@ public:
                 router->push(u"/printer-settings"_s);
         });
         header->addWidget(advanced);
-        auto *closeButton = new QPushButton(AppIcons::icon(u"close"_s, kIcon), QString(), this);
+        auto *closeButton = new QPushButton(AppIcons::icon(u"close"_s, ThemeColors::connectPanelIcon), QString(), this);
         closeButton->setObjectName(u"sheetClose"_s);
         closeButton->setToolTip(u"Close"_s);
         closeButton->setAccessibleName(u"Close"_s);

@@ -19,6 +19,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/optioncard.h"
 #include "core/widgets/responsivelayout.h"
@@ -34,8 +35,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace PreferencesUi;
 
 namespace {
-
-const QColor kNoPrinterOrange(0xFFDD6B20);
 
 QFrame *printerPlainCard(const QString &name, const QColor &background, const QColor &border, QWidget *parent)
 {
@@ -301,12 +300,12 @@ QWidget *printer(const PrinterSectionDeps &deps, bool dark, QWidget *parent)
     auto *rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(16, 16, 16, 16);
     auto *healthTitle = SettingsSection::boldLabel(u"System Health"_s, TextStyle::titleMedium, right);
-    healthTitle->setStyleSheet(u"color: white;"_s);
+    healthTitle->setStyleSheet(u"color: %1;"_s.arg(ThemeColors::onFill.name()));
     rightColumn->addWidget(healthTitle);
     auto *healthText = new QLabel(right);
     healthText->setObjectName(u"systemHealthText"_s);
     healthText->setWordWrap(true);
-    healthText->setStyleSheet(u"color: white;"_s);
+    healthText->setStyleSheet(u"color: %1;"_s.arg(ThemeColors::onFill.name()));
     rightColumn->addWidget(healthText);
     auto *testPrint = new QPushButton(u"Print Test Receipt"_s, right);
     testPrint->setObjectName(u"printTestReceiptButton"_s);
@@ -314,16 +313,16 @@ QWidget *printer(const PrinterSectionDeps &deps, bool dark, QWidget *parent)
     testPrint->setMinimumHeight(40);
     // A white button on the accent card; disabled, it keeps readable ink (white on the light look's
     // deep accent, the deep accent on the dark look's pale one) instead of the app's grey.
-    QColor disabledInk = dark ? AppTheme::lightPrimary : QColor(Qt::white);
+    QColor disabledInk = dark ? AppTheme::lightPrimary : ThemeColors::onFill;
     disabledInk.setAlphaF(0.8);
     QColor disabledEdge = disabledInk;
     disabledEdge.setAlphaF(0.5);
     testPrint->setStyleSheet(
-        u"QPushButton { background: white; color: %1; border-radius: 10px; font-size: 16px; }"
+        u"QPushButton { background: %5; color: %1; border-radius: 10px; font-size: 16px; }"
         " QPushButton:focus { border: 2px solid %2; }"
         " QPushButton:disabled { background: transparent; color: %3; border: 1px solid %4; }"_s.arg(
             AppTheme::lightPrimary.name(), colours.tertiary.name(), disabledInk.name(QColor::HexArgb),
-            disabledEdge.name(QColor::HexArgb)));
+            disabledEdge.name(QColor::HexArgb), ThemeColors::onFill.name()));
     rightColumn->addWidget(testPrint);
     row->addWidget(right, 1, Qt::AlignTop);
 
@@ -339,7 +338,7 @@ QWidget *printer(const PrinterSectionDeps &deps, bool dark, QWidget *parent)
             statusVia->show();
             healthText->setText(u"Printer is ready to print receipts."_s);
         } else {
-            statusIcon->setPixmap(AppIcons::pixmap(u"error_outline"_s, kNoPrinterOrange, 28));
+            statusIcon->setPixmap(AppIcons::pixmap(u"error_outline"_s, MessageColors::noPrinter, 28));
             statusName->setText(u"No Printer Connected"_s);
             statusVia->hide();
             healthText->setText(u"Printer is not connected. Connect a printer to print receipts."_s);

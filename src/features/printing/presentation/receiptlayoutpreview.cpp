@@ -9,15 +9,13 @@
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
+#include "core/widgets/appthemecolors.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/domain/receipt.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const QColor kInk(0x1A, 0x1A, 0x1A);
-const QColor kMuted(0x6B, 0x6B, 0x6B);
-const QColor kLight(0x9E, 0x9E, 0x9E);
 constexpr int kCellSpacing = 2;
 constexpr int kPaperMargin = 12;
 
@@ -72,8 +70,9 @@ public:
     }
 
     // A line of its own, centred unless said otherwise; a blank text adds nothing.
-    void line(const QString &text, double size, QFont::Weight weight = QFont::Normal, const QColor &colour = kInk,
-              Qt::Alignment align = Qt::AlignHCenter, bool elide = false)
+    void line(const QString &text, double size, QFont::Weight weight = QFont::Normal,
+              const QColor &colour = ThemeColors::receiptInk, Qt::Alignment align = Qt::AlignHCenter,
+              bool elide = false)
     {
         if (text.trimmed().isEmpty())
             return;
@@ -82,7 +81,7 @@ public:
 
     // The left text at the start of the line, the right one at its end.
     void twoSided(const QString &left, const QString &right, double size = 10, QFont::Weight weight = QFont::Normal,
-                  const QColor &colour = kInk)
+                  const QColor &colour = ThemeColors::receiptInk)
     {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
@@ -105,8 +104,8 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(kCellSpacing);
         for (int i = 0; i < cells.size(); ++i) {
-            QLabel *cell =
-                label(cells[i].text, size, cells[i].weight, kInk, i == 0 ? Qt::AlignLeft : Qt::AlignRight, true);
+            QLabel *cell = label(cells[i].text, size, cells[i].weight, ThemeColors::receiptInk,
+                                 i == 0 ? Qt::AlignLeft : Qt::AlignRight, true);
             // The width comes from the shares alone, not from the text.
             cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             row->addWidget(cell, cells[i].shares);
@@ -148,7 +147,7 @@ public:
                 row->addStretch(1);
                 used = 0;
             }
-            QLabel *value = label(cells[i].text, size, cells[i].weight, kInk, Qt::AlignRight, false);
+            QLabel *value = label(cells[i].text, size, cells[i].weight, ThemeColors::receiptInk, Qt::AlignRight, false);
             // The space before each value is its left margin, so the label's text is the value alone.
             value->setContentsMargins(wanted - fm.horizontalAdvance(cells[i].text), 0, 0, 0);
             row->addWidget(value);
@@ -161,7 +160,8 @@ public:
     void heavyRule() { line(QString(30, u'='), 10); }
     void lightRule()
     {
-        QLabel *l = label(u"- - - - - - - - - - - - - -"_s, 9, QFont::Normal, kLight, Qt::AlignHCenter, false);
+        QLabel *l = label(u"- - - - - - - - - - - - - -"_s, 9, QFont::Normal, ThemeColors::receiptLight,
+                          Qt::AlignHCenter, false);
         QFont f = l->font();
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
         l->setFont(f);
@@ -201,7 +201,7 @@ ReceiptLayoutPreview::ReceiptLayoutPreview(ReceiptPreviewDeps deps, QWidget *par
     auto *headingRow = new QHBoxLayout;
     auto *icon = new QLabel(this);
     icon->setObjectName(u"previewIcon"_s);
-    icon->setPixmap(AppIcons::pixmap(u"receipt_long"_s, kMuted, 18));
+    icon->setPixmap(AppIcons::pixmap(u"receipt_long"_s, ThemeColors::receiptMuted, 18));
     headingRow->addWidget(icon);
     m_heading = new QLabel(u"Sample preview"_s, this);
     QFont bold = m_heading->font();
@@ -220,8 +220,8 @@ ReceiptLayoutPreview::ReceiptLayoutPreview(ReceiptPreviewDeps deps, QWidget *par
     m_paper->setAttribute(Qt::WA_StyledBackground);
     // Outlined rather than shadowed: a shadow effect draws the whole paper off screen and blurs it on
     // every repaint, which was the larger part of showing the preview.
-    m_paper->setStyleSheet(
-        u"#receiptPreviewPaper { background: #FFFDF7; border: 1px solid #D9D3C5; border-radius: 6px; }"_s);
+    m_paper->setStyleSheet(u"#receiptPreviewPaper { background: %1; border: 1px solid %2; border-radius: 6px; }"_s.arg(
+        ThemeColors::receiptPaper.name(), ThemeColors::receiptPaperBorder.name()));
     m_lines = new QVBoxLayout(m_paper);
     m_lines->setContentsMargins(kPaperMargin, kPaperMargin, kPaperMargin, kPaperMargin);
     auto *paperRow = new QHBoxLayout;
@@ -260,12 +260,13 @@ void ReceiptLayoutPreview::rebuild()
     const QStringList footer = resolveReceiptFooterLines(profile);
 
     // The frame follows the theme; the paper stays paper.
-    const QString frameText = dark ? u"#E2E8F0"_s : u"#1A202C"_s;
-    const QString frameMuted = dark ? u"#A0AEC0"_s : u"#718096"_s;
+    const QString frameText = (dark ? ThemeColors::previewTextDark : ThemeColors::previewTextLight).name();
+    const QString frameMuted = (dark ? ThemeColors::previewMutedDark : ThemeColors::previewMutedLight).name();
     m_heading->setStyleSheet(u"color: "_s + frameText);
     m_subtitle->setStyleSheet(u"color: "_s + frameMuted);
-    const QString chipStyle = dark ? u"background: #2D3748; color: #E2E8F0; border-radius: 10px;"_s
-                                   : u"background: #EDF2F7; color: #2D3748; border-radius: 10px;"_s;
+    const QString chipStyle = u"background: %1; color: %2; border-radius: 10px;"_s.arg(
+        (dark ? ThemeColors::previewChipDark : ThemeColors::previewChipLight).name(),
+        (dark ? ThemeColors::previewChipTextDark : ThemeColors::previewChipTextLight).name());
     m_paperChip->setStyleSheet(chipStyle);
     m_modeChip->setStyleSheet(chipStyle);
     m_paperChip->setText(QString::number(paperMm) + u" mm paper"_s);
@@ -292,12 +293,12 @@ void ReceiptLayoutPreview::rebuild()
     PaperBuilder paper(m_paper, m_lines);
 
     paper.line(profile.shopName.isEmpty() ? u"Your Shop Name"_s : profile.shopName, narrow ? 11 : 12, QFont::Bold);
-    paper.line(profile.address, 9, QFont::Normal, kMuted);
+    paper.line(profile.address, 9, QFont::Normal, ThemeColors::receiptMuted);
     paper.heavyRule();
-    paper.twoSided(u"Bill #1042"_s, u"01/06/26 14:30"_s, 10, QFont::Normal, kMuted);
+    paper.twoSided(u"Bill #1042"_s, u"01/06/26 14:30"_s, 10, QFont::Normal, ThemeColors::receiptMuted);
     if (profile.allowBillModification) {
-        paper.line(u"Name: Sample Customer"_s, 9, QFont::Normal, kInk, Qt::AlignLeft, true);
-        paper.line(u"Phone: 9876543210"_s, 9, QFont::Normal, kInk, Qt::AlignLeft, true);
+        paper.line(u"Name: Sample Customer"_s, 9, QFont::Normal, ThemeColors::receiptInk, Qt::AlignLeft, true);
+        paper.line(u"Phone: 9876543210"_s, 9, QFont::Normal, ThemeColors::receiptInk, Qt::AlignLeft, true);
     }
     paper.heavyRule();
     if (format.printCategoryWise)
@@ -318,7 +319,7 @@ void ReceiptLayoutPreview::rebuild()
         double total;
     };
     const auto itemBlock = [&](const Sample &s) {
-        paper.line(s.name, base, QFont::DemiBold, kInk, Qt::AlignLeft, true);
+        paper.line(s.name, base, QFont::DemiBold, ThemeColors::receiptInk, Qt::AlignLeft, true);
         QList<PaperBuilder::Cell> cells{{QString(), 5}};
         if (cols.showQty)
             cells.append({QString::number(s.qty), 2});
@@ -345,7 +346,7 @@ void ReceiptLayoutPreview::rebuild()
         paper.twoSided(format.itemCountLabel + u":"_s, u"4"_s);
     paper.twoSided(cols.totalTitle + u":"_s, money.format(220.5, true), 11, QFont::Bold);
     paper.heavyRule();
-    paper.line(u"Paid by Cash"_s, 9, QFont::Normal, kMuted);
+    paper.line(u"Paid by Cash"_s, 9, QFont::Normal, ThemeColors::receiptMuted);
     for (const QString &f : footer)
         paper.line(f, 9);
 }

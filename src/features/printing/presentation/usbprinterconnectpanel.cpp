@@ -10,6 +10,7 @@
 
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/viewjob.h"
@@ -39,7 +40,7 @@ UsbPrinterConnectPanel::UsbPrinterConnectPanel(PrinterScreenDeps deps, std::func
     auto *scanRow = new QHBoxLayout;
     m_scanButton = new QPushButton(this);
     m_scanButton->setObjectName(u"scanUsbPrinters"_s);
-    m_scanButton->setIcon(AppIcons::icon(u"usb"_s, Qt::white));
+    m_scanButton->setIcon(AppIcons::icon(u"usb"_s, ThemeColors::onFill));
     connect(m_scanButton, &QPushButton::clicked, this, [this] { scanUsbPrinters(); });
     scanRow->addWidget(m_scanButton);
     m_spinner = new ProgressSpinner(16, 2, MessageColors::muted, this);
@@ -130,7 +131,7 @@ void UsbPrinterConnectPanel::render()
             auto *subtitle = new QLabel(connected ? u"Connected"_s : u"Available"_s, row);
             subtitle->setObjectName(u"usbPrinterState"_s);
             if (connected)
-                subtitle->setStyleSheet(u"color: #38A169;"_s);
+                subtitle->setStyleSheet(u"color: %1;"_s.arg(MessageColors::success.name()));
             texts->addWidget(subtitle);
             h->addLayout(texts, 1);
             if (!connected) {

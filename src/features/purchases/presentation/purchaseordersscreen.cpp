@@ -26,6 +26,7 @@
 #include "core/router/approuter.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/lazycardview.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
@@ -130,7 +131,7 @@ PurchaseOrdersScreen::PurchaseOrdersScreen(Live<PurchaseOrderRepository> reposit
     title->setStyleSheet(u"font-size: 22px; font-weight: 600;"_s);
     auto *addSupplierButton = makeButton(u"Add supplier"_s, u"addSupplier"_s, this, u"Add supplier"_s);
     // The empty page points people at this truck, so the button has to show one.
-    addSupplierButton->setIcon(AppIcons::icon(u"local_shipping"_s, Qt::white));
+    addSupplierButton->setIcon(AppIcons::icon(u"local_shipping"_s, ThemeColors::onFill));
     addSupplierButton->setIconSize(QSize(22, 22));
     bar->addWidget(back);
     bar->addWidget(title, 1);
@@ -140,7 +141,7 @@ PurchaseOrdersScreen::PurchaseOrdersScreen(Live<PurchaseOrderRepository> reposit
     m_body = new QStackedWidget(this);
     auto *loading = new QWidget(m_body);
     auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new ProgressSpinner(28, 3, QColor(0xFF1976D2), loading), 0, Qt::AlignCenter);
+    loadingColumn->addWidget(new ProgressSpinner(28, 3, ThemeColors::listAccent, loading), 0, Qt::AlignCenter);
     m_body->addWidget(loading);
     auto *content = new QWidget(m_body);
     auto *contentColumn = new QVBoxLayout(content);
@@ -322,7 +323,7 @@ QCoro::Task<> PurchaseOrdersScreen::addLine(qint64 orderId)
 QCoro::Task<> PurchaseOrdersScreen::askLine(qint64 orderId, QList<Item> items)
 {
     if (items.isEmpty()) {
-        showAppSnackBar(u"Add inventory items first"_s, QColor(0xFF323232), std::chrono::seconds(4));
+        showAppSnackBar(u"Add inventory items first"_s, MessageColors::neutral, std::chrono::seconds(4));
         co_return;
     }
     QPointer<QDialog> dialog = makeDialog(this, u"addLineDialog"_s, u"Add line"_s);
@@ -375,16 +376,17 @@ void PurchaseOrdersScreen::received(ReceiveResult result)
 {
     switch (result) {
     case ReceiveResult::Received:
-        showAppSnackBar(u"Purchase received — stock updated"_s, QColor(0xFF323232), std::chrono::seconds(4));
+        showAppSnackBar(u"Purchase received — stock updated"_s, MessageColors::neutral, std::chrono::seconds(4));
         break;
     case ReceiveResult::NoLines:
-        showAppSnackBar(u"This order has no lines — nothing received."_s, QColor(0xFF323232), std::chrono::seconds(4));
+        showAppSnackBar(u"This order has no lines — nothing received."_s, MessageColors::neutral,
+                        std::chrono::seconds(4));
         break;
     case ReceiveResult::AlreadyReceived:
-        showAppSnackBar(u"This order was already received."_s, QColor(0xFF323232), std::chrono::seconds(4));
+        showAppSnackBar(u"This order was already received."_s, MessageColors::neutral, std::chrono::seconds(4));
         break;
     case ReceiveResult::NotFound:
-        showAppSnackBar(u"Purchase order not found."_s, QColor(0xFF323232), std::chrono::seconds(4));
+        showAppSnackBar(u"Purchase order not found."_s, MessageColors::neutral, std::chrono::seconds(4));
         break;
     }
     reload();

@@ -155,7 +155,7 @@ QVBoxLayout *CreateEstimateScreen::buildEstimate()
     right->addWidget(scroll, 1);
     m_subtotal = summaryRow(u"estimateSubtotal"_s, this);
     m_discountRow = summaryRow(u"estimateDiscount"_s, this);
-    m_discountRow->setStyleSheet(u"color: #2E7D32;"_s);
+    m_discountRow->setStyleSheet(u"color: %1;"_s.arg(MessageColors::successText.name()));
     m_tax = summaryRow(u"estimateTax"_s, this);
     m_total = summaryRow(u"estimateTotal"_s, this);
     m_total->setStyleSheet(u"font-weight: 600;"_s);

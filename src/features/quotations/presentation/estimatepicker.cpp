@@ -4,6 +4,7 @@
 
 #include "core/state/currency.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/itemthumbnail.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,7 +56,7 @@ void EstimatePickerDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
     const QString code = index.data(Qt::UserRole + 1).toString();
     p->drawText(text, Qt::AlignLeft | (code.isEmpty() ? Qt::AlignVCenter : Qt::AlignTop),
                 index.data(Qt::DisplayRole).toString());
-    p->setPen(QColor(0xFF757575));
+    p->setPen(ThemeColors::listSecondaryText);
     if (!code.isEmpty())
         p->drawText(text, Qt::AlignLeft | Qt::AlignBottom, code);
     p->setPen(option.palette.text().color());

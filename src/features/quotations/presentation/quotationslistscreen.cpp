@@ -14,9 +14,11 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/confirmdialog.h"
 #include "core/widgets/dampedscrollview.h"
 #include "core/widgets/lazycardview.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"
@@ -78,7 +80,8 @@ QuotationsListScreen::QuotationsListScreen(QuotationsListScreenDeps deps, QWidge
 
     m_body = new QStackedWidget(this);
     auto *loading = new QWidget(m_body);
-    (new QVBoxLayout(loading))->addWidget(new ProgressSpinner(28, 3, QColor(0xFF1976D2), loading), 0, Qt::AlignCenter);
+    (new QVBoxLayout(loading))
+        ->addWidget(new ProgressSpinner(28, 3, ThemeColors::listAccent, loading), 0, Qt::AlignCenter);
     m_body->addWidget(loading);
     m_error = new QLabel(m_body);
     m_error->setObjectName(u"estimatesError"_s);
@@ -145,7 +148,7 @@ QuotationsListScreen::QuotationsListScreen(QuotationsListScreenDeps deps, QWidge
             if (auto *router = AppRouter::of(this))
                 router->go(u"/customers"_s);
         } else {
-            showAppSnackBar(u"Customer module is off. Enable it in Settings → Billing."_s, QColor(0xFF323232),
+            showAppSnackBar(u"Customer module is off. Enable it in Settings → Billing."_s, MessageColors::neutral,
                             std::chrono::seconds(4));
         }
     });
@@ -174,11 +177,11 @@ QWidget *QuotationsListScreen::makeCard(const Quotation &q)
     if (q.validUntil) {
         auto *valid = new QLabel(u"Valid until "_s + estimateDateText(*q.validUntil), card);
         valid->setObjectName(u"estimateValidUntil"_s);
-        valid->setStyleSheet(u"color: #EF6C00;"_s);
+        valid->setStyleSheet(u"color: %1;"_s.arg(MessageColors::warningText.name()));
         text->addWidget(valid);
     }
     auto *open = new QLabel(u"Open"_s, card);
-    open->setStyleSheet(u"color: #2E7D32;"_s);
+    open->setStyleSheet(u"color: %1;"_s.arg(MessageColors::successText.name()));
     text->addWidget(open);
     row->addLayout(text, 1);
     auto *amount = new QLabel(m_deps.currency->state() + formatAmountDecimals(q.totalAmount), card);
@@ -251,5 +254,5 @@ QCoro::Task<> QuotationsListScreen::remove(Quotation quotation)
         co_return;
     co_await reload();
     if (self)
-        showAppSnackBar(u"Estimate deleted"_s, QColor(0xFF323232), std::chrono::seconds(4));
+        showAppSnackBar(u"Estimate deleted"_s, MessageColors::neutral, std::chrono::seconds(4));
 }

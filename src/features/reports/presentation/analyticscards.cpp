@@ -17,6 +17,7 @@
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/plainlabel.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/dailysales.h"
@@ -172,7 +173,7 @@ QWidget *kpiCard(const Figure &figure, bool dark)
     QColor tint = ink;
     tint.setAlphaF(0.15);
     mark->setStyleSheet(u"background: %1; border-radius: 6px;"_s.arg(tint.name(QColor::HexArgb)));
-    mark->setPixmap(AppIcons::pixmap(figure.icon, ink, 18, false, Qt::white, card->devicePixelRatioF()));
+    mark->setPixmap(AppIcons::pixmap(figure.icon, ink, 18, false, ThemeColors::onFill, card->devicePixelRatioF()));
     col->addWidget(mark);
     col->addStretch(1);
     auto *t = new QLabel(figure.title, card);
@@ -332,7 +333,7 @@ QVBoxLayout *paymentShares(const QList<TenderEntry> &entries, const QString &sym
         mode->setFont(semi);
         auto *figures =
             new QLabel(QString::number(e.count) + u" bills · "_s + formatCurrencyAmount(symbol, e.total), parent);
-        figures->setStyleSheet(u"font-size: 13px; color: gray;"_s);
+        figures->setStyleSheet(u"font-size: 13px; color: %1;"_s.arg(ThemeColors::midGrey.name()));
         top->addWidget(mode);
         top->addStretch(1);
         top->addWidget(figures);

@@ -6,6 +6,7 @@
 
 #include "core/state/currency.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/stockstatuscolor.h"
 #include "features/inventory/domain/stockutils.h"
 #include "features/reports/presentation/analyticsloader.h"
 

@@ -10,6 +10,7 @@
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/reportexports.h"
 #include "features/reports/domain/zreportdata.h"
@@ -21,7 +22,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const QColor kWorkingBlue(0xFF1565C0);
 } // namespace
 
 ReportExportMenu::ReportExportMenu(ReportsDeps deps, QWidget *screen, std::function<ReportDateRange()> selectedRange,
@@ -97,7 +97,7 @@ QCoro::Task<> ReportExportMenu::exportFiles(QString value)
     std::shared_ptr<PathProvider> paths = m_deps.paths;
     std::shared_ptr<ShareSheet> share = m_deps.share;
     const QString failurePrefix = value == u"gst_xlsx"_s ? u"Excel export failed: "_s : u"Export failed: "_s;
-    showAppSnackBar(u"Exporting…"_s, kWorkingBlue, std::chrono::minutes(10));
+    showAppSnackBar(u"Exporting…"_s, MessageColors::exporting, std::chrono::minutes(10));
     QStringList files;
     QString text;
     QString error;

@@ -95,7 +95,7 @@ ReturnsScreen::ReturnsScreen(ReturnsScreenDeps deps, QWidget *parent)
     // What the last return recorded, so the cashier knows what to hand back after the bill is gone.
     m_lastRefund = new QLabel(columnHost);
     m_lastRefund->setObjectName(u"returnLastRefund"_s);
-    m_lastRefund->setStyleSheet(u"font-weight: 600; color: #2E7D32;"_s);
+    m_lastRefund->setStyleSheet(u"font-weight: 600; color: %1;"_s.arg(MessageColors::successText.name()));
     m_lastRefund->setWordWrap(true);
     m_lastRefund->hide();
     column->addWidget(m_lastRefund);

@@ -10,6 +10,8 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/platform/serverorigins.h"
+#include "core/widgets/appthemecolors.h"
+#include "core/widgets/messagecolors.h"
 #include "features/settings/domain/updatenotifier.h"
 #include "features/settings/presentation/updatedialog.h"
 
@@ -88,7 +90,7 @@ AppUpdateInfoCard::AppUpdateInfoCard(AppUpdateDeps deps, bool dark, QWidget *par
     m_downloadRow = new QPushButton;
     m_downloadRow->setObjectName(u"downloadRow"_s);
     m_downloadRow->setFlat(true);
-    m_downloadRow->setStyleSheet(row.arg(u"#2E7D32"_s, colours.primary.name()));
+    m_downloadRow->setStyleSheet(row.arg(MessageColors::successText.name(), colours.primary.name()));
     column->addWidget(m_downloadRow);
     connect(m_downloadRow, &QPushButton::clicked, this,
             [this] { openUpdateDownloadUrl(this, m_deps.urls, m_deps.updates->state().downloadUrl); });
@@ -107,8 +109,10 @@ void AppUpdateInfoCard::render()
     m_updateRow->setAccessibleName(u"Software updates"_s);
     m_updateRow->setAccessibleDescription(subtitle);
     m_badge->setText(isPending ? u"NEW"_s : u"›"_s);
-    m_badge->setStyleSheet(isPending ? u"color:white;background:#2E7D32;border-radius:6px;padding:1px 6px;"_s
-                                     : (m_dark ? u"color:#BBBBBB;"_s : u"color:#555555;"_s));
+    m_badge->setStyleSheet(
+        isPending ? u"color:%1;background:%2;border-radius:6px;padding:1px 6px;"_s.arg(
+                        ThemeColors::onFill.name(), MessageColors::successText.name())
+                  : u"color:%1;"_s.arg((m_dark ? ThemeColors::updateBadgeDark : ThemeColors::updateBadgeLight).name()));
     const bool showNotes = isPending && !s.notes.isEmpty();
     m_notesTitle->setVisible(showNotes);
     m_notes->setVisible(showNotes);
@@ -147,5 +151,5 @@ QCoro::Task<> AppUpdateInfoCard::checkFromCard()
         co_return;
     }
     if (!s.error && !s.hasUpdate && self && isVisible())
-        showAppSnackBar(u"You have the latest version (v"_s + s.currentVersion + u")"_s, QColor(0xFF323232));
+        showAppSnackBar(u"You have the latest version (v"_s + s.currentVersion + u")"_s, MessageColors::neutral);
 }

@@ -90,12 +90,13 @@ BillArchiveBlock::BillArchiveBlock(BillArchiveDeps deps, bool dark, QWidget *par
 
     m_recommendation = new QFrame;
     m_recommendation->setObjectName(u"archiveRecommendation"_s);
-    m_recommendation->setStyleSheet(u"QFrame#archiveRecommendation{border:1px solid #F57C00;border-radius:8px;"
-                                    "background:%1;}"_s.arg(QColor(0xF5, 0x7C, 0x00, 30).name(QColor::HexArgb)));
+    m_recommendation->setStyleSheet(u"QFrame#archiveRecommendation{border:1px solid %1;border-radius:8px;"
+                                    "background:%2;}"_s.arg(MessageColors::archiveAdvice.name(),
+                                                            MessageColors::archiveAdviceFill.name(QColor::HexArgb)));
     auto *boxLayout = new QVBoxLayout(m_recommendation);
     auto *boxHead = new QHBoxLayout;
     auto *boxIcon = new QLabel;
-    boxIcon->setPixmap(AppIcons::pixmap(u"description"_s, QColor(0xFFF57C00), 20));
+    boxIcon->setPixmap(AppIcons::pixmap(u"description"_s, MessageColors::archiveAdvice, 20));
     boxHead->addWidget(boxIcon, 0, Qt::AlignTop);
     m_recommendationText = new QLabel;
     m_recommendationText->setObjectName(u"archiveRecommendationText"_s);

@@ -12,6 +12,7 @@
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/optioncard.h"
 #include "core/widgets/settingssectioncard.h"
 #include "core/widgets/shopprofilesaver.h"
@@ -123,8 +124,8 @@ void BillingPreferencesSection::refresh()
     m_instantBill->setChecked(instant);
     // The tile's icon is lit while the mode is on.
     if (m_instantIcon)
-        m_instantIcon->setPixmap(
-            AppIcons::pixmap(u"point_of_sale"_s, instant ? AppTheme::colors(m_dark).primary : QColor(Qt::gray), 22));
+        m_instantIcon->setPixmap(AppIcons::pixmap(
+            u"point_of_sale"_s, instant ? AppTheme::colors(m_dark).primary : ThemeColors::softGrey, 22));
     const QuickCheckoutMode current = m_profile->state().quickCheckoutMode;
     for (std::size_t i = 0; i < m_quickCheckoutCards.size(); ++i)
         m_quickCheckoutCards[i]->setSelected(kQuickCheckoutOptions[i].mode == current);

@@ -16,6 +16,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/settingssectioncard.h"
 
@@ -29,7 +30,7 @@ QWidget *onboardingTour(std::shared_ptr<OnboardingNotifier> onboarding, bool dar
                                          u"Highlights each sidebar button with a short tooltip."_s, dark, parent);
     auto *replay = new QPushButton(u"Replay tour"_s);
     replay->setObjectName(u"replayTourButton"_s);
-    replay->setIcon(AppIcons::icon(u"play_arrow"_s, Qt::white, true));
+    replay->setIcon(AppIcons::icon(u"play_arrow"_s, ThemeColors::onFill, true));
     const QColor primary = AppTheme::colors(dark).primary;
     replay->setStyleSheet(u"QPushButton { background: %1; color: %2; border-radius: 10px; padding: 8px 16px; }"_s.arg(
         primary.name(), AppTheme::colors(dark).onPrimary.name()));

@@ -20,14 +20,9 @@
 #include "core/platform/urllauncher.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-const QColor kLogsMessage(0xFF323232);
-
-} // namespace
 
 LogsReport LogsDialog::report(const QString &folder)
 {
@@ -108,7 +103,7 @@ void LogsDialog::copyText()
 {
     QApplication::clipboard()->setText(m_report.text);
     close();
-    showAppSnackBar(u"Diagnostics copied"_s, kLogsMessage, std::chrono::seconds(4));
+    showAppSnackBar(u"Diagnostics copied"_s, MessageColors::neutral, std::chrono::seconds(4));
 }
 
 QCoro::Task<> LogsDialog::openFolder()
@@ -127,5 +122,5 @@ QCoro::Task<> LogsDialog::openFolder()
         co_return;
     close();
     if (!opened)
-        showAppSnackBar(u"Could not open logs folder"_s, kLogsMessage, std::chrono::seconds(4));
+        showAppSnackBar(u"Could not open logs folder"_s, MessageColors::neutral, std::chrono::seconds(4));
 }

@@ -182,7 +182,7 @@ void PaymentSettingsScreen::addMethod()
 void PaymentSettingsScreen::removeMethod(const QString &name)
 {
     if (name.toLower() == u"cash") {
-        showAppSnackBar(u"Cannot remove default payment method"_s, QColor(0xFF323232), std::chrono::seconds(4));
+        showAppSnackBar(u"Cannot remove default payment method"_s, MessageColors::neutral, std::chrono::seconds(4));
         return;
     }
     m_deps.methods->removeMethod(name);

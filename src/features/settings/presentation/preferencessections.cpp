@@ -13,6 +13,7 @@
 #include "core/state/applanguage.h"
 #include "core/state/staffrole.h"
 #include "core/widgets/appicons.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/optioncard.h"
 #include "core/widgets/settingssectioncard.h"
 #include "features/settings/presentation/billingpreferencessection.h"
@@ -83,8 +84,8 @@ public:
         segments->setSpacing(0);
         m_admin = choiceButton(u"Admin"_s, u"staffRoleAdmin"_s, dark);
         m_cashier = choiceButton(u"Cashier"_s, u"staffRoleCashier"_s, dark);
-        m_admin->setIcon(AppIcons::icon(u"people"_s, Qt::gray));
-        m_cashier->setIcon(AppIcons::icon(u"point_of_sale"_s, Qt::gray));
+        m_admin->setIcon(AppIcons::icon(u"people"_s, ThemeColors::softGrey));
+        m_cashier->setIcon(AppIcons::icon(u"point_of_sale"_s, ThemeColors::softGrey));
         segments->addWidget(m_admin);
         segments->addWidget(m_cashier);
         card->contentLayout()->addLayout(segments);

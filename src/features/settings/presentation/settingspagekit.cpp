@@ -12,6 +12,7 @@
 #include "core/router/approuter.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/dampedscrollview.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/responsivelayout.h"
@@ -100,7 +101,7 @@ void styleCard(QFrame *card, bool dark)
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 18));
+    shadow->setColor(ThemeColors::cardShadow);
     card->setGraphicsEffect(shadow);
 }
 

@@ -21,6 +21,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/shopprofilesaver.h"
 #include "features/settings/presentation/settingspagekit.h"
@@ -417,6 +418,6 @@ QCoro::Task<bool> ShopProfileScreen::saveProfile()
     }
     if (!self)
         co_return true;
-    showAppSnackBar(u"Shop profile saved successfully!"_s, QColor(0xFF388E3C), std::chrono::seconds(4));
+    showAppSnackBar(u"Shop profile saved successfully!"_s, MessageColors::done, std::chrono::seconds(4));
     co_return true;
 }

@@ -18,6 +18,8 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/plainlabel.h"
 #include "core/widgets/settingssectioncard.h"
@@ -27,10 +29,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace Kit = SettingsPageKit;
 
 namespace {
-const QColor teal(0xFF00897B);
-const QColor indigo(0xFF3949AB);
-const QColor orange(0xFFEF6C00);
-
 struct Step
 {
     QString title;
@@ -42,10 +40,10 @@ struct Step
 // The role is a label: nothing in the application reads it to allow or refuse anything, so no text
 // here may promise a restriction. Data moves between devices only by a backup and its restore.
 const Step steps[] = {
-    {u"Move data with a backup"_s, u"⟳"_s, teal,
+    {u"Move data with a backup"_s, u"⟳"_s, ThemeColors::teamBackup,
      u"Go to Settings → Backup & Sync. A backup holds this device's whole database; restoring it on another "
      u"device replaces that device's database."_s},
-    {u"Assign a role to each device"_s, u"🛡"_s, indigo,
+    {u"Assign a role to each device"_s, u"🛡"_s, ThemeColors::teamRoles,
      u"Record this device as Admin or Cashier below. The role is recorded for this device only; every screen "
      u"and setting stays available in both roles."_s},
 };
@@ -81,28 +79,46 @@ TeamManagementScreen::TeamManagementScreen(TeamManagementDeps deps, QWidget *par
     setObjectName(u"teamManagementScreen"_s);
     const bool dark = m_deps.theme->state();
     const Kit::PageFrame page = Kit::buildPage(this, u"Team & Devices"_s);
-    auto addCard = [&](const QString &name) {
-        QVBoxLayout *content = nullptr;
-        QFrame *card = Kit::card(dark, this, content);
-        card->setObjectName(name);
-        m_cards << card;
-        page.body->addWidget(card);
-        return content;
-    };
+    buildHowItWorks(addCard(page.body, dark, u"howItWorksCard"_s));
+    buildWorkspace(addCard(page.body, dark, u"companyCard"_s));
+    buildRole(addCard(page.body, dark, u"roleCard"_s));
+    buildSharing(addCard(page.body, dark, u"syncCard"_s));
+    page.body->addStretch(1);
 
-    // 1. How to connect devices
-    QVBoxLayout *how = addCard(u"howItWorksCard"_s);
-    how->addWidget(Kit::heading(u"ⓘ  How to connect devices"_s, this));
+    connect(m_deps.staffRole.get(), &Notifier::changed, this, [this] { renderRole(); });
+    connect(m_deps.theme.get(), &Notifier::changed, this, [this] { renderLook(); });
+    renderRole();
+    renderLook();
+    loadCompanyId();
+}
+
+// A card of its own at the end of the page; answers its content column.
+QVBoxLayout *TeamManagementScreen::addCard(QVBoxLayout *body, bool dark, const QString &name)
+{
+    QVBoxLayout *content = nullptr;
+    QFrame *card = Kit::card(dark, this, content);
+    card->setObjectName(name);
+    m_cards << card;
+    body->addWidget(card);
+    return content;
+}
+
+// 1. How to connect devices
+void TeamManagementScreen::buildHowItWorks(QVBoxLayout *card)
+{
+    card->addWidget(Kit::heading(u"ⓘ  How to connect devices"_s, this));
     for (const Step &step : steps)
-        how->addWidget(stepRow(step, this));
+        card->addWidget(stepRow(step, this));
+}
 
-    // 2. Workspace
-    QVBoxLayout *workspace = addCard(u"companyCard"_s);
-    workspace->addWidget(Kit::heading(u"Workspace"_s, this));
-    workspace->addWidget(Kit::note(u"Company ID"_s, this));
+// 2. Workspace: the company id, with Copy, or why there is none.
+void TeamManagementScreen::buildWorkspace(QVBoxLayout *card)
+{
+    card->addWidget(Kit::heading(u"Workspace"_s, this));
+    card->addWidget(Kit::note(u"Company ID"_s, this));
     m_companyLoading = Kit::note(u"Reading…"_s, this);
     m_companyLoading->setObjectName(u"companyIdLoading"_s);
-    workspace->addWidget(m_companyLoading);
+    card->addWidget(m_companyLoading);
     auto *idRow = new QHBoxLayout;
     m_companyValue = makeButton(QString(), u"companyIdValue"_s, this);
     // The app's unfilled button look; setFlat means nothing under the app's style sheet.
@@ -117,18 +133,21 @@ TeamManagementScreen::TeamManagementScreen(TeamManagementDeps deps, QWidget *par
     }
     idRow->addWidget(m_companyValue, 1);
     idRow->addWidget(m_companyCopy);
-    workspace->addLayout(idRow);
+    card->addLayout(idRow);
     m_companyMissing = new QLabel(u"⚠  No workspace is linked to this device yet."_s, this);
     m_companyMissing->setObjectName(u"companyIdMissing"_s);
     m_companyMissing->setWordWrap(true);
-    m_companyMissing->setStyleSheet(u"color: %1; background: transparent; border: none;"_s.arg(orange.name()));
+    m_companyMissing->setStyleSheet(
+        u"color: %1; background: transparent; border: none;"_s.arg(MessageColors::warningText.name()));
     m_companyMissing->hide();
-    workspace->addWidget(m_companyMissing);
+    card->addWidget(m_companyMissing);
+}
 
-    // 3. Role on this device
-    QVBoxLayout *role = addCard(u"roleCard"_s);
-    role->addWidget(Kit::heading(u"Role on this device"_s, this));
-    role->addWidget(Kit::note(u"Admin — full access, settings included.\n"
+// 3. Role on this device
+void TeamManagementScreen::buildRole(QVBoxLayout *card)
+{
+    card->addWidget(Kit::heading(u"Role on this device"_s, this));
+    card->addWidget(Kit::note(u"Admin — full access, settings included.\n"
                               u"Cashier — recorded for this device; every screen stays available."_s,
                               this));
     auto *segments = new QHBoxLayout;
@@ -148,18 +167,20 @@ TeamManagementScreen::TeamManagementScreen(TeamManagementDeps deps, QWidget *par
     // Choosing a segment records the role; the screen follows the holder, not the button.
     connect(m_adminSegment, &QPushButton::clicked, this, [this] { m_deps.staffRole->setRole(StaffRole::admin); });
     connect(m_cashierSegment, &QPushButton::clicked, this, [this] { m_deps.staffRole->setRole(StaffRole::cashier); });
-    role->addLayout(segments);
+    card->addLayout(segments);
     m_currentRole = new QLabel(this);
     m_currentRole->setObjectName(u"currentRole"_s);
-    role->addWidget(m_currentRole);
+    card->addWidget(m_currentRole);
+}
 
-    // 4. Data sharing
-    QVBoxLayout *sharing = addCard(u"syncCard"_s);
-    sharing->addWidget(Kit::heading(u"Data sharing"_s, this));
-    sharing->addWidget(Kit::note(u"Bills, items, categories and customers are stored on each device. A backup holds "
-                                 u"this device's whole database; restoring one replaces the database of the device "
-                                 u"it is restored on."_s,
-                                 this));
+// 4. Data sharing
+void TeamManagementScreen::buildSharing(QVBoxLayout *card)
+{
+    card->addWidget(Kit::heading(u"Data sharing"_s, this));
+    card->addWidget(Kit::note(u"Bills, items, categories and customers are stored on each device. A backup holds "
+                              u"this device's whole database; restoring one replaces the database of the device "
+                              u"it is restored on."_s,
+                              this));
     auto *toBackup = makeButton(plainLabel(u"Go to Backup & Sync"_s), u"goToBackupSync"_s, this);
     toBackup->setAccessibleName(u"Go to Backup & Sync"_s);
     toBackup->setMinimumHeight(44);
@@ -167,14 +188,7 @@ TeamManagementScreen::TeamManagementScreen(TeamManagementDeps deps, QWidget *par
         if (AppRouter *router = AppRouter::of(this))
             router->go(u"/settings?category=backup"_s);
     });
-    sharing->addWidget(toBackup);
-    page.body->addStretch(1);
-
-    connect(m_deps.staffRole.get(), &Notifier::changed, this, [this] { renderRole(); });
-    connect(m_deps.theme.get(), &Notifier::changed, this, [this] { renderLook(); });
-    renderRole();
-    renderLook();
-    loadCompanyId();
+    card->addWidget(toBackup);
 }
 
 QCoro::Task<> TeamManagementScreen::loadCompanyId()
@@ -214,7 +228,7 @@ void TeamManagementScreen::copyCompanyId()
     if (m_companyId.isEmpty())
         return;
     QApplication::clipboard()->setText(m_companyId);
-    showAppSnackBar(u"Company ID copied"_s, QColor(0xFF323232), std::chrono::seconds(2));
+    showAppSnackBar(u"Company ID copied"_s, MessageColors::neutral, std::chrono::seconds(2));
 }
 
 void TeamManagementScreen::renderRole()
@@ -227,7 +241,8 @@ void TeamManagementScreen::renderRole()
         m_currentRole->setStyleSheet(u"background: transparent; border: none;"_s);
     } else {
         m_currentRole->setText(u"Current: Cashier — role recorded for this device"_s);
-        m_currentRole->setStyleSheet(u"color: %1; background: transparent; border: none;"_s.arg(teal.name()));
+        m_currentRole->setStyleSheet(
+            u"color: %1; background: transparent; border: none;"_s.arg(ThemeColors::teamBackup.name()));
     }
 }
 

@@ -12,6 +12,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // "Team & Devices": the workspace this device belongs to, the role recorded for it (the same
 // setting the Preferences tab edits) and where backups are handled. It moves no data itself.
@@ -22,6 +23,11 @@ public:
     explicit TeamManagementScreen(TeamManagementDeps deps, QWidget *parent = nullptr);
 
 private:
+    QVBoxLayout *addCard(QVBoxLayout *body, bool dark, const QString &name);
+    void buildHowItWorks(QVBoxLayout *card);
+    void buildWorkspace(QVBoxLayout *card);
+    void buildRole(QVBoxLayout *card);
+    void buildSharing(QVBoxLayout *card);
     QCoro::Task<> loadCompanyId();
     void showCompanyId(const std::optional<QString> &id);
     void copyCompanyId();

@@ -14,6 +14,7 @@
 #include "core/platform/urllauncher.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "features/settings/domain/updatenotifier.h"
 
@@ -83,7 +84,8 @@ QCoro::Task<> showUpdateDialog(QWidget *context, std::shared_ptr<UpdateNotifier>
     if (state.mandatory) {
         auto *required = new QLabel(u"Required"_s);
         required->setObjectName(u"requiredBadge"_s);
-        required->setStyleSheet(u"background:#D32F2F;color:white;border-radius:8px;padding:2px 8px;"_s);
+        required->setStyleSheet(u"background:%1;color:%2;border-radius:8px;padding:2px 8px;"_s.arg(
+            MessageColors::errorText.name(), ThemeColors::onFill.name()));
         header->addWidget(required);
     }
     column->addLayout(header);
@@ -102,7 +104,7 @@ QCoro::Task<> showUpdateDialog(QWidget *context, std::shared_ptr<UpdateNotifier>
     if (state.mandatory) {
         auto *warning = new QLabel(u"This update is required to continue using Zembira."_s);
         warning->setObjectName(u"requiredWarning"_s);
-        warning->setStyleSheet(u"color:#D32F2F;"_s);
+        warning->setStyleSheet(u"color:%1;"_s.arg(MessageColors::errorText.name()));
         warning->setWordWrap(true);
         column->addWidget(warning);
     }

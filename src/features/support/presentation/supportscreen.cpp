@@ -15,6 +15,8 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/support/domain/supportcontacts.h"
@@ -22,7 +24,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const QColor chatGreen(0xFF25D366);
 
 QLabel *sectionLabel(const QString &text, QWidget *parent)
 {
@@ -79,8 +80,8 @@ SupportScreen::SupportScreen(std::shared_ptr<ThemeModeNotifier> themeMode, std::
     // Without a number there is nobody to chat with: a made-up one would send the shop to a stranger.
     const QString phone = chatNumber.trimmed();
     if (!phone.isEmpty())
-        column->addWidget(
-            contactCard(u"whatsApp"_s, chatGreen, u"💬"_s, u"WhatsApp"_s, phone, SupportContacts::chatLink(phone)));
+        column->addWidget(contactCard(u"whatsApp"_s, ThemeColors::chatGreen, u"💬"_s, u"WhatsApp"_s, phone,
+                                      SupportContacts::chatLink(phone)));
     column->addWidget(contactCard(u"email"_s, AppTheme::primaryOf(this), u"✉"_s, u"Email"_s, email,
                                   SupportContacts::mailLink(email)));
     column->addStretch(1);
@@ -133,7 +134,7 @@ QFrame *SupportScreen::contactCard(const QString &name, const QColor &accent, co
 void SupportScreen::copyValue(const QString &value)
 {
     QApplication::clipboard()->setText(value);
-    showAppSnackBar(u"Copied"_s, QColor(0xFF323232), std::chrono::seconds(4));
+    showAppSnackBar(u"Copied"_s, MessageColors::neutral, std::chrono::seconds(4));
 }
 
 QCoro::Task<> SupportScreen::openUrl(QUrl url)

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/logging/applog.h"
+#include "host/hostcolors.h"
 #include "host/plugins/savedialog.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,7 +47,7 @@ ShareDialog::ShareDialog(QStringList paths, const QString &text, QWidget *parent
     m_error = new QLabel(this);
     m_error->setObjectName(u"shareError"_s);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(u"color: #E53E3E;"_s);
+    m_error->setStyleSheet(u"color: %1;"_s.arg(HostColors::danger.name()));
     m_error->hide();
     layout->addWidget(m_error);
 

@@ -14,6 +14,7 @@
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/register/registerdialogs.h"
 
@@ -81,7 +82,7 @@ BillDiscountDialog::BillDiscountDialog(const RegisterOpenBill &bill, const Regis
     column->addLayout(chips);
 
     m_refusal->setObjectName(u"discountRefusal"_s);
-    m_refusal->setStyleSheet(u"color: #E53E3E;"_s);
+    m_refusal->setStyleSheet(u"color: %1;"_s.arg(MessageColors::danger.name()));
     m_refusal->setWordWrap(true);
     m_refusal->hide();
     column->addWidget(m_refusal);
@@ -162,7 +163,7 @@ void BillDiscountDialog::clearDiscount()
 QCoro::Task<> showBillDiscountDialog(RegisterOpenBill bill, RegisterLook look, QWidget *context)
 {
     if (bill.controller()->state().items.isEmpty()) {
-        showAppSnackBar(u"Add items before applying a discount"_s, QColor(0xFF323232), 4s);
+        showAppSnackBar(u"Add items before applying a discount"_s, MessageColors::neutral, 4s);
         co_return;
     }
     auto *dialog = new BillDiscountDialog(bill, look, context);

@@ -16,6 +16,7 @@
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/paymentmode.h"
@@ -66,9 +67,9 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
             p.drawRoundedRect(box, radius, radius);
-            ink = on ? QColor(Qt::white) : faded(Qt::white, 0.7);
+            ink = on ? ThemeColors::onFill : faded(ThemeColors::onFill, 0.7);
             tagInk = ink;
-            tagFill = faded(Qt::white, 0.22);
+            tagFill = faded(ThemeColors::onFill, 0.22);
         } else {
             if (on && (isDown() || underMouse())) {
                 p.setPen(Qt::NoPen);
@@ -95,7 +96,7 @@ protected:
         p.translate(width() / 2.0, height() / 2.0);
         p.scale(scale, scale);
         double x = -natural / 2.0;
-        const QPixmap icon = AppIcons::pixmap(m_icon, ink, iconSize, false, Qt::white, devicePixelRatioF());
+        const QPixmap icon = AppIcons::pixmap(m_icon, ink, iconSize, false, ThemeColors::onFill, devicePixelRatioF());
         p.drawPixmap(QPointF(x, -iconSize / 2.0), icon);
         x += iconSize + gap;
         p.setFont(labelFont());

@@ -10,6 +10,8 @@
 
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
+#include "core/widgets/messagecolors.h"
 #include "features/billing/domain/paymentmode.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -92,7 +94,8 @@ CheckoutPaymentPanel::CheckoutPaymentPanel(QWidget *parent) : QWidget(parent)
     backspace->setToolTip(u"Backspace"_s);
     backspace->setAccessibleName(u"Backspace"_s);
     backspace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    backspace->setStyleSheet(u"QPushButton { color: #E53E3E; background: #FDECEC; font-size: 20px; }"_s);
+    backspace->setStyleSheet(u"QPushButton { color: %1; background: %2; font-size: 20px; }"_s.arg(
+        MessageColors::danger.name(), MessageColors::dangerTint.name()));
     connect(backspace, &QPushButton::clicked, this, &CheckoutPaymentPanel::backspaceTapped);
     keypad->addWidget(backspace, 3, 2);
     padRow->addLayout(keypad, 1);
@@ -139,7 +142,7 @@ void CheckoutPaymentPanel::showMethods(const QStringList &methods, const QString
         const bool chosen = method == chosenMethod;
         tile->setChecked(chosen);
         tile->setIcon(AppIcons::icon(chosen ? u"check_circle"_s : methodIcon(method),
-                                     chosen ? Qt::white : AppTheme::colors(dark).primary));
+                                     chosen ? ThemeColors::onFill : AppTheme::colors(dark).primary));
     }
 }
 
@@ -203,14 +206,13 @@ void CheckoutPaymentPanel::styleMethodTiles(bool dark)
     const AppColors c = AppTheme::colors(dark);
     // The chosen tile is filled in the accent with a check mark; the others are outlined on the
     // page, so the choice reads at a glance in either look. The focus ring stays its own colour.
-    const QString sheet =
-        u"QPushButton { background: transparent; color: %1; border: 2px solid %2; border-radius: 8px;"
-        " font-size: 15px; font-weight: 600; padding: 4px 8px; }"
-        " QPushButton:hover { background: %3; }"
-        " QPushButton:checked { background: %4; color: white; border: 2px solid %4; font-weight: 800; }"
-        " QPushButton:focus { border: 3px solid %5; }"_s.arg(c.primary.name(), c.primary.name(),
-                                                             AppTheme::primaryTint(dark).name(QColor::HexArgb),
-                                                             c.tertiary.name(), c.onSurface.name());
+    const QString sheet = u"QPushButton { background: transparent; color: %1; border: 2px solid %2; border-radius: 8px;"
+                          " font-size: 15px; font-weight: 600; padding: 4px 8px; }"
+                          " QPushButton:hover { background: %3; }"
+                          " QPushButton:checked { background: %4; color: %6; border: 2px solid %4; font-weight: 800; }"
+                          " QPushButton:focus { border: 3px solid %5; }"_s.arg(
+                              c.primary.name(), c.primary.name(), AppTheme::primaryTint(dark).name(QColor::HexArgb),
+                              c.tertiary.name(), c.onSurface.name(), ThemeColors::onFill.name());
     for (QPushButton *tile : m_methodBox->findChildren<QPushButton *>())
         tile->setStyleSheet(sheet);
 }

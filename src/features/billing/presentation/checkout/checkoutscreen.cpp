@@ -14,6 +14,7 @@
 
 #include "core/l10n/appstrings.h"
 #include "core/router/approuter.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "core/state/applanguage.h"
 #include "core/state/currency.h"
@@ -143,8 +144,8 @@ void CheckoutScreen::buildUi()
     close->setObjectName(u"checkoutCloseButton"_s);
     close->setToolTip(u"Close"_s);
     close->setAccessibleName(u"Close"_s);
-    close->setStyleSheet(
-        u"QPushButton { color: white; background: #E53E3E; border-radius: 6px; padding: 6px 12px; }"_s);
+    close->setStyleSheet(u"QPushButton { color: %1; background: %2; border-radius: 6px; padding: 6px 12px; }"_s.arg(
+        ThemeColors::onFill.name(), MessageColors::danger.name()));
     connect(close, &QPushButton::clicked, this, [this] { closePage(false); });
     headerRow->addWidget(close);
     root->addWidget(header);

@@ -7,6 +7,9 @@
 #include <QVBoxLayout>
 
 #include "core/state/shopprofile.h"
+#include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
+#include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingstate.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/billing/presentation/checkout/checkoutcustomerselector.h"
@@ -71,12 +74,13 @@ QWidget *CheckoutTotals::buildDetails(QWidget *parent)
 {
     auto *details = new QFrame(parent);
     details->setObjectName(u"paymentDetails"_s);
-    details->setStyleSheet(u"#paymentDetails { background: rgba(26, 34, 127, 0.06); border-radius: 8px; }"_s);
+    details->setStyleSheet(u"#paymentDetails { background: %1; border-radius: 8px; }"_s.arg(
+        ThemeColors::sheetRgba(AppTheme::lightPrimary, 0.06)));
     auto *d = new QVBoxLayout(details);
     d->addWidget(checkoutHeading(u"PAYMENT DETAILS"_s, details));
     d->addWidget(summaryRow(u"AMOUNT TENDERED"_s, nullptr, &m_tenderedLabel, u"amountTendered"_s, details));
     d->addWidget(summaryRow(u"CHANGE TO RETURN"_s, nullptr, &m_change, u"changeToReturn"_s, details));
-    m_change->setStyleSheet(u"color: #38A169; font-weight: 700;"_s);
+    m_change->setStyleSheet(u"color: %1; font-weight: 700;"_s.arg(MessageColors::success.name()));
     return details;
 }
 

@@ -23,6 +23,8 @@
 
 #include <algorithm>
 
+#include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/customers/domain/customermodule.h"
 
@@ -69,7 +71,8 @@ void BillingCustomerBar::render()
         m_chip->setText(u"👤 "_s + elided);
         m_chip->setAccessibleName(u"Contact: "_s + customer->name);
         m_chip->setStyleSheet(u"QPushButton { border: 1px solid palette(highlight); border-radius: 14px; padding: %1;"
-                              u" background: rgba(26, 34, 127, 0.1); text-align: left; }"_s.arg(padding));
+                              u" background: %2; text-align: left; }"_s.arg(
+                                  padding, ThemeColors::sheetRgba(AppTheme::lightPrimary, 0.1)));
     } else {
         m_chip->setText(u"👤 Select contact ▾"_s);
         m_chip->setAccessibleName(u"Select contact"_s);

@@ -25,6 +25,7 @@
 
 #include "core/widgets/apptheme.h"
 #include "core/providers/live.h"
+#include "core/widgets/appthemecolors.h"
 #include "features/customers/data/customerrepository.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,8 +75,32 @@ BillingCustomerPickerSheet::BillingCustomerPickerSheet(BillingCustomerDeps deps,
     setAccessibleName(u"Tag customer on bill"_s);
     // The shade over the rest of the window.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"#customerPickerSheet { background: rgba(0, 0, 0, 0.35); }"_s);
+    setStyleSheet(u"#customerPickerSheet { background: %1; }"_s.arg(ThemeColors::sheetRgba(ThemeColors::scrim, 0.35)));
 
+    QVBoxLayout *column = buildPanel();
+    column->addLayout(buildHeader());
+    buildChoice(column);
+    column->addWidget(buildResults(), 1);
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { load(text.trimmed()); });
+    connect(m_deps.selected.get(), &Notifier::changed, this, [this] {
+        renderSelected();
+        renderList();
+    });
+    m_window->installEventFilter(this);
+    place();
+    renderSelected();
+    renderList();
+    show();
+    raise();
+    m_search->setFocus(Qt::OtherFocusReason);
+    load(QString());
+}
+
+// The panel over the lower part of the window, with the handle that drags its top; answers the
+// panel's column.
+QVBoxLayout *BillingCustomerPickerSheet::buildPanel()
+{
     m_panel = new QWidget(this);
     m_panel->setObjectName(u"customerPickerPanel"_s);
     m_panel->setAttribute(Qt::WA_StyledBackground);
@@ -97,7 +122,12 @@ BillingCustomerPickerSheet::BillingCustomerPickerSheet(BillingCustomerDeps deps,
     handleRow->setContentsMargins(0, 5, 0, 5);
     handleRow->addWidget(grip, 0, Qt::AlignCenter);
     column->addWidget(m_handle);
+    return column;
+}
 
+// The title, Clear and Close.
+QLayout *BillingCustomerPickerSheet::buildHeader()
+{
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(u"Tag customer on bill"_s, m_panel);
     title->setObjectName(u"customerPickerTitle"_s);
@@ -115,8 +145,12 @@ BillingCustomerPickerSheet::BillingCustomerPickerSheet(BillingCustomerDeps deps,
     closeButton->setFocusPolicy(Qt::StrongFocus);
     connect(closeButton, &QToolButton::clicked, this, &BillingCustomerPickerSheet::closeSheet);
     header->addWidget(closeButton);
-    column->addLayout(header);
+    return header;
+}
 
+// The search field, the customer on the bill with its remove button, and "Add new customer".
+void BillingCustomerPickerSheet::buildChoice(QVBoxLayout *column)
+{
     m_search = new QLineEdit(m_panel);
     m_search->setObjectName(u"customerPickerSearch"_s);
     m_search->setPlaceholderText(u"Search name or phone"_s);
@@ -146,7 +180,11 @@ BillingCustomerPickerSheet::BillingCustomerPickerSheet(BillingCustomerDeps deps,
     addButton->setObjectName(u"customerPickerAddNew"_s);
     connect(addButton, &QPushButton::clicked, this, [this] { addNew(); });
     column->addWidget(addButton, 0, Qt::AlignLeft);
+}
 
+// The customers found, or the line in their place.
+QWidget *BillingCustomerPickerSheet::buildResults()
+{
     m_results = new QStackedWidget(m_panel);
     m_message = new QLabel(m_results);
     m_message->setObjectName(u"customerPickerMessage"_s);
@@ -169,21 +207,7 @@ BillingCustomerPickerSheet::BillingCustomerPickerSheet(BillingCustomerDeps deps,
     m_list->installEventFilter(this);
     m_results->addWidget(m_message);
     m_results->addWidget(m_list);
-    column->addWidget(m_results, 1);
-
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { load(text.trimmed()); });
-    connect(m_deps.selected.get(), &Notifier::changed, this, [this] {
-        renderSelected();
-        renderList();
-    });
-    m_window->installEventFilter(this);
-    place();
-    renderSelected();
-    renderList();
-    show();
-    raise();
-    m_search->setFocus(Qt::OtherFocusReason);
-    load(QString());
+    return m_results;
 }
 
 void BillingCustomerPickerSheet::setHeightFraction(double fraction)

@@ -14,12 +14,14 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListView;
 class QPushButton;
 class QStackedWidget;
 class QStandardItemModel;
 class QToolButton;
+class QVBoxLayout;
 
 // The sheet in which the cashier finds, adds, attaches or detaches the bill's customer. It covers
 // the bottom of the window (55 % high at first, dragged between 35 % and 90 %) over a shade that
@@ -56,6 +58,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    QVBoxLayout *buildPanel();
+    QLayout *buildHeader();
+    void buildChoice(QVBoxLayout *column);
+    QWidget *buildResults();
     QCoro::Task<> load(QString query);
     void place();
     void renderList();

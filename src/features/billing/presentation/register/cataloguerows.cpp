@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -89,7 +90,7 @@ void CatalogueRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
         return;
     }
     const bool added = inCart.contains(item.id);
-    p->setPen(added ? QColor(0xFF38A169) : colors.primary);
+    p->setPen(added ? MessageColors::success : colors.primary);
     p->drawText(QRect(right, r.top(), 34, r.height()), Qt::AlignCenter, added ? u"✓"_s : u"+"_s);
     p->restore();
 }

@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
+#include "core/widgets/stockstatuscolor.h"
 #include "features/billing/presentation/register/itemcardpictures.h"
 #include "features/inventory/domain/stockutils.h"
 
@@ -346,7 +348,7 @@ void ItemCardDelegate::paintContent(QPainter *p, const QRectF &bounds, const Ite
         QPainterPath pillPath;
         pillPath.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
         p->fillPath(pillPath, QColor::fromRgb(stockStatusColor(item, m_dark)));
-        p->setPen(Qt::white);
+        p->setPen(ThemeColors::onFill);
         p->drawText(pill, Qt::AlignCenter, stock);
     }
 

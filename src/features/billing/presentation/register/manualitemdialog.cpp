@@ -47,7 +47,7 @@ ManualItemDialog::ManualItemDialog(const RegisterOpenBill &bill, const RegisterC
     column->addLayout(codeRow);
     m_found = new QLabel(this);
     m_found->setObjectName(u"manualItemFound"_s);
-    m_found->setStyleSheet(u"color: #38A169;"_s);
+    m_found->setStyleSheet(u"color: %1;"_s.arg(MessageColors::success.name()));
     column->addWidget(m_found);
 
     auto *qtyLabel = new QLabel(u"Quantity"_s, this);
@@ -72,7 +72,7 @@ ManualItemDialog::ManualItemDialog(const RegisterOpenBill &bill, const RegisterC
 
     m_error = new QLabel(this);
     m_error->setObjectName(u"manualItemError"_s);
-    m_error->setStyleSheet(u"color: #E53E3E;"_s);
+    m_error->setStyleSheet(u"color: %1;"_s.arg(MessageColors::danger.name()));
     column->addWidget(m_error);
 
     m_add = new QPushButton(u"Add to Bill"_s, this);
@@ -98,7 +98,8 @@ void ManualItemDialog::render()
     m_found->setText(m_foundName ? u"✔ "_s + *m_foundName : QString());
     m_error->setVisible(m_errorMessage.has_value());
     m_error->setText(m_errorMessage.value_or(QString()));
-    m_code->setStyleSheet(m_foundName && !m_code->hasFocus() ? u"border: 2px solid #38A169;"_s : QString());
+    m_code->setStyleSheet(
+        m_foundName && !m_code->hasFocus() ? u"border: 2px solid %1;"_s.arg(MessageColors::success.name()) : QString());
 }
 
 QCoro::Task<> ManualItemDialog::lookupItem(QString raw)

@@ -3,14 +3,18 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/widgets/apptheme.h"
 #include "core/widgets/errorretrypane.h"
+#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+constexpr int feedbackMs = 3000;
 
 QLabel *panelLabel(QWidget *parent, const QString &name, TextStyle style, bool bold = false)
 {
@@ -64,7 +68,7 @@ QuickEntryLookupPanes::QuickEntryLookupPanes(QListView *list, QWidget *parent) :
     missingColumn->addStretch(1);
     auto *missingTitle = panelLabel(missing, u"quickEntryNotFoundTitle"_s, TextStyle::titleLarge, true);
     missingTitle->setText(u"Item not found"_s);
-    missingTitle->setStyleSheet(u"color: #E53E3E;"_s);
+    missingTitle->setStyleSheet(u"color: %1;"_s.arg(MessageColors::danger.name()));
     m_notFoundCode = panelLabel(missing, u"quickEntryNotFoundCode"_s, TextStyle::bodyLarge);
     auto *missingHint = panelLabel(missing, u"quickEntryNotFoundHint"_s, TextStyle::bodyMedium);
     missingHint->setText(u"Check the code or pick an item from the list after clearing the field."_s);
@@ -103,7 +107,7 @@ void QuickEntryLookupPanes::showFound(const Item &item, const QString &symbol, b
     m_foundPrice->setText(symbol + QString::number(item.price, 'f', 2));
     m_foundHint->setText(askingQuantity ? u"Enter quantity below (Enter = 1)"_s
                                         : u"Press Enter to confirm and enter quantity"_s);
-    m_foundHint->setStyleSheet(askingQuantity ? u"color: #ED8936;"_s : QString());
+    m_foundHint->setStyleSheet(askingQuantity ? u"color: %1;"_s.arg(MessageColors::warning.name()) : QString());
     setCurrentIndex(1);
 }
 
@@ -111,4 +115,19 @@ void QuickEntryLookupPanes::showMissing(const QString &code)
 {
     m_notFoundCode->setText(code);
     setCurrentIndex(2);
+}
+
+QuickEntryFeedback::QuickEntryFeedback(QWidget *parent) : QLabel(parent)
+{
+    setObjectName(u"quickEntryFeedback"_s);
+    // A cause the database gives can be longer than the line is wide.
+    setWordWrap(true);
+}
+
+void QuickEntryFeedback::say(const QString &message, bool success)
+{
+    setText(message);
+    setStyleSheet(u"color: %1;"_s.arg((success ? MessageColors::success : MessageColors::danger).name()));
+    // Each message clears the line 3 s after it appeared, whatever stands there by then.
+    QTimer::singleShot(feedbackMs, this, [this] { clear(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QStackedWidget>
 #include <QString>
 
@@ -8,7 +9,6 @@
 #include "core/database/records.h"
 
 class ErrorRetryPane;
-class QLabel;
 class QListView;
 
 // Quick entry's big panel: the catalogue list (or a line in its place, or why it could not be read
@@ -40,4 +40,13 @@ private:
     QLabel *m_foundPrice = nullptr;
     QLabel *m_foundHint = nullptr;
     QLabel *m_notFoundCode = nullptr;
+};
+
+// Quick entry's message line, under the entry: what the last entry did, in green or in red,
+// cleared 3 s after it appeared whatever stands there by then. A long cause wraps.
+class QuickEntryFeedback : public QLabel
+{
+public:
+    explicit QuickEntryFeedback(QWidget *parent);
+    void say(const QString &message, bool success);
 };

@@ -20,6 +20,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/apptheme.h"
 #include "core/providers/live.h"
+#include "core/widgets/messagecolors.h"
 #include "features/billing/presentation/register/quickentrypanes.h"
 #include "features/billing/presentation/register/registerdialogs.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -28,12 +29,6 @@
 #include "features/inventory/domain/barcoderesolution.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-constexpr int feedbackMs = 3000;
-
-} // namespace
 
 QuickEntryView::QuickEntryView(const RegisterOpenBill &bill, const RegisterLook &look,
                                const RegisterCatalogue &catalogue, QWidget *parent)
@@ -44,67 +39,8 @@ QuickEntryView::QuickEntryView(const RegisterOpenBill &bill, const RegisterLook 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-
-    m_search->setObjectName(u"quickEntrySearch"_s);
-    m_search->setPlaceholderText(u"Search items by name or code…"_s);
-    m_search->setAccessibleName(u"Search items by name or code"_s);
-    m_search->setClearButtonEnabled(true);
-    column->addWidget(m_search);
-
-    m_list->setObjectName(u"quickEntryList"_s);
-    m_list->setAccessibleName(u"Items"_s);
-    m_list->setModel(m_model);
-    auto *delegate = new CatalogueRowDelegate(m_list);
-    m_list->setItemDelegate(delegate);
-    m_list->setUniformItemSizes(true);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setMouseTracking(true);
-    m_list->installEventFilter(this);
-    m_panel = new QuickEntryLookupPanes(m_list, this);
-    column->addWidget(m_panel, 1);
-    connect(m_panel, &QuickEntryLookupPanes::readRetryClicked, this, [this] { loadItems(); });
-    connect(m_panel, &QuickEntryLookupPanes::retryClicked, this, [this] {
-        clearCodeLookup();
-        m_entry->clear();
-        m_entry->setFocus();
-        render();
-    });
-
-    auto *steps = new QHBoxLayout;
-    m_codePill = new QLabel(u"Code"_s, this);
-    m_codePill->setObjectName(u"quickEntryCodePill"_s);
-    m_qtyPill = new QLabel(u"Qty"_s, this);
-    m_qtyPill->setObjectName(u"quickEntryQtyPill"_s);
-    steps->addWidget(m_codePill);
-    steps->addWidget(new QLabel(u"→"_s, this));
-    steps->addWidget(m_qtyPill);
-    steps->addStretch(1);
-    m_pendingChip = new QLabel(this);
-    m_pendingChip->setObjectName(u"quickEntryPending"_s);
-    steps->addWidget(m_pendingChip);
-    column->addLayout(steps);
-
-    auto *entryRow = new QHBoxLayout;
-    m_entry->setObjectName(u"quickEntryField"_s);
-    m_entry->setAccessibleName(u"Item code or quantity"_s);
-    QFont mono = AppTheme::scaledFont(m_entry->font(), 1.3);
-    mono.setFamilies({u"monospace"_s});
-    mono.setStyleHint(QFont::Monospace);
-    m_entry->setFont(mono);
-    m_entry->installEventFilter(this);
-    entryRow->addWidget(m_entry, 1);
-    m_cancel = new QPushButton(u"✗"_s, this);
-    m_cancel->setObjectName(u"quickEntryCancel"_s);
-    m_cancel->setAccessibleName(u"Cancel entry"_s);
-    m_cancel->setToolTip(u"Cancel entry"_s);
-    m_cancel->setAutoDefault(false);
-    entryRow->addWidget(m_cancel);
-    column->addLayout(entryRow);
-    m_feedback = new QLabel(this);
-    m_feedback->setObjectName(u"quickEntryFeedback"_s);
-    // A cause the database gives can be longer than the line is wide.
-    m_feedback->setWordWrap(true);
-    column->addWidget(m_feedback);
+    auto *delegate = buildLookup(column);
+    buildEntry(column);
 
     connect(m_cancel, &QPushButton::clicked, this, &QuickEntryView::cancelEntry);
     connect(m_entry, &QLineEdit::textEdited, this, &QuickEntryView::onCodeInputChanged);
@@ -147,6 +83,75 @@ QuickEntryView::QuickEntryView(const RegisterOpenBill &bill, const RegisterLook 
     onLook();
     render();
     loadItems();
+}
+
+// The search field over the catalogue list, which stands in the lookup panes; answers the list's
+// delegate.
+CatalogueRowDelegate *QuickEntryView::buildLookup(QVBoxLayout *column)
+{
+    m_search->setObjectName(u"quickEntrySearch"_s);
+    m_search->setPlaceholderText(u"Search items by name or code…"_s);
+    m_search->setAccessibleName(u"Search items by name or code"_s);
+    m_search->setClearButtonEnabled(true);
+    column->addWidget(m_search);
+
+    m_list->setObjectName(u"quickEntryList"_s);
+    m_list->setAccessibleName(u"Items"_s);
+    m_list->setModel(m_model);
+    auto *delegate = new CatalogueRowDelegate(m_list);
+    m_list->setItemDelegate(delegate);
+    m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setMouseTracking(true);
+    m_list->installEventFilter(this);
+    m_panel = new QuickEntryLookupPanes(m_list, this);
+    column->addWidget(m_panel, 1);
+    connect(m_panel, &QuickEntryLookupPanes::readRetryClicked, this, [this] { loadItems(); });
+    connect(m_panel, &QuickEntryLookupPanes::retryClicked, this, [this] {
+        clearCodeLookup();
+        m_entry->clear();
+        m_entry->setFocus();
+        render();
+    });
+    return delegate;
+}
+
+// Under the panes: the step asked for (the code, then the quantity, with the pending item), the
+// entry line with its cancel button, and the message line.
+void QuickEntryView::buildEntry(QVBoxLayout *column)
+{
+    auto *steps = new QHBoxLayout;
+    m_codePill = new QLabel(u"Code"_s, this);
+    m_codePill->setObjectName(u"quickEntryCodePill"_s);
+    m_qtyPill = new QLabel(u"Qty"_s, this);
+    m_qtyPill->setObjectName(u"quickEntryQtyPill"_s);
+    steps->addWidget(m_codePill);
+    steps->addWidget(new QLabel(u"→"_s, this));
+    steps->addWidget(m_qtyPill);
+    steps->addStretch(1);
+    m_pendingChip = new QLabel(this);
+    m_pendingChip->setObjectName(u"quickEntryPending"_s);
+    steps->addWidget(m_pendingChip);
+    column->addLayout(steps);
+
+    auto *entryRow = new QHBoxLayout;
+    m_entry->setObjectName(u"quickEntryField"_s);
+    m_entry->setAccessibleName(u"Item code or quantity"_s);
+    QFont mono = AppTheme::scaledFont(m_entry->font(), 1.3);
+    mono.setFamilies({u"monospace"_s});
+    mono.setStyleHint(QFont::Monospace);
+    m_entry->setFont(mono);
+    m_entry->installEventFilter(this);
+    entryRow->addWidget(m_entry, 1);
+    m_cancel = new QPushButton(u"✗"_s, this);
+    m_cancel->setObjectName(u"quickEntryCancel"_s);
+    m_cancel->setAccessibleName(u"Cancel entry"_s);
+    m_cancel->setToolTip(u"Cancel entry"_s);
+    m_cancel->setAutoDefault(false);
+    entryRow->addWidget(m_cancel);
+    column->addLayout(entryRow);
+    m_feedback = new QuickEntryFeedback(this);
+    column->addWidget(m_feedback);
 }
 
 QString QuickEntryView::feedback() const
@@ -253,7 +258,7 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
         co_return;
     if (!failure.isEmpty()) {
         clearCodeLookup();
-        showFeedback(failure, false);
+        m_feedback->say(failure, false);
     } else if (found) {
         m_pendingItem = found;
         m_previewItem = found;
@@ -277,7 +282,7 @@ void QuickEntryView::handleQuantity(const QString &text)
         quantity = trimmed.toLongLong(&ok);
         auto controller = m_bill.controller();
         if (!ok || quantity <= 0 || (m_pendingItem && quantity > controller->unitsLeftFor(*m_pendingItem))) {
-            showFeedback(RegisterEntries::invalidQuantityMessage(text), false);
+            m_feedback->say(RegisterEntries::invalidQuantityMessage(text), false);
             m_entry->setFocus();
             return;
         }
@@ -293,7 +298,7 @@ void QuickEntryView::handleQuantity(const QString &text)
     m_pendingItem.reset();
     clearCodeLookup();
     m_step = Step::waitingForCode;
-    showFeedback(u"✓ "_s + item.name + u" × "_s + QString::number(quantity) + u" added"_s, true);
+    m_feedback->say(u"✓ "_s + item.name + u" × "_s + QString::number(quantity) + u" added"_s, true);
     m_entry->setFocus();
     render();
 }
@@ -304,20 +309,8 @@ void QuickEntryView::addItemFromList(int row)
         return;
     const Item item = m_model->itemAt(row);
     if (m_bill.controller()->addItem(item))
-        showFeedback(u"✓ "_s + item.name + u" added"_s, true);
+        m_feedback->say(u"✓ "_s + item.name + u" added"_s, true);
     m_entry->setFocus();
-}
-
-void QuickEntryView::showFeedback(const QString &message, bool success)
-{
-    m_feedback->setText(message);
-    m_feedback->setStyleSheet(success ? u"color: #38A169;"_s : u"color: #E53E3E;"_s);
-    QPointer<QLabel> label(m_feedback);
-    // Each message clears the line 3 s after it appeared, whatever stands there by then.
-    QTimer::singleShot(feedbackMs, this, [label] {
-        if (label)
-            label->clear();
-    });
 }
 
 void QuickEntryView::cancelEntry()
@@ -360,7 +353,8 @@ void QuickEntryView::render()
         delete m_entry->validator();
         m_entry->setValidator(nullptr);
     }
-    m_entry->setStyleSheet(qty ? u"QLineEdit { border: 2px solid #ED8936; }"_s : QString());
+    m_entry->setStyleSheet(qty ? u"QLineEdit { border: 2px solid %1; }"_s.arg(MessageColors::warning.name())
+                               : QString());
     m_cancel->setVisible(qty);
     m_codePill->setStyleSheet(qty ? QString() : u"font-weight: bold;"_s);
     m_qtyPill->setStyleSheet(qty ? u"font-weight: bold;"_s : QString());

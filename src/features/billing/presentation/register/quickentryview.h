@@ -18,6 +18,7 @@
 #include "features/billing/presentation/register/serialinput.h"
 #include "features/inventory/domain/catalogueindex.h"
 
+class QuickEntryFeedback;
 class QuickEntryLookupPanes;
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,7 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
+class QVBoxLayout;
 
 // Keyboard entry of the register: an item code (or id, or part of a name) with Enter, then a
 // quantity with Enter (empty = 1), beside a searchable list of the catalogue. Enter and Escape act
@@ -53,6 +55,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    CatalogueRowDelegate *buildLookup(QVBoxLayout *column);
+    void buildEntry(QVBoxLayout *column);
     QCoro::Task<> loadItems();
     void onCodeInputChanged(const QString &text);
     void submit();
@@ -60,7 +64,6 @@ private:
     QCoro::Task<> handleCode(QString text);
     void handleQuantity(const QString &text);
     void addItemFromList(int row);
-    void showFeedback(const QString &message, bool success);
     void cancelEntry();
     void clearCodeLookup();
     void resetAfterCartClear();
@@ -79,7 +82,7 @@ private:
     QLabel *m_pendingChip;
     QLineEdit *m_entry;
     QPushButton *m_cancel;
-    QLabel *m_feedback;
+    QuickEntryFeedback *m_feedback;
 
     std::shared_ptr<const CatalogueIndex> m_index;
     // Why the catalogue could not be read; empty once it is.

@@ -13,6 +13,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
@@ -249,7 +250,8 @@ void RegisterChrome::renderHeader(BillingMode mode, bool compact)
     }
     setSheet(m_modeSwitch, u"QFrame#modeSwitch { background: %1; border-radius: 10px; }"_s.arg(
                                rgba(withAlpha(c.secondaryText, 0.12))));
-    m_logo->setPixmap(AppIcons::pixmap(u"point_of_sale"_s, accent, 24, false, Qt::white, m_page->devicePixelRatioF()));
+    m_logo->setPixmap(
+        AppIcons::pixmap(u"point_of_sale"_s, accent, 24, false, ThemeColors::onFill, m_page->devicePixelRatioF()));
     setSheet(m_logo, u"QLabel { background: %1; border-radius: 10px; }"_s.arg(rgba(withAlpha(accent, 0.12))));
     m_recentBills->setIcon(AppIcons::icon(u"receipt_long"_s, c.secondaryText));
     setSheet(m_recentBills,
@@ -265,7 +267,7 @@ void RegisterChrome::renderHeader(BillingMode mode, bool compact)
                                 : u"No printer — tap to connect"_s;
     m_printerButton->setToolTip(tooltip);
     m_printerButton->setAccessibleName(tooltip);
-    const QColor ink = printer.isConnected ? MessageColors::success : QColor(Qt::gray);
+    const QColor ink = printer.isConnected ? MessageColors::success : ThemeColors::softGrey;
     m_printerButton->setIcon(AppIcons::icon(u"print"_s, ink));
     setSheet(m_printerButton,
              u"QPushButton { background: %1; border-radius: 8px; padding: 0px; }"

@@ -7,6 +7,7 @@
 
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,7 +62,7 @@ void StatusChip::paintEvent(QPaintEvent *event)
         return;
     QPainter p(this);
     p.drawPixmap(0, (height() - iconSize) / 2,
-                 AppIcons::pixmap(m_icon, m_colour, iconSize, false, Qt::white, devicePixelRatioF()));
+                 AppIcons::pixmap(m_icon, m_colour, iconSize, false, ThemeColors::onFill, devicePixelRatioF()));
 }
 
 void styleAction(QPushButton *b, const QString &icon, const QColor &ink, const QColor &border, const AppColors &c)
@@ -103,7 +104,7 @@ using namespace RegisterChromeLook;
 void styleRegisterChoice(QPushButton *b, const QString &icon, bool chosen, const QColor &accent, const QColor &ink,
                          const AppColors &c, const QColor &border)
 {
-    const QColor fg = chosen ? QColor(Qt::white) : ink;
+    const QColor fg = chosen ? ThemeColors::onFill : ink;
     b->setIcon(AppIcons::icon(icon, fg));
     setSheet(b, u"QPushButton { background: %1; color: %2; border: %3; border-radius: 8px; padding: 4px 12px;"
                 " font-size: 14px; font-weight: %4; }"

@@ -10,6 +10,7 @@
 
 #include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/domain/barcoderesolution.h"
@@ -98,10 +99,11 @@ void RegisterScans::showScanResult(const QString &message, bool success)
     const QColor colour = success ? MessageColors::success : MessageColors::danger;
     m_banner->setText((success ? u"✔  "_s : u"⚠  "_s) + message);
     m_bannerMessage = message;
-    m_banner->setStyleSheet(u"QLabel { background: rgba(%1, %2, %3, 242); color: white; border-radius: 12px; "
+    m_banner->setStyleSheet(u"QLabel { background: rgba(%1, %2, %3, 242); color: %4; border-radius: 12px; "
                             "padding: 10px 18px; }"_s.arg(colour.red())
                                 .arg(colour.green())
-                                .arg(colour.blue()));
+                                .arg(colour.blue())
+                                .arg(ThemeColors::onFill.name()));
     m_banner->adjustSize();
     m_banner->move((m_page->width() - m_banner->width()) / 2, 80);
     m_banner->show();

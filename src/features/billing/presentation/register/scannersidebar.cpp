@@ -68,7 +68,7 @@ ScannerSidebar::ScannerSidebar(const RegisterOpenBill &bill, const RegisterLook 
     m_tax = addRow(u"Tax"_s, u"sidebarTax"_s, m_taxLabel).second;
     m_taxLabel->setObjectName(u"sidebarTaxLabel"_s);
     m_discounts = addRow(u"Discounts"_s, u"sidebarDiscounts"_s, ignored).second;
-    m_discounts->setStyleSheet(u"color: #38A169;"_s);
+    m_discounts->setStyleSheet(u"color: %1;"_s.arg(MessageColors::success.name()));
     auto units = addRow(QString(), u"sidebarUnits"_s, m_unitsLabel);
     m_unitsRow = units.first;
     m_units = units.second;

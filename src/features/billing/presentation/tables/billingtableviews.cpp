@@ -16,9 +16,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const QColor kBusy(0xED, 0x89, 0x36);
-const QColor kFree(0x38, 0xA1, 0x69);
-
 // Table changes write preferences; a failed write is logged and the change stays for this run.
 QCoro::Task<> logTableWriteFailure(QCoro::Task<> task, QString what)
 {

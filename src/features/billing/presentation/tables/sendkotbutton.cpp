@@ -7,6 +7,7 @@
 #include "core/l10n/appstrings.h"
 #include "core/state/applanguage.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "core/providers/live.h"
 #include "features/billing/domain/diningtables.h"
@@ -31,7 +32,8 @@ SendKotButton::SendKotButton(const RegisterOpenBill &bill, const RegisterLook &l
     m_button = new QPushButton(u"KOT"_s, this);
     m_button->setObjectName(u"sendKotChip"_s);
     m_button->setStyleSheet(
-        u"QPushButton { background: #ED8936; color: white; border-radius: 10px; padding: 3px 10px; font-weight: 600; }"_s);
+        u"QPushButton { background: %1; color: %2; border-radius: 10px; padding: 3px 10px; font-weight: 600; }"_s.arg(
+            MessageColors::warning.name(), ThemeColors::onFill.name()));
     row->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { send(); });
     m_bill.controller.onChange(this, [this] { render(); });

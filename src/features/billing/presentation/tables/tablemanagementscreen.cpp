@@ -18,6 +18,7 @@
 
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
+#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,6 +82,22 @@ TableManagementScreen::TableManagementScreen(BillingTableDeps deps, QWidget *par
     setObjectName(u"tableManagementScreen"_s);
     setAccessibleName(u"Table management"_s);
     auto *column = new QVBoxLayout(this);
+    QPushButton *back = buildHeader(column);
+
+    m_pages = new QStackedWidget(this);
+    column->addWidget(m_pages, 1);
+    m_pages->addWidget(buildOffPage(back));
+    m_pages->addWidget(buildTablesPage());
+    connectTables();
+
+    connect(m_deps.enabled.get(), &Notifier::changed, this, [this] { render(); });
+    connect(m_deps.tables.get(), &Notifier::changed, this, [this] { render(); });
+    render();
+}
+
+// Back and the title; answers the back button.
+QPushButton *TableManagementScreen::buildHeader(QVBoxLayout *column)
+{
     auto *header = new QHBoxLayout;
     auto *back = new QPushButton(u"← Back"_s, this);
     back->setObjectName(u"tableManagementBack"_s);
@@ -95,10 +112,12 @@ TableManagementScreen::TableManagementScreen(BillingTableDeps deps, QWidget *par
     header->addWidget(back);
     header->addWidget(title, 1);
     column->addLayout(header);
+    return back;
+}
 
-    m_pages = new QStackedWidget(this);
-    column->addWidget(m_pages, 1);
-
+// The page shown while table management is off, whose button goes back as Back does.
+QWidget *TableManagementScreen::buildOffPage(QPushButton *back)
+{
     auto *off = new QWidget(m_pages);
     off->setObjectName(u"tableManagementOff"_s);
     auto *offColumn = new QVBoxLayout(off);
@@ -112,8 +131,12 @@ TableManagementScreen::TableManagementScreen(BillingTableDeps deps, QWidget *par
     backToSettings->setObjectName(u"backToSettings"_s);
     connect(backToSettings, &QPushButton::clicked, back, &QPushButton::click);
     offColumn->addWidget(backToSettings, 0, Qt::AlignCenter);
-    m_pages->addWidget(off);
+    return off;
+}
 
+// The tables (or the line in their place) and Rename, Delete and Add table under them.
+QWidget *TableManagementScreen::buildTablesPage()
+{
     auto *on = new QWidget(m_pages);
     on->setObjectName(u"tableManagementOn"_s);
     auto *onColumn = new QVBoxLayout(on);
@@ -139,7 +162,7 @@ TableManagementScreen::TableManagementScreen(BillingTableDeps deps, QWidget *par
     m_rename->setObjectName(u"renameTableButton"_s);
     m_delete = new QPushButton(u"Delete"_s, on);
     m_delete->setObjectName(u"deleteTableButton"_s);
-    m_delete->setStyleSheet(u"color: #E53E3E;"_s);
+    m_delete->setStyleSheet(u"color: %1;"_s.arg(MessageColors::danger.name()));
     m_add = new QPushButton(u"＋ Add table"_s, on);
     m_add->setObjectName(u"addTableButton"_s);
     m_add->setAccessibleName(u"Add table"_s);
@@ -150,8 +173,12 @@ TableManagementScreen::TableManagementScreen(BillingTableDeps deps, QWidget *par
     actions->addStretch(1);
     actions->addWidget(m_add);
     onColumn->addLayout(actions);
-    m_pages->addWidget(on);
+    return on;
+}
 
+// What the table actions, the list's menu and its check boxes do.
+void TableManagementScreen::connectTables()
+{
     connect(m_add, &QPushButton::clicked, this, [this] { showAddDialog(); });
     connect(m_rename, &QPushButton::clicked, this, [this] {
         if (const auto t = currentTable())
@@ -175,10 +202,6 @@ TableManagementScreen::TableManagementScreen(BillingTableDeps deps, QWidget *par
         const QString id = item->data(kTableIdRole).toString();
         logFailure(m_deps.tables->setOccupied(id, item->checkState() == Qt::Checked), u"Marking the table failed"_s);
     });
-
-    connect(m_deps.enabled.get(), &Notifier::changed, this, [this] { render(); });
-    connect(m_deps.tables.get(), &Notifier::changed, this, [this] { render(); });
-    render();
 }
 
 void TableManagementScreen::render()

@@ -14,6 +14,7 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class QStandardItemModel;
+class QVBoxLayout;
 
 // The page where a restaurant keeps its dining tables: add, rename, delete, and mark them occupied.
 // While table management is off it says so and offers the way back. Each table is a row of a list:
@@ -35,6 +36,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QPushButton *buildHeader(QVBoxLayout *column);
+    QWidget *buildOffPage(QPushButton *back);
+    QWidget *buildTablesPage();
+    void connectTables();
     void render();
     void removeCurrent();
 

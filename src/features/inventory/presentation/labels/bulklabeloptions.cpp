@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "features/inventory/presentation/dialogparts.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -86,8 +87,10 @@ void BulkLabelOptions::buildPreviewAndSummary(QLayout *layout)
     layout->addWidget(DialogParts::heading(u"Label Preview"_s, this));
     auto *preview = new QFrame(this);
     preview->setObjectName(u"bulkLabelPreview"_s);
-    preview->setStyleSheet(u"QFrame#bulkLabelPreview { background: white; border: 1px solid #DDDDDD; "
-                           "border-radius: 8px; } QLabel { color: #111111; background: transparent; }"_s);
+    preview->setStyleSheet(
+        u"QFrame#bulkLabelPreview { background: %1; border: 1px solid %2; "
+        "border-radius: 8px; } QLabel { color: %3; background: transparent; }"_s.arg(
+            ThemeColors::labelPaper.name(), ThemeColors::labelPaperBorder.name(), ThemeColors::labelInk.name()));
     auto *previewLayout = new QVBoxLayout(preview);
     auto *sample = new QLabel(u"Sample Item"_s, preview);
     sample->setAlignment(Qt::AlignCenter);
@@ -153,6 +156,6 @@ void BulkLabelOptions::refreshPreview(LabelBarcodeType type)
     const QSize size = type == LabelBarcodeType::qrCode ? QSize(60, 60) : QSize(120, 36);
     const QString data = type == LabelBarcodeType::ean13 ? u"000000000000"_s : u"12345678"_s;
     m_previewSymbol->setPixmap(
-        QPixmap::fromImage(LabelPrintService::barcodeImage(type, data, size, QColor(0x21, 0x21, 0x21))));
+        QPixmap::fromImage(LabelPrintService::barcodeImage(type, data, size, ThemeColors::labelBarcodeInk)));
     m_previewType = type;
 }

@@ -19,6 +19,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "features/inventory/presentation/dialogparts.h"
@@ -86,7 +87,7 @@ LabelPrintDialog::LabelPrintDialog(LabelPrintDeps deps, Item item, QWidget *pare
     m_print->setObjectName(u"labelPrintButton"_s);
     m_print->setDefault(true);
     connect(m_print, &QPushButton::clicked, this, [this] { printLabels(); });
-    m_spinner = new ProgressSpinner(16, 2, Qt::white, m_print);
+    m_spinner = new ProgressSpinner(16, 2, ThemeColors::onFill, m_print);
     m_spinner->move(10, 10);
     m_spinner->hide();
     auto *actions = new QHBoxLayout;
@@ -123,8 +124,10 @@ QFrame *LabelPrintDialog::buildPreviewCard(QWidget *content)
 {
     auto *card = new QFrame(content);
     card->setObjectName(u"labelPreviewCard"_s);
-    card->setStyleSheet(u"QFrame#labelPreviewCard { background: white; border: 1px solid #DDDDDD; "
-                        "border-radius: 8px; } QLabel { color: #111111; background: transparent; }"_s);
+    card->setStyleSheet(
+        u"QFrame#labelPreviewCard { background: %1; border: 1px solid %2; "
+        "border-radius: 8px; } QLabel { color: %3; background: transparent; }"_s.arg(
+            ThemeColors::labelPaper.name(), ThemeColors::labelPaperBorder.name(), ThemeColors::labelInk.name()));
     auto *cardLayout = new QVBoxLayout(card);
     auto *name = new QLabel(m_item.name, card);
     name->setObjectName(u"labelPreviewName"_s);
@@ -144,7 +147,8 @@ QFrame *LabelPrintDialog::buildPreviewCard(QWidget *content)
     m_symbol->setAlignment(Qt::AlignCenter);
     m_symbolError = new QFrame(card);
     m_symbolError->setObjectName(u"labelPreviewError"_s);
-    m_symbolError->setStyleSheet(u"QFrame#labelPreviewError { background: #FDECEC; border-radius: 6px; }"_s);
+    m_symbolError->setStyleSheet(
+        u"QFrame#labelPreviewError { background: %1; border-radius: 6px; }"_s.arg(MessageColors::dangerTint.name()));
     m_symbolErrorText = DialogParts::errorRow(m_symbolError, u"labelPreviewErrorText"_s);
     cardLayout->addWidget(name);
     cardLayout->addWidget(m_price);
@@ -157,7 +161,7 @@ QFrame *LabelPrintDialog::buildPreviewCard(QWidget *content)
         QFont cf = AppTheme::scaledFont(name->font(), 0.8);
         cf.setFamily(u"monospace"_s);
         code->setFont(cf);
-        code->setStyleSheet(u"color: #777777;"_s);
+        code->setStyleSheet(u"color: %1;"_s.arg(ThemeColors::labelCodeText.name()));
         cardLayout->addWidget(code);
     }
     return card;
@@ -277,7 +281,7 @@ void LabelPrintDialog::refreshPreview()
     const QString data = m_item.code ? *m_item.code : m_item.name;
     try {
         const QImage image =
-            LabelPrintService::barcodeImage(m_type, data, previewSize(m_type), QColor(0x21, 0x21, 0x21));
+            LabelPrintService::barcodeImage(m_type, data, previewSize(m_type), ThemeColors::labelBarcodeInk);
         m_symbol->setPixmap(QPixmap::fromImage(image));
         m_symbol->show();
         m_symbolError->hide();

@@ -9,6 +9,7 @@
 
 #include "core/platform/http.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "features/inventory/data/itemsampleassets.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -48,7 +49,7 @@ public:
             option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, int(label.width())));
         const bool marked = index.data(selectedRole).toBool();
         const bool focused = option.state & QStyle::State_HasFocus;
-        QPen border(marked ? (dark ? AppTheme::darkPrimary : AppTheme::lightPrimary) : QColor(0, 0, 0, 60),
+        QPen border(marked ? (dark ? AppTheme::darkPrimary : AppTheme::lightPrimary) : ThemeColors::unmarkedOutline,
                     marked ? 2.5 : 1.0);
         if (focused && !marked)
             border = QPen(option.palette.color(QPalette::Highlight), 1.5, Qt::DashLine);

@@ -14,9 +14,11 @@
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/confirmdialog.h"
 #include "core/widgets/errorretrypane.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/presentation/labels/bulklabelprintdialog.h"
@@ -192,7 +194,7 @@ QWidget *ItemsScreen::buildTopBar()
     m_addButton->setDefault(false);
     QPalette pp = m_addButton->palette();
     pp.setColor(QPalette::Button, AppTheme::lightPrimary);
-    pp.setColor(QPalette::ButtonText, Qt::white);
+    pp.setColor(QPalette::ButtonText, ThemeColors::onFill);
     m_addButton->setPalette(pp);
     SpotlightTargets::inventoryAddProductButton().attach(m_addButton);
     connect(m_addButton, &QPushButton::clicked, this,
@@ -372,7 +374,7 @@ void ItemsScreen::startReorderMode()
     if (m_reorder->isActive())
         return;
     if (!m_productSearch->text().trimmed().isEmpty()) {
-        showMessage(u"Clear the search box before reordering."_s, QColor(0x4A, 0x55, 0x68), 4000);
+        showMessage(u"Clear the search box before reordering."_s, MessageColors::note, 4000);
         return;
     }
     m_reorder->start(m_selectedCategory, [this] {

@@ -1,5 +1,7 @@
 #include "features/inventory/presentation/products/productcountline.h"
 
+#include "core/widgets/messagecolors.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 ProductCountLine::ProductCountLine(Live<ItemCountWatcher> itemCount, QWidget *parent)
@@ -37,7 +39,7 @@ void ProductCountLine::showCount()
     if (m_loaded >= CatalogueLists::itemLimit && total > CatalogueLists::itemLimit) {
         setText(u"⚠ Showing "_s + QString::number(CatalogueLists::itemLimit) + u" of "_s + QString::number(total) +
                 u" products — use search to find others"_s);
-        setStyleSheet(u"color: #B7791F;"_s);
+        setStyleSheet(u"color: %1;"_s.arg(MessageColors::caution.name()));
     } else if (total < 1) {
         setText(u"Manage your stock, categories, and pricing"_s);
         setStyleSheet(QString());

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "core/widgets/messagecolors.h"
 #include "features/inventory/domain/catalogueservice.h"
 #include "features/inventory/presentation/dialogparts.h"
 
@@ -58,7 +59,7 @@ QLabel *ProductFields::messageLine(const QString &objectName, QWidget *parent)
 {
     auto *line = new QLabel(parent);
     line->setObjectName(objectName);
-    line->setStyleSheet(u"color: #E53E3E;"_s);
+    line->setStyleSheet(u"color: %1;"_s.arg(MessageColors::danger.name()));
     line->setWordWrap(true);
     line->setVisible(false);
     return line;

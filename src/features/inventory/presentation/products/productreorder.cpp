@@ -12,6 +12,7 @@
 #include "core/database/databasefailure.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/presentation/products/reorderlistmodel.h"
@@ -33,7 +34,7 @@ public:
         if (option.state & QStyle::State_Selected)
             p->fillRect(r, AppTheme::primaryTint(dark));
         p->save();
-        const QPixmap handle = AppIcons::pixmap(u"drag_handle"_s, colors.secondaryText, 20, false, Qt::white,
+        const QPixmap handle = AppIcons::pixmap(u"drag_handle"_s, colors.secondaryText, 20, false, ThemeColors::onFill,
                                                 p->device()->devicePixelRatioF());
         p->drawPixmap(r.left() + 8, r.center().y() - 10, handle);
         const QStringList lines = index.data().toString().split(u'\n');
@@ -87,8 +88,6 @@ protected:
 private:
     ReorderListModel *m_model;
 };
-
-const QColor reorderNoteColor(0x4A, 0x55, 0x68);
 } // namespace
 
 ProductReorder::ProductReorder(Live<CatalogueRepository> repository, QWidget *bannerParent, QWidget *listParent)
@@ -144,7 +143,7 @@ QCoro::Task<> ProductReorder::start(std::optional<qint64> categoryId, std::funct
         co_return;
     if (items.isEmpty()) {
         emit self->messageShown(categoryId ? u"No products in this category."_s : u"No products to reorder."_s,
-                                reorderNoteColor, 3000);
+                                MessageColors::note, 3000);
         co_return;
     }
     Labels shown = labels();
@@ -187,5 +186,5 @@ QCoro::Task<> ProductReorder::save()
     self->cancel();
     emit self->messageShown(all ? u"Product order saved for all products on the billing screen."_s
                                 : u"Product order saved for this category on the billing screen."_s,
-                            QColor(0x38, 0xA1, 0x69), 3000);
+                            MessageColors::success, 3000);
 }

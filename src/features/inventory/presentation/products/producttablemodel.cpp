@@ -10,7 +10,9 @@
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "core/widgets/itemthumbnail.h"
+#include "core/widgets/messagecolors.h"
 #include "features/inventory/presentation/products/stockqtydisplay.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -229,10 +231,10 @@ void ProductTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
             QColor color;
         } buttons[] = {{Action::PrintLabel, "label", accent},
                        {Action::Edit, "edit", accent},
-                       {Action::Delete, "delete", QColor(0xE5, 0x3E, 0x3E)}};
+                       {Action::Delete, "delete", MessageColors::danger}};
         for (const auto &b : buttons) {
             const QRect br = actionRect(r, b.action);
-            const QPixmap pm = AppIcons::pixmap(QString::fromLatin1(b.icon), b.color, 20, false, Qt::white,
+            const QPixmap pm = AppIcons::pixmap(QString::fromLatin1(b.icon), b.color, 20, false, ThemeColors::onFill,
                                                 p->device()->devicePixelRatioF());
             p->drawPixmap(br.center().x() - 10, br.center().y() - 10, pm);
         }

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
+#include "core/widgets/stockstatuscolor.h"
 #include "features/inventory/domain/stockutils.h"
 
 StockQtyDisplay::StockQtyDisplay(const Item &item, bool dark, QWidget *parent)
@@ -23,10 +25,10 @@ QColor StockQtyDisplay::quantityColor(const Item &item, bool dark)
     if (item.unlimitedStock)
         return dark ? AppTheme::darkPrimary : AppTheme::lightPrimary;
     if (isOutOfStock(item))
-        return QColor(0xE5, 0x3E, 0x3E);
+        return MessageColors::danger;
     if (isLowStock(item))
-        return QColor(0xED, 0x89, 0x36);
-    return QColor(0x38, 0xA1, 0x69);
+        return MessageColors::warning;
+    return MessageColors::success;
 }
 
 void StockQtyDisplay::paint(QPainter &p, const QRect &rect, const Item &item, bool dark)

@@ -19,6 +19,7 @@
 #include "core/platform/http.h"
 #include "core/state/currency.h"
 #include "core/widgets/dialogheader.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/plainlabel.h"
 #include "features/inventory/domain/posvalidators.h"
 
@@ -39,7 +40,21 @@ OffProductImportDialog::OffProductImportDialog(OffImportDialogDeps deps, qint64 
     auto *column = new QVBoxLayout(this);
     addDialogHeader(this, column, u"🌐 Product found online"_s, u"Open Food Facts · saved locally after you confirm"_s,
                     u"offImportClose"_s);
+    buildProduct(column);
+    buildNameAndPrice(column);
+    buildCategoryAndStock(column);
+    column->addLayout(buildButtons());
 
+    m_deps.categories.onChange(this, [this] { renderCategories(); });
+    renderCategories();
+    m_price->setFocus(Qt::OtherFocusReason);
+    if (m_product.imageUrl)
+        loadPicture(*m_product.imageUrl);
+}
+
+// What was found: its picture (once read), its barcode and the line under its name.
+void OffProductImportDialog::buildProduct(QVBoxLayout *column)
+{
     m_picture = new QLabel(this);
     m_picture->setObjectName(u"offImportPicture"_s);
     m_picture->setAlignment(Qt::AlignCenter);
@@ -56,7 +71,11 @@ OffProductImportDialog::OffProductImportDialog(OffImportDialogDeps deps, qint64 
         sub->setObjectName(u"offImportSubtitle"_s);
         column->addWidget(sub);
     }
+}
 
+// The name with its count of characters, and the shop's price, which Enter confirms.
+void OffProductImportDialog::buildNameAndPrice(QVBoxLayout *column)
+{
     auto *nameLabel = new QLabel(u"Product name"_s, this);
     m_name = new QLineEdit(this);
     m_name->setObjectName(u"offImportName"_s);
@@ -87,7 +106,11 @@ OffProductImportDialog::OffProductImportDialog(OffImportDialogDeps deps, qint64 
     priceRow->addWidget(m_price, 1);
     column->addWidget(priceLabel);
     column->addLayout(priceRow);
+}
 
+// The category, unlimited stock, and the line that says what is wrong with the price.
+void OffProductImportDialog::buildCategoryAndStock(QVBoxLayout *column)
+{
     auto *categoryLabel = new QLabel(u"Category"_s, this);
     m_category = new QComboBox(this);
     m_category->setObjectName(u"offImportCategory"_s);
@@ -111,10 +134,14 @@ OffProductImportDialog::OffProductImportDialog(OffImportDialogDeps deps, qint64 
 
     m_error = new QLabel(this);
     m_error->setObjectName(u"offImportError"_s);
-    m_error->setStyleSheet(u"color: #E53E3E;"_s);
+    m_error->setStyleSheet(u"color: %1;"_s.arg(MessageColors::danger.name()));
     m_error->setVisible(false);
     column->addWidget(m_error);
+}
 
+// Cancel, and Save & add to bill.
+QLayout *OffProductImportDialog::buildButtons()
+{
     auto *buttons = new QHBoxLayout;
     auto *cancel = new QPushButton(u"Cancel"_s, this);
     cancel->setObjectName(u"offImportCancel"_s);
@@ -127,13 +154,7 @@ OffProductImportDialog::OffProductImportDialog(OffImportDialogDeps deps, qint64 
     connect(save, &QPushButton::clicked, this, &OffProductImportDialog::confirm);
     buttons->addWidget(cancel, 1);
     buttons->addWidget(save, 2);
-    column->addLayout(buttons);
-
-    m_deps.categories.onChange(this, [this] { renderCategories(); });
-    renderCategories();
-    m_price->setFocus(Qt::OtherFocusReason);
-    if (m_product.imageUrl)
-        loadPicture(*m_product.imageUrl);
+    return buttons;
 }
 
 void OffProductImportDialog::renderCategories()

@@ -14,7 +14,9 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
+class QVBoxLayout;
 
 // What the import dialog shows besides the product: the shop's currency and its categories.
 struct OffImportDialogDeps
@@ -41,6 +43,10 @@ public:
     void confirm();
 
 private:
+    void buildProduct(QVBoxLayout *column);
+    void buildNameAndPrice(QVBoxLayout *column);
+    void buildCategoryAndStock(QVBoxLayout *column);
+    QLayout *buildButtons();
     QCoro::Task<> loadPicture(QString url);
     void renderCategories();
 

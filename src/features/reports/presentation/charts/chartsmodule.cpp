@@ -7,6 +7,7 @@
 #include <QPieSlice>
 
 #include "core/widgets/apptheme.h"
+#include "core/widgets/appthemecolors.h"
 #include "features/reports/presentation/charts/dailysaleslinechart.h"
 #include "features/reports/presentation/charts/deferredchartview.h"
 #include "features/reports/presentation/reportwidgets.h"
@@ -37,7 +38,7 @@ QWidget *categoryRing(const QList<CategorySalesRow> &rows, bool dark, QWidget *p
         slice->setBorderWidth(2);
         slice->setLabelVisible(true);
         slice->setLabelPosition(QPieSlice::LabelInsideNormal);
-        slice->setLabelColor(Qt::white);
+        slice->setLabelColor(ThemeColors::onFill);
         QFont bold = slice->labelFont();
         bold.setBold(true);
         slice->setLabelFont(bold);

@@ -122,9 +122,6 @@ DailySalesLineChart::DailySalesLineChart(const QList<DailyRevenue> &series, bool
     setObjectName(QStringLiteral("dailySalesLineChart"));
     setAccessibleName(QStringLiteral("Daily sales chart"));
     const AppColors colors = AppTheme::colors(dark);
-    const QColor lineColor = colors.primary;
-    const QColor labelColor = colors.secondaryText;
-    QColor gridColor = colors.divider;
 
     const qsizetype n = series.size();
     QList<QPointF> points;
@@ -144,7 +141,47 @@ DailySalesLineChart::DailySalesLineChart(const QList<DailyRevenue> &series, bool
     chart->setAnimationOptions(QChart::SeriesAnimations);
     chart->setAnimationDuration(150);
     chart->setAnimationEasingCurve(QEasingCurve::Linear);
+    addCurve(chart, points, colors);
 
+    QFont labelFont = font();
+    labelFont.setPointSizeF(10 * 0.75); // 10 logical pixels
+    QCategoryAxis *yAxis = valueAxis(values, currencySymbol, labelFont, colors);
+
+    auto *xAxis = new QCategoryAxis;
+    xAxis->setRange(0, n > 1 ? double(n - 1) : 1.0);
+    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    QStringList used;
+    for (int i : DailySalesAxes::dayLabelPositions(int(n))) {
+        const QString text = DailySalesAxes::dayLabel(series[i]);
+        xAxis->append(uniqueLabel(text, used), i);
+    }
+    xAxis->setLabelsFont(labelFont);
+    xAxis->setLabelsColor(colors.secondaryText);
+    xAxis->setGridLineVisible(false);
+    xAxis->setLineVisible(false);
+    xAxis->setStartValue(0);
+
+    chart->addAxis(xAxis, Qt::AlignBottom);
+    chart->addAxis(yAxis, Qt::AlignLeft);
+    for (QAbstractSeries *s : chart->series()) {
+        s->attachAxis(xAxis);
+        s->attachAxis(yAxis);
+    }
+    // Taken in attachChart(), in a step of its own or as the view shows.
+    setPendingChart(chart);
+    // A chart holds a few items that move as a whole: keeping a spatial index of them up to date
+    // costs more on each change than looking through them all.
+    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setStyleSheet(QStringLiteral("background: transparent;"));
+}
+
+// The curve with the soft area under it, and a dot on each day while there are two weeks or fewer.
+void DailySalesLineChart::addCurve(QChart *chart, const QList<QPointF> &points, const AppColors &colors)
+{
+    const QColor lineColor = colors.primary;
+    const qsizetype n = points.size();
     auto *line = new QLineSeries;
     m_line = line;
     m_curve = n > 2 ? curveThrough(points) : points;
@@ -165,19 +202,21 @@ DailySalesLineChart::DailySalesLineChart(const QList<DailyRevenue> &series, bool
     chart->addSeries(area);
     chart->addSeries(line);
 
-    QScatterSeries *dots = nullptr;
     if (n <= 14) {
-        dots = new QScatterSeries;
+        auto *dots = new QScatterSeries;
         dots->append(points);
         dots->setMarkerSize(8);
         dots->setColor(lineColor);
         dots->setBorderColor(colors.surface);
         chart->addSeries(dots);
     }
+}
 
-    QFont labelFont = font();
-    labelFont.setPointSizeF(10 * 0.75); // 10 logical pixels
-
+// The value axis on the left: a label at each quarter of the top, grid lines across.
+QCategoryAxis *DailySalesLineChart::valueAxis(const QList<double> &values, const QString &currencySymbol,
+                                              const QFont &labelFont, const AppColors &colors)
+{
+    const QColor gridColor = colors.divider;
     const double top = DailySalesAxes::valueTop(values);
     m_top = top;
     auto *yAxis = new QCategoryAxis;
@@ -189,39 +228,10 @@ DailySalesLineChart::DailySalesLineChart(const QList<DailyRevenue> &series, bool
         yAxis->append(uniqueLabel(text, used), v);
     }
     yAxis->setLabelsFont(labelFont);
-    yAxis->setLabelsColor(labelColor);
+    yAxis->setLabelsColor(colors.secondaryText);
     yAxis->setGridLineColor(gridColor);
     yAxis->setGridLinePen(QPen(gridColor, 1));
     yAxis->setLineVisible(false);
     yAxis->setStartValue(0);
-
-    auto *xAxis = new QCategoryAxis;
-    xAxis->setRange(0, n > 1 ? double(n - 1) : 1.0);
-    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    used.clear();
-    for (int i : DailySalesAxes::dayLabelPositions(int(n))) {
-        const QString text = DailySalesAxes::dayLabel(series[i]);
-        xAxis->append(uniqueLabel(text, used), i);
-    }
-    xAxis->setLabelsFont(labelFont);
-    xAxis->setLabelsColor(labelColor);
-    xAxis->setGridLineVisible(false);
-    xAxis->setLineVisible(false);
-    xAxis->setStartValue(0);
-
-    chart->addAxis(xAxis, Qt::AlignBottom);
-    chart->addAxis(yAxis, Qt::AlignLeft);
-    for (QAbstractSeries *s : chart->series()) {
-        s->attachAxis(xAxis);
-        s->attachAxis(yAxis);
-    }
-    // Taken in attachChart(), in a step of its own or as the view shows.
-    setPendingChart(chart);
-    // A chart holds a few items that move as a whole: keeping a spatial index of them up to date
-    // costs more on each change than looking through them all.
-    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("background: transparent;"));
-    Q_UNUSED(dots);
+    return yAxis;
 }

@@ -9,6 +9,11 @@
 
 #include "core/database/dailyrevenue.h"
 
+class QCategoryAxis;
+class QChart;
+class QFont;
+struct AppColors;
+
 // Revenue per day as one curved line with a soft area under it: value labels on the left at each
 // quarter of the top (symbol + compact amount), day labels ("d/M") along the bottom at a step
 // that keeps them readable, horizontal grid lines only. Shown only when a day has sales.
@@ -27,6 +32,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void addCurve(QChart *chart, const QList<QPointF> &points, const AppColors &colors);
+    QCategoryAxis *valueAxis(const QList<double> &values, const QString &currencySymbol, const QFont &labelFont,
+                             const AppColors &colors);
+
     QList<QPointF> m_curve;
     class QLineSeries *m_line = nullptr;
     class QLineSeries *m_areaUpper = nullptr;

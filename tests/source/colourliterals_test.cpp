@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "sourcetext.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+// Colours come from the theme: a screen names the colour it draws with, and the value is written once,
+// in the theme's files. A colour typed beside the theme drifts from it unseen.
+namespace {
+
+// The files where colours are written: the look and the fixed colours beside it; the host's own few,
+// as it cannot include the library's look; and the printed page's paper and ink, as the printing
+// rules may not include the screens' look. Paths below src/.
+bool writesColours(const QString &path)
+{
+    static const QRegularExpression theme(uR"(^core/widgets/apptheme\w*\.(?:h|cpp)$)"_s);
+    return theme.match(path).hasMatch() || path == u"core/widgets/messagecolors.h"_s ||
+           path == u"host/hostcolors.h"_s || path == u"features/printing/domain/papercolors.h"_s;
+}
+
+// The text with its comments blanked (lengths and line breaks kept) and its literals left as they
+// are: a style sheet's colours stand inside string literals.
+QString withoutComments(const QString &s)
+{
+    QString out = s;
+    const qsizetype n = s.size();
+    auto blank = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to && k < n; ++k)
+            if (out[k] != u'\n')
+                out[k] = u' ';
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (s.mid(i, 2) == u"//") {
+            qsizetype j = s.indexOf(u'\n', i);
+            j = j < 0 ? n : j;
+            blank(i, j);
+            i = j;
+        } else if (s.mid(i, 2) == u"/*") {
+            qsizetype j = s.indexOf(u"*/", i + 2);
+            j = j < 0 ? n : j + 2;
+            blank(i, j);
+            i = j;
+        } else if (s.mid(i, 2) == u"R\"" && (i == 0 || !(s[i - 1].isLetterOrNumber() || s[i - 1] == u'_'))) {
+            const qsizetype open = s.indexOf(u'(', i);
+            const QString closing = u')' + s.mid(i + 2, open - i - 2) + u'"';
+            const qsizetype j = s.indexOf(closing, open);
+            i = j < 0 ? n : j + closing.size();
+        } else if (s[i] == u'"' || (s[i] == u'\'' && SourceText::opensCharacter(s, i))) {
+            const QChar quote = s[i];
+            qsizetype j = i + 1;
+            while (j < n && s[j] != quote && s[j] != u'\n')
+                j += s[j] == u'\\' ? 2 : 1;
+            i = j + 1;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Each way of writing a colour's value: a hex colour (in a style sheet or handed to QColor), QColor or
+// qRgb made from numbers, a 32-bit ARGB word, Qt's named colours, a style sheet's rgb()/rgba() from
+// numbers and its named colours, and a colour read from a name in text. Transparent is no colour and
+// stays as it is.
+QStringList colourLiterals(const QString &text)
+{
+    static const QRegularExpression literal(
+        uR"(#(?:[0-9A-Fa-f]{8}|[0-9A-Fa-f]{6})\b)"
+        uR"(|(?:[:,(]|\bsolid)\s*#[0-9A-Fa-f]{3}\b)"
+        uR"(|\bQColor(?:\s+\w+)?\s*[({]\s*(?:0x|\d)[^)}]*[)}])"
+        uR"(|\bQColor::from(?:Rgba?|Rgba64|RgbF|Hsv|HsvF|Hsl|HslF|Cmyk|CmykF)\s*\(\s*(?:0x|\d))"
+        uR"(|\bqRgba?\s*\(\s*\d)"
+        uR"(|\b0x[Ff]{2}[0-9A-Fa-f]{6}\b)"
+        uR"(|\bQt::(?:white|black|red|darkRed|green|darkGreen|blue|darkBlue|cyan|darkCyan|magenta|darkMagenta)"
+        uR"(|yellow|darkYellow|gray|darkGray|lightGray)\b)"
+        uR"(|\bQColorConstants::(?:Svg::)?(?!Transparent\b)\w+)"
+        uR"(|\b(?:rgba?|hsla?)\s*\(\s*\d)"
+        uR"(|\b(?:color|background(?:-color)?|border(?:-[a-z]+)*|outline(?:-color)?|selection-(?:background-)?color)"
+        uR"(|alternate-background-color|gridline-color)\s*:[^;"{}]*?)"
+        uR"(\b(?:white|black|red|gr[ae]y|green|blue|orange|yellow|silver|navy|maroon|purple|teal|lime|olive|aqua)"
+        uR"(|fuchsia|pink|brown|gold|(?:dark|light|dim)gr[ae]y)\b)"
+        uR"(|\bQColor(?:::fromString|\s+\w+)?\s*[({]\s*(?:u8?|QStringLiteral\s*\(|QLatin1String\s*\()?\s*")"_s);
+    QStringList found;
+    const QString code = withoutComments(text);
+    for (auto it = literal.globalMatch(code); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        found << u"line %1: %2"_s.arg(SourceText::lineOf(code, m.capturedStart())).arg(m.captured().simplified());
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(ColourLiterals, TheCheckSeesEachWayOfWritingAColourAndLetsTheNamesBe)
+{
+    const struct
+    {
+        const char *shape;
+        QString code;
+        bool found;
+    } cases[] = {
+        {"a hex colour in a style sheet", u"m_error->setStyleSheet(u\"color: #E53E3E;\"_s);"_s, true},
+        {"a short hex colour in a style sheet", u"w->setStyleSheet(u\"border: 1px solid #ccc;\"_s);"_s, true},
+        {"a hex colour with its opacity", u"const QString tint = u\"#1A1A227F\"_s;"_s, true},
+        {"QColor from an ARGB word", u"showAppSnackBar(text, QColor(0xFF323232));"_s, true},
+        {"QColor from components", u"icon(u\"error\"_s, QColor(0xE5, 0x3E, 0x3E), 20);"_s, true},
+        {"a named QColor from numbers", u"const QColor teal(0xFF00897B);"_s, true},
+        {"a braced QColor from numbers", u"const QColor shade{0, 0, 0, 90};"_s, true},
+        {"QColor from a word", u"return QColor::fromRgba(0x80FFFFFF);"_s, true},
+        {"qRgb", u"image.fill(qRgb(255, 255, 255));"_s, true},
+        {"an ARGB word returned bare", u"return darkTheme ? 0xFF9BA3FF : 0xFF1A227F;"_s, true},
+        {"Qt's named colour", u"p.setPen(Qt::white);"_s, true},
+        {"Qt's grey", u"AppIcons::icon(u\"people\"_s, Qt::gray);"_s, true},
+        {"a colour constant", u"p.fillRect(r, QColorConstants::Svg::navy);"_s, true},
+        {"rgba() from numbers", u"setStyleSheet(u\"#sheet { background: rgba(0, 0, 0, 0.35); }\"_s);"_s, true},
+        {"a named colour in a style sheet", u"label->setStyleSheet(u\"font-size: 13px; color: gray;\"_s);"_s, true},
+        {"a named border colour", u"b->setStyleSheet(u\"QPushButton{color:%1;border:1px solid grey;}\"_s.arg(ink));"_s,
+         true},
+        {"a named background", u"card->setStyleSheet(u\"QFrame { background: white; }\"_s);"_s, true},
+        {"a colour read from its name", u"const QColor c(u\"white\"_s); const QColor d = QColor(u\"red\"_s);"_s, true},
+        {"a named colour of the theme",
+         u"m_error->setStyleSheet(u\"color: %1;\"_s.arg(MessageColors::danger.name()));"_s, false},
+        {"a colour from a name in the theme", u"p.setPen(ThemeColors::onFill); QColor c = colors.primary;"_s, false},
+        {"a colour at an opacity of its own",
+         u"QColor c = MessageColors::success; c.setAlpha(30); rgba(%1, %2, %3, 242)"_s, false},
+        {"transparent", u"image.fill(Qt::transparent); s = u\"background: transparent;\"_s;"_s, false},
+        {"an object name and a bill number", u"u\"#receiptPreviewPaper { }\"_s; u\"Bill #1042\"_s; u\"#TX-\"_s"_s,
+         false},
+        {"a mask, not a colour", u"QRgb all = 0xFFFFFF; const quint32 magic = 0x0EDB8832;"_s, false},
+        {"colours named in comments", u"// drawn in white on #E53E3E\n/* QColor(0, 0, 0) */ int x;"_s, false},
+        {"words that are no colour", u"u\"Grey market, green tea\"_s; const bool greyedOut = true;"_s, false},
+        {"a directive", u"#include \"core/widgets/apptheme.h\"\n#define FACE 1\n#ifdef ABC\n#endif"_s, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(!colourLiterals(c.code).isEmpty(), c.found)
+            << c.shape << ": " << c.code.toStdString() << " -> " << colourLiterals(c.code).join(u"; "_s).toStdString();
+    EXPECT_TRUE(writesColours(u"core/widgets/apptheme.cpp"_s));
+    EXPECT_TRUE(writesColours(u"core/widgets/appthemecolors.h"_s));
+    EXPECT_FALSE(writesColours(u"core/widgets/appicons.h"_s));
+    EXPECT_FALSE(writesColours(u"features/billing/presentation/register/quickentryview.cpp"_s));
+}
+
+TEST(ColourLiterals, NoColourIsWrittenOutsideTheThemesFiles)
+{
+    const QString srcRoot = SourceText::root() + u"/src/"_s;
+    QStringList found;
+    for (const QString &file : SourceText::files(u"src"_s)) {
+        const QString path = file.mid(srcRoot.size());
+        if (writesColours(path))
+            continue;
+        for (const QString &hit : colourLiterals(SourceText::read(file)))
+            found << path + u", "_s + hit;
+    }
+    EXPECT_TRUE(found.isEmpty()) << "Colours written outside the theme's files (name them there):\n"
+                                 << found.join(u'\n').toStdString();
+}
