@@ -29,7 +29,7 @@ QString viewJobFailureText(const std::exception &error);
 // needs to know the job went through). `onError` takes the failure's text, or nothing (a view that
 // shows nothing of it); the same callable may serve as both when the view does the same either way.
 // The callbacks run outside the job's try, so a fault in the view's own handling is not taken for
-// the job's failure.
+// the job's failure. Only a std::exception is the job's failure; anything else thrown passes on.
 //
 // `readFailure(const std::exception &) -> QString` runs where the failure is caught, whether or not
 // the view still lives: it is where a failure is logged, and what it returns is the text `onError`
