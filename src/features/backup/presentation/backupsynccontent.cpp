@@ -13,6 +13,7 @@
 #include "core/state/applanguage.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
+#include "core/widgets/viewjob.h"
 #include "features/backup/domain/accountcloudbackupservice.h"
 #include "features/backup/domain/localbackupservice.h"
 #include "features/backup/presentation/backupaccountcard.h"
@@ -247,20 +248,19 @@ QCoro::Task<> BackupSyncContent::selectCloudChoice(BackupDestination destination
 
 QCoro::Task<> BackupSyncContent::toggleDaily(bool enabled)
 {
-    QPointer<BackupSyncContent> self(this);
     auto scheduler = m_deps.scheduler;
     m_switchingDaily = true;
     render();
-    try {
-        co_await scheduler->setDailyEnabled(enabled);
-    } catch (const std::exception &e) {
+    auto storing = scheduler->setDailyEnabled(enabled);
+    const auto switched = [this, enabled] {
+        m_daily = enabled;
+        m_switchingDaily = false;
+        render();
+    };
+    auto answered = answerView(this, std::move(storing), switched, switched, [](const std::exception &e) {
         AppLog::w(LogTag::backup, u"Could not store the daily backup switch"_s, AppLog::describe(e));
-    }
-    if (!self)
-        co_return;
-    m_daily = enabled;
-    m_switchingDaily = false;
-    render();
+    });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> BackupSyncContent::runScheduledNow()
@@ -287,16 +287,16 @@ QCoro::Task<> BackupSyncContent::runScheduledNow()
 
 QCoro::Task<> BackupSyncContent::loadAccountCloudInfo()
 {
-    QPointer<BackupSyncContent> self(this);
     const auto accountCloud = m_deps.accountCloud;
     m_loadingAccountInfo = true;
     render();
-    std::optional<CloudBackupInfo> info = co_await accountCloud->getAccountCloudBackupInfo();
-    if (!self)
-        co_return;
-    m_accountInfo = std::move(info);
-    m_loadingAccountInfo = false;
-    render();
+    auto reading = accountCloud->getAccountCloudBackupInfo();
+    auto answered = answerView(this, std::move(reading), [this](std::optional<CloudBackupInfo> info) {
+        m_accountInfo = std::move(info);
+        m_loadingAccountInfo = false;
+        render();
+    });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> BackupSyncContent::panelBackup()
@@ -342,17 +342,19 @@ QCoro::Task<> BackupSyncContent::panelRestore()
 
 QCoro::Task<> BackupSyncContent::loadDriveInfo()
 {
-    QPointer<BackupSyncContent> self(this);
     const auto drive = m_deps.drive;
     const int generation = m_driveGeneration;
     m_loadingDriveInfo = true;
     render();
-    std::optional<DriveBackupInfo> info = co_await drive->getDriveBackupInfo();
-    if (!self || generation != m_driveGeneration)
-        co_return;
-    m_driveInfo = std::move(info);
-    m_loadingDriveInfo = false;
-    render();
+    auto reading = drive->getDriveBackupInfo();
+    auto answered = answerView(this, std::move(reading), [this, generation](std::optional<DriveBackupInfo> info) {
+        if (generation != m_driveGeneration)
+            return;
+        m_driveInfo = std::move(info);
+        m_loadingDriveInfo = false;
+        render();
+    });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> BackupSyncContent::signIn()
@@ -366,17 +368,16 @@ QCoro::Task<> BackupSyncContent::signIn()
 
 QCoro::Task<> BackupSyncContent::signOut()
 {
-    QPointer<BackupSyncContent> self(this);
     const auto signIn = m_deps.signIn;
-    try {
-        co_await signIn->signOutGoogle();
-    } catch (const std::exception &e) {
+    auto signingOut = signIn->signOutGoogle();
+    const auto signedOut = [this] {
+        ++m_driveGeneration;
+        m_driveInfo.reset();
+        m_loadingDriveInfo = false;
+        render();
+    };
+    auto answered = answerView(this, std::move(signingOut), signedOut, signedOut, [](const std::exception &e) {
         AppLog::w(LogTag::backup, u"Google sign-out failed"_s, AppLog::describe(e));
-    }
-    if (!self)
-        co_return;
-    ++m_driveGeneration;
-    m_driveInfo.reset();
-    m_loadingDriveInfo = false;
-    render();
+    });
+    co_await std::move(answered);
 }

@@ -15,6 +15,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/plainlabel.h"
+#include "core/widgets/viewjob.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/billingcustomer.h"
 #include "features/customers/data/customerrepository.h"
@@ -178,17 +179,21 @@ QCoro::Task<> openCashDrawer(QWidget *contextWidget, BillPrintServices services)
         tell(context, u"No printer connected. Connect a printer to open the drawer."_s, MessageColors::warning, 4s);
         co_return;
     }
-    try {
-        auto job = [&services]() -> QCoro::Task<> {
-            const std::shared_ptr<ConnectedPrinter> printer = services.printer();
-            co_await printer->kickCashDrawer();
-        };
-        co_await status->trackPrintJob(job, u"Opening cash drawer…"_s);
-        tell(context, u"Cash drawer opened"_s, MessageColors::success, 2s);
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::printing, u"Cash drawer kick failed"_s, AppLog::describe(e));
-        tell(context, u"Could not open cash drawer: "_s + AppLog::describe(e), MessageColors::danger, 3s);
-    }
+    auto job = [&services]() -> QCoro::Task<> {
+        const std::shared_ptr<ConnectedPrinter> printer = services.printer();
+        co_await printer->kickCashDrawer();
+    };
+    auto opening = status->trackPrintJob(job, u"Opening cash drawer…"_s);
+    auto answered = answerView(
+        contextWidget, std::move(opening), [] { showAppSnackBar(u"Cash drawer opened"_s, MessageColors::success, 2s); },
+        [](const QString &error) {
+            showAppSnackBar(u"Could not open cash drawer: "_s + error, MessageColors::danger, 3s);
+        },
+        [](const std::exception &e) {
+            AppLog::w(LogTag::printing, u"Cash drawer kick failed"_s, AppLog::describe(e));
+            return AppLog::describe(e);
+        });
+    co_await std::move(answered);
 }
 
 } // namespace

@@ -297,8 +297,8 @@ QWidget *DashboardScreen::buildWeekChart(QWidget *content, const DashboardStats 
             if (chart)
                 ReportCharts::attachChart(chart);
         });
-    m_chartSteps.append([chart, placeLayout] {
-        if (!chart)
+    m_chartSteps.append([chart, placeLayout = QPointer<QVBoxLayout>(placeLayout)] {
+        if (!chart || !placeLayout)
             return;
         placeLayout->addWidget(chart);
         chart->show();

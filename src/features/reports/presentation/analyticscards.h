@@ -23,8 +23,10 @@ class ReportCard;
 class ReportsRepository;
 
 // One card's place on a tab: the widget that hosts it, its column, and the key of the load it shows.
-struct AnalyticsCardSlot
+// An object, so that a step queued for later holds a guard of it.
+class AnalyticsCardSlot : public QObject
 {
+public:
     QWidget *host = nullptr;
     QVBoxLayout *layout = nullptr;
     QString key;

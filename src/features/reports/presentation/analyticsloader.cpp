@@ -22,12 +22,26 @@ void AnalyticsLoader::setLoad(std::shared_ptr<ReportsRepository> reports, const 
     m_topItemsRead.reset();
 }
 
-void AnalyticsLoader::placeInTurn(int tab, QList<Slot *> cardSlots, std::function<QWidget *(QWidget *)> make)
+void AnalyticsLoader::showInTurn(Slot &slot, std::function<void()> step, bool next)
+{
+    showInTurn(
+        [slot = QPointer<Slot>(&slot), step = std::move(step)] {
+            if (slot)
+                step();
+        },
+        next);
+}
+
+void AnalyticsLoader::placeInTurn(int tab, QList<QPointer<Slot>> cardSlots, std::function<QWidget *(QWidget *)> make)
 {
     showInTurn([this, tab, cardSlots, make] {
+        // `make` is the tab's, which holds the slots.
+        for (const QPointer<Slot> &slot : cardSlots)
+            if (!slot)
+                return;
         QVBoxLayout *column = AnalyticsCards::tabColumn(m_tabs, tab);
         QWidget *card = make(column->parentWidget());
-        for (Slot *slot : cardSlots)
+        for (const QPointer<Slot> &slot : cardSlots)
             waitIn(*slot);
         // Styled in this turn with what it holds, in view or not, and placed above the closing stretch.
         card->ensurePolished();
@@ -51,7 +65,7 @@ std::function<void(bool)> AnalyticsLoader::tableInTurns(Slot &slot, const QStrin
     QTableView *table = ReportWidgets::table(headers, slot.host, name);
     table->hide();
     auto rows = std::make_shared<ReportWidgets::TableRows>(table);
-    Slot *s = &slot;
+    const QPointer<Slot> s = &slot;
     const QString key = slot.key;
     rowsInTurns(
         count,
@@ -59,8 +73,11 @@ std::function<void(bool)> AnalyticsLoader::tableInTurns(Slot &slot, const QStrin
             for (qsizetype i = from; i < to; ++i)
                 row(*rows, i);
         },
-        [s, key] { return s->key == key; });
-    return [this, s, table, rows](bool current) { takeTable(*s, table, *rows, current); };
+        [s, key] { return s && s->key == key; });
+    return [this, s, table = QPointer<QTableView>(table), rows](bool current) {
+        if (s && table)
+            takeTable(*s, table, *rows, current);
+    };
 }
 
 QWidget *AnalyticsLoader::figuresInTurns(Slot &slot, const QString &name, int wideSpacing,
@@ -72,7 +89,7 @@ QWidget *AnalyticsLoader::figuresInTurns(Slot &slot, const QString &name, int wi
     // Each card is made and styled in a turn after this one, two a turn (a card with its icon and
     // style is a large part of a turn), ahead of other steps.
     constexpr qsizetype perTurn = 2;
-    Slot *s = &slot;
+    const QPointer<Slot> s = &slot;
     const QString key = slot.key;
     const QPointer<AnalyticsCards::FigureGrid> target = grid;
     m_turns.inParts(
@@ -84,7 +101,7 @@ QWidget *AnalyticsLoader::figuresInTurns(Slot &slot, const QString &name, int wi
                 figure->ensurePolished();
             }
         },
-        [s, key, target] { return target && s->key == key; });
+        [s, key, target] { return target && s && s->key == key; });
     return grid;
 }
 

@@ -59,8 +59,12 @@ public:
     // Runs a step in an event-loop turn of its own, after the steps queued before it, or with
     // `next` ahead of them.
     void showInTurn(std::function<void()> step, bool next = false) { m_turns.add(std::move(step), next); }
-    // A card made onto a tab's page in a turn of its own, waiting in its slots whose load has started.
-    void placeInTurn(int tab, QList<Slot *> cardSlots, std::function<QWidget *(QWidget *)> make);
+    // The same for a step of a card's: it runs only while the card's slot (and the tab that holds
+    // it) is still there.
+    void showInTurn(Slot &slot, std::function<void()> step, bool next = false);
+    // A card made onto a tab's page in a turn of its own, waiting in its slots whose load has started;
+    // nothing is made once a slot is gone.
+    void placeInTurn(int tab, QList<QPointer<Slot>> cardSlots, std::function<QWidget *(QWidget *)> make);
     // A card's rows gathered a part a turn, each part in a turn of its own ahead of other steps,
     // while the card's load is still current.
     void rowsInTurns(qsizetype count, std::function<void(qsizetype, qsizetype)> part, std::function<bool()> current);
@@ -96,7 +100,7 @@ signals:
 
 private:
     template <class T, class Show>
-    static QCoro::Task<> runCard(QPointer<AnalyticsLoader> self, Slot *slot, QString key, QCoro::Task<T> task,
+    static QCoro::Task<> runCard(QPointer<AnalyticsLoader> self, QPointer<Slot> slot, QString key, QCoro::Task<T> task,
                                  Show show, std::shared_ptr<ReportsRepository> keepReports);
     void showFailure(Slot &slot, const QString &error);
     void finish(Slot &slot, const QString &key);
@@ -118,8 +122,8 @@ void AnalyticsLoader::start(Slot &slot, const QString &prefix, QCoro::Task<T> ta
 }
 
 template <class T, class Show>
-QCoro::Task<> AnalyticsLoader::runCard(QPointer<AnalyticsLoader> self, Slot *slot, QString key, QCoro::Task<T> task,
-                                       Show show, std::shared_ptr<ReportsRepository> keepReports)
+QCoro::Task<> AnalyticsLoader::runCard(QPointer<AnalyticsLoader> self, QPointer<Slot> slot, QString key,
+                                       QCoro::Task<T> task, Show show, std::shared_ptr<ReportsRepository> keepReports)
 {
     auto value = std::make_shared<std::optional<T>>();
     QString error;
@@ -131,11 +135,11 @@ QCoro::Task<> AnalyticsLoader::runCard(QPointer<AnalyticsLoader> self, Slot *slo
     }
     keepReports.reset();
     // A newer load owns the card now (or the screen is gone): this result is stale.
-    if (!self || slot->key != key)
+    if (!self || !slot || slot->key != key)
         co_return;
     self->showInTurn([self, slot, key, value, error, show] {
         // A card whose placement was dropped (its page is going) has nothing to show the answer in.
-        if (slot->key != key || !slot->layout)
+        if (!slot || slot->key != key || !slot->layout)
             return;
         if (!*value) {
             self->showFailure(*slot, error);
@@ -153,6 +157,8 @@ QCoro::Task<> AnalyticsLoader::runCard(QPointer<AnalyticsLoader> self, Slot *slo
             const bool next = true;
             self->showInTurn(
                 [self, slot, key, rest] {
+                    if (!slot)
+                        return;
                     if (slot->key != key) {
                         rest(false);
                         return;

@@ -46,11 +46,11 @@ void CategoriesTab::start()
                    [this, l](const QList<CategorySalesRow> &rows) -> std::function<void(bool)> {
                        // The ring and then the legend in turns of their own (a chart is costly to build), when
                        // their keys are still this load's.
-                       m_loader.showInTurn([this, l, rows] { showRing(l, rows); });
+                       m_loader.showInTurn(m_pie, [this, l, rows] { showRing(l, rows); });
                        auto legend = std::make_shared<LegendBuild>();
                        legend->key = u"cat-legend-"_s + l.cacheKey;
                        legend->rows = rows;
-                       m_loader.showInTurn([this, legend] { buildLegend(legend); });
+                       m_loader.showInTurn(m_legend, [this, legend] { buildLegend(legend); });
                        // The table is made in this turn, its rows in the next ones, ahead of the ring and the
                        // legend.
                        if (rows.isEmpty())
@@ -81,7 +81,10 @@ void CategoriesTab::showRing(const AnalyticsLoad &l, const QList<CategorySalesRo
     m_loader.attachInTurn(ring);
     const bool next = true;
     m_loader.showInTurn(
-        [this, key, ring] {
+        m_pie,
+        [this, key, ring = QPointer<QWidget>(ring)] {
+            if (!ring)
+                return;
             if (m_pie.key != key) {
                 ring->deleteLater();
                 return;
@@ -113,7 +116,8 @@ void CategoriesTab::buildLegend(std::shared_ptr<LegendBuild> legend)
     legend->done += perTurn;
     if (legend->done < legend->rows.size()) {
         const bool next = true;
-        m_loader.showInTurn([this, legend] { buildLegend(legend); }, next);
+        m_loader.showInTurn(
+            m_legend, [this, legend] { buildLegend(legend); }, next);
         return;
     }
     AnalyticsCards::finishLegend(legend->strip);

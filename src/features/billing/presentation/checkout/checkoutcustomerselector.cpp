@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "features/billing/presentation/customers/billingcustomerviews.h"
+#include "core/widgets/viewjob.h"
 #include "core/providers/live.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/billing/domain/billingproviders.h"
@@ -76,22 +77,23 @@ QCoro::Task<> BillingCheckoutCustomerSelector::reload()
 {
     if (!m_deps.customerModule->state())
         co_return;
-    QPointer<BillingCheckoutCustomerSelector> self = this;
     m_loading = true;
     render();
     auto customers = m_deps.customers();
-    std::optional<QList<Customer>> found;
-    try {
-        found = co_await customers->listCustomersPage(pageSize);
-    } catch (const std::exception &) {
+    auto listing = customers->listCustomersPage(pageSize);
+    const auto loaded = [this] {
+        m_loading = false;
+        render();
+    };
+    auto answered = answerView(
+        this, std::move(listing),
+        [this, loaded](QList<Customer> found) {
+            m_customers = std::move(found);
+            loaded();
+        },
         // The old list stays; walk-in and browsing still work.
-    }
-    if (!self)
-        co_return;
-    if (found)
-        m_customers = *found;
-    m_loading = false;
-    render();
+        loaded);
+    co_await std::move(answered);
 }
 
 void BillingCheckoutCustomerSelector::render()

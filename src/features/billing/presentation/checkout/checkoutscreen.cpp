@@ -22,6 +22,7 @@
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/viewjob.h"
 #include "core/providers/live.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/completesale.h"
@@ -338,12 +339,15 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
     const auto host = std::make_shared<PaymentPageSaleHost>(this, stored);
     const SaleServices services = m_deps.sale();
     const SalePolicy policy = SalePolicy::checkoutPage();
-    const SaleOutcome outcome = co_await completeSale(services, policy, host, request);
-    if (!self || outcome == SaleOutcome::stored)
-        co_return;
-    m_completing = false;
-    m_completeButton->setEnabled(true);
-    render();
+    auto selling = completeSale(services, policy, host, request);
+    auto answered = answerView(this, std::move(selling), [this](SaleOutcome outcome) {
+        if (outcome == SaleOutcome::stored)
+            return;
+        m_completing = false;
+        m_completeButton->setEnabled(true);
+        render();
+    });
+    co_await std::move(answered);
 }
 
 void CheckoutScreen::closePage(bool completed)

@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "core/widgets/apptheme.h"
+#include "core/widgets/viewjob.h"
 #include "core/providers/live.h"
 #include "core/widgets/appthemecolors.h"
 #include "features/customers/data/customerrepository.h"
@@ -225,27 +226,27 @@ void BillingCustomerPickerSheet::place()
 
 QCoro::Task<> BillingCustomerPickerSheet::load(QString query)
 {
-    QPointer<BillingCustomerPickerSheet> self = this;
     m_loading = true;
     m_error.reset();
     renderList();
     auto customers = m_deps.customers();
-    QList<Customer> found;
-    std::optional<QString> error;
-    try {
-        found = co_await customers->listCustomersPage(pageSize, query, 0);
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
+    auto listing = customers->listCustomersPage(pageSize, query, 0);
     // Answers may arrive out of order: only the one for the text in the field now is shown.
-    if (!self || m_closing || m_search->text().trimmed() != query)
-        co_return;
-    m_loading = false;
-    if (error)
-        m_error = error;
-    else
-        m_customers = found;
-    renderList();
+    const auto shown = [this, query](QList<Customer> found, std::optional<QString> error) {
+        if (m_closing || m_search->text().trimmed() != query)
+            return;
+        m_loading = false;
+        if (error)
+            m_error = error;
+        else
+            m_customers = std::move(found);
+        renderList();
+    };
+    auto answered = answerView(
+        this, std::move(listing), [shown](QList<Customer> found) { shown(std::move(found), std::nullopt); },
+        [shown](const QString &error) { shown({}, error); },
+        [](const std::exception &e) { return QString::fromUtf8(e.what()); });
+    co_await std::move(answered);
 }
 
 void BillingCustomerPickerSheet::renderSelected()

@@ -15,6 +15,7 @@
 #include "core/providers/live.h"
 #include "core/router/approuter.h"
 #include "core/widgets/scannerlistener.h"
+#include "core/widgets/viewjob.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billprintactions.h"
 #include "features/billing/presentation/cart/cartview.h"
@@ -303,24 +304,24 @@ void BillingScreen::resizeEvent(QResizeEvent *event)
 
 QCoro::Task<> BillingScreen::loadSavedMode()
 {
-    QPointer<BillingScreen> self(this);
     auto prefs = m_deps.preferences;
-    try {
-        co_await prefs->ensureLoaded();
-    } catch (const std::exception &) {
-        co_return;
-    }
-    if (!self)
-        co_return;
-    const std::optional<QString> stored = prefs->getString(BillingModeKeys::billingMode);
-    if (!stored)
-        co_return;
-    const BillingMode mode = billingModeFromName(*stored).value_or(BillingMode::dashboard);
-    if (mode != m_mode) {
-        m_mode = mode;
-        buildPanes();
-        placePanes();
-    }
+    auto loading = prefs->ensureLoaded();
+    auto answered = answerView(
+        this, std::move(loading),
+        [this, prefs] {
+            const std::optional<QString> stored = prefs->getString(BillingModeKeys::billingMode);
+            if (!stored)
+                return;
+            const BillingMode mode = billingModeFromName(*stored).value_or(BillingMode::dashboard);
+            if (mode != m_mode) {
+                m_mode = mode;
+                buildPanes();
+                placePanes();
+            }
+        },
+        // Unread preferences leave the layout the register opened with.
+        [] {});
+    co_await std::move(answered);
 }
 
 QCoro::Task<> BillingScreen::loadQuotation(qint64 id)

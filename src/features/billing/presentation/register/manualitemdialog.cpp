@@ -12,6 +12,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/dialogheader.h"
 #include "core/widgets/messagecolors.h"
+#include "core/widgets/viewjob.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/data/openfoodfactsapi.h"
 #include "features/inventory/domain/barcoderesolution.h"
@@ -172,28 +173,26 @@ QCoro::Task<> ManualItemDialog::addToCart()
         render();
         co_return;
     }
-    QPointer<ManualItemDialog> self = this;
     m_adding = true;
-    BarcodeResolveResult result = BarcodeResolveCancelled{};
-    try {
-        auto resolver = m_catalogue.barcodes();
-        QCoro::Task<BarcodeResolveResult> resolving = resolver->resolve(code, QPointer<QObject>(this));
-        result = co_await std::move(resolving);
-    } catch (const std::exception &) {
+    auto resolver = m_catalogue.barcodes();
+    QCoro::Task<BarcodeResolveResult> resolving = resolver->resolve(code, QPointer<QObject>(this));
+    auto answered = answerView(
+        this, std::move(resolving),
+        [this, code, quantity](BarcodeResolveResult result) {
+            m_adding = false;
+            if (const auto *found = std::get_if<BarcodeResolveFound>(&result)) {
+                if (!m_bill.controller()->addItemUnits(found->item, quantity))
+                    return;
+                showAppSnackBar(u"Added %1 x%2 to cart"_s.arg(found->item.name).arg(quantity), MessageColors::success);
+                accept();
+            } else if (std::holds_alternative<BarcodeResolveNotFound>(result)) {
+                m_errorMessage = u"Item not found with code: "_s + code;
+                render();
+            }
+        },
         // Database or import errors end the add without a change; the dialog stays.
-    }
-    if (!self)
-        co_return;
-    m_adding = false;
-    if (const auto *found = std::get_if<BarcodeResolveFound>(&result)) {
-        if (!m_bill.controller()->addItemUnits(found->item, quantity))
-            co_return;
-        showAppSnackBar(u"Added %1 x%2 to cart"_s.arg(found->item.name).arg(quantity), MessageColors::success);
-        accept();
-    } else if (std::holds_alternative<BarcodeResolveNotFound>(result)) {
-        m_errorMessage = u"Item not found with code: "_s + code;
-        render();
-    }
+        [this] { m_adding = false; });
+    co_await std::move(answered);
 }
 
 ManualItemDialog *showManualItemDialog(const RegisterOpenBill &bill, const RegisterCatalogue &catalogue,

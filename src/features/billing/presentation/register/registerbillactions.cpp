@@ -20,6 +20,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/confirmdialog.h"
 #include "core/widgets/messagecolors.h"
+#include "core/widgets/viewjob.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
@@ -349,8 +350,8 @@ QCoro::Task<> RegisterBillActions::showRecentBills()
     DialogDisposal disposal{dialog};
     auto running = runRegisterDialog(dialog);
     auto bills = m_bill.bills();
-    const QList<Bill> rows = co_await bills->getRecentBills(10);
-    if (dialogGuard) {
+    auto reading = bills->getRecentBills(10);
+    const auto fill = [symbol, model, message, stack, list, reprint](const QList<Bill> &rows) {
         for (const Bill &bill : rows) {
             auto *label = new QStandardItem(formatBillLabel(bill));
             label->setData(bill.id, Qt::UserRole);
@@ -368,6 +369,8 @@ QCoro::Task<> RegisterBillActions::showRecentBills()
             reprint->setEnabled(true);
             list->setFocus();
         }
-    }
+    };
+    auto answered = answerView(dialog, std::move(reading), fill);
+    co_await std::move(answered);
     co_await std::move(running);
 }

@@ -6,6 +6,7 @@
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/messagecolors.h"
+#include "core/widgets/viewjob.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/completesale.h"
 #include "features/billing/presentation/cart/billingpayactionsrow.h"
@@ -78,14 +79,13 @@ RegisterSales::RegisterSales(const RegisterOpenBill &bill, const RegisterLook &l
 
 QCoro::Task<> RegisterSales::runSale(SalePolicy policy, std::shared_ptr<SaleHost> host, QString method)
 {
-    QPointer<RegisterSales> self(this);
     m_running = true;
     const SaleServices services = m_sale.saleServices();
     SaleRequest request;
     request.paymentMethod = std::move(method);
-    co_await completeSale(services, std::move(policy), std::move(host), std::move(request));
-    if (self)
-        m_running = false;
+    auto selling = completeSale(services, std::move(policy), std::move(host), std::move(request));
+    auto answered = answerView(this, std::move(selling), [this] { m_running = false; });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> RegisterSales::quickPay(QString method)

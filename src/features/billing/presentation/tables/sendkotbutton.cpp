@@ -1,7 +1,6 @@
 #include "features/billing/presentation/tables/sendkotbutton.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 
 #include "core/l10n/appstrings.h"
@@ -9,6 +8,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
+#include "core/widgets/viewjob.h"
 #include "core/providers/live.h"
 #include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -54,25 +54,23 @@ void SendKotButton::render()
 
 QCoro::Task<> SendKotButton::send()
 {
-    QPointer<SendKotButton> self = this;
     const QList<TicketLine> lines = ticketLines(m_bill.controller()->state().items);
     const std::optional<DiningTable> table = m_bill.selectedTable()->state();
     const std::optional<QString> tableName = table ? std::optional(table->name) : std::nullopt;
     auto printer = m_sale.kotPrinter();
-    QString failure;
-    try {
-        co_await printer->printCart(lines, tableName);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-        if (failure.isEmpty())
-            failure = u"Unknown error"_s;
-    }
-    if (!self)
-        co_return;
-    if (!failure.isEmpty())
-        showAppSnackBar(u"KOT failed: "_s + failure, MessageColors::warning);
-    else if (tableName)
-        showAppSnackBar(u"KOT sent — "_s + *tableName, MessageColors::success);
-    else
-        showAppSnackBar(u"KOT sent to kitchen printer"_s, MessageColors::success);
+    auto printing = printer->printCart(lines, tableName);
+    auto answered = answerView(
+        this, std::move(printing),
+        [tableName] {
+            if (tableName)
+                showAppSnackBar(u"KOT sent — "_s + *tableName, MessageColors::success);
+            else
+                showAppSnackBar(u"KOT sent to kitchen printer"_s, MessageColors::success);
+        },
+        [](const QString &failure) { showAppSnackBar(u"KOT failed: "_s + failure, MessageColors::warning); },
+        [](const std::exception &e) {
+            const QString failure = QString::fromUtf8(e.what());
+            return failure.isEmpty() ? u"Unknown error"_s : failure;
+        });
+    co_await std::move(answered);
 }
