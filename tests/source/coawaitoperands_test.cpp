@@ -92,10 +92,6 @@ TEST(CoAwaitOperands, TheCheckSeesEachShapeAndLetsNamedValuesBe)
 
 TEST(CoAwaitOperands, NoAwaitedExpressionBuildsATemporaryAJobCouldKeep)
 {
-    QStringList found;
-    for (const QString &folder : {u"src"_s, u"tests"_s, u"bench"_s}) {
-        for (const QString &path : SourceText::files(folder))
-            found << offendersIn(path.mid(SourceText::root().size() + 1), SourceText::read(path));
-    }
+    const QStringList found = SourceText::offendersInTree(offendersIn);
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }

@@ -20,47 +20,6 @@ bool writesColours(const QString &path)
            path == u"host/hostcolors.h"_s || path == u"features/printing/domain/papercolors.h"_s;
 }
 
-// The text with its comments blanked (lengths and line breaks kept) and its literals left as they
-// are: a style sheet's colours stand inside string literals.
-QString withoutComments(const QString &s)
-{
-    QString out = s;
-    const qsizetype n = s.size();
-    auto blank = [&](qsizetype from, qsizetype to) {
-        for (qsizetype k = from; k < to && k < n; ++k)
-            if (out[k] != u'\n')
-                out[k] = u' ';
-    };
-    qsizetype i = 0;
-    while (i < n) {
-        if (s.mid(i, 2) == u"//") {
-            qsizetype j = s.indexOf(u'\n', i);
-            j = j < 0 ? n : j;
-            blank(i, j);
-            i = j;
-        } else if (s.mid(i, 2) == u"/*") {
-            qsizetype j = s.indexOf(u"*/", i + 2);
-            j = j < 0 ? n : j + 2;
-            blank(i, j);
-            i = j;
-        } else if (s.mid(i, 2) == u"R\"" && (i == 0 || !(s[i - 1].isLetterOrNumber() || s[i - 1] == u'_'))) {
-            const qsizetype open = s.indexOf(u'(', i);
-            const QString closing = u')' + s.mid(i + 2, open - i - 2) + u'"';
-            const qsizetype j = s.indexOf(closing, open);
-            i = j < 0 ? n : j + closing.size();
-        } else if (s[i] == u'"' || (s[i] == u'\'' && SourceText::opensCharacter(s, i))) {
-            const QChar quote = s[i];
-            qsizetype j = i + 1;
-            while (j < n && s[j] != quote && s[j] != u'\n')
-                j += s[j] == u'\\' ? 2 : 1;
-            i = j + 1;
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
-
 // Each way of writing a colour's value: a hex colour (in a style sheet or handed to QColor), QColor or
 // qRgb made from numbers, a 32-bit ARGB word, Qt's named colours, a style sheet's rgb()/rgba() from
 // numbers and its named colours, and a colour read from a name in text. Transparent is no colour and
@@ -84,7 +43,7 @@ QStringList colourLiterals(const QString &text)
         uR"(|fuchsia|pink|brown|gold|(?:dark|light|dim)gr[ae]y)\b)"
         uR"(|\bQColor(?:::fromString|\s+\w+)?\s*[({]\s*(?:u8?|QStringLiteral\s*\(|QLatin1String\s*\()?\s*")"_s);
     QStringList found;
-    const QString code = withoutComments(text);
+    const QString code = SourceText::codeOnly(text, SourceText::Literals::Keep);
     for (auto it = literal.globalMatch(code); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         found << u"line %1: %2"_s.arg(SourceText::lineOf(code, m.capturedStart())).arg(m.captured().simplified());

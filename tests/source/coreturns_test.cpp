@@ -249,10 +249,6 @@ TEST(CoReturns, TheCheckSeesEachShapeAndLetsTheCoroutinesOwnValuesGo)
 
 TEST(CoReturns, NoCoroutineReturnsAValueThatOutlivesIt)
 {
-    QStringList found;
-    for (const QString &folder : {u"src"_s, u"tests"_s, u"bench"_s}) {
-        for (const QString &path : SourceText::files(folder))
-            found << CoReturnCheck::offendersIn(path.mid(SourceText::root().size() + 1), SourceText::read(path));
-    }
+    const QStringList found = SourceText::offendersInTree(CoReturnCheck::offendersIn);
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }

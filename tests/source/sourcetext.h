@@ -34,6 +34,18 @@ inline QString read(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
+// What a check finds in every file of the sources, the tests and the benchmarks; it is handed each
+// file's path below the root and its text.
+template <class Check> QStringList offendersInTree(Check check)
+{
+    QStringList found;
+    for (const QString &folder : {QStringLiteral("src"), QStringLiteral("tests"), QStringLiteral("bench")}) {
+        for (const QString &path : files(folder))
+            found << check(path.mid(root().size() + 1), read(path));
+    }
+    return found;
+}
+
 // A quote starts a character literal unless it separates digits (1'000): after a word character it
 // does so only as the prefix of u'x', U'x' or L'x'.
 inline bool opensCharacter(const QString &s, qsizetype i)
@@ -45,7 +57,11 @@ inline bool opensCharacter(const QString &s, qsizetype i)
     return (prefix == u'u' || prefix == u'U' || prefix == u'L') && !word(i - 2);
 }
 
-inline QString codeOnly(const QString &s)
+enum class Literals { Blank, Keep };
+
+// The text with its comments blanked, and its string and character literals too unless kept (a style
+// sheet's colours stand inside them); lengths and line breaks stay.
+inline QString codeOnly(const QString &s, Literals literals = Literals::Blank)
 {
     QString out = s;
     const qsizetype n = s.size();
@@ -71,14 +87,16 @@ inline QString codeOnly(const QString &s)
             const QString closing = u')' + s.mid(i + 2, open - i - 2) + u'"';
             qsizetype j = s.indexOf(closing, open);
             j = j < 0 ? n : j + closing.size();
-            blank(i + 2, j - 1);
+            if (literals == Literals::Blank)
+                blank(i + 2, j - 1);
             i = j;
         } else if (s[i] == u'"' || (s[i] == u'\'' && opensCharacter(s, i))) {
             const QChar quote = s[i];
             qsizetype j = i + 1;
             while (j < n && s[j] != quote && s[j] != u'\n')
                 j += s[j] == u'\\' ? 2 : 1;
-            blank(i + 1, j);
+            if (literals == Literals::Blank)
+                blank(i + 1, j);
             i = j + 1;
         } else {
             ++i;
