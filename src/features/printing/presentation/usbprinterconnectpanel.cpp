@@ -219,21 +219,21 @@ QCoro::Task<> UsbPrinterConnectPanel::scanUsbPrinters()
 
 QCoro::Task<> UsbPrinterConnectPanel::connectToPrinter(QString name)
 {
-    QPointer<UsbPrinterConnectPanel> self(this);
     const std::shared_ptr<PrinterStatusNotifier> status = m_deps.status;
     const std::shared_ptr<PrinterService> service = m_deps.usbService();
-    const bool ok = co_await service->connectUsbPrinter(name);
-    if (!self)
-        co_return;
-    if (!ok) {
-        showAppSnackBar(u"Failed to connect to "_s + name, MessageColors::danger);
-        co_return;
-    }
-    status->connectUSB(service->connectedQueue().value_or(name), name);
-    render();
-    showAppSnackBar(u"Connected to "_s + name, MessageColors::success);
-    if (m_onConnected)
-        m_onConnected();
+    auto connecting = service->connectUsbPrinter(name);
+    auto answered = answerView(this, std::move(connecting), [this, status, service, name](bool ok) {
+        if (!ok) {
+            showAppSnackBar(u"Failed to connect to "_s + name, MessageColors::danger);
+            return;
+        }
+        status->connectUSB(service->connectedQueue().value_or(name), name);
+        render();
+        showAppSnackBar(u"Connected to "_s + name, MessageColors::success);
+        if (m_onConnected)
+            m_onConnected();
+    });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> UsbPrinterConnectPanel::testPrint()
@@ -258,9 +258,8 @@ QCoro::Task<> UsbPrinterConnectPanel::testPrint()
 
 QCoro::Task<> UsbPrinterConnectPanel::disconnectPrinter()
 {
-    QPointer<UsbPrinterConnectPanel> self(this);
     const std::shared_ptr<PrinterStatusNotifier> status = m_deps.status;
-    co_await status->disconnectByUser();
-    if (self)
-        render();
+    auto disconnecting = status->disconnectByUser();
+    auto answered = answerView(this, std::move(disconnecting), [this] { render(); });
+    co_await std::move(answered);
 }

@@ -17,6 +17,7 @@
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/viewjob.h"
 #include "features/billing/data/billrepository.h"
 #include "features/printing/domain/invoicepdfservice.h"
 #include "features/reports/data/reportsrepository.h"
@@ -91,13 +92,15 @@ std::optional<qint64> BillPdfDialog::selectedBillId() const
 
 QCoro::Task<> BillPdfDialog::loadOlder()
 {
-    QPointer self = this;
     std::shared_ptr<BillRepository> repo = m_repository;
-    const QList<Bill> older = co_await repo->getAllBills(pageSize, m_loaded);
-    if (!self || !isVisible())
-        co_return;
-    append(older);
-    m_loadOlder->setVisible(older.size() == pageSize);
+    auto reading = repo->getAllBills(pageSize, m_loaded);
+    auto answered = answerView(this, std::move(reading), [this](const QList<Bill> &older) {
+        if (!isVisible())
+            return;
+        append(older);
+        m_loadOlder->setVisible(older.size() == pageSize);
+    });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> pickBillAndSharePdfFor(ReportsDeps deps, QWidget *screen)

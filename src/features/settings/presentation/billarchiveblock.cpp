@@ -20,6 +20,7 @@
 #include "core/widgets/confirmdialog.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/settingssectioncard.h"
+#include "core/widgets/viewjob.h"
 #include "features/settings/domain/billarchiveretentiondays.h"
 #include "features/settings/presentation/settingsdeps.h"
 
@@ -192,21 +193,21 @@ void BillArchiveBlock::reloadCounts()
 
 QCoro::Task<> BillArchiveBlock::loadCounts()
 {
-    QPointer<BillArchiveBlock> self(this);
     const int request = ++m_countsRequest;
     m_countsFailed = false;
-    try {
-        auto counting = m_deps.backup.countBills();
-        const BillArchiveCounts counts = co_await std::move(counting);
-        if (!self || request != m_countsRequest)
-            co_return;
-        showCounts(counts.active, counts.archived);
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::settings, u"Could not count bills"_s, AppLog::describe(e));
-        if (!self || request != m_countsRequest)
-            co_return;
-        m_countsFailed = true;
-    }
+    auto counting = m_deps.backup.countBills();
+    auto answered = answerView(
+        this, std::move(counting),
+        [this, request](const BillArchiveCounts &counts) {
+            if (request == m_countsRequest)
+                showCounts(counts.active, counts.archived);
+        },
+        [this, request] {
+            if (request == m_countsRequest)
+                m_countsFailed = true;
+        },
+        [](const std::exception &e) { AppLog::w(LogTag::settings, u"Could not count bills"_s, AppLog::describe(e)); });
+    co_await std::move(answered);
 }
 
 void BillArchiveBlock::showCounts(qint64 active, qint64 archived)

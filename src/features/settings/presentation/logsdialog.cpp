@@ -21,6 +21,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
+#include "core/widgets/viewjob.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -108,19 +109,16 @@ void LogsDialog::copyText()
 
 QCoro::Task<> LogsDialog::openFolder()
 {
-    QPointer<LogsDialog> self(this);
     // The launcher is kept in the frame: the dialog may close while the system answers.
     const std::shared_ptr<UrlLauncher> urls = m_urls;
     const QUrl folder = QUrl::fromLocalFile(m_report.folder);
-    bool opened = false;
-    try {
-        opened = co_await urls->launch(folder);
-    } catch (const std::exception &) {
-        opened = false;
-    }
-    if (!self)
-        co_return;
-    close();
-    if (!opened)
-        showAppSnackBar(u"Could not open logs folder"_s, MessageColors::neutral, std::chrono::seconds(4));
+    auto launching = urls->launch(folder);
+    const auto closeAndTell = [this](bool opened) {
+        close();
+        if (!opened)
+            showAppSnackBar(u"Could not open logs folder"_s, MessageColors::neutral, std::chrono::seconds(4));
+    };
+    // A launch that failed is a folder not opened.
+    auto answered = answerView(this, std::move(launching), closeAndTell, [closeAndTell] { closeAndTell(false); });
+    co_await std::move(answered);
 }

@@ -313,10 +313,6 @@ void SettingsScreen::showEvent(QShowEvent *event)
 
 void SettingsScreen::scheduleBrandingSync()
 {
-    QPointer<SettingsScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->m_branding.syncFrom(self->m_deps.profile->state());
-    });
+    // The screen is the timer's context: the step never runs once it is gone.
+    QTimer::singleShot(0, this, [this] { m_branding.syncFrom(m_deps.profile->state()); });
 }

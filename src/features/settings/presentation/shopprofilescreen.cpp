@@ -24,6 +24,7 @@
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/shopprofilesaver.h"
+#include "core/widgets/viewjob.h"
 #include "features/settings/presentation/settingspagekit.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -261,11 +262,13 @@ QCoro::Task<> ShopProfileScreen::fillWhenLoaded()
         // stays closed to edits until the stored one is known.
         setEditable(false);
         fill(holder->state());
-        QPointer<ShopProfileScreen> self(this);
-        co_await holder->whenLoaded();
-        if (!self)
-            co_return;
-        setEditable(true);
+        auto loading = holder->whenLoaded();
+        auto answered = answerView(this, std::move(loading), [this, holder] {
+            setEditable(true);
+            fill(holder->state());
+        });
+        co_await std::move(answered);
+        co_return;
     }
     fill(holder->state());
 }

@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,6 +22,7 @@
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/plainlabel.h"
 #include "core/widgets/settingssectioncard.h"
+#include "core/widgets/viewjob.h"
 #include "features/settings/presentation/settingspagekit.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -193,18 +193,16 @@ void TeamManagementScreen::buildSharing(QVBoxLayout *card)
 
 QCoro::Task<> TeamManagementScreen::loadCompanyId()
 {
-    QPointer<TeamManagementScreen> self(this);
-    std::optional<QString> id;
     const std::function<QCoro::Task<std::optional<QString>>()> companyId = m_deps.companyId;
-    try {
-        id = co_await companyId();
-    } catch (const std::exception &e) {
+    auto reading = companyId();
+    auto answered = answerView(
+        this, std::move(reading), [this](const std::optional<QString> &id) { showCompanyId(id); },
         // Shown as not linked: there is nothing to copy.
-        AppLog::w(LogTag::settings, u"Team: could not read the company id"_s, AppLog::describe(e));
-    }
-    if (!self)
-        co_return;
-    showCompanyId(id);
+        [this] { showCompanyId(std::nullopt); },
+        [](const std::exception &e) {
+            AppLog::w(LogTag::settings, u"Team: could not read the company id"_s, AppLog::describe(e));
+        });
+    co_await std::move(answered);
 }
 
 void TeamManagementScreen::showCompanyId(const std::optional<QString> &id)
