@@ -263,13 +263,16 @@ QCoro::Task<> ReturnsScreen::submit()
     }
     m_submitting = true;
     render();
-    QPointer self(this);
     auto returns = m_deps.returns();
     const QString mode = normalizePaymentModeForDatabase(m_refundMode->currentText());
     auto submitting = returns->submitReturn(built.lines, m_bill->bill.id, mode);
+    const auto submitted = [this] {
+        m_submitting = false;
+        render();
+    };
     auto answered = answerView(
         this, std::move(submitting),
-        [this, lines = built.lines, mode] {
+        [this, lines = built.lines, mode, submitted] {
             say(u"Return saved and stock updated"_s);
             double refund = 0.0;
             for (const SalesReturnLineInput &line : lines)
@@ -281,11 +284,11 @@ QCoro::Task<> ReturnsScreen::submit()
             m_billField->clear();
             m_lines->clear();
             m_billField->setFocus(Qt::OtherFocusReason);
+            submitted();
         },
-        [this](const QString &error) { say(u"Error: "_s + error, MessageColors::errorText); });
+        [this, submitted](const QString &error) {
+            say(u"Error: "_s + error, MessageColors::errorText);
+            submitted();
+        });
     co_await std::move(answered);
-    if (!self)
-        co_return;
-    m_submitting = false;
-    render();
 }
