@@ -145,11 +145,11 @@ ReturnsScreen::ReturnsScreen(ReturnsScreenDeps deps, QWidget *parent)
 void ReturnsScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The page opens ready for a bill number.
-    QPointer self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self && self->isVisible() && !self->m_bill)
-            self->m_billField->setFocus(Qt::OtherFocusReason);
+    // The page opens ready for a bill number. The page is the timer's context: the step never runs
+    // once it is gone.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_bill)
+            m_billField->setFocus(Qt::OtherFocusReason);
     });
 }
 
