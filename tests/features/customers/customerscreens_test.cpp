@@ -433,3 +433,42 @@ TEST(CustomerDetail, ClicksOpenTheCustomerOnceAndABillsLines)
     QTest::keyClick(w.overlay(), Qt::Key_Escape);
     ASSERT_TRUE(pollUntil([&] { return !w.overlay(); }));
 }
+
+// A screen closed while its job runs hears nothing of it: a save still ends, stored or refused, and
+// says nothing; a bill's lines that cannot be read are said to be so only while the page is there.
+// The worker answers in order, so a job queued after the close ends after the screen's.
+TEST(CustomerScreens, AScreenClosedWhileItsJobRunsHearsNothingOfIt)
+{
+    for (const QString &phone : {u"123"_s, QString(21, u'9')}) {
+        CustomersWindow w;
+        auto *form = w.put(new CustomerFormScreen(customerScreensDeps(w.container()).customers, std::nullopt));
+        QTest::keyClicks(w.find<QLineEdit>(u"customerName"_s), u"Asha"_s);
+        QTest::keyClicks(w.find<QLineEdit>(u"customerPhone"_s), phone);
+        w.find<QPushButton>(u"customerFormSave"_s)->click();
+        delete form;
+        EXPECT_EQ(w.customers().size(), phone.size() > 20 ? 0 : 1) << phone.toStdString();
+        processEvents();
+        EXPECT_TRUE(w.message().isEmpty()) << w.message().toStdString();
+    }
+    for (const bool closes : {false, true}) {
+        CustomersWindow w;
+        const qint64 id = w.customer(u"Asha"_s);
+        w.addBill({.lines = {{.name = u"Tip"_s, .total = 5}}, .customerId = id});
+        auto *detail = w.put(new CustomerDetailScreen(customerScreensDeps(w.container()), id));
+        ASSERT_TRUE(pollUntil([&] { return detail->history().totalCount() == 1; }));
+        processEvents();
+        w.breakReads(u"bill_items"_s);
+        auto *bills = w.find<QListView>(u"customerBills"_s);
+        bills->setFocus();
+        bills->setCurrentIndex(detail->history().index(0));
+        QTest::keyClick(bills, Qt::Key_Return);
+        if (!closes) {
+            EXPECT_TRUE(pollUntil([&] { return w.message() == u"Could not load bill lines"_s; }));
+            continue;
+        }
+        delete detail;
+        await(w.db->run([](Connection &) {}));
+        processEvents();
+        EXPECT_TRUE(w.message().isEmpty()) << w.message().toStdString();
+    }
+}

@@ -370,3 +370,31 @@ TEST(Estimates, ListScrollsAStepPerNotchAndBuildsCardsAsTheyShow)
         pollUntil([&] { return scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->maximum(); }));
     EXPECT_TRUE(pollUntil([&] { return screen->list()->card(29); }));
 }
+
+// A screen closed while its read runs is never called back, whether the read answers or fails (a
+// touch of the closed screen is what the sanitized run sees). The worker answers in order, so a job
+// queued after the close ends after the screen's read.
+TEST(Estimates, AScreenClosedWhileItReadsIsNeverCalledBack)
+{
+    using Make = std::function<QWidget *(ProviderContainer &)>;
+    const std::vector<std::pair<QString, Make>> screens = {
+        {u"quotations"_s,
+         [](ProviderContainer &c) -> QWidget * { return new QuotationsListScreen(quotationsListScreenDeps(c)); }},
+        {u"items"_s, [](ProviderContainer &c) -> QWidget * {
+             return new CreateEstimateScreen(createEstimateScreenDeps(c), std::nullopt);
+         }}};
+    for (const auto &[table, make] : screens) {
+        for (const bool fails : {false, true}) {
+            EstimateWindow w;
+            w.addItem(u"Tea"_s, 20);
+            if (fails)
+                w.breakReads(table);
+            QWidget *screen = make(w.container());
+            w.layout->addWidget(screen);
+            delete screen;
+            await(w.db->run([](Connection &) {}));
+            processEvents();
+            EXPECT_TRUE(w.messenger->currentMessage().isEmpty()) << table.toStdString();
+        }
+    }
+}

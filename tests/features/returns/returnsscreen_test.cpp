@@ -163,3 +163,25 @@ TEST(ReturnsScreen, EnterRunsThePageAndTheRefundIsShown)
     processEvents();
     EXPECT_EQ(backs.count(), 0);
 }
+
+// A page closed while its return is stored hears nothing of it: the return is stored, or refused,
+// all the same, and nothing is said.
+TEST(ReturnsScreen, APageClosedWhileItsReturnIsStoredHearsNothingOfIt)
+{
+    for (const bool fails : {false, true}) {
+        ReturnsWindow w;
+        const qint64 tea = w.addItem(u"Tea"_s, 10, {.stock = 5}).id;
+        const qint64 bill = w.addBill({.lines = {{.name = u"Tea"_s, .quantity = 2, .total = 20.0, .itemId = tea}}});
+        w.load(QString::number(bill));
+        ASSERT_TRUE(pollUntil([&] { return w.screen->hasBill(); }));
+        if (fails)
+            w.deleteItem(tea);
+        w.screen->lines()->item(0, 2)->setText(u"1"_s);
+        w.submit();
+        delete w.screen;
+        // The worker answers in order: this count ends after the return's answer came back.
+        EXPECT_EQ(w.count(u"sales_returns"_s), fails ? 0 : 1);
+        processEvents();
+        EXPECT_TRUE(w.message().isEmpty()) << w.message().toStdString();
+    }
+}

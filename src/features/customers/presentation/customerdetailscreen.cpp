@@ -322,21 +322,23 @@ void CustomerDetailScreen::renderBills()
 
 QCoro::Task<> CustomerDetailScreen::openBillLineItems(qint64 billId)
 {
-    QPointer self(this);
     auto repo = m_deps.customers();
-    std::optional<BillWithItems> bill;
-    try {
-        bill = co_await repo->getBillWithLines(billId);
-    } catch (const std::exception &) {
-        bill.reset();
-    }
-    if (!self)
-        co_return;
-    if (!bill) {
+    auto reading = repo->getBillWithLines(billId);
+    const auto unread = [] {
         showAppSnackBar(u"Could not load bill lines"_s, MessageColors::neutral, std::chrono::seconds(4));
-        co_return;
-    }
-    showBillLinesDialog(this, *bill, symbol());
+    };
+    auto answered = answerView(
+        this, std::move(reading),
+        [this, unread](std::optional<BillWithItems> bill) {
+            if (!bill) {
+                unread();
+                return;
+            }
+            showBillLinesDialog(this, *bill, symbol());
+        },
+        // A bill that cannot be read says the same as one that is gone.
+        unread);
+    co_await std::move(answered);
 }
 
 QCoro::Task<> CustomerDetailScreen::confirmDelete()

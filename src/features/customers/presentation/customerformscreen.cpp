@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -167,34 +166,33 @@ QCoro::Task<> CustomerFormScreen::save()
         co_return;
 
     setSaving(true);
-    QPointer self(this);
     const QString name = m_name->text().trimmed();
     const QString phone = m_phone->text().trimmed();
     const auto email = optionalText(m_email->text());
     const auto address = optionalText(m_address->toPlainText());
     const auto notes = optionalText(m_notes->toPlainText());
     auto repo = m_customers();
-    try {
-        if (m_customer) {
-            Customer edited = *m_customer;
-            edited.name = name;
-            edited.phone = phone;
-            edited.email = email;
-            edited.address = address;
-            edited.notes = notes;
-            co_await repo->update(edited);
-        } else {
-            co_await repo->create(name, phone, email, address, notes);
-        }
-        if (!self)
-            co_return;
-        if (closeWith(true))
-            co_return;
-    } catch (const std::exception &e) {
-        if (self)
-            showAppSnackBar(u"Failed to save: "_s + viewJobFailureText(e), MessageColors::errorText,
-                            std::chrono::seconds(4));
-    }
-    if (self)
+    const auto saved = [this] {
+        if (!closeWith(true))
+            setSaving(false);
+    };
+    const auto failed = [this](const QString &error) {
+        showAppSnackBar(u"Failed to save: "_s + error, MessageColors::errorText, std::chrono::seconds(4));
         setSaving(false);
+    };
+    if (m_customer) {
+        Customer edited = *m_customer;
+        edited.name = name;
+        edited.phone = phone;
+        edited.email = email;
+        edited.address = address;
+        edited.notes = notes;
+        auto updating = repo->update(edited);
+        auto answered = answerView(this, std::move(updating), saved, failed);
+        co_await std::move(answered);
+        co_return;
+    }
+    auto creating = repo->create(name, phone, email, address, notes);
+    auto answered = answerView(this, std::move(creating), saved, failed);
+    co_await std::move(answered);
 }

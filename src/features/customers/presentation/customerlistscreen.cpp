@@ -21,6 +21,7 @@
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"
+#include "core/widgets/viewjob.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customerformat.h"
 #include "features/customers/domain/customerproviders.h"
@@ -326,23 +327,28 @@ QCoro::Task<> CustomerListScreen::loadMore()
     const quint64 generation = m_generation;
     m_loadingMore = true;
     render();
-    QPointer self(this);
-    try {
-        auto repo = m_deps.customers();
-        const QString query = m_deps.searchQuery->state();
-        const QList<Customer> page = co_await repo->listCustomersPage(pageSize, query, m_model.rowCount());
-        if (!self || generation != m_generation)
-            co_return;
-        m_model.append(page);
-        m_loadingMore = false;
-    } catch (const std::exception &e) {
-        if (!self || generation != m_generation)
-            co_return;
-        m_loadingMore = false;
-        showAppSnackBar(u"Could not load more: "_s + QString::fromUtf8(e.what()), MessageColors::neutral,
-                        std::chrono::seconds(4));
-    }
-    render();
+    auto repo = m_deps.customers();
+    const QString query = m_deps.searchQuery->state();
+    auto reading = repo->listCustomersPage(pageSize, query, m_model.rowCount());
+    // A page asked for before a new search (or a refresh) belongs to rows no longer shown.
+    auto answered = answerView(
+        this, std::move(reading),
+        [this, generation](const QList<Customer> &page) {
+            if (generation != m_generation)
+                return;
+            m_model.append(page);
+            m_loadingMore = false;
+            render();
+        },
+        [this, generation](const QString &error) {
+            if (generation != m_generation)
+                return;
+            m_loadingMore = false;
+            showAppSnackBar(u"Could not load more: "_s + error, MessageColors::neutral, std::chrono::seconds(4));
+            render();
+        },
+        [](const std::exception &e) { return QString::fromUtf8(e.what()); });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> CustomerListScreen::openCustomer(qint64 id)

@@ -205,24 +205,24 @@ QString CreateEstimateScreen::money(double amount) const
 
 QCoro::Task<> CreateEstimateScreen::start(std::optional<EstimateSeed> fromCart)
 {
-    QPointer self(this);
     if (fromCart && !fromCart->lines.isEmpty()) {
         for (const CartItem &line : fromCart->lines)
             m_lines.append(estimateLine(line.item, line.quantity, m_deps.shopProfile->state().pricesIncludeTax));
         m_discount = fromCart->discount;
         renderLines();
     }
-    try {
-        auto repo = m_deps.items();
-        const QList<Item> items = co_await repo->allItems();
-        if (!self)
-            co_return;
-        m_catalogue = EstimateCatalogue(items);
-        m_catalogueLoaded = true;
-        refreshPicker();
-    } catch (const std::exception &) {
+    auto repo = m_deps.items();
+    auto reading = repo->allItems();
+    auto answered = answerView(
+        this, std::move(reading),
+        [this](const QList<Item> &items) {
+            m_catalogue = EstimateCatalogue(items);
+            m_catalogueLoaded = true;
+            refreshPicker();
+        },
         // The picker stays empty; custom lines still work.
-    }
+        [] {});
+    co_await std::move(answered);
 }
 
 void CreateEstimateScreen::refreshPicker()

@@ -22,6 +22,7 @@
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"
+#include "core/widgets/viewjob.h"
 #include "features/customers/domain/customermodule.h"
 #include "features/quotations/data/quotationrepository.h"
 #include "features/quotations/presentation/estimatedates.h"
@@ -207,22 +208,28 @@ QCoro::Task<> QuotationsListScreen::reload()
 {
     const quint64 generation = ++m_generation;
     m_body->setCurrentIndex(0);
-    QPointer self(this);
     auto repo = m_deps.quotations();
-    try {
-        QList<Quotation> open = co_await repo->listOpenQuotations();
-        if (!self || generation != m_generation)
-            co_return;
-        m_count->setText(QString::number(open.size()));
-        m_model.reset(std::move(open));
-        m_body->setCurrentIndex(m_model.rowCount() == 0 ? 2 : 3);
-    } catch (const std::exception &e) {
-        if (!self || generation != m_generation)
-            co_return;
-        m_error->setText(u"Error: "_s + QString::fromUtf8(e.what()));
-        m_body->setCurrentIndex(1);
-    }
-    m_loaded = true;
+    auto reading = repo->listOpenQuotations();
+    // Only the answer to the latest reload is shown.
+    auto answered = answerView(
+        this, std::move(reading),
+        [this, generation](QList<Quotation> open) {
+            if (generation != m_generation)
+                return;
+            m_count->setText(QString::number(open.size()));
+            m_model.reset(std::move(open));
+            m_body->setCurrentIndex(m_model.rowCount() == 0 ? 2 : 3);
+            m_loaded = true;
+        },
+        [this, generation](const QString &error) {
+            if (generation != m_generation)
+                return;
+            m_error->setText(u"Error: "_s + error);
+            m_body->setCurrentIndex(1);
+            m_loaded = true;
+        },
+        [](const std::exception &e) { return QString::fromUtf8(e.what()); });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> QuotationsListScreen::create()

@@ -145,11 +145,11 @@ ReturnsScreen::ReturnsScreen(ReturnsScreenDeps deps, QWidget *parent)
 void ReturnsScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The page opens ready for a bill number.
-    QPointer self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self && self->isVisible() && !self->m_bill)
-            self->m_billField->setFocus(Qt::OtherFocusReason);
+    // The page opens ready for a bill number. The page is the timer's context: the step never runs
+    // once it is gone.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_bill)
+            m_billField->setFocus(Qt::OtherFocusReason);
     });
 }
 
@@ -263,13 +263,16 @@ QCoro::Task<> ReturnsScreen::submit()
     }
     m_submitting = true;
     render();
-    QPointer self(this);
     auto returns = m_deps.returns();
     const QString mode = normalizePaymentModeForDatabase(m_refundMode->currentText());
     auto submitting = returns->submitReturn(built.lines, m_bill->bill.id, mode);
+    const auto submitted = [this] {
+        m_submitting = false;
+        render();
+    };
     auto answered = answerView(
         this, std::move(submitting),
-        [this, lines = built.lines, mode] {
+        [this, lines = built.lines, mode, submitted] {
             say(u"Return saved and stock updated"_s);
             double refund = 0.0;
             for (const SalesReturnLineInput &line : lines)
@@ -281,11 +284,11 @@ QCoro::Task<> ReturnsScreen::submit()
             m_billField->clear();
             m_lines->clear();
             m_billField->setFocus(Qt::OtherFocusReason);
+            submitted();
         },
-        [this](const QString &error) { say(u"Error: "_s + error, MessageColors::errorText); });
+        [this, submitted](const QString &error) {
+            say(u"Error: "_s + error, MessageColors::errorText);
+            submitted();
+        });
     co_await std::move(answered);
-    if (!self)
-        co_return;
-    m_submitting = false;
-    render();
 }
