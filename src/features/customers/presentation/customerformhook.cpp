@@ -1,7 +1,5 @@
 #include "features/customers/presentation/customerformhook.h"
 
-#include <QPointer>
-
 #include "core/router/approuter.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/presentation/customerformscreen.h"
@@ -28,7 +26,6 @@ QCoro::Task<bool> openNewCustomerForm(std::shared_ptr<CustomerFormPages> pages, 
     AppRouter *router = AppRouter::of(from);
     if (!router)
         co_return false;
-    QPointer<AppRouter> guard = router;
     QWidget *page = pages->newCustomerForm();
     const QVariant result = co_await router->pushPageForResult(page, u"/customers/new"_s);
     co_return result.toBool();
