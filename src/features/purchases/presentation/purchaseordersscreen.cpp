@@ -223,25 +223,27 @@ QWidget *PurchaseOrdersScreen::makeCard(const PurchaseOrderCard &card)
 QCoro::Task<> PurchaseOrdersScreen::reload()
 {
     const quint64 generation = ++m_generation;
-    QPointer self(this);
-    try {
-        PurchaseBoard board = co_await m_repo->board();
-        if (!self || generation != m_generation)
-            co_return;
-        m_suppliers->clear();
-        for (const Supplier &s : board.suppliers) {
-            auto *chip = new QStandardItem(u"PO: "_s + s.name);
-            chip->setData(s.id, Qt::UserRole);
-            m_suppliers->appendRow(chip);
-        }
-        m_hint->setVisible(board.suppliers.isEmpty());
-        m_supplierList->setVisible(!board.suppliers.isEmpty());
-        m_orders.reset(std::move(board.orders));
-        m_loaded = true;
-        m_body->setCurrentIndex(1);
-    } catch (const std::exception &) {
+    auto reading = m_repo->board();
+    auto answered = answerView(
+        this, std::move(reading),
+        [this, generation](PurchaseBoard board) {
+            if (generation != m_generation)
+                return;
+            m_suppliers->clear();
+            for (const Supplier &s : board.suppliers) {
+                auto *chip = new QStandardItem(u"PO: "_s + s.name);
+                chip->setData(s.id, Qt::UserRole);
+                m_suppliers->appendRow(chip);
+            }
+            m_hint->setVisible(board.suppliers.isEmpty());
+            m_supplierList->setVisible(!board.suppliers.isEmpty());
+            m_orders.reset(std::move(board.orders));
+            m_loaded = true;
+            m_body->setCurrentIndex(1);
+        },
         // A failing read leaves its progress indicator.
-    }
+        [] {});
+    co_await std::move(answered);
 }
 
 void PurchaseOrdersScreen::failed(const QString &error)

@@ -30,6 +30,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/progressspinner.h"
+#include "core/widgets/viewjob.h"
 #include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/presentation/dialogparts.h"
 #include "features/inventory/presentation/labels/bulklabeloptions.h"
@@ -356,14 +357,14 @@ QCoro::Task<> BulkLabelPrintDialog::startExportPdf()
     m_error.reset();
     refresh();
 
-    QPointer<BulkLabelPrintDialog> self(this);
     auto job = LabelPrintService::exportA4PdfSheet(m_type, currency, std::move(entries), m_size, *share);
-    const std::optional<QString> failure = co_await labelJobFailure(std::move(job));
-    if (!self)
-        co_return;
-    if (failure)
-        m_error = u"PDF Export failed: "_s + *failure;
-    m_busy = false;
-    refresh();
-    emit runFinished();
+    auto exporting = labelJobFailure(std::move(job));
+    auto answered = answerView(this, std::move(exporting), [this](const std::optional<QString> &failure) {
+        if (failure)
+            m_error = u"PDF Export failed: "_s + *failure;
+        m_busy = false;
+        refresh();
+        emit runFinished();
+    });
+    co_await std::move(answered);
 }

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -22,6 +21,7 @@
 #include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
+#include "core/widgets/viewjob.h"
 #include "features/inventory/presentation/dialogparts.h"
 #include "features/inventory/presentation/labels/labelprinter.h"
 
@@ -305,27 +305,26 @@ QCoro::Task<> LabelPrintDialog::printLabels()
         co_return;
     m_printing = true;
     refresh();
-    QPointer<LabelPrintDialog> self(this);
     const QString currency = m_deps.currency->state();
     const LabelRunPrinter printer(m_deps);
     const int copies = m_copies;
     auto job = printer.print(m_item, m_size, m_type, currency, copies);
-    const LabelRunAnswer answer = co_await std::move(job);
-    if (!self)
-        co_return;
-    m_printing = false;
-    if (answer.failure) {
-        refresh();
-        showMessage(u"Print failed: "_s + *answer.failure, MessageColors::danger);
-        co_return;
-    }
-    // Nothing went out: the dialog stays with its choices for another try.
-    if (answer.outcome == LabelPrintOutcome::cancelled) {
-        refresh();
-        showMessage(kLabelPrintCancelled, MessageColors::neutral);
-        co_return;
-    }
-    accept();
-    showMessage(QString::number(copies) + (copies > 1 ? u" labels"_s : u" label"_s) + u" sent to printer"_s,
-                MessageColors::success);
+    auto answered = answerView(this, std::move(job), [this, copies](const LabelRunAnswer &answer) {
+        m_printing = false;
+        if (answer.failure) {
+            refresh();
+            showMessage(u"Print failed: "_s + *answer.failure, MessageColors::danger);
+            return;
+        }
+        // Nothing went out: the dialog stays with its choices for another try.
+        if (answer.outcome == LabelPrintOutcome::cancelled) {
+            refresh();
+            showMessage(kLabelPrintCancelled, MessageColors::neutral);
+            return;
+        }
+        accept();
+        showMessage(QString::number(copies) + (copies > 1 ? u" labels"_s : u" label"_s) + u" sent to printer"_s,
+                    MessageColors::success);
+    });
+    co_await std::move(answered);
 }

@@ -3,13 +3,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QPointer>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
 #include "core/platform/http.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appthemecolors.h"
+#include "core/widgets/viewjob.h"
 #include "features/inventory/data/itemsampleassets.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -115,20 +115,17 @@ QImage ItemImageSuggestionStrip::pictureFor(const ItemImageSuggestion &s)
     return pm.toImage();
 }
 
-void ItemImageSuggestionStrip::fetchRemote(const QString &url)
+QCoro::Task<> ItemImageSuggestionStrip::fetchRemote(QString url)
 {
     if (m_fetching.contains(url))
-        return;
+        co_return;
     m_fetching.insert(url);
-    QPointer<ItemImageSuggestionStrip> self(this);
-    auto run = [](QPointer<ItemImageSuggestionStrip> self, HttpClient *http, QString url) -> QCoro::Task<> {
-        const HttpAnswer a = co_await httpGet(*http, QUrl(url), HttpDeadline::idle, std::chrono::seconds(15));
-        if (!self)
-            co_return;
-        self->m_remote.insert(url, a.ok() ? QImage::fromData(a.body) : QImage());
-        self->setSuggestions(self->m_suggestions, self->m_selectedKey);
-    };
-    run(self, &m_http, url);
+    auto fetching = httpGet(m_http, QUrl(url), HttpDeadline::idle, std::chrono::seconds(15));
+    auto answered = answerView(this, std::move(fetching), [this, url](const HttpAnswer &a) {
+        m_remote.insert(url, a.ok() ? QImage::fromData(a.body) : QImage());
+        setSuggestions(m_suggestions, m_selectedKey);
+    });
+    co_await std::move(answered);
 }
 
 void ItemImageSuggestionStrip::setSuggestions(const QList<ItemImageSuggestion> &suggestions,

@@ -2,6 +2,8 @@
 
 #include <QListView>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
@@ -31,7 +33,7 @@ protected:
 
 private:
     QImage pictureFor(const ItemImageSuggestion &s);
-    void fetchRemote(const QString &url);
+    QCoro::Task<> fetchRemote(QString url);
 
     QStandardItemModel *m_model;
     QList<ItemImageSuggestion> m_suggestions;

@@ -11,6 +11,7 @@
 #include "core/logging/applog.h"
 #include "core/platform/filepicker.h"
 #include "core/widgets/itemthumbnail.h"
+#include "core/widgets/viewjob.h"
 #include "features/inventory/data/itemimagestorage.h"
 #include "features/inventory/domain/itemimagecatalog.h"
 #include "features/inventory/domain/itemimages.h"
@@ -18,6 +19,28 @@
 #include "features/inventory/presentation/pictures/itemimagesuggestionstrip.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Stores a suggestion's picture under `key`: fetched from its address, copied from the bundled
+// samples, or taken from the catalogue by its id. Nothing for a suggestion with none of them.
+QCoro::Task<std::optional<QString>> installSuggestion(std::shared_ptr<ItemImageStorage> storage, ItemImageSuggestion s,
+                                                      QString key)
+{
+    if (s.isRemote()) {
+        auto fetching = storage->installFromUrl(*s.imageUrl, key);
+        co_return co_await std::move(fetching);
+    }
+    if (s.assetPath) {
+        auto copying = storage->installFromAsset(*s.assetPath, key);
+        co_return co_await std::move(copying);
+    }
+    if (!s.id.isEmpty()) {
+        auto taking = installImageForCatalogId(*storage, s.id, key);
+        co_return co_await std::move(taking);
+    }
+    co_return std::nullopt;
+}
+} // namespace
 
 ProductPicturePanel::ProductPicturePanel(ItemPictureDeps deps, std::optional<QString> imagePath, Product product,
                                          QWidget *parent)
@@ -106,7 +129,6 @@ QString ProductPicturePanel::pictureKey() const
 
 QCoro::Task<> ProductPicturePanel::refreshSuggestions()
 {
-    QPointer<ProductPicturePanel> self(this);
     const int request = ++m_suggestionRequest;
     const QString name = m_product.name();
     const std::optional<QString> category = m_product.categoryName();
@@ -115,33 +137,30 @@ QCoro::Task<> ProductPicturePanel::refreshSuggestions()
         updatePicture();
     }
     auto api = m_deps.imageApi();
-    QList<ItemImageSuggestion> result = co_await loadItemImageSuggestions(*api, category, name);
-    // Only the latest request is shown.
-    if (!self || request != self->m_suggestionRequest)
-        co_return;
-    self->m_suggestionArrived = true;
-    self->m_shownSuggestions = std::move(result);
-    self->updatePicture();
+    auto loading = loadItemImageSuggestions(*api, category, name);
+    auto answered = answerView(this, std::move(loading), [this, request](QList<ItemImageSuggestion> result) {
+        // Only the latest request is shown.
+        if (request != m_suggestionRequest)
+            return;
+        m_suggestionArrived = true;
+        m_shownSuggestions = std::move(result);
+        updatePicture();
+    });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> ProductPicturePanel::takeSuggestion(ItemImageSuggestion s)
 {
-    QPointer<ProductPicturePanel> self(this);
     const QString key = pictureKey();
-    auto storage = m_deps.imageStorage();
-    std::optional<QString> path;
-    if (s.isRemote()) {
-        path = co_await storage->installFromUrl(*s.imageUrl, key);
-    } else if (s.assetPath) {
-        path = co_await storage->installFromAsset(*s.assetPath, key);
-    } else if (!s.id.isEmpty()) {
-        path = co_await installImageForCatalogId(*storage, s.id, key);
-    }
-    if (!self || !path)
-        co_return;
-    self->m_imagePath = path;
-    self->m_suggestionKey = s.imageUrl ? *s.imageUrl : s.assetPath ? *s.assetPath : s.id;
-    self->updatePicture();
+    auto installing = installSuggestion(m_deps.imageStorage(), s, key);
+    auto answered = answerView(this, std::move(installing), [this, s](std::optional<QString> path) {
+        if (!path)
+            return;
+        m_imagePath = std::move(path);
+        m_suggestionKey = s.imageUrl ? *s.imageUrl : s.assetPath ? *s.assetPath : s.id;
+        updatePicture();
+    });
+    co_await std::move(answered);
 }
 
 QCoro::Task<> ProductPicturePanel::useBestMatch()
@@ -169,18 +188,22 @@ QCoro::Task<> ProductPicturePanel::useBestMatch()
 
 QCoro::Task<> ProductPicturePanel::choosePicture()
 {
-    QPointer<ProductPicturePanel> self(this);
     auto picker = m_deps.filePicker();
-    std::optional<QString> path;
-    try {
-        const QStringList filters{u"Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"_s};
-        path = co_await picker->pickFile(u"Choose product image"_s, filters);
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::inventory, u"Error picking image"_s, QString::fromUtf8(e.what()));
-    }
-    if (!self || !path)
-        co_return;
-    self->m_imagePath = path;
-    self->m_suggestionKey.reset();
-    self->updatePicture();
+    const QStringList filters{u"Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"_s};
+    auto picking = picker->pickFile(u"Choose product image"_s, filters);
+    auto answered = answerView(
+        this, std::move(picking),
+        [this](std::optional<QString> path) {
+            if (!path)
+                return;
+            m_imagePath = std::move(path);
+            m_suggestionKey.reset();
+            updatePicture();
+        },
+        // The picture stays as it was.
+        [] {},
+        [](const std::exception &e) {
+            AppLog::w(LogTag::inventory, u"Error picking image"_s, QString::fromUtf8(e.what()));
+        });
+    co_await std::move(answered);
 }

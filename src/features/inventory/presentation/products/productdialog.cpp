@@ -18,6 +18,7 @@
 
 #include "core/state/shopprofile.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/viewjob.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/catalogueservice.h"
 #include "features/inventory/presentation/dialogparts.h"
@@ -243,7 +244,6 @@ QCoro::Task<> ProductDialog::save()
 {
     if (m_saving)
         co_return;
-    QPointer<ProductDialog> self(this);
     m_saving = true;
     m_save->setEnabled(false);
     clearMessages();
@@ -253,17 +253,18 @@ QCoro::Task<> ProductDialog::save()
     auto api = m_deps.pictures.imageApi();
     auto storage = m_deps.pictures.imageStorage();
     CatalogueService catalogue(*repository, *api, *storage);
-    const ProductSaveResult result = co_await catalogue.saveProduct(typed, edited);
-    if (!self)
-        co_return;
-    self->m_saving = false;
-    if (!result.itemId) {
-        self->showMessage(result.field, result.message);
-        self->m_save->setEnabled(true);
-        co_return;
-    }
-    emit self->saved(*result.itemId);
-    self->accept();
+    auto saving = catalogue.saveProduct(typed, edited);
+    auto answered = answerView(this, std::move(saving), [this](const ProductSaveResult &result) {
+        m_saving = false;
+        if (!result.itemId) {
+            showMessage(result.field, result.message);
+            m_save->setEnabled(true);
+            return;
+        }
+        emit saved(*result.itemId);
+        accept();
+    });
+    co_await std::move(answered);
 }
 
 const std::optional<QString> &ProductDialog::imagePath() const

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
@@ -14,6 +13,7 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
+#include "core/widgets/viewjob.h"
 #include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/presentation/products/reorderlistmodel.h"
 
@@ -131,33 +131,32 @@ QCoro::Task<> ProductReorder::start(std::optional<qint64> categoryId, std::funct
 {
     if (m_active)
         co_return;
-    QPointer<ProductReorder> self(this);
     auto repository = m_repository();
-    QList<Item> items;
-    try {
-        items = co_await repository->itemsForReorder(categoryId);
-    } catch (const std::exception &) {
-        co_return;
-    }
-    if (!self)
-        co_return;
-    if (items.isEmpty()) {
-        emit self->messageShown(categoryId ? u"No products in this category."_s : u"No products to reorder."_s,
-                                MessageColors::note, 3000);
-        co_return;
-    }
-    Labels shown = labels();
-    self->m_model->setItems(std::move(items), std::move(shown.categoryNames), !categoryId,
-                            std::move(shown.currencySymbol));
-    self->m_active = true;
-    self->m_category = categoryId;
-    self->m_bannerText->setText(
-        categoryId ? u"Drag products — first item appears first on the billing screen for this category."_s
-                   : u"Drag all products — this order is used when All categories is selected on billing."_s);
-    self->m_banner->show();
-    emit self->activeChanged(true);
-    self->m_view->setFocus();
-    self->m_view->setCurrentIndex(self->m_model->index(0));
+    auto reading = repository->itemsForReorder(categoryId);
+    auto answered = answerView(
+        this, std::move(reading),
+        [this, categoryId, labels = std::move(labels)](QList<Item> items) {
+            if (items.isEmpty()) {
+                emit messageShown(categoryId ? u"No products in this category."_s : u"No products to reorder."_s,
+                                  MessageColors::note, 3000);
+                return;
+            }
+            Labels shown = labels();
+            m_model->setItems(std::move(items), std::move(shown.categoryNames), !categoryId,
+                              std::move(shown.currencySymbol));
+            m_active = true;
+            m_category = categoryId;
+            m_bannerText->setText(
+                categoryId ? u"Drag products — first item appears first on the billing screen for this category."_s
+                           : u"Drag all products — this order is used when All categories is selected on billing."_s);
+            m_banner->show();
+            emit activeChanged(true);
+            m_view->setFocus();
+            m_view->setCurrentIndex(m_model->index(0));
+        },
+        // Unread products leave reorder mode off.
+        [] {});
+    co_await std::move(answered);
 }
 
 void ProductReorder::cancel()
@@ -170,21 +169,26 @@ void ProductReorder::cancel()
 
 QCoro::Task<> ProductReorder::save()
 {
-    QPointer<ProductReorder> self(this);
     const bool all = !m_category.has_value();
     auto repository = m_repository();
-    try {
-        co_await repository->persistItemSortOrder(m_model->ids());
-    } catch (const std::exception &e) {
+    auto storing = repository->persistItemSortOrder(m_model->ids());
+    auto answered = answerView(
+        this, std::move(storing),
+        [this, all] {
+            cancel();
+            emit messageShown(all ? u"Product order saved for all products on the billing screen."_s
+                                  : u"Product order saved for this category on the billing screen."_s,
+                              MessageColors::success, 3000);
+        },
         // The stored order stays as it was; reorder mode stays on, and a damaged file is said.
-        if (self && DatabaseFailure::causeOf(e) == DatabaseFailure::Cause::damaged)
-            emit self->messageShown(DatabaseFailure::describe(e), MessageColors::errorText, 4000);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    self->cancel();
-    emit self->messageShown(all ? u"Product order saved for all products on the billing screen."_s
-                                : u"Product order saved for this category on the billing screen."_s,
-                            MessageColors::success, 3000);
+        [this](const QString &damage) {
+            if (!damage.isEmpty())
+                emit messageShown(damage, MessageColors::errorText, 4000);
+        },
+        [](const std::exception &e) -> QString {
+            if (DatabaseFailure::causeOf(e) == DatabaseFailure::Cause::damaged)
+                return DatabaseFailure::describe(e);
+            return {};
+        });
+    co_await std::move(answered);
 }

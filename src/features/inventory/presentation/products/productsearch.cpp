@@ -1,7 +1,6 @@
 #include "features/inventory/presentation/products/productsearch.h"
 
-#include <QPointer>
-
+#include "core/widgets/viewjob.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/cataloguesearch.h"
 
@@ -23,24 +22,25 @@ void ProductSearch::setText(const QString &text, std::optional<qint64> categoryI
 
 QCoro::Task<> ProductSearch::run(std::optional<qint64> categoryId)
 {
-    QPointer<ProductSearch> self(this);
     const int request = ++m_request;
     ++m_started;
     auto catalogue = m_catalogue();
-    const CatalogueSearch::Readiness ready = co_await catalogue->readyOrFailure();
-    if (!self)
-        co_return;
-    ++self->m_finished;
-    // Only the newest text's answer is shown.
-    if (request != self->m_request || (!ready.index && ready.failure.isEmpty()))
-        co_return;
-    if (ready.index) {
-        self->m_result =
-            ready.index->search(self->m_text, categoryId, CatalogueLists::itemLimit, CatalogueIndex::Order::Grouped);
-        self->m_failure.clear();
-    } else {
-        self->m_result.reset();
-        self->m_failure = ready.failure;
-    }
-    emit self->answered();
+    auto indexing = catalogue->readyOrFailure();
+    auto searching =
+        answerView(this, std::move(indexing), [this, request, categoryId](const CatalogueSearch::Readiness &ready) {
+            ++m_finished;
+            // Only the newest text's answer is shown.
+            if (request != m_request || (!ready.index && ready.failure.isEmpty()))
+                return;
+            if (ready.index) {
+                m_result =
+                    ready.index->search(m_text, categoryId, CatalogueLists::itemLimit, CatalogueIndex::Order::Grouped);
+                m_failure.clear();
+            } else {
+                m_result.reset();
+                m_failure = ready.failure;
+            }
+            emit answered();
+        });
+    co_await std::move(searching);
 }

@@ -21,6 +21,7 @@
 #include "core/widgets/dialogheader.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/plainlabel.h"
+#include "core/widgets/viewjob.h"
 #include "features/inventory/domain/posvalidators.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -170,18 +171,19 @@ void OffProductImportDialog::renderCategories()
 
 QCoro::Task<> OffProductImportDialog::loadPicture(QString url)
 {
-    QPointer<OffProductImportDialog> self = this;
     QCoro::Task<HttpAnswer> fetching = httpGet(m_http, QUrl(url), HttpDeadline::idle, std::chrono::seconds(12));
-    const HttpAnswer answer = co_await std::move(fetching);
-    if (!self || !answer.ok())
-        co_return;
-    QImage image;
-    if (!image.loadFromData(answer.body))
-        co_return;
-    if (image.width() > pictureSize || image.height() > pictureSize)
-        image = image.scaled(pictureSize, pictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    m_picture->setPixmap(QPixmap::fromImage(image));
-    m_picture->setVisible(true);
+    auto answered = answerView(this, std::move(fetching), [this](const HttpAnswer &answer) {
+        if (!answer.ok())
+            return;
+        QImage image;
+        if (!image.loadFromData(answer.body))
+            return;
+        if (image.width() > pictureSize || image.height() > pictureSize)
+            image = image.scaled(pictureSize, pictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_picture->setPixmap(QPixmap::fromImage(image));
+        m_picture->setVisible(true);
+    });
+    co_await std::move(answered);
 }
 
 void OffProductImportDialog::confirm()
