@@ -63,7 +63,7 @@ void StartupFollowUps::readyUiThread()
     // The reports header's refresh and export icons read from their files (and the image plug-ins
     // they are read with loaded) before the chart library starts opening, so that the two loads do
     // not queue on the dynamic loader, and the screen's first open finds both pictures read; then
-    // that opening, on a thread of its own.
+    // that opening, in the thread pool.
     for (QStyle::StandardPixmap icon : {QStyle::SP_BrowserReload, QStyle::SP_DialogSaveButton})
         AppIcons::standard(icon).pixmap(16, 16);
     ReportCharts::openInBackground();

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QThread>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <memory>
@@ -154,6 +155,16 @@ TEST(DeferredLibraries, ChartsOpenInTheBackgroundBeforeTheFirstChart)
     const QList<DailyRevenue> days{{QDate(2026, 3, 1), 120.0}};
     const std::unique_ptr<QWidget> chart(ReportCharts::dailySalesLine(days, false, QStringLiteral("₹"), nullptr));
     EXPECT_EQ(chart->objectName(), QStringLiteral("dailySalesLineChart"));
+}
+
+// The background opening is a job of the global thread pool, which the application waits for as it
+// ends: an opening still under way at exit would run the initialisers of the library and of App
+// again while their finalisers run.
+TEST(DeferredLibraries, TheBackgroundOpeningEndsBeforeTheApplication)
+{
+    ReportCharts::openInBackground();
+    QThreadPool::globalInstance()->waitForDone(); // as the application object does as it ends
+    EXPECT_TRUE(loaded("/libzembira_charts.so"));
 }
 
 // The threads of the process, by id.

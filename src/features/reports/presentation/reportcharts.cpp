@@ -2,12 +2,11 @@
 
 #include "features/reports/presentation/deferredchart.h"
 
+#include <QFuture>
 #include <QString>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <chrono>
-#include <future>
 #include <mutex>
-#include <system_error>
 
 #include "core/logging/applog.h"
 #include "core/platform/latemodule.h"
@@ -34,23 +33,30 @@ ChartsModule openChartsModule()
 }
 
 // Opened once, on the first chart or by openInBackground(): a library that is missing or broken
-// stays so for the life of the process.
+// stays so for the life of the process. The opening is a job of the global thread pool, which the
+// application waits for as it ends: an opening still under way as the process exits would run the
+// library's initialisers, and App's that it depends on, again while their finalisers run (a static
+// destroyed twice).
 std::mutex g_openingMutex;
-std::shared_future<ChartsModule> g_opening;
+QFuture<ChartsModule> g_opening;
+bool g_openingStarted = false;
 
-std::shared_future<ChartsModule> opening(std::launch how)
+QFuture<ChartsModule> opening()
 {
     const std::lock_guard lock(g_openingMutex);
-    if (!g_opening.valid())
-        g_opening = std::async(how, openChartsModule).share();
+    if (!g_openingStarted) {
+        g_opening = QtConcurrent::run(openChartsModule);
+        g_openingStarted = true;
+    }
     return g_opening;
 }
 
 const ChartsModule &chartsModule()
 {
-    // Not opened in the background yet: opened here, on the asking thread.
-    static const ChartsModule &module = []() -> const ChartsModule & {
-        const ChartsModule &opened = opening(std::launch::deferred).get();
+    // Not opened in the background yet: the job is taken back from the pool and run here, on the
+    // asking thread, unless a pool thread has started it already.
+    static const ChartsModule module = [] {
+        const ChartsModule opened = opening().result();
         if (!opened.entries)
             AppLog::e(LogTag::reports, u"ReportCharts: the charts library could not be opened"_s, opened.error);
         return opened;
@@ -69,11 +75,7 @@ namespace ReportCharts {
 
 void openInBackground()
 {
-    try {
-        opening(std::launch::async);
-    } catch (const std::system_error &) {
-        // No thread to be had: the first chart opens the library itself.
-    }
+    opening();
 }
 
 WarmUp warmUpStep()
@@ -82,10 +84,7 @@ WarmUp warmUpStep()
     static int next = 0;
     if (next < 0)
         return WarmUp::done;
-    // Opened on a thread of its own when one can be had, else here, as the first chart would.
-    openInBackground();
-    const std::shared_future<ChartsModule> opened = opening(std::launch::deferred);
-    if (opened.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+    if (!opening().isFinished())
         return WarmUp::waiting;
     const ChartsModule &charts = chartsModule();
     if (!charts.entries || !charts.entries->warmUp(next++)) {

@@ -13,14 +13,14 @@ class QWidget;
 // cannot be opened, each chart's place says so in red and the reason is logged.
 namespace ReportCharts {
 
-// Starts opening the chart library on a thread of its own, so that the first chart finds it open
+// Starts opening the chart library in the global thread pool, so that the first chart finds it open
 // instead of opening it on the UI thread; a chart asked for meanwhile waits for that opening. Does
 // nothing once the opening has started.
 void openInBackground();
 
 // Where readying the chart library's one-time costs stands after one more step of it.
 enum class WarmUp {
-    waiting, // the library is still opening on its thread: nothing was done
+    waiting, // the library is still opening in the pool: nothing was done
     more,    // a step was done, more are left
     done,    // nothing is left (or the library cannot be had)
 };
