@@ -98,8 +98,8 @@ QCoro::Task<> ConnectedPrinter::printSavedBill(Bill bill, QList<BillItem> lines,
                                                OfflinePrinter offline)
 {
     const std::shared_ptr<PrinterStatusNotifier> status = m_deps.status();
-    const std::unique_ptr<PrinterTransport> transport = transportFor(status->state(), texts.useConnectedDevice);
-    if (!transport)
+    const PrinterConnectionType type = status->state().type;
+    if (type == PrinterConnectionType::none)
         co_return;
     const std::shared_ptr<ShopProfileNotifier> profiles = m_deps.profiles();
     co_await profiles->whenLoaded();
@@ -107,6 +107,13 @@ QCoro::Task<> ConnectedPrinter::printSavedBill(Bill bill, QList<BillItem> lines,
     const std::shared_ptr<AppDatabase> db = m_deps.db();
     const ReceiptPrintPrep prep = co_await prepareReceiptPrint(*db, profile, lines);
     const QStringList footer = resolveReceiptFooterLines(profile);
+    // The road is the one connected when the print began; its device is read now, as a reconnect
+    // during start-up may only just have found it.
+    PrinterStatus now = status->state();
+    now.type = type;
+    const std::unique_ptr<PrinterTransport> transport = transportFor(now, texts.useConnectedDevice);
+    if (!transport)
+        throw PrintError(u"Unsupported printer connection."_s);
     if (!transport->hasPrinter())
         throw PrintError(texts.noDevice);
     const bool printed = co_await transport->printReceipt(std::move(bill), std::move(lines), profile,
