@@ -20,7 +20,6 @@
 #include "features/billing/presentation/checkout/checkoutscreen.h"
 #include "features/billing/presentation/register/billingscreen.h"
 #include "features/billing/presentation/register/registerbillactions.h"
-#include "features/inventory/domain/barcoderesolution.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
 #include "core/widgets/lazycardview.h"
 #include "core/widgets/scannerlistener.h"

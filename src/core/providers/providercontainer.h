@@ -91,6 +91,8 @@ signals:
     // A value was dropped; the next read creates it afresh.
     void invalidated(const QString &name);
     // A value was created (on its first read, or the first after a drop), before that read returns.
+    // It may come while another value is being created: a provider read in the slot then counts as
+    // a dependency of that one, so a slot uses the value named and reads no other.
     void created(const QString &name);
 
 private:

@@ -6,3 +6,8 @@ QString viewJobFailureText(const std::exception &error)
 {
     return DatabaseFailure::describe(error);
 }
+
+QString viewJobErrorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}

@@ -15,6 +15,8 @@
 // The text a view shows for a failed job: the error's own, or "The database is damaged." when the
 // job met (or was refused for) a damaged database file.
 QString viewJobFailureText(const std::exception &error);
+// The error's own text, whatever the cause: for a view that shows it as it stands.
+QString viewJobErrorText(const std::exception &error);
 
 // How a view awaits one job for one answer. The view's part runs only while the view still lives:
 // a view closed while the job ran is never called back, so the view keeps no guard of its own.

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/scannerlistener.h"
-#include "features/inventory/domain/barcoderesolution.h"
 #include "manualscannerclock.h"
 #include "testenv.h"
 

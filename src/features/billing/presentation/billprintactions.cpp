@@ -27,17 +27,16 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-const Provider<BillPrintActions>
-    billPrintActionsProvider(u"billPrintActionsProvider"_s, [](ProviderContainer &c) {
-        BillPrintServices services{.printerStatus = c.read(printerStatusProvider),
-                                       .shopProfile = c.read(shopProfileProvider),
-                                       .customerModuleVisible = c.read(customerModuleVisibleProvider),
-                                       .bills = Live(c, billRepositoryProvider),
-                                       .customers = Live(c, customerRepositoryProvider),
-                                       .printer = Live(c, connectedPrinterProvider),
-                                       .connectSheet = [&c] { return printerScreenDeps(c); }};
-        return std::make_shared<BillPrintActions>(std::move(services));
-    });
+const Provider<BillPrintActions> billPrintActionsProvider(u"billPrintActionsProvider"_s, [](ProviderContainer &c) {
+    BillPrintServices services{.printerStatus = c.read(printerStatusProvider),
+                               .shopProfile = c.read(shopProfileProvider),
+                               .customerModuleVisible = c.read(customerModuleVisibleProvider),
+                               .bills = Live(c, billRepositoryProvider),
+                               .customers = Live(c, customerRepositoryProvider),
+                               .printer = Live(c, connectedPrinterProvider),
+                               .connectSheet = [&c] { return printerScreenDeps(c); }};
+    return std::make_shared<BillPrintActions>(std::move(services));
+});
 
 namespace {
 // A message only while the asking view is still shown.

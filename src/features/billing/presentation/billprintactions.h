@@ -51,8 +51,8 @@ private:
 
 // Bill printing, the register's and the dashboard's reprint: a stored bill again, the newest bill
 // and the cash drawer through the connected printer, each saying so when there is none, and the
-// printer connect sheet. Each reports to the cashier itself, and only while `context` (the asking view) is
-// still shown.
+// printer connect sheet. Each reports to the cashier itself, and only while `context` (the asking
+// view) is still shown.
 class BillPrintActions
 {
 public:

@@ -347,7 +347,7 @@ QCoro::Task<> CustomerListScreen::loadMore()
             showAppSnackBar(u"Could not load more: "_s + error, MessageColors::neutral, std::chrono::seconds(4));
             render();
         },
-        [](const std::exception &e) { return QString::fromUtf8(e.what()); });
+        &viewJobErrorText);
     co_await std::move(answered);
 }
 

@@ -21,11 +21,11 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appthemecolors.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/billing/presentation/billprintactions.h"
 #include "features/dashboard/domain/dashboardstats.h"
-#include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/reportcharts.h"
 #include "features/reports/presentation/reportwidgets.h"
 
@@ -82,7 +82,7 @@ QWidget *todayFigures(QWidget *content, const DashboardStats &s, const QString &
                  dark),
         statCard(u"statAvgOrder"_s, u"Avg. Order"_s, formatCurrencyAmount(symbol, s.averageOrderValue),
                  ThemeColors::dashboardAverageOrder, dark),
-        statCard(u"statLowStock"_s, u"Low Stock"_s, QString::number(s.lowStockCount), ReportWidgets::errorRed, dark)};
+        statCard(u"statLowStock"_s, u"Low Stock"_s, QString::number(s.lowStockCount), MessageColors::errorText, dark)};
     for (int i = 0; i < cards.size(); ++i) {
         if (wide)
             grid->addWidget(cards[i], 0, i);
@@ -209,9 +209,9 @@ QWidget *DashboardScreen::buildError(const QString &error)
     auto *l = new QVBoxLayout(w);
     l->addStretch(1);
     auto *icon = new QLabel(w);
-    icon->setPixmap(AppIcons::pixmap(u"error_outline"_s, ReportWidgets::errorRed, 64));
+    icon->setPixmap(AppIcons::pixmap(u"error_outline"_s, MessageColors::errorText, 64));
     l->addWidget(icon, 0, Qt::AlignHCenter);
-    auto *text = ReportWidgets::centredText(u"Error loading dashboard: "_s + error, w, ReportWidgets::errorRed);
+    auto *text = ReportWidgets::centredText(u"Error loading dashboard: "_s + error, w, MessageColors::errorText);
     text->setObjectName(u"dashboardErrorText"_s);
     l->addWidget(text);
     auto *retry = new QPushButton(u"Retry"_s, w);

@@ -11,9 +11,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-} // namespace
-
 ConnectedDeviceCard::ConnectedDeviceCard(const QString &iconName, const QString &name, const QString &subtitle,
                                          const QList<QWidget *> &trailing, QWidget *parent)
     : QFrame(parent)

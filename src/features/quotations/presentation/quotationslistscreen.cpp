@@ -228,7 +228,7 @@ QCoro::Task<> QuotationsListScreen::reload()
             m_body->setCurrentIndex(1);
             m_loaded = true;
         },
-        [](const std::exception &e) { return QString::fromUtf8(e.what()); });
+        &viewJobErrorText);
     co_await std::move(answered);
 }
 

@@ -88,7 +88,7 @@ QCoro::Task<> writeDailySales(ReportsRepository &reports, QDateTime from, QDateT
     const QList<DailyRevenue> days = co_await reports.dateWiseRevenue(from, to);
     header(csv, {"Date", "Revenue"});
     for (const DailyRevenue &d : days)
-        csv.text(dateKeyFromDateTime(d.date.startOfDay())).money(d.totalRevenue).endRow();
+        csv.text(dateKey(d.date)).money(d.totalRevenue).endRow();
 }
 
 QCoro::Task<> writeCategorySales(ReportsRepository &reports, QDateTime from, QDateTime to, CsvWriter &csv)

@@ -27,13 +27,17 @@ double salesRevenueAsDouble(const QVariant &value)
     return ok ? parsed : 0.0;
 }
 
-QString dateKeyFromDateTime(const QDateTime &t)
+QString dateKey(QDate d)
 {
-    const QDate d = t.toLocalTime().date();
     return QStringLiteral("%1-%2-%3")
         .arg(d.year(), 4, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))
         .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString dateKeyFromDateTime(const QDateTime &t)
+{
+    return dateKey(t.toLocalTime().date());
 }
 
 QList<DailyRevenue> fillDailySalesForRange(const QList<DailyRevenue> &rows, const QDateTime &start,

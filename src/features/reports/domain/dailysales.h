@@ -12,7 +12,8 @@
 
 // Null gives 0, a number its value, anything else its text parsed as a double (0 when it does not parse).
 double salesRevenueAsDouble(const QVariant &value);
-// The local day of `t` as "yyyy-MM-dd".
+// A day as "yyyy-MM-dd"; the local day of `t` so.
+QString dateKey(QDate d);
 QString dateKeyFromDateTime(const QDateTime &t);
 // One entry per local day from the day of `start` through the day of `end` (none when the end
 // comes first), each day's revenues added, 0.0 for days without sales. Days outside the range are

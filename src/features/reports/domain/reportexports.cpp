@@ -38,7 +38,7 @@ QCoro::Task<QString> writeDailySalesCsv(ReportsRepository &reports, ReportDateRa
     const QList<DailyRevenue> days = fillDailySalesForRange(rows, selected.start, selected.end);
     QByteArray out("date,revenue\n");
     for (const DailyRevenue &d : days)
-        out += dateKeyFromDateTime(d.date.startOfDay()).toUtf8() + ',' + formatAmountDecimals(d.totalRevenue).toUtf8() +
+        out += dateKey(d.date).toUtf8() + ',' + formatAmountDecimals(d.totalRevenue).toUtf8() +
                '\n';
     const QString path =
         folder + QStringLiteral("/daily_sales_") + ReportDates::dateStamp(from, to) + QStringLiteral(".csv");

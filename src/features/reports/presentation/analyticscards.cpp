@@ -287,7 +287,7 @@ void addLegendEntries(QScrollArea *strip, const QList<CategorySalesRow> &rows, q
     // each of a long legend's squares polished on its own.
     const qreal ratio = strip->parentWidget() ? strip->parentWidget()->devicePixelRatioF() : 1.0;
     QList<QPixmap> swatches;
-    for (const QColor &colour : ReportWidgets::categoryColours) {
+    for (const QColor &colour : ThemeColors::chartCategories) {
         QPixmap swatch(QSize(12, 12) * ratio);
         swatch.setDevicePixelRatio(ratio);
         swatch.fill(colour);

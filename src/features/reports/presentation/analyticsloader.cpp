@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/widgets/messagecolors.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/reportcharts.h"
 
@@ -173,7 +174,7 @@ void AnalyticsLoader::waitIn(Slot &slot)
 void AnalyticsLoader::showFailure(Slot &slot, const QString &error)
 {
     ReportWidgets::clearLayout(slot.layout);
-    slot.layout->addWidget(ReportWidgets::centredText(u"Error: "_s + error, slot.host, ReportWidgets::errorRed));
+    slot.layout->addWidget(ReportWidgets::centredText(u"Error: "_s + error, slot.host, MessageColors::errorText));
     finish(slot, slot.key);
     if (slot.alsoFailed)
         slot.alsoFailed(error);

@@ -17,6 +17,7 @@
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/data/billrepository.h"
 #include "features/printing/domain/invoicepdfservice.h"
@@ -111,7 +112,7 @@ QCoro::Task<> pickBillAndSharePdfFor(ReportsDeps deps, QWidget *screen)
     if (!guard)
         co_return;
     if (first.isEmpty()) {
-        showAppSnackBar(u"No bills to export"_s, ReportWidgets::errorRed, std::chrono::seconds(4));
+        showAppSnackBar(u"No bills to export"_s, MessageColors::errorText, std::chrono::seconds(4));
         co_return;
     }
     // Deleted here rather than on close: the finished signal reaches this coroutine through the
@@ -139,5 +140,5 @@ QCoro::Task<> pickBillAndSharePdfFor(ReportsDeps deps, QWidget *screen)
         error = AppLog::describe(std::current_exception());
     }
     if (!error.isEmpty() && guard)
-        showAppSnackBar(u"PDF failed: "_s + error, ReportWidgets::errorRed, std::chrono::seconds(4));
+        showAppSnackBar(u"PDF failed: "_s + error, MessageColors::errorText, std::chrono::seconds(4));
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/state/currency.h"
+#include "core/widgets/messagecolors.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/analyticsloader.h"
 #include "features/reports/presentation/reportcharts.h"
@@ -26,7 +27,7 @@ CategoriesTab::CategoriesTab(AnalyticsLoader &loader) : m_loader(loader)
         if (m_pie.key != u"cat-pie-"_s + m_loader.load().cacheKey)
             return;
         ReportWidgets::clearLayout(m_pie.layout);
-        m_pie.layout->addWidget(ReportWidgets::centredText(u"Error: "_s + error, m_pie.host, ReportWidgets::errorRed));
+        m_pie.layout->addWidget(ReportWidgets::centredText(u"Error: "_s + error, m_pie.host, MessageColors::errorText));
         m_pie.host->setMinimumHeight(0);
         emit m_loader.cardLoaded(m_pie.key);
         emit m_loader.cardLoaded(m_legend.key);

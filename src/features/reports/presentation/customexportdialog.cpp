@@ -17,6 +17,7 @@
 #include "core/platform/pathprovider.h"
 #include "core/platform/sharesheet.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/messagecolors.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/reportwidgets.h"
 
@@ -165,7 +166,7 @@ QCoro::Task<> CustomExportDialog::exportSelected()
     if (!self)
         co_return;
     if (!error.isEmpty())
-        showAppSnackBar(u"Export failed: "_s + error, ReportWidgets::errorRed, std::chrono::seconds(4));
+        showAppSnackBar(u"Export failed: "_s + error, MessageColors::errorText, std::chrono::seconds(4));
     m_exporting = false;
     refresh();
 }

@@ -6,6 +6,7 @@
 
 #include "core/state/currency.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/stockstatuscolor.h"
 #include "features/inventory/domain/stockutils.h"
 #include "features/reports/presentation/analyticsloader.h"
@@ -22,11 +23,11 @@ QList<AnalyticsCards::Figure> stockFigures(const InventoryTotals &totals, const 
     return {
         {u"Total Items"_s, u"inventory"_s, QString::number(totals.totalItems), u"invTotalItems"_s, false, c.primary},
         {u"Low Stock"_s, u"error_outline"_s, QString::number(totals.lowStockCount), u"invLowStock"_s, false,
-         ReportWidgets::warnOrange},
+         MessageColors::warningText},
         {u"Out of Stock"_s, u"close"_s, QString::number(totals.outOfStockCount), u"invOutOfStock"_s, false,
-         ReportWidgets::errorRed},
+         MessageColors::errorText},
         {u"Total Valuation"_s, u"payments"_s, formatCurrencyAmount(l.currencySymbol, totals.totalValuation),
-         u"invValuation"_s, false, ReportWidgets::okGreen}};
+         u"invValuation"_s, false, MessageColors::successText}};
 }
 
 } // namespace
@@ -75,7 +76,7 @@ void InventoryTab::start()
                                                out ? u"Out of Stock"_s : u"Low Stock"_s},
                                               {0, 1},
                                               {{1, stockStatusColor(i, l.dark)},
-                                               {3, out ? ReportWidgets::errorRed : ReportWidgets::warnOrange}});
+                                               {3, out ? MessageColors::errorText : MessageColors::warningText}});
                         }
                     },
                     [this, key] { return m_inventory.key == key; });

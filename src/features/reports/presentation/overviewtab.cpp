@@ -9,6 +9,7 @@
 #include "core/state/currency.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appthemecolors.h"
+#include "core/widgets/messagecolors.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/dailysales.h"
 #include "features/reports/presentation/analyticsloader.h"
@@ -97,7 +98,7 @@ void OverviewTab::start()
                                       u"#TX-"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
                                       (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode,
                                       formatCurrencyAmount(l.currencySymbol, b.totalAmount), u"Completed"_s},
-                                     {1, 4}, {{1, accent}, {2, ThemeColors::softGrey}, {5, ReportWidgets::okGreen}});
+                                     {1, 4}, {{1, accent}, {2, ThemeColors::softGrey}, {5, MessageColors::successText}});
                 });
         });
 

@@ -1,5 +1,6 @@
 #include "features/reports/presentation/reportcharts.h"
 
+#include "core/widgets/messagecolors.h"
 #include "features/reports/presentation/deferredchart.h"
 
 #include <QFuture>
@@ -66,7 +67,7 @@ const ChartsModule &chartsModule()
 
 QWidget *unavailable(QWidget *parent)
 {
-    return ReportWidgets::centredText(u"Error: Charts could not be loaded"_s, parent, ReportWidgets::errorRed);
+    return ReportWidgets::centredText(u"Error: Charts could not be loaded"_s, parent, MessageColors::errorText);
 }
 
 } // namespace

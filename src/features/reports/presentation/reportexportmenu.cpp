@@ -21,9 +21,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-} // namespace
-
 ReportExportMenu::ReportExportMenu(ReportsDeps deps, QWidget *screen, std::function<ReportDateRange()> selectedRange,
                                    QWidget *parent)
     : QObject(parent), m_deps(std::move(deps)), m_screen(screen), m_selectedRange(std::move(selectedRange))
@@ -128,7 +125,7 @@ QCoro::Task<> ReportExportMenu::exportFiles(QString value)
         error = AppLog::describe(std::current_exception());
     }
     if (!error.isEmpty() && screen)
-        showAppSnackBar(failurePrefix + error, ReportWidgets::errorRed, std::chrono::seconds(4));
+        showAppSnackBar(failurePrefix + error, MessageColors::errorText, std::chrono::seconds(4));
 }
 
 QCoro::Task<> ReportExportMenu::showZReport()
@@ -149,7 +146,7 @@ QCoro::Task<> ReportExportMenu::showZReport()
     if (!screen)
         co_return;
     if (!data) {
-        showAppSnackBar(u"Z-report failed: "_s + error, ReportWidgets::errorRed, std::chrono::seconds(4));
+        showAppSnackBar(u"Z-report failed: "_s + error, MessageColors::errorText, std::chrono::seconds(4));
         co_return;
     }
     showZReportDialog(screen, *data, symbol);

@@ -23,6 +23,7 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
+#include "core/widgets/messagecolors.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/analyticstabs.h"
@@ -326,7 +327,7 @@ QCoro::Task<> ReportsScreen::loadHistory()
         co_return;
     if (!error.isEmpty()) {
         m_historyStatus->setText(u"Error: "_s + error);
-        m_historyStatus->setStyleSheet(u"color: %1;"_s.arg(ReportWidgets::errorRed.name()));
+        m_historyStatus->setStyleSheet(u"color: %1;"_s.arg(MessageColors::errorText.name()));
         emit cardLoaded(key);
         co_return;
     }
@@ -355,7 +356,7 @@ QCoro::Task<> ReportsScreen::loadHistory()
                           u"#"_s + QString::number(b.id), b.customerName.value_or(u"Walk-in"_s),
                           (cash ? u"💵 "_s : u"💳 "_s) + b.paymentMode, formatCurrencyAmount(symbol, b.totalAmount),
                           b.isModified ? u"Modified"_s : u"Completed"_s},
-                         {1, 4}, {{1, accent}, {5, b.isModified ? ReportWidgets::warnOrange : ReportWidgets::okGreen}});
+                         {1, 4}, {{1, accent}, {5, b.isModified ? MessageColors::warningText : MessageColors::successText}});
     }
     tableRows.show();
     m_historyEmpty->setVisible(page.bills.isEmpty());

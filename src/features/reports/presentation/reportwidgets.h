@@ -9,9 +9,6 @@
 #include <QStringList>
 #include <QStyle>
 
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
-
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
@@ -48,11 +45,6 @@ void clearLayout(class QLayout *layout);
 void keepPlaceWhileHidden(QWidget *widget);
 // A paging button: the style's icon, the tip as its tooltip and accessible name, reached with Tab.
 QToolButton *pageButton(QStyle::StandardPixmap icon, const QString &tip, const QString &name, QWidget *parent);
-inline const QColor errorRed = MessageColors::errorText;
-inline const QColor okGreen = MessageColors::successText;
-inline const QColor warnOrange = MessageColors::warningText;
-// The categories' colours, taken in turn: the ring's slices and the legend's squares.
-inline const QColor (&categoryColours)[6] = ThemeColors::chartCategories;
 // Dates and times on the reports are written in English ("Mar 7, 2026 · 4:05 PM").
 inline const QLocale english = QLocale(QLocale::English, QLocale::UnitedStates);
 } // namespace ReportWidgets

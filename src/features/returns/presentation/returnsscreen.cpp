@@ -266,13 +266,13 @@ QCoro::Task<> ReturnsScreen::submit()
     auto returns = m_deps.returns();
     const QString mode = normalizePaymentModeForDatabase(m_refundMode->currentText());
     auto submitting = returns->submitReturn(built.lines, m_bill->bill.id, mode);
-    const auto submitted = [this] {
+    const auto settled = [this] {
         m_submitting = false;
         render();
     };
     auto answered = answerView(
         this, std::move(submitting),
-        [this, lines = built.lines, mode, submitted] {
+        [this, lines = built.lines, mode, settled] {
             say(u"Return saved and stock updated"_s);
             double refund = 0.0;
             for (const SalesReturnLineInput &line : lines)
@@ -284,11 +284,11 @@ QCoro::Task<> ReturnsScreen::submit()
             m_billField->clear();
             m_lines->clear();
             m_billField->setFocus(Qt::OtherFocusReason);
-            submitted();
+            settled();
         },
-        [this, submitted](const QString &error) {
+        [this, settled](const QString &error) {
             say(u"Error: "_s + error, MessageColors::errorText);
-            submitted();
+            settled();
         });
     co_await std::move(answered);
 }

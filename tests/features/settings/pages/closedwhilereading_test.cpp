@@ -50,11 +50,14 @@ TEST(ClosedWhileReading, APageGoneBeforeItsReadAnswersIsLeftAloneAndAFailureStil
          }},
         {"bill archive's counts", u"Could not count bills"_s,
          [](ProviderContainer &c, QObject *gate, bool fails) -> QWidget * {
-             BillArchiveDeps deps{.retentionDays = c.read(billArchiveRetentionDaysProvider),
-                                  .language = c.read(appLanguageProvider)};
-             deps.backup.countBills = [gate, fails] {
+             BillArchiveHook backup;
+             backup.countBills = [gate, fails] {
                  return answerWhenOpened(gate, fails, BillArchiveCounts{.active = 3, .archived = 1});
              };
+             BillArchiveDeps deps{.retentionDays = c.read(billArchiveRetentionDaysProvider),
+                                  .language = c.read(appLanguageProvider),
+                                  .backup = std::move(backup),
+                                  .dropDashboardStats = {}};
              return new BillArchiveBlock(std::move(deps), false);
          }},
     };

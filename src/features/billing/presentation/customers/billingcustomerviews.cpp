@@ -244,8 +244,7 @@ QCoro::Task<> BillingCustomerPickerSheet::load(QString query)
     };
     auto answered = answerView(
         this, std::move(listing), [shown](QList<Customer> found) { shown(std::move(found), std::nullopt); },
-        [shown](const QString &error) { shown({}, error); },
-        [](const std::exception &e) { return QString::fromUtf8(e.what()); });
+        [shown](const QString &error) { shown({}, error); }, &viewJobErrorText);
     co_await std::move(answered);
 }
 

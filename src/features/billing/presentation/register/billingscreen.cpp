@@ -70,7 +70,9 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
     column->addWidget(m_chrome->statusBar());
 
     QPointer<BillingScreen> guard(this);
-    m_scans = new RegisterScans(m_deps.bill, m_deps.catalogue, this, [guard] { return !guard || guard->isCovered(); });
+    // Whether a page or dialog is over the register: a scan then is not for it, nor a key held back.
+    const std::function<bool()> covered = [guard] { return !guard || guard->isCovered(); };
+    m_scans = new RegisterScans(m_deps.bill, m_deps.catalogue, this, covered);
 
     // The keys answer wherever the keyboard is in the window while the register is the page shown
     // (a shortcut of a hidden widget never fires); a dialog or a page over it covers them.
@@ -93,7 +95,7 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
                 self->m_scans->handleScan(code);
         }));
         if (m_listener)
-            m_listener->setCovered([guard] { return !guard || guard->isCovered(); });
+            m_listener->setCovered(covered);
     }
 
     auto status = [this] {

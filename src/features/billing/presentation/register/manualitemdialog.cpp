@@ -20,7 +20,17 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The lookup as one job: the resolver, made again after a restore, is read inside it, so a failure
+// to make it ends the add as a failed lookup does.
+QCoro::Task<BarcodeResolveResult> resolveCode(Live<BarcodeResolver> barcodes, QString code, QPointer<QObject> context)
+{
+    const auto resolver = barcodes();
+    BarcodeResolveResult result = co_await resolver->resolve(std::move(code), std::move(context));
+    co_return result;
 }
+
+} // namespace
 
 ManualItemDialog::ManualItemDialog(const RegisterOpenBill &bill, const RegisterCatalogue &catalogue, QWidget *parent)
     : QDialog(parent), m_bill(bill), m_catalogue(catalogue)
@@ -174,8 +184,7 @@ QCoro::Task<> ManualItemDialog::addToCart()
         co_return;
     }
     m_adding = true;
-    auto resolver = m_catalogue.barcodes();
-    QCoro::Task<BarcodeResolveResult> resolving = resolver->resolve(code, QPointer<QObject>(this));
+    QCoro::Task<BarcodeResolveResult> resolving = resolveCode(m_catalogue.barcodes, code, QPointer<QObject>(this));
     auto answered = answerView(
         this, std::move(resolving),
         [this, code, quantity](BarcodeResolveResult result) {

@@ -242,7 +242,8 @@ QCoro::Task<> QuickEntryView::handleCode(QString text)
             found = co_await repo->findByNameLike(code);
         if (self && !found && looksLikeBarcode(code)) {
             auto resolver = m_catalogue.barcodes();
-            const BarcodeResolveResult result = co_await resolver->resolve(code, QPointer<QObject>(this));
+            const QPointer<QObject> context(this);
+            const BarcodeResolveResult result = co_await resolver->resolve(code, context);
             if (self && std::holds_alternative<BarcodeResolveCancelled>(result)) {
                 m_entry->setFocus();
                 co_return;

@@ -221,7 +221,8 @@ QCoro::Task<> ScannerView::handleSubmit(QString text)
     if (looksLikeBarcode(text)) {
         BarcodeResolveResult result = BarcodeResolveCancelled{};
         try {
-            result = co_await resolver->resolve(text, QPointer<QObject>(this));
+            const QPointer<QObject> context(this);
+            result = co_await resolver->resolve(text, context);
         } catch (const std::exception &e) {
             // The database refused the lookup or the import: said, and the field takes the next code.
             AppLog::w(LogTag::billing, u"ScannerView: scan lookup failed"_s, AppLog::describe(e));

@@ -19,9 +19,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-} // namespace
-
 SendKotButton::SendKotButton(const RegisterOpenBill &bill, const RegisterLook &look, const RegisterSaleRoads &sale,
                              QWidget *parent)
     : QWidget(parent), m_bill(bill), m_look(look), m_sale(sale)

@@ -3,8 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/stockstatuscolor.h"
 #include "features/inventory/domain/stockutils.h"
 
@@ -22,13 +20,7 @@ QSize StockQtyDisplay::sizeHint() const
 
 QColor StockQtyDisplay::quantityColor(const Item &item, bool dark)
 {
-    if (item.unlimitedStock)
-        return dark ? AppTheme::darkPrimary : AppTheme::lightPrimary;
-    if (isOutOfStock(item))
-        return MessageColors::danger;
-    if (isLowStock(item))
-        return MessageColors::warning;
-    return MessageColors::success;
+    return QColor::fromRgba(stockStatusColor(item, dark));
 }
 
 void StockQtyDisplay::paint(QPainter &p, const QRect &rect, const Item &item, bool dark)

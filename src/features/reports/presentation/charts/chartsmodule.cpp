@@ -33,7 +33,7 @@ QWidget *categoryRing(const QList<CategorySalesRow> &rows, bool dark, QWidget *p
         const double v = rows[i].totalRevenue;
         const QString title = QString::number(total > 0 ? v / total * 100 : 0.0, 'f', 0) + u'%';
         QPieSlice *slice = series->append(title, v);
-        slice->setColor(ReportWidgets::categoryColours[i % 6]);
+        slice->setColor(ThemeColors::chartCategories[i % 6]);
         slice->setBorderColor(AppTheme::colors(dark).surface);
         slice->setBorderWidth(2);
         slice->setLabelVisible(true);
