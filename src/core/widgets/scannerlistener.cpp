@@ -268,8 +268,11 @@ bool ScannerListener::handleKey(const QKeyEvent &event)
 
     const qint64 now = m_clock.now();
     // The cashier's keys, should a late timer not have handed them over yet: before this one.
-    if (now - m_lastKeyDown > maxGapMs)
+    if (now - m_lastKeyDown > maxGapMs) {
         handOver();
+        // A release that never came (its dialog went first) keeps no later one of that key.
+        m_keptFromCovers.clear();
+    }
     m_lastKeyDown = now;
 
     QWidget *focus = QApplication::focusWidget();
