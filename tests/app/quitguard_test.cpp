@@ -14,6 +14,7 @@
 #include "core/platform/methodchannel.h"
 #include "core/platform/windowcontrol.h"
 #include "core/widgets/scannerlistener.h"
+#include "core/widgets/scannerlistenerhook.h"
 #include "features/backup/domain/backupactivity.h"
 #include "features/backup/domain/backupui.h"
 #include "features/backup/domain/localbackupservice.h"

@@ -174,18 +174,34 @@ bool ScannerListener::keepFromACover(const QKeyEvent &event)
 {
     m_lastKeyDown = m_clock.now();
     if (event.key() == Qt::Key_Return) {
-        const QString code = m_buffer;
-        m_buffer.clear();
-        m_covers.clear();
-        m_keptScanEnd = true;
-        m_onScan(code);
+        endCode(true);
         return true;
     }
-    m_buffer += printable(event.text());
-    m_lastCodeKey = m_lastKeyDown;
-    ++m_codeKeys;
+    addToCode(printable(event.text()), m_lastKeyDown);
     m_keptFromCovers.push_back(event.key());
     return true;
+}
+
+void ScannerListener::addToCode(const QString &text, qint64 now)
+{
+    if (m_buffer.isEmpty()) {
+        m_codeKeys = 0;
+        m_atScannerPace = true;
+    } else if (now - m_lastCodeKey > scannerPaceMs) {
+        m_atScannerPace = false;
+    }
+    ++m_codeKeys;
+    m_lastCodeKey = now;
+    m_buffer += text;
+}
+
+void ScannerListener::endCode(bool keepItsEnter)
+{
+    const QString code = std::exchange(m_buffer, {});
+    m_held.clear();
+    m_covers.clear();
+    m_keptScanEnd = keepItsEnter;
+    m_onScan(code);
 }
 
 void ScannerListener::onCoverShown(QWidget *cover)
@@ -279,29 +295,16 @@ bool ScannerListener::handleKey(const QKeyEvent &event)
     if (event.key() == Qt::Key_Return) {
         if (m_buffer.isEmpty())
             return false;
-        const QString code = m_buffer;
-        m_buffer.clear();
-        m_held.clear();
-        m_covers.clear();
         // Read before the scan is handled, which may move the focus.
         const bool keep = focus && keepsScanEndsOf(focus);
-        m_keptScanEnd = keep;
-        m_onScan(code);
+        endCode(keep);
         return keep;
     }
     const QString text = printable(event.text());
-    if (!text.isEmpty()) {
-        if (m_buffer.isEmpty()) {
-            m_codeKeys = 0;
-            m_atScannerPace = true;
-        } else if (now - m_lastCodeKey > scannerPaceMs) {
-            m_atScannerPace = false;
-        }
-        ++m_codeKeys;
-        m_lastCodeKey = now;
-    }
-    m_buffer += text;
-    if (text.isEmpty() || !focus || !focus->property(keepsScans).toBool())
+    if (text.isEmpty())
+        return false;
+    addToCode(text, now);
+    if (!focus || !focus->property(keepsScans).toBool())
         return false;
     hold(focus, event);
     wakeAfterTheGap();
@@ -355,12 +358,3 @@ void ScannerListener::releaseHeldKeys()
             QCoreApplication::sendEvent(key.control, key.event.get());
     }
 }
-
-const Provider<ScannerListenerHook>
-    scannerListenerHookProvider(QStringLiteral("scannerListenerHookProvider"), [](ProviderContainer &) {
-        auto hook = std::make_shared<ScannerListenerHook>();
-        hook->install = [](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
-            return scope ? new ScannerListener(scope, std::move(onScan)) : nullptr;
-        };
-        return hook;
-    });

@@ -10,8 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/providers/providercontainer.h"
-
 class QKeyEvent;
 
 // Turns a keyboard-wedge scanner's bursts into codes: keys that follow each other within 100 ms
@@ -95,6 +93,10 @@ private:
     // code's, not the dialog's.
     bool isKeptFromACover(const QKeyEvent &event) const;
     bool keepFromACover(const QKeyEvent &event);
+    // Adds a key's character to the code, noting whether it came at a scanner's pace.
+    void addToCode(const QString &text, qint64 now);
+    // Hands the code to onScan; the held keys were part of it.
+    void endCode(bool keepItsEnter);
     // A dialog or window comes up: a code in flight (or a key that cannot be told from one) goes on
     // and none of it acts under the dialog; otherwise what was typed before it acts first.
     void onCoverShown(QWidget *cover);
@@ -124,16 +126,3 @@ private:
     // The Enter that closed a code was kept, and so is its release.
     bool m_keptScanEnd = false;
 };
-
-// Installs a keyboard-wedge listener over `scope`: it calls onScan with every complete code typed
-// fast and ended with Enter while no text field has the focus, and lives as long as `scope`.
-// Answers the listener, or null when none could be installed.
-struct ScannerListenerHook
-{
-    using OnScan = std::function<void(const QString &code)>;
-    std::function<QObject *(QWidget *scope, OnScan onScan)> install;
-};
-
-// Installs a ScannerListener. In the quick-entry and scanner layouts the entry field holds the
-// focus, so the listener leaves the scanner's keys to it.
-extern const Provider<ScannerListenerHook> scannerListenerHookProvider;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/scannerlistener.h"
+#include "core/widgets/scannerlistenerhook.h"
 #include "manualscannerclock.h"
 #include "testenv.h"
 
