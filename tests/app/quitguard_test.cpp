@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QListView>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -11,12 +13,15 @@
 #include "core/database/dbseeder.h"
 #include "core/platform/methodchannel.h"
 #include "core/platform/windowcontrol.h"
+#include "core/widgets/scannerlistener.h"
+#include "core/widgets/scannerlistenerhook.h"
 #include "features/backup/domain/backupactivity.h"
 #include "features/backup/domain/backupui.h"
 #include "features/backup/domain/localbackupservice.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/billingproviders.h"
 #include "framefixture.h"
+#include "manualscannerclock.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,11 +31,19 @@ namespace {
 // host's close requests are sent as the host's window plug-in sends them.
 struct QuittingShop : FrameWindow
 {
-    QuittingShop()
-        : FrameWindow(1200, 700, true, true, [](TestEnv &env) {
+    // With `wedge`, the register's scanner listener runs on that clock.
+    explicit QuittingShop(std::shared_ptr<ManualScannerClock> wedge = nullptr)
+        : FrameWindow(1200, 700, true, true, [wedge](TestEnv &env) {
               env.plugins().preferences.insert(CurrencyKeys::userOverride, true);
               env.plugins().preferences.insert(CurrencyKeys::selected, u"₹"_s);
               await(DbSeeder::seed(*env.container().read(appDatabaseProvider)));
+              if (wedge) {
+                  auto hook = std::make_shared<ScannerListenerHook>();
+                  hook->install = [wedge](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
+                      return new ScannerListener(scope, std::move(onScan), ManualScannerClock::of(wedge));
+                  };
+                  env.container().overrideWith(scannerListenerHookProvider, hook);
+              }
           })
     {
         new QuitGuard(env.container(), env.container().read(windowControlProvider), window.get());
@@ -179,4 +192,42 @@ TEST(QuitGuard, ARunningBackupIsNamedAndAFinishedOneAsksNothing)
     w.requestClose();
     ASSERT_TRUE(pollUntil([&] { return w.destroyed(); }));
     EXPECT_EQ(w.question(), nullptr);
+}
+
+// The host's Quit (Control+Q) pressed just after a "+" on a bill line: the question names the bill
+// with the "+" done, as it was typed first.
+TEST(QuitGuard, QuitByItsShortcutNamesTheBillAfterTheKeysTypedBeforeIt)
+{
+    auto wedge = std::make_shared<ManualScannerClock>();
+    QuittingShop w(wedge);
+    w.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    w.router->go(u"/billing"_s);
+    const Item cola = w.item(u"DRINK001"_s);
+    ASSERT_TRUE(w.bill()->addItemUnits(cola, 2));
+    const double two = w.bill()->state().total();
+    QListView *lines = nullptr;
+    ASSERT_TRUE(pollUntil([&] {
+        lines = w.find<QListView>(u"cartLines"_s);
+        return lines && lines->isVisible() && lines->model()->rowCount() == 1;
+    }));
+    const QRect line = lines->visualRect(lines->model()->index(0, 0));
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, QPoint(line.center().x(), line.top() + 8));
+    processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), lines);
+
+    // As the host's menu: Quit closes the window, and the close comes to the guard as a request.
+    auto *quit = new QAction(w.window.get());
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    w.window->addAction(quit);
+    MethodChannel events(kWindowEventsChannel, &w.env.messenger());
+    QObject::connect(quit, &QAction::triggered, w.window.get(),
+                     [&events] { events.invokeMethod(u"closeRequested"_s); });
+    wedge->advance(1000);
+    QTest::keyClick(w.window->windowHandle(), Qt::Key_Plus, Qt::ShiftModifier);
+    wedge->advance(40);
+    QTest::keyClick(w.window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    processEvents();
+    ASSERT_TRUE(w.asks(u"Quit Zembira? The open bill ("_s + rupees(two / 2 * 3) + u") will be lost."_s));
+    EXPECT_EQ(w.bill()->state().items.first().quantity, 3);
 }

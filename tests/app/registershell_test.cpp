@@ -23,6 +23,7 @@
 #include "features/quotations/presentation/quotationslistscreen.h"
 #include "core/widgets/lazycardview.h"
 #include "core/widgets/scannerlistener.h"
+#include "core/widgets/scannerlistenerhook.h"
 #include "framefixture.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcutEvent>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -71,9 +72,18 @@ ScannerListener::~ScannerListener()
 
 bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
 {
-    // A dialog is told it shows before it takes the keyboard: what was typed before it acts first.
+    // A dialog is told it shows before it takes the keyboard.
     if (event->type() == QEvent::Show && watched->isWidgetType() && comesOver(*static_cast<QWidget *>(watched))) {
-        handOver();
+        onCoverShown(static_cast<QWidget *>(watched));
+        return false;
+    }
+    // A shortcut of a chord is about to act (the window's Quit, a menu's): it finds the keys typed
+    // before it done. A chord that acts on nothing (a code's Control+]) keeps the burst whole.
+    if (event->type() == QEvent::Shortcut) {
+        const QKeySequence keys = static_cast<QShortcutEvent *>(event)->key();
+        if (!keys.isEmpty() &&
+            (keys[0].keyboardModifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)))
+            handOver();
         return false;
     }
     // Every keyboard, mouse and touch event reaches its window first and only once; the widgets
@@ -83,7 +93,9 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
-        handOver();
+        // A tap during a code leaves it whole; before the cashier's own keys, they act first.
+        if (!isCodeInFlight())
+            handOver();
         return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -94,9 +106,10 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
         if (endsTheBurst(key))
             handOver();
         // Before a key is pressed the focused control is asked whether it takes it ahead of the
-        // shortcuts, and an open list takes Enter right there. A code's closing Enter it is spared
-        // is claimed for it instead, so that the press comes and is kept here.
-        if (closesAScanKeptFromTheFocus(key)) {
+        // shortcuts, and an open list takes Enter right there. A code's closing Enter it is spared,
+        // or a key of a code kept from a dialog, is claimed for it instead, so that the press comes
+        // and is kept here.
+        if (closesAScanKeptFromTheFocus(key) || isKeptFromACover(key)) {
             event->accept();
             return true;
         }
@@ -107,12 +120,20 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-bool ScannerListener::endsTheBurst(const QKeyEvent &event)
+bool ScannerListener::isRepeat(const QKeyEvent &event) const
+{
+    if (!event.isAutoRepeat())
+        return false;
+    const auto press = m_lastPressOf.constFind(event.key());
+    return press == m_lastPressOf.cend() || m_clock.now() - *press > maxGapMs;
+}
+
+bool ScannerListener::endsTheBurst(const QKeyEvent &event) const
 {
     // Control, Meta and Alt keep out of codes altogether (some codes carry Control+]).
     if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
         return false;
-    if (event.isAutoRepeat())
+    if (isRepeat(event))
         return true;
     if (event.type() == QEvent::KeyRelease)
         return false;
@@ -125,10 +146,74 @@ bool ScannerListener::endsTheBurst(const QKeyEvent &event)
 bool ScannerListener::closesAScanKeptFromTheFocus(const QKeyEvent &event) const
 {
     const QWidget *focus = QApplication::focusWidget();
-    return event.key() == Qt::Key_Return && !event.isAutoRepeat() &&
+    return event.key() == Qt::Key_Return && !isRepeat(event) &&
            !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)) && focus &&
            keepsScanEndsOf(focus) && !isTypingIntoField() && !m_buffer.isEmpty() &&
            m_clock.now() - m_lastKeyDown <= maxGapMs;
+}
+
+bool ScannerListener::isCodeInFlight() const
+{
+    return m_codeKeys >= 2 && m_atScannerPace && m_clock.now() - m_lastKeyDown <= maxGapMs;
+}
+
+bool ScannerListener::isKeptFromACover(const QKeyEvent &event) const
+{
+    if (m_covers.empty() || m_buffer.isEmpty() || m_clock.now() - m_lastKeyDown > maxGapMs || isRepeat(event) ||
+        (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)))
+        return false;
+    if (event.key() != Qt::Key_Return && printable(event.text()).isEmpty())
+        return false;
+    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *window = focus ? focus->window() : QApplication::activeWindow();
+    return window && std::any_of(m_covers.begin(), m_covers.end(),
+                                 [window](const QPointer<QWidget> &cover) { return cover == window; });
+}
+
+bool ScannerListener::keepFromACover(const QKeyEvent &event)
+{
+    m_lastKeyDown = m_clock.now();
+    if (event.key() == Qt::Key_Return) {
+        endCode(true);
+        return true;
+    }
+    addToCode(printable(event.text()), m_lastKeyDown);
+    m_keptFromCovers.push_back(event.key());
+    return true;
+}
+
+void ScannerListener::addToCode(const QString &text, qint64 now)
+{
+    if (m_buffer.isEmpty()) {
+        m_codeKeys = 0;
+        m_atScannerPace = true;
+    } else if (now - m_lastCodeKey > scannerPaceMs) {
+        m_atScannerPace = false;
+    }
+    ++m_codeKeys;
+    m_lastCodeKey = now;
+    m_buffer += text;
+}
+
+void ScannerListener::endCode(bool keepItsEnter)
+{
+    const QString code = std::exchange(m_buffer, {});
+    m_held.clear();
+    m_covers.clear();
+    m_keptScanEnd = keepItsEnter;
+    m_onScan(code);
+}
+
+void ScannerListener::onCoverShown(QWidget *cover)
+{
+    const bool justTyped = !m_buffer.isEmpty() && m_clock.now() - m_lastCodeKey <= scannerPaceMs;
+    if (!isCodeInFlight() && !justTyped) {
+        handOver();
+        return;
+    }
+    // Held keys never act under the dialog, nor are they looked up apart from the rest of the code.
+    m_held.clear();
+    m_covers.emplace_back(cover);
 }
 
 void ScannerListener::keepScanEndsFrom(QWidget *view)
@@ -161,52 +246,65 @@ bool ScannerListener::isTypingIntoField()
 
 bool ScannerListener::handleKey(const QKeyEvent &event)
 {
-    if (event.type() == QEvent::KeyRelease && event.key() == Qt::Key_Return && !event.isAutoRepeat() &&
-        std::exchange(m_keptScanEnd, false))
+    const bool press = event.type() == QEvent::KeyPress;
+    const bool repeat = isRepeat(event);
+    if (press && !event.isAutoRepeat())
+        m_lastPressOf.insert(event.key(), m_clock.now());
+    if (!press && event.key() == Qt::Key_Return && !repeat && std::exchange(m_keptScanEnd, false))
         return true;
-    if (event.type() == QEvent::KeyPress)
+    if (press)
         m_keptScanEnd = false;
+    if (!press) {
+        const auto kept = std::find(m_keptFromCovers.begin(), m_keptFromCovers.end(), event.key());
+        if (kept != m_keptFromCovers.end()) {
+            m_keptFromCovers.erase(kept);
+            return true;
+        }
+    }
     if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
         return false;
     if (endsTheBurst(event))
         handOver();
+    if (press && isKeptFromACover(event))
+        return keepFromACover(event);
     if (isTypingIntoField())
         return false;
-    if (event.isAutoRepeat())
+    if (repeat)
         return false;
-    if (event.type() != QEvent::KeyPress) {
+    if (!press) {
         // A held key's release follows its press, so the control never sees one without the other.
-        const auto press = std::find_if(m_held.begin(), m_held.end(), [&event](const HeldKey &held) {
-            return held.event->type() == QEvent::KeyPress && held.event->key() == event.key();
+        const auto held = std::find_if(m_held.begin(), m_held.end(), [&event](const HeldKey &key) {
+            return key.event->type() == QEvent::KeyPress && key.event->key() == event.key();
         });
-        if (press == m_held.end())
+        if (held == m_held.end())
             return false;
-        hold(press->control, event);
+        hold(held->control, event);
         return true;
     }
 
     const qint64 now = m_clock.now();
     // The cashier's keys, should a late timer not have handed them over yet: before this one.
-    if (now - m_lastKeyDown > maxGapMs)
+    if (now - m_lastKeyDown > maxGapMs) {
         handOver();
+        // A release that never came (its dialog went first) keeps no later one of that key.
+        m_keptFromCovers.clear();
+    }
     m_lastKeyDown = now;
 
     QWidget *focus = QApplication::focusWidget();
     if (event.key() == Qt::Key_Return) {
         if (m_buffer.isEmpty())
             return false;
-        const QString code = m_buffer;
-        m_buffer.clear();
-        m_held.clear();
         // Read before the scan is handled, which may move the focus.
         const bool keep = focus && keepsScanEndsOf(focus);
-        m_keptScanEnd = keep;
-        m_onScan(code);
+        endCode(keep);
         return keep;
     }
     const QString text = printable(event.text());
-    m_buffer += text;
-    if (text.isEmpty() || !focus || !focus->property(keepsScans).toBool())
+    if (text.isEmpty())
+        return false;
+    addToCode(text, now);
+    if (!focus || !focus->property(keepsScans).toBool())
         return false;
     hold(focus, event);
     wakeAfterTheGap();
@@ -239,6 +337,7 @@ void ScannerListener::handOver()
     // Cleared first: a control acting on a key may run an event loop, and keys typed meanwhile
     // start a burst of their own.
     m_buffer.clear();
+    m_covers.clear();
     releaseHeldKeys();
 }
 
@@ -259,12 +358,3 @@ void ScannerListener::releaseHeldKeys()
             QCoreApplication::sendEvent(key.control, key.event.get());
     }
 }
-
-const Provider<ScannerListenerHook>
-    scannerListenerHookProvider(QStringLiteral("scannerListenerHookProvider"), [](ProviderContainer &) {
-        auto hook = std::make_shared<ScannerListenerHook>();
-        hook->install = [](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
-            return scope ? new ScannerListener(scope, std::move(onScan)) : nullptr;
-        };
-        return hook;
-    });

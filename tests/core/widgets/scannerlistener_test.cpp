@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/scannerlistener.h"
+#include "core/widgets/scannerlistenerhook.h"
 #include "manualscannerclock.h"
 #include "testenv.h"
 
@@ -49,6 +51,22 @@ struct ScannerWorld
     {
         clock->advance(gap);
         QTest::keyClick(window.windowHandle(), k);
+    }
+    // Types as Qt's X11 backend delivers keys that reach it together: a doubled character's release
+    // and its next press share a millisecond, and both are flagged as auto-repeats.
+    void typeTogether(const QString &keys)
+    {
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QString text(keys[i]);
+            const int key = QKeySequence(text)[0].key();
+            const bool doubled = i > 0 && keys[i - 1] == keys[i];
+            if (!doubled)
+                clock->advance(1);
+            qt_handleKeyEvent(window.windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text, doubled);
+            const bool doubledNext = i + 1 < keys.size() && keys[i + 1] == keys[i];
+            qt_handleKeyEvent(window.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, text, doubledNext);
+        }
+        processEvents();
     }
 };
 } // namespace
@@ -268,12 +286,24 @@ TEST(ScannerListener, KeysHeldFromAViewReachItInOrderOnceTheGapHasPassed)
          [keyEvent](ScannerWorld &w) {
              w.clock->advance(500);
              keyEvent(w, QEvent::KeyPress, Qt::Key_Minus, QStringLiteral("-"), false);
+             // The keyboard's repeat delay, its gap's wake not run yet.
+             w.clock->now += 500;
              keyEvent(w, QEvent::KeyPress, Qt::Key_Minus, QStringLiteral("-"), true);
              keyEvent(w, QEvent::KeyRelease, Qt::Key_Plus, QStringLiteral("+"), false);
              keyEvent(w, QEvent::KeyRelease, Qt::Key_Minus, QStringLiteral("-"), false);
          },
          {},
          {"-", "-*", "~+", "~-"},
+         {}},
+        {"a code with doubled characters that came together is one scan",
+         [](ScannerWorld &w) {
+             w.typeTogether(QStringLiteral("AB-11"));
+             w.key(Qt::Key_Return, 1);
+             w.typeTogether(QStringLiteral("8901122334455"));
+             w.key(Qt::Key_Return, 1);
+         },
+         {"AB-11", "8901122334455"},
+         {},
          {}},
         {"a key after the gap follows the held ones even when the clock's wake is late",
          [](ScannerWorld &w) {
@@ -300,15 +330,31 @@ TEST(ScannerListener, KeysHeldFromAViewReachItInOrderOnceTheGapHasPassed)
 }
 
 // Whatever a scanner never sends and that acts ends the burst: the keys held until then reach the
-// view first, in order, and a following Enter closes no code. Under a cover they are dropped, now
-// and when their gap passes.
+// view first, in order, and a following Enter closes no code. A tap, a touch or a dialog does so
+// after the cashier's keys, typed at a person's pace. Under a cover they are dropped, now and when
+// their gap passes.
 TEST(ScannerListener, HeldKeysActBeforeWhatEndsTheirBurst)
 {
-    const auto keyRow = [](Qt::Key key) {
-        return std::pair{[key](ScannerWorld &w, bool &) { w.key(key, 5); },
-                         std::vector<std::string>{"1", "-", keyName(key)}};
+    using Action = std::function<void(ScannerWorld &, bool &covered)>;
+    struct Row
+    {
+        Action action;
+        std::vector<std::string> presses;
+        qint64 pace = 5; // between the held keys
     };
-    const std::pair<std::function<void(ScannerWorld &, bool &covered)>, std::vector<std::string>> cases[] = {
+    const auto keyRow = [](Qt::Key key) {
+        return Row{[key](ScannerWorld &w, bool &) { w.key(key, 5); }, {"1", "-", keyName(key)}};
+    };
+    // A person's keys, then the tap or dialog a moment later.
+    const auto personsRow = [](Action action) {
+        return Row{[action](ScannerWorld &w, bool &covered) {
+                       w.clock->advance(60);
+                       action(w, covered);
+                   },
+                   {"1", "-"},
+                   60};
+    };
+    const Row cases[] = {
         keyRow(Qt::Key_F1),
         keyRow(Qt::Key_F12),
         keyRow(Qt::Key_F35),
@@ -323,26 +369,23 @@ TEST(ScannerListener, HeldKeysActBeforeWhatEndsTheirBurst)
         keyRow(Qt::Key_Delete),
         keyRow(Qt::Key_Backspace),
         keyRow(Qt::Key_Escape),
-        {[](ScannerWorld &, bool &) {
-             QWidget other;
-             other.resize(100, 100);
-             other.show();
-             QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
-         },
-         {"1", "-"}},
-        {[](ScannerWorld &w, bool &) {
-             QPointingDevice *screen = QTest::createTouchDevice();
-             QTest::touchEvent(w.window.windowHandle(), screen).press(0, QPoint(5, 5));
-             QTest::touchEvent(w.window.windowHandle(), screen).release(0, QPoint(5, 5));
-         },
-         {"1", "-"}},
-        {[](ScannerWorld &w, bool &) {
-             // The cover below counts a modal dialog: it is not one yet when it is told it shows.
-             QDialog dialog(&w.window);
-             dialog.open();
-             processEvents();
-         },
-         {"1", "-"}},
+        personsRow([](ScannerWorld &, bool &) {
+            QWidget other;
+            other.resize(100, 100);
+            other.show();
+            QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+        }),
+        personsRow([](ScannerWorld &w, bool &) {
+            QPointingDevice *screen = QTest::createTouchDevice();
+            QTest::touchEvent(w.window.windowHandle(), screen).press(0, QPoint(5, 5));
+            QTest::touchEvent(w.window.windowHandle(), screen).release(0, QPoint(5, 5));
+        }),
+        personsRow([](ScannerWorld &w, bool &) {
+            // The cover below counts a modal dialog: it is not one yet when it is told it shows.
+            QDialog dialog(&w.window);
+            dialog.open();
+            processEvents();
+        }),
         {[](ScannerWorld &w, bool &covered) {
              covered = true;
              w.clock->advance(ScannerListener::maxGapMs + 1);
@@ -357,7 +400,7 @@ TEST(ScannerListener, HeldKeysActBeforeWhatEndsTheirBurst)
          {"Down"}},
     };
     int row = 0;
-    for (const auto &[action, presses] : cases) {
+    for (const Row &c : cases) {
         SCOPED_TRACE(row++);
         ScannerWorld w;
         KeyLog *view = focusedKeyLog(w);
@@ -366,13 +409,178 @@ TEST(ScannerListener, HeldKeysActBeforeWhatEndsTheirBurst)
         w.listener->setCovered([&covered] { return covered || QApplication::activeModalWidget(); });
         ASSERT_EQ(QApplication::focusWidget(), view);
         w.clock->advance(500);
-        w.type(QStringLiteral("1-"), 5);
-        action(w, covered);
-        EXPECT_EQ(pressesOnly(view->keys), presses);
+        w.type(QStringLiteral("1-"), c.pace);
+        c.action(w, covered);
+        EXPECT_EQ(pressesOnly(view->keys), c.presses);
         w.clock->advance(ScannerListener::maxGapMs + 1);
-        EXPECT_EQ(pressesOnly(view->keys), presses);
+        EXPECT_EQ(pressesOnly(view->keys), c.presses);
         EXPECT_TRUE(w.scans.isEmpty());
     }
+}
+
+namespace {
+// Keys into the window that has the keyboard now, as a scanner's reach whatever window is up.
+void typeIntoTheFocus(ScannerWorld &w, const QString &keys, qint64 gap)
+{
+    for (const QChar c : keys) {
+        w.clock->advance(gap);
+        QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+    }
+}
+void enterIntoTheFocus(ScannerWorld &w, qint64 gap)
+{
+    w.clock->advance(gap);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    processEvents();
+}
+
+// A dialog over the window, with a view of its own that logs what reaches it.
+struct Cover
+{
+    std::unique_ptr<QDialog> dialog;
+    KeyLog *view = nullptr;
+
+    explicit Cover(QWidget *parent)
+        : dialog(std::make_unique<QDialog>(parent))
+    {
+        view = new KeyLog(dialog.get());
+        view->setFocusPolicy(Qt::StrongFocus);
+        (new QVBoxLayout(dialog.get()))->addWidget(view);
+    }
+};
+} // namespace
+
+// A code in flight (keys that came at a scanner's pace) stays one code through a tap, a touch or a
+// dialog coming up: none of its keys reaches the view that has the focus nor the dialog, and its
+// rest and Enter are kept from a dialog that took the keyboard. Before the cashier's own lone key,
+// a tap hands the key over; a dialog coming up right after it drops it instead, as it cannot be
+// told from the start of a code.
+TEST(ScannerListener, ACodeInFlightStaysWholeThroughATapOrADialog)
+{
+    enum class Up { nothing, dialogKeepingTheKeyboardHere, modalDialog, dialogTakingTheKeyboard };
+    const struct
+    {
+        const char *name;
+        QString first;
+        std::function<void(ScannerWorld &, QWidget &other)> tap;
+        Up up;
+        QString rest;
+        QStringList scans;
+        std::vector<std::string> view;
+    } cases[] = {
+        {"a click in another window",
+         QStringLiteral("AB-"),
+         [](ScannerWorld &, QWidget &other) {
+             QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+         },
+         Up::nothing, QStringLiteral("12"), {"AB-12"}, {}},
+        {"a click on the focused view",
+         QStringLiteral("AB-"),
+         [](ScannerWorld &w, QWidget &) {
+             QWidget *view = QApplication::focusWidget();
+             QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {},
+                               view->mapTo(&w.window, view->rect().center()));
+         },
+         Up::nothing, QStringLiteral("12"), {"AB-12"}, {}},
+        {"a touch",
+         QStringLiteral("AB-"),
+         [](ScannerWorld &w, QWidget &) {
+             QPointingDevice *screen = QTest::createTouchDevice();
+             QTest::touchEvent(w.window.windowHandle(), screen).press(0, QPoint(5, 5));
+             QTest::touchEvent(w.window.windowHandle(), screen).release(0, QPoint(5, 5));
+         },
+         Up::nothing, QStringLiteral("12"), {"AB-12"}, {}},
+        {"a dialog that leaves the keyboard here", QStringLiteral("AB-"), {}, Up::dialogKeepingTheKeyboardHere,
+         QStringLiteral("12"), {"AB-12"}, {}},
+        {"a modal dialog", QStringLiteral("AB-"), {}, Up::modalDialog, QStringLiteral("12"), {"AB-12"}, {}},
+        {"a modeless dialog that takes the keyboard", QStringLiteral("AB-"), {}, Up::dialogTakingTheKeyboard,
+         QStringLiteral("12"), {"AB-12"}, {}},
+        {"a modal dialog right after a lone key", QStringLiteral("U"), {}, Up::modalDialog, QStringLiteral("5"),
+         {"U5"}, {}},
+        {"a dialog that leaves the keyboard here right after a lone key", QStringLiteral("U"), {},
+         Up::dialogKeepingTheKeyboardHere, QStringLiteral("5"), {"U5"}, {}},
+        {"a click right after a lone key",
+         QStringLiteral("U"),
+         [](ScannerWorld &w, QWidget &) {
+             QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+         },
+         Up::nothing, QString(), {}, {"U"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Another window of the application, up before the keys come.
+        QWidget other;
+        other.setAttribute(Qt::WA_ShowWithoutActivating);
+        other.resize(100, 100);
+        other.show();
+        ScannerWorld w;
+        KeyLog *view = focusedKeyLog(w);
+        ScannerListener::keepScansFrom(view);
+        w.listener->setCovered([] { return QApplication::activeModalWidget() != nullptr; });
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        w.clock->advance(500);
+        w.type(c.first, 1);
+        w.clock->advance(1);
+        if (c.tap)
+            c.tap(w, other);
+        Cover cover(&w.window);
+        switch (c.up) {
+        case Up::nothing:
+            break;
+        case Up::dialogKeepingTheKeyboardHere:
+            cover.dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+            cover.dialog->show();
+            // The test platform activates every window it shows.
+            w.window.activateWindow();
+            break;
+        case Up::modalDialog:
+            cover.dialog->open();
+            break;
+        case Up::dialogTakingTheKeyboard:
+            cover.dialog->show();
+            cover.dialog->activateWindow();
+            break;
+        }
+        processEvents();
+        if (c.up == Up::modalDialog || c.up == Up::dialogTakingTheKeyboard) {
+            ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == cover.view; }));
+        } else {
+            ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == view; }));
+        }
+        if (!c.rest.isEmpty()) {
+            typeIntoTheFocus(w, c.rest, 1);
+            enterIntoTheFocus(w, 1);
+        }
+        EXPECT_EQ(w.scans, c.scans);
+        w.clock->advance(ScannerListener::maxGapMs + 1);
+        EXPECT_EQ(pressesOnly(view->keys), c.view);
+        EXPECT_EQ(cover.view->keys, std::vector<std::string>{});
+        EXPECT_EQ(cover.dialog->isVisible(), c.up != Up::nothing);
+    }
+}
+
+// A shortcut of a chord acts after the keys typed before it, as they were typed before it; a chord
+// without a shortcut inside a code leaves it whole.
+TEST(ScannerListener, AChordsShortcutFindsTheKeysTypedBeforeItDone)
+{
+    ScannerWorld w;
+    KeyLog *view = focusedKeyLog(w);
+    ScannerListener::keepScansFrom(view);
+    std::vector<std::string> seenByTheShortcut;
+    auto *quit = new QAction(&w.window);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    w.window.addAction(quit);
+    QObject::connect(quit, &QAction::triggered, view, [&] { seenByTheShortcut = pressesOnly(view->keys); });
+    w.clock->advance(500);
+    w.type(QStringLiteral("+"), 1);
+    w.type(QStringLiteral("q"), 40, Qt::ControlModifier);
+    EXPECT_EQ(seenByTheShortcut, std::vector<std::string>{"+"});
+
+    w.type(QStringLiteral("1"), 500);
+    w.type(QStringLiteral("]"), 1, Qt::ControlModifier);
+    w.type(QStringLiteral("2"), 1);
+    w.key(Qt::Key_Return, 1);
+    EXPECT_EQ(w.scans, QStringList{"12"});
 }
 
 // What a scanner may send inside a code keeps today's handling: a Tab, a dead key, Control+] (the
@@ -450,6 +658,8 @@ TEST(ScannerListener, ARepeatEndsTheBurstAndReleasesAreIgnored)
         QCoreApplication::sendEvent(win, &event);
     };
     send(QEvent::KeyPress, Qt::Key_1, QStringLiteral("1"), false);
+    // A held key repeats after the keyboard's repeat delay.
+    w.clock->advance(495);
     send(QEvent::KeyPress, Qt::Key_1, QStringLiteral("1"), true);
     send(QEvent::KeyRelease, Qt::Key_1, QStringLiteral("1"), false);
     send(QEvent::KeyPress, Qt::Key_2, QStringLiteral("2"), false);

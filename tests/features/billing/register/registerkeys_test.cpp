@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/widgets/scannerlistener.h"
+#include "core/widgets/scannerlistenerhook.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/cart/cartlines.h"
 #include "features/billing/presentation/checkout/checkoutscreen.h"
@@ -695,6 +696,184 @@ TEST(RegisterScan, TheCashiersKeysActInTheOrderTyped)
             EXPECT_EQ(sold, c.lines);
             EXPECT_EQ(w.bills().first().paymentMode, c.storedMethod);
         }
+}
+
+namespace {
+// What may come in the middle of a scanned code.
+enum class Midway { tapOnTheLine, tapOnTheOtherLine, dialogKeepingTheKeyboardHere, modalDialog, dialogTakingTheKeyboard };
+
+// Keys a millisecond apart into the window that has the keyboard now, as a scanner's reach it.
+void scanKeys(ScanningShop &w, const QString &keys)
+{
+    for (const QChar c : keys) {
+        w.wedgeClock->advance(1);
+        QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+    }
+}
+void scanEnd(ScanningShop &w)
+{
+    w.wedgeClock->advance(1);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    processEvents();
+}
+
+// A line of a list where a click makes it current, in the window's coordinates.
+QPoint linePoint(ScanningShop &w, QAbstractItemView *lines, int row)
+{
+    const QRect rect = lines->visualRect(lines->model()->index(row, 0));
+    return lines->viewport()->mapTo(w.window.get(), QPoint(rect.center().x(), rect.top() + 8));
+}
+
+// Brings up a dialog over the register as `midway` says; null for a tap.
+std::unique_ptr<QDialog> bringUp(ScanningShop &w, Midway midway)
+{
+    if (midway == Midway::tapOnTheLine || midway == Midway::tapOnTheOtherLine)
+        return nullptr;
+    auto dialog = std::make_unique<QDialog>(w.window.get());
+    dialog->setObjectName(u"midwayDialog"_s);
+    auto *ok = new QPushButton(u"OK"_s, dialog.get());
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog.get(), &QDialog::accept);
+    if (midway == Midway::dialogKeepingTheKeyboardHere) {
+        dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+        dialog->show();
+        // The test platform activates every window it shows.
+        w.window->activateWindow();
+        EXPECT_TRUE(pollUntil([&] { return QGuiApplication::focusWindow() == w.window->windowHandle(); }));
+    } else if (midway == Midway::modalDialog) {
+        dialog->open();
+    } else {
+        dialog->show();
+        dialog->activateWindow();
+    }
+    processEvents();
+    return dialog;
+}
+} // namespace
+
+// A code in flight stays one code whatever comes during it: "AB-" at a scanner's pace, then a tap on
+// the focused bill line or on another, or a dialog coming up, then "12" and Enter. The focused line
+// never gets a key; the code is added once, or, under a dialog that took the keyboard, nothing is
+// added, no banner shows and the dialog stays open.
+TEST(RegisterScan, ACodeInFlightNeverReachesTheFocusedLine)
+{
+    using Lines = std::map<std::string, qint64>;
+    const std::pair<Midway, const char *> midways[] = {
+        {Midway::tapOnTheLine, "a tap on the line"},
+        {Midway::tapOnTheOtherLine, "a tap on the other line"},
+        {Midway::dialogKeepingTheKeyboardHere, "a dialog that leaves the keyboard on the register"},
+        {Midway::modalDialog, "a modal dialog"},
+        {Midway::dialogTakingTheKeyboard, "a modeless dialog that takes the keyboard"},
+    };
+    for (const QString &layout : {u"dashboard"_s, u"quickEntry"_s, u"scanner"_s})
+        for (const auto &[midway, name] : midways) {
+            SCOPED_TRACE(QString(layout + u": "_s + QString::fromLatin1(name)).toStdString());
+            ScanningShop w(layout);
+            ASSERT_TRUE(pollUntil([&] { return billingModeName(w.screen()->mode()) == layout; }));
+            w.add(u"DRINK001"_s, 3);
+            w.add(u"DRINK002"_s, 3);
+            QAbstractItemView *lines = w.find<QListView>(u"cartLines"_s);
+            if (layout == u"scanner"_s)
+                lines = w.find<QTableView>(u"scanTable"_s);
+            ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 2; }));
+            QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, linePoint(w, lines, 0));
+            processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), lines);
+
+            w.advanceMs(1000);
+            w.wedgeClock->advance(1000);
+            scanKeys(w, u"AB-"_s);
+            w.wedgeClock->advance(1);
+            if (midway == Midway::tapOnTheLine || midway == Midway::tapOnTheOtherLine) {
+                const int row = midway == Midway::tapOnTheLine ? 0 : 1;
+                QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, linePoint(w, lines, row));
+                processEvents();
+            }
+            const std::unique_ptr<QDialog> dialog = bringUp(w, midway);
+            const bool takesTheKeyboard = midway == Midway::modalDialog || midway == Midway::dialogTakingTheKeyboard;
+            if (takesTheKeyboard) {
+                ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget()->window() == dialog.get(); }));
+            }
+            scanKeys(w, u"12"_s);
+            scanEnd(w);
+
+            Lines expected{{"Cola 300ml", 3}, {"Orange Juice", 3}};
+            if (takesTheKeyboard) {
+                processEvents();
+                EXPECT_FALSE(w.scans()->isBannerVisible());
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_EQ(dialog->result(), QDialog::Rejected);
+            } else {
+                EXPECT_TRUE(pollUntil([&] { return w.scans()->bannerText() == u"✓ Almond Bar added"_s; }));
+                expected["Almond Bar"] = 1;
+            }
+            w.afterTheGap();
+            EXPECT_EQ(w.lines(), expected);
+            EXPECT_EQ(w.dialog(u"quantityDialog"_s), nullptr);
+        }
+}
+
+// On the quick-pay method: a dialog coming up right after the "U" of "U5", or a tap after "UP" of
+// "UP-5", leaves the method as it was; the cashier's lone "U" before a tap picks UPI.
+TEST(RegisterScan, AScanInterruptedOnTheQuickPayMethodLeavesItAlone)
+{
+    const struct
+    {
+        const char *name;
+        QString first;
+        std::optional<Midway> midway; // none: a tap on the bill's line
+        QString rest;
+        QString method;
+        bool scanned = false; // "U5" added whole
+    } cases[] = {
+        {"a dialog that leaves the keyboard after U", u"U"_s, Midway::dialogKeepingTheKeyboardHere, u"5"_s, u"Cash"_s,
+         true},
+        {"a modal dialog after U", u"U"_s, Midway::modalDialog, u"5"_s, u"Cash"_s},
+        {"a tap after UP", u"UP"_s, std::nullopt, u"-5"_s, u"Cash"_s},
+        {"a lone U, then a tap", u"U"_s, std::nullopt, QString(), u"UPI"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanningShop w(u"scanner"_s);
+        ASSERT_TRUE(pollUntil([&] { return billingModeName(w.screen()->mode()) == u"scanner"_s; }));
+        auto method = w.container().read(billingQuickPayMethodProvider);
+        ASSERT_TRUE(pollUntil([&] { return method->state() == u"Cash"_s; }));
+        w.add(u"DRINK001"_s, 3);
+        auto *lines = w.find<QTableView>(u"scanTable"_s);
+        ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 1; }));
+        QComboBox *methods = nullptr;
+        for (auto *box : w.window->findChildren<QComboBox *>(u"quickPayMethod"_s))
+            if (box->isVisible())
+                methods = box;
+        ASSERT_NE(methods, nullptr);
+        methods->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), methods);
+
+        w.advanceMs(1000);
+        w.wedgeClock->advance(1000);
+        scanKeys(w, c.first);
+        w.wedgeClock->advance(1);
+        std::unique_ptr<QDialog> dialog;
+        if (c.midway) {
+            dialog = bringUp(w, *c.midway);
+        } else {
+            QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, linePoint(w, lines, 0));
+            processEvents();
+        }
+        if (!c.rest.isEmpty()) {
+            scanKeys(w, c.rest);
+            scanEnd(w);
+        }
+        if (c.scanned) {
+            EXPECT_TRUE(pollUntil([&] { return w.scans()->bannerText() == u"✓ Upma Mix added"_s; }));
+        }
+        w.afterTheGap();
+        EXPECT_EQ(method->state(), c.method);
+        std::map<std::string, qint64> expected{{"Cola 300ml", 3}};
+        if (c.scanned)
+            expected["Upma Mix"] = 1;
+        EXPECT_EQ(w.lines(), expected);
+    }
 }
 
 TEST(RegisterEstimate, LoadedFromTheRouteOnceOrRefusedWithAMessage)

@@ -15,6 +15,7 @@
 #include "core/providers/live.h"
 #include "core/router/approuter.h"
 #include "core/widgets/scannerlistener.h"
+#include "core/widgets/scannerlistenerhook.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billprintactions.h"

@@ -1,0 +1,12 @@
+#include "core/widgets/scannerlistenerhook.h"
+
+#include "core/widgets/scannerlistener.h"
+
+const Provider<ScannerListenerHook>
+    scannerListenerHookProvider(QStringLiteral("scannerListenerHookProvider"), [](ProviderContainer &) {
+        auto hook = std::make_shared<ScannerListenerHook>();
+        hook->install = [](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
+            return scope ? new ScannerListener(scope, std::move(onScan)) : nullptr;
+        };
+        return hook;
+    });
