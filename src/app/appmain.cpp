@@ -15,6 +15,7 @@
 #include "core/analytics/appanalytics.h"
 #include "core/logging/applog.h"
 #include "core/platform/firebasecore.h"
+#include "core/platform/packageinfo.h"
 #include "core/platform/windowcontrol.h"
 #include "core/providers/providercontainer.h"
 #include "features/inventory/data/itemimageremoteapi.h"
@@ -163,8 +164,9 @@ QCoro::Task<> AppMain::run(QWidget *contentArea, BinaryMessenger *messenger)
 
     try {
         auto firebase = container->read(firebaseCoreProvider);
+        const std::shared_ptr<PackageInfo> packageInfo = container->read(packageInfoProvider);
         co_await firebase->initializeApp();
-        co_await AppAnalytics::init(*container);
+        co_await AppAnalytics::init(messenger, firebase, packageInfo);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::firebase, u"Init skipped"_s, AppLog::describe(e));
     }

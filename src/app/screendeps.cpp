@@ -135,7 +135,7 @@ TeamManagementDeps teamManagementDeps(ProviderContainer &c)
 {
     return {.staffRole = c.read(staffRoleProvider),
             .theme = c.read(themeModeProvider),
-            .companyId = [&c] { return AuthService::getCompanyId(c); }};
+            .companyId = [prefs = c.read(preferencesProvider)] { return AuthService::getCompanyId(prefs); }};
 }
 
 ProductDialogDeps productDialogDeps(ProviderContainer &c)

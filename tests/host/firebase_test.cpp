@@ -9,6 +9,7 @@
 #include "core/platform/firebaseanalytics.h"
 #include "core/platform/firebaseauth.h"
 #include "core/platform/firebasecore.h"
+#include "core/platform/packageinfo.h"
 #include "host/appdelegate.h"
 #include "host/plugins/firebase_analytics/firebaseanalyticsplugin.h"
 #include "hostworld.h"
@@ -38,8 +39,10 @@ QJsonObject validOptions(const QString &appId = QStringLiteral("1:123456789012:i
 QCoro::Task<> startAnalytics(ProviderContainer &container)
 {
     try {
-        co_await container.read(firebaseCoreProvider)->initializeApp();
-        co_await AppAnalytics::init(container);
+        const std::shared_ptr<FirebaseCore> firebase = container.read(firebaseCoreProvider);
+        const std::shared_ptr<PackageInfo> packageInfo = container.read(packageInfoProvider);
+        co_await firebase->initializeApp();
+        co_await AppAnalytics::init(container.messenger(), firebase, packageInfo);
     } catch (const std::exception &e) {
         AppLog::w(LogTag::firebase, QStringLiteral("Init skipped"), AppLog::describe(e));
     }

@@ -98,7 +98,7 @@ TEST(SecureStorage, AHandProvisionedFileIsMadePrivateAndServesTheIdentityUser)
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
     auto auth = world.container.read(firebaseAuthProvider);
-    const std::optional<AuthUser> current = await(AuthService::currentUser(world.container));
+    const std::optional<AuthUser> current = await(AuthService::currentUser(auth));
     ASSERT_TRUE(current.has_value());
     EXPECT_EQ(current->uid, "u-17");
     EXPECT_EQ(current->email, "owner@example.com");
@@ -108,7 +108,7 @@ TEST(SecureStorage, AHandProvisionedFileIsMadePrivateAndServesTheIdentityUser)
     // A user without a uid is no user; an unreadable file holds no secrets.
     provision(world, {{"firebase_user", QJsonObject{{"email", "x@example.com"}}}},
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_FALSE(await(AuthService::currentUser(world.container)).has_value());
+    EXPECT_FALSE(await(AuthService::currentUser(auth)).has_value());
     QFile f(secretsPath(world));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("{ not json");
@@ -122,9 +122,9 @@ TEST(SecureStorage, CompanyIdComesFromThePreferences)
     HostWorld world;
     auto prefs = world.container.read(preferencesProvider);
     await(prefs->ensureLoaded());
-    EXPECT_EQ(await(AuthService::getCompanyId(world.container)), std::nullopt);
+    EXPECT_EQ(await(AuthService::getCompanyId(prefs)), std::nullopt);
     ASSERT_TRUE(await(prefs->setString("company_id", "")));
-    EXPECT_EQ(await(AuthService::getCompanyId(world.container)), std::nullopt);
+    EXPECT_EQ(await(AuthService::getCompanyId(prefs)), std::nullopt);
     ASSERT_TRUE(await(prefs->setString("company_id", "CMP-42")));
-    EXPECT_EQ(await(AuthService::getCompanyId(world.container)), "CMP-42");
+    EXPECT_EQ(await(AuthService::getCompanyId(prefs)), "CMP-42");
 }

@@ -35,13 +35,11 @@ QStringList matches(const QString &code, const QRegularExpression &pattern)
 }
 
 // The files that may read the provider container anywhere: the assembly (app/), the fillers beside
-// the providers, the container itself, and the two start-up facades that take the container as their
-// argument (the company id for a sign-in, the analytics' first setup).
+// the providers and the container itself.
 bool mayReadProviders(const Source &s)
 {
     static const QRegularExpression filler(uR"((wiring|deps|settingssections)\.cpp$)"_s);
-    return s.path.startsWith(u"app/"_s) || s.path.startsWith(u"core/providers/"_s) || filler.match(s.path).hasMatch() ||
-           s.path == u"core/platform/authservice.cpp"_s || s.path == u"core/analytics/appanalytics.cpp"_s;
+    return s.path.startsWith(u"app/"_s) || s.path.startsWith(u"core/providers/"_s) || filler.match(s.path).hasMatch();
 }
 
 // Where a file defines its providers, from `Provider<T> nameProvider(` (or a family) to the bracket
@@ -176,7 +174,13 @@ QList<Rule> rules()
            u"BackupArchiveDeps backupArchiveDeps(ProviderContainer &c)\n"
            "{ return {.paths = c.read(pathProviderProvider)}; }\n"
            "const Provider<DatabaseRestore> databaseRestoreProvider(u\"r\"_s, [](ProviderContainer &c) {\n"
-           "    return std::make_shared<DatabaseRestore>(backupArchiveDeps(c)); });"_s}},
+           "    return std::make_shared<DatabaseRestore>(backupArchiveDeps(c)); });"_s},
+          {u"core/platform/authservice.cpp"_s,
+           u"QCoro::Task<std::optional<QString>> AuthService::getCompanyId(ProviderContainer &container)\n"
+           "{ return getCompanyId(container.read(preferencesProvider)); }"_s},
+          {u"core/analytics/appanalytics.cpp"_s,
+           u"QCoro::Task<> AppAnalytics::init(ProviderContainer &container)\n"
+           "{ auto core = container.read(firebaseCoreProvider); co_await core->hasApps(); }"_s}},
          {{u"features/billing/presentation/billingviewwiring.cpp"_s,
            u"CheckoutScreenDeps checkoutScreenDeps(ProviderContainer &c) { return {c.read(themeModeProvider)}; }"_s},
           {u"features/billing/domain/billingcontroller.cpp"_s,

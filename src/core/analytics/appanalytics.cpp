@@ -10,7 +10,6 @@
 #include "core/platform/firebaseanalytics.h"
 #include "core/platform/firebasecore.h"
 #include "core/platform/packageinfo.h"
-#include "core/providers/providercontainer.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -78,17 +77,16 @@ QString pathOf(const QString &location)
 
 } // namespace
 
-QCoro::Task<> AppAnalytics::init(ProviderContainer &container)
+QCoro::Task<> AppAnalytics::init(BinaryMessenger *messenger, std::shared_ptr<FirebaseCore> firebase,
+                                 std::shared_ptr<PackageInfo> packageInfo)
 {
     QString appId;
     std::shared_ptr<FirebaseAnalytics> analytics;
-    BinaryMessenger *messenger = container.messenger();
     try {
-        auto core = container.read(firebaseCoreProvider);
-        const bool hasApps = co_await core->hasApps();
+        const bool hasApps = co_await firebase->hasApps();
         if (!hasApps)
             co_return;
-        appId = co_await core->appId();
+        appId = co_await firebase->appId();
         if (appId.isEmpty()) {
             AppLog::w(LogTag::appAnalytics,
                       u"GOOGLE_APP_ID missing — add the app in the Firebase console and set appId in "
@@ -105,7 +103,7 @@ QCoro::Task<> AppAnalytics::init(ProviderContainer &container)
 
     try {
         co_await analytics->setAnalyticsCollectionEnabled(true);
-        const PackageInfoData info = co_await container.read(packageInfoProvider)->fromPlatform();
+        const PackageInfoData info = co_await packageInfo->fromPlatform();
         co_await analytics->setDefaultEventParameters(defaultParameters(info));
         co_await analytics->setUserProperty(u"apple_os"_s, QString::fromLatin1(kPlatform).toLower());
         co_await analytics->logAppOpen();

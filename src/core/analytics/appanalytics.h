@@ -4,7 +4,11 @@
 
 #include <qcoro/qcorotask.h>
 
-class ProviderContainer;
+#include <memory>
+
+class BinaryMessenger;
+class FirebaseCore;
+class PackageInfo;
 
 // The one gateway to usage analytics: events and screen views go to the host's Firebase Analytics
 // plug-in while a Firebase app is configured, and nowhere otherwise. Nothing here ever throws; a
@@ -12,8 +16,10 @@ class ProviderContainer;
 class AppAnalytics
 {
 public:
-    // Called once at start-up, after Firebase was initialised.
-    static QCoro::Task<> init(ProviderContainer &container);
+    // Called once at start-up, after Firebase was initialised: events go over the messenger while
+    // `firebase` has an app, with the default parameters from `packageInfo`.
+    static QCoro::Task<> init(BinaryMessenger *messenger, std::shared_ptr<FirebaseCore> firebase,
+                              std::shared_ptr<PackageInfo> packageInfo);
 
     static QCoro::Task<> logBillCompleted(bool fromQuotation, int lineCount, QString paymentMode, int totalUnits,
                                           double value);

@@ -5,11 +5,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-QCoro::Task<std::optional<QString>> AuthService::getCompanyId(ProviderContainer &container)
-{
-    return getCompanyId(container.read(preferencesProvider));
-}
-
 QCoro::Task<std::optional<QString>> AuthService::getCompanyId(std::shared_ptr<Preferences> prefs)
 {
     co_await prefs->ensureLoaded();
@@ -17,11 +12,6 @@ QCoro::Task<std::optional<QString>> AuthService::getCompanyId(std::shared_ptr<Pr
     if (!id || id->isEmpty())
         co_return std::nullopt;
     co_return id;
-}
-
-QCoro::Task<std::optional<AuthUser>> AuthService::currentUser(ProviderContainer &container)
-{
-    return currentUser(container.read(firebaseAuthProvider));
 }
 
 QCoro::Task<std::optional<AuthUser>> AuthService::currentUser(std::shared_ptr<FirebaseAuth> auth)

@@ -5,11 +5,20 @@
 #include "core/analytics/appanalytics.h"
 #include "core/logging/applog.h"
 #include "core/platform/channels.h"
+#include "core/platform/firebasecore.h"
 #include "core/platform/methodchannel.h"
+#include "core/platform/packageinfo.h"
 #include "logcapture.h"
 #include "testenv.h"
 
 namespace {
+
+// Analytics set up over the environment's platform, as start-up hands it over.
+QCoro::Task<> initAnalytics(TestEnv &env)
+{
+    return AppAnalytics::init(env.container().messenger(), env.container().read(firebaseCoreProvider),
+                              env.container().read(packageInfoProvider));
+}
 
 // A fresh world per test; AppAnalytics keeps process-wide state.
 class AppAnalyticsTest : public ::testing::Test
@@ -21,7 +30,7 @@ protected:
     void configure()
     {
         env.plugins().firebaseAppId = QStringLiteral("1:123:ios:abc");
-        await(AppAnalytics::init(env.container()));
+        await(initAnalytics(env));
     }
 
     TestEnv env;
@@ -31,7 +40,7 @@ protected:
 
 TEST_F(AppAnalyticsTest, WithoutFirebaseNothingIsSentAndNothingFails)
 {
-    await(AppAnalytics::init(env.container()));
+    await(initAnalytics(env));
     EXPECT_FALSE(AppAnalytics::isActive());
     await(AppAnalytics::logBillCompleted(false, 2, QStringLiteral("Cash"), 3, 10.5));
     await(AppAnalytics::logQuotationSaved(1, 4.0));
@@ -61,7 +70,7 @@ TEST_F(AppAnalyticsTest, AnEmptyAppIdWarnsAndStaysOff)
 {
     LogCapture log;
     env.plugins().firebaseAppId = QString();
-    await(AppAnalytics::init(env.container()));
+    await(initAnalytics(env));
     EXPECT_FALSE(AppAnalytics::isActive());
     EXPECT_TRUE(log.contains("[AppAnalytics] GOOGLE_APP_ID missing"));
     EXPECT_TRUE(env.plugins().callsOn(Channels::firebaseAnalytics).empty());
@@ -129,7 +138,7 @@ TEST_F(AppAnalyticsTest, FailuresAreWarningsNeverExceptions)
     // A channel that fails during init leaves what was done and warns.
     AppAnalytics::resetForTests();
     env.plugins().answer(Channels::firebaseAnalytics, QStringLiteral("setDefaultEventParameters"), refuse);
-    await(AppAnalytics::init(env.container()));
+    await(initAnalytics(env));
     EXPECT_TRUE(log.contains("[Analytics] init"));
     EXPECT_TRUE(AppAnalytics::isActive());
 }

@@ -142,6 +142,46 @@ TEST(CompleteSale, WithoutPrinterOnlyTheOneKeyRoadsAskAndCount)
     }
 }
 
+// The host answers whether the stored bill gets a receipt before it is told the sale is stored (the
+// payment page reads its switch, then closes): on every road, with a printer or without, and it is
+// told even when it wants no receipt, which then does not print.
+TEST(CompleteSale, TheHostAnswersTheReceiptQuestionBeforeItIsToldTheSaleIsStored)
+{
+    struct OrderedHost : RecordingSaleHost
+    {
+        bool wants = true;
+        QStringList calls;
+        bool wantsReceiptFor(const BillWithItems &) override
+        {
+            calls << u"receipt?"_s;
+            return wants;
+        }
+        void saleStored() override { calls << u"stored"_s; }
+    };
+    for (const Road &road : roads()) {
+        for (const bool printer : {false, true}) {
+            for (const bool wants : {true, false}) {
+                SCOPED_TRACE(std::string(road.name) + (printer ? ", printer" : ", no printer") +
+                             (wants ? ", receipt wanted" : ", no receipt wanted"));
+                SaleShop shop(false);
+                const auto host = std::make_shared<OrderedHost>();
+                host->wants = wants;
+                shop.host = host;
+                if (printer) {
+                    PrinterStatus connected;
+                    connected.type = PrinterConnectionType::bluetooth;
+                    connected.isConnected = true;
+                    shop.container().read(printerStatusProvider)->setState(connected);
+                }
+                EXPECT_EQ(shop.sell(road.policy), SaleOutcome::stored);
+                processEvents();
+                EXPECT_EQ(host->calls, (QStringList{u"receipt?"_s, u"stored"_s}));
+                EXPECT_EQ(shop.receipts->printed.size(), printer && wants ? 1u : 0u);
+            }
+        }
+    }
+}
+
 // The system no longer reports the Bluetooth printer's link: the bill stays stored, the receipt
 // fails, and only the one-key roads switch the printer off and say so.
 TEST(CompleteSale, OfflineBluetoothPrinterIsDisconnectedByTheOneKeyRoadsOnly)

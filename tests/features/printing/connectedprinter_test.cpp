@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "core/platform/blecentral.h"
+#include "core/platform/preferences.h"
 #include "core/state/shopprofile.h"
 #include "fakeblecentral.h"
+#include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/bluetoothmanager.h"
+#include "features/printing/domain/bluetoothprinter.h"
 #include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/escposformatter.h"
 #include "features/printing/domain/printerror.h"
+#include "features/printing/domain/printerservice.h"
 #include "features/printing/domain/printerstatus.h"
 #include "testenv.h"
 
@@ -76,4 +81,37 @@ TEST(ConnectedPrinter, TicketsAndTheDrawerPulseReachTheStatussBluetoothPrinterOr
         EXPECT_EQ(sentenceOf(printer->kickCashDrawer()), c.drawerFailure);
         EXPECT_EQ(ble.received, c.drawerFailure.isEmpty() ? EscPos::cashDrawerKickBytes() : QByteArray());
     }
+}
+
+// The test page over Bluetooth LE is the bytes its source gives, written whole to the status's
+// device: the wiring's source is the printer service's page, and a printer with no USB service at
+// all still prints its own.
+TEST(ConnectedPrinter, TheBluetoothTestPageIsWhatItsSourceGivesWithOrWithoutTheUsbService)
+{
+    TestEnv env;
+    FakeBleCentral ble(&env.messenger());
+    ble.connected = true;
+    PrinterStatus bluetooth;
+    bluetooth.type = PrinterConnectionType::bluetooth;
+    bluetooth.isConnected = true;
+    bluetooth.device = ble.device;
+
+    const QDateTime now(QDate(2025, 3, 5), QTime(9, 5));
+    const auto service =
+        std::make_shared<PrinterService>(env.container().read(platformPrinterServiceProvider),
+                                         env.container().read(preferencesProvider), [now] { return now; });
+    env.container().overrideWith(printerServiceProvider, service);
+    const QByteArray servicePage = await(service->getDemoReceiptBytes());
+    ASSERT_FALSE(servicePage.isEmpty());
+    EXPECT_TRUE(await(env.container().read(connectedPrinterProvider)->printTestPage(bluetooth)));
+    EXPECT_EQ(ble.received, servicePage);
+
+    ble.received.clear();
+    ConnectedPrinterDeps own;
+    own.central = env.container().read(bleCentralProvider);
+    own.bluetooth = env.container().read(bluetoothPrinterProvider);
+    own.testPageBytes = []() -> QCoro::Task<QByteArray> { co_return QByteArrayLiteral("\x1B@page\n"); };
+    ConnectedPrinter withoutUsb(std::move(own));
+    EXPECT_TRUE(await(withoutUsb.printTestPage(bluetooth)));
+    EXPECT_EQ(ble.received, QByteArrayLiteral("\x1B@page\n"));
 }

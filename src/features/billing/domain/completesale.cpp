@@ -128,7 +128,9 @@ QCoro::Task<SaleOutcome> completeSale(SaleServices services, SalePolicy policy, 
     }
     if (policy.countsPrint)
         services.printCount->increment();
+    // Asked before the host reacts: the payment page reads its receipt switch before it closes.
     const bool wantsReceipt = host->wantsReceiptFor(*sale);
+    host->saleStored();
     if (!printerConnected) {
         if (policy.texts.savedWithoutPrinter)
             host->showMessage(*policy.texts.savedWithoutPrinter, SaleMessageKind::success);

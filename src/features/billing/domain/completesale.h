@@ -32,10 +32,12 @@ public:
     // A short bottom message; the host decides whether it still shows it once its view is gone.
     virtual void showMessage(const QString &text, SaleMessageKind kind) = 0;
     // Asked once the bill is stored (and counted), before its receipt: whether the bill gets one.
-    // False: no receipt. The host also does here what follows a stored sale on its side (the
-    // register takes the next sale, the payment page closes). Asked with no printer connected too,
-    // where no receipt prints whatever the answer.
+    // False: no receipt. Asked with no printer connected too, where no receipt prints whatever the
+    // answer.
     virtual bool wantsReceiptFor(const BillWithItems &) { return true; }
+    // Told right after the receipt question, printer or not: what follows a stored sale on the
+    // host's side (the register takes the next sale, the payment page closes).
+    virtual void saleStored() {}
 };
 
 // The texts a sale road shows or logs. "Error: " and "Print failed: " lead the error's text on
@@ -114,7 +116,8 @@ struct SaleServices
 QString checkoutFailureText(const std::exception &error);
 
 // Completes the open bill: reads whether a printer is connected, asks about a missing one when the
-// policy says so, resolves the bill's customer, checks out, counts the print, tells the host, and
-// hands the receipt to the printer when one was connected at the start.
+// policy says so, resolves the bill's customer, checks out, counts the print, asks the host whether
+// the bill gets a receipt and then tells it the sale is stored, and hands the receipt to the
+// printer when one was connected at the start.
 QCoro::Task<SaleOutcome> completeSale(SaleServices services, SalePolicy policy, std::shared_ptr<SaleHost> host,
                                       SaleRequest request);

@@ -1,7 +1,6 @@
 #include "features/printing/domain/connectedprinter.h"
 
 #include "core/database/appdatabase.h"
-#include "core/logging/applog.h"
 #include "core/platform/blecentral.h"
 #include "core/platform/preferences.h"
 #include "core/state/currency.h"
@@ -17,9 +16,20 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+// The printer service's test page, the service kept while it builds the page.
+QCoro::Task<QByteArray> demoReceiptBytes(std::shared_ptr<PrinterService> service)
+{
+    const QByteArray bytes = co_await service->getDemoReceiptBytes();
+    co_return bytes;
+}
+} // namespace
+
 const Provider<ConnectedPrinter> connectedPrinterProvider(u"connectedPrinterProvider"_s, [](ProviderContainer &c) {
+    const Live<PrinterService> usbService(c, printerServiceProvider);
     ConnectedPrinterDeps deps{.status = Live(c, printerStatusProvider),
-                              .usbService = Live(c, printerServiceProvider),
+                              .usbService = usbService,
+                              .testPageBytes = [usbService] { return demoReceiptBytes(usbService()); },
                               .db = Live(c, appDatabaseProvider),
                               .profiles = Live(c, shopProfileProvider),
                               .currency = Live(c, currencyProvider),
@@ -47,25 +57,36 @@ QCoro::Task<ReceiptPrintPrep> prepareReceiptPrint(AppDatabase &db, ShopProfile p
     co_return prep;
 }
 
-std::unique_ptr<PrinterTransport> ConnectedPrinter::transportFor(const PrinterStatus &status, bool managersDevice,
-                                                                 UsbTransport::FailedSend failedSend) const
+std::unique_ptr<PrinterTransport> ConnectedPrinter::transportFor(const PrinterStatus &status, bool managersDevice) const
 {
     switch (status.type) {
     case PrinterConnectionType::usb:
-        if (!m_deps.usbService || !m_deps.usbService())
-            return nullptr;
-        return std::make_unique<UsbTransport>(m_deps.usbService, m_deps.status, failedSend);
+        return usbTransport(UsbTransport::FailedSend::dropsQueue);
     case PrinterConnectionType::bluetooth: {
         std::optional<BleDevice> device = status.device;
         if (!device && managersDevice)
             device = m_deps.connectedDevice->state();
         return std::make_unique<BluetoothTransport>(m_deps.central, m_deps.bluetooth, m_deps.currency,
-                                                    m_deps.usbService, std::move(device));
+                                                    m_deps.testPageBytes, std::move(device));
     }
     case PrinterConnectionType::none:
         break;
     }
     return nullptr;
+}
+
+std::unique_ptr<PrinterTransport> ConnectedPrinter::usbTransport(UsbTransport::FailedSend failedSend) const
+{
+    if (!m_deps.usbService || !m_deps.usbService())
+        return nullptr;
+    return std::make_unique<UsbTransport>(m_deps.usbService, m_deps.status, failedSend);
+}
+
+std::unique_ptr<PrinterTransport> ConnectedPrinter::ticketTransport(const PrinterStatus &status) const
+{
+    if (status.type == PrinterConnectionType::usb)
+        return usbTransport(UsbTransport::FailedSend::keepsQueue);
+    return transportFor(status, true);
 }
 
 std::unique_ptr<PrinterTransport> ConnectedPrinter::labelTransport(const PrinterStatus &status) const
@@ -80,9 +101,8 @@ std::unique_ptr<PrinterTransport> ConnectedPrinter::labelTransport(const Printer
 // state decides, without reconnecting.
 QCoro::Task<> ConnectedPrinter::sendRaw(QByteArray bytes, bool ticket)
 {
-    const std::unique_ptr<PrinterTransport> transport =
-        transportFor(m_deps.status()->state(), true,
-                     ticket ? UsbTransport::FailedSend::keepsQueue : UsbTransport::FailedSend::dropsQueue);
+    const PrinterStatus now = m_deps.status()->state();
+    const std::unique_ptr<PrinterTransport> transport = ticket ? ticketTransport(now) : transportFor(now, true);
     if (!transport)
         throw PrintError(ticket ? u"Unsupported printer connection for KOT."_s : u"Unsupported printer connection."_s);
     // Only a Bluetooth LE transport can lack its printer: no device known.

@@ -57,6 +57,8 @@ struct ConnectedPrinterDeps
 {
     Live<PrinterStatusNotifier> status;
     Live<PrinterService> usbService;
+    // The test page a Bluetooth LE printer prints, as the printer service builds it for USB.
+    TestPageBytes testPageBytes;
     Live<AppDatabase> db;
     Live<ShopProfileNotifier> profiles;
     Live<CurrencyNotifier> currency;
@@ -102,9 +104,12 @@ private:
     // The transport to the printer `status` names; none when it names no connection, or USB
     // without the printer service. Its Bluetooth LE device is the status's, else, with
     // `managersDevice`, the one the Bluetooth manager has connected.
-    std::unique_ptr<PrinterTransport>
-    transportFor(const PrinterStatus &status, bool managersDevice,
-                 UsbTransport::FailedSend failedSend = UsbTransport::FailedSend::dropsQueue) const;
+    std::unique_ptr<PrinterTransport> transportFor(const PrinterStatus &status, bool managersDevice) const;
+    // The USB printer through the printer service, none without the service.
+    std::unique_ptr<PrinterTransport> usbTransport(UsbTransport::FailedSend failedSend) const;
+    // The transport a kitchen ticket goes over: as any raw job's, but a USB queue stays open when
+    // the ticket fails.
+    std::unique_ptr<PrinterTransport> ticketTransport(const PrinterStatus &status) const;
     // The transport a run of labels goes over, when `status` names a printer that takes them.
     std::unique_ptr<PrinterTransport> labelTransport(const PrinterStatus &status) const;
     QCoro::Task<> sendRaw(QByteArray bytes, bool ticket);

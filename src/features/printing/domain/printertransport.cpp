@@ -75,8 +75,8 @@ QCoro::Task<bool> BluetoothTransport::printReceipt(Bill bill, QList<BillItem> li
 
 QCoro::Task<> BluetoothTransport::printTestPage()
 {
-    const std::shared_ptr<PrinterService> pages = m_testPages();
-    const QByteArray bytes = co_await pages->getDemoReceiptBytes();
+    const TestPageBytes testPage = m_testPage;
+    const QByteArray bytes = co_await testPage();
     const std::shared_ptr<BluetoothPrinter> printer = m_printer;
     const BleDevice device = *m_device;
     co_await printer->sendData(device, bytes);

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,9 @@ class BluetoothPrinter;
 class CurrencyNotifier;
 class PrinterService;
 class PrinterStatusNotifier;
+
+// Where the test page's ESC/POS bytes come from, in the stored print mode.
+using TestPageBytes = std::function<QCoro::Task<QByteArray>()>;
 
 // The road a print job takes to the connected printer: the CUPS queue of the USB printer service,
 // or a Bluetooth LE device. ConnectedPrinter picks one for each job from the printer status; the
@@ -77,15 +81,15 @@ private:
 };
 
 // A Bluetooth LE printer: raw streams chunked (`sendRawBytes`), the receipt through `printBill`
-// with the shop's currency symbol as it is then, the test page built by the printer service as for
-// USB and written whole (`sendData`).
+// with the shop's currency symbol as it is then, the test page's bytes from its source written
+// whole (`sendData`).
 class BluetoothTransport final : public PrinterTransport
 {
 public:
     BluetoothTransport(std::shared_ptr<BleCentral> central, std::shared_ptr<BluetoothPrinter> printer,
-                       Live<CurrencyNotifier> currency, Live<PrinterService> testPages, std::optional<BleDevice> device)
+                       Live<CurrencyNotifier> currency, TestPageBytes testPage, std::optional<BleDevice> device)
         : m_central(std::move(central)), m_printer(std::move(printer)), m_currency(std::move(currency)),
-          m_testPages(std::move(testPages)), m_device(std::move(device))
+          m_testPage(std::move(testPage)), m_device(std::move(device))
     {
     }
 
@@ -101,6 +105,6 @@ private:
     std::shared_ptr<BleCentral> m_central;
     std::shared_ptr<BluetoothPrinter> m_printer;
     Live<CurrencyNotifier> m_currency;
-    Live<PrinterService> m_testPages;
+    TestPageBytes m_testPage;
     std::optional<BleDevice> m_device;
 };

@@ -45,7 +45,8 @@ QStringList fixedMethods()
 class PaymentPageSaleHost : public SaleHost
 {
 public:
-    PaymentPageSaleHost(QWidget *page, std::function<bool()> onStored) : m_page(page), m_onStored(std::move(onStored))
+    PaymentPageSaleHost(QWidget *page, std::function<bool()> wantsReceipt, std::function<void()> onStored)
+        : m_page(page), m_wantsReceipt(std::move(wantsReceipt)), m_onStored(std::move(onStored))
     {
     }
     // The page prints only when a printer is connected; it never asks.
@@ -56,11 +57,13 @@ public:
             showAppSnackBar(text, kind == SaleMessageKind::success ? MessageColors::success : MessageColors::danger,
                             kMessageTime);
     }
-    bool wantsReceiptFor(const BillWithItems &) override { return m_onStored(); }
+    bool wantsReceiptFor(const BillWithItems &) override { return m_wantsReceipt(); }
+    void saleStored() override { m_onStored(); }
 
 private:
     QPointer<QWidget> m_page;
-    std::function<bool()> m_onStored;
+    std::function<bool()> m_wantsReceipt;
+    std::function<void()> m_onStored;
 };
 } // namespace
 
@@ -326,17 +329,16 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
     // The receipt is printed after the page has closed; its failure goes to the log only (the
     // printer's status shows the job's fate).
     const std::function<void()> onComplete = m_onComplete;
+    auto wantsReceipt = [self] { return self && self->m_printReceipt; };
     auto stored = [self, onComplete] {
-        const bool wantPrint = self && self->m_printReceipt;
         if (onComplete)
             onComplete();
         if (!self)
-            return false;
+            return;
         showAppSnackBar(u"Transaction Completed Successfully!"_s, MessageColors::success, kMessageTime);
         self->closePage(true);
-        return wantPrint;
     };
-    const auto host = std::make_shared<PaymentPageSaleHost>(this, stored);
+    const auto host = std::make_shared<PaymentPageSaleHost>(this, wantsReceipt, stored);
     const SaleServices services = m_deps.sale();
     const SalePolicy policy = SalePolicy::checkoutPage();
     auto selling = completeSale(services, policy, host, request);

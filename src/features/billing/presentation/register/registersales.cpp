@@ -47,11 +47,10 @@ public:
                                                                  : MessageColors::warning;
         showAppSnackBar(text, colour, kind == SaleMessageKind::failure ? m_failureShownFor : 2s);
     }
-    bool wantsReceiptFor(const BillWithItems &) override
+    void saleStored() override
     {
         if (m_onStored)
             m_onStored();
-        return true;
     }
 
 private:
