@@ -1,5 +1,6 @@
 #include "core/widgets/appsnackbar.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appthemecolors.h"
+#include "core/widgets/pageoverlay.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,7 +31,14 @@ AppMessenger::AppMessenger(QWidget *host) : QObject(host), m_host(host), m_timer
     host->installEventFilter(this);
 }
 
-AppMessenger::~AppMessenger() = default;
+AppMessenger::~AppMessenger()
+{
+    // A message shown over a page is not the host's child: it goes with its messenger all the same.
+    if (m_bar && m_bar->parentWidget() != m_host) {
+        delete m_close.data();
+        delete m_bar.data();
+    }
+}
 
 AppMessenger *AppMessenger::appMessenger()
 {
@@ -44,9 +53,10 @@ void AppMessenger::makeAppWide()
 void AppMessenger::showSnackBar(const QString &message, const QColor &background, std::chrono::milliseconds duration)
 {
     hideCurrentSnackBar();
-    if (!m_host)
+    QWidget *area = layer();
+    if (!area)
         return;
-    auto *bar = new QFrame(m_host);
+    auto *bar = new QFrame(area);
     bar->setObjectName(u"appSnackBar"_s);
     bar->setAttribute(Qt::WA_StyledBackground);
     // The message floats over the page's controls: a click on it goes to the control beneath, so
@@ -62,7 +72,7 @@ void AppMessenger::showSnackBar(const QString &message, const QColor &background
     text->setWordWrap(true);
     row->addWidget(text, 1);
     row->addSpacing(kCloseSide);
-    auto *close = new QToolButton(m_host);
+    auto *close = new QToolButton(area);
     close->setObjectName(u"appSnackBarClose"_s);
     close->setToolTip(u"Dismiss"_s);
     close->setAccessibleName(u"Dismiss"_s);
@@ -116,25 +126,97 @@ QToolButton *AppMessenger::currentCloseButton() const
 
 bool AppMessenger::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
-        place();
-        if (m_bar)
+    switch (event->type()) {
+    case QEvent::ChildPolished:
+        // A page coming up over the window is polished before it shows: watch it show and close.
+        if (watched == m_window)
+            if (auto *page = qobject_cast<PageOverlay *>(static_cast<QChildEvent *>(event)->child()))
+                page->installEventFilter(this);
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        // A page's own hide comes before its children's, so the message leaves a closing page
+        // before it is hidden with it.
+        if (!event->spontaneous() && qobject_cast<PageOverlay *>(watched))
+            follow();
+        break;
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+        if (m_bar && (watched == m_host || watched == m_bar->parentWidget())) {
+            place();
             m_bar->raise();
-        if (m_close)
-            m_close->raise();
+            if (m_close)
+                m_close->raise();
+        }
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }
 
+QWidget *AppMessenger::layer()
+{
+    if (!m_host)
+        return nullptr;
+    QWidget *window = m_host->window();
+    if (window != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window;
+        window->installEventFilter(this);
+    }
+    // Only a page stacked above the host's own branch of the window covers it.
+    const QObject *branch = m_host;
+    while (branch != window && branch->parent() != window)
+        branch = branch->parent();
+    bool aboveHost = branch == window;
+    QWidget *top = m_host;
+    for (QObject *child : window->children()) { // bottom up
+        if (child == branch) {
+            aboveHost = true;
+            continue;
+        }
+        if (auto *page = qobject_cast<PageOverlay *>(child)) {
+            page->installEventFilter(this);
+            if (aboveHost && !page->isHidden())
+                top = page;
+        }
+    }
+    return top;
+}
+
+void AppMessenger::follow()
+{
+    if (!m_bar)
+        return;
+    QWidget *area = layer();
+    if (!area)
+        return;
+    if (m_bar->parentWidget() != area) {
+        m_bar->setParent(area);
+        if (m_close)
+            m_close->setParent(area);
+    }
+    place();
+    m_bar->show();
+    m_bar->raise();
+    if (m_close) {
+        m_close->show();
+        m_close->raise();
+    }
+}
+
 void AppMessenger::place()
 {
-    if (!m_bar || !m_host)
+    if (!m_bar)
         return;
-    const int width = std::min(kMaxWidth, std::max(0, m_host->width() - 2 * kMargin));
+    const QWidget *area = m_bar->parentWidget();
+    const int width = std::min(kMaxWidth, std::max(0, area->width() - 2 * kMargin));
     m_bar->setFixedWidth(width);
     m_bar->adjustSize();
     const int height = m_bar->heightForWidth(width) > 0 ? m_bar->heightForWidth(width) : m_bar->sizeHint().height();
-    m_bar->setGeometry((m_host->width() - width) / 2, m_host->height() - kMargin - height, width, height);
+    m_bar->setGeometry((area->width() - width) / 2, area->height() - kMargin - height, width, height);
     if (m_close)
         m_close->setGeometry(m_bar->geometry().right() - 8 - kCloseSide, m_bar->geometry().top() + 8, kCloseSide,
                              kCloseSide);

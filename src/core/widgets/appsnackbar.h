@@ -14,7 +14,9 @@ class QToolButton;
 class QWidget;
 
 // The app-wide messenger of transient bottom messages: one floating snack bar at a time, at the
-// bottom of the widget it serves. The root application creates the one the whole app uses.
+// bottom of the widget it serves, or of the page shown over that widget's window (a form or a
+// detail opened from a list), which would otherwise cover it. The root application creates the one
+// the whole app uses.
 class AppMessenger : public QObject
 {
     Q_OBJECT
@@ -39,9 +41,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The widget the message is drawn in: the topmost page shown over the host's window, else the host.
+    QWidget *layer();
+    // Moves the shown message into the current layer, on top of what it holds.
+    void follow();
     void place();
 
     QPointer<QWidget> m_host;
+    QPointer<QWidget> m_window;
     QPointer<QFrame> m_bar;
     QPointer<QToolButton> m_close;
     QTimer *m_timer;

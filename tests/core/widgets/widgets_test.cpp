@@ -23,6 +23,7 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/copyableappscope.h"
 #include "core/widgets/dampedscrollview.h"
+#include "core/widgets/pageoverlay.h"
 #include "core/widgets/responsivelayout.h"
 #include "testenv.h"
 
@@ -100,6 +101,62 @@ TEST(AppSnackBar, ClicksReachTheControlUnderTheMessage)
     QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, close->geometry().center());
     EXPECT_EQ(messenger->currentMessage(), QString());
     EXPECT_EQ(recalls, 1);
+}
+
+// Pages shown over the window cover the area the messenger serves: while one is open the message is
+// drawn at the bottom of the topmost, above what it holds, and it follows pages that open and close
+// while it shows, keeping its text.
+TEST(AppSnackBar, AMessageShowsOverThePageOnTopOfTheWindow)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addSpacing(28); // the menu bar
+    auto *area = new QWidget(&window);
+    column->addWidget(area, 1);
+    auto *messenger = new AppMessenger(area);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto drawnOnTopOf = [&](QWidget *layer) {
+        QFrame *bar = messenger->currentSnackBar();
+        QToolButton *close = messenger->currentCloseButton();
+        if (!bar || !close || !bar->isVisible() || !close->isVisible())
+            return false;
+        const QObjectList &stack = layer->children();
+        return stack.size() >= 2 && stack[stack.size() - 2] == bar && stack.back() == close &&
+               bar->geometry().bottom() == layer->height() - 16 - 1;
+    };
+
+    messenger->showSnackBar(u"Bill held"_s, QColor(0xFF38A169), std::chrono::seconds(30));
+    EXPECT_TRUE(drawnOnTopOf(area));
+    PageOverlay *form = PageOverlay::show(area, new QLabel(u"Form"_s));
+    EXPECT_TRUE(drawnOnTopOf(form));
+    PageOverlay *detail = PageOverlay::show(area, new QLabel(u"Detail"_s));
+    EXPECT_TRUE(drawnOnTopOf(detail));
+    messenger->showSnackBar(u"Failed to save: disk says no"_s, QColor(0xFFD32F2F), std::chrono::seconds(30));
+    EXPECT_TRUE(drawnOnTopOf(detail));
+    detail->close();
+    EXPECT_TRUE(drawnOnTopOf(form));
+    form->close();
+    EXPECT_TRUE(drawnOnTopOf(area));
+    EXPECT_EQ(messenger->currentMessage(), u"Failed to save: disk says no"_s);
+
+    // Over a page, its close button takes the click.
+    PageOverlay *again = PageOverlay::show(area, new QLabel(u"Form"_s));
+    ASSERT_TRUE(drawnOnTopOf(again));
+    QToolButton *close = messenger->currentCloseButton();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, close->mapTo(&window, close->rect().center()));
+    EXPECT_EQ(messenger->currentMessage(), QString());
+
+    // A message over a page goes with its messenger.
+    messenger->showSnackBar(u"Bill held"_s, QColor(0xFF38A169), std::chrono::seconds(30));
+    ASSERT_TRUE(drawnOnTopOf(again));
+    delete messenger;
+    EXPECT_TRUE(again->findChildren<QFrame *>(u"appSnackBar"_s).isEmpty());
+    EXPECT_TRUE(again->findChildren<QToolButton *>(u"appSnackBarClose"_s).isEmpty());
+    again->close();
+    processEvents();
 }
 
 TEST(DampedScrollView, OneStepPerSignalAndNothingWhenTheContentFits)

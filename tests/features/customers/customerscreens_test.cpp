@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFrame>
+#include <QImage>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,9 +13,13 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
 
 #include "app/screendeps.h"
 #include "core/state/currency.h"
+#include "core/widgets/messagecolors.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customerformat.h"
 #include "features/customers/domain/customerproviders.h"
@@ -27,7 +33,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 struct CustomersWindow : ScreenWindow
 {
-    CustomersWindow() { await(container().read(currencyProvider)->whenLoaded()); }
+    explicit CustomersWindow(Messages messages = Messages::overWindow) : ScreenWindow(messages)
+    {
+        await(container().read(currencyProvider)->whenLoaded());
+    }
     std::shared_ptr<CustomerRepository> repo = container().read(customerRepositoryProvider);
     qint64 customer(const QString &name, const QString &phone = u"98765"_s) { return await(repo->create(name, phone)); }
     QList<Customer> customers()
@@ -49,6 +58,49 @@ void doubleClick(QWidget *target, QPoint at)
                        Qt::NoModifier);
     QApplication::sendEvent(target, &second);
     QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+}
+
+// Whether `top` is painted over `under` where they overlap: a child over its parent, siblings in the
+// order they are stacked.
+bool paintedOver(const QWidget *top, const QWidget *under)
+{
+    QList<const QWidget *> topChain;
+    for (const QWidget *w = top; w; w = w->parentWidget())
+        topChain.prepend(w);
+    QList<const QWidget *> underChain;
+    for (const QWidget *w = under; w; w = w->parentWidget())
+        underChain.prepend(w);
+    qsizetype shared = 0;
+    while (shared < topChain.size() && shared < underChain.size() && topChain[shared] == underChain[shared])
+        ++shared;
+    if (shared == 0 || shared == topChain.size())
+        return false; // other windows, or `top` holds `under`
+    if (shared == underChain.size())
+        return true; // `under` holds `top`
+    const QObjectList &stack = underChain[shared - 1]->children();
+    return stack.indexOf(topChain[shared]) > stack.indexOf(underChain[shared]);
+}
+
+// The bottom message as the cashier sees it while a page is open over the window: shown whole inside
+// the window, above the page, drawn in its colour where it lies, and its close button the control a
+// click there reaches.
+void expectSeenOverThePage(CustomersWindow &w, const QColor &colour)
+{
+    PageOverlay *page = w.overlay();
+    ASSERT_NE(page, nullptr);
+    QFrame *bar = w.messenger->currentSnackBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    const QRect onWindow(bar->mapTo(w.window.get(), QPoint()), bar->size());
+    EXPECT_TRUE(w.window->rect().contains(onWindow)) << onWindow.x() << "," << onWindow.y();
+    EXPECT_TRUE(paintedOver(bar, page->page()));
+    // Its top padding, clear of the text.
+    const QPoint padding(onWindow.center().x(), onWindow.top() + 4);
+    const QImage seen = w.window->grab().toImage();
+    EXPECT_EQ(seen.pixelColor(padding * seen.devicePixelRatio()).name(), colour.name());
+    QToolButton *close = w.messenger->currentCloseButton();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(w.window->childAt(close->mapTo(w.window.get(), close->rect().center())), close);
 }
 
 QStringList names(const CustomerListModel &m)
@@ -119,6 +171,32 @@ TEST(CustomerForm, RefusesMissingFieldsAndTooLongPhones)
     EXPECT_TRUE(w.customers().isEmpty());
     QTest::keyClick(w.overlay(), Qt::Key_Escape); // back saves nothing
     EXPECT_FALSE(await(std::move(done)));
+}
+
+// Opened from the list, the form is a page over the whole window: its failed save is said above it,
+// and the message stays when the form is left.
+TEST(CustomerForm, AFailedSaveIsSeenOverTheOpenForm)
+{
+    CustomersWindow w(ScreenWindow::Messages::overScreens);
+    w.breakWrites(u"customers"_s, u"INSERT"_s);
+    auto *list = w.put(new CustomerListScreen(customerScreensDeps(w.container())));
+    ASSERT_TRUE(pollUntil([&] { return !list->isLoading(); }));
+    w.press(w.find<QPushButton>(u"customerAdd"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.overlay() && w.find<QLineEdit>(u"customerName"_s); }));
+    QTest::keyClicks(w.find<QLineEdit>(u"customerName"_s), u"Asha"_s);
+    QTest::keyClicks(w.find<QLineEdit>(u"customerPhone"_s), u"98765"_s);
+    w.press(w.find<QPushButton>(u"customerFormSave"_s));
+    ASSERT_TRUE(pollUntil([&] { return w.message().startsWith(u"Failed to save: "_s); }));
+    processEvents();
+    expectSeenOverThePage(w, MessageColors::errorText);
+    EXPECT_TRUE(w.customers().isEmpty());
+
+    const QString said = w.message();
+    QTest::keyClick(w.overlay(), Qt::Key_Escape);
+    ASSERT_TRUE(pollUntil([&] { return !w.overlay(); }));
+    EXPECT_EQ(w.message(), said);
+    EXPECT_TRUE(w.messenger->currentSnackBar()->isVisible());
+    EXPECT_TRUE(paintedOver(w.messenger->currentSnackBar(), list));
 }
 
 TEST(CustomerForm, EditingKeepsTotalsAndEmptiesToNull)
@@ -404,6 +482,61 @@ TEST(CustomerDetail, EditShowsNewFieldsAndDeleteKeepsBillCustomerFields)
     const Bill stored = *await(w.db->run([bill](Connection &c) { return c.bills().findById(bill); }));
     EXPECT_EQ(stored.customerId, id);
     EXPECT_EQ(stored.customerPhone, u"111"_s);
+}
+
+// The detail page opened from the list covers the window: what it says of a failure shows above it.
+TEST(CustomerDetail, AFailureIsSeenOverThePage)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(CustomersWindow &)> fail;
+        QString said;
+        QColor colour;
+    } cases[] = {
+        {"the bill's lines cannot be read",
+         [](CustomersWindow &w) {
+             w.breakReads(u"bill_items"_s);
+             auto *bills = w.find<QListView>(u"customerBills"_s);
+             bills->setFocus();
+             bills->setCurrentIndex(bills->model()->index(0, 0));
+             QTest::keyClick(bills, Qt::Key_Return);
+         },
+         u"Could not load bill lines"_s, MessageColors::neutral},
+        {"the delete is refused",
+         [](CustomersWindow &w) {
+             w.breakWrites(u"customers"_s, u"DELETE"_s);
+             w.press(w.find<QPushButton>(u"customerDelete"_s));
+             ASSERT_TRUE(pollUntil([&] { return w.find<QDialog>(u"deleteCustomerDialog"_s); }));
+             w.press(w.find<QPushButton>(u"deleteCustomerDialogConfirm"_s));
+         },
+         u"Error: "_s, MessageColors::errorText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CustomersWindow w(ScreenWindow::Messages::overScreens);
+        const qint64 id = w.customer(u"Asha"_s);
+        w.addBill({.lines = {{.name = u"Tip"_s, .total = 5}}, .customerId = id});
+        auto *list = w.put(new CustomerListScreen(customerScreensDeps(w.container())));
+        ASSERT_TRUE(pollUntil([&] { return list->model().rowCount() == 1; }));
+        auto *view = w.find<QListView>(u"customerList"_s);
+        view->setFocus();
+        view->setCurrentIndex(list->model().index(0));
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_TRUE(pollUntil([&] {
+            auto *detail = w.find<CustomerDetailScreen>(u"customerDetailScreen"_s);
+            return detail && detail->history().totalCount() == 1 &&
+                   w.find<QPushButton>(u"customerDelete"_s)->isVisible();
+        }));
+        processEvents();
+        c.fail(w);
+        ASSERT_TRUE(pollUntil([&] { return w.message().startsWith(c.said); }));
+        processEvents();
+        expectSeenOverThePage(w, c.colour);
+        EXPECT_EQ(w.customers().size(), 1);
+        QTest::keyClick(w.overlay(), Qt::Key_Escape);
+        ASSERT_TRUE(pollUntil([&] { return !w.overlay(); }));
+    }
 }
 
 // A double click on a customer opens one detail page; one click on a bill there opens its lines.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -10,6 +12,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "features/billing/domain/diningtables.h"
 #include "features/billing/domain/billingproviders.h"
@@ -21,6 +26,8 @@
 #include "features/billing/presentation/tables/sendkotbutton.h"
 #include "features/billing/presentation/tables/tablemanagementscreen.h"
 #include "features/customers/presentation/customerformhook.h"
+#include "appliedlook.h"
+#include "inkcontrast.h"
 #include "registerworld.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -185,6 +192,43 @@ TEST(CustomerBarTests, HiddenWithTheModuleOffAndDetachesWithoutOpening)
     EXPECT_EQ(w.container().read(selectedBillingCustomerProvider)->state(), std::nullopt);
     EXPECT_EQ(w.window->findChild<BillingCustomerPickerSheet *>(), nullptr);
     EXPECT_LE(bar.maximumWidth(), 220);
+}
+
+// With a customer on the bill the chip shows the name on the accent's tint: the text colour its style
+// resolves to is what it draws, and it reads on the fill drawn under it, in both looks.
+TEST(CustomerBarTests, TheAttachedNameReadsOnItsTintInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppliedLook look(dark);
+        RegisterWorld w({{ThemeModeKeys::isDarkMode.name, dark}});
+        await(w.container().read(themeModeProvider)->whenLoaded());
+        auto *bar = new BillingCustomerBar(w.customerBarDeps(), false, false, w.page());
+        w.page()->layout()->addWidget(bar);
+        w.container().read(selectedBillingCustomerProvider)->setState(w.addCustomer(u"Asha Rao"_s, u"1"_s));
+        processEvents();
+        auto *chip = bar->findChild<QPushButton *>(u"customerBarChip"_s);
+        ASSERT_TRUE(chip->isVisible());
+        ASSERT_TRUE(chip->text().contains(u"Asha Rao"_s));
+
+        const QColor text = chip->palette().color(QPalette::ButtonText);
+        const QImage drawn = w.window->grab(QRect(chip->mapTo(w.window.get(), QPoint()), chip->size()))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        QHash<QRgb, int> counts;
+        int nearest = 255; // how far the drawn pixel closest to the text colour is from it, per channel
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor at = drawn.pixelColor(x, y);
+                ++counts[at.rgb()];
+                nearest =
+                    std::min(nearest, std::max({std::abs(at.red() - text.red()), std::abs(at.green() - text.green()),
+                                                std::abs(at.blue() - text.blue())}));
+            }
+        const QColor fill(std::max_element(counts.cbegin(), counts.cend()).key());
+        EXPECT_LE(nearest, 16) << text.name().toStdString();
+        EXPECT_GE(contrastRatio(text, fill), 4.5) << text.name().toStdString() << " on " << fill.name().toStdString();
+    }
 }
 
 TEST(TableViewsTests, SelectorMenuDrivesTheStoredSelectionAndOccupancy)

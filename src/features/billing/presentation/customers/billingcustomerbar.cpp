@@ -70,9 +70,12 @@ void BillingCustomerBar::render()
         const QString elided = m_chip->fontMetrics().elidedText(customer->name, Qt::ElideRight, m_compact ? 110 : 170);
         m_chip->setText(u"👤 "_s + elided);
         m_chip->setAccessibleName(u"Contact: "_s + customer->name);
+        // The name in the look's accent: the application's button text is white, which does not read
+        // on the tint.
+        const QColor ink = m_deps.themeMode->state() ? AppTheme::darkPrimary : AppTheme::lightPrimary;
         m_chip->setStyleSheet(u"QPushButton { border: 1px solid palette(highlight); border-radius: 14px; padding: %1;"
-                              u" background: %2; text-align: left; }"_s.arg(
-                                  padding, ThemeColors::sheetRgba(AppTheme::lightPrimary, 0.1)));
+                              u" background: %2; color: %3; text-align: left; }"_s.arg(
+                                  padding, ThemeColors::sheetRgba(AppTheme::lightPrimary, 0.1), ink.name()));
     } else {
         m_chip->setText(u"👤 Select contact ▾"_s);
         m_chip->setAccessibleName(u"Select contact"_s);
