@@ -319,6 +319,7 @@ QCoro::Task<> BillingScreen::loadSavedMode()
     co_await std::move(answered);
 }
 
+// own guard: the estimate's load asks first whether to replace the open bill, a dialog over the register
 QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
 {
     QPointer<BillingScreen> self(this);
