@@ -61,17 +61,40 @@ QList<std::pair<qsizetype, qsizetype>> providerDefinitions(const QString &code)
     return spans;
 }
 
+// The names a file gives the container: declared as one, and those `auto` holds it under (a reference
+// or pointer to a name that is the container or named for it), however many times over.
+QStringList containerNames(const QString &code)
+{
+    static const QRegularExpression declared(uR"(\bProviderContainer\s*(?:const\s*)?[&*]*\s*(\w+))"_s);
+    QStringList containers;
+    for (auto it = declared.globalMatch(code); it.hasNext();)
+        containers << it.next().captured(1);
+    static const QRegularExpression alias(
+        uR"(\b(?:const\s+)?auto\s*(?:const\s*)?[&*]*\s*(\w+)\s*=\s*[&*]?\s*((?:\w+\s*(?:\(\s*\))?\s*(?:\.|->)\s*)*\w+)\s*(?:\(\s*\))?\s*;)"_s);
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (auto it = alias.globalMatch(code); it.hasNext();) {
+            const auto m = it.next();
+            static const QRegularExpression lastName(uR"((\w+)$)"_s);
+            const QString held = lastName.match(m.captured(2)).captured(1);
+            const bool ofTheContainer = containers.contains(held) || held.endsWith(u"container"_s, Qt::CaseInsensitive);
+            if (ofTheContainer && !containers.contains(m.captured(1))) {
+                containers << m.captured(1);
+                grown = true;
+            }
+        }
+    }
+    return containers;
+}
+
 // A read of the container (read, watch, invalidate) outside the provider definitions: one that names
-// a provider, or any through a variable that holds the container (declared as one in the file, or
-// named for it).
+// a provider, or any through a variable that holds the container (declared as one in the file, held
+// by `auto` under another name, or named for it).
 QStringList providerReads(const Source &s)
 {
     if (mayReadProviders(s))
         return {};
-    static const QRegularExpression declared(uR"(\bProviderContainer\s*(?:const\s*)?[&*]*\s*(\w+))"_s);
-    QStringList containers;
-    for (auto it = declared.globalMatch(s.code); it.hasNext();)
-        containers << it.next().captured(1);
+    const QStringList containers = containerNames(s.code);
     static const QRegularExpression read(
         uR"((\w*)\s*(?:\(\s*\))?\s*(?:\.|->)\s*(?:read|watch|invalidate)\s*\(\s*(\w*))"_s);
     const auto definitions = providerDefinitions(s.code);
@@ -180,7 +203,13 @@ QList<Rule> rules()
            "{ return getCompanyId(container.read(preferencesProvider)); }"_s},
           {u"core/analytics/appanalytics.cpp"_s,
            u"QCoro::Task<> AppAnalytics::init(ProviderContainer &container)\n"
-           "{ auto core = container.read(firebaseCoreProvider); co_await core->hasApps(); }"_s}},
+           "{ auto core = container.read(firebaseCoreProvider); co_await core->hasApps(); }"_s},
+          {u"features/billing/presentation/cartview.cpp"_s,
+           u"void CartView::refresh()\n{\n    auto &shop = m_deps.container;\n    const auto &key = billKey();\n"
+           "    m_bill = shop.read(key);\n}"_s},
+          {u"features/billing/presentation/cartview.cpp"_s,
+           u"void CartView::refresh()\n{\n    auto &shop = appContainer();\n    auto *again = &shop;\n"
+           "    again->invalidate(key);\n}"_s}},
          {{u"features/billing/presentation/billingviewwiring.cpp"_s,
            u"CheckoutScreenDeps checkoutScreenDeps(ProviderContainer &c) { return {c.read(themeModeProvider)}; }"_s},
           {u"features/billing/domain/billingcontroller.cpp"_s,
@@ -196,7 +225,9 @@ QList<Rule> rules()
           {u"core/providers/live.h"_s, u"m_read([&container, &provider] { return container.read(provider); })"_s},
           {u"features/backup/data/databasesnapshot.cpp"_s, u"const QByteArray header = file.read(16);"_s},
           {u"features/billing/presentation/cartview.cpp"_s,
-           u"void CartView::refresh() { const auto bill = m_bill.controller(); }"_s}}},
+           u"void CartView::refresh() { const auto bill = m_bill.controller(); }"_s},
+          {u"features/billing/presentation/cartview.cpp"_s,
+           u"void CartView::refresh()\n{\n    auto &lines = m_deps.lines;\n    m_total = lines.read(key);\n}"_s}}},
         {u"a handle beside Live<T>"_s,
          [](const Source &s) {
              static const QRegularExpression handle(

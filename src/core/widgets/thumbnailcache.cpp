@@ -2,10 +2,11 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
+
+#include "core/widgets/viewjob.h"
 
 namespace {
 QString cacheKey(const QFileInfo &f, int side)
@@ -24,12 +25,17 @@ QImage decode(const QString &path, int side)
     return reader.read();
 }
 
-QCoro::Task<> decodeInto(QPointer<ThumbnailCache> cache, QString path, int side, QString key,
+QCoro::Task<QImage> decoded(QString path, int side)
+{
+    co_return co_await QtConcurrent::run(decode, path, side);
+}
+
+QCoro::Task<> decodeInto(ThumbnailCache *cache, QString path, int side, QString key,
                          std::function<void(const QString &, QImage)> done)
 {
-    QImage image = co_await QtConcurrent::run(decode, path, side);
-    if (cache)
-        done(key, std::move(image));
+    auto decoding = decoded(std::move(path), side);
+    auto answered = answerView(cache, std::move(decoding), [done, key](QImage image) { done(key, std::move(image)); });
+    co_await std::move(answered);
 }
 } // namespace
 

@@ -194,6 +194,7 @@ QCoro::Task<> BluetoothPrinterConnectPanel::scan()
     co_await std::move(answered);
 }
 
+// own guard: the connecting dialog closes on any end of the connect, whether or not the panel still lives
 QCoro::Task<> BluetoothPrinterConnectPanel::connectToDevice(BleScanResult result)
 {
     QPointer<BluetoothPrinterConnectPanel> self(this);

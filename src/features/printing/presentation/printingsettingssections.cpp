@@ -26,6 +26,7 @@
 #include "core/widgets/settingsregistry.h"
 #include "core/widgets/settingssectioncard.h"
 #include "core/widgets/shopprofilesaver.h"
+#include "core/widgets/viewjob.h"
 #include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/printerstatus.h"
 #include "features/printing/domain/printsettings.h"
@@ -231,26 +232,25 @@ ReceiptLayoutDeps receiptLayoutDeps(ProviderContainer &c)
                              .saver = c.read(shopProfileSaverProvider)};
 }
 
-QCoro::Task<> printTestReceipt(std::shared_ptr<ConnectedPrinter> printer, PrinterStatus status,
-                               QPointer<QWidget> shownBy)
+QCoro::Task<> printTestReceipt(std::shared_ptr<ConnectedPrinter> printer, PrinterStatus status, QWidget *shownBy)
 {
-    bool sent = false;
-    try {
-        sent = co_await printer->printTestPage(std::move(status));
-    } catch (const std::exception &e) {
-        if (shownBy)
-            showAppSnackBar(u"Error printing: "_s + QString::fromUtf8(e.what()), MessageColors::danger,
-                            std::chrono::seconds(4));
-        co_return;
-    }
-    if (!sent) {
-        // Counted as connected, but there is no transport to send to: nothing was printed.
-        if (shownBy)
-            showAppSnackBar(u"Error printing: No printer connected"_s, MessageColors::danger, std::chrono::seconds(4));
-        co_return;
-    }
-    if (shownBy)
-        showAppSnackBar(u"Test receipt sent to printer"_s, MessageColors::success, std::chrono::seconds(4));
+    auto printing = printer->printTestPage(std::move(status));
+    auto answered = answerView(
+        shownBy, std::move(printing),
+        [](bool sent) {
+            // Counted as connected, but there is no transport to send to: nothing was printed.
+            if (!sent) {
+                showAppSnackBar(u"Error printing: No printer connected"_s, MessageColors::danger,
+                                std::chrono::seconds(4));
+                return;
+            }
+            showAppSnackBar(u"Test receipt sent to printer"_s, MessageColors::success, std::chrono::seconds(4));
+        },
+        [](const QString &error) {
+            showAppSnackBar(u"Error printing: "_s + error, MessageColors::danger, std::chrono::seconds(4));
+        },
+        &viewJobErrorText);
+    co_await std::move(answered);
 }
 
 QWidget *printer(const PrinterSectionDeps &deps, bool dark, QWidget *parent)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPointer>
-
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -73,8 +71,7 @@ ReceiptLayoutDeps receiptLayoutDeps(ProviderContainer &c);
 
 // Prints the test page on the printer of the status given (as shown when the button was pressed)
 // and, while `shownBy` is still there, tells the user how it went.
-QCoro::Task<> printTestReceipt(std::shared_ptr<ConnectedPrinter> printer, PrinterStatus status,
-                               QPointer<QWidget> shownBy);
+QCoro::Task<> printTestReceipt(std::shared_ptr<ConnectedPrinter> printer, PrinterStatus status, QWidget *shownBy);
 
 } // namespace PrintingSettingsSections
 

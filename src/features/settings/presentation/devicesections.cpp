@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,6 +18,7 @@
 #include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
 #include "core/widgets/settingssectioncard.h"
+#include "core/widgets/viewjob.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,13 +36,15 @@ QWidget *onboardingTour(std::shared_ptr<OnboardingNotifier> onboarding, bool dar
         primary.name(), AppTheme::colors(dark).onPrimary.name()));
     card->setTrailing(replay);
     QObject::connect(replay, &QPushButton::clicked, card, [onboarding, card] {
-        [](std::shared_ptr<OnboardingNotifier> onboarding, QPointer<QWidget> shownBy) -> QCoro::Task<> {
+        // The tour is asked for once the state is reset, whether or not the card is still there.
+        auto replaying = [](std::shared_ptr<OnboardingNotifier> onboarding) -> QCoro::Task<> {
             co_await onboarding->resetForReplay();
             onboarding->requestSpotlightTour();
-            if (shownBy)
-                showAppSnackBar(u"App tour started — follow the highlights on the sidebar."_s, MessageColors::neutral,
-                                std::chrono::seconds(3));
-        }(onboarding, card);
+        }(onboarding);
+        answerView(card, std::move(replaying), [] {
+            showAppSnackBar(u"App tour started — follow the highlights on the sidebar."_s, MessageColors::neutral,
+                            std::chrono::seconds(3));
+        });
     });
     return card;
 }

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -52,12 +51,14 @@ LogsReport LogsDialog::report(const QString &folder)
 QCoro::Task<> LogsDialog::showOver(std::shared_ptr<PathProvider> paths, std::shared_ptr<UrlLauncher> urls,
                                    QWidget *page)
 {
-    QPointer<QWidget> shownBy(page);
-    const QString documents = co_await paths->applicationDocumentsDirectory();
-    if (!shownBy || !shownBy->isVisible())
-        co_return;
-    auto *dialog = new LogsDialog(report(QDir(documents).filePath(u"logs"_s)), std::move(urls), shownBy);
-    dialog->open();
+    auto reading = paths->applicationDocumentsDirectory();
+    auto answered = answerView(page, std::move(reading), [page, urls = std::move(urls)](QString documents) mutable {
+        if (!page->isVisible())
+            return;
+        auto *dialog = new LogsDialog(report(QDir(documents).filePath(u"logs"_s)), std::move(urls), page);
+        dialog->open();
+    });
+    co_await std::move(answered);
 }
 
 LogsDialog::LogsDialog(LogsReport report, std::shared_ptr<UrlLauncher> urls, QWidget *parent)

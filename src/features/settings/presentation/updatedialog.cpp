@@ -16,6 +16,7 @@
 #include "core/widgets/apptheme.h"
 #include "core/widgets/appthemecolors.h"
 #include "core/widgets/messagecolors.h"
+#include "core/widgets/viewjob.h"
 #include "features/settings/domain/updatenotifier.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,6 +39,7 @@ public:
 
 } // namespace
 
+// own guard: answers its caller whether the page opened, whether or not the view still lives
 QCoro::Task<bool> openUpdateDownloadUrl(QWidget *context, std::shared_ptr<UrlLauncher> urls, QString address)
 {
     QPointer<QWidget> view(context);
@@ -131,10 +133,13 @@ QCoro::Task<> showUpdateDialog(QWidget *context, std::shared_ptr<UpdateNotifier>
     const QString address = state.downloadUrl;
     const bool mandatory = state.mandatory;
     QObject::connect(download, &QPushButton::clicked, dialog, [dialog, urls, address, mandatory]() -> void {
-        [](QPointer<UpdateDialog> d, std::shared_ptr<UrlLauncher> u, QString a, bool m) -> QCoro::Task<> {
-            co_await openUpdateDownloadUrl(d, u, a);
-            if (d && d->isVisible() && !m)
-                d->done(QDialog::Accepted);
+        [](UpdateDialog *d, std::shared_ptr<UrlLauncher> u, QString a, bool m) -> QCoro::Task<> {
+            auto opening = openUpdateDownloadUrl(d, u, a);
+            auto answered = answerView(d, std::move(opening), [d, m] {
+                if (d->isVisible() && !m)
+                    d->done(QDialog::Accepted);
+            });
+            co_await std::move(answered);
         }(dialog, urls, address, mandatory);
     });
 

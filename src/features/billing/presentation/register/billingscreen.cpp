@@ -117,13 +117,10 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
     SpotlightTargets::billingHeader().attach(m_chrome->header());
 
     loadSavedMode();
-    QPointer<BillingScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->m_deps.sale.printerStatus->ensureUsbSessionActive();
-        if (self->m_quotationId && self->m_quotationId != self->m_lastQuotationId)
-            self->loadQuotation(*self->m_quotationId);
+    QTimer::singleShot(0, this, [this] {
+        m_deps.sale.printerStatus->ensureUsbSessionActive();
+        if (m_quotationId && m_quotationId != m_lastQuotationId)
+            loadQuotation(*m_quotationId);
     });
 }
 
@@ -137,10 +134,9 @@ bool BillingScreen::updateRoute(const RouteMatch &match)
     const bool load = id && id != m_quotationId;
     m_quotationId = id;
     if (load) {
-        QPointer<BillingScreen> self(this);
-        QTimer::singleShot(0, this, [self, id] {
-            if (self && id != self->m_lastQuotationId)
-                self->loadQuotation(*id);
+        QTimer::singleShot(0, this, [this, id] {
+            if (id != m_lastQuotationId)
+                loadQuotation(*id);
         });
     }
     return true;
@@ -268,11 +264,7 @@ void BillingScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // After the page is up: a page closed over the register hands its focus back first.
-    QPointer<BillingScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->takeKeyboard();
-    });
+    QTimer::singleShot(0, this, [this] { takeKeyboard(); });
 }
 
 void BillingScreen::takeKeyboard()
@@ -327,6 +319,7 @@ QCoro::Task<> BillingScreen::loadSavedMode()
     co_await std::move(answered);
 }
 
+// own guard: the estimate's load asks first whether to replace the open bill, a dialog over the register
 QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
 {
     QPointer<BillingScreen> self(this);

@@ -21,6 +21,7 @@
 #include "core/widgets/apptheme.h"
 #include "core/providers/live.h"
 #include "core/widgets/messagecolors.h"
+#include "core/widgets/viewjob.h"
 #include "features/billing/presentation/register/quickentrypanes.h"
 #include "features/billing/presentation/register/registerdialogs.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -171,18 +172,20 @@ void QuickEntryView::showEvent(QShowEvent *event)
 
 QCoro::Task<> QuickEntryView::loadItems()
 {
-    QPointer<QuickEntryView> self(this);
     // The catalogue as it is when the view opens; later writes show when it opens again.
     auto catalogue = m_catalogue.index();
-    CatalogueSearch::Readiness ready = co_await catalogue->readyOrFailure();
-    if (!self || (!ready.index && ready.failure.isEmpty()))
-        co_return;
-    m_loadFailure = ready.failure;
-    if (ready.index) {
-        m_index = std::move(ready.index);
-        applySearch();
-    }
-    render();
+    auto reading = catalogue->readyOrFailure();
+    auto answered = answerView(this, std::move(reading), [this](CatalogueSearch::Readiness ready) {
+        if (!ready.index && ready.failure.isEmpty())
+            return;
+        m_loadFailure = ready.failure;
+        if (ready.index) {
+            m_index = std::move(ready.index);
+            applySearch();
+        }
+        render();
+    });
+    co_await std::move(answered);
 }
 
 void QuickEntryView::applySearch()

@@ -196,6 +196,7 @@ QCoro::Task<> RegisterBillActions::showRecallDialog()
     co_await runRegisterDialog(dialog);
 }
 
+// own guard: the recall asks whether to replace the open bill, a question over the recall dialog
 QCoro::Task<> RegisterBillActions::recallRow(QPointer<QDialog> dialog, int row)
 {
     QPointer<RegisterBillActions> self(this);

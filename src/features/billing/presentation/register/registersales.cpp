@@ -97,6 +97,7 @@ QCoro::Task<> RegisterSales::instantPrint()
     return runSale(SalePolicy::instantPrint(), m_instantHost, u"cash"_s);
 }
 
+// own guard: awaits the payment page it opens over the register
 QCoro::Task<> RegisterSales::openPaymentPage(double total, std::optional<QString> initialMethod)
 {
     QPointer<RegisterSales> self(this);

@@ -47,8 +47,17 @@ QCoro::Task<> RegisterScans::handleScan(QString code)
     auto resolver = m_catalogue.barcodes();
     auto controller = m_bill.controller();
     std::optional<Item> local;
+    BarcodeResolveResult result = BarcodeResolveCancelled{};
+    // The catalogue first; a code it lacks goes the resolver's road. A lookup the database refuses
+    // ends the scan, said.
     try {
         local = co_await resolver->findLocalItem(code);
+        if (!local && self) {
+            if (looksLikeBarcode(code))
+                showScanResult(u"Looking up product…"_s, true);
+            const QPointer<QObject> context(m_page.data());
+            result = co_await resolver->resolve(code, context);
+        }
     } catch (const std::exception &e) {
         AppLog::w(LogTag::billing, u"BillingScreen: scan lookup failed"_s, AppLog::describe(e));
         if (self)
@@ -62,20 +71,6 @@ QCoro::Task<> RegisterScans::handleScan(QString code)
             showScanResult(u"✓ "_s + local->name + u" added"_s, true);
         co_return;
     }
-    if (looksLikeBarcode(code))
-        showScanResult(u"Looking up product…"_s, true);
-    BarcodeResolveResult result = BarcodeResolveCancelled{};
-    const QPointer<QObject> context(m_page.data());
-    try {
-        result = co_await resolver->resolve(code, context);
-    } catch (const std::exception &e) {
-        AppLog::w(LogTag::billing, u"BillingScreen: scan lookup failed"_s, AppLog::describe(e));
-        if (self)
-            showScanResult(u"✗ "_s + DatabaseFailure::describe(e), false);
-        co_return;
-    }
-    if (!self)
-        co_return;
     if (const auto *found = std::get_if<BarcodeResolveFound>(&result)) {
         if (controller->addItem(found->item))
             showScanResult(u"✓ "_s + found->item.name + u" added"_s, true);

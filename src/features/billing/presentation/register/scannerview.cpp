@@ -24,6 +24,7 @@
 #include "core/widgets/messagecolors.h"
 #include "core/providers/live.h"
 #include "core/widgets/scannerlistener.h"
+#include "core/widgets/viewjob.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/cart/cartview.h"
 #include "features/billing/presentation/register/cataloguerows.h"
@@ -150,17 +151,18 @@ void ScannerView::resizeEvent(QResizeEvent *event)
 
 QCoro::Task<> ScannerView::loadItems()
 {
-    QPointer<ScannerView> self(this);
     // The catalogue as it is when the view opens; later writes show when it opens again.
     auto catalogue = m_catalogue.index();
-    CatalogueSearch::Readiness ready = co_await catalogue->readyOrFailure();
-    if (!self)
-        co_return;
-    m_loadFailure = ready.failure;
-    if (!ready.index)
-        co_return;
-    m_index = std::move(ready.index);
-    updateSuggestions(m_field->text());
+    auto reading = catalogue->readyOrFailure();
+    // The answer is taken before this ends: a scan that awaits the load reads what it loaded.
+    auto answered = answerView(this, std::move(reading), [this](CatalogueSearch::Readiness ready) {
+        m_loadFailure = ready.failure;
+        if (!ready.index)
+            return;
+        m_index = std::move(ready.index);
+        updateSuggestions(m_field->text());
+    });
+    co_await std::move(answered);
 }
 
 std::vector<int> ScannerView::searchItems(const QString &text) const

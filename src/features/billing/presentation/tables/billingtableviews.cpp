@@ -3,7 +3,6 @@
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -88,11 +87,9 @@ void BillingTableSelector::rebuildMenu()
     m_menu->clear();
     auto tables = m_deps.tables;
     const auto selected = m_deps.selected->state();
-    QPointer<BillingTableSelector> self = this;
-    auto select = [self](std::optional<QString> id) {
-        if (!self)
-            return;
-        logTableWriteFailure(self->m_deps.selectedId->select(std::move(id)), u"Selecting the bill's table failed"_s);
+    // Each action calls this through a connection whose context is the selector.
+    auto select = [this](std::optional<QString> id) {
+        logTableWriteFailure(m_deps.selectedId->select(std::move(id)), u"Selecting the bill's table failed"_s);
     };
     QAction *none = m_menu->addAction(u"No table"_s);
     none->setObjectName(u"tableMenuNone"_s);
@@ -116,9 +113,8 @@ void BillingTableSelector::rebuildMenu()
         m_menu->addSeparator();
         QAction *mark = m_menu->addAction(selected->occupied ? u"Mark table available"_s : u"Mark table occupied"_s);
         mark->setObjectName(u"tableMenuMark"_s);
-        connect(mark, &QAction::triggered, this, [self, id = selected->id, occupied = selected->occupied] {
-            if (self)
-                logTableWriteFailure(self->m_deps.tables->setOccupied(id, !occupied), u"Marking the table failed"_s);
+        connect(mark, &QAction::triggered, this, [this, id = selected->id, occupied = selected->occupied] {
+            logTableWriteFailure(m_deps.tables->setOccupied(id, !occupied), u"Marking the table failed"_s);
         });
     }
     m_menu->addSeparator();

@@ -19,6 +19,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/apptheme.h"
 #include "core/widgets/messagecolors.h"
+#include "core/widgets/viewjob.h"
 #include "features/inventory/data/cataloguerepository.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -213,18 +214,18 @@ QCoro::Task<> CategorySidebar::showCategoryDialog()
         const QString text = name->text();
         if (text.isEmpty())
             return;
-        auto insert = [](QPointer<QDialog> dialog, std::shared_ptr<CatalogueRepository> repository,
+        auto insert = [](QDialog *dialog, std::shared_ptr<CatalogueRepository> repository,
                          QString text) -> QCoro::Task<> {
-            try {
-                co_await repository->insertCategory(text);
-            } catch (const std::exception &e) {
-                // Refused: the dialog stays open. A damaged file is said; a name too long is not.
-                if (DatabaseFailure::causeOf(e) == DatabaseFailure::Cause::damaged)
-                    showAppSnackBar(DatabaseFailure::describe(e), MessageColors::errorText, std::chrono::seconds(4));
-                co_return;
-            }
-            if (dialog)
-                dialog->accept();
+            auto inserting = repository->insertCategory(text);
+            // Refused: the dialog stays open. A damaged file is said; a name too long is not.
+            auto answered = answerView(
+                dialog, std::move(inserting), [dialog] { dialog->accept(); }, [] {},
+                [](const std::exception &e) {
+                    if (DatabaseFailure::causeOf(e) == DatabaseFailure::Cause::damaged)
+                        showAppSnackBar(DatabaseFailure::describe(e), MessageColors::errorText,
+                                        std::chrono::seconds(4));
+                });
+            co_await std::move(answered);
         };
         insert(dialog, repository, text);
     });
