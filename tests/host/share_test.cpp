@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 
 #include "core/platform/sharesheet.h"
 #include "host/plugins/share/sharedialog.h"
+#include "filesizelimit.h"
 #include "hostworld.h"
 
 namespace {
@@ -56,6 +58,12 @@ struct PendingShare
     bool done() const { return outcome.has_value() || error.has_value(); }
 };
 
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 ShareDialog *waitForShareDialog()
 {
     ShareDialog *dialog = nullptr;
@@ -90,6 +98,52 @@ TEST(SharePlugin, SaveACopyProposesTheFileNameAndCopiesTheBytes)
     QFile f(copy);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), pdf);
+}
+
+// A copy saved over an earlier file in a folder that cannot hold it (a full disk) leaves that file
+// byte for byte and no file of its own beside it, says so and keeps the dialog open; once there is
+// room, the same save replaces the file.
+TEST(SharePlugin, ACopyTheFolderCannotHoldKeepsTheEarlierFile)
+{
+    HostWorld world;
+    auto sheet = world.container.read(shareSheetProvider);
+    const QByteArray pdf = "%PDF-1.4 " + QByteArray(256 * 1024, 'p');
+    PendingShare share(*sheet, pdf, QStringLiteral("Sales.pdf"), {});
+    ShareDialog *dialog = waitForShareDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("Sales.pdf"));
+    const QByteArray earlier = "%PDF-1.4 last month";
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+    }
+    const auto saveOverIt = [&] {
+        dialog->findChild<QPushButton *>(QStringLiteral("shareSaveCopy"))->click();
+        QFileDialog *save = nullptr;
+        ASSERT_TRUE(pollUntil([&] { return (save = shownTopLevel<QFileDialog>(QStringLiteral("shareSaveDialog"))); }));
+        // As if its question before replacing the file had been answered yes.
+        save->setOption(QFileDialog::DontConfirmOverwrite);
+        save->selectFile(target);
+        QMetaObject::invokeMethod(save, "accept");
+    };
+    auto *error = dialog->findChild<QLabel *>(QStringLiteral("shareError"));
+    {
+        FileSizeLimit full(earlier.size() + 100);
+        ASSERT_TRUE(full.applied());
+        saveOverIt();
+        ASSERT_TRUE(pollUntil([&] { return error->isVisible(); }));
+    }
+    EXPECT_EQ(error->text(), QStringLiteral("Could not save a copy to ") + target);
+    EXPECT_EQ(readFile(target), earlier);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Sales.pdf")});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(share.done());
+
+    saveOverIt();
+    ASSERT_TRUE(pollUntil([&] { return share.done(); }));
+    EXPECT_EQ(share.outcome, ShareResult::saved);
+    EXPECT_EQ(readFile(target), pdf);
 }
 
 TEST(SharePlugin, OpenFolderCloseAndEscape)

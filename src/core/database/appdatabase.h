@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "core/database/connection.h"
+#include "core/database/failurecause.h"
 #include "core/providers/notifier.h"
 #include "core/providers/providercontainer.h"
 
@@ -102,7 +103,8 @@ template <class R, class J> QCoro::Task<R> awaitJob(AppDatabase *db, std::shared
 } // namespace dbdetail
 
 // The latest result of a query that re-runs whenever a write reports one of the tables it reads.
-// Starts loading; emits changed() after each fresh result (or failure). Lives on the UI thread.
+// Starts loading; emits changed() after each fresh result (or failure, said as the shop is told it:
+// DatabaseFailure::describe). Lives on the UI thread.
 template <class R> class QueryWatcher : public Notifier
 {
 public:
@@ -293,15 +295,7 @@ template <class R> void QueryWatcher<R>::finished(std::optional<R> value, std::e
 {
     m_running = false;
     if (error) {
-        QString text;
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &ex) {
-            text = QString::fromUtf8(ex.what());
-        } catch (...) {
-            text = QStringLiteral("unknown error");
-        }
-        m_value = AsyncValue<R>::failure(text);
+        m_value = AsyncValue<R>::failure(DatabaseFailure::describe(error));
     } else {
         m_value = AsyncValue<R>::data(std::move(*value));
     }

@@ -9,25 +9,13 @@
 
 #include "core/database/connection.h"
 #include "core/database/databaseexception.h"
+#include "core/database/failurecause.h"
 
 class AppDatabase;
 
-// What stops the shop's database from taking a write, in words a cashier can act on.
+// What stops the shop's database from taking a write: the file's quick check, a write kept from a
+// damaged file, and the write probe. The cause of a failure in words is in failurecause.h.
 namespace DatabaseFailure {
-
-enum class Cause { other, readOnly, diskFull, damaged, busy };
-
-// The cause behind a failed statement on an open database: the file or its folder cannot be
-// written, the disk is full, the file is damaged (SQLite finds a page that makes no sense, or no
-// database at all), or another program holds a lock on it; `other` for everything else (and
-// errors not from SQLite).
-Cause causeOf(const std::exception &error);
-// "The database is read-only", "The disk is full", "The database is damaged", "The shop's database
-// is in use by another program (…)"; empty for `other`.
-QString sentence(Cause cause);
-// What the shop is shown for a failed job: the cause as a sentence ("The database is damaged.",
-// "The disk is full." …) when it is one of those above, else the error's text.
-QString describe(const std::exception &error);
 
 // On the worker. SQLite's quick check of the connection's file, run once per connection (later
 // calls answer what it found, or what the check under way finds): empty for a sound file, else

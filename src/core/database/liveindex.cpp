@@ -28,7 +28,7 @@ const std::shared_ptr<const void> &LiveIndexBase::current()
 
 QString LiveIndexBase::failure() const
 {
-    return AppLog::describe(m_failure);
+    return DatabaseFailure::describe(m_failure);
 }
 
 void LiveIndexBase::readAgain()

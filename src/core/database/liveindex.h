@@ -14,6 +14,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "core/database/failurecause.h"
 #include "core/database/records.h"
 
 class AppDatabase;
@@ -34,8 +35,9 @@ public:
     int wholeReads() const { return m_wholeReads; }
     // Whether a read or a patch is under way or waiting.
     bool isBusy() const { return m_running; }
-    // Why the last whole read failed; empty while an index is in place or none was read yet. It is
-    // kept while a new read runs, until that read's answer replaces it.
+    // Why the last whole read failed, as the shop is told it (DatabaseFailure::describe); empty
+    // while an index is in place or none was read yet. It is kept while a new read runs, until that
+    // read's answer replaces it.
     QString failure() const;
     // After a failed whole read, reads the table whole again; nothing otherwise.
     void readAgain();
@@ -111,8 +113,8 @@ public:
         co_return std::static_pointer_cast<const Index>(index);
     }
 
-    // What ready() answered, or the text of the failure it threw, for a view that shows the failure
-    // in place of the rows. Neither when the index was dropped meanwhile.
+    // What ready() answered, or the failure it threw as the shop is told it, for a view that shows
+    // the failure in place of the rows. Neither when the index was dropped meanwhile.
     struct Readiness
     {
         std::shared_ptr<const Index> index;
@@ -124,7 +126,7 @@ public:
         try {
             answer.index = co_await ready();
         } catch (const std::exception &e) {
-            answer.failure = QString::fromUtf8(e.what());
+            answer.failure = DatabaseFailure::describe(e);
         }
         co_return answer;
     }

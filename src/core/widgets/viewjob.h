@@ -12,8 +12,9 @@
 #include <utility>
 #include <variant>
 
-// The text a view shows for a failed job: the error's own, or "The database is damaged." when the
-// job met (or was refused for) a damaged database file.
+// The text a view shows for a failed job: the shop's sentence when the job met a damaged,
+// read-only or full database or another program's lock (DatabaseFailure::describe), else the
+// error's own.
 QString viewJobFailureText(const std::exception &error);
 // The error's own text, whatever the cause: for a view that shows it as it stands.
 QString viewJobErrorText(const std::exception &error);

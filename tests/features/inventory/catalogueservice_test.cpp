@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <functional>
@@ -309,4 +312,53 @@ TEST(CatalogueService, WithoutStockTrackingTheStockIsNeitherCheckedNorChanged)
     f.stockTracked = true;
     f.stock = u"-3"_s;
     EXPECT_EQ(w.save(f, oversold).message, u"Stock quantity cannot be negative."_s);
+}
+
+// A save the database refuses leaves no picture stored for it: neither the best match of a new
+// product's name nor a picked file, whether for a new product or an edited one. An edited
+// product's own picture stays.
+TEST(CatalogueService, ARefusedSaveLeavesNoPictureStoredForIt)
+{
+    CatalogueWorld w;
+    const QDir folder(w.plugins().documentsDir + u"/item_images"_s);
+    const QString picked = w.dataDir() + u"/photo.png"_s;
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(picked, "PNG"));
+    ProductForm dosaForm = w.form(u"Masala Dosa"_s);
+    dosaForm.code = u"MD1"_s;
+    ASSERT_TRUE(w.save(dosaForm).itemId.has_value());
+    const Item dosa = w.items().last();
+    ASSERT_TRUE(dosa.imagePath && QFileInfo::exists(*dosa.imagePath))
+        << dosa.imagePath.value_or(QString()).toStdString();
+    w.breakWrites(u"items"_s, u"INSERT"_s);
+    w.breakWrites(u"items"_s, u"UPDATE"_s);
+    const auto pictures = [&] { return folder.entryList(QDir::Files | QDir::Hidden).join(u", "_s).toStdString(); };
+    const std::string before = pictures();
+
+    struct Case
+    {
+        const char *what;
+        std::optional<QString> picture; // in the form
+        bool edit;
+        QString name = u"Masala Dosa"_s;
+    };
+    const Case cases[] = {
+        {"a new product matched to a catalogue picture", std::nullopt, false},
+        {"a new product with a picked file", picked, false, u"Lemon soda"_s},
+        {"an edit with a picked file", picked, true},
+        {"an edit matched to a catalogue picture", std::nullopt, true},
+        {"an edit keeping its picture", dosa.imagePath, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProductForm f = w.form(c.name);
+        f.code = c.edit ? u"MD1"_s : u"MD2"_s;
+        f.imagePath = c.picture;
+        const ProductSaveResult refused = c.edit ? w.save(f, dosa) : w.save(f);
+        EXPECT_FALSE(refused.itemId.has_value());
+        EXPECT_TRUE(refused.message.startsWith(u"Save failed: "_s)) << refused.message.toStdString();
+        EXPECT_EQ(pictures(), before);
+    }
+    EXPECT_EQ(w.items(), QList<Item>{dosa});
 }

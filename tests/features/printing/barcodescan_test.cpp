@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QWidget>
@@ -190,6 +191,23 @@ TEST(BarcodeScan, CancelledOrOvertakenImportsSaveNothing)
     EXPECT_EQ(foundItem(w.resolve(kCode))->name, u"Typed in meanwhile"_s);
     EXPECT_EQ(w.itemsWithCode(kCode).size(), 1);
     EXPECT_EQ(w.scannedCategories().size(), 1);
+}
+
+// An import the database refuses leaves no picture of the product behind; the refusal goes on to
+// whoever scanned.
+TEST(BarcodeScan, ARefusedImportLeavesNoPicture)
+{
+    ScanWorld w;
+    w.serveProduct();
+    w.answer = [](const ScanWorld::DialogCall &call) {
+        return OffImportResult{call.product.name, 40, call.defaultCategoryId, false};
+    };
+    w.breakWrites(u"items"_s, u"INSERT"_s);
+    EXPECT_THROW(w.resolve(kCode), std::exception);
+    EXPECT_EQ(w.server.requestsTo(u"/img/front.jpg"_s).size(), 1u);
+    EXPECT_TRUE(w.itemsWithCode(kCode).isEmpty());
+    const QDir pictures(w.plugins().documentsDir + u"/item_images"_s);
+    EXPECT_EQ(pictures.entryList(QDir::Files | QDir::Hidden).join(u", "_s).toStdString(), "");
 }
 
 TEST(BarcodeScan, AViewGoneDuringTheLookupGetsCancelledAndNothingIsMade)

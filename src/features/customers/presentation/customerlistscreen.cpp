@@ -297,7 +297,7 @@ QCoro::Task<> CustomerListScreen::refresh()
             co_return;
         m_loading = false;
         m_answered = false;
-        m_error = QString::fromUtf8(e.what());
+        m_error = viewJobFailureText(e);
         m_model.replace({});
     }
     render();
@@ -346,8 +346,7 @@ QCoro::Task<> CustomerListScreen::loadMore()
             m_loadingMore = false;
             showAppSnackBar(u"Could not load more: "_s + error, MessageColors::neutral, std::chrono::seconds(4));
             render();
-        },
-        &viewJobErrorText);
+        });
     co_await std::move(answered);
 }
 

@@ -1,6 +1,7 @@
 #include "features/inventory/domain/catalogueservice.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -133,9 +134,18 @@ QCoro::Task<ProductSaveResult> CatalogueService::saveProduct(ProductForm form, s
         std::variant<std::optional<QString>, QString> picture = co_await settlePicture(form, code, edited);
         if (const QString *refusal = std::get_if<QString>(&picture))
             co_return ProductSaveResult{std::nullopt, *refusal, ProductField::picture};
-        row.imagePath = std::get<std::optional<QString>>(picture);
-        const qint64 id = co_await write(row, edited);
-        co_return ProductSaveResult{id, QString()};
+        const std::optional<QString> stored = std::get<std::optional<QString>>(picture);
+        row.imagePath = stored;
+        try {
+            const qint64 id = co_await write(row, edited);
+            co_return ProductSaveResult{id, QString()};
+        } catch (const std::exception &) {
+            // Every picture but the form's own was stored under a new name for this write alone:
+            // no row names it.
+            if (stored && stored != form.imagePath)
+                QFile::remove(*stored);
+            throw;
+        }
     } catch (const std::exception &e) {
         co_return ProductSaveResult{std::nullopt, u"Save failed: "_s + DatabaseFailure::describe(e)};
     }

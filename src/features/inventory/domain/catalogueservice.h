@@ -63,7 +63,7 @@ struct ProductSaveResult
 // Saves a product from the product form: checks the input, refusing what no shop can mean rather
 // than rewriting it, settles its picture (the one chosen, else the best catalogue match for its
 // name) and inserts or updates the row, placing a new product, or one moved to another category,
-// last in its category.
+// last in its category. A write the database refuses leaves no picture stored for it.
 class CatalogueService
 {
 public:
@@ -82,8 +82,9 @@ private:
     // becomes "ITEM-" and the time in milliseconds.
     static std::variant<ItemsCompanion, Refusal> checkProduct(const ProductForm &form,
                                                               const std::optional<Item> &edited);
-    // The stored picture, none when there is none; a picked file that cannot be stored gives the
-    // sentence refusing the save.
+    // The stored picture, none when there is none: the form's own when the edited product has it
+    // already, else one stored afresh under a new name. A picked file that cannot be stored gives
+    // the sentence refusing the save.
     QCoro::Task<std::variant<std::optional<QString>, QString>> settlePicture(ProductForm form, QString code,
                                                                              std::optional<Item> edited);
     QCoro::Task<qint64> write(ItemsCompanion row, std::optional<Item> edited);

@@ -227,8 +227,7 @@ QCoro::Task<> QuotationsListScreen::reload()
             m_error->setText(u"Error: "_s + error);
             m_body->setCurrentIndex(1);
             m_loaded = true;
-        },
-        &viewJobErrorText);
+        });
     co_await std::move(answered);
 }
 

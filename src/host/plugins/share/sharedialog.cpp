@@ -5,16 +5,48 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/logging/applog.h"
 #include "host/hostcolors.h"
 #include "host/plugins/savedialog.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Copies `source` to `target` whole or not at all: written beside the target and renamed over it
+// only once every byte is on the disk. The rename would take place even when the buffered bytes
+// never got there (a full disk), so the flush comes first. A copy that fails leaves the earlier
+// file of that name as it was, and no file of its own. Empty when done, else why not.
+QString copyWhole(const QString &source, const QString &target)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly))
+        return from.errorString();
+    QSaveFile to(target);
+    if (!to.open(QIODevice::WriteOnly))
+        return to.errorString();
+    // Readable by whom the shared file is, as a copy of it always was.
+    if (!to.setPermissions(from.permissions()))
+        return to.errorString();
+    while (!from.atEnd()) {
+        const QByteArray chunk = from.read(1 << 16);
+        if (chunk.isEmpty())
+            return from.errorString();
+        if (to.write(chunk) != chunk.size())
+            return to.errorString();
+    }
+    if (!to.flush() || !to.commit())
+        return to.errorString();
+    return {};
+}
+} // namespace
 
 ShareDialog::ShareDialog(QStringList paths, const QString &text, QWidget *parent)
     : QDialog(parent), m_paths(std::move(paths))
@@ -52,9 +84,9 @@ ShareDialog::ShareDialog(QStringList paths, const QString &text, QWidget *parent
     layout->addWidget(m_error);
 
     auto *buttons = new QDialogButtonBox(this);
-    auto *save = buttons->addButton(u"Save a copy…"_s, QDialogButtonBox::ActionRole);
+    auto *save = m_save = buttons->addButton(u"Save a copy…"_s, QDialogButtonBox::ActionRole);
     save->setObjectName(u"shareSaveCopy"_s);
-    auto *folder = buttons->addButton(u"Open folder"_s, QDialogButtonBox::ActionRole);
+    auto *folder = m_openFolder = buttons->addButton(u"Open folder"_s, QDialogButtonBox::ActionRole);
     folder->setObjectName(u"shareOpenFolder"_s);
     auto *close = buttons->addButton(u"Close"_s, QDialogButtonBox::RejectRole);
     close->setObjectName(u"shareClose"_s);
@@ -103,24 +135,30 @@ void ShareDialog::onSaveTargetChosen(const QString &target)
 {
     const QString source = m_paths.at(m_saveIndex);
     const QFileInfo targetInfo(target);
-    // Saving a file onto itself must not remove it first.
+    // Saving a file onto itself must not touch it.
     if (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath()) {
         ++m_saveIndex;
         saveNext();
         return;
     }
-    // The save dialog has already asked before replacing a file of that name.
-    if (targetInfo.exists() && !QFile::remove(target)) {
-        showError(u"Could not replace "_s + target);
-        return;
-    }
-    if (!QFile::copy(source, target)) {
-        AppLog::w(LogTag::plugins, u"Share: copy failed to "_s + target);
-        showError(u"Could not save a copy to "_s + target);
-        return;
-    }
-    ++m_saveIndex;
-    saveNext();
+    // The save dialog has already asked before replacing a file of that name; that file stays until
+    // the copy is whole. The copy ends with a sync to disk, which the window does not wait for;
+    // meanwhile no second copy is asked for.
+    setCopying(true);
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, target] {
+        const QString failure = watcher->result();
+        watcher->deleteLater();
+        setCopying(false);
+        if (!failure.isEmpty()) {
+            AppLog::w(LogTag::plugins, u"Share: copy failed to "_s + target, failure);
+            showError(u"Could not save a copy to "_s + target);
+            return;
+        }
+        ++m_saveIndex;
+        saveNext();
+    });
+    watcher->setFuture(QtConcurrent::run(copyWhole, source, target));
 }
 
 void ShareDialog::onOpenFolderClicked()
@@ -131,6 +169,12 @@ void ShareDialog::onOpenFolderClicked()
         return;
     }
     finish(u"openedFolder"_s);
+}
+
+void ShareDialog::setCopying(bool copying)
+{
+    m_save->setEnabled(!copying);
+    m_openFolder->setEnabled(!copying);
 }
 
 void ShareDialog::showError(const QString &text)

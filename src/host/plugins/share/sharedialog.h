@@ -5,6 +5,7 @@
 
 class QLabel;
 class QFileDialog;
+class QPushButton;
 
 // The one share dialog of the application: names the files (and the text that goes with them),
 // and offers "Save a copy…" (a save dialog per file, proposing its name), "Open folder" and
@@ -28,6 +29,8 @@ private:
     void saveNext();
     void onSaveTargetChosen(const QString &target);
     void onOpenFolderClicked();
+    // While a copy is under way, neither another copy nor the folder is asked for.
+    void setCopying(bool copying);
     void showError(const QString &text);
     void finish(const QString &outcome);
 
@@ -35,4 +38,6 @@ private:
     int m_saveIndex = 0;
     QString m_outcome = QStringLiteral("dismissed");
     QLabel *m_error = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_openFolder = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "features/inventory/presentation/scan/barcodescanservice.h"
 
+#include <QFile>
 #include <QWidget>
 
 #include "core/state/currency.h"
@@ -102,16 +103,23 @@ QCoro::Task<Item> BarcodeScanService::saveOffProductToInventory(qint64 categoryI
         auto images = m_deps.imageStorage();
         picture = co_await images->installFromUrl(*product.imageUrl, product.barcode);
     }
-    auto positions = m_deps.scannedProducts();
-    const qint64 sortOrder = co_await positions->nextItemSortOrder(categoryId);
-    auto repo = m_deps.scannedProducts();
-    ScannedProductRepository::NewItem item;
-    item.name = std::move(name);
-    item.categoryId = categoryId;
-    item.price = price;
-    item.code = product.barcode;
-    item.imagePath = std::move(picture);
-    item.sortOrder = sortOrder;
-    item.unlimitedStock = unlimitedStock;
-    co_return co_await repo->insertItem(std::move(item));
+    try {
+        auto positions = m_deps.scannedProducts();
+        const qint64 sortOrder = co_await positions->nextItemSortOrder(categoryId);
+        auto repo = m_deps.scannedProducts();
+        ScannedProductRepository::NewItem item;
+        item.name = std::move(name);
+        item.categoryId = categoryId;
+        item.price = price;
+        item.code = product.barcode;
+        item.imagePath = picture;
+        item.sortOrder = sortOrder;
+        item.unlimitedStock = unlimitedStock;
+        co_return co_await repo->insertItem(std::move(item));
+    } catch (const std::exception &) {
+        // The picture was stored under a new name for this item alone: no row names it.
+        if (picture)
+            QFile::remove(*picture);
+        throw;
+    }
 }

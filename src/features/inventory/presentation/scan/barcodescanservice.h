@@ -39,7 +39,8 @@ public:
 
     QCoro::Task<qint64> getOrCreateScannedCategory();
     // Stores the product's picture when it has one (a failed download leaves the item without),
-    // then inserts the item at the category's next position with stock 0.
+    // then inserts the item at the category's next position with stock 0. An insert the database
+    // refuses leaves no picture behind.
     QCoro::Task<Item> saveOffProductToInventory(qint64 categoryId, QString name, OffProduct product,
                                                 bool unlimitedStock, double price);
 
