@@ -5,11 +5,14 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
 #include "app/screendeps.h"
 #include "core/state/currency.h"
+#include "features/billing/presentation/customers/billingcustomerwiring.h"
+#include "features/billing/presentation/customers/billingcustomerviews.h"
 #include "features/billing/presentation/register/itemgrid.h"
 #include "features/billing/presentation/register/registerdeps.h"
 #include "features/customers/data/customerrepository.h"
@@ -23,8 +26,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 // A list the shop's file cannot give says why after its own prefix in the sentence the forms use
-// for the same cause: the customer list's reload and its next page, the estimates list, and the
-// register's item grid, opened and searched.
+// for the same cause: the customer list's reload and its next page, the estimates list, the
+// register's customer picker, and the register's item grid, opened and searched.
 TEST(ReadFailures, AListSaysWhyInTheShopsSentence)
 {
     struct View
@@ -70,6 +73,18 @@ TEST(ReadFailures, AListSaysWhyInTheShopsSentence)
              auto *error = w.find<QLabel>(u"estimatesError"_s);
              EXPECT_TRUE(pollUntil([&] { return error->isVisible(); }));
              return QStringList{error->text()};
+         }},
+        {"the register's customer picker", u"customers"_s, QString(),
+         [](ScreenWindow &w, const std::function<void()> &fail) {
+             fail();
+             auto *register_ = w.put(new QWidget);
+             QCoro::Task<> picking = showBillingCustomerPicker(billingCustomerDeps(w.container()), register_);
+             auto *sheet = w.find<BillingCustomerPickerSheet>(u"customerPickerSheet"_s);
+             EXPECT_TRUE(pollUntil([&] { return sheet && !sheet->isLoading(); }));
+             const QString said = w.find<QLabel>(u"customerPickerMessage"_s)->text();
+             sheet->findChild<QToolButton *>(u"customerPickerClose"_s)->click();
+             EXPECT_TRUE(pollUntil([&] { return picking.isReady(); }));
+             return QStringList{said};
          }},
         {"the register's item grid", u"items"_s, u"Error: "_s,
          [](ScreenWindow &w, const std::function<void()> &fail) {

@@ -244,7 +244,7 @@ QCoro::Task<> BillingCustomerPickerSheet::load(QString query)
     };
     auto answered = answerView(
         this, std::move(listing), [shown](QList<Customer> found) { shown(std::move(found), std::nullopt); },
-        [shown](const QString &error) { shown({}, error); }, &viewJobErrorText);
+        [shown](const QString &error) { shown({}, error); });
     co_await std::move(answered);
 }
 
