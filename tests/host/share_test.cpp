@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -135,6 +136,12 @@ TEST(SharePlugin, ACopyTheFolderCannotHoldKeepsTheEarlierFile)
         ASSERT_TRUE(pollUntil([&] { return error->isVisible(); }));
     }
     EXPECT_EQ(error->text(), QStringLiteral("Could not save a copy to ") + target);
+    // The message is read whole: all its lines inside the dialog, clear of the buttons.
+    processEvents();
+    const QRect said = error->geometry();
+    EXPECT_GE(said.height(), error->heightForWidth(said.width()));
+    EXPECT_TRUE(dialog->rect().contains(said));
+    EXPECT_FALSE(said.intersects(dialog->findChild<QDialogButtonBox *>()->geometry()));
     EXPECT_EQ(readFile(target), earlier);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Sales.pdf")});
     EXPECT_TRUE(dialog->isVisible());

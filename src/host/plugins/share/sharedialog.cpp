@@ -182,6 +182,8 @@ void ShareDialog::showError(const QString &text)
     m_error->setText(text);
     m_error->setAccessibleName(text);
     m_error->show();
+    // A wrapped message of several lines needs more height than the dialog opened with.
+    adjustSize();
 }
 
 void ShareDialog::finish(const QString &outcome)
