@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -30,6 +29,7 @@
 #include "features/inventory/data/itemlookuprepository.h"
 #include "features/quotations/data/quotationrepository.h"
 #include "features/quotations/presentation/estimatedates.h"
+#include "features/quotations/presentation/estimatelineeditor.h"
 #include "features/quotations/presentation/validuntildialog.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,13 +38,6 @@ namespace {
 void say(const QString &text, const QColor &colour = MessageColors::neutral)
 {
     showAppSnackBar(text, colour, std::chrono::seconds(4));
-}
-
-QLabel *summaryRow(const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
 }
 } // namespace
 
@@ -82,13 +75,13 @@ CreateEstimateScreen::CreateEstimateScreen(CreateEstimateScreenDeps deps, std::o
     setTabOrder(m_date, m_clearDate);
     setTabOrder(m_clearDate, m_customerName);
     setTabOrder(m_customerName, m_customerPhone);
-    setTabOrder(m_customerPhone, m_customLine);
+    setTabOrder(m_customerPhone, m_lineEditor->customButton());
 
     connectControls(closeButton);
     m_customerFields->setVisible(m_deps.customerModuleVisible->state());
     setValidUntil(std::nullopt);
     refreshPicker();
-    renderLines();
+    m_lineEditor->renderLines();
     start(std::move(fromCart));
 }
 
@@ -136,31 +129,10 @@ QVBoxLayout *CreateEstimateScreen::buildEstimate()
     form->addRow(u"Valid until (optional)"_s, dateRow);
     right->addLayout(form);
     right->addWidget(buildCustomerFields());
-    auto *linesHeading = new QHBoxLayout;
-    auto *linesTitle = new QLabel(u"Line items"_s, this);
-    linesTitle->setStyleSheet(u"font-weight: 600;"_s);
-    m_customLine = makeButton(u"Custom"_s, u"estimateCustom"_s, this);
-    linesHeading->addWidget(linesTitle, 1);
-    linesHeading->addWidget(m_customLine);
-    right->addLayout(linesHeading);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    auto *linesHost = new QWidget(scroll);
-    m_lineCards = new QVBoxLayout(linesHost);
-    m_noLines = new QLabel(u"No items yet"_s, linesHost);
-    m_noLines->setObjectName(u"estimateNoLines"_s);
-    m_lineCards->addWidget(m_noLines);
-    m_lineCards->addStretch(1);
-    scroll->setWidget(linesHost);
-    right->addWidget(scroll, 1);
-    m_subtotal = summaryRow(u"estimateSubtotal"_s, this);
-    m_discountRow = summaryRow(u"estimateDiscount"_s, this);
-    m_discountRow->setStyleSheet(u"color: %1;"_s.arg(MessageColors::successText.name()));
-    m_tax = summaryRow(u"estimateTax"_s, this);
-    m_total = summaryRow(u"estimateTotal"_s, this);
-    m_total->setStyleSheet(u"font-weight: 600;"_s);
-    for (QLabel *row : {m_subtotal, m_discountRow, m_tax, m_total})
-        right->addWidget(row);
+    // A custom line takes the category of the catalogue's first item (1 before it is read).
+    auto customCategory = [this] { return m_catalogue.items().isEmpty() ? 1 : m_catalogue.items().first().categoryId; };
+    m_lineEditor =
+        new EstimateLineEditor(m_deps.currency, m_deps.themeMode, m_deps.shopProfile, customCategory, this, right);
     return right;
 }
 
@@ -185,12 +157,14 @@ void CreateEstimateScreen::connectControls(QPushButton *closeButton)
 {
     connect(closeButton, &QPushButton::clicked, this, [this] { close(false); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_customItem, &QPushButton::clicked, this, [this] { addCustom(); });
-    connect(m_customLine, &QPushButton::clicked, this, [this] { addCustom(); });
+    connect(m_customItem, &QPushButton::clicked, this, [this] { m_lineEditor->addCustom(); });
     connect(m_date, &QPushButton::clicked, this, [this] { pickDate(); });
     connect(m_clearDate, &QPushButton::clicked, this, [this] { setValidUntil(std::nullopt); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { refreshPicker(); });
     onRowTapped(m_pickerView, [this](const QModelIndex &i) { addItem(m_picker.item(i.row())); });
+    // Save waits for a line, and for a save that runs.
+    connect(m_lineEditor, &EstimateLineEditor::rendered, this,
+            [this] { m_save->setEnabled(!m_saving && !m_lineEditor->lines().isEmpty()); });
     // A picture decoded off the UI thread shows as soon as it is ready.
     connect(&ThumbnailCache::instance(), &ThumbnailCache::ready, m_pickerView->viewport(),
             qOverload<>(&QWidget::update));
@@ -198,19 +172,10 @@ void CreateEstimateScreen::connectControls(QPushButton *closeButton)
             [this] { m_customerFields->setVisible(m_deps.customerModuleVisible->state()); });
 }
 
-QString CreateEstimateScreen::money(double amount) const
-{
-    return formatCurrencyAmount(m_deps.currency->state(), amount);
-}
-
 QCoro::Task<> CreateEstimateScreen::start(std::optional<EstimateSeed> fromCart)
 {
-    if (fromCart && !fromCart->lines.isEmpty()) {
-        for (const CartItem &line : fromCart->lines)
-            m_lines.append(estimateLine(line.item, line.quantity, m_deps.shopProfile->state().pricesIncludeTax));
-        m_discount = fromCart->discount;
-        renderLines();
-    }
+    if (fromCart && !fromCart->lines.isEmpty())
+        m_lineEditor->startFrom(*fromCart);
     auto repo = m_deps.items();
     auto reading = repo->allItems();
     auto answered = answerView(
@@ -234,35 +199,24 @@ void CreateEstimateScreen::refreshPicker()
     m_pickerEmpty->setText(query.isEmpty() ? u"No products in inventory"_s : u"No matches"_s);
 }
 
-void CreateEstimateScreen::addItem(const Item &item)
+const QList<CartItem> &CreateEstimateScreen::lines() const
 {
-    m_lines = addCatalogueItem(m_lines, item, m_deps.shopProfile->state().pricesIncludeTax);
-    renderLines();
+    return m_lineEditor->lines();
 }
 
-void CreateEstimateScreen::changeQuantity(qsizetype line, qint64 delta)
+double CreateEstimateScreen::estimateDiscount() const
 {
-    m_lines = ::changeQuantity(m_lines, line, delta);
-    renderLines();
+    return m_lineEditor->discount();
+}
+
+void CreateEstimateScreen::addItem(const Item &item)
+{
+    m_lineEditor->addItem(item);
 }
 
 void CreateEstimateScreen::addCustomLine(const CustomEstimateLine &line)
 {
-    const qint64 categoryId = m_catalogue.items().isEmpty() ? 1 : m_catalogue.items().first().categoryId;
-    const qint64 id = m_nextCustomId--;
-    const Item custom = customCartItem(categoryId, id, line.name, line.price, line.taxPercent);
-    m_lines.append(estimateLine(custom, line.quantity, m_deps.shopProfile->state().pricesIncludeTax));
-    renderLines();
-}
-
-QCoro::Task<> CreateEstimateScreen::addCustom()
-{
-    QPointer self(this);
-    const bool dark = m_deps.themeMode->state();
-    const std::optional<CustomEstimateLine> line = co_await showAddCustomEstimateLineDialog(this, dark);
-    if (!self || !line)
-        co_return;
-    addCustomLine(*line);
+    m_lineEditor->addCustomLine(line);
 }
 
 void CreateEstimateScreen::setValidUntil(std::optional<QDateTime> date)
@@ -278,54 +232,6 @@ QCoro::Task<> CreateEstimateScreen::pickDate()
     const std::optional<QDate> picked = co_await pickValidUntilDate(this, m_validUntil);
     if (self && picked)
         setValidUntil(QDateTime(*picked, QTime(0, 0)));
-}
-
-void CreateEstimateScreen::renderLines()
-{
-    while (m_lineCards->count() > 2) {
-        QLayoutItem *item = m_lineCards->takeAt(1);
-        delete item->widget();
-        delete item;
-    }
-    m_noLines->setVisible(m_lines.isEmpty());
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const CartItem &line = m_lines[i];
-        auto *card = new QFrame;
-        card->setObjectName(u"estimateLine"_s);
-        card->setFrameShape(QFrame::StyledPanel);
-        auto *row = new QHBoxLayout(card);
-        auto *text = new QVBoxLayout;
-        if (isCustomCartLine(line))
-            text->addWidget(new QLabel(u"Custom"_s, card));
-        auto *name = new QLabel(line.item.name, card);
-        name->setWordWrap(true);
-        name->setTextFormat(Qt::PlainText);
-        text->addWidget(name);
-        text->addWidget(new QLabel(money(line.item.price), card));
-        row->addLayout(text, 1);
-        auto *minus = makeButton(u"−"_s, u"estimateLineMinus"_s, card, u"Decrease quantity"_s);
-        minus->setAccessibleName(u"Decrease quantity"_s);
-        auto *quantity = new QLabel(QString::number(line.quantity), card);
-        quantity->setObjectName(u"estimateLineQuantity"_s);
-        auto *plus = makeButton(u"+"_s, u"estimateLinePlus"_s, card, u"Increase quantity"_s);
-        plus->setAccessibleName(u"Increase quantity"_s);
-        auto *total = new QLabel(money(line.total()), card);
-        total->setObjectName(u"estimateLineTotal"_s);
-        row->addWidget(minus);
-        row->addWidget(quantity);
-        row->addWidget(plus);
-        row->addWidget(total);
-        connect(minus, &QPushButton::clicked, this, [this, i] { changeQuantity(i, -1); });
-        connect(plus, &QPushButton::clicked, this, [this, i] { changeQuantity(i, 1); });
-        m_lineCards->insertWidget(int(i) + 1, card);
-    }
-    const EstimateDraftTotals totals(m_lines, m_discount);
-    m_subtotal->setText(u"Subtotal  "_s + money(std::abs(totals.subtotal())));
-    m_discountRow->setText(u"Discount  "_s + money(std::abs(totals.totalDiscount())));
-    m_discountRow->setVisible(totals.totalDiscount() > 0);
-    m_tax->setText(u"Tax  "_s + money(std::abs(totals.taxAmount())));
-    m_total->setText(u"Total  "_s + money(totals.total()));
-    m_save->setEnabled(!m_saving && !m_lines.isEmpty());
 }
 
 void CreateEstimateScreen::close(bool saved)
@@ -347,22 +253,23 @@ QCoro::Task<> CreateEstimateScreen::save()
         say(u"Enter an estimate title"_s);
         co_return;
     }
-    if (m_lines.isEmpty()) {
+    const QList<CartItem> lines = m_lineEditor->lines();
+    if (lines.isEmpty()) {
         say(u"Add at least one product"_s);
         co_return;
     }
     m_saving = true;
     m_save->setText(u"Saving…"_s);
-    renderLines();
+    m_lineEditor->renderLines();
     QPointer self(this);
-    const EstimateDraftTotals totals(m_lines, m_discount);
+    const EstimateDraftTotals totals(lines, m_lineEditor->discount());
     const QString name = m_customerName->text().trimmed();
     const QString phone = m_customerPhone->text().trimmed();
     const std::optional<QString> nameOrNone = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
     const std::optional<QString> phoneOrNone = phone.isEmpty() ? std::nullopt : std::optional<QString>(phone);
     try {
         QList<QuotationItemRow> rows;
-        for (const CartItem &line : m_lines) {
+        for (const CartItem &line : lines) {
             rows.append(QuotationItemRow{line.item.id < 1 ? std::nullopt : std::optional(line.item.id), line.item.name,
                                          line.item.price, line.item.taxPercent, line.item.discountPercent,
                                          line.item.discountAmount, line.item.hsnCode, line.quantity, line.total()});
@@ -386,5 +293,5 @@ QCoro::Task<> CreateEstimateScreen::save()
         co_return;
     m_saving = false;
     m_save->setText(u"Save"_s);
-    renderLines();
+    m_lineEditor->renderLines();
 }

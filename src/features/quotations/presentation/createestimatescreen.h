@@ -18,6 +18,7 @@
 
 class CurrencyNotifier;
 class CustomerModuleNotifier;
+class EstimateLineEditor;
 class ItemLookupRepository;
 class QuotationRepository;
 class ShopProfileNotifier;
@@ -50,14 +51,13 @@ public:
     CreateEstimateScreen(CreateEstimateScreenDeps deps, std::optional<EstimateSeed> fromCart,
                          QWidget *parent = nullptr);
 
-    const QList<CartItem> &lines() const { return m_lines; }
-    double estimateDiscount() const { return m_discount; }
+    const QList<CartItem> &lines() const;
+    double estimateDiscount() const;
     const EstimatePickerModel &picker() const { return m_picker; }
     bool isCatalogueLoaded() const { return m_catalogueLoaded; }
     void setValidUntil(std::optional<QDateTime> date);
 
     void addItem(const Item &item);
-    void changeQuantity(qsizetype line, qint64 delta);
     void addCustomLine(const CustomEstimateLine &line);
 
 private:
@@ -66,22 +66,16 @@ private:
     QWidget *buildCustomerFields();
     void connectControls(QPushButton *closeButton);
     QCoro::Task<> start(std::optional<EstimateSeed> fromCart);
-    QCoro::Task<> addCustom();
     QCoro::Task<> pickDate();
     QCoro::Task<> save();
     void refreshPicker();
-    void renderLines();
     void close(bool saved);
-    QString money(double amount) const;
 
     CreateEstimateScreenDeps m_deps;
-    QList<CartItem> m_lines;
-    double m_discount = 0.0;
     std::optional<QDateTime> m_validUntil;
     EstimateCatalogue m_catalogue;
     bool m_catalogueLoaded = false;
     bool m_saving = false;
-    qint64 m_nextCustomId = -1;
     EstimatePickerModel m_picker;
 
     QLineEdit *m_title;
@@ -92,14 +86,8 @@ private:
     QWidget *m_customerFields;
     QLineEdit *m_search;
     QPushButton *m_customItem;
-    QPushButton *m_customLine;
     QListView *m_pickerView;
     QLabel *m_pickerEmpty;
-    QVBoxLayout *m_lineCards;
-    QLabel *m_noLines;
-    QLabel *m_subtotal;
-    QLabel *m_discountRow;
-    QLabel *m_tax;
-    QLabel *m_total;
+    EstimateLineEditor *m_lineEditor;
     QPushButton *m_save;
 };

@@ -27,6 +27,7 @@
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/completesale.h"
 #include "features/billing/domain/paymentmode.h"
+#include "features/billing/presentation/checkout/checkoutmethodchoice.h"
 #include "features/billing/presentation/checkout/checkoutpaymentpanel.h"
 #include "features/billing/presentation/checkout/checkoutsections.h"
 #include "features/customers/domain/customermodule.h"
@@ -35,11 +36,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 constexpr std::chrono::seconds kMessageTime(4);
-
-QStringList fixedMethods()
-{
-    return {u"Cash"_s, u"Card"_s, u"UPI"_s};
-}
 
 // The payment page's messages, shown while the page is there, and what follows a stored sale.
 class PaymentPageSaleHost : public SaleHost
@@ -69,14 +65,15 @@ private:
 
 CheckoutScreen::CheckoutScreen(CheckoutScreenDeps deps, double totalAmount, std::function<void()> onComplete,
                                std::optional<QString> initialPaymentMethod, QWidget *parent)
-    : QWidget(parent), m_deps(std::move(deps)), m_totalAmount(totalAmount), m_onComplete(std::move(onComplete)),
-      m_initialPaymentMethod(std::move(initialPaymentMethod))
+    : QWidget(parent), m_deps(std::move(deps)), m_totalAmount(totalAmount), m_onComplete(std::move(onComplete))
 {
     setObjectName(u"checkoutScreen"_s);
     setAccessibleName(u"Checkout"_s);
     setFocusPolicy(Qt::StrongFocus);
-    m_selectedPaymentMethod = matchPaymentMethodToList(fixedMethods(), m_initialPaymentMethod);
-    if (!isCashPaymentMode(m_selectedPaymentMethod))
+    m_methods =
+        new CheckoutMethodChoice(m_deps.paymentMethods, m_deps.shopProfile, std::move(initialPaymentMethod), this);
+    connect(m_methods, &CheckoutMethodChoice::chosen, this, &CheckoutScreen::onPaymentMethodChosen);
+    if (!isCashPaymentMode(m_methods->selectedPaymentMethod()))
         m_tendered = paymentAmountText(m_totalAmount);
     buildUi();
     applyCustomerToFields(m_deps.customer.selected->state());
@@ -117,11 +114,14 @@ double CheckoutScreen::changeValue() const
     return tenderedValue() - m_totalAmount;
 }
 
+QString CheckoutScreen::selectedPaymentMethod() const
+{
+    return m_methods->selectedPaymentMethod();
+}
+
 QStringList CheckoutScreen::shownPaymentMethods() const
 {
-    const auto &methods = m_deps.paymentMethods->state();
-    const QStringList list = methods.hasData() ? paymentMethodsForChoice(methods) : fixedMethods();
-    return withRegionalPaymentMethods(list, m_deps.shopProfile->state().country);
+    return m_methods->shownPaymentMethods();
 }
 
 void CheckoutScreen::buildUi()
@@ -235,35 +235,26 @@ void CheckoutScreen::render()
     m_totals->showBill(bill, shop, symbol, m_totalAmount, tenderedValue(), changeValue());
     m_billInfo->showFor(customersShown, shop.allowBillModification);
 
-    const QStringList methods = shownPaymentMethods();
+    const QStringList methods = m_methods->shownPaymentMethods();
+    const QString selected = m_methods->selectedPaymentMethod();
     const bool dark = m_deps.theme->state();
-    m_payment->showMethods(methods, m_selectedPaymentMethod, dark, m_completeButton);
-    const bool upi = isIndianRegion(shop.country) && isUpiPaymentMode(m_selectedPaymentMethod);
+    m_payment->showMethods(methods, selected, dark, m_completeButton);
+    const bool upi = isIndianRegion(shop.country) && isUpiPaymentMode(selected);
     std::optional<QString> upiTitle;
     if (upi)
         upiTitle = AppStrings::t(m_deps.language->state(), u"upi_payment"_s);
     m_payment->showUpi(upiTitle, shop.upiId);
     m_payment->showCash(symbol, m_totalAmount);
-    scheduleRematchIfNeeded(methods);
-}
-
-void CheckoutScreen::scheduleRematchIfNeeded(const QStringList &methods)
-{
-    if (methods.isEmpty() || methods.contains(m_selectedPaymentMethod) || m_rematchScheduled)
-        return;
-    m_rematchScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rematchScheduled = false;
-        const QStringList now = shownPaymentMethods();
-        if (now.isEmpty() || now.contains(m_selectedPaymentMethod))
-            return;
-        selectPaymentMethod(matchPaymentMethodToList(now, m_initialPaymentMethod));
-    });
+    m_methods->scheduleRematchIfNeeded(methods);
 }
 
 void CheckoutScreen::selectPaymentMethod(const QString &method)
 {
-    m_selectedPaymentMethod = method;
+    m_methods->selectPaymentMethod(method);
+}
+
+void CheckoutScreen::onPaymentMethodChosen(const QString &method)
+{
     m_tendered = isCashPaymentMode(method) ? u"0"_s : paymentAmountText(m_totalAmount);
     render();
 }
@@ -313,7 +304,7 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
 {
     if (m_completing || m_closed)
         co_return;
-    if (isCashPaymentMode(m_selectedPaymentMethod) && !tenderCoversTotal(tenderedValue(), m_totalAmount)) {
+    if (isCashPaymentMode(selectedPaymentMethod()) && !tenderCoversTotal(tenderedValue(), m_totalAmount)) {
         showAppSnackBar(u"Amount tendered is less than total amount!"_s, MessageColors::danger, kMessageTime);
         co_return;
     }
@@ -321,7 +312,7 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
     m_completeButton->setEnabled(false);
     QPointer<CheckoutScreen> self = this;
     SaleRequest request;
-    request.paymentMethod = m_selectedPaymentMethod;
+    request.paymentMethod = selectedPaymentMethod();
     if (m_deps.shopProfile->state().allowBillModification) {
         request.typedName = m_billInfo->typedName();
         request.typedPhone = m_billInfo->typedPhone();

@@ -14,6 +14,7 @@
 class QPushButton;
 class QCheckBox;
 class CheckoutBillInfo;
+class CheckoutMethodChoice;
 class CheckoutTotals;
 class CheckoutPaymentPanel;
 
@@ -36,7 +37,7 @@ public:
                                   std::function<void()> onComplete = {});
 
     double totalAmount() const { return m_totalAmount; }
-    QString selectedPaymentMethod() const { return m_selectedPaymentMethod; }
+    QString selectedPaymentMethod() const;
     QString tenderedText() const { return m_tendered; }
     double tenderedValue() const;
     double changeValue() const;
@@ -63,21 +64,20 @@ protected:
 private:
     void buildUi();
     void render();
-    void scheduleRematchIfNeeded(const QStringList &methods);
+    // The tender a method starts with: nothing for cash, the total for any other.
+    void onPaymentMethodChosen(const QString &method);
     void setTendered(QString text);
     void closePage(bool completed);
 
     CheckoutScreenDeps m_deps;
     double m_totalAmount;
     std::function<void()> m_onComplete;
-    std::optional<QString> m_initialPaymentMethod;
 
-    QString m_selectedPaymentMethod;
+    CheckoutMethodChoice *m_methods = nullptr;
     QString m_tendered = QStringLiteral("0");
     bool m_printReceipt = true;
     bool m_emailReceipt = false;
     bool m_completing = false;
-    bool m_rematchScheduled = false;
     bool m_closed = false;
 
     QCheckBox *m_printSwitch = nullptr;

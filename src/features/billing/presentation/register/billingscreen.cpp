@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,13 +17,13 @@
 #include "core/widgets/scannerlistenerhook.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/domain/billingcontroller.h"
-#include "features/billing/presentation/billprintactions.h"
 #include "features/billing/presentation/cart/cartview.h"
 #include "features/billing/presentation/register/itemgrid.h"
 #include "features/billing/presentation/register/manualitemdialog.h"
 #include "features/billing/presentation/register/quickentryview.h"
 #include "features/billing/presentation/register/registerbillactions.h"
 #include "features/billing/presentation/register/registerchrome.h"
+#include "features/billing/presentation/register/registerkeys.h"
 #include "features/billing/presentation/register/registersales.h"
 #include "features/billing/presentation/register/registerscans.h"
 #include "features/billing/presentation/register/registersegments.h"
@@ -74,29 +73,19 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
     // Whether a page or dialog is over the register: a scan then is not for it, nor a key held back.
     const std::function<bool()> covered = [guard] { return !guard || guard->isCovered(); };
     m_scans = new RegisterScans(m_deps.bill, m_deps.catalogue, this, covered);
-
-    // The keys answer wherever the keyboard is in the window while the register is the page shown
-    // (a shortcut of a hidden widget never fires); a dialog or a page over it covers them.
-    auto bind = [this](const QKeySequence &keys, void (BillingScreen::*action)(), const QString &name) {
-        auto *shortcut = new QShortcut(keys, this);
-        shortcut->setObjectName(name);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, action);
-    };
-    bind(QKeySequence(Qt::Key_F9), &BillingScreen::quickCheckoutKey, u"keyF9"_s);
-    bind(QKeySequence(Qt::Key_F12), &BillingScreen::checkoutKey, u"keyF12"_s);
-    bind(QKeySequence(Qt::ControlModifier | Qt::Key_P), &BillingScreen::printLastKey, u"keyCtrlP"_s);
-    bind(QKeySequence(Qt::AltModifier | Qt::Key_D), &BillingScreen::cashDrawerKey, u"keyAltD"_s);
+    m_keys = new RegisterKeys(m_deps.bill, m_deps.sale, this, m_sales, [this] { return m_mode; });
 
     auto hook = m_deps.scannerListenerHook;
     if (hook->install) {
         QPointer<BillingScreen> self(this);
-        m_listener = qobject_cast<ScannerListener *>(hook->install(this, [self](const QString &code) {
+        auto *listener = qobject_cast<ScannerListener *>(hook->install(this, [self](const QString &code) {
             if (self)
                 self->m_scans->handleScan(code);
         }));
-        if (m_listener)
-            m_listener->setCovered(covered);
+        if (listener) {
+            listener->setCovered(covered);
+            m_keys->setListener(listener);
+        }
     }
 
     auto status = [this] {
@@ -335,55 +324,5 @@ QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
 
 bool BillingScreen::isCovered() const
 {
-    // The open list of one of the register's own drop-downs is part of it: a scan closes it.
-    const QWidget *ownList = RegisterScans::openDropDownOf(this) ? QApplication::activePopupWidget() : nullptr;
-    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget() != ownList)
-        return true;
-    const QWidget *focus = QApplication::focusWidget();
-    return focus && focus->window() != window() && focus->window() != ownList;
-}
-
-void BillingScreen::quickCheckoutKey()
-{
-    if (m_listener)
-        m_listener->handOver();
-    if (isCovered() || m_sales->isBusy())
-        return;
-    const double total = m_deps.bill.controller()->state().total();
-    if (total <= 0)
-        return;
-    if (m_mode == BillingMode::scanner)
-        m_sales->quickPay(m_deps.sale.quickPayMethod->state());
-    else
-        m_sales->quickCheckout();
-}
-
-void BillingScreen::checkoutKey()
-{
-    if (m_listener)
-        m_listener->handOver();
-    if (isCovered() || m_sales->isBusy())
-        return;
-    const double total = m_deps.bill.controller()->state().total();
-    if (total <= 0)
-        return;
-    m_sales->openPaymentPage(total);
-}
-
-void BillingScreen::printLastKey()
-{
-    if (m_listener)
-        m_listener->handOver();
-    if (isCovered() || m_mode != BillingMode::scanner)
-        return;
-    m_deps.sale.printing()->printLastBill(this);
-}
-
-void BillingScreen::cashDrawerKey()
-{
-    if (m_listener)
-        m_listener->handOver();
-    if (isCovered() || m_mode != BillingMode::scanner)
-        return;
-    m_deps.sale.printing()->openCashDrawer(this);
+    return m_keys->isCovered();
 }

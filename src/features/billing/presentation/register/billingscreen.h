@@ -17,9 +17,9 @@
 class QHBoxLayout;
 class QStackedWidget;
 class RegisterChrome;
+class RegisterKeys;
 class RegisterSales;
 class RegisterSegments;
-class ScannerListener;
 
 // The cashier's page ("/billing"): a header with the layout switch, recent bills and the printer,
 // a work area for the current layout (entry pane and bill pane side by side, or one at a time under
@@ -51,13 +51,6 @@ public:
     QWidget *entryPane() const { return m_entryPane; }
     QWidget *billPane() const { return m_billPane; }
 
-    // The key actions (also bound to F9, F12, Control+P and Alt+D). Each lets the keys the scanner
-    // listener still holds act first: they were typed before it.
-    void quickCheckoutKey();
-    void checkoutKey();
-    void printLastKey();
-    void cashDrawerKey();
-
     // True while something else holds the cashier: a page pushed over the register, a dialog, a
     // running checkout's question, a menu. Keys and scans do nothing then. The open list of one of
     // the register's own drop-downs is no cover.
@@ -88,7 +81,7 @@ private:
     RegisterBillActions *m_actions = nullptr;
     RegisterChrome *m_chrome = nullptr;
     RegisterScans *m_scans = nullptr;
-    QPointer<ScannerListener> m_listener;
+    RegisterKeys *m_keys = nullptr;
 
     QWidget *m_work = nullptr;
     RegisterSegments *m_segments = nullptr;
