@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "benchutil.h"
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 #include "host/hoststyle.h"
 
 // The application of a benchmark that builds widgets, made in main() as `app`: a widget

@@ -2,7 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/widgets/appthemecolors.h"
+#include "core/look/appthemecolors.h"
 
 class BinaryMessenger;
 class ProviderContainer;

@@ -8,13 +8,13 @@
 
 #include "app/routes.h"
 #include "app/startupprobe.h"
+#include "core/look/apptheme.h"
 #include "core/providers/live.h"
 #include "core/state/applanguage.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appscrollbehavior.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
 
 using namespace Qt::Literals::StringLiterals;
 

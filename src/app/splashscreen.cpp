@@ -10,8 +10,8 @@
 #include <QVariantAnimation>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "core/look/appthemecolors.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/progressspinner.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -10,8 +10,8 @@
 
 #include <cstdio>
 
+#include "core/look/appthemecolors.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/copyableappscope.h"
 
 using namespace Qt::Literals::StringLiterals;

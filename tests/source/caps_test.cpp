@@ -25,10 +25,11 @@ const QHash<QString, QString> longFunctions = {};
 const QHash<QString, QString> largeScreens = {};
 
 // A room of widgets: a feature's presentation/ with its sub-folders, the application's assembly and
-// its shell, and core's shared widgets, router and onboarding tour. The path is below src/.
+// its shell, and core's look, shared widgets, router and onboarding tour. The path is below src/.
 bool isScreenRoom(const QString &relative)
 {
-    static const QStringList widgetFolders{u"app/"_s, u"core/widgets/"_s, u"core/router/"_s, u"core/onboarding/"_s};
+    static const QStringList widgetFolders{u"app/"_s, u"core/look/"_s, u"core/widgets/"_s, u"core/router/"_s,
+                                           u"core/onboarding/"_s};
     return relative.split(u'/').contains(u"presentation"_s) ||
            std::any_of(widgetFolders.cbegin(), widgetFolders.cend(),
                        [&](const QString &folder) { return relative.startsWith(folder); });

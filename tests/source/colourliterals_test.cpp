@@ -10,14 +10,14 @@ using namespace Qt::Literals::StringLiterals;
 // in the theme's files. A colour typed beside the theme drifts from it unseen.
 namespace {
 
-// The files where colours are written: the look and the fixed colours beside it; the host's own few,
-// as it cannot include the library's look; and the printed page's paper and ink, as the printing
-// rules may not include the screens' look. Paths below src/.
+// The files where colours are written: the look's folder (the theme, the fixed colours beside it, the
+// messages' and the stock status's); the host's own few, as it cannot include the library's look; and
+// the printed page's paper and ink, as the printing rules may not include the screens' look. Paths
+// below src/.
 bool writesColours(const QString &path)
 {
-    static const QRegularExpression theme(uR"(^core/widgets/apptheme\w*\.(?:h|cpp)$)"_s);
-    return theme.match(path).hasMatch() || path == u"core/widgets/messagecolors.h"_s ||
-           path == u"host/hostcolors.h"_s || path == u"features/printing/domain/papercolors.h"_s;
+    return path.startsWith(u"core/look/"_s) || path == u"host/hostcolors.h"_s ||
+           path == u"features/printing/domain/papercolors.h"_s;
 }
 
 // Each way of writing a colour's value: a hex colour (in a style sheet or handed to QColor), QColor or
@@ -117,13 +117,13 @@ TEST(ColourLiterals, TheCheckSeesEachWayOfWritingAColourAndLetsTheNamesBe)
         {"a colour set from the theme", u"c.setRgb(MessageColors::danger.rgb()); c.setNamedColor(name);"_s, false},
         {"colours named in comments", u"// drawn in white on #E53E3E\n/* QColor(0, 0, 0) */ int x;"_s, false},
         {"words that are no colour", u"u\"Grey market, green tea\"_s; const bool greyedOut = true;"_s, false},
-        {"a directive", u"#include \"core/widgets/apptheme.h\"\n#define FACE 1\n#ifdef ABC\n#endif"_s, false},
+        {"a directive", u"#include \"core/look/apptheme.h\"\n#define FACE 1\n#ifdef ABC\n#endif"_s, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(!colourLiterals(c.code).isEmpty(), c.found)
             << c.shape << ": " << c.code.toStdString() << " -> " << colourLiterals(c.code).join(u"; "_s).toStdString();
-    EXPECT_TRUE(writesColours(u"core/widgets/apptheme.cpp"_s));
-    EXPECT_TRUE(writesColours(u"core/widgets/appthemecolors.h"_s));
+    EXPECT_TRUE(writesColours(u"core/look/apptheme.cpp"_s));
+    EXPECT_TRUE(writesColours(u"core/look/appthemecolors.h"_s));
     EXPECT_FALSE(writesColours(u"core/widgets/appicons.h"_s));
     EXPECT_FALSE(writesColours(u"features/billing/presentation/register/quickentryview.cpp"_s));
 }

@@ -195,7 +195,8 @@ TEST(IncludeOrder, NoIncludeRunsBackUp)
 // part of core without widgets none of core's screen parts.
 TEST(IncludeOrder, LogicIncludesNoScreens)
 {
-    static const QStringList coreScreens{u"core/router/"_s, u"core/onboarding/"_s, u"core/widgets/"_s};
+    static const QStringList coreScreens{u"core/router/"_s, u"core/onboarding/"_s, u"core/look/"_s,
+                                        u"core/widgets/"_s};
     auto isScreen = [](const QString &path) {
         if (path.startsWith(u"features/"))
             return path.contains(u"/presentation/");

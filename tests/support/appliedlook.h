@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QString>
 
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 
 // The application's look (its style sheet sizes and colours the controls) for one scope; the look
 // the process had before comes back after it.

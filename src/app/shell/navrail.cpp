@@ -8,11 +8,11 @@
 
 #include <algorithm>
 
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 #include "core/onboarding/spotlighttargets.h"
 #include "core/platform/paintbands.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

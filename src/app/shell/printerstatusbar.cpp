@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 
 using namespace Qt::Literals::StringLiterals;

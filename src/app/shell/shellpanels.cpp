@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/navrail.h"
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 
 using namespace Qt::Literals::StringLiterals;
 

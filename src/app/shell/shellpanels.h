@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "app/shell/navitems.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 
 // The bottom area of the compact layout, and the "More" sheet's panel.
 class PaintedPanel : public QWidget

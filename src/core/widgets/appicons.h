@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QString>
 
-#include "core/widgets/appthemecolors.h"
+#include "core/look/appthemecolors.h"
 
 // The interface icons, drawn from the bundled vector images in any colour. An outlined icon shows
 // the shape's outline; a filled one fills it, its inner marks drawn in the knock-out colour.

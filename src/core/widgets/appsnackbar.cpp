@@ -10,9 +10,9 @@
 #include <QWidget>
 
 #include "core/logging/applog.h"
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/pageoverlay.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -9,7 +9,7 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "core/widgets/messagecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 
 QCoro::Task<bool> confirmDialog(QWidget *parent, QString objectName, QString title, QString text, QString cancelText,

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/thumbnailcache.h"
 
 ItemThumbnail::ItemThumbnail(std::optional<QString> imagePath, double size, double borderRadius, bool fill,

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/settingssectioncard.h"
 
 using namespace Qt::Literals::StringLiterals;

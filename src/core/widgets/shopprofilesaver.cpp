@@ -5,9 +5,9 @@
 #include <qcoro/qcorofuture.h>
 
 #include "core/logging/applog.h"
+#include "core/look/messagecolors.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

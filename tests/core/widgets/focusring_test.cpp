@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "appliedlook.h"
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 #include "core/widgets/focusring.h"
 #include "testenv.h"
 

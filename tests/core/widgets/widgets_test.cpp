@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "core/look/apptheme.h"
 #include "core/widgets/appscrollbehavior.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/copyableappscope.h"
 #include "core/widgets/dampedscrollview.h"
 #include "core/widgets/pageoverlay.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database/billdisplay.h"
-#include "core/widgets/stockstatuscolor.h"
+#include "core/look/stockstatuscolor.h"
 #include "features/billing/domain/billingstate.h"
 #include "features/inventory/domain/stockutils.h"
 

@@ -18,8 +18,8 @@
 #include <functional>
 
 #include "app/screendeps.h"
+#include "core/look/messagecolors.h"
 #include "core/state/currency.h"
-#include "core/widgets/messagecolors.h"
 #include "features/customers/data/customerrepository.h"
 #include "features/customers/domain/customerformat.h"
 #include "features/customers/domain/customerproviders.h"

@@ -15,9 +15,9 @@
 #include <QTest>
 
 #include "app/screendeps.h"
+#include "core/look/apptheme.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
-#include "core/widgets/apptheme.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/itemorder.h"
 #include "features/inventory/presentation/products/itemsscreen.h"

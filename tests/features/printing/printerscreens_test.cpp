@@ -9,12 +9,12 @@
 
 #include <chrono>
 
+#include "core/look/messagecolors.h"
 #include "core/platform/blecentral.h"
 #include "core/platform/channels.h"
 #include "core/platform/methodchannel.h"
 #include "core/platform/preferences.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/bluetoothmanager.h"
 #include "features/printing/domain/connectedprinter.h"

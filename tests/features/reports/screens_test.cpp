@@ -38,10 +38,10 @@
 
 #include "app/screendeps.h"
 #include "core/database/appdatabase.h"
+#include "core/look/apptheme.h"
 #include "core/router/routerpages.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/turnqueue.h"
 #include "features/dashboard/domain/dashboardstats.h"

@@ -6,8 +6,8 @@
 #include <QScrollArea>
 
 #include "appliedlook.h"
+#include "core/look/apptheme.h"
 #include "core/state/thememode.h"
-#include "core/widgets/apptheme.h"
 #include "features/settings/presentation/settingsscreen.h"
 #include "inkcontrast.h"
 #include "settingswindow.h"

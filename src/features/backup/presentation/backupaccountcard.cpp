@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "core/logging/applog.h"
+#include "core/look/messagecolors.h"
 #include "core/platform/authservice.h"
 #include "core/platform/firebaseauth.h"
 #include "core/platform/preferences.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 #include "features/backup/presentation/backupsynckit.h"
 
 using namespace Qt::Literals::StringLiterals;

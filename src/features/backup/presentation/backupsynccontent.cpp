@@ -10,9 +10,9 @@
 
 #include "core/l10n/appstrings.h"
 #include "core/logging/applog.h"
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 #include "core/state/applanguage.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/viewjob.h"
 #include "features/backup/domain/accountcloudbackupservice.h"
 #include "features/backup/domain/localbackupservice.h"

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -5,9 +5,9 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/plainlabel.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -11,9 +11,9 @@
 
 #include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
+#include "core/look/messagecolors.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/plainlabel.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/data/billrepository.h"

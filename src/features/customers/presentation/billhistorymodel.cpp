@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "core/database/billdisplay.h"
+#include "core/look/appthemecolors.h"
 #include "core/state/currency.h"
-#include "core/widgets/appthemecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -11,11 +11,11 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/confirmdialog.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"

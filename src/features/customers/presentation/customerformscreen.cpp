@@ -10,10 +10,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/router/approuter.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/viewjob.h"

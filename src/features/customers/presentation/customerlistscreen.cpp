@@ -13,12 +13,12 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/errorretrypane.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"
 #include "core/widgets/viewjob.h"

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
 #include "core/router/approuter.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/settingsregistry.h"
 #include "core/widgets/settingssectioncard.h"
 #include "features/customers/domain/customermodule.h"

@@ -1,6 +1,6 @@
 #include "features/inventory/presentation/dialogparts.h"
 
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -12,8 +12,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/look/messagecolors.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

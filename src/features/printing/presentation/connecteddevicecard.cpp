@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

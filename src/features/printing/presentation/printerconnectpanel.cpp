@@ -12,9 +12,9 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/look/appthemecolors.h"
 #include "core/router/approuter.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/appthemecolors.h"
 #include "features/printing/presentation/bluetoothprinterconnectpanel.h"
 #include "features/printing/presentation/usbprinterconnectpanel.h"
 

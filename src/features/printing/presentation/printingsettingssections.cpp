@@ -10,6 +10,9 @@
 #include <chrono>
 
 #include "core/l10n/appstrings.h"
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/providers/providercontainer.h"
 #include "core/router/approuter.h"
 #include "core/state/applanguage.h"
@@ -18,9 +21,6 @@
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/optioncard.h"
 #include "core/widgets/responsivelayout.h"
 #include "core/widgets/settingsregistry.h"

@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/look/appthemecolors.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/appthemecolors.h"
 #include "features/printing/domain/printsettings.h"
 #include "features/printing/domain/receipt.h"
 

@@ -6,8 +6,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
 #include "core/state/shopprofile.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/optioncard.h"
 #include "core/widgets/settingssectioncard.h"
 #include "core/widgets/shopprofilesaver.h"

@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/viewjob.h"
 #include "features/printing/data/platformprinterservice.h"

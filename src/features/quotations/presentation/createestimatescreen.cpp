@@ -14,13 +14,13 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/analytics/appanalytics.h"
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/rowtap.h"
 #include "core/widgets/thumbnailcache.h"

@@ -12,8 +12,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/look/messagecolors.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 
 using namespace Qt::Literals::StringLiterals;

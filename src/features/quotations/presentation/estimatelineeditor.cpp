@@ -7,10 +7,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/look/messagecolors.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 
 using namespace Qt::Literals::StringLiterals;

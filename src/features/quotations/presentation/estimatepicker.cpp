@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "core/state/currency.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/itemthumbnail.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -9,16 +9,16 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/confirmdialog.h"
 #include "core/widgets/dampedscrollview.h"
 #include "core/widgets/lazycardview.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"

@@ -14,10 +14,10 @@
 #include <memory>
 #include <optional>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/plainlabel.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/dailysales.h"

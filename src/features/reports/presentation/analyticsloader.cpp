@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/widgets/messagecolors.h"
+#include "core/look/messagecolors.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/reportcharts.h"
 

@@ -13,11 +13,11 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/logging/applog.h"
+#include "core/look/messagecolors.h"
 #include "core/platform/sharesheet.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/data/billrepository.h"
 #include "features/printing/domain/invoicepdfservice.h"

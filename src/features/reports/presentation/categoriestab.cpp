@@ -5,8 +5,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/look/messagecolors.h"
 #include "core/state/currency.h"
-#include "core/widgets/messagecolors.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/analyticsloader.h"
 #include "features/reports/presentation/reportcharts.h"

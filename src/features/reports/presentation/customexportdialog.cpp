@@ -14,10 +14,10 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/logging/applog.h"
+#include "core/look/messagecolors.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/sharesheet.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/reportwidgets.h"
 

@@ -4,10 +4,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
+#include "core/look/stockstatuscolor.h"
 #include "core/state/currency.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
-#include "core/widgets/stockstatuscolor.h"
 #include "features/inventory/domain/stockutils.h"
 #include "features/reports/presentation/analyticsloader.h"
 

@@ -1,6 +1,6 @@
 #include "features/reports/presentation/reportcharts.h"
 
-#include "core/widgets/messagecolors.h"
+#include "core/look/messagecolors.h"
 #include "features/reports/presentation/deferredchart.h"
 
 #include <QFuture>

@@ -5,12 +5,12 @@
 #include <QStyle>
 
 #include "core/logging/applog.h"
+#include "core/look/messagecolors.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/sharesheet.h"
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/domain/reportexports.h"
 #include "features/reports/domain/zreportdata.h"

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 
+#include "core/look/apptheme.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/flowlayout.h"
 #include "features/reports/presentation/reportwidgets.h"
 

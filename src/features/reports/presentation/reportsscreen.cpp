@@ -18,12 +18,12 @@
 #include <utility>
 
 #include "core/logging/applog.h"
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/analyticstabs.h"

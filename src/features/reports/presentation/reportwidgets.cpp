@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 #include "core/widgets/progressspinner.h"
 
 ReportCard::ReportCard(const QString &title, QWidget *parent) : QFrame(parent)

@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 #include "core/widgets/plainlabel.h"
 #include "features/reports/presentation/reportwidgets.h"
 

@@ -4,8 +4,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
 #include "core/state/currency.h"
-#include "core/widgets/apptheme.h"
 #include "features/reports/data/reportsrepository.h"
 #include "features/reports/presentation/analyticsloader.h"
 

@@ -9,8 +9,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
 #include "core/state/currency.h"
-#include "core/widgets/apptheme.h"
 #include "features/reports/domain/zreportdata.h"
 
 using namespace Qt::Literals::StringLiterals;

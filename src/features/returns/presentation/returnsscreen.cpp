@@ -18,10 +18,10 @@
 #include <QVBoxLayout>
 
 #include "core/database/billdisplay.h"
+#include "core/look/messagecolors.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/domain/paymentmode.h"

@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/platform/packageinfo.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
 #include "core/platform/serverorigins.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "features/settings/domain/updatenotifier.h"
 #include "features/settings/presentation/updatedialog.h"
 

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "core/logging/applog.h"
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "core/state/instantbill.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/optioncard.h"
 #include "core/widgets/settingssectioncard.h"
 #include "core/widgets/shopprofilesaver.h"

@@ -10,13 +10,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/onboarding/onboardingstate.h"
 #include "core/router/approuter.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/settingssectioncard.h"
 #include "core/widgets/viewjob.h"
 

@@ -22,13 +22,13 @@
 #include <chrono>
 
 #include "core/logging/applog.h"
+#include "core/look/apptheme.h"
 #include "core/platform/filepicker.h"
 #include "core/platform/pathprovider.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/settingssectioncard.h"
 #include "core/widgets/shopprofilesaver.h"
 #include "features/settings/presentation/settingsdeps.h"

@@ -15,11 +15,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 #include "core/platform/pathprovider.h"
 #include "core/platform/urllauncher.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/viewjob.h"
 
 using namespace Qt::Literals::StringLiterals;

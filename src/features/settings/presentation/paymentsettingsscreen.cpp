@@ -14,12 +14,12 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 #include "core/state/paymentmethods.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "features/settings/presentation/settingspagekit.h"

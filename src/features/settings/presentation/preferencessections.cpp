@@ -10,10 +10,10 @@
 
 #include "core/l10n/appstrings.h"
 #include "core/logging/applog.h"
+#include "core/look/appthemecolors.h"
 #include "core/state/applanguage.h"
 #include "core/state/staffrole.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/optioncard.h"
 #include "core/widgets/settingssectioncard.h"
 #include "features/settings/presentation/billingpreferencessection.h"

@@ -9,10 +9,10 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "core/router/approuter.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/dampedscrollview.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/responsivelayout.h"

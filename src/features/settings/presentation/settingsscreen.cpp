@@ -12,10 +12,10 @@
 #include <chrono>
 #include <limits>
 
+#include "core/look/apptheme.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/responsivelayout.h"
 #include "core/widgets/settingssectioncard.h"
 #include "features/settings/presentation/logsdialog.h"

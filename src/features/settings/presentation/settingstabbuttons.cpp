@@ -9,8 +9,8 @@
 
 #include <array>
 
+#include "core/look/apptheme.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/plainlabel.h"
 #include "core/widgets/settingsregistry.h"
 #include "core/widgets/settingssectioncard.h"

@@ -14,14 +14,14 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 #include "core/router/approuter.h"
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/shopprofilesaver.h"
 #include "core/widgets/viewjob.h"

@@ -11,14 +11,14 @@
 #include <QVBoxLayout>
 
 #include "core/logging/applog.h"
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/router/approuter.h"
 #include "core/state/staffrole.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/plainlabel.h"
 #include "core/widgets/settingssectioncard.h"

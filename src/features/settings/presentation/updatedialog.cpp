@@ -10,12 +10,12 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/platform/packageinfo.h"
 #include "core/platform/urllauncher.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/viewjob.h"
 #include "features/settings/domain/updatenotifier.h"
 

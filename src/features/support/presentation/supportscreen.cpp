@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 
 #include "core/logging/applog.h"
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/platform/urllauncher.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/responsivelayout.h"
 #include "features/support/domain/supportcontacts.h"

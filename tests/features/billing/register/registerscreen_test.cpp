@@ -11,9 +11,9 @@
 
 #include "appliedlook.h"
 #include "clippedtexts.h"
+#include "core/look/apptheme.h"
 #include "inkcontrast.h"
 #include "core/database/appdatabase.h"
-#include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/cart/billingpayactionsrow.h"
 #include "features/billing/presentation/cart/cartview.h"

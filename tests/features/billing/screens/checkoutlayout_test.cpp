@@ -7,7 +7,7 @@
 
 #include "appliedlook.h"
 #include "core/database/cartitem.h"
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/checkout/checkoutscreen.h"

@@ -10,8 +10,8 @@
 
 #include "appliedlook.h"
 #include "core/database/appdatabase.h"
+#include "core/look/apptheme.h"
 #include "core/state/thememode.h"
-#include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/billingviewwiring.h"
 #include "features/billing/presentation/checkout/checkoutscreen.h"

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/register/registerdialogs.h"
 

@@ -10,13 +10,13 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "core/onboarding/spotlighttargets.h"
 #include "core/providers/live.h"
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/paymentmode.h"

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "core/l10n/numbertext.h"
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -14,12 +14,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 #include "core/providers/live.h"
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/cart/billdiscountdialog.h"

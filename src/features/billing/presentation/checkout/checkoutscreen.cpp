@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "core/l10n/appstrings.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/router/approuter.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/state/applanguage.h"
 #include "core/state/currency.h"
 #include "core/state/paymentmethods.h"

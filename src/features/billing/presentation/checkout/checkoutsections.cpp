@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/state/shopprofile.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingstate.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/billing/presentation/checkout/checkoutcustomerselector.h"

@@ -23,8 +23,8 @@
 
 #include <algorithm>
 
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/customers/domain/customermodule.h"
 

@@ -23,10 +23,10 @@
 
 #include <algorithm>
 
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "core/widgets/viewjob.h"
 #include "core/providers/live.h"
-#include "core/widgets/appthemecolors.h"
 #include "features/customers/data/customerrepository.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

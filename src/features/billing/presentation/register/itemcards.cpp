@@ -13,9 +13,9 @@
 #include <limits>
 #include <memory>
 
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/stockstatuscolor.h"
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/stockstatuscolor.h"
 #include "features/billing/presentation/register/itemcardpictures.h"
 #include "features/inventory/domain/stockutils.h"
 

@@ -9,9 +9,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/look/messagecolors.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/dialogheader.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/data/openfoodfactsapi.h"

@@ -11,10 +11,10 @@
 
 #include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 #include "core/providers/live.h"
 #include "core/state/currency.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/register/quickentrypanes.h"
 #include "features/billing/presentation/register/registerdialogs.h"

@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 #include "core/widgets/errorretrypane.h"
-#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -14,12 +14,12 @@
 
 #include "core/database/billdisplay.h"
 #include "core/logging/applog.h"
+#include "core/look/messagecolors.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
 #include "core/state/openwork.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/confirmdialog.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/billingcontroller.h"

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,9 +3,9 @@
 #include <QColor>
 
 #include "core/logging/applog.h"
+#include "core/look/messagecolors.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/completesale.h"

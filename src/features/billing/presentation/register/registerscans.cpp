@@ -10,8 +10,8 @@
 
 #include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/domain/barcoderesolution.h"
 

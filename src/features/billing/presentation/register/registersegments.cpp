@@ -5,9 +5,9 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "core/look/apptheme.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
-#include "core/widgets/apptheme.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/register/registerchromelook.h"
 

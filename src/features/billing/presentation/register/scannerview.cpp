@@ -19,9 +19,9 @@
 
 #include "core/database/databasefailure.h"
 #include "core/logging/applog.h"
+#include "core/look/messagecolors.h"
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/messagecolors.h"
 #include "core/providers/live.h"
 #include "core/widgets/scannerlistener.h"
 #include "core/widgets/viewjob.h"

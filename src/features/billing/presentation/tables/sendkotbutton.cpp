@@ -4,10 +4,10 @@
 #include <QPushButton>
 
 #include "core/l10n/appstrings.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/state/applanguage.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/viewjob.h"
 #include "core/providers/live.h"
 #include "features/billing/domain/diningtables.h"

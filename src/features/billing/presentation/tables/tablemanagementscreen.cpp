@@ -17,8 +17,8 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/logging/applog.h"
+#include "core/look/messagecolors.h"
 #include "core/router/approuter.h"
-#include "core/widgets/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -9,8 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "features/inventory/presentation/dialogparts.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -24,11 +24,11 @@
 
 #include <exception>
 
+#include "core/look/apptheme.h"
 #include "core/platform/sharesheet.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/viewjob.h"
 #include "features/inventory/data/cataloguerepository.h"

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 #include "core/widgets/progressspinner.h"
 #include "features/inventory/presentation/dialogparts.h"
 

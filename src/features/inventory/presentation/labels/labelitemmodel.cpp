@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QStyle>
 
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 #include "features/inventory/domain/labelselection.h"
 
 using namespace Qt::Literals::StringLiterals;

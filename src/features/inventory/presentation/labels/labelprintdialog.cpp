@@ -13,13 +13,13 @@
 
 #include <exception>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/viewjob.h"
 #include "features/inventory/presentation/dialogparts.h"

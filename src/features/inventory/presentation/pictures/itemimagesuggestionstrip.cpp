@@ -6,9 +6,9 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "core/platform/http.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/viewjob.h"
 #include "features/inventory/data/itemsampleassets.h"
 

@@ -15,10 +15,10 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/database/databasefailure.h"
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/viewjob.h"
 #include "features/inventory/data/cataloguerepository.h"
 

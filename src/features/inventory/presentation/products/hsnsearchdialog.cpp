@@ -1,6 +1,6 @@
 #include "features/inventory/presentation/products/hsnsearchdialog.h"
+#include "core/look/apptheme.h"
 #include "features/inventory/presentation/dialogparts.h"
-#include "core/widgets/apptheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,16 +9,16 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/onboarding/spotlighttargets.h"
 #include "core/state/currency.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/confirmdialog.h"
 #include "core/widgets/errorretrypane.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/presentation/labels/bulklabelprintdialog.h"

@@ -1,6 +1,6 @@
 #include "features/inventory/presentation/products/productcountline.h"
 
-#include "core/widgets/messagecolors.h"
+#include "core/look/messagecolors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -16,8 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/look/apptheme.h"
 #include "core/state/shopprofile.h"
-#include "core/widgets/apptheme.h"
 #include "core/widgets/viewjob.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/catalogueservice.h"

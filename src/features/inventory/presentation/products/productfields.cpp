@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "core/widgets/messagecolors.h"
+#include "core/look/messagecolors.h"
 #include "features/inventory/domain/catalogueservice.h"
 #include "features/inventory/presentation/dialogparts.h"
 

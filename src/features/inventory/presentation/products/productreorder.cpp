@@ -9,10 +9,10 @@
 #include <QStyledItemDelegate>
 
 #include "core/database/databasefailure.h"
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/viewjob.h"
 #include "features/inventory/data/cataloguerepository.h"
 #include "features/inventory/presentation/products/reorderlistmodel.h"

@@ -7,12 +7,12 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
+#include "core/look/messagecolors.h"
 #include "core/state/currency.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
 #include "core/widgets/itemthumbnail.h"
-#include "core/widgets/messagecolors.h"
 #include "features/inventory/presentation/products/stockqtydisplay.h"
 
 using namespace Qt::Literals::StringLiterals;

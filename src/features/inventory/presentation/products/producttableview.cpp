@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QShortcut>
 
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/widgets/stockstatuscolor.h"
+#include "core/look/stockstatuscolor.h"
 #include "features/inventory/domain/stockutils.h"
 
 StockQtyDisplay::StockQtyDisplay(const Item &item, bool dark, QWidget *parent)

@@ -16,10 +16,10 @@
 
 #include <cmath>
 
+#include "core/look/messagecolors.h"
 #include "core/platform/http.h"
 #include "core/state/currency.h"
 #include "core/widgets/dialogheader.h"
-#include "core/widgets/messagecolors.h"
 #include "core/widgets/plainlabel.h"
 #include "core/widgets/viewjob.h"
 #include "features/inventory/domain/posvalidators.h"

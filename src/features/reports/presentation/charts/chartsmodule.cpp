@@ -6,8 +6,8 @@
 #include <QPieSeries>
 #include <QPieSlice>
 
-#include "core/widgets/apptheme.h"
-#include "core/widgets/appthemecolors.h"
+#include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "features/reports/presentation/charts/dailysaleslinechart.h"
 #include "features/reports/presentation/charts/deferredchartview.h"
 #include "features/reports/presentation/reportwidgets.h"

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 #include "features/reports/domain/dailysales.h"
 
 namespace {

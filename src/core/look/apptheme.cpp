@@ -1,4 +1,4 @@
-#include "core/widgets/apptheme.h"
+#include "core/look/apptheme.h"
 
 #include <QApplication>
 #include <QProxyStyle>

@@ -1,9 +1,9 @@
-#include "core/widgets/stockstatuscolor.h"
+#include "core/look/stockstatuscolor.h"
 
 #include "core/database/records.h"
 #include "core/database/stockrules.h"
-#include "core/widgets/apptheme.h"
-#include "core/widgets/messagecolors.h"
+#include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
 
 QRgb stockStatusColor(const Item &item, bool darkTheme)
 {
