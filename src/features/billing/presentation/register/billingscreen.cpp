@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
