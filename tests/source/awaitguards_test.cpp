@@ -154,27 +154,6 @@ bool isBody(const Block &b)
     return b.kind == Block::function || b.kind == Block::lambda;
 }
 
-// The operand of the co_await that ends at `at`: up to the ';' or ',' or the closing bracket that
-// ends it.
-QString operandAt(const QString &code, qsizetype at)
-{
-    int depth = 0;
-    qsizetype i = at;
-    for (; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == u'(' || c == u'[' || c == u'{') {
-            ++depth;
-        } else if (c == u')' || c == u']' || c == u'}') {
-            if (depth == 0)
-                break;
-            --depth;
-        } else if ((c == u';' || c == u',') && depth == 0) {
-            break;
-        }
-    }
-    return code.mid(at, i - at).simplified();
-}
-
 // A coroutine as the rule reads it: its body, the co_awaits that stand in it (not in a lambda inside
 // it), and where its declaration starts (a tag stands between there and its body).
 struct Coroutine
@@ -316,7 +295,7 @@ QString madeFrom(const QString &own, qsizetype before, const QString &operand)
     QRegularExpressionMatch last;
     for (auto it = initialised.globalMatch(own.left(before)); it.hasNext();)
         last = it.next();
-    return last.hasMatch() ? operandAt(own, last.capturedEnd()) : operand;
+    return last.hasMatch() ? SourceText::expressionAt(own, last.capturedEnd()).simplified() : operand;
 }
 
 bool inScope(const QString &path)
@@ -355,7 +334,7 @@ QList<Finding> handGuardedJobsIn(const QString &path, const QString &text)
         if (own.contains(catchAll))
             continue;
         const qsizetype after = c.awaits.first() - c.body.open;
-        const QString operand = operandAt(own, after);
+        const QString operand = SourceText::expressionAt(own, after).simplified();
         if (awaitsDialogOrAnswerView(madeFrom(own, after, operand)))
             continue;
         const QString rest = own.mid(after);

@@ -8,27 +8,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The operand of the co_await that starts at `at`: up to the ';' or ',' or the closing bracket
-// that ends it.
-QString operandAt(const QString &code, qsizetype at)
-{
-    int depth = 0;
-    qsizetype i = at;
-    for (; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == u'(' || c == u'[' || c == u'{') {
-            ++depth;
-        } else if (c == u')' || c == u']' || c == u'}') {
-            if (depth == 0)
-                break;
-            --depth;
-        } else if ((c == u';' || c == u',') && depth == 0) {
-            break;
-        }
-    }
-    return code.mid(at, i - at);
-}
-
 // What in an operand GCC 12 may destroy twice: the result of a conditional operator, an aggregate
 // or braced initialiser, a lambda that captures by value. Empty when the operand builds none.
 QString temporaryIn(const QString &operand)
@@ -58,7 +37,7 @@ QStringList offendersIn(const QString &path, const QString &text)
     const QString code = SourceText::codeOnly(text);
     for (auto it = coAwait.globalMatch(code); it.hasNext();) {
         const auto m = it.next();
-        const QString what = temporaryIn(operandAt(code, m.capturedEnd()));
+        const QString what = temporaryIn(SourceText::expressionAt(code, m.capturedEnd()));
         if (!what.isEmpty())
             found << u"%1:%2 builds %3 inside the awaited expression"_s.arg(path).arg(SourceText::lineOf(code, m.capturedStart())).arg(what);
     }

@@ -11,26 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 // Named apart from the other checks' helpers, which share a unity build with these.
 namespace CoReturnCheck {
 
-// The value of the co_return that ends at `at`: up to the ';' that ends the statement.
-QString returnedAt(const QString &code, qsizetype at)
-{
-    int depth = 0;
-    qsizetype i = at;
-    for (; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == u'(' || c == u'[' || c == u'{') {
-            ++depth;
-        } else if (c == u')' || c == u']' || c == u'}') {
-            if (depth == 0)
-                break;
-            --depth;
-        } else if (c == u';' && depth == 0) {
-            break;
-        }
-    }
-    return code.mid(at, i - at).trimmed();
-}
-
 bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_';
@@ -194,7 +174,7 @@ QStringList offendersIn(const QString &path, const QString &text)
     const QString code = SourceText::codeOnly(text);
     for (auto it = coReturn.globalMatch(code); it.hasNext();) {
         const auto m = it.next();
-        const QString value = returnedAt(code, m.capturedEnd());
+        const QString value = SourceText::expressionAt(code, m.capturedEnd(), false).trimmed();
         const QString what = sharedValueIn(code, m.capturedStart(), value);
         if (!what.isEmpty())
             found << u"%1:%2 returns %3 (%4): return a copy, or std::move what the coroutine owns"_s.arg(path)

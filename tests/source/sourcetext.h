@@ -121,6 +121,27 @@ inline qsizetype matching(const QString &code, qsizetype open)
     return code.size() - 1;
 }
 
+// The expression that starts at `at`: up to the ';' (or, with `commaEnds`, the ',') at its own depth,
+// or the closing bracket that ends it.
+inline QString expressionAt(const QString &code, qsizetype at, bool commaEnds = true)
+{
+    int depth = 0;
+    qsizetype i = at;
+    for (; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == u'(' || c == u'[' || c == u'{') {
+            ++depth;
+        } else if (c == u')' || c == u']' || c == u'}') {
+            if (depth == 0)
+                break;
+            --depth;
+        } else if ((c == u';' || (commaEnds && c == u',')) && depth == 0) {
+            break;
+        }
+    }
+    return code.mid(at, i - at);
+}
+
 inline int lineOf(const QString &s, qsizetype at)
 {
     return int(s.left(at).count(u'\n')) + 1;

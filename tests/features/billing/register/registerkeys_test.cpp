@@ -111,6 +111,16 @@ void tap(QAbstractItemView *view, const QModelIndex &index)
     processEvents();
 }
 
+// The quick-pay method's drop-down the register shows now, or null.
+QComboBox *shownQuickPayMethods(const ScanningShop &w)
+{
+    QComboBox *methods = nullptr;
+    for (auto *box : w.window->findChildren<QComboBox *>(u"quickPayMethod"_s))
+        if (box->isVisible())
+            methods = box;
+    return methods;
+}
+
 QModelIndex rowNamed(ItemGrid *grid, const QString &name)
 {
     for (int row = 0; row < grid->model()->rowCount(); ++row)
@@ -418,9 +428,7 @@ TEST(RegisterScan, AScanNeverEditsTheControlThatHoldsTheFocus)
                 QTest::keyClick(scanner->scanField(), Qt::Key_Down);
                 focused = scanner->suggestions();
             } else if (c.control != Control::billLines) {
-                for (auto *box : w.window->findChildren<QComboBox *>(u"quickPayMethod"_s))
-                    if (box->isVisible())
-                        methods = box;
+                methods = shownQuickPayMethods(w);
                 ASSERT_NE(methods, nullptr);
                 methods->setFocus(Qt::TabFocusReason);
                 focused = methods;
@@ -656,10 +664,7 @@ TEST(RegisterScan, TheCashiersKeysActInTheOrderTyped)
             roll.click(roll.line(c.current));
             ASSERT_EQ(lines->currentIndex().row(), c.current);
             if (c.onMethods) {
-                QComboBox *methods = nullptr;
-                for (auto *box : w.window->findChildren<QComboBox *>(u"quickPayMethod"_s))
-                    if (box->isVisible())
-                        methods = box;
+                QComboBox *methods = shownQuickPayMethods(w);
                 ASSERT_NE(methods, nullptr);
                 methods->setFocus(Qt::TabFocusReason);
                 ASSERT_EQ(QApplication::focusWidget(), methods);
@@ -841,10 +846,7 @@ TEST(RegisterScan, AScanInterruptedOnTheQuickPayMethodLeavesItAlone)
         w.add(u"DRINK001"_s, 3);
         auto *lines = w.find<QTableView>(u"scanTable"_s);
         ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 1; }));
-        QComboBox *methods = nullptr;
-        for (auto *box : w.window->findChildren<QComboBox *>(u"quickPayMethod"_s))
-            if (box->isVisible())
-                methods = box;
+        QComboBox *methods = shownQuickPayMethods(w);
         ASSERT_NE(methods, nullptr);
         methods->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), methods);
