@@ -111,6 +111,14 @@ void tap(QAbstractItemView *view, const QModelIndex &index)
     processEvents();
 }
 
+// The bill's lines as the layout shows them: the cart's list, or the scan table.
+QAbstractItemView *shownBillLines(const ScanningShop &w, const QString &layout)
+{
+    if (layout == u"scanner"_s)
+        return w.find<QTableView>(u"scanTable"_s);
+    return w.find<QListView>(u"cartLines"_s);
+}
+
 // The quick-pay method's drop-down the register shows now, or null.
 QComboBox *shownQuickPayMethods(const ScanningShop &w)
 {
@@ -438,9 +446,7 @@ TEST(RegisterScan, AScanNeverEditsTheControlThatHoldsTheFocus)
                     focused = methods->view();
                 }
             } else {
-                QAbstractItemView *lines = w.find<QListView>(u"cartLines"_s);
-                if (c.layout == u"scanner"_s)
-                    lines = w.find<QTableView>(u"scanTable"_s);
+                QAbstractItemView *lines = shownBillLines(w, c.layout);
                 ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 2; }));
                 const auto *model = static_cast<const CartLinesModel *>(lines->model());
                 int cola = 0;
@@ -656,9 +662,7 @@ TEST(RegisterScan, TheCashiersKeysActInTheOrderTyped)
             ASSERT_TRUE(pollUntil([&] { return method->state() == u"Cash"_s; }));
             w.add(u"DRINK001"_s, 3);
             w.add(u"DRINK002"_s, 3);
-            QAbstractItemView *lines = w.find<QListView>(u"cartLines"_s);
-            if (layout == u"scanner"_s)
-                lines = w.find<QTableView>(u"scanTable"_s);
+            QAbstractItemView *lines = shownBillLines(w, layout);
             ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 2; }));
             Roll roll{w, lines};
             roll.click(roll.line(c.current));
@@ -777,9 +781,7 @@ TEST(RegisterScan, ACodeInFlightNeverReachesTheFocusedLine)
             ASSERT_TRUE(pollUntil([&] { return billingModeName(w.screen()->mode()) == layout; }));
             w.add(u"DRINK001"_s, 3);
             w.add(u"DRINK002"_s, 3);
-            QAbstractItemView *lines = w.find<QListView>(u"cartLines"_s);
-            if (layout == u"scanner"_s)
-                lines = w.find<QTableView>(u"scanTable"_s);
+            QAbstractItemView *lines = shownBillLines(w, layout);
             ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 2; }));
             QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, linePoint(w, lines, 0));
             processEvents();
