@@ -60,7 +60,13 @@ struct ReprintEnv : TestShop
         auto task = run();
         if (answer) {
             QWidget *dialog = nullptr;
-            ASSERT_TRUE(pollUntil([&] { return (dialog = view.findChild<QWidget *>(u"billInformationDialog"_s)); }));
+            // The dialog of this reprint: an earlier one, closed, may wait to be deleted.
+            ASSERT_TRUE(pollUntil([&] {
+                for (QWidget *shown : view.findChildren<QWidget *>(u"billInformationDialog"_s))
+                    if (shown->isVisible())
+                        dialog = shown;
+                return dialog != nullptr;
+            }));
             answer(dialog);
         }
         ASSERT_TRUE(pollUntil([&] { return done; }));
