@@ -25,6 +25,7 @@
 #include "core/widgets/scannerlistener.h"
 #include "core/widgets/scannerlistenerhook.h"
 #include "framefixture.h"
+#include "manualscannerclock.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,20 +36,25 @@ namespace {
 struct Shop : FrameWindow
 {
     explicit Shop(int width = 1200, int height = 700, bool dark = false)
-        : FrameWindow(width, height, true, true, [dark](TestEnv &env) {
-              env.plugins().preferences.insert(ThemeModeKeys::isDarkMode.name, dark);
-              env.plugins().preferences.insert(CurrencyKeys::userOverride, true);
-              env.plugins().preferences.insert(CurrencyKeys::selected, u"₹"_s);
-              await(DbSeeder::seed(*env.container().read(appDatabaseProvider)));
-              // A wedge scanner's keys come a millisecond apart; a busy test machine must not
-              // stretch the burst past the listener's gap.
-              auto hook = std::make_shared<ScannerListenerHook>();
-              hook->install = [](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
-                  auto ms = std::make_shared<qint64>(0);
-                  return new ScannerListener(scope, std::move(onScan), {.now = [ms] { return ++*ms; }, .wake = {}});
-              };
-              env.container().overrideWith(scannerListenerHookProvider, hook);
-          })
+        : Shop(width, height, dark, std::make_shared<ManualScannerClock>())
+    {
+    }
+    // The wedge scanner's listener on a clock the test moves: a scan's keys come a millisecond
+    // apart, the cashier's at a person's pace, whatever the machine's load.
+    Shop(int width, int height, bool dark, std::shared_ptr<ManualScannerClock> clock)
+        : FrameWindow(width, height, true, true,
+                      [dark, clock](TestEnv &env) {
+                          env.plugins().preferences.insert(ThemeModeKeys::isDarkMode.name, dark);
+                          env.plugins().preferences.insert(CurrencyKeys::userOverride, true);
+                          env.plugins().preferences.insert(CurrencyKeys::selected, u"₹"_s);
+                          await(DbSeeder::seed(*env.container().read(appDatabaseProvider)));
+                          auto hook = std::make_shared<ScannerListenerHook>();
+                          hook->install = [clock](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
+                              return new ScannerListener(scope, std::move(onScan), ManualScannerClock::of(clock));
+                          };
+                          env.container().overrideWith(scannerListenerHookProvider, hook);
+                      }),
+          wedge(std::move(clock))
     {
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -95,23 +101,32 @@ struct Shop : FrameWindow
         }));
     }
 
+    // A key of the cashier's, a person's moment after the one before.
     void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
+        wedge->advance(personMs);
         QTest::keyClick(window->windowHandle(), key, mods);
         processEvents();
     }
     // Keys one right after the other, as a wedge scanner sends a code, ending with Enter.
     void scan(const QString &code)
     {
-        for (const QChar c : code)
+        wedge->advance(1000);
+        for (const QChar c : code) {
+            wedge->advance(1);
             QTest::keyClick(window->windowHandle(), c.toLatin1());
+        }
+        wedge->advance(1);
         QTest::keyClick(window->windowHandle(), Qt::Key_Return);
         processEvents();
     }
+    // The cashier's keys, at a person's pace.
     void type(const QString &text)
     {
-        for (const QChar c : text)
+        for (const QChar c : text) {
+            wedge->advance(personMs);
             QTest::keyClick(window->windowHandle(), c.toLatin1());
+        }
         processEvents();
     }
     bool focusIsIn(const QWidget *area) const
@@ -145,6 +160,9 @@ struct Shop : FrameWindow
                 return page;
         return nullptr;
     }
+
+    static constexpr qint64 personMs = 60;
+    std::shared_ptr<ManualScannerClock> wedge;
 };
 
 } // namespace

@@ -9,9 +9,12 @@
 
 // A clock for the wedge scanner's listener that moves only when the test moves it: the wakes the
 // listener asks for run as the clock passes their time, in time order, so no test waits for a timer.
+// An input event is stamped with the time it was typed: `lag` ms before the clock's time, at which
+// the listener reads it (none unless the test says the application reads its input late).
 struct ManualScannerClock
 {
     qint64 now = 0;
+    qint64 lag = 0;
 
     // The listener's clock; it keeps this one alive.
     static ScannerListener::Clock of(const std::shared_ptr<ManualScannerClock> &clock)
@@ -19,7 +22,8 @@ struct ManualScannerClock
         return {[clock] { return clock->now; },
                 [clock](qint64 ms, std::function<void()> due) {
                     clock->m_wakes.push_back({clock->now + ms, std::move(due)});
-                }};
+                },
+                [clock](const QInputEvent &) { return clock->now - clock->lag; }};
     }
 
     // Moves the clock `ms` ahead, running each wake on the way at its own time.

@@ -3,30 +3,22 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShortcutEvent>
 #include <QTextEdit>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 
+#include "core/widgets/heldkeys.h"
+
 namespace {
 constexpr char keepsScanEnds[] = "scannerKeepsScanEnds";
 constexpr char keepsScans[] = "scannerKeepsScans";
-
-qint64 steadyMs()
-{
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.elapsed();
-}
+constexpr char letsScansIn[] = "scannerLetsScansIn";
+constexpr Qt::KeyboardModifiers chordKeys = Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier;
 
 // Whether the control asked to be spared a scanned code's closing Enter, alone or with the code.
 bool keepsScanEndsOf(const QWidget *control)
@@ -52,16 +44,13 @@ QString printable(const QString &text)
 } // namespace
 
 ScannerListener::ScannerListener(QWidget *scope, OnScan onScan, Clock clock)
-    : QObject(scope), m_onScan(std::move(onScan)), m_clock(std::move(clock))
+    : QObject(scope), m_scope(scope), m_onScan(std::move(onScan)), m_clock(clock.orDefaults(this))
 {
     setObjectName(QStringLiteral("scannerListener"));
-    if (!m_clock.now)
-        m_clock.now = steadyMs;
-    if (!m_clock.wake)
-        m_clock.wake = [this](qint64 ms, std::function<void()> due) {
-            QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, this, std::move(due));
-        };
-    m_lastKeyDown = m_clock.now();
+    m_lastKeyDown = {0, m_clock.now()};
+    m_held = new HeldKeys(
+        m_clock, [this] { return m_lastKeyDown.read; }, [this](const QWidget *control) { return dropsKeyFor(control); },
+        this);
     qApp->installEventFilter(this);
 }
 
@@ -81,8 +70,7 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
     // before it done. A chord that acts on nothing (a code's Control+]) keeps the burst whole.
     if (event->type() == QEvent::Shortcut) {
         const QKeySequence keys = static_cast<QShortcutEvent *>(event)->key();
-        if (!keys.isEmpty() &&
-            (keys[0].keyboardModifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)))
+        if (!keys.isEmpty() && (keys[0].keyboardModifiers() & chordKeys))
             handOver();
         return false;
     }
@@ -94,7 +82,7 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
         // A tap during a code leaves it whole; before the cashier's own keys, they act first.
-        if (!isCodeInFlight())
+        if (!isCodeInFlight(momentOf(*event)))
             handOver();
         return false;
     case QEvent::KeyPress:
@@ -102,17 +90,21 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
         return handleKey(*static_cast<QKeyEvent *>(event));
     case QEvent::ShortcutOverride: {
         const auto &key = *static_cast<const QKeyEvent *>(event);
+        const ScannerMoment at = momentOf(key);
         // A window shortcut acts on this event, before any press comes.
-        if (endsTheBurst(key))
+        if (endsTheBurst(key, at))
             handOver();
         // Before a key is pressed the focused control is asked whether it takes it ahead of the
         // shortcuts, and an open list takes Enter right there. A code's closing Enter it is spared,
-        // or a key of a code kept from a dialog, is claimed for it instead, so that the press comes
+        // or a key held or kept under a cover, is claimed for it instead, so that the press comes
         // and is kept here.
-        if (closesAScanKeptFromTheFocus(key) || isKeptFromACover(key)) {
+        if (closesAScanKeptFromTheFocus(key, at) || isKeptUnderACover(key, at)) {
             event->accept();
             return true;
         }
+        // The cashier's Enter under a cover, and a shortcut on it, act after the keys typed before.
+        if (key.key() == Qt::Key_Return && isUnderACover())
+            handOver();
         return false;
     }
     default:
@@ -120,20 +112,25 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-bool ScannerListener::isRepeat(const QKeyEvent &event) const
+ScannerMoment ScannerListener::momentOf(const QEvent &event) const
+{
+    return {m_clock.stamp(static_cast<const QInputEvent &>(event)), m_clock.now()};
+}
+
+bool ScannerListener::isRepeat(const QKeyEvent &event, const ScannerMoment &at) const
 {
     if (!event.isAutoRepeat())
         return false;
     const auto press = m_lastPressOf.constFind(event.key());
-    return press == m_lastPressOf.cend() || m_clock.now() - *press > maxGapMs;
+    return press == m_lastPressOf.cend() || msBetween(*press, at) > maxGapMs;
 }
 
-bool ScannerListener::endsTheBurst(const QKeyEvent &event) const
+bool ScannerListener::endsTheBurst(const QKeyEvent &event, const ScannerMoment &at) const
 {
     // Control, Meta and Alt keep out of codes altogether (some codes carry Control+]).
-    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
+    if (event.modifiers() & chordKeys)
         return false;
-    if (isRepeat(event))
+    if (isRepeat(event, at))
         return true;
     if (event.type() == QEvent::KeyRelease)
         return false;
@@ -143,26 +140,24 @@ bool ScannerListener::endsTheBurst(const QKeyEvent &event) const
            key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_Escape;
 }
 
-bool ScannerListener::closesAScanKeptFromTheFocus(const QKeyEvent &event) const
+bool ScannerListener::closesAScanKeptFromTheFocus(const QKeyEvent &event, const ScannerMoment &at) const
 {
     const QWidget *focus = QApplication::focusWidget();
-    return event.key() == Qt::Key_Return && !isRepeat(event) &&
-           !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)) && focus &&
+    return event.key() == Qt::Key_Return && !isRepeat(event, at) && !(event.modifiers() & chordKeys) && focus &&
            keepsScanEndsOf(focus) && !isTypingIntoField() && !m_buffer.isEmpty() &&
-           m_clock.now() - m_lastKeyDown <= maxGapMs;
+           msBetween(m_lastKeyDown, at) <= maxGapMs;
 }
 
-bool ScannerListener::isCodeInFlight() const
+bool ScannerListener::isCodeInFlight(const ScannerMoment &at) const
 {
-    return m_codeKeys >= 2 && m_atScannerPace && m_clock.now() - m_lastKeyDown <= maxGapMs;
+    return m_codeKeys >= 2 && m_atScannerPace && msBetween(m_lastKeyDown, at) <= maxGapMs;
 }
 
-bool ScannerListener::isKeptFromACover(const QKeyEvent &event) const
+bool ScannerListener::isUnderACover() const
 {
-    if (m_covers.empty() || m_buffer.isEmpty() || m_clock.now() - m_lastKeyDown > maxGapMs || isRepeat(event) ||
-        (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)))
-        return false;
-    if (event.key() != Qt::Key_Return && printable(event.text()).isEmpty())
+    if (m_covered && m_covered())
+        return true;
+    if (m_covers.empty())
         return false;
     const QWidget *focus = QApplication::focusWidget();
     const QWidget *window = focus ? focus->window() : QApplication::activeWindow();
@@ -170,35 +165,32 @@ bool ScannerListener::isKeptFromACover(const QKeyEvent &event) const
                                  [window](const QPointer<QWidget> &cover) { return cover == window; });
 }
 
-bool ScannerListener::keepFromACover(const QKeyEvent &event)
+bool ScannerListener::isKeptUnderACover(const QKeyEvent &event, const ScannerMoment &at) const
 {
-    m_lastKeyDown = m_clock.now();
-    if (event.key() == Qt::Key_Return) {
-        endCode(true);
-        return true;
-    }
-    addToCode(printable(event.text()), m_lastKeyDown);
-    m_keptFromCovers.push_back(event.key());
-    return true;
+    if ((event.modifiers() & chordKeys) || isRepeat(event, at) || !isUnderACover() || isTypingIntoCodeField())
+        return false;
+    if (event.key() == Qt::Key_Return)
+        return isCodeInFlight(at);
+    return !printable(event.text()).isEmpty();
 }
 
-void ScannerListener::addToCode(const QString &text, qint64 now)
+void ScannerListener::addToCode(const QString &text, const ScannerMoment &at)
 {
     if (m_buffer.isEmpty()) {
         m_codeKeys = 0;
         m_atScannerPace = true;
-    } else if (now - m_lastCodeKey > scannerPaceMs) {
+    } else if (msBetween(m_lastCodeKey, at) > scannerPaceMs) {
         m_atScannerPace = false;
     }
     ++m_codeKeys;
-    m_lastCodeKey = now;
+    m_lastCodeKey = at;
     m_buffer += text;
 }
 
 void ScannerListener::endCode(bool keepItsEnter)
 {
     const QString code = std::exchange(m_buffer, {});
-    m_held.clear();
+    m_held->drop();
     m_covers.clear();
     m_keptScanEnd = keepItsEnter;
     m_onScan(code);
@@ -206,13 +198,15 @@ void ScannerListener::endCode(bool keepItsEnter)
 
 void ScannerListener::onCoverShown(QWidget *cover)
 {
-    const bool justTyped = !m_buffer.isEmpty() && m_clock.now() - m_lastCodeKey <= scannerPaceMs;
-    if (!isCodeInFlight() && !justTyped) {
+    // A dialog has no time stamp of its own: it is timed by when the keys were read.
+    const ScannerMoment shown{0, m_clock.now()};
+    const bool justTyped = !m_buffer.isEmpty() && msBetween(m_lastCodeKey, shown) <= scannerPaceMs;
+    if (!isCodeInFlight(shown) && !justTyped) {
         handOver();
         return;
     }
     // Held keys never act under the dialog, nor are they looked up apart from the rest of the code.
-    m_held.clear();
+    m_held->drop();
     m_covers.emplace_back(cover);
 }
 
@@ -224,6 +218,11 @@ void ScannerListener::keepScanEndsFrom(QWidget *view)
 void ScannerListener::keepScansFrom(QWidget *control)
 {
     control->setProperty(keepsScans, true);
+}
+
+void ScannerListener::letScansInto(QWidget *field)
+{
+    field->setProperty(letsScansIn, true);
 }
 
 bool ScannerListener::isTypingIntoField()
@@ -244,52 +243,45 @@ bool ScannerListener::isTypingIntoField()
     return false;
 }
 
+bool ScannerListener::isTypingIntoCodeField() const
+{
+    return isTypingIntoField() && QApplication::focusWidget()->property(letsScansIn).toBool();
+}
+
+bool ScannerListener::dropsKeyFor(const QWidget *control) const
+{
+    return m_scope && (control == m_scope || m_scope->isAncestorOf(control)) && m_covered && m_covered();
+}
+
 bool ScannerListener::handleKey(const QKeyEvent &event)
 {
+    const ScannerMoment at = momentOf(event);
     const bool press = event.type() == QEvent::KeyPress;
-    const bool repeat = isRepeat(event);
+    const bool repeat = isRepeat(event, at);
     if (press && !event.isAutoRepeat())
-        m_lastPressOf.insert(event.key(), m_clock.now());
+        m_lastPressOf.insert(event.key(), at);
     if (!press && event.key() == Qt::Key_Return && !repeat && std::exchange(m_keptScanEnd, false))
         return true;
     if (press)
         m_keptScanEnd = false;
-    if (!press) {
-        const auto kept = std::find(m_keptFromCovers.begin(), m_keptFromCovers.end(), event.key());
-        if (kept != m_keptFromCovers.end()) {
-            m_keptFromCovers.erase(kept);
-            return true;
-        }
-    }
-    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
+    if (event.modifiers() & chordKeys)
         return false;
-    if (endsTheBurst(event))
+    if (endsTheBurst(event, at))
         handOver();
-    if (press && isKeptFromACover(event))
-        return keepFromACover(event);
-    if (isTypingIntoField())
-        return false;
+    // A held key's release follows its press, so the control never sees one without the other.
+    if (!press)
+        return !repeat && m_held->holdReleaseOf(event);
     if (repeat)
         return false;
-    if (!press) {
-        // A held key's release follows its press, so the control never sees one without the other.
-        const auto held = std::find_if(m_held.begin(), m_held.end(), [&event](const HeldKey &key) {
-            return key.event->type() == QEvent::KeyPress && key.event->key() == event.key();
-        });
-        if (held == m_held.end())
-            return false;
-        hold(held->control, event);
-        return true;
-    }
+    if (isUnderACover() && !isTypingIntoCodeField())
+        return handleKeyUnderACover(event, at);
+    if (isTypingIntoField())
+        return false;
 
-    const qint64 now = m_clock.now();
     // The cashier's keys, should a late timer not have handed them over yet: before this one.
-    if (now - m_lastKeyDown > maxGapMs) {
+    if (msBetween(m_lastKeyDown, at) > maxGapMs)
         handOver();
-        // A release that never came (its dialog went first) keeps no later one of that key.
-        m_keptFromCovers.clear();
-    }
-    m_lastKeyDown = now;
+    m_lastKeyDown = at;
 
     QWidget *focus = QApplication::focusWidget();
     if (event.key() == Qt::Key_Return) {
@@ -303,33 +295,39 @@ bool ScannerListener::handleKey(const QKeyEvent &event)
     const QString text = printable(event.text());
     if (text.isEmpty())
         return false;
-    addToCode(text, now);
+    addToCode(text, at);
     if (!focus || !focus->property(keepsScans).toBool())
         return false;
-    hold(focus, event);
-    wakeAfterTheGap();
+    m_held->hold(focus, event);
+    m_held->wakeAfterTheGap();
     return true;
 }
 
-void ScannerListener::wakeAfterTheGap()
+bool ScannerListener::handleKeyUnderACover(const QKeyEvent &event, const ScannerMoment &at)
 {
-    QPointer<ScannerListener> self(this);
-    const quint64 wake = ++m_wakes;
-    const qint64 left = m_lastKeyDown + maxGapMs + 1 - m_clock.now();
-    m_clock.wake(std::max<qint64>(left, 1), [self, wake] {
-        // A later key asked for a later wake.
-        if (!self || wake != self->m_wakes || self->m_held.empty())
-            return;
-        if (self->m_clock.now() - self->m_lastKeyDown > maxGapMs)
-            self->releaseHeldKeys();
-        else
-            self->wakeAfterTheGap(); // the timer came early
-    });
-}
-
-void ScannerListener::hold(QPointer<QWidget> control, const QKeyEvent &event)
-{
-    m_held.push_back({std::move(control), std::unique_ptr<QKeyEvent>(event.clone())});
+    // Over a cover only keys at a scanner's pace are a code: the cashier's Enter, after keys typed
+    // slower or after none, acts after them.
+    if (event.key() == Qt::Key_Return) {
+        if (!isCodeInFlight(at)) {
+            handOver();
+            return false;
+        }
+        m_lastKeyDown = at;
+        endCode(true);
+        return true;
+    }
+    // Keys that came slower than a scanner's were the cashier's: they act before this one.
+    if (!m_buffer.isEmpty() && msBetween(m_lastCodeKey, at) > scannerPaceMs)
+        handOver();
+    m_lastKeyDown = at;
+    const QString text = printable(event.text());
+    if (text.isEmpty())
+        return false;
+    addToCode(text, at);
+    QWidget *receiver = QApplication::focusWidget();
+    m_held->hold(receiver ? receiver : QApplication::activeWindow(), event);
+    m_held->wakeAfterTheGap();
+    return true;
 }
 
 void ScannerListener::handOver()
@@ -338,23 +336,10 @@ void ScannerListener::handOver()
     // start a burst of their own.
     m_buffer.clear();
     m_covers.clear();
-    releaseHeldKeys();
+    m_held->release();
 }
 
 void ScannerListener::setCovered(std::function<bool()> covered)
 {
     m_covered = std::move(covered);
-}
-
-void ScannerListener::releaseHeldKeys()
-{
-    // Taken first, for the same reason.
-    const std::vector<HeldKey> held = std::exchange(m_held, {});
-    for (const HeldKey &key : held) {
-        // A key may bring up a cover itself; the ones after it are not delivered under it either.
-        if (m_covered && m_covered())
-            return;
-        if (key.control)
-            QCoreApplication::sendEvent(key.control, key.event.get());
-    }
 }

@@ -7,9 +7,11 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
+#include "core/widgets/scannerclock.h"
+
+class HeldKeys;
 class QKeyEvent;
 
 // Turns a keyboard-wedge scanner's bursts into codes: keys that follow each other within 100 ms
@@ -21,30 +23,23 @@ class QKeyEvent;
 // Down, Insert, Delete, Backspace, Escape, a held key's repeat, a shortcut of a Control, Alt or
 // Meta chord) ends the burst: the keys held until then act first, in the order typed. A tap, a
 // touch or a dialog coming up ends it too, unless a code is in flight: keys that came at a
-// scanner's pace are a code, which goes on to its Enter whole, and the rest of it is kept from a
-// dialog that came up during it. It lives as long as its scope widget.
+// scanner's pace are a code, which goes on to its Enter whole.
+// While a page or dialog covers the scope, only keys at a scanner's pace ended by Enter are a code,
+// and none of its keys reaches a control, field or button; the cashier's own keys reach theirs in
+// order, at most a gap late. Keys are timed by when they were typed (their events' stamps), so a
+// code the application reads late stays whole. It lives as long as its scope widget.
 class ScannerListener : public QObject
 {
     Q_OBJECT
 public:
     using OnScan = std::function<void(const QString &code)>;
-    // The listener's time: `now` gives milliseconds of a steady clock, and `wake(ms, due)` calls
-    // `due` once `ms` of them have passed. Without a `now` the steady clock is read, without a
-    // `wake` a precise timer serves; a test gives a clock it moves by hand.
-    struct Clock
-    {
-        std::function<qint64()> now;
-        std::function<void(qint64 ms, std::function<void()> due)> wake;
-    };
+    using Clock = ScannerClock;
 
     ScannerListener(QWidget *scope, OnScan onScan, Clock clock = {});
     ~ScannerListener() override;
 
-    static constexpr qint64 maxGapMs = 100;
-    // Keys that each come within this of the one before are a scanner's; a person's come slower.
-    // It stays below the 40 ms a quick cashier's keys can come apart, and above the few
-    // milliseconds a scanner takes for a key, with room for a busy machine.
-    static constexpr qint64 scannerPaceMs = 30;
+    static constexpr qint64 maxGapMs = ScannerTiming::gapMs;
+    static constexpr qint64 scannerPaceMs = ScannerTiming::paceMs;
 
     // For a view that acts on Enter while it has the focus (adds its current row to the bill, say)
     // and takes the keyboard where a scanner types: the Enter that closes a scanned code does not
@@ -58,71 +53,68 @@ public:
     // ends the burst, they reach the control in order, so the cashier's own keys come a gap late
     // unless something else comes first. Other keys pass at once.
     static void keepScansFrom(QWidget *control);
+    // For a field made for a code or a search: a scanned code is typed into it, also while a page or
+    // dialog covers the scope.
+    static void letScansInto(QWidget *field);
 
     // Ends the burst: the held keys reach their controls now, in order, and the next key starts a
     // new one. For an action that takes effect before the listener sees its key, as a window
     // shortcut does, and must find the keys typed before it done.
     void handOver();
-    // Tells when the scope is under a page or dialog: a held key that comes due then is dropped, so
-    // it never acts on what the cashier no longer sees. Without one the scope is never covered.
+    // Tells when the scope is under a page or dialog: a code is then not typed into what covers it,
+    // and a key held for the scope's own controls that comes due is dropped, so it never acts on
+    // what the cashier no longer sees. Without one the scope is never covered.
     void setCovered(std::function<bool()> covered);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A key held back from the control that had the focus when it came.
-    struct HeldKey
-    {
-        QPointer<QWidget> control;
-        std::unique_ptr<QKeyEvent> event;
-    };
-
+    ScannerMoment momentOf(const QEvent &event) const;
     // Answers whether the key is kept from its receiver.
     bool handleKey(const QKeyEvent &event);
-    bool closesAScanKeptFromTheFocus(const QKeyEvent &event) const;
+    // A press while a page or dialog covers the scope, into anything but a field for codes.
+    bool handleKeyUnderACover(const QKeyEvent &event, const ScannerMoment &at);
+    bool closesAScanKeptFromTheFocus(const QKeyEvent &event, const ScannerMoment &at) const;
+    // Whether a press under a cover is held (a printable key) or kept (a code's closing Enter).
+    bool isKeptUnderACover(const QKeyEvent &event, const ScannerMoment &at) const;
     // Whether the key ends a burst before it acts: a key a scanner never sends, or a repeat.
-    bool endsTheBurst(const QKeyEvent &event) const;
+    bool endsTheBurst(const QKeyEvent &event, const ScannerMoment &at) const;
     // A key held down repeats only after the keyboard's repeat delay, well past the gap; a key that
     // the platform flags as a repeat sooner after its own press is a scanner's doubled character.
-    bool isRepeat(const QKeyEvent &event) const;
+    bool isRepeat(const QKeyEvent &event, const ScannerMoment &at) const;
     // Two or more keys of the burst, each within the scanner's pace of the one before, the last
-    // within the gap.
-    bool isCodeInFlight() const;
-    // The burst goes on inside a dialog that came up during it: its keys and its Enter are the
-    // code's, not the dialog's.
-    bool isKeptFromACover(const QKeyEvent &event) const;
-    bool keepFromACover(const QKeyEvent &event);
+    // within the gap of `at`.
+    bool isCodeInFlight(const ScannerMoment &at) const;
+    // A page or dialog covers the scope, or a dialog that came up during the burst has the keyboard.
+    bool isUnderACover() const;
     // Adds a key's character to the code, noting whether it came at a scanner's pace.
-    void addToCode(const QString &text, qint64 now);
+    void addToCode(const QString &text, const ScannerMoment &at);
     // Hands the code to onScan; the held keys were part of it.
     void endCode(bool keepItsEnter);
     // A dialog or window comes up: a code in flight (or a key that cannot be told from one) goes on
     // and none of it acts under the dialog; otherwise what was typed before it acts first.
     void onCoverShown(QWidget *cover);
     static bool isTypingIntoField();
-    void hold(QPointer<QWidget> control, const QKeyEvent &event);
-    // Asks the clock to wake the listener when the burst's gap has passed, to release the held keys.
-    void wakeAfterTheGap();
-    // Hands the held keys to their controls, in the order they came; drops them while covered.
-    void releaseHeldKeys();
+    bool isTypingIntoCodeField() const;
+    // Whether a key held for the control would act on the scope while it is covered.
+    bool dropsKeyFor(const QWidget *control) const;
 
+    QPointer<QWidget> m_scope;
     OnScan m_onScan;
     Clock m_clock;
     std::function<bool()> m_covered;
     QString m_buffer;
-    qint64 m_lastKeyDown = 0;
+    ScannerMoment m_lastKeyDown;
     // The buffer's keys: how many, when the last came, and whether each came at a scanner's pace.
     int m_codeKeys = 0;
-    qint64 m_lastCodeKey = 0;
+    ScannerMoment m_lastCodeKey;
     bool m_atScannerPace = true;
     // When each key was last pressed without the repeat flag.
-    QHash<int, qint64> m_lastPressOf;
-    // Dialogs that came up during the burst, and the keys kept from them whose release is kept too.
+    QHash<int, ScannerMoment> m_lastPressOf;
+    // Dialogs that came up during the burst.
     std::vector<QPointer<QWidget>> m_covers;
-    std::vector<int> m_keptFromCovers;
-    std::vector<HeldKey> m_held;
-    quint64 m_wakes = 0;
+    HeldKeys *m_held = nullptr;
     // The Enter that closed a code was kept, and so is its release.
     bool m_keptScanEnd = false;
 };

@@ -52,6 +52,22 @@ struct ScannerWorld
         clock->advance(gap);
         QTest::keyClick(window.windowHandle(), k);
     }
+    // Keys typed `pace` ms apart from the stamp `typedAt` on into the window that has the keyboard,
+    // all read now: as an application busy for a moment reads the keys typed meanwhile. Answers
+    // the stamp after the last.
+    qint64 typedEarlier(const QString &keys, qint64 typedAt, qint64 pace)
+    {
+        for (const QChar c : keys) {
+            clock->lag = clock->now - typedAt;
+            if (c == u'\n')
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+            else
+                QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+            typedAt += pace;
+        }
+        clock->lag = 0;
+        return typedAt;
+    }
     // Types as Qt's X11 backend delivers keys that reach it together: a doubled character's release
     // and its next press share a millisecond, and both are flagged as auto-repeats.
     void typeTogether(const QString &keys)
@@ -740,4 +756,107 @@ TEST(ScannerListener, TheRegisterHookInstallsOneForItsScope)
     delete scope;
     EXPECT_TRUE(listener.isNull());
     EXPECT_EQ(hook->install(nullptr, [](const QString &) {}), nullptr);
+}
+
+// Keys are timed by when they were typed (their stamps), not by when the application read them: a
+// code typed while the application was busy, read late and together, stays one code, through a tap
+// or a dialog read late too, and through a wake of the gap that came late. Keys typed with a gap
+// between them are handed over as they always were, and a person's keys read late act in order.
+TEST(ScannerListener, ACodeReadLateIsJudgedByWhenItWasTyped)
+{
+    enum class Midway { nothing, tap, dialog };
+    const struct
+    {
+        const char *name;
+        qint64 busy;            // how long the application did not read keys, after "A-"
+        Midway midway = Midway::nothing;
+        bool lateWake = false;  // the gap's wake runs before the keys typed meanwhile are read
+        QStringList scans{"A-B12"};
+        std::vector<std::string> view{};
+    } cases[] = {
+        {"busy 50 ms", 50},
+        {"busy 150 ms", 150},
+        {"busy 150 ms, the wake late", 150, Midway::nothing, true},
+        {"busy 50 ms, a tap in the code", 50, Midway::tap},
+        {"busy 50 ms, then a dialog", 50, Midway::dialog},
+        {"busy 150 ms, a tap in the code, the wake late", 150, Midway::tap, true},
+        {"busy 150 ms, then a dialog, the wake late", 150, Midway::dialog, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScannerWorld w;
+        KeyLog *view = focusedKeyLog(w);
+        ScannerListener::keepScansFrom(view);
+        w.listener->setCovered([] { return QApplication::activeModalWidget() != nullptr; });
+        w.clock->advance(500);
+        const qint64 start = w.clock->now;
+        qint64 typed = w.typedEarlier(QStringLiteral("A-"), start, 2);
+        w.clock->now += c.busy;
+        if (c.lateWake)
+            w.clock->advance(0);
+        typed = w.typedEarlier(QStringLiteral("B"), typed, 2);
+        Cover cover(&w.window);
+        if (c.midway == Midway::tap) {
+            w.clock->lag = w.clock->now - typed++;
+            QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+            w.clock->lag = 0;
+        } else if (c.midway == Midway::dialog) {
+            // Read a moment after the keys before it, as a dialog the code's keys did not bring up.
+            w.clock->now += 40;
+            cover.dialog->open();
+            ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == cover.view; }));
+        }
+        w.typedEarlier(QStringLiteral("12\n"), typed, 2);
+        EXPECT_EQ(w.scans, c.scans);
+        w.clock->advance(ScannerListener::maxGapMs + 1);
+        EXPECT_EQ(pressesOnly(view->keys), c.view);
+        EXPECT_EQ(cover.view->keys, std::vector<std::string>{});
+    }
+}
+
+TEST(ScannerListener, KeysTypedApartAreHandedOverWhenEverTheyAreRead)
+{
+    // The wake on time: the gap passed and nothing was waiting, so "A-" was the cashier's.
+    {
+        ScannerWorld w;
+        KeyLog *view = focusedKeyLog(w);
+        ScannerListener::keepScansFrom(view);
+        w.clock->advance(500);
+        const qint64 start = w.clock->now;
+        w.typedEarlier(QStringLiteral("A-"), start, 2);
+        w.clock->advance(150);
+        EXPECT_EQ(pressesOnly(view->keys), (std::vector<std::string>{"A", "-"}));
+        w.typedEarlier(QStringLiteral("B12\n"), start + 150, 2);
+        EXPECT_EQ(w.scans, QStringList{"B12"});
+    }
+    // A late wake with nothing read behind it hands the keys over a scanner's pace later.
+    {
+        ScannerWorld w;
+        KeyLog *view = focusedKeyLog(w);
+        ScannerListener::keepScansFrom(view);
+        w.clock->advance(500);
+        w.typedEarlier(QStringLiteral("A-"), w.clock->now, 2);
+        w.clock->now += 150;
+        w.clock->advance(0);
+        EXPECT_EQ(pressesOnly(view->keys), std::vector<std::string>{});
+        w.clock->advance(ScannerListener::scannerPaceMs);
+        EXPECT_EQ(pressesOnly(view->keys), (std::vector<std::string>{"A", "-"}));
+        EXPECT_TRUE(w.scans.isEmpty());
+    }
+    // A person's keys, typed 60 ms apart and read late together, act in the order typed, before
+    // the arrow typed after them.
+    {
+        ScannerWorld w;
+        KeyLog *view = focusedKeyLog(w);
+        ScannerListener::keepScansFrom(view);
+        w.clock->advance(500);
+        const qint64 typed = w.typedEarlier(QStringLiteral("1-U"), w.clock->now, 60);
+        w.clock->now += 200;
+        w.clock->lag = w.clock->now - typed;
+        QTest::keyClick(w.window.windowHandle(), Qt::Key_Down);
+        w.clock->lag = 0;
+        w.clock->advance(ScannerListener::maxGapMs + 1);
+        EXPECT_EQ(pressesOnly(view->keys), (std::vector<std::string>{"1", "-", "U", "Down"}));
+        EXPECT_TRUE(w.scans.isEmpty());
+    }
 }

@@ -19,89 +19,11 @@
 #include "features/billing/presentation/register/itemgrid.h"
 #include "features/billing/presentation/register/quickentryview.h"
 #include "features/billing/presentation/register/scannerview.h"
-#include "manualscannerclock.h"
-#include "screenworld.h"
+#include "scanningshop.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-CheckoutScreen *checkoutPage(ScreenWorld &w)
-{
-    for (CheckoutScreen *page : w.window->findChildren<CheckoutScreen *>())
-        if (page->isVisible())
-            return page;
-    return nullptr;
-}
-
-// The register over the sample catalogue and a bhujia whose code holds letters (and items whose codes
-// hold "-" or "+"), with a wedge scanner on a clock the test moves: a scan's keys come a
-// millisecond apart, the cashier's a second apart.
-struct ScanningShop : ScreenWorld
-{
-    explicit ScanningShop(const QString &layout,
-                          std::shared_ptr<ManualScannerClock> clock = std::make_shared<ManualScannerClock>())
-        : ScreenWorld({{u"billing_mode"_s, layout}}, true, 1200,
-                      [clock](TestShop &shop) {
-                          auto hook = std::make_shared<ScannerListenerHook>();
-                          hook->install = [clock](QWidget *scope, ScannerListenerHook::OnScan onScan) -> QObject * {
-                              return new ScannerListener(scope, std::move(onScan), ManualScannerClock::of(clock));
-                          };
-                          shop.container().overrideWith(scannerListenerHookProvider, hook);
-                          const qint64 namkeen = shop.addCategory(u"Namkeen"_s);
-                          shop.addItem(u"Bhujia"_s, 20, {.category = namkeen, .code = u"BHU200"_s});
-                          shop.addItem(u"Almond Bar"_s, 30, {.category = namkeen, .code = u"AB-12"_s});
-                          shop.addItem(u"Mango Juice"_s, 40, {.category = namkeen, .code = u"M+7"_s});
-                          shop.addItem(u"Upma Mix"_s, 50, {.category = namkeen, .code = u"U5"_s});
-                      }),
-          wedgeClock(std::move(clock))
-    {
-    }
-
-    // Through the window, as the keyboard delivers them.
-    void scan(const QString &code)
-    {
-        advanceMs(1000);
-        wedgeClock->advance(1000);
-        for (const QChar c : code) {
-            wedgeClock->advance(1);
-            QTest::keyClick(window->windowHandle(), c.toLatin1());
-        }
-        wedgeClock->advance(1);
-        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
-        processEvents();
-    }
-    void cashier(Qt::Key key)
-    {
-        advanceMs(1000);
-        wedgeClock->advance(1000);
-        QTest::keyClick(window->windowHandle(), key);
-        processEvents();
-    }
-    void cashier(char key)
-    {
-        advanceMs(1000);
-        wedgeClock->advance(1000);
-        QTest::keyClick(window->windowHandle(), key);
-        processEvents();
-    }
-    // Lets the scanner's gap pass after the last key.
-    void afterTheGap()
-    {
-        wedgeClock->advance(ScannerListener::maxGapMs + 1);
-        processEvents();
-    }
-    // The open bill as item name -> units.
-    std::map<std::string, qint64> lines()
-    {
-        std::map<std::string, qint64> units;
-        for (const CartItem &line : bill()->state().items)
-            units[line.item.name.toStdString()] += line.quantity;
-        return units;
-    }
-
-    std::shared_ptr<ManualScannerClock> wedgeClock;
-};
 
 // A row of a list, clicked as a finger or a mouse would.
 void tap(QAbstractItemView *view, const QModelIndex &index)
@@ -709,22 +631,14 @@ TEST(RegisterScan, TheCashiersKeysActInTheOrderTyped)
 
 namespace {
 // What may come in the middle of a scanned code.
-enum class Midway { tapOnTheLine, tapOnTheOtherLine, dialogKeepingTheKeyboardHere, modalDialog, dialogTakingTheKeyboard };
-
-// Keys a millisecond apart into the window that has the keyboard now, as a scanner's reach it.
-void scanKeys(ScanningShop &w, const QString &keys)
-{
-    for (const QChar c : keys) {
-        w.wedgeClock->advance(1);
-        QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
-    }
-}
-void scanEnd(ScanningShop &w)
-{
-    w.wedgeClock->advance(1);
-    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
-    processEvents();
-}
+enum class Midway {
+    tapOnTheLine,
+    tapOnTheOtherLine,
+    dialogKeepingTheKeyboardHere,
+    modalDialog,
+    dialogTakingTheKeyboard,
+    busyApplication
+};
 
 // A line of a list where a click makes it current, in the window's coordinates.
 QPoint linePoint(ScanningShop &w, QAbstractItemView *lines, int row)
@@ -733,10 +647,10 @@ QPoint linePoint(ScanningShop &w, QAbstractItemView *lines, int row)
     return lines->viewport()->mapTo(w.window.get(), QPoint(rect.center().x(), rect.top() + 8));
 }
 
-// Brings up a dialog over the register as `midway` says; null for a tap.
+// Brings up a dialog over the register as `midway` says; null for a tap or a busy moment.
 std::unique_ptr<QDialog> bringUp(ScanningShop &w, Midway midway)
 {
-    if (midway == Midway::tapOnTheLine || midway == Midway::tapOnTheOtherLine)
+    if (midway == Midway::tapOnTheLine || midway == Midway::tapOnTheOtherLine || midway == Midway::busyApplication)
         return nullptr;
     auto dialog = std::make_unique<QDialog>(w.window.get());
     dialog->setObjectName(u"midwayDialog"_s);
@@ -763,7 +677,7 @@ std::unique_ptr<QDialog> bringUp(ScanningShop &w, Midway midway)
 // A code in flight stays one code whatever comes during it: "AB-" at a scanner's pace, then a tap on
 // the focused bill line or on another, or a dialog coming up, then "12" and Enter. The focused line
 // never gets a key; the code is added once, or, under a dialog that took the keyboard, nothing is
-// added, no banner shows and the dialog stays open.
+// added, no banner shows, the dialog stays open and the scan is said.
 TEST(RegisterScan, ACodeInFlightNeverReachesTheFocusedLine)
 {
     using Lines = std::map<std::string, qint64>;
@@ -773,6 +687,7 @@ TEST(RegisterScan, ACodeInFlightNeverReachesTheFocusedLine)
         {Midway::dialogKeepingTheKeyboardHere, "a dialog that leaves the keyboard on the register"},
         {Midway::modalDialog, "a modal dialog"},
         {Midway::dialogTakingTheKeyboard, "a modeless dialog that takes the keyboard"},
+        {Midway::busyApplication, "the application busy for 150 ms, its keys read late"},
     };
     for (const QString &layout : {u"dashboard"_s, u"quickEntry"_s, u"scanner"_s})
         for (const auto &[midway, name] : midways) {
@@ -796,6 +711,13 @@ TEST(RegisterScan, ACodeInFlightNeverReachesTheFocusedLine)
                 QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, linePoint(w, lines, row));
                 processEvents();
             }
+            if (midway == Midway::busyApplication) {
+                // The rest of the code is typed while the application does not read its input: the
+                // gap's wake runs late, then the keys typed meanwhile come.
+                w.wedgeClock->now += 150;
+                w.wedgeClock->lag = 150;
+                w.wedgeClock->advance(0);
+            }
             const std::unique_ptr<QDialog> dialog = bringUp(w, midway);
             const bool takesTheKeyboard = midway == Midway::modalDialog || midway == Midway::dialogTakingTheKeyboard;
             if (takesTheKeyboard) {
@@ -803,6 +725,7 @@ TEST(RegisterScan, ACodeInFlightNeverReachesTheFocusedLine)
             }
             scanKeys(w, u"12"_s);
             scanEnd(w);
+            w.wedgeClock->lag = 0;
 
             Lines expected{{"Cola 300ml", 3}, {"Orange Juice", 3}};
             if (takesTheKeyboard) {
@@ -810,6 +733,7 @@ TEST(RegisterScan, ACodeInFlightNeverReachesTheFocusedLine)
                 EXPECT_FALSE(w.scans()->isBannerVisible());
                 EXPECT_TRUE(dialog->isVisible());
                 EXPECT_EQ(dialog->result(), QDialog::Rejected);
+                EXPECT_TRUE(w.waitMessage(u"Scanned AB-12: not added while this window is open; close it and scan again."_s));
             } else {
                 EXPECT_TRUE(pollUntil([&] { return w.scans()->bannerText() == u"✓ Almond Bar added"_s; }));
                 expected["Almond Bar"] = 1;

@@ -25,6 +25,7 @@
 
 #include "core/look/apptheme.h"
 #include "core/look/appthemecolors.h"
+#include "core/widgets/scannerlistener.h"
 #include "core/widgets/viewjob.h"
 #include "core/providers/live.h"
 #include "features/customers/data/customerrepository.h"
@@ -157,6 +158,7 @@ void BillingCustomerPickerSheet::buildChoice(QVBoxLayout *column)
     m_search->setPlaceholderText(u"Search name or phone"_s);
     m_search->setAccessibleName(u"Search name or phone"_s);
     m_search->setClearButtonEnabled(true);
+    ScannerListener::letScansInto(m_search);
     column->addWidget(m_search);
 
     m_selectedChip = new QWidget(m_panel);

@@ -12,6 +12,7 @@
 #include "core/look/messagecolors.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/dialogheader.h"
+#include "core/widgets/scannerlistener.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/data/openfoodfactsapi.h"
@@ -49,6 +50,7 @@ ManualItemDialog::ManualItemDialog(const RegisterOpenBill &bill, const RegisterC
     m_code->setObjectName(u"manualItemCode"_s);
     m_code->setAccessibleName(u"Product Code / Barcode"_s);
     m_code->setPlaceholderText(u"Scan or type product code..."_s);
+    ScannerListener::letScansInto(m_code);
     codeLabel->setBuddy(m_code);
     m_busy = new QLabel(u"…"_s, this);
     m_busy->setObjectName(u"manualItemLookingUp"_s);

@@ -12,6 +12,7 @@
 #include "core/logging/applog.h"
 #include "core/look/appthemecolors.h"
 #include "core/look/messagecolors.h"
+#include "core/widgets/appsnackbar.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/domain/barcoderesolution.h"
 
@@ -20,6 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr auto scanBannerTime = 2s;
+constexpr auto coveredScanMessageTime = 4s;
 } // namespace
 
 RegisterScans::RegisterScans(const RegisterOpenBill &bill, const RegisterCatalogue &catalogue, QWidget *registerPage,
@@ -39,8 +41,13 @@ RegisterScans::RegisterScans(const RegisterOpenBill &bill, const RegisterCatalog
 
 QCoro::Task<> RegisterScans::handleScan(QString code)
 {
-    if (m_covered())
+    // What covers the register holds the cashier (a payment taken, a question asked, a value
+    // typed): an item added under it would not be what they see there. The scan is said, not kept.
+    if (m_covered()) {
+        showAppSnackBar(u"Scanned %1: not added while this window is open; close it and scan again."_s.arg(code),
+                        MessageColors::danger, coveredScanMessageTime);
         co_return;
+    }
     if (QComboBox *list = openDropDownOf(m_page))
         list->hidePopup();
     QPointer<RegisterScans> self(this);

@@ -20,7 +20,7 @@ class RegisterScans : public QObject
 {
     Q_OBJECT
 public:
-    // `covered` tells when something else holds the cashier; a scan does nothing then.
+    // `covered` tells when something else holds the cashier; a scan then adds nothing and says so.
     RegisterScans(const RegisterOpenBill &bill, const RegisterCatalogue &catalogue, QWidget *registerPage,
                   std::function<bool()> covered);
 

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "features/billing/domain/billingproviders.h"
+#include "features/billing/presentation/cart/billdiscountdialog.h"
+#include "features/billing/presentation/cart/cartview.h"
+#include "features/billing/presentation/register/registersales.h"
+#include "features/billing/presentation/register/scannerview.h"
+#include "scanningshop.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString code = u"8901234567890"_s;
+const QString coveredScan = u"Scanned 8901234567890: not added while this window is open; close it and scan again."_s;
+
+// What covers the register: a page over it, or a dialog with the keyboard.
+QWidget *cover(ScanningShop &w)
+{
+    if (CheckoutScreen *page = checkoutPage(w))
+        return page;
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal ? modal : QApplication::activeWindow();
+}
+
+// All a code could have changed: the bill, what was stored or held, the tender, every field of the
+// cover and whether it is still open.
+std::string whatCouldChange(ScanningShop &w, QWidget *over)
+{
+    std::ostringstream out;
+    for (const auto &[name, units] : w.lines())
+        out << name << " x" << units << "; ";
+    for (const CartItem &line : w.bill()->state().items)
+        out << "price " << line.item.price << "; ";
+    out << "discount " << w.bill()->state().discount << "; bills " << w.bills().size() << "; held "
+        << w.container().read(heldBillsProvider)->state().size() << "; ";
+    if (CheckoutScreen *page = checkoutPage(w))
+        out << "tender " << page->tenderedText().toStdString() << " " << page->selectedPaymentMethod().toStdString()
+            << "; ";
+    if (over)
+        for (const QLineEdit *field : over->findChildren<QLineEdit *>())
+            out << field->objectName().toStdString() << "=" << field->text().toStdString() << "; ";
+    out << (over && over->isVisible() ? "open" : "closed");
+    return out.str();
+}
+
+bool keyboardIn(const QWidget *over)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return over && focus && (focus == over || over->isAncestorOf(focus));
+}
+
+// Opens the payment page with F12; the method and the field that hold the keyboard are the page's
+// own unless given.
+QWidget *payingWith(ScanningShop &w, const QString &method = {}, const QString &field = {})
+{
+    w.cashier(Qt::Key_F12);
+    EXPECT_TRUE(pollUntil([&] { return checkoutPage(w) && keyboardIn(checkoutPage(w)); }));
+    CheckoutScreen *page = checkoutPage(w);
+    if (page && !method.isEmpty())
+        page->selectPaymentMethod(method);
+    if (page && !field.isEmpty()) {
+        page->findChild<QLineEdit *>(field)->setFocus();
+        EXPECT_TRUE(pollUntil([&] { return QApplication::focusWidget()->objectName() == field; }));
+    }
+    return page;
+}
+
+QWidget *waitForTheDialog(ScanningShop &w, const QString &name)
+{
+    EXPECT_TRUE(w.waitDialog(name));
+    QDialog *dialog = w.dialog(name);
+    EXPECT_TRUE(pollUntil([&] { return keyboardIn(dialog); }));
+    return dialog;
+}
+
+// A question of the application's own coming up while the cashier types: a field and a default OK.
+std::unique_ptr<QDialog> dialogComingUp(ScanningShop &w)
+{
+    auto dialog = std::make_unique<QDialog>(w.window.get());
+    dialog->setObjectName(u"comingUp"_s);
+    auto *field = new QLineEdit(dialog.get());
+    field->setObjectName(u"comingUpField"_s);
+    auto *ok = new QPushButton(u"OK"_s, dialog.get());
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog.get(), &QDialog::accept);
+    auto *column = new QVBoxLayout(dialog.get());
+    column->addWidget(field);
+    column->addWidget(ok);
+    dialog->open();
+    processEvents();
+    EXPECT_TRUE(pollUntil([&] { return QApplication::focusWidget() == field; }));
+    return dialog;
+}
+
+struct Place
+{
+    const char *name;
+    QString layout;
+    std::function<QWidget *(ScanningShop &)> open;
+    // What the cashier's "5", "0", "0" and Enter did there, as before: checked after them.
+    std::function<void(ScanningShop &, QWidget *over)> acted;
+};
+
+void aSaleIsStored(ScanningShop &w, QWidget *, const QString &method)
+{
+    ASSERT_TRUE(pollUntil([&] { return w.bills().size() == 1; }));
+    EXPECT_EQ(w.bills().first().paymentMode, method);
+    EXPECT_TRUE(pollUntil([&] { return !checkoutPage(w); }));
+}
+
+} // namespace
+
+// A page or dialog over the register holds the cashier. A code at a scanner's pace is typed into no
+// field there, answers no question, pays nothing and adds nothing: the page or dialog stays as it
+// was, and the scan is said. The cashier's "500" and Enter, at a person's pace, act there as before.
+TEST(RegisterCover, ACodeOverTheRegisterIsNeverTypedAnsweredOrPaidWith)
+{
+    const Place places[] = {
+        {"the payment page, cash, nothing tendered", u"dashboard"_s, [](ScanningShop &w) { return payingWith(w); },
+         [](ScanningShop &w, QWidget *over) { aSaleIsStored(w, over, u"Cash"_s); }},
+        {"the payment page, cash, 500 typed", u"dashboard"_s,
+         [](ScanningShop &w) {
+             QWidget *page = payingWith(w);
+             keysIntoTheFocus(w, u"500"_s, 60);
+             w.afterTheGap();
+             EXPECT_EQ(checkoutPage(w)->tenderedText(), u"500"_s);
+             return page;
+         },
+         [](ScanningShop &w, QWidget *over) { aSaleIsStored(w, over, u"Cash"_s); }},
+        {"the payment page, card, the total tendered", u"dashboard"_s,
+         [](ScanningShop &w) { return payingWith(w, u"Card"_s); },
+         [](ScanningShop &w, QWidget *over) { aSaleIsStored(w, over, u"Card"_s); }},
+        // Paid by card, so that the field's Enter, which it hands to the page, completes the sale.
+        {"the payment page's phone field", u"dashboard"_s,
+         [](ScanningShop &w) { return payingWith(w, u"Card"_s, u"customerPhoneField"_s); },
+         [](ScanningShop &w, QWidget *over) {
+             EXPECT_EQ(over->findChild<QLineEdit *>(u"customerPhoneField"_s)->text(), u"500"_s);
+             aSaleIsStored(w, over, u"Card"_s);
+         }},
+        {"the Void Bill question", u"dashboard"_s,
+         [](ScanningShop &w) {
+             w.actions()->showVoidConfirmation();
+             return waitForTheDialog(w, u"voidBillDialog"_s);
+         },
+         [](ScanningShop &w, QWidget *) { EXPECT_TRUE(pollUntil([&] { return w.lines().empty(); })); }},
+        {"the Printer Not Connected question", u"scanner"_s,
+         [](ScanningShop &w) {
+             w.cashier(Qt::Key_F9);
+             return waitForTheDialog(w, u"printerNotConnectedDialog"_s);
+         },
+         [](ScanningShop &w, QWidget *) { EXPECT_TRUE(pollUntil([&] { return w.bills().size() == 1; })); }},
+        {"Set Quantity", u"dashboard"_s,
+         [](ScanningShop &w) {
+             w.find<CartView>(u"cartView"_s)->showQuantityDialog(0);
+             return waitForTheDialog(w, u"quantityDialog"_s);
+         },
+         [](ScanningShop &w, QWidget *) {
+             EXPECT_TRUE(pollUntil([&] { return w.lines() == std::map<std::string, qint64>{{"Cola 300ml", 500}}; }));
+         }},
+        {"Override Price", u"dashboard"_s,
+         [](ScanningShop &w) {
+             w.find<CartView>(u"cartView"_s)->showPriceDialog(0);
+             return waitForTheDialog(w, u"priceDialog"_s);
+         },
+         [](ScanningShop &w, QWidget *) {
+             EXPECT_TRUE(pollUntil([&] { return w.bill()->state().items.first().item.price == 500.0; }));
+         }},
+        {"the discount dialog", u"dashboard"_s,
+         [](ScanningShop &w) {
+             w.find<QPushButton>(u"footerDiscount"_s)->click();
+             return waitForTheDialog(w, u"billDiscountDialog"_s);
+         },
+         // More than the bill: Apply says so, as it does for any amount typed.
+         [](ScanningShop &, QWidget *over) {
+             EXPECT_TRUE(static_cast<BillDiscountDialog *>(over)->refusal().startsWith(
+                 u"The discount cannot be more than the bill"_s));
+         }},
+        {"Hold Bill's name", u"dashboard"_s,
+         [](ScanningShop &w) {
+             w.actions()->holdCurrentBill();
+             return waitForTheDialog(w, u"holdBillDialog"_s);
+         },
+         [](ScanningShop &w, QWidget *) {
+             auto held = w.container().read(heldBillsProvider);
+             ASSERT_TRUE(pollUntil([&] { return held->state().size() == 1; }));
+             EXPECT_EQ(held->state().first().label, u"500"_s);
+         }},
+    };
+    for (const Place &place : places)
+        for (const bool scanner : {true, false}) {
+            SCOPED_TRACE(std::string(place.name) + (scanner ? ": a scanned code" : ": the cashier's 500"));
+            ScanningShop w(place.layout);
+            ASSERT_TRUE(pollUntil([&] { return billingModeName(w.screen()->mode()) == place.layout; }));
+            w.add(u"DRINK001"_s, 3);
+            w.afterTheGap();
+            // Guarded: a code that paid closes the page.
+            const QPointer<QWidget> over = place.open(w);
+            ASSERT_NE(over, nullptr);
+            ASSERT_TRUE(w.screen()->isCovered());
+            const std::string before = whatCouldChange(w, over);
+            w.messenger->hideCurrentSnackBar();
+
+            w.wedgeClock->advance(1000);
+            if (scanner) {
+                scanKeys(w, code);
+                scanEnd(w);
+                EXPECT_TRUE(w.waitMessage(coveredScan));
+                w.afterTheGap();
+                EXPECT_EQ(whatCouldChange(w, over), before);
+                EXPECT_EQ(cover(w), over.data());
+            } else {
+                keysIntoTheFocus(w, u"500"_s, 60);
+                enterIntoTheFocus(w, 60);
+                place.acted(w, over);
+                w.afterTheGap();
+                EXPECT_NE(w.message(), coveredScan);
+            }
+        }
+}
+
+// A dialog that comes up in the middle of a code gets none of it; the cashier's "5" typed a
+// moment before it comes acts first, and their "00" and Enter then act in it.
+TEST(RegisterCover, ADialogComingUpDuringACodeGetsNoneOfIt)
+{
+    for (const bool scanner : {true, false}) {
+        SCOPED_TRACE(scanner ? "a scanned code" : "the cashier's 500");
+        ScanningShop w(u"dashboard"_s);
+        w.add(u"DRINK001"_s, 3);
+        w.afterTheGap();
+        w.wedgeClock->advance(1000);
+        keysIntoTheFocus(w, scanner ? code.left(3) : u"5"_s, scanner ? 1 : 60);
+        w.wedgeClock->advance(scanner ? 1 : 60);
+        const std::unique_ptr<QDialog> dialog = dialogComingUp(w);
+        const auto *field = dialog->findChild<QLineEdit *>(u"comingUpField"_s);
+        keysIntoTheFocus(w, scanner ? code.mid(3) : u"00"_s, scanner ? 1 : 60);
+        enterIntoTheFocus(w, scanner ? 1 : 60);
+        w.afterTheGap();
+        if (scanner) {
+            EXPECT_TRUE(w.waitMessage(coveredScan));
+            EXPECT_EQ(field->text(), QString());
+            EXPECT_TRUE(dialog->isVisible());
+        } else {
+            EXPECT_EQ(field->text(), u"00"_s);
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        }
+        EXPECT_EQ(w.lines(), (std::map<std::string, qint64>{{"Cola 300ml", 3}}));
+    }
+}
+
+// A field made for a code over the register takes it as it comes: the manual item dialog's code
+// field gets the scanned code and its Enter adds that item.
+TEST(RegisterCover, AFieldForCodesOverTheRegisterStillTakesACode)
+{
+    ScanningShop w(u"scanner"_s);
+    w.find<ScannerView>(u"scannerView"_s)->onManual();
+    QWidget *dialog = waitForTheDialog(w, u"manualItemDialog"_s);
+    ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget()->objectName() == u"manualItemCode"_s; }));
+    ASSERT_TRUE(w.screen()->isCovered());
+    w.wedgeClock->advance(1000);
+    scanKeys(w, u"BHU200"_s);
+    EXPECT_EQ(dialog->findChild<QLineEdit *>(u"manualItemCode"_s)->text(), u"BHU200"_s);
+    scanEnd(w);
+    EXPECT_TRUE(pollUntil([&] { return w.lines() == std::map<std::string, qint64>{{"Bhujia", 1}}; }));
+    EXPECT_NE(w.message(), coveredScan);
+}
