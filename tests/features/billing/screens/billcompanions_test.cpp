@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -119,6 +120,52 @@ TEST(CustomerPickerTests, SearchSelectClearAndClose)
     third->findChild<QPushButton *>(u"customerPickerClear"_s)->click();
     ASSERT_TRUE(pollUntil([&] { return running.isReady(); }));
     EXPECT_EQ(w.container().read(selectedBillingCustomerProvider)->state(), std::nullopt);
+}
+
+// A row picks its customer and closes the sheet with one click or one tap of a touch screen, as
+// with Enter on the current row or a double click.
+TEST(CustomerPickerTests, OneClickOrTapOnARowAttachesItsCustomerAndCloses)
+{
+    enum class Gesture { click, tap, enter, doubleClick };
+    static QPointingDevice *const touchScreen = QTest::createTouchDevice();
+    for (const Gesture gesture : {Gesture::click, Gesture::tap, Gesture::enter, Gesture::doubleClick}) {
+        SCOPED_TRACE(int(gesture));
+        RegisterWorld w;
+        w.addCustomer(u"Asha"_s, u"98450 11111"_s);
+        const Customer ravi = w.addCustomer(u"Ravi"_s, u"98450 22222"_s);
+        w.addCustomer(u"Zoya"_s, u"98450 33333"_s);
+        QCoro::Task<> running;
+        auto *sheet = openPicker(w, running);
+        auto *list = sheet->findChild<QListView *>(u"customerPickerList"_s);
+        const QModelIndex row = list->model()->index(1, 0);
+        QWindow *window = w.window->windowHandle();
+        const QPoint at = list->viewport()->mapTo(w.window.get(), list->visualRect(row).center());
+        switch (gesture) {
+        case Gesture::click:
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            break;
+        case Gesture::tap:
+            // Far from the row first: Qt times a touch on another clock than the test's clicks, and
+            // a tap where the last click was could count as its double click.
+            QTest::mouseClick(
+                window, Qt::LeftButton, {},
+                sheet->findChild<QLabel *>(u"customerPickerTitle"_s)->mapTo(w.window.get(), QPoint(2, 2)));
+            QTest::touchEvent(window, touchScreen).press(0, at, window);
+            QTest::touchEvent(window, touchScreen).release(0, at, window);
+            break;
+        case Gesture::enter:
+            list->setCurrentIndex(row);
+            QTest::keyClick(list, Qt::Key_Return);
+            break;
+        case Gesture::doubleClick:
+            QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+            break;
+        }
+        ASSERT_TRUE(pollUntil([&] { return running.isReady(); }));
+        EXPECT_EQ(w.container().read(selectedBillingCustomerProvider)->state(), ravi);
+        for (auto *s : w.window->findChildren<BillingCustomerPickerSheet *>())
+            EXPECT_FALSE(s->isVisible());
+    }
 }
 
 TEST(CustomerPickerTests, AddNewThroughTheFormHook)
