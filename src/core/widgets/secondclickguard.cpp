@@ -1,69 +1,86 @@
 #include "core/widgets/secondclickguard.h"
 
 #include <QApplication>
-#include <QEvent>
+#include <QMouseEvent>
+#include <QPointingDevice>
 #include <QPointer>
+#include <QStyleHints>
 
 namespace {
-// Qt hands a widget the second press of a double click as a double click alone, with no press
-// before it: a double click that comes before any press is the one that closed the view. Its
-// release, which goes to the same widget, goes with it.
+// Reads the presses as the window system hands them to a window, before any control or gesture
+// sees them: a list that scrolls by dragging holds a press back and hands its control a copy
+// without the press's time, which Qt then takes for no double click at all.
 class Guard : public QObject
 {
 public:
     using QObject::QObject;
 
-    void arm()
-    {
-        if (m_armed)
-            return;
-        m_armed = true;
-        qApp->installEventFilter(this);
-    }
+    void arm() { m_armed = true; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!watched->isWidgetType())
+        if (!watched->isWindowType())
             return false;
         switch (event->type()) {
-        case QEvent::MouseButtonDblClick:
-            m_releasePending = true;
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (!m_releasePending)
-                return false;
-            disarm();
-            return true;
         case QEvent::MouseButtonPress:
-        case QEvent::KeyPress:
-            disarm();
-            return false;
+            return press(static_cast<QMouseEvent *>(event));
+        case QEvent::MouseButtonDblClick:
+            return m_swallowing;
+        case QEvent::MouseButtonRelease:
+            if (!m_swallowing)
+                return false;
+            m_swallowing = false;
+            return true;
         default:
             return false;
         }
     }
 
 private:
-    void disarm()
+    bool press(const QMouseEvent *event)
     {
+        const QPointF at = event->globalPosition();
+        const qint64 since = qint64(event->timestamp()) - qint64(m_lastTime);
+        const QStyleHints *hints = QGuiApplication::styleHints();
+        const bool touch = event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen;
+        const int distance = touch ? hints->touchDoubleTapDistance() : hints->mouseDoubleClickDistance();
+        m_swallowing = m_armed && event->button() == m_lastButton && since >= 0 &&
+                       since < hints->mouseDoubleClickInterval() && qAbs(at.x() - m_lastAt.x()) <= distance &&
+                       qAbs(at.y() - m_lastAt.y()) <= distance;
         m_armed = false;
-        m_releasePending = false;
-        qApp->removeEventFilter(this);
+        m_lastTime = event->timestamp();
+        m_lastAt = at;
+        m_lastButton = event->button();
+        return m_swallowing;
     }
 
     bool m_armed = false;
-    bool m_releasePending = false;
+    bool m_swallowing = false;
+    quint64 m_lastTime = 0;
+    QPointF m_lastAt;
+    Qt::MouseButton m_lastButton = Qt::NoButton;
 };
+
+Guard *guard()
+{
+    // One for the application, gone with it.
+    static QPointer<Guard> guard;
+    if (!guard && qApp) {
+        guard = new Guard(qApp);
+        qApp->installEventFilter(guard);
+    }
+    return guard;
+}
 } // namespace
+
+void SecondClickGuard::watch()
+{
+    guard();
+}
 
 void SecondClickGuard::swallowNext()
 {
-    if (!qApp)
-        return;
-    // One for the application, gone with it.
-    static QPointer<Guard> guard;
-    if (!guard)
-        guard = new Guard(qApp);
-    guard->arm();
+    if (Guard *g = guard())
+        g->arm();
 }

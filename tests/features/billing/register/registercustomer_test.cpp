@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "core/widgets/appscrollbehavior.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/cart/cartlines.h"
 #include "features/billing/presentation/customers/billingcustomerviews.h"
@@ -102,6 +103,11 @@ TEST(RegisterCustomerPicker, ADoubleClickOnACustomerPicksOnceAndLeavesTheBillAsI
         sheet->setHeightFraction(BillingCustomerPickerSheet::maxHeight);
         processEvents();
         auto *list = sheet->findChild<QListView *>(u"customerPickerList"_s);
+        // Dragged to scroll, as the application's lists are: such a list may hold a press back
+        // and hand it on later without its time, and Qt then sees no double click at all.
+        AppScrollBehavior::applyTo(list);
+        for (auto *view : w.window->findChildren<QAbstractItemView *>())
+            AppScrollBehavior::applyTo(view);
 
         // A point that acts on the register, under a row of the sheet's list.
         QPoint at;

@@ -90,6 +90,7 @@ BillingCustomerPickerSheet::BillingCustomerPickerSheet(BillingCustomerDeps deps,
         renderList();
     });
     m_window->installEventFilter(this);
+    SecondClickGuard::watch();
     place();
     renderSelected();
     renderList();
