@@ -75,6 +75,11 @@ void MainWindow::buildMenuBar()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(u"mainMenuBar"_s);
+    // The bar keeps the system's menu font. The library's look sets the application's font and its
+    // style sheet together, and the sheet, which names only the typeface, reaches the bar before the
+    // new size does; the next look (a switch between light and dark) would then size the bar anew,
+    // and move the window's content down with it.
+    bar->setFont(QApplication::font(bar));
 
     QMenu *file = bar->addMenu(u"File"_s);
     file->setObjectName(u"fileMenu"_s);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -10,6 +11,8 @@
 #include <optional>
 
 #include "appentrystub.h"
+#include "appliedlook.h"
+#include "core/look/apptheme.h"
 #include "core/platform/windowcontrol.h"
 #include "host/appdelegate.h"
 #include "host/embeddingview.h"
@@ -121,6 +124,37 @@ TEST(HostApplication, TheWindowIsPlacedBeforeItFirstShows)
     ASSERT_TRUE(firstShow.at);
     EXPECT_EQ(*firstShow.at, centred);
     EXPECT_EQ(window.pos(), centred);
+    FirebaseApp::resetForTests();
+}
+
+// The library's look, as it is put on at start and then switched light → dark → light, changes
+// colours only: the menu bar keeps its font and height, and the window's content its place.
+TEST(HostApplication, ALookSwitchLeavesTheMenuBarAndTheContentAsTheyWere)
+{
+    TestEnv env;
+    FirebaseApp::resetForTests();
+    HostApplication host;
+    host.launch();
+    MainWindow &window = host.mainWindow();
+    window.show();
+    processEvents();
+    const QMenuBar *bar = window.menuBar();
+    const auto seen = [&] {
+        processEvents();
+        const QPoint content = window.centralWidget()->mapTo(&window, QPoint());
+        return u"menu bar %1 (%2 px), %3 high; content at %4,%5"_s.arg(bar->font().toString())
+            .arg(QFontInfo(bar->font()).pixelSize())
+            .arg(bar->height())
+            .arg(content.x())
+            .arg(content.y())
+            .toStdString();
+    };
+    AppliedLook look(false);
+    const auto atStart = seen();
+    AppTheme::apply(true);
+    seen();
+    AppTheme::apply(false);
+    EXPECT_EQ(seen(), atStart);
     FirebaseApp::resetForTests();
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +152,38 @@ TEST(SharePlugin, ACopyTheFolderCannotHoldKeepsTheEarlierFile)
     ASSERT_TRUE(pollUntil([&] { return share.done(); }));
     EXPECT_EQ(share.outcome, ShareResult::saved);
     EXPECT_EQ(readFile(target), pdf);
+}
+
+// A copy that fails once the dialog is closed, and gone, is logged as one that fails while it is
+// open.
+TEST(SharePlugin, ACopyThatFailsAfterTheDialogClosedIsLogged)
+{
+    HostWorld world;
+    LogCapture log;
+    auto sheet = world.container.read(shareSheetProvider);
+    const QByteArray pdf = "%PDF-1.4 " + QByteArray(256 * 1024, 'p');
+    PendingShare share(*sheet, pdf, QStringLiteral("Sales.pdf"), {});
+    ShareDialog *dialog = waitForShareDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("Sales.pdf"));
+    FileSizeLimit full(1024);
+    ASSERT_TRUE(full.applied());
+    dialog->findChild<QPushButton *>(QStringLiteral("shareSaveCopy"))->click();
+    QFileDialog *save = nullptr;
+    ASSERT_TRUE(pollUntil([&] { return (save = shownTopLevel<QFileDialog>(QStringLiteral("shareSaveDialog"))); }));
+    save->selectFile(target);
+    QMetaObject::invokeMethod(save, "accept");
+    // Closed before the copy is heard of, and gone as a closed share dialog goes.
+    const QPointer<ShareDialog> closed(dialog);
+    dialog->findChild<QPushButton *>(QStringLiteral("shareClose"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(closed);
+    ASSERT_TRUE(pollUntil([&] { return share.done(); }));
+    EXPECT_EQ(share.outcome, ShareResult::dismissed);
+
+    ASSERT_TRUE(pollUntil([&] { return log.text().contains(QStringLiteral("Share: copy failed to ") + target); }));
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST(SharePlugin, OpenFolderCloseAndEscape)

@@ -67,7 +67,9 @@ QPalette AppTheme::palette(bool dark)
     p.setColor(QPalette::Button, c.surface);
     p.setColor(QPalette::ButtonText, c.onSurface);
     p.setColor(QPalette::Highlight, c.primary);
-    p.setColor(QPalette::HighlightedText, c.onPrimary);
+    // The text of a selected row or a selection: white reads on the light look's deep accent, not on
+    // the dark look's light one (2.3:1), where the dark look's window colour does.
+    p.setColor(QPalette::HighlightedText, dark ? c.background : c.onPrimary);
     p.setColor(QPalette::PlaceholderText, dark ? QColor(0xFFCBD5E1) : c.secondaryText);
     p.setColor(QPalette::ToolTipBase, c.surface);
     p.setColor(QPalette::ToolTipText, c.onSurface);

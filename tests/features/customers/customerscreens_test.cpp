@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
+#include <QHash>
 #include <QImage>
 #include <QMouseEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/screendeps.h"
@@ -26,6 +28,8 @@
 #include "features/customers/presentation/customerdetailscreen.h"
 #include "features/customers/presentation/customerformscreen.h"
 #include "features/customers/presentation/customerlistscreen.h"
+#include "appliedlook.h"
+#include "inkcontrast.h"
 #include "screenwindow.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -536,6 +540,55 @@ TEST(CustomerDetail, AFailureIsSeenOverThePage)
         EXPECT_EQ(w.customers().size(), 1);
         QTest::keyClick(w.overlay(), Qt::Key_Escape);
         ASSERT_TRUE(pollUntil([&] { return !w.overlay(); }));
+    }
+}
+
+// The selected bill of the purchase history (the one whose lines were opened, still selected when
+// the page is opened again) reads on the selection colour in both looks: its label, its amount and
+// its date line, as drawn.
+TEST(CustomerDetail, TheSelectedBillReadsOnTheSelectionInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppliedLook look(dark);
+        CustomersWindow w;
+        const qint64 id = w.customer(u"Asha"_s, u"111"_s);
+        w.addBill({.lines = {{.name = u"Tea"_s, .total = 1234.5}}, .number = 41, .customerId = id});
+        w.addBill({.lines = {{.name = u"Tip"_s, .total = 5}}, .number = 42, .customerId = id});
+        auto task = CustomerDetailScreen::open(w.window.get(), customerScreensDeps(w.container()), id);
+        auto *screen = w.find<CustomerDetailScreen>(u"customerDetailScreen"_s);
+        ASSERT_TRUE(pollUntil([&] { return screen->history().totalCount() == 2; }));
+        auto *bills = w.find<QListView>(u"customerBills"_s);
+        bills->setCurrentIndex(screen->history().index(0));
+        processEvents();
+        ASSERT_TRUE(bills->selectionModel()->isSelected(screen->history().index(0)));
+
+        const QRect row = bills->visualRect(screen->history().index(0)).adjusted(12, 6, -12, -6);
+        const QImage drawn = bills->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const struct
+        {
+            const char *text;
+            QRect area;
+        } texts[] = {
+            {"label", QRect(row.left(), row.top(), row.width() / 3, row.height() / 2)},
+            {"date line", QRect(row.left(), row.center().y(), row.width() / 2, row.height() / 2)},
+            {"amount",
+             QRect(row.right() - row.width() / 3, row.top() + row.height() / 4, row.width() / 3, row.height() / 2)},
+        };
+        for (const auto &t : texts) {
+            // The colour most of the area is painted in, and the ink that stands out most from it.
+            QHash<QRgb, int> counts;
+            for (int y = t.area.top(); y <= t.area.bottom(); ++y)
+                for (int x = t.area.left(); x <= t.area.right(); ++x)
+                    ++counts[drawn.pixel(x, y)];
+            const QColor fill(std::max_element(counts.cbegin(), counts.cend()).key());
+            double best = 1;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                best = std::max(best, contrastRatio(fill, QColor(it.key())));
+            EXPECT_GE(best, 4.5) << t.text << " on " << fill.name().toStdString();
+        }
+        QTest::keyClick(w.overlay(), Qt::Key_Escape);
+        await(std::move(task));
     }
 }
 

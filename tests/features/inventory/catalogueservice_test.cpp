@@ -287,6 +287,32 @@ TEST(CatalogueService, EditsKeepPlaceStockAndPictureUnlessTheyChange)
     EXPECT_EQ(w.items().last(), edited);
 }
 
+// A picture the form stored itself is saved as that very file, not stored again; one gone by the
+// time of the save is read like a picked file, and refused as one that cannot be read.
+TEST(CatalogueService, APictureTheFormStoredIsSavedAsItIs)
+{
+    CatalogueWorld w;
+    const QString taken = w.dataDir() + u"/taken.jpg"_s;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(taken, "JPG"));
+    const QDir folder(w.plugins().documentsDir + u"/item_images"_s);
+
+    ProductForm f = w.form(u"Qqq"_s);
+    f.imagePath = taken;
+    f.pictureStored = true;
+    ASSERT_TRUE(w.save(f).itemId.has_value());
+    EXPECT_EQ(w.items().last().imagePath, taken);
+    EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty());
+
+    f.name = u"Rrr"_s;
+    f.imagePath = w.dataDir() + u"/gone.jpg"_s;
+    const ProductSaveResult refused = w.save(f);
+    EXPECT_FALSE(refused.itemId.has_value());
+    EXPECT_EQ(refused.message, u"Unable to process selected image. Please choose another one."_s);
+    EXPECT_EQ(w.items().size(), 1);
+}
+
 // Without stock tracking the hidden stock figure is never checked: an edit leaves the stored one as
 // it is (sales may have taken it below zero) and a new product starts at 0.
 TEST(CatalogueService, WithoutStockTrackingTheStockIsNeitherCheckedNorChanged)

@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -325,6 +327,90 @@ TEST(ProductDialog, EnterSavesFromTheFieldsAndEscapeCancels)
     EXPECT_FALSE(d->isVisible());
     processEvents();
     EXPECT_EQ(w.items().size(), saved);
+}
+
+// A suggestion or the best match taken is stored at once. The product saved keeps that very file,
+// stored once; a picture taken that no product keeps (replaced, removed, or taken in a dialog closed
+// unsaved, also after the database refused the save) leaves no file behind.
+TEST(ProductDialog, APictureTakenLeavesOneFileOnlyWhenAProductKeepsIt)
+{
+    enum class Step { bestMatch, suggestion, remove };
+    enum class End { save, cancel, refusedThenCancel };
+    const struct
+    {
+        const char *name;
+        QList<Step> steps;
+        End end;
+        bool keepsTheLastTaken; // else the product, if saved, has a picture stored by the save
+    } cases[] = {
+        {"best match, saved", {Step::bestMatch}, End::save, true},
+        {"a suggestion, saved", {Step::suggestion}, End::save, true},
+        {"best match replaced by a suggestion, saved", {Step::bestMatch, Step::suggestion}, End::save, true},
+        {"best match removed, saved with the automatic match", {Step::bestMatch, Step::remove}, End::save, false},
+        {"best match, cancelled", {Step::bestMatch}, End::cancel, false},
+        {"a suggestion, refused by the database, cancelled", {Step::suggestion}, End::refusedThenCancel, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogWorld w;
+        const QDir folder(w.plugins().documentsDir + u"/item_images"_s);
+        const auto files = [&] { return folder.entryList(QDir::Files | QDir::Hidden).join(u", "_s).toStdString(); };
+        const auto name = [](const std::optional<QString> &path) {
+            return path ? QFileInfo(*path).fileName().toStdString() : std::string("(none)");
+        };
+        auto d = w.open();
+        DialogWorld::type(*d, u"productNameField"_s, u"Masala Dosa"_s);
+        DialogWorld::chooseCategory(*d, u"Snacks"_s);
+        std::optional<QString> taken;
+        for (const Step step : c.steps) {
+            const std::optional<QString> before = d->imagePath();
+            if (step == Step::remove) {
+                QTest::mouseClick(d->findChild<QPushButton *>(u"removeImageButton"_s), Qt::LeftButton);
+                ASSERT_FALSE(d->imagePath().has_value());
+                continue;
+            }
+            if (step == Step::bestMatch) {
+                auto *button = d->findChild<QPushButton *>(u"useBestMatchButton"_s);
+                ASSERT_TRUE(pollUntil([&] { return button->isVisible(); }));
+                QTest::mouseClick(button, Qt::LeftButton);
+            } else {
+                auto *strip = d->findChild<QListView *>(u"suggestionStrip"_s);
+                ASSERT_TRUE(pollUntil([&] { return strip->isVisible() && strip->model()->rowCount() > 0; }));
+                const QModelIndex first = strip->model()->index(0, 0);
+                QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualRect(first).center());
+            }
+            ASSERT_TRUE(pollUntil([&] { return d->imagePath().has_value() && d->imagePath() != before; }));
+            taken = d->imagePath();
+            ASSERT_NE(files().find(name(taken)), std::string::npos);
+        }
+
+        if (c.end == End::refusedThenCancel) {
+            w.breakWrites(u"items"_s, u"INSERT"_s);
+            const auto message = w.save(*d);
+            ASSERT_TRUE(message.has_value());
+            EXPECT_TRUE(message->startsWith(u"Save failed: "_s));
+            // Still the dialog's picture while it is open.
+            EXPECT_NE(files().find(name(taken)), std::string::npos);
+        }
+        if (c.end == End::save)
+            EXPECT_FALSE(w.save(*d).has_value());
+        else
+            QTest::mouseClick(d->findChild<QPushButton *>(u"productCancelButton"_s), Qt::LeftButton);
+        d.reset();
+        processEvents();
+
+        if (c.end != End::save) {
+            EXPECT_TRUE(w.items().isEmpty());
+            EXPECT_EQ(files(), "");
+            continue;
+        }
+        ASSERT_EQ(w.items().size(), 1);
+        const std::optional<QString> kept = w.items().first().imagePath;
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(files(), name(kept));
+        if (c.keepsTheLastTaken)
+            EXPECT_EQ(name(kept), name(taken));
+    }
 }
 
 TEST(ProductDialog, PicturesComeFromTheCatalogueOrAPickedFile)

@@ -67,16 +67,19 @@ void BillHistoryDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 {
     QStyledItemDelegate::paint(p, option, QModelIndex());
     p->save();
+    // A selected row is drawn in the selection colour: its text in the selected-text colour, which
+    // reads on it, the quieter line too.
+    const bool selected = option.state & QStyle::State_Selected;
     const QRect r = option.rect.adjusted(12, 6, -12, -6);
     QFont bold = option.font;
     bold.setBold(true);
     p->setFont(bold);
-    p->setPen(option.palette.text().color());
+    p->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
     p->drawText(r, Qt::AlignLeft | Qt::AlignTop, index.data(BillHistoryModel::LabelRole).toString());
     p->drawText(r.adjusted(0, 0, -20, 0), Qt::AlignRight | Qt::AlignVCenter,
                 index.data(BillHistoryModel::AmountRole).toString());
     p->setFont(option.font);
-    p->setPen(ThemeColors::listSecondaryText);
+    p->setPen(selected ? option.palette.highlightedText().color() : ThemeColors::listSecondaryText);
     p->drawText(r, Qt::AlignLeft | Qt::AlignBottom, index.data(BillHistoryModel::DetailRole).toString());
     p->drawText(r, Qt::AlignRight | Qt::AlignVCenter, u"›"_s);
     p->restore();

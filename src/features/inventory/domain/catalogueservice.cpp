@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -141,7 +142,7 @@ QCoro::Task<ProductSaveResult> CatalogueService::saveProduct(ProductForm form, s
             co_return ProductSaveResult{id, QString()};
         } catch (const std::exception &) {
             // Every picture but the form's own was stored under a new name for this write alone:
-            // no row names it.
+            // no row names it. The form's own is the product's, or the form's until it closes.
             if (stored && stored != form.imagePath)
                 QFile::remove(*stored);
             throw;
@@ -160,13 +161,14 @@ CatalogueService::settlePicture(ProductForm form, QString code, std::optional<It
         const std::optional<QString> id = co_await resolveBestCatalogImageId(m_images, name, form.categoryName);
         if (id)
             stored = co_await installImageForCatalogId(m_storage, *id, code);
-    } else if (!edited || edited->imagePath != form.imagePath) {
+    } else if ((edited && edited->imagePath == form.imagePath) ||
+               (form.pictureStored && QFileInfo::exists(*form.imagePath))) {
+        // An unchanged picture, or one the form stored, is not stored again.
+        stored = form.imagePath;
+    } else {
         stored = co_await m_storage.saveImageFile(*form.imagePath, code);
         if (!stored)
             co_return u"Unable to process selected image. Please choose another one."_s;
-    } else {
-        // An unchanged picture is not stored again.
-        stored = form.imagePath;
     }
     co_return stored;
 }

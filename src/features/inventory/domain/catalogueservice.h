@@ -34,6 +34,9 @@ struct ProductForm
     QString discountAmount;
     // The picture chosen in the form: a stored one, a picked file, or none.
     std::optional<QString> imagePath;
+    // The picture is a file the form stored itself (a suggestion or the best match taken): the save
+    // keeps that file rather than storing the picture again.
+    bool pictureStored = false;
 };
 
 // The input of the product form a refusal is about; none when it is about no single field (a
@@ -83,8 +86,8 @@ private:
     static std::variant<ItemsCompanion, Refusal> checkProduct(const ProductForm &form,
                                                               const std::optional<Item> &edited);
     // The stored picture, none when there is none: the form's own when the edited product has it
-    // already, else one stored afresh under a new name. A picked file that cannot be stored gives
-    // the sentence refusing the save.
+    // already or the form stored it, else one stored afresh under a new name. A picked file that
+    // cannot be stored gives the sentence refusing the save.
     QCoro::Task<std::variant<std::optional<QString>, QString>> settlePicture(ProductForm form, QString code,
                                                                              std::optional<Item> edited);
     QCoro::Task<qint64> write(ItemsCompanion row, std::optional<Item> edited);

@@ -57,11 +57,12 @@ QCoro::Task<ReceiptPrintPrep> prepareReceiptPrint(AppDatabase &db, ShopProfile p
     co_return prep;
 }
 
-std::unique_ptr<PrinterTransport> ConnectedPrinter::transportFor(const PrinterStatus &status, bool managersDevice) const
+std::unique_ptr<PrinterTransport> ConnectedPrinter::transportFor(const PrinterStatus &status, bool managersDevice,
+                                                                 UsbTransport::FailedSend failedSend) const
 {
     switch (status.type) {
     case PrinterConnectionType::usb:
-        return usbTransport(UsbTransport::FailedSend::dropsQueue);
+        return usbTransport(failedSend);
     case PrinterConnectionType::bluetooth: {
         std::optional<BleDevice> device = status.device;
         if (!device && managersDevice)
@@ -82,13 +83,6 @@ std::unique_ptr<PrinterTransport> ConnectedPrinter::usbTransport(UsbTransport::F
     return std::make_unique<UsbTransport>(m_deps.usbService, m_deps.status, failedSend);
 }
 
-std::unique_ptr<PrinterTransport> ConnectedPrinter::ticketTransport(const PrinterStatus &status) const
-{
-    if (status.type == PrinterConnectionType::usb)
-        return usbTransport(UsbTransport::FailedSend::keepsQueue);
-    return transportFor(status, true);
-}
-
 std::unique_ptr<PrinterTransport> ConnectedPrinter::labelTransport(const PrinterStatus &status) const
 {
     if (!status.isConnected)
@@ -102,7 +96,9 @@ std::unique_ptr<PrinterTransport> ConnectedPrinter::labelTransport(const Printer
 QCoro::Task<> ConnectedPrinter::sendRaw(QByteArray bytes, bool ticket)
 {
     const PrinterStatus now = m_deps.status()->state();
-    const std::unique_ptr<PrinterTransport> transport = ticket ? ticketTransport(now) : transportFor(now, true);
+    // A kitchen ticket that fails keeps its USB queue.
+    const std::unique_ptr<PrinterTransport> transport =
+        transportFor(now, true, ticket ? UsbTransport::FailedSend::keepsQueue : UsbTransport::FailedSend::dropsQueue);
     if (!transport)
         throw PrintError(ticket ? u"Unsupported printer connection for KOT."_s : u"Unsupported printer connection."_s);
     // Only a Bluetooth LE transport can lack its printer: no device known.

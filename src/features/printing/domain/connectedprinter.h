@@ -101,15 +101,15 @@ public:
     QCoro::Task<bool> printTestPage(PrinterStatus status);
 
 private:
-    // The transport to the printer `status` names; none when it names no connection, or USB
-    // without the printer service. Its Bluetooth LE device is the status's, else, with
-    // `managersDevice`, the one the Bluetooth manager has connected.
-    std::unique_ptr<PrinterTransport> transportFor(const PrinterStatus &status, bool managersDevice) const;
+    // The transport to the printer `status` names, the one place the connection type picks it; none
+    // when it names no connection, or USB without the printer service. Its Bluetooth LE device is
+    // the status's, else, with `managersDevice`, the one the Bluetooth manager has connected; a
+    // failed USB send does to the queue what `failedSend` says.
+    std::unique_ptr<PrinterTransport>
+    transportFor(const PrinterStatus &status, bool managersDevice,
+                 UsbTransport::FailedSend failedSend = UsbTransport::FailedSend::dropsQueue) const;
     // The USB printer through the printer service, none without the service.
     std::unique_ptr<PrinterTransport> usbTransport(UsbTransport::FailedSend failedSend) const;
-    // The transport a kitchen ticket goes over: as any raw job's, but a USB queue stays open when
-    // the ticket fails.
-    std::unique_ptr<PrinterTransport> ticketTransport(const PrinterStatus &status) const;
     // The transport a run of labels goes over, when `status` names a printer that takes them.
     std::unique_ptr<PrinterTransport> labelTransport(const PrinterStatus &status) const;
     QCoro::Task<> sendRaw(QByteArray bytes, bool ticket);

@@ -1,5 +1,6 @@
 #include "host/plugins/share/sharedialog.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QUrl>
@@ -145,18 +147,24 @@ void ShareDialog::onSaveTargetChosen(const QString &target)
     // the copy is whole. The copy ends with a sync to disk, which the window does not wait for;
     // meanwhile no second copy is asked for.
     setCopying(true);
-    auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, target] {
+    // The copy outlives a dialog closed meanwhile: its failure is logged all the same, and only a
+    // dialog still there shows it or goes on to the next file.
+    auto *watcher = new QFutureWatcher<QString>(qApp);
+    const QPointer<ShareDialog> self(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, watcher, [self, watcher, target] {
         const QString failure = watcher->result();
         watcher->deleteLater();
-        setCopying(false);
-        if (!failure.isEmpty()) {
+        if (!failure.isEmpty())
             AppLog::w(LogTag::plugins, u"Share: copy failed to "_s + target, failure);
-            showError(u"Could not save a copy to "_s + target);
+        if (!self)
+            return;
+        self->setCopying(false);
+        if (!failure.isEmpty()) {
+            self->showError(u"Could not save a copy to "_s + target);
             return;
         }
-        ++m_saveIndex;
-        saveNext();
+        ++self->m_saveIndex;
+        self->saveNext();
     });
     watcher->setFuture(QtConcurrent::run(copyWhole, source, target));
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,6 +51,35 @@ QStringList names(const QList<Customer> &customers)
     for (const Customer &c : customers)
         out << c.name;
     return out;
+}
+
+// The customer chip as the window draws it: the colour most of it is painted in, the text colour
+// its style resolves to, and how far the drawn pixel closest to that colour is from it, per channel.
+struct DrawnChip
+{
+    QColor fill;
+    QColor text;
+    int nearest = 255;
+};
+
+DrawnChip drawnChip(RegisterWorld &w, QPushButton *chip)
+{
+    DrawnChip drawn;
+    drawn.text = chip->palette().color(QPalette::ButtonText);
+    const QImage image = w.window->grab(QRect(chip->mapTo(w.window.get(), QPoint()), chip->size()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor at = image.pixelColor(x, y);
+            ++counts[at.rgb()];
+            drawn.nearest = std::min(drawn.nearest, std::max({std::abs(at.red() - drawn.text.red()),
+                                                              std::abs(at.green() - drawn.text.green()),
+                                                              std::abs(at.blue() - drawn.text.blue())}));
+        }
+    drawn.fill = QColor(std::max_element(counts.cbegin(), counts.cend()).key());
+    return drawn;
 }
 
 // A customer form that saves one customer and closes with "saved".
@@ -119,6 +149,52 @@ TEST(CustomerPickerTests, SearchSelectClearAndClose)
     third->findChild<QPushButton *>(u"customerPickerClear"_s)->click();
     ASSERT_TRUE(pollUntil([&] { return running.isReady(); }));
     EXPECT_EQ(w.container().read(selectedBillingCustomerProvider)->state(), std::nullopt);
+}
+
+// A row picks its customer and closes the sheet with one click or one tap of a touch screen, as
+// with Enter on the current row or a double click.
+TEST(CustomerPickerTests, OneClickOrTapOnARowAttachesItsCustomerAndCloses)
+{
+    enum class Gesture { click, tap, enter, doubleClick };
+    static QPointingDevice *const touchScreen = QTest::createTouchDevice();
+    for (const Gesture gesture : {Gesture::click, Gesture::tap, Gesture::enter, Gesture::doubleClick}) {
+        SCOPED_TRACE(int(gesture));
+        RegisterWorld w;
+        w.addCustomer(u"Asha"_s, u"98450 11111"_s);
+        const Customer ravi = w.addCustomer(u"Ravi"_s, u"98450 22222"_s);
+        w.addCustomer(u"Zoya"_s, u"98450 33333"_s);
+        QCoro::Task<> running;
+        auto *sheet = openPicker(w, running);
+        auto *list = sheet->findChild<QListView *>(u"customerPickerList"_s);
+        const QModelIndex row = list->model()->index(1, 0);
+        QWindow *window = w.window->windowHandle();
+        const QPoint at = list->viewport()->mapTo(w.window.get(), list->visualRect(row).center());
+        switch (gesture) {
+        case Gesture::click:
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            break;
+        case Gesture::tap:
+            // Far from the row first: Qt times a touch on another clock than the test's clicks, and
+            // a tap where the last click was could count as its double click.
+            QTest::mouseClick(
+                window, Qt::LeftButton, {},
+                sheet->findChild<QLabel *>(u"customerPickerTitle"_s)->mapTo(w.window.get(), QPoint(2, 2)));
+            QTest::touchEvent(window, touchScreen).press(0, at, window);
+            QTest::touchEvent(window, touchScreen).release(0, at, window);
+            break;
+        case Gesture::enter:
+            list->setCurrentIndex(row);
+            QTest::keyClick(list, Qt::Key_Return);
+            break;
+        case Gesture::doubleClick:
+            QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+            break;
+        }
+        ASSERT_TRUE(pollUntil([&] { return running.isReady(); }));
+        EXPECT_EQ(w.container().read(selectedBillingCustomerProvider)->state(), ravi);
+        for (auto *s : w.window->findChildren<BillingCustomerPickerSheet *>())
+            EXPECT_FALSE(s->isVisible());
+    }
 }
 
 TEST(CustomerPickerTests, AddNewThroughTheFormHook)
@@ -228,6 +304,48 @@ TEST(CustomerBarTests, TheAttachedNameReadsOnItsTintInBothLooks)
         const QColor fill(std::max_element(counts.cbegin(), counts.cend()).key());
         EXPECT_LE(nearest, 16) << text.name().toStdString();
         EXPECT_GE(contrastRatio(text, fill), 4.5) << text.name().toStdString() << " on " << fill.name().toStdString();
+    }
+}
+
+// "Select contact" reads on its neutral fill in both looks (the application's white on the dark
+// look's light accent does not), and the attached customer's name on the look's own tint of the
+// accent, which shows on the bar: in the dark look its accent at 22 % over what lies under the bar.
+TEST(CustomerBarTests, BothStatesReadOnTheirFillsAndTheDarkTintIsTheDarkLooks)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppliedLook look(dark);
+        RegisterWorld w({{ThemeModeKeys::isDarkMode.name, dark}});
+        await(w.container().read(themeModeProvider)->whenLoaded());
+        auto *bar = new BillingCustomerBar(w.customerBarDeps(), false, false, w.page());
+        w.page()->layout()->addWidget(bar);
+        processEvents();
+        auto *chip = bar->findChild<QPushButton *>(u"customerBarChip"_s);
+        ASSERT_TRUE(chip->text().contains(u"Select contact"_s));
+        const DrawnChip none = drawnChip(w, chip);
+        EXPECT_LE(none.nearest, 16) << none.text.name().toStdString();
+        EXPECT_GE(contrastRatio(none.text, none.fill), 4.5)
+            << none.text.name().toStdString() << " on " << none.fill.name().toStdString();
+
+        w.container().read(selectedBillingCustomerProvider)->setState(w.addCustomer(u"Asha Rao"_s, u"1"_s));
+        processEvents();
+        ASSERT_TRUE(chip->text().contains(u"Asha Rao"_s));
+        const DrawnChip attached = drawnChip(w, chip);
+        // What lies under the bar: the page beside it.
+        const QImage page = w.window->grab().toImage();
+        const QColor under = page.pixelColor(bar->mapTo(w.window.get(), QPoint(bar->width() + 20, bar->height() / 2)));
+        const QColor tint = AppTheme::primaryTint(dark);
+        const auto over = [&](int ink, int base) { return qRound(tint.alphaF() * ink + (1 - tint.alphaF()) * base); };
+        const QColor expected(over(tint.red(), under.red()), over(tint.green(), under.green()),
+                              over(tint.blue(), under.blue()));
+        EXPECT_LE(std::max({std::abs(attached.fill.red() - expected.red()),
+                            std::abs(attached.fill.green() - expected.green()),
+                            std::abs(attached.fill.blue() - expected.blue())}),
+                  3)
+            << attached.fill.name().toStdString() << " for " << expected.name().toStdString();
+        EXPECT_LE(attached.nearest, 16) << attached.text.name().toStdString();
+        EXPECT_GE(contrastRatio(attached.text, attached.fill), 4.5)
+            << attached.text.name().toStdString() << " on " << attached.fill.name().toStdString();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/look/apptheme.h"
+#include "core/look/appthemecolors.h"
 #include "core/look/messagecolors.h"
 #include "core/providers/live.h"
 #include "core/state/shopprofile.h"
@@ -62,7 +63,7 @@ CartView::CartView(const RegisterOpenBill &bill, const RegisterLook &look, const
     header->addWidget(title);
     m_badge->setObjectName(u"cartBadge"_s);
     m_badge->setStyleSheet(u"QLabel { border-radius: 9px; padding: 1px 7px; background: palette(highlight); "
-                           "color: palette(highlighted-text); }"_s);
+                           "color: %1; }"_s.arg(ThemeColors::onFill.name()));
     header->addWidget(m_badge);
     header->addStretch(1);
     auto *controls = m_sale.tableAndCustomerControls(true, true, this);

@@ -204,8 +204,8 @@ void CheckoutScreen::buildUi()
     m_completeButton->setAccessibleName(u"Complete Transaction"_s);
     m_completeButton->setMinimumHeight(44);
     m_completeButton->setStyleSheet(
-        u"QPushButton { background: palette(highlight); color: palette(highlighted-text); border-radius: 8px; font-weight: 700; }"_s
-        u" QPushButton:disabled { background: palette(mid); }"_s);
+        u"QPushButton { background: palette(highlight); color: %1; border-radius: 8px; font-weight: 700; }"
+        u" QPushButton:disabled { background: palette(mid); }"_s.arg(ThemeColors::onFill.name()));
     connect(m_completeButton, &QPushButton::clicked, this, [this] { completeTransaction(); });
     leftColumn->addWidget(m_completeButton);
     columns->addWidget(left, 35);

@@ -24,7 +24,6 @@
 #include <algorithm>
 
 #include "core/look/apptheme.h"
-#include "core/look/appthemecolors.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/customers/domain/customermodule.h"
 
@@ -70,18 +69,21 @@ void BillingCustomerBar::render()
         const QString elided = m_chip->fontMetrics().elidedText(customer->name, Qt::ElideRight, m_compact ? 110 : 170);
         m_chip->setText(u"👤 "_s + elided);
         m_chip->setAccessibleName(u"Contact: "_s + customer->name);
-        // The name in the look's accent: the application's button text is white, which does not read
-        // on the tint.
-        const QColor ink = m_deps.themeMode->state() ? AppTheme::darkPrimary : AppTheme::lightPrimary;
+        // The name in the look's accent, on the look's own tint of it: the application's button text
+        // is white, which does not read on the tint, and the light look's tint does not show on the
+        // dark look's bar.
+        const bool dark = m_deps.themeMode->state();
+        const QColor ink = dark ? AppTheme::darkPrimary : AppTheme::lightPrimary;
         m_chip->setStyleSheet(u"QPushButton { border: 1px solid palette(highlight); border-radius: 14px; padding: %1;"
                               u" background: %2; color: %3; text-align: left; }"_s.arg(
-                                  padding, ThemeColors::sheetRgba(AppTheme::lightPrimary, 0.1), ink.name()));
+                                  padding, AppTheme::primaryTint(dark).name(QColor::HexArgb), ink.name()));
     } else {
         m_chip->setText(u"👤 Select contact ▾"_s);
         m_chip->setAccessibleName(u"Select contact"_s);
-        m_chip->setStyleSheet(
-            u"QPushButton { border: 1px solid palette(mid); border-radius: 14px; padding: %1; text-align: left; }"_s
-                .arg(padding));
+        // On a neutral fill in the text colour: the application's filled buttons put white on the
+        // accent, which does not read on the dark look's light accent.
+        m_chip->setStyleSheet(u"QPushButton { background: palette(base); color: palette(text); border: 1px solid"
+                              u" palette(mid); border-radius: 14px; padding: %1; text-align: left; }"_s.arg(padding));
     }
     m_detach->setVisible(customer.has_value());
 }

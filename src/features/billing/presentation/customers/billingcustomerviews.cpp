@@ -1,7 +1,6 @@
 #include "features/billing/presentation/customers/billingcustomerviews.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFrame>
 #include <QHash>
 #include <QHBoxLayout>
@@ -15,7 +14,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,7 +23,9 @@
 
 #include "core/look/apptheme.h"
 #include "core/look/appthemecolors.h"
+#include "core/widgets/rowtap.h"
 #include "core/widgets/scannerlistener.h"
+#include "core/widgets/secondclickguard.h"
 #include "core/widgets/viewjob.h"
 #include "core/providers/live.h"
 #include "features/customers/data/customerrepository.h"
@@ -90,6 +90,7 @@ BillingCustomerPickerSheet::BillingCustomerPickerSheet(BillingCustomerDeps deps,
         renderList();
     });
     m_window->installEventFilter(this);
+    SecondClickGuard::watch();
     place();
     renderSelected();
     renderList();
@@ -201,13 +202,13 @@ QWidget *BillingCustomerPickerSheet::buildResults()
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setIconSize(QSize(32, 32));
     m_list->setUniformItemSizes(true);
-    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) {
+    // One tap picks the row, as Enter on it does.
+    onRowTapped(m_list, [this](const QModelIndex &index) {
         const qint64 id = index.data(kCustomerIdRole).toLongLong();
         for (const Customer &c : m_customers)
             if (c.id == id)
                 return select(c);
     });
-    m_list->installEventFilter(this);
     m_results->addWidget(m_message);
     m_results->addWidget(m_list);
     return m_results;
@@ -325,6 +326,9 @@ void BillingCustomerPickerSheet::closeSheet()
         return;
     m_closing = true;
     m_window->removeEventFilter(this);
+    // A row, Clear or Close picked with a double click closes the sheet on its first click; the
+    // second must not act on the register the sheet uncovers.
+    SecondClickGuard::swallowNext();
     hide();
     emit closed();
     deleteLater();
@@ -358,14 +362,6 @@ bool BillingCustomerPickerSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Resize)
         place();
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        // Enter on a row picks it (activation on Enter depends on the style).
-        auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_list->currentIndex().isValid()) {
-            emit m_list->activated(m_list->currentIndex());
-            return true;
-        }
-    }
     if (watched == m_handle) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_dragStartY = static_cast<QMouseEvent *>(event)->globalPosition().toPoint().y();

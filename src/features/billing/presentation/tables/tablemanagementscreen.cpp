@@ -17,6 +17,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/logging/applog.h"
+#include "core/look/appthemecolors.h"
 #include "core/look/messagecolors.h"
 #include "core/router/approuter.h"
 
@@ -166,8 +167,9 @@ QWidget *TableManagementScreen::buildTablesPage()
     m_add = new QPushButton(u"＋ Add table"_s, on);
     m_add->setObjectName(u"addTableButton"_s);
     m_add->setAccessibleName(u"Add table"_s);
-    m_add->setStyleSheet(u"QPushButton { background: palette(highlight); color: palette(highlighted-text);"
-                         u" border-radius: 16px; padding: 10px 18px; font-weight: 700; }"_s);
+    m_add->setStyleSheet(
+        u"QPushButton { background: palette(highlight); color: %1;"
+        u" border-radius: 16px; padding: 10px 18px; font-weight: 700; }"_s.arg(ThemeColors::onFill.name()));
     actions->addWidget(m_rename);
     actions->addWidget(m_delete);
     actions->addStretch(1);

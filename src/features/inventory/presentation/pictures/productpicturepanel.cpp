@@ -1,6 +1,7 @@
 #include "features/inventory/presentation/pictures/productpicturepanel.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,6 +100,14 @@ ProductPicturePanel::ProductPicturePanel(ItemPictureDeps deps, std::optional<QSt
     updatePicture();
 }
 
+ProductPicturePanel::~ProductPicturePanel()
+{
+    // No product names them: a picture replaced, removed, or taken in a dialog closed unsaved.
+    for (const QString &path : std::as_const(m_stored))
+        if (path != m_kept)
+            QFile::remove(path);
+}
+
 QList<QWidget *> ProductPicturePanel::tabChain() const
 {
     return {m_pictureBox, m_bestMatch, m_strip, m_choose, m_remove};
@@ -149,18 +158,23 @@ QCoro::Task<> ProductPicturePanel::refreshSuggestions()
     co_await std::move(answered);
 }
 
+// own guard: a picture stored after the panel went is removed, as nothing holds it
 QCoro::Task<> ProductPicturePanel::takeSuggestion(ItemImageSuggestion s)
 {
+    QPointer<ProductPicturePanel> self(this);
     const QString key = pictureKey();
     auto installing = installSuggestion(m_deps.imageStorage(), s, key);
-    auto answered = answerView(this, std::move(installing), [this, s](std::optional<QString> path) {
-        if (!path)
-            return;
-        m_imagePath = std::move(path);
-        m_suggestionKey = s.imageUrl ? *s.imageUrl : s.assetPath ? *s.assetPath : s.id;
-        updatePicture();
-    });
-    co_await std::move(answered);
+    const std::optional<QString> path = co_await std::move(installing);
+    if (!path)
+        co_return;
+    if (!self) {
+        QFile::remove(*path);
+        co_return;
+    }
+    self->m_stored.append(*path);
+    self->m_imagePath = path;
+    self->m_suggestionKey = s.imageUrl ? *s.imageUrl : s.assetPath ? *s.assetPath : s.id;
+    self->updatePicture();
 }
 
 QCoro::Task<> ProductPicturePanel::useBestMatch()
@@ -179,8 +193,14 @@ QCoro::Task<> ProductPicturePanel::useBestMatch()
     }
     const QString key = self->pictureKey();
     const std::optional<QString> path = co_await installImageForCatalogId(*storage, *id, key);
-    if (!self || !path)
+    if (!path)
         co_return;
+    // Stored after the panel went: nothing holds it.
+    if (!self) {
+        QFile::remove(*path);
+        co_return;
+    }
+    self->m_stored.append(*path);
     self->m_imagePath = path;
     self->m_suggestionKey = *id;
     self->updatePicture();

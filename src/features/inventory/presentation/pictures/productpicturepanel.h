@@ -17,7 +17,9 @@ class QPushButton;
 
 // The product dialog's picture section: the chosen picture, suggestions matched from the product's
 // name and category (the offline catalogue's at once, the image service's when it answers; only
-// the newest request is shown), the best match, a file picked from disk, and Remove.
+// the newest request is shown), the best match, a file picked from disk, and Remove. A suggestion
+// or the best match taken is stored at once; when the panel goes, every picture it stored is
+// removed but the one the saved product keeps.
 class ProductPicturePanel : public QFrame
 {
     Q_OBJECT
@@ -31,8 +33,13 @@ public:
     };
 
     ProductPicturePanel(ItemPictureDeps deps, std::optional<QString> imagePath, Product product, QWidget *parent);
+    ~ProductPicturePanel() override;
 
     const std::optional<QString> &imagePath() const { return m_imagePath; }
+    // Whether the picture shown is one the panel stored (a suggestion or the best match taken).
+    bool storedThePicture() const { return m_imagePath && m_stored.contains(*m_imagePath); }
+    // The product was saved with the picture shown now: its file stays when the panel goes.
+    void keepPicture() { m_kept = m_imagePath; }
     const std::optional<QString> &suggestionKey() const { return m_suggestionKey; }
     // The picture key a suggestion or best match is stored under: the trimmed code, or "ITEM-" and
     // the time in milliseconds.
@@ -56,6 +63,9 @@ private:
     Product m_product;
     std::optional<QString> m_imagePath;
     std::optional<QString> m_suggestionKey;
+    // The files the suggestions and best matches taken were stored in, and the one a save kept.
+    QStringList m_stored;
+    std::optional<QString> m_kept;
     QList<ItemImageSuggestion> m_shownSuggestions;
     int m_suggestionRequest = 0;
     bool m_suggestionArrived = false;

@@ -236,6 +236,7 @@ ProductForm ProductDialog::form() const
     f.categoryId = chosenCategoryId();
     f.categoryName = categoryName();
     f.imagePath = m_pictures->imagePath();
+    f.pictureStored = m_pictures->storedThePicture();
     f.stockTracked = m_deps.profile->state().stockEnabled;
     return f;
 }
@@ -261,6 +262,7 @@ QCoro::Task<> ProductDialog::save()
             m_save->setEnabled(true);
             return;
         }
+        m_pictures->keepPicture();
         emit saved(*result.itemId);
         accept();
     });
