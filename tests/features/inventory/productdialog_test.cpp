@@ -408,8 +408,9 @@ TEST(ProductDialog, APictureTakenLeavesOneFileOnlyWhenAProductKeepsIt)
         const std::optional<QString> kept = w.items().first().imagePath;
         ASSERT_TRUE(kept.has_value());
         EXPECT_EQ(files(), name(kept));
-        if (c.keepsTheLastTaken)
+        if (c.keepsTheLastTaken) {
             EXPECT_EQ(name(kept), name(taken));
+        }
     }
 }
 
