@@ -768,9 +768,9 @@ TEST(ScannerListener, ACodeReadLateIsJudgedByWhenItWasTyped)
     const struct
     {
         const char *name;
-        qint64 busy;            // how long the application did not read keys, after "A-"
+        qint64 busy; // how long the application did not read keys, after "A-"
         Midway midway = Midway::nothing;
-        bool lateWake = false;  // the gap's wake runs before the keys typed meanwhile are read
+        bool lateWake = false; // the gap's wake runs before the keys typed meanwhile are read
         QStringList scans{"A-B12"};
         std::vector<std::string> view{};
     } cases[] = {

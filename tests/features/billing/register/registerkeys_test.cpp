@@ -733,7 +733,8 @@ TEST(RegisterScan, ACodeInFlightNeverReachesTheFocusedLine)
                 EXPECT_FALSE(w.scans()->isBannerVisible());
                 EXPECT_TRUE(dialog->isVisible());
                 EXPECT_EQ(dialog->result(), QDialog::Rejected);
-                EXPECT_TRUE(w.waitMessage(u"Scanned AB-12: not added while this window is open; close it and scan again."_s));
+                EXPECT_TRUE(
+                    w.waitMessage(u"Scanned AB-12: not added while this window is open; close it and scan again."_s));
             } else {
                 EXPECT_TRUE(pollUntil([&] { return w.scans()->bannerText() == u"✓ Almond Bar added"_s; }));
                 expected["Almond Bar"] = 1;

@@ -82,6 +82,14 @@ DrawnChip drawnChip(RegisterWorld &w, QPushButton *chip)
     return drawn;
 }
 
+// The chip draws in its text colour (a pixel within 16 of it per channel), and that reads on its fill.
+void expectReadable(const DrawnChip &drawn)
+{
+    EXPECT_LE(drawn.nearest, 16) << drawn.text.name().toStdString();
+    EXPECT_GE(contrastRatio(drawn.text, drawn.fill), 4.5)
+        << drawn.text.name().toStdString() << " on " << drawn.fill.name().toStdString();
+}
+
 // A customer form that saves one customer and closes with "saved".
 struct SavingFormPages : CustomerFormPages
 {
@@ -287,23 +295,7 @@ TEST(CustomerBarTests, TheAttachedNameReadsOnItsTintInBothLooks)
         ASSERT_TRUE(chip->isVisible());
         ASSERT_TRUE(chip->text().contains(u"Asha Rao"_s));
 
-        const QColor text = chip->palette().color(QPalette::ButtonText);
-        const QImage drawn = w.window->grab(QRect(chip->mapTo(w.window.get(), QPoint()), chip->size()))
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
-        QHash<QRgb, int> counts;
-        int nearest = 255; // how far the drawn pixel closest to the text colour is from it, per channel
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QColor at = drawn.pixelColor(x, y);
-                ++counts[at.rgb()];
-                nearest =
-                    std::min(nearest, std::max({std::abs(at.red() - text.red()), std::abs(at.green() - text.green()),
-                                                std::abs(at.blue() - text.blue())}));
-            }
-        const QColor fill(std::max_element(counts.cbegin(), counts.cend()).key());
-        EXPECT_LE(nearest, 16) << text.name().toStdString();
-        EXPECT_GE(contrastRatio(text, fill), 4.5) << text.name().toStdString() << " on " << fill.name().toStdString();
+        expectReadable(drawnChip(w, chip));
     }
 }
 
@@ -322,10 +314,7 @@ TEST(CustomerBarTests, BothStatesReadOnTheirFillsAndTheDarkTintIsTheDarkLooks)
         processEvents();
         auto *chip = bar->findChild<QPushButton *>(u"customerBarChip"_s);
         ASSERT_TRUE(chip->text().contains(u"Select contact"_s));
-        const DrawnChip none = drawnChip(w, chip);
-        EXPECT_LE(none.nearest, 16) << none.text.name().toStdString();
-        EXPECT_GE(contrastRatio(none.text, none.fill), 4.5)
-            << none.text.name().toStdString() << " on " << none.fill.name().toStdString();
+        expectReadable(drawnChip(w, chip));
 
         w.container().read(selectedBillingCustomerProvider)->setState(w.addCustomer(u"Asha Rao"_s, u"1"_s));
         processEvents();
@@ -343,9 +332,7 @@ TEST(CustomerBarTests, BothStatesReadOnTheirFillsAndTheDarkTintIsTheDarkLooks)
                             std::abs(attached.fill.blue() - expected.blue())}),
                   3)
             << attached.fill.name().toStdString() << " for " << expected.name().toStdString();
-        EXPECT_LE(attached.nearest, 16) << attached.text.name().toStdString();
-        EXPECT_GE(contrastRatio(attached.text, attached.fill), 4.5)
-            << attached.text.name().toStdString() << " on " << attached.fill.name().toStdString();
+        expectReadable(attached);
     }
 }
 

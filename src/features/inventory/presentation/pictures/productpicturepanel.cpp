@@ -165,16 +165,11 @@ QCoro::Task<> ProductPicturePanel::takeSuggestion(ItemImageSuggestion s)
     const QString key = pictureKey();
     auto installing = installSuggestion(m_deps.imageStorage(), s, key);
     const std::optional<QString> path = co_await std::move(installing);
-    if (!path)
-        co_return;
     if (!self) {
-        QFile::remove(*path);
+        forget(path);
         co_return;
     }
-    self->m_stored.append(*path);
-    self->m_imagePath = path;
-    self->m_suggestionKey = s.imageUrl ? *s.imageUrl : s.assetPath ? *s.assetPath : s.id;
-    self->updatePicture();
+    self->showStored(path, s.imageUrl ? *s.imageUrl : s.assetPath ? *s.assetPath : s.id);
 }
 
 QCoro::Task<> ProductPicturePanel::useBestMatch()
@@ -193,17 +188,28 @@ QCoro::Task<> ProductPicturePanel::useBestMatch()
     }
     const QString key = self->pictureKey();
     const std::optional<QString> path = co_await installImageForCatalogId(*storage, *id, key);
-    if (!path)
-        co_return;
-    // Stored after the panel went: nothing holds it.
     if (!self) {
-        QFile::remove(*path);
+        forget(path);
         co_return;
     }
-    self->m_stored.append(*path);
-    self->m_imagePath = path;
-    self->m_suggestionKey = *id;
-    self->updatePicture();
+    self->showStored(path, *id);
+}
+
+void ProductPicturePanel::showStored(const std::optional<QString> &stored, const QString &suggestionKey)
+{
+    if (!stored)
+        return;
+    m_stored.append(*stored);
+    m_imagePath = stored;
+    m_suggestionKey = suggestionKey;
+    updatePicture();
+}
+
+void ProductPicturePanel::forget(const std::optional<QString> &stored)
+{
+    // Stored after the panel went: nothing holds it.
+    if (stored)
+        QFile::remove(*stored);
 }
 
 QCoro::Task<> ProductPicturePanel::choosePicture()

@@ -56,6 +56,10 @@ signals:
 private:
     QCoro::Task<> takeSuggestion(ItemImageSuggestion suggestion);
     QCoro::Task<> useBestMatch();
+    // Shows a picture the panel stored for a suggestion or the best match; one stored after the
+    // panel went is removed.
+    void showStored(const std::optional<QString> &stored, const QString &suggestionKey);
+    static void forget(const std::optional<QString> &stored);
     QCoro::Task<> choosePicture();
     void updatePicture();
 
