@@ -78,9 +78,11 @@ struct ScannerWorld
             const bool doubled = i > 0 && keys[i - 1] == keys[i];
             if (!doubled)
                 clock->advance(1);
-            qt_handleKeyEvent(window.windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text, doubled);
+            // Into the window that has the keyboard, the listener's or a dialog over it.
+            QWindow *to = QGuiApplication::focusWindow();
+            qt_handleKeyEvent(to, QEvent::KeyPress, key, Qt::NoModifier, text, doubled);
             const bool doubledNext = i + 1 < keys.size() && keys[i + 1] == keys[i];
-            qt_handleKeyEvent(window.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, text, doubledNext);
+            qt_handleKeyEvent(to, QEvent::KeyRelease, key, Qt::NoModifier, text, doubledNext);
         }
         processEvents();
     }
@@ -858,5 +860,40 @@ TEST(ScannerListener, KeysTypedApartAreHandedOverWhenEverTheyAreRead)
         w.clock->advance(ScannerListener::maxGapMs + 1);
         EXPECT_EQ(pressesOnly(view->keys), (std::vector<std::string>{"1", "-", "U", "Down"}));
         EXPECT_TRUE(w.scans.isEmpty());
+    }
+}
+
+// Over a cover (a question with a field and a default button): a code whose doubled characters came
+// together, flagged as repeats, is one scan, nothing of it typed or answered; the cashier's "500" and
+// Enter, at a person's pace, are typed in order and then answer.
+TEST(ScannerListener, OverACoverOnlyAScannersCodeIsKeptFromTheField)
+{
+    for (const bool scanner : {true, false}) {
+        SCOPED_TRACE(scanner ? "a scanner's code" : "the cashier's keys");
+        ScannerWorld w;
+        w.listener->setCovered([] { return QApplication::activeModalWidget() != nullptr; });
+        QDialog question(&w.window);
+        auto *field = new QLineEdit(&question);
+        auto *ok = new QPushButton(QStringLiteral("OK"), &question);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &question, &QDialog::accept);
+        auto *column = new QVBoxLayout(&question);
+        column->addWidget(field);
+        column->addWidget(ok);
+        question.open();
+        ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == field; }));
+        w.clock->advance(500);
+        if (scanner) {
+            w.typeTogether(QStringLiteral("8901122334455"));
+            w.clock->advance(1);
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        } else {
+            w.typedEarlier(QStringLiteral("500\n"), w.clock->now, 60);
+        }
+        processEvents();
+        w.clock->advance(ScannerListener::maxGapMs + 1);
+        EXPECT_EQ(w.scans, scanner ? QStringList{QStringLiteral("8901122334455")} : QStringList{});
+        EXPECT_EQ(field->text(), scanner ? QString() : QStringLiteral("500"));
+        EXPECT_EQ(question.result(), scanner ? QDialog::Rejected : QDialog::Accepted);
     }
 }
