@@ -14,7 +14,7 @@
 #include "core/state/shopprofile.h"
 #include "core/state/staffrole.h"
 #include "core/state/thememode.h"
-#include "core/widgets/scannerlistenerhook.h"
+#include "core/widgets/scanner/scannerlistenerhook.h"
 #include "core/widgets/shopprofilesaver.h"
 #include "features/billing/data/billrepository.h"
 #include "features/billing/domain/diningtables.h"

@@ -22,8 +22,8 @@
 #include "features/billing/presentation/register/registerbillactions.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
 #include "core/widgets/lazycardview.h"
-#include "core/widgets/scannerlistener.h"
-#include "core/widgets/scannerlistenerhook.h"
+#include "core/widgets/scanner/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistenerhook.h"
 #include "framefixture.h"
 #include "manualscannerclock.h"
 

@@ -127,9 +127,9 @@ bool isAllowedPropertyRead(const QString &path, const QString &argument)
     } allowed[] = {
         {u"core/router/approuter.cpp"_s, u"kRouterProperty"_s},
         {u"core/widgets/appscrollbehavior.cpp"_s, u"kApplied"_s},
-        {u"core/widgets/scannerlistener.cpp"_s, u"keepsScanEnds"_s},
-        {u"core/widgets/scannerlistener.cpp"_s, u"keepsScans"_s},
-        {u"core/widgets/scannerlistener.cpp"_s, u"letsScansIn"_s},
+        {u"core/widgets/scanner/scannerlistener.cpp"_s, u"keepsScanEnds"_s},
+        {u"core/widgets/scanner/scannerlistener.cpp"_s, u"keepsScans"_s},
+        {u"core/widgets/scanner/scannerlistener.cpp"_s, u"letsScansIn"_s},
     };
     for (const auto &a : allowed)
         if (a.path == path && a.argument == argument)
@@ -253,7 +253,7 @@ QList<Rule> rules()
           {u"features/reports/presentation/reportsheader.cpp"_s,
            u"const QString shown = button->property(QByteArrayLiteral(\"label\")).toString();"_s}},
          {{u"core/router/approuter.cpp"_s, u"const QVariant v = w->property(kRouterProperty);"_s},
-          {u"core/widgets/scannerlistener.cpp"_s,
+          {u"core/widgets/scanner/scannerlistener.cpp"_s,
            u"return control->property(keepsScanEnds).toBool();"_s},
           {u"features/reports/presentation/reportsheader.cpp"_s, u"b->setProperty(\"current\", current);"_s},
           {u"features/reports/presentation/reportsheader.cpp"_s, u"Q_PROPERTY(bool current READ isCurrent)"_s}}},

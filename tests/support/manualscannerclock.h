@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/widgets/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistener.h"
 
 // A clock for the wedge scanner's listener that moves only when the test moves it: the wakes the
 // listener asks for run as the clock passes their time, in time order, so no test waits for a timer.

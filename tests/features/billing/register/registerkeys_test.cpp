@@ -11,8 +11,8 @@
 #include <map>
 #include <string>
 
-#include "core/widgets/scannerlistener.h"
-#include "core/widgets/scannerlistenerhook.h"
+#include "core/widgets/scanner/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistenerhook.h"
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/cart/cartlines.h"
 #include "features/billing/presentation/checkout/checkoutscreen.h"

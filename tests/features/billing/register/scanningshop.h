@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/widgets/scannerlistener.h"
-#include "core/widgets/scannerlistenerhook.h"
+#include "core/widgets/scanner/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistenerhook.h"
 #include "features/billing/presentation/checkout/checkoutscreen.h"
 #include "manualscannerclock.h"
 #include "screenworld.h"

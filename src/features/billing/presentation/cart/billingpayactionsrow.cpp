@@ -17,7 +17,7 @@
 #include "core/state/paymentmethods.h"
 #include "core/state/shopprofile.h"
 #include "core/widgets/appicons.h"
-#include "core/widgets/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/domain/paymentmode.h"
 

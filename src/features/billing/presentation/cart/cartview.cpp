@@ -21,7 +21,7 @@
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
-#include "core/widgets/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/cart/billdiscountdialog.h"
 #include "features/billing/presentation/cart/billingpayactionsrow.h"

@@ -24,7 +24,7 @@
 #include "core/look/apptheme.h"
 #include "core/look/appthemecolors.h"
 #include "core/widgets/rowtap.h"
-#include "core/widgets/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistener.h"
 #include "core/widgets/secondclickguard.h"
 #include "core/widgets/viewjob.h"
 #include "core/providers/live.h"

@@ -16,7 +16,7 @@
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/errorretrypane.h"
-#include "core/widgets/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/register/itemcardpictures.h"
 #include "features/inventory/data/catalogueproviders.h"

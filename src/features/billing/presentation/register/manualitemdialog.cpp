@@ -12,7 +12,7 @@
 #include "core/look/messagecolors.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/dialogheader.h"
-#include "core/widgets/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistener.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/inventory/data/openfoodfactsapi.h"

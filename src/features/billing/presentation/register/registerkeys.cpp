@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QShortcut>
 
-#include "core/widgets/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/billprintactions.h"
 #include "features/billing/presentation/register/registersales.h"

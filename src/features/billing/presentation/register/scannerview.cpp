@@ -23,7 +23,7 @@
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/providers/live.h"
-#include "core/widgets/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistener.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/cart/cartview.h"

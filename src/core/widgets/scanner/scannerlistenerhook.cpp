@@ -1,6 +1,6 @@
-#include "core/widgets/scannerlistenerhook.h"
+#include "core/widgets/scanner/scannerlistenerhook.h"
 
-#include "core/widgets/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistener.h"
 
 const Provider<ScannerListenerHook>
     scannerListenerHookProvider(QStringLiteral("scannerListenerHookProvider"), [](ProviderContainer &) {

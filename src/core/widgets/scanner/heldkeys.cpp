@@ -1,4 +1,4 @@
-#include "core/widgets/heldkeys.h"
+#include "core/widgets/scanner/heldkeys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "core/widgets/scannerclock.h"
+#include "core/widgets/scanner/scannerclock.h"
 
 #include <QElapsedTimer>
 #include <QInputEvent>

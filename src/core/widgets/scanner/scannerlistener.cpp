@@ -1,4 +1,4 @@
-#include "core/widgets/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistener.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "core/widgets/heldkeys.h"
+#include "core/widgets/scanner/heldkeys.h"
 
 namespace {
 constexpr char keepsScanEnds[] = "scannerKeepsScanEnds";

@@ -11,8 +11,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "core/widgets/scannerlistener.h"
-#include "core/widgets/scannerlistenerhook.h"
+#include "core/widgets/scanner/scannerlistener.h"
+#include "core/widgets/scanner/scannerlistenerhook.h"
 #include "manualscannerclock.h"
 #include "testenv.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/widgets/scannerclock.h"
+#include "core/widgets/scanner/scannerclock.h"
 
 class QKeyEvent;
 

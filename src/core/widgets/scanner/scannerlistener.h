@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/widgets/scannerclock.h"
+#include "core/widgets/scanner/scannerclock.h"
 
 class HeldKeys;
 class QKeyEvent;
