@@ -79,8 +79,13 @@ QCoro::Task<bool> RegisterBillActions::loadEstimate(qint64 id)
     }
     if (!self)
         co_return false;
-    if (!loaded)
+    if (!loaded) {
         showAppSnackBar(estimateRefusal(controller->lastRefusedLine()), MessageColors::danger, 4s);
+    } else if (const QStringList leftOut = controller->lastLeftOutLines(); !leftOut.isEmpty()) {
+        // The bill comes to less than the estimate quoted: the cashier learns which lines it lacks.
+        showAppSnackBar(u"Left out of the bill, no longer in the catalogue: "_s + leftOut.join(u", "_s),
+                        MessageColors::warning, 4s);
+    }
     co_return loaded;
 }
 
