@@ -1048,8 +1048,8 @@ TEST(ReportsScreenTest, TheOpeningRangesExportsCoverItsFirstDayFromMidnight)
     screen->reloadReports();
     const QString key = screen->reportCacheKey();
     ASSERT_TRUE(pollUntil([&] {
-        return std::count_if(shop.landed.begin(), shop.landed.end(), [&](const QString &k) { return k.endsWith(key); }) >=
-               10;
+        return std::count_if(shop.landed.begin(), shop.landed.end(),
+                             [&](const QString &k) { return k.endsWith(key); }) >= 10;
     }));
     processEvents();
     // The figures of the load before stay beside the new ones, hidden, until they are deleted.
@@ -1084,8 +1084,8 @@ TEST(ReportsScreenTest, TheOpeningRangesExportsCoverItsFirstDayFromMidnight)
     await(menu->run(u"gst_pack"_s));
     ASSERT_EQ(shop.share.shares.size(), 2u);
     const RecordedShare &gst = shop.share.shares[1];
-    EXPECT_EQ(gst.fileNames().first(), u"gst_hsn_%1_%2.csv"_s.arg(firstDay.toString(u"yyyyMMdd"_s),
-                                                                 opening.end.date().toString(u"yyyyMMdd"_s)));
+    EXPECT_EQ(gst.fileNames().first(),
+              u"gst_hsn_%1_%2.csv"_s.arg(firstDay.toString(u"yyyyMMdd"_s), opening.end.date().toString(u"yyyyMMdd"_s)));
     EXPECT_EQ(gst.contents[0].toStdString(),
               "HSN_SAC,Tax_Rate_Pct,Quantity,Taxable_Value,Tax_Amount_Calculated,Line_Total_Inclusive\r\n"
               "0902,5.00,1,100.00,5.00,105.00\r\n"
