@@ -321,7 +321,9 @@ QCoro::Task<> RegisterBillActions::showRecentBills()
     auto *model = new QStandardItemModel(0, 4, list);
     model->setHorizontalHeaderLabels({u"Bill"_s, u"Date"_s, u"Amount"_s, QString()});
     list->setModel(model);
-    list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as its texts, so the date and time show whole; the action takes the rest.
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->header()->setSectionResizeMode(3, QHeaderView::Stretch);
     stack->addWidget(message);
     stack->addWidget(list);
     column->addWidget(stack, 1);
