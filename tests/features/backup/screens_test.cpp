@@ -122,6 +122,36 @@ TEST(BackupTab, ADownloadsFolderThatRefusesTheArchiveAsksWhereToSaveIt)
     EXPECT_EQ(screen.message(), "Backup failed: Exception: Backup cancelled.");
 }
 
+// The sales CSV is offered in the tab whatever the number of bills, not only beside the archive's
+// recommendation, which a small shop never sees.
+TEST(BackupTab, ExportsTheSalesCsvOfAFewBills)
+{
+    QTemporaryDir dirs;
+    BackupWorld w;
+    w.seedShop();
+    FakeFilePicker picker(w.plugins());
+    auto *tab = new BackupSyncContent(backupSyncDeps(w.container()));
+    Screen screen(tab);
+    settle(w);
+    auto *exportCsv = tab->findChild<QPushButton *>("exportSalesCsvButton");
+    ASSERT_NE(exportCsv, nullptr);
+    EXPECT_TRUE(exportCsv->isVisible());
+    EXPECT_EQ(exportCsv->text(), "Export sales CSV");
+    EXPECT_EQ(exportCsv->accessibleName(), "Export sales CSV");
+
+    const QString chosen = dirs.filePath("sales.csv");
+    picker.queuePath(chosen);
+    exportCsv->setFocus();
+    QTest::keyClick(exportCsv, Qt::Key_Space);
+    ASSERT_TRUE(pollUntil([&] { return screen.message() == "Sales report saved to " + chosen; }))
+        << screen.message().toStdString();
+    ASSERT_EQ(picker.calls().size(), 1u);
+    EXPECT_EQ(picker.calls().front().title, "Export Sales Report CSV");
+    const QList<QByteArray> rows = BackupWorld::readFile(chosen).split('\n');
+    ASSERT_EQ(rows.size(), 4); // the header, two live bills and the archived one
+    EXPECT_EQ(rows[0], "Bill ID,Date,Amount,Tax,Discount,Payment Mode,Customer\r");
+}
+
 TEST(BackupTab, RestorePickerOpensWhereBackupsAreSaved)
 {
     for (const bool downloadsKnown : {true, false}) {

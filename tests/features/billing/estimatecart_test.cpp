@@ -69,5 +69,7 @@ TEST(EstimateToCart, MapsEachKindOfLine)
         EXPECT_EQ(w.taxInclusive, shopInclusive);
         // Every line's discount comes off the stored one, the dropped line's too.
         EXPECT_DOUBLE_EQ(cart.discount, 25 - 8 - 12);
+        // The dropped line is named, so the register can say what the bill lacks.
+        EXPECT_EQ(cart.leftOut, QStringList{u"Old item"_s});
     }
 }

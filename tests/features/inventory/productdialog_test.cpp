@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -269,6 +270,31 @@ TEST(ProductDialog, AProductSoldBelowZeroWithoutStockTrackingCanBeEdited)
     EXPECT_EQ(w.save(*d), u"Stock quantity cannot be negative."_s);
     EXPECT_TRUE(d->findChild<QLabel *>(u"productStockError"_s)->isVisible());
     EXPECT_TRUE(d->isVisible());
+}
+
+// An unlimited product keeps its counted stock; the field shows it again when the switch goes off,
+// so saving then keeps the 17 units rather than writing the field's 0.
+TEST(ProductDialog, UnlimitedStockOnAndOffAgainKeepsTheStoredQuantity)
+{
+    DialogWorld w;
+    w.addItem(u"Cola"_s, 10.0, {.category = w.drinks, .stock = 17});
+    {
+        auto d = w.open(w.items().first());
+        d->findChild<QCheckBox *>(u"unlimitedStockSwitch"_s)->setChecked(true);
+        EXPECT_FALSE(w.save(*d).has_value());
+    }
+    ASSERT_TRUE(w.items().first().unlimitedStock);
+    EXPECT_EQ(w.items().first().stockQty, 17);
+
+    auto d = w.open(w.items().first());
+    auto *stock = d->findChild<QLineEdit *>(u"productStockField"_s);
+    EXPECT_FALSE(stock->isVisibleTo(d.get()));
+    d->findChild<QCheckBox *>(u"unlimitedStockSwitch"_s)->setChecked(false);
+    EXPECT_TRUE(stock->isVisibleTo(d.get()));
+    EXPECT_EQ(stock->text(), u"17"_s);
+    EXPECT_FALSE(w.save(*d).has_value());
+    EXPECT_FALSE(w.items().first().unlimitedStock);
+    EXPECT_EQ(w.items().first().stockQty, 17);
 }
 
 TEST(ProductDialog, NewProductsGoLastAndMovedOnesLastInTheirNewCategory)

@@ -57,6 +57,7 @@
 #include "fakeshare.h"
 #include "reportstestutil.h"
 #include "testshop.h"
+#include "ziptestutil.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -1031,6 +1032,67 @@ TEST(ReportsScreenTest, ExportsShareTheirFilesAndReportFailures)
     await(menu->run(u"z"_s));
     ASSERT_TRUE(pollUntil([&] { return shop.message().startsWith(u"Z-report failed: "_s); }));
     EXPECT_EQ(shop.share.shares.size(), 2u);
+}
+
+// The range the screen opens with starts at the time of day it was opened, 30 days back; its
+// figures count that first day whole, and so does every export of it: a bill early on the first
+// day is in the Z-report, the daily CSV and both GST files, each adding up to the screen's figures.
+TEST(ReportsScreenTest, TheOpeningRangesExportsCoverItsFirstDayFromMidnight)
+{
+    ScreenShop shop;
+    auto *screen = shop.openReports();
+    const ReportDateRange opening = screen->dateRange();
+    const QDate firstDay = opening.start.date();
+    shop.addBill({firstDay.startOfDay(), 105.0, u"Cash"_s, {{u"Tea"_s, 100, 1, 105, 5, u"0902"_s}}});
+    shop.addBill({opening.end, 10.0, u"UPI"_s, {{u"Rice"_s, 10, 1, 10, 0, u"1006"_s}}});
+    screen->reloadReports();
+    const QString key = screen->reportCacheKey();
+    ASSERT_TRUE(pollUntil([&] {
+        return std::count_if(shop.landed.begin(), shop.landed.end(),
+                             [&](const QString &k) { return k.endsWith(key); }) >= 10;
+    }));
+    processEvents();
+    // The figures of the load before stay beside the new ones, hidden, until they are deleted.
+    auto figure = [&](const QString &name) {
+        for (QLabel *l : screen->findChildren<QLabel *>(name))
+            if (l->isVisible())
+                return l->text();
+        return QString();
+    };
+    ASSERT_EQ(figure(u"kpiTransactionsValue"_s), u"2"_s);
+    ASSERT_EQ(figure(u"kpiTotalSalesValue"_s), u"$115.00"_s);
+    auto *menu = screen->findChild<ReportExportMenu *>();
+
+    await(menu->run(u"z"_s));
+    auto *dialog = screen->findChild<QDialog *>(u"zReportDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    QStringList lines;
+    for (QLabel *l : dialog->findChild<QWidget *>(u"zReportContent"_s)->findChildren<QLabel *>())
+        lines << l->text();
+    EXPECT_TRUE(lines.contains(u"Bills: 2"_s)) << lines.join(u" | "_s).toStdString();
+    EXPECT_TRUE(lines.contains(u"$115.00 gross sales"_s));
+    EXPECT_TRUE(lines.contains(u"Cash: 1 bills, $105.00"_s));
+    dialog->close();
+
+    await(menu->run(u"sales_csv"_s));
+    ASSERT_EQ(shop.share.shares.size(), 1u);
+    const QList<QByteArray> days = shop.share.shares[0].contents[0].trimmed().split('\n');
+    ASSERT_EQ(days.size(), 1 + 31);
+    EXPECT_EQ(days[1].toStdString(), firstDay.toString(u"yyyy-MM-dd,105.00"_s).toStdString());
+    EXPECT_EQ(days.last().toStdString(), opening.end.date().toString(u"yyyy-MM-dd,10.00"_s).toStdString());
+
+    await(menu->run(u"gst_pack"_s));
+    ASSERT_EQ(shop.share.shares.size(), 2u);
+    const RecordedShare &gst = shop.share.shares[1];
+    EXPECT_EQ(gst.fileNames().first(),
+              u"gst_hsn_%1_%2.csv"_s.arg(firstDay.toString(u"yyyyMMdd"_s), opening.end.date().toString(u"yyyyMMdd"_s)));
+    EXPECT_EQ(gst.contents[0].toStdString(),
+              "HSN_SAC,Tax_Rate_Pct,Quantity,Taxable_Value,Tax_Amount_Calculated,Line_Total_Inclusive\r\n"
+              "0902,5.00,1,100.00,5.00,105.00\r\n"
+              "1006,0.00,1,10.00,0.00,10.00");
+    const QString sheet = QString::fromUtf8(zipMember(gst.paths[1], u"xl/worksheets/sheet1.xml"_s));
+    EXPECT_TRUE(sheet.contains(u"<c r=\"F2\"><v>105</v></c>"_s)) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(u"<c r=\"F3\"><v>10</v></c>"_s));
 }
 
 // The export menu's items, made when it first opens, in their order, once.

@@ -18,6 +18,7 @@ BackupSyncDeps backupSyncDeps(ProviderContainer &c)
 {
     return {.language = c.read(appLanguageProvider),
             .local = c.read(localBackupServiceProvider),
+            .salesExport = c.read(dataManagementServiceProvider),
             .accountCloud = c.read(accountCloudBackupServiceProvider),
             .drive = c.read(driveBackupServiceProvider),
             .signIn = c.read(driveSignInProvider),

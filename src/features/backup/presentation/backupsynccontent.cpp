@@ -15,6 +15,7 @@
 #include "core/state/applanguage.h"
 #include "core/widgets/viewjob.h"
 #include "features/backup/domain/accountcloudbackupservice.h"
+#include "features/backup/domain/datamanagementservice.h"
 #include "features/backup/domain/localbackupservice.h"
 #include "features/backup/presentation/backupaccountcard.h"
 #include "features/backup/presentation/backupsynckit.h"
@@ -38,10 +39,14 @@ BackupSyncContent::BackupSyncContent(BackupSyncDeps deps, QWidget *parent)
     local->addWidget(wrapped(u"ZIP includes the database, shop settings, product images, branding, and a sales CSV. "
                              u"Restart the app after restore."_s));
     auto *download = actionButton(AppStrings::t(language, u"download_backup"_s), u"downloadBackupButton"_s);
+    // The bills alone, for a spreadsheet, whatever their number.
+    auto *exportCsv = actionButton(u"Export sales CSV"_s, u"exportSalesCsvButton"_s);
     auto *restore = actionButton(AppStrings::t(language, u"restore_backup"_s), u"restoreBackupButton"_s, true);
     local->addWidget(download);
+    local->addWidget(exportCsv);
     local->addWidget(restore);
     connect(download, &QPushButton::clicked, this, [this] { m_deps.local->createBackup(m_ui); });
+    connect(exportCsv, &QPushButton::clicked, this, [this] { m_deps.salesExport->exportBills(m_ui); });
     connect(restore, &QPushButton::clicked, this, [this] { m_deps.local->restoreBackup(m_ui); });
 
     m_account = new BackupAccountCard(m_deps.auth, m_deps.preferences);

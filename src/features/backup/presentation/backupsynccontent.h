@@ -14,6 +14,7 @@
 class AccountCloudBackupService;
 class AppLanguageNotifier;
 class BackupAccountCard;
+class DataManagementService;
 class FirebaseAuth;
 class LocalBackupService;
 class Preferences;
@@ -28,6 +29,7 @@ struct BackupSyncDeps
 {
     std::shared_ptr<AppLanguageNotifier> language;
     std::shared_ptr<LocalBackupService> local;
+    std::shared_ptr<DataManagementService> salesExport;
     std::shared_ptr<AccountCloudBackupService> accountCloud;
     std::shared_ptr<DriveBackupService> drive;
     std::shared_ptr<DriveSignIn> signIn;
@@ -37,8 +39,8 @@ struct BackupSyncDeps
     std::shared_ptr<Preferences> preferences;
 };
 
-// The "Backup & Sync" tab: the full local backup and restore, the account of the backup service,
-// the cloud destination and the daily scheduled backup. It keeps only what it shows; every action
+// The "Backup & Sync" tab: the full local backup and restore, the sales CSV, the account of the
+// backup service, the cloud destination and the daily scheduled backup. It keeps only what it shows; every action
 // goes to a backup service (local, account cloud, Drive and its sign-in) or the scheduler.
 class BackupSyncContent : public QWidget
 {

@@ -284,6 +284,7 @@ QCoro::Task<bool> BillingController::loadQuotationIntoCart(qint64 quotationId)
 {
     // The holder may be dropped while this waits; keep it alive.
     auto self = weak_from_this().lock();
+    m_lastLeftOutLines.clear();
     try {
         const auto loaded = co_await m_deps.quotations->getQuotationWithItems(quotationId);
         if (!loaded || loaded->quotation.convertedBillId)
@@ -299,6 +300,7 @@ QCoro::Task<bool> BillingController::loadQuotationIntoCart(qint64 quotationId)
                                                  m_deps.shopProfile->state().pricesIncludeTax);
         if (cart.lines.isEmpty() || !replaceCartContents(cart.lines, cart.discount, quotationId))
             co_return false;
+        m_lastLeftOutLines = cart.leftOut;
 
         const Quotation &q = loaded->quotation;
         if (q.customerId) {

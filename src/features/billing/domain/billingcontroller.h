@@ -114,8 +114,11 @@ public:
     // refused, naming the line; empty when it was not refused for a line.
     QString lastRefusedLine() const { return m_lastRefusedLine; }
     // Fills the bill from an open estimate; false when it is missing, already sold, yields no line
-    // or cannot be read.
+    // or cannot be read. The lines it leaves out, their items gone from the catalogue, are named
+    // in lastLeftOutLines.
     QCoro::Task<bool> loadQuotationIntoCart(qint64 quotationId);
+    // The names of the estimate's lines the last loaded estimate left out; empty when it held all.
+    QStringList lastLeftOutLines() const { return m_lastLeftOutLines; }
 
     // Parks the open bill under the label ("Held Bill" when empty) and empties the register. None
     // when the bill is empty or a checkout runs.
@@ -170,6 +173,7 @@ private:
 
     BillingCollaborators m_deps;
     QString m_lastRefusedLine;
+    QStringList m_lastLeftOutLines;
     std::optional<qint64> m_lastAddedId;
     std::optional<QDateTime> m_lastAddedAt;
 };

@@ -25,8 +25,10 @@ EstimateCart estimateToCart(const Quotation &estimate, const QList<QuotationItem
         }
         const auto row = std::find_if(catalogueRows.begin(), catalogueRows.end(),
                                       [&](const Item &i) { return i.id == *line.itemId; });
-        if (row == catalogueRows.end())
+        if (row == catalogueRows.end()) {
+            cart.leftOut.append(line.itemName);
             continue;
+        }
         Item item = *row;
         item.name = line.itemName;
         item.price = line.itemPrice;

@@ -31,7 +31,9 @@ std::pair<QDateTime, QDateTime> queryRange(const ReportDateRange &range)
 
 std::pair<QDateTime, QDateTime> exportRange(const ReportDateRange &range)
 {
-    return {range.start, range.end.addDays(1)};
+    // A file named by its days holds those days whole, as the figures on the screen count them,
+    // also for the range the screen opens with, whose start keeps the time of day.
+    return queryRange(range);
 }
 
 QString reportCacheKey(int reloadCounter, const ReportDateRange &range)

@@ -32,7 +32,7 @@ ReportDateRange pickedRange(QDate start, QDate end);
 // What the tabs hand to their queries: from the start day's midnight to the midnight after the
 // end day (excluded by most queries).
 std::pair<QDateTime, QDateTime> queryRange(const ReportDateRange &range);
-// What the export menu works on: the start as stored and the end moved on by one calendar day.
+// What the export menu works on: the same whole days as the tabs' queries.
 std::pair<QDateTime, QDateTime> exportRange(const ReportDateRange &range);
 // The identity of one load of the cards: counter, start and end in epoch milliseconds.
 QString reportCacheKey(int reloadCounter, const ReportDateRange &range);

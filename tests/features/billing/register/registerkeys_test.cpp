@@ -19,6 +19,7 @@
 #include "features/billing/presentation/register/itemgrid.h"
 #include "features/billing/presentation/register/quickentryview.h"
 #include "features/billing/presentation/register/scannerview.h"
+#include "features/quotations/data/quotationrepository.h"
 #include "scanningshop.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -838,5 +839,60 @@ TEST(RegisterEstimate, LoadedFromTheRouteOnceOrRefusedWithAMessage)
     w.router->go(u"/billing?quotation="_s + QString::number(sold));
     EXPECT_TRUE(w.waitMessage(u"Could not load that estimate (missing items or already sold)."_s));
     EXPECT_TRUE(pollUntil([&] { return w.router->location() == u"/billing"_s; }));
+    EXPECT_TRUE(w.bill()->state().items.isEmpty());
+}
+
+// An estimate whose catalogue items were deleted since it was made: the register loads the lines it
+// still can and says, in the bottom message, which it left out; with none left it refuses as before.
+TEST(RegisterEstimate, LinesWhoseItemsWereDeletedAreLeftOutAndNamed)
+{
+    struct Case
+    {
+        QStringList deleted;
+        QStringList loaded;
+        QString message;
+    };
+    const Case cases[] = {
+        {{u"Tea"_s},
+         {u"Coffee"_s, u"Delivery"_s, u"Gift wrap"_s},
+         u"Left out of the bill, no longer in the catalogue: Tea"_s},
+        {{u"Tea"_s, u"Coffee"_s},
+         {u"Delivery"_s, u"Gift wrap"_s},
+         u"Left out of the bill, no longer in the catalogue: Tea, Coffee"_s},
+    };
+    ScreenWorld w;
+    auto quotations = w.container().read(quotationRepositoryProvider);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const Item tea = w.addItem(u"Tea"_s, 3.30);
+        const Item coffee = w.addItem(u"Coffee"_s, 4.40);
+        const QList<QuotationItemRow> rows{{tea.id, u"Tea"_s, 3.30, 0, 0, 0, std::nullopt, 1, 3.30},
+                                           {coffee.id, u"Coffee"_s, 4.40, 0, 0, 0, std::nullopt, 1, 4.40},
+                                           {std::nullopt, u"Delivery"_s, 15, 0, 0, 0, std::nullopt, 1, 15},
+                                           {std::nullopt, u"Gift wrap"_s, 5, 0, 0, 0, std::nullopt, 1, 5}};
+        const qint64 id = await(
+            quotations->insertQuotation(u"Quote C"_s, std::nullopt, std::nullopt, std::nullopt, 27.70, 0, 0, rows));
+        for (const Item &gone : {tea, coffee})
+            if (c.deleted.contains(gone.name))
+                await(w.db->run([id = gone.id](Connection &db) { db.items().deleteById(id); }));
+
+        w.bill()->clearCart();
+        w.router->go(u"/billing?quotation="_s + QString::number(id));
+        EXPECT_TRUE(w.waitMessage(c.message));
+        QStringList names;
+        for (const CartItem &line : w.bill()->state().items)
+            names << line.item.name;
+        EXPECT_EQ(names, c.loaded);
+        EXPECT_EQ(w.bill()->state().activeQuotationId, id);
+    }
+
+    // Every line gone: nothing is loaded and the refusal is said.
+    const Item tea = w.addItem(u"Tea"_s, 3.30);
+    const qint64 id = await(quotations->insertQuotation(u"Quote D"_s, std::nullopt, std::nullopt, std::nullopt, 3.30, 0,
+                                                        0, {{tea.id, u"Tea"_s, 3.30, 0, 0, 0, std::nullopt, 1, 3.30}}));
+    await(w.db->run([id = tea.id](Connection &db) { db.items().deleteById(id); }));
+    w.bill()->clearCart();
+    w.router->go(u"/billing?quotation="_s + QString::number(id));
+    EXPECT_TRUE(w.waitMessage(u"Could not load that estimate (missing items or already sold)."_s));
     EXPECT_TRUE(w.bill()->state().items.isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -325,6 +326,30 @@ TEST(RegisterRecentBills, NoneThenTheThreeNewestFirst)
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_TRUE(w.waitMessage(u"No printer connected. Please connect a printer first."_s));
     QTest::keyClick(w.dialog(u"recentBillsDialog"_s), Qt::Key_Escape);
+}
+
+// At the dialog's own size every cell shows its text whole: the date with its time, the bill and
+// its amount.
+TEST(RegisterRecentBills, EachCellShowsWholeAtTheDialogsSize)
+{
+    const AppliedLook look(false);
+    ScreenWorld w;
+    w.add(u"IND001"_s);
+    ASSERT_TRUE(await(w.bill()->checkoutAndPrint(u"Cash"_s)));
+    w.actions()->showRecentBills();
+    ASSERT_TRUE(w.waitDialog(u"recentBillsDialog"_s));
+    QDialog *dialog = w.dialog(u"recentBillsDialog"_s);
+    auto *list = dialog->findChild<QAbstractItemView *>(u"recentBillsList"_s);
+    ASSERT_TRUE(pollUntil([&] { return list->model()->rowCount() == 1; }));
+    processEvents();
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        const QModelIndex cell = list->model()->index(0, column);
+        const QRect shown = list->visualRect(cell);
+        EXPECT_GE(shown.width(), list->sizeHintForIndex(cell).width()) << cell.data().toString().toStdString();
+        EXPECT_LE(shown.right(), list->viewport()->width()) << cell.data().toString().toStdString();
+    }
+    EXPECT_TRUE(clippedTexts(*dialog).isEmpty()) << clippedTexts(*dialog).join(u"; "_s).toStdString();
+    QTest::keyClick(dialog, Qt::Key_Escape);
 }
 
 TEST(RegisterHeldBills, HoldRecallDiscardAndVoid)

@@ -79,8 +79,13 @@ QCoro::Task<bool> RegisterBillActions::loadEstimate(qint64 id)
     }
     if (!self)
         co_return false;
-    if (!loaded)
+    if (!loaded) {
         showAppSnackBar(estimateRefusal(controller->lastRefusedLine()), MessageColors::danger, 4s);
+    } else if (const QStringList leftOut = controller->lastLeftOutLines(); !leftOut.isEmpty()) {
+        // The bill comes to less than the estimate quoted: the cashier learns which lines it lacks.
+        showAppSnackBar(u"Left out of the bill, no longer in the catalogue: "_s + leftOut.join(u", "_s),
+                        MessageColors::warning, 4s);
+    }
     co_return loaded;
 }
 
@@ -316,7 +321,9 @@ QCoro::Task<> RegisterBillActions::showRecentBills()
     auto *model = new QStandardItemModel(0, 4, list);
     model->setHorizontalHeaderLabels({u"Bill"_s, u"Date"_s, u"Amount"_s, QString()});
     list->setModel(model);
-    list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as its texts, so the date and time show whole; the action takes the rest.
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->header()->setSectionResizeMode(3, QHeaderView::Stretch);
     stack->addWidget(message);
     stack->addWidget(list);
     column->addWidget(stack, 1);

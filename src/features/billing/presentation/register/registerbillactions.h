@@ -23,7 +23,8 @@ public:
     static QString estimateRefusal(const QString &refusedLine);
 
     // Puts the estimate in place of the open bill, after asking when the bill has lines; says why
-    // when the estimate does not load. True when the bill now holds it.
+    // when the estimate does not load, and which of its lines it left out when it does. True when
+    // the bill now holds it.
     QCoro::Task<bool> loadEstimate(qint64 id);
     // "Replace the open bill (2 items, ₹120.00) with estimate #7?"; `replacement` names what takes
     // the bill's place ("estimate #7", or a held bill's label in quotation marks).

@@ -153,7 +153,9 @@ void ProductFields::fill(const std::optional<Item> &item)
         name->setText(item->name);
         code->setText(item->code.value_or(QString()));
         price->setText(decimalText(item->price));
-        stock->setText(item->unlimitedStock ? u"0"_s : QString::number(item->stockQty));
+        // An unlimited item keeps its counted stock; the field holds it, hidden, so that switching
+        // unlimited off shows it again and a save keeps it.
+        stock->setText(QString::number(item->stockQty));
         unlimited->setChecked(item->unlimitedStock);
         includesTax->setChecked(item->priceIncludesTax);
         tax->setText(decimalText(item->taxPercent));
