@@ -70,6 +70,15 @@ std::vector<int> barRow(const QImage &image)
     return runs;
 }
 
+PrinterStatus connectedOverBluetooth(const BleDevice &device)
+{
+    PrinterStatus status;
+    status.type = PrinterConnectionType::bluetooth;
+    status.isConnected = true;
+    status.device = device;
+    return status;
+}
+
 int gcdOf(const std::vector<int> &runs)
 {
     int g = 0;
@@ -135,10 +144,7 @@ TEST(ThermalLabelScan, ACodeTooLongForOneDotAModuleIsRefusedBeforeAnythingIsSent
     TestEnv env;
     FakeBleCentral ble(&env.messenger());
     ble.connected = true;
-    PrinterStatus status;
-    status.type = PrinterConnectionType::bluetooth;
-    status.isConnected = true;
-    status.device = ble.device;
+    const PrinterStatus status = connectedOverBluetooth(ble.device);
     const auto printer = env.container().read(connectedPrinterProvider);
     const QString medium28 = u"ABCDEFGHIJKLMNOPQRSTUVWXYZAB"_s;
     const QString large45 = u"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRS"_s;
