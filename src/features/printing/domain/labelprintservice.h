@@ -44,8 +44,8 @@ struct LabelSheetEntry
 };
 
 // Price-and-barcode labels for catalogue items: label-sized PDF pages, the A4 sticker sheet and
-// its share. It keeps no state. Data a symbol cannot carry fails with the barcode encoder's own
-// sentence before anything is drawn.
+// its share. It keeps no state. Data a symbol cannot carry fails before anything is drawn: with the
+// barcode encoder's own sentence, or, for EAN-13, with why the code is no EAN-13 code.
 class LabelPrintService
 {
 public:
