@@ -7,7 +7,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-pdf-dev
     qt6-connectivity-dev qt6-l10n-tools qcoro-qt6-dev
     libsqlite3-dev sqlite3 libsqlitecpp-dev libzip-dev libisal-dev nlohmann-json3-dev libxlsxwriter-dev libzint-dev
-    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev libzxing-dev
     fonts-inter fonts-noto-core fonts-noto-color-emoji fonts-lohit-deva fonts-lohit-taml
     xvfb xauth cups cups-client cups-bsd poppler-utils
 )

@@ -12,11 +12,16 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include "app/screendeps.h"
+#include "appliedlook.h"
 #include "core/platform/channels.h"
 #include "core/state/currency.h"
 #include "core/state/thememode.h"
 #include "fakeshare.h"
+#include "inkcontrast.h"
 #include "features/inventory/domain/labelselection.h"
 #include "features/inventory/presentation/labels/bulklabelprintdialog.h"
 #include "features/inventory/presentation/labels/labelitemmodel.h"
@@ -79,8 +84,9 @@ struct LabelWorld : TestShop
 {
     FakeShare share{plugins()};
 
-    LabelWorld() : TestShop({.catalogue = Catalogue::none})
+    explicit LabelWorld(bool dark = false) : TestShop({.catalogue = Catalogue::none})
     {
+        plugins().preferences.insert(u"isDarkMode"_s, dark);
         plugins().preferences.insert(u"currency_user_override"_s, true);
         plugins().preferences.insert(u"selected_currency"_s, u"₹"_s);
         await(container().read(currencyProvider)->whenLoaded());
@@ -257,8 +263,8 @@ TEST(LabelPrintDialog, PreviewFollowsTheCodeAndTheType)
     } cases[] = {
         {std::nullopt, LabelBarcodeType::code128, true, false}, // the name is encoded
         {u""_s, LabelBarcodeType::code128, false, false},       // the empty code is what is encoded
-        {u"ABC"_s, LabelBarcodeType::ean13, true, true},        // letters: twelve zeros
-        {u"चाय"_s, LabelBarcodeType::code128, false, true},     {u"चाय"_s, LabelBarcodeType::qrCode, true, true},
+        {u"चाय"_s, LabelBarcodeType::code128, false, true},
+        {u"चाय"_s, LabelBarcodeType::qrCode, true, true},
     };
     LabelWorld w;
     for (const auto &c : cases) {
@@ -312,6 +318,133 @@ TEST(LabelPrintDialog, PrintingClosesWithACountOrStaysOpenWithTheError)
     }
 }
 
+namespace {
+// Codes an EAN-13 label is asked for, and why each that is no EAN-13 code is refused ("" when it
+// prints).
+const QString needsDigits = u"EAN-13 needs a code of 12 or 13 digits"_s;
+const struct
+{
+    QString name;
+    std::optional<QString> code;
+    QString reason;
+} eanCases[] = {
+    {u"Cola 300ml"_s, u"DRINK001"_s, needsDigits},
+    {u"Rice 5kg"_s, u"890123456789"_s, {}},
+    {u"Tea 250g"_s, u"5901234123457"_s, {}},
+    {u"Soap"_s, u"5901234123450"_s, u"EAN-13 needs a 13-digit code to end in its check digit"_s},
+    {u"Salt"_s, u"4 006381 333931"_s, needsDigits},
+    {u"Sugar"_s, u""_s, needsDigits},
+};
+} // namespace
+
+TEST(LabelPrintDialog, EanThirteenOnlyForAnEanCode)
+{
+    LabelWorld w;
+    for (const auto &c : eanCases) {
+        SCOPED_TRACE(c.code->toStdString());
+        LabelPrintDialog d(labelPrintDeps(w.container()), item(1, c.name, 1, c.code));
+        d.show();
+        QStringList messages;
+        QObject::connect(&d, &LabelPrintDialog::messageShown, [&](const QString &m) { messages << m; });
+        child<QPushButton>(&d, u"labelType_1"_s)->click();
+        const int dialogs = w.printDialogs();
+        const QString refusal =
+            c.reason + u": "_s + c.name + u" ("_s + (c.code->isEmpty() ? u"no code"_s : *c.code) + u")"_s;
+        // The preview shows the refusal in place of the symbol.
+        EXPECT_EQ(child<QLabel>(&d, u"labelPreviewSymbol"_s)->isVisible(), c.reason.isEmpty());
+        EXPECT_EQ(d.findChild<QWidget *>(u"labelPreviewError"_s)->isVisible(), !c.reason.isEmpty());
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(child<QLabel>(&d, u"labelPreviewErrorText"_s)->text(), refusal);
+        }
+
+        QTest::keyClick(child<QPushButton>(&d, u"labelPrintButton"_s), Qt::Key_Space);
+        ASSERT_TRUE(pollUntil([&] { return !messages.isEmpty(); }));
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(messages, QStringList{u"1 label sent to printer"_s});
+            EXPECT_EQ(w.printDialogs(), dialogs + 1);
+        } else {
+            // Refused before anything is printed; the dialog stays with its choices.
+            EXPECT_EQ(messages, QStringList{refusal});
+            EXPECT_EQ(w.printDialogs(), dialogs);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_FALSE(d.isPrinting());
+        }
+    }
+}
+
+TEST(BulkLabelPrintDialog, EanThirteenLeavesOutAndNamesTheItemsWithoutAnEanCode)
+{
+    LabelWorld w;
+    w.share.answer = u"saved"_s;
+    const qint64 shop = w.addCategory(u"Shop"_s);
+    int order = 0;
+    for (const auto &c : eanCases)
+        w.addItem(c.name, 10.0, {.category = shop, .code = c.code, .sortOrder = order++});
+    const QString leftOut = u"Left out, EAN-13 needs a code of 12 or 13 digits: Cola 300ml (DRINK001), Salt "
+                            "(4 006381 333931), Sugar (no code); EAN-13 needs a 13-digit code to end in its check "
+                            "digit: Soap (5901234123450)"_s;
+    const auto chooseAllAsEan = [&] {
+        auto d = w.openBulk();
+        child<QCheckBox>(d.get(), u"bulkLabelSelectAll"_s)->click();
+        child<QRadioButton>(d.get(), u"bulkLabelType_1"_s)->click();
+        return d;
+    };
+    {
+        // The preview names them in place of the sample symbol, until another type is chosen.
+        auto d = chooseAllAsEan();
+        EXPECT_FALSE(child<QLabel>(d.get(), u"bulkLabelPreviewSymbol"_s)->isVisible());
+        EXPECT_TRUE(child<QWidget>(d.get(), u"bulkLabelPreviewLeftOut"_s)->isVisible());
+        EXPECT_EQ(child<QLabel>(d.get(), u"bulkLabelPreviewLeftOutText"_s)->text(), leftOut);
+        child<QRadioButton>(d.get(), u"bulkLabelType_0"_s)->click();
+        EXPECT_TRUE(child<QLabel>(d.get(), u"bulkLabelPreviewSymbol"_s)->isVisible());
+        EXPECT_FALSE(child<QWidget>(d.get(), u"bulkLabelPreviewLeftOut"_s)->isVisible());
+    }
+    {
+        // Printing: the two EAN-13 codes print; the dialog stays open naming the rest.
+        auto d = chooseAllAsEan();
+        QSignalSpy finished(d.get(), &BulkLabelPrintDialog::runFinished);
+        child<QPushButton>(d.get(), u"bulkLabelPrintButton"_s)->click();
+        ASSERT_TRUE(pollUntil([&] { return finished.count() == 1; }));
+        EXPECT_EQ(w.printDialogs(), 2);
+        EXPECT_EQ(d->printedCount(), 2);
+        EXPECT_EQ(d->errorText(), leftOut);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(child<QWidget>(d.get(), u"bulkLabelErrorStrip"_s)->isVisible());
+    }
+    {
+        // The sheet holds the two and only them.
+        auto d = chooseAllAsEan();
+        QSignalSpy finished(d.get(), &BulkLabelPrintDialog::runFinished);
+        child<QPushButton>(d.get(), u"bulkLabelPdfButton"_s)->click();
+        ASSERT_TRUE(pollUntil([&] { return finished.count() == 1; }));
+        EXPECT_EQ(d->errorText(), leftOut);
+        ASSERT_EQ(w.share.shares.size(), 1u);
+        const QString text = PdfReadback(w.share.shares[0].contents.value(0)).text();
+        for (const auto &c : eanCases)
+            EXPECT_EQ(text.contains(c.name), c.reason.isEmpty()) << c.name.toStdString();
+        EXPECT_TRUE(text.contains(u"8901234567890"_s));
+        EXPECT_TRUE(text.contains(u"5901234123457"_s));
+    }
+    {
+        // Only items without an EAN-13 code: nothing printed, nothing shared, all of them named.
+        auto d = w.openBulk();
+        child<QLineEdit>(d.get(), u"bulkLabelSearch"_s)->setText(u"cola"_s);
+        child<QCheckBox>(d.get(), u"bulkLabelSelectAll"_s)->click();
+        child<QRadioButton>(d.get(), u"bulkLabelType_1"_s)->click();
+        const QString cola = u"Left out, EAN-13 needs a code of 12 or 13 digits: Cola 300ml (DRINK001)"_s;
+        EXPECT_EQ(child<QLabel>(d.get(), u"bulkLabelPreviewLeftOutText"_s)->text(), cola);
+        for (const QString &button : {u"bulkLabelPdfButton"_s, u"bulkLabelPrintButton"_s}) {
+            QSignalSpy finished(d.get(), &BulkLabelPrintDialog::runFinished);
+            child<QPushButton>(d.get(), button)->click();
+            ASSERT_TRUE(pollUntil([&] { return finished.count() == 1; }));
+            EXPECT_EQ(d->errorText(), cola);
+            EXPECT_TRUE(d->isVisible());
+        }
+        EXPECT_EQ(w.printDialogs(), 2);
+        EXPECT_EQ(w.share.shares.size(), 1u);
+    }
+}
+
 TEST(LabelDialogs, ACancelledPrintDialogPrintsNothingAndKeepsTheDialog)
 {
     const QString cancelled = u"Nothing printed: the print dialog was cancelled."_s;
@@ -358,6 +491,58 @@ TEST(LabelDialogs, ACancelledPrintDialogPrintsNothingAndKeepsTheDialog)
         EXPECT_TRUE(d->isVisible());
         EXPECT_NE(d->result(), QDialog::Accepted);
         EXPECT_TRUE(child<QWidget>(d.get(), u"bulkLabelErrorStrip"_s)->isVisible());
+    }
+}
+
+// The Print Label dialog's chosen tile is tinted with the accent: its label reads on the tint in
+// both looks.
+TEST(LabelPrintDialog, TheChosenTileReadsInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppliedLook look(dark);
+        LabelWorld w(dark);
+        LabelPrintDialog d(labelPrintDeps(w.container()), item(1, u"Cola 300ml"_s, 1, u"DRINK001"_s));
+        d.show();
+        for (const LabelBarcodeType type : kLabelBarcodeTypes) {
+            auto *tile = child<QPushButton>(&d, u"labelType_"_s + QString::number(int(type)));
+            tile->click();
+            EXPECT_GE(inkContrast(tile, d.palette().window().color()), 4.5) << tile->text().toStdString();
+        }
+    }
+}
+
+// At the default window the options column shows whole: nothing past its right edge (no scrolling
+// sideways), every text as wide, or wrapped as tall, as it needs.
+TEST(BulkLabelPrintDialog, TheOptionsShowWholeAtTheDefaultWindow)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppliedLook look(dark);
+        LabelWorld w(dark);
+        w.addItem(u"Cola 300ml"_s, 40.0, {.category = w.addCategory(u"Drinks"_s), .code = u"DRINK001"_s});
+        auto d = w.openBulk();
+        d->resize(1200, 700);
+        child<QCheckBox>(d.get(), u"bulkLabelSelectAll"_s)->click();
+        processEvents();
+        auto *scroll = child<QScrollArea>(d.get(), u"bulkLabelOptions"_s);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        const int column = scroll->viewport()->width();
+        QStringList cut;
+        for (QWidget *c : scroll->widget()->findChildren<QWidget *>()) {
+            auto *label = qobject_cast<QLabel *>(c);
+            auto *button = qobject_cast<QAbstractButton *>(c);
+            if (!c->isVisible() || !(label || button))
+                continue;
+            const QString text = label ? label->text() : button->text();
+            const bool wrapped = label && label->wordWrap();
+            const bool whole =
+                c->mapTo(scroll->widget(), QPoint(c->width(), 0)).x() <= column &&
+                (wrapped ? c->height() >= c->heightForWidth(c->width()) : c->width() >= c->sizeHint().width());
+            if (!whole)
+                cut << c->objectName() + u" \""_s + text + u"\""_s;
+        }
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u", "_s).toStdString();
     }
 }
 

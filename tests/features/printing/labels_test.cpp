@@ -3,6 +3,7 @@
 #include "awaittask.h"
 #include "core/platform/sharesheet.h"
 #include "fakeshare.h"
+#include "features/printing/domain/labelcodes.h"
 #include "features/printing/domain/labelprintservice.h"
 #include "pdfreadback.h"
 #include "testenv.h"
@@ -38,15 +39,23 @@ std::string thrownBy(QCoro::Task<QByteArray> &&task)
 
 TEST(Labels, SanitizedEanData)
 {
+    // With ean: the twelve digits of an EAN-13 code, or nothing.
     const struct
     {
         const char *in;
         bool ean;
         const char *out;
     } cases[] = {
-        {"ABC-12", true, "000000000012"},          {"12345", true, "000000012345"},
-        {"no digits", true, "000000000000"},       {"5901234123450", true, "590123412345"},
-        {"4 006381 333931", true, "400638133393"}, {" A b-1 ", false, " A b-1 "},
+        {"890123456789", true, "890123456789"},
+        {"5901234123457", true, "590123412345"},
+        {"5901234123450", true, ""}, // its last digit is not its check digit
+        {"59012341234570", true, ""},
+        {"12345", true, ""},
+        {"ABC-12", true, ""},
+        {"DRINK001", true, ""},
+        {"4 006381 333931", true, ""},
+        {"", true, ""},
+        {" A b-1 ", false, " A b-1 "},
     };
     for (const auto &c : cases)
         EXPECT_EQ(LabelPrintService::sanitizeBarcodeData(QString::fromUtf8(c.in), c.ean), QString::fromUtf8(c.out))
@@ -61,10 +70,8 @@ TEST(Labels, EanSymbolCarriesTwelveDigitsAndItsOwnCheckDigit)
         const char *code;
         const char *symbolText;
     } cases[] = {
-        {"ABC-12", "0000000000123"},
-        {"12345", "0000000123457"},
-        {"no digits", "0000000000000"},
-        {"5901234123450", "5901234123457"},
+        {"890123456789", "8901234567890"},
+        {"5901234123457", "5901234123457"},
     };
     for (const auto &c : cases) {
         const PdfReadback pdf = label(QStringLiteral("Soap"), QString::fromUtf8(c.code), LabelBarcodeType::ean13);
@@ -73,6 +80,41 @@ TEST(Labels, EanSymbolCarriesTwelveDigitsAndItsOwnCheckDigit)
         ASSERT_GE(symbolAt, 0) << c.code << "\n" << text.toStdString();
         EXPECT_GT(text.indexOf(QString::fromUtf8(c.code), symbolAt + 13), symbolAt) << c.code;
     }
+}
+
+TEST(Labels, NoEanLabelForACodeThatIsNoEanCode)
+{
+    const QString digits = QStringLiteral("EAN-13 needs a code of 12 or 13 digits: ");
+    const struct
+    {
+        std::optional<QString> code;
+        QString refusal;
+    } cases[] = {
+        {QStringLiteral("DRINK001"), digits + "Cola 300ml (DRINK001)"},
+        {QStringLiteral("4 006381 333931"), digits + "Cola 300ml (4 006381 333931)"},
+        {QStringLiteral("12345"), digits + "Cola 300ml (12345)"},
+        {QStringLiteral(""), digits + "Cola 300ml (no code)"},
+        {std::nullopt, digits + "Cola 300ml (no code)"},
+        {QStringLiteral("5901234123450"),
+         QStringLiteral("EAN-13 needs a 13-digit code to end in its check digit: Cola 300ml (5901234123450)")},
+    };
+    const QString name = QStringLiteral("Cola 300ml");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        EXPECT_EQ(LabelCodes::eanRefusal(name, c.code), c.refusal);
+        // The PDF label, the thermal raster and the sheet all refuse with it.
+        EXPECT_EQ(thrownBy(LabelPrintService::generateLabel(name, 1, c.code, LabelSize::medium, LabelBarcodeType::ean13,
+                                                            rupeeSign, 1)),
+                  c.refusal.toStdString());
+        EXPECT_EQ(thrownBy(LabelPrintService::thermalLabels(name, 1, c.code, LabelSize::medium, LabelBarcodeType::ean13,
+                                                            rupeeSign, 1)),
+                  c.refusal.toStdString());
+        EXPECT_EQ(thrownBy(LabelPrintService::generateA4StickerSheet(LabelBarcodeType::ean13, rupeeSign,
+                                                                     {{item(name, 1, c.code), 1}}, LabelSize::small)),
+                  c.refusal.toStdString());
+    }
+    for (const char *code : {"890123456789", "5901234123457"})
+        EXPECT_EQ(LabelCodes::eanRefusal(name, QString::fromUtf8(code)), std::nullopt) << code;
 }
 
 TEST(Labels, OnePageAtTheLabelSizePerCopyWithNamePriceAndCodeLine)
@@ -133,9 +175,9 @@ TEST(Labels, SheetGridPagesOrderAndEmptySheet)
     }
 
     // Entries in list order, each item's labels together; a count of 0 adds nothing.
-    const QList<LabelSheetEntry> entries{{item(QStringLiteral("Alpha"), 1, QStringLiteral("A1")), 2},
+    const QList<LabelSheetEntry> entries{{item(QStringLiteral("Alpha"), 1, QStringLiteral("200000000001")), 2},
                                          {item(QStringLiteral("Skipped"), 1, QStringLiteral("S0")), 0},
-                                         {item(QStringLiteral("Bravo"), 2, QStringLiteral("B2")), 3}};
+                                         {item(QStringLiteral("Bravo"), 2, QStringLiteral("200000000002")), 3}};
     const QString text = PdfReadback(await(LabelPrintService::generateA4StickerSheet(LabelBarcodeType::ean13, rupeeSign,
                                                                                      entries, LabelSize::small)))
                              .text();

@@ -26,7 +26,8 @@ using namespace Qt::Literals::StringLiterals;
 
 // Strict receipts and thermal labels are painted straight at the printer's dots. What they print
 // must stay what the PDF road printed: the same framing, width, rows and places; only pixels at the
-// edges of glyphs may differ.
+// edges of glyphs may differ. A linear symbol is the exception: on the printer its bars are drawn
+// anew on whole dots, wider than the PDF's, so only its rows are held to the PDF road's.
 
 namespace {
 
@@ -228,6 +229,7 @@ TEST(PaintedRaster, PrintsWhatThePdfRoadPrinted)
         const char *name;
         std::function<Roads()> make;
         int dots;
+        bool barsOnDots = false;
     };
     const std::vector<Case> cases = {
         {"receipt_80mm_40_lines_logo", [&] { return roads.receipt(80, true, 40, false, logo); }, 576},
@@ -235,9 +237,9 @@ TEST(PaintedRaster, PrintsWhatThePdfRoadPrinted)
         {"receipt_104mm", [&] { return roads.receipt(104, true, 5, false, QString()); }, 832},
         {"demo_58mm", [&] { return roads.demo(58); }, 384},
         {"label_small_code128",
-         [&] { return roads.label(LabelSize::small, LabelBarcodeType::code128, u"RICE-5"_s, 1); }, 384},
+         [&] { return roads.label(LabelSize::small, LabelBarcodeType::code128, u"RICE-5"_s, 1); }, 384, true},
         {"label_medium_ean13_3_copies",
-         [&] { return roads.label(LabelSize::medium, LabelBarcodeType::ean13, u"890123456789"_s, 3); }, 384},
+         [&] { return roads.label(LabelSize::medium, LabelBarcodeType::ean13, u"890123456789"_s, 3); }, 384, true},
         {"label_large_qr_no_code", [&] { return roads.label(LabelSize::large, LabelBarcodeType::qrCode, {}, 2); }, 576},
     };
     const QString dump = qEnvironmentVariable("ZEMBIRA_DUMP_RASTER");
@@ -257,7 +259,9 @@ TEST(PaintedRaster, PrintsWhatThePdfRoadPrinted)
             EXPECT_NEAR(now.height(), was.height(), 3);
             const Agreement a = agreement(now, was);
             EXPECT_GE(a.rows, 0.98) << "rows with ink moved";
-            EXPECT_GE(a.pixels, 0.97);
+            if (!c.barsOnDots) {
+                EXPECT_GE(a.pixels, 0.97);
+            }
         }
         if (!dump.isEmpty() && !after.images.isEmpty()) {
             before.images[0].save(QDir(dump).filePath(QString::fromUtf8(c.name) + u"_pdf.png"_s));

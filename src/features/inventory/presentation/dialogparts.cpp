@@ -53,6 +53,15 @@ QLabel *errorRow(QFrame *frame, const QString &textObjectName)
     return text;
 }
 
+QLabel *errorBox(QFrame *frame, const QString &textObjectName)
+{
+    frame->setStyleSheet(u"QFrame#%1 { background: %2; border-radius: 6px; }"_s.arg(frame->objectName(),
+                                                                                    MessageColors::dangerTint.name()));
+    QLabel *text = errorRow(frame, textObjectName);
+    text->setWordWrap(true);
+    return text;
+}
+
 QLabel *heading(const QString &text, QWidget *parent, double scale)
 {
     auto *label = new QLabel(text, parent);

@@ -25,6 +25,10 @@ QToolButton *closeButton(const QString &objectName, QDialog *dialog, QWidget *pa
 // Fills the frame with a row of the error icon and a red text, and answers the text.
 QLabel *errorRow(QFrame *frame, const QString &textObjectName);
 
+// Makes the frame (named) a light red box around an error row whose text wraps, in place of what
+// could not be shown; answers the text.
+QLabel *errorBox(QFrame *frame, const QString &textObjectName);
+
 // A bold heading, its font scaled from the default.
 QLabel *heading(const QString &text, QWidget *parent, double scale = 1.0);
 

@@ -16,6 +16,7 @@
 #include "core/platform/sharesheet.h"
 #include "features/printing/domain/connectedprinter.h"
 #include "features/printing/domain/imageprinter.h"
+#include "features/printing/domain/labelcodes.h"
 #include "features/printing/domain/papercolors.h"
 #include "features/printing/domain/pdffonts.h"
 
@@ -72,13 +73,7 @@ QString labelBarcodeTypeDescription(LabelBarcodeType type)
 
 QString LabelPrintService::sanitizeBarcodeData(const QString &text, bool ean)
 {
-    if (!ean)
-        return text;
-    QString digits;
-    for (const QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            digits.append(c);
-    return digits.size() >= 12 ? digits.left(12) : digits.rightJustified(12, u'0');
+    return ean ? LabelCodes::eanDigits(text) : text;
 }
 
 namespace {
@@ -106,13 +101,19 @@ ContentSizes contentSizes(LabelSize size)
     return {9, 10, 50, 16, 22};
 }
 
-// A symbol as bars (or modules) in the encoder's own units, with its human-readable text.
+// A symbol as bars (or modules) in the encoder's own units, with its human-readable text. A linear
+// symbol also counts its modules and the quiet zones it needs either side, in modules.
 struct Symbol
 {
     QList<QRectF> bars;
     QRectF bounds;
     QString text;
     bool linear = true;
+    int modules = 0;
+    int quietLeft = 0;
+    int quietRight = 0;
+
+    int modulesWithQuietZones() const { return quietLeft + modules + quietRight; }
 };
 
 Symbol encodeSymbol(LabelBarcodeType type, const QString &value)
@@ -129,12 +130,18 @@ Symbol encodeSymbol(LabelBarcodeType type, const QString &value)
     case LabelBarcodeType::ean13:
         s->symbology = BARCODE_EANX;
         data = LabelPrintService::sanitizeBarcodeData(value, true);
+        if (data.isEmpty())
+            throw std::runtime_error(LabelCodes::eanReason(value).value_or(QString()).toStdString());
         break;
     case LabelBarcodeType::qrCode:
         s->symbology = BARCODE_QRCODE;
         s->option_1 = 1; // error correction level L
         break;
     }
+    // The quiet zones only widen the encoder's canvas: the bars' own places stay relative to one
+    // another, and the bounds below are the bars'.
+    if (type != LabelBarcodeType::qrCode)
+        s->output_options |= BARCODE_QUIET_ZONES;
     const QByteArray bytes = data.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(
         s.get(), reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()), 0);
@@ -146,8 +153,14 @@ Symbol encodeSymbol(LabelBarcodeType type, const QString &value)
         symbol.bars.append(QRectF(r->x, r->y, r->width, r->height));
         symbol.bounds |= symbol.bars.constLast();
     }
-    if (symbol.linear)
+    if (symbol.linear) {
         symbol.text = QString::fromUtf8(reinterpret_cast<const char *>(s->text));
+        // A linear symbol starts and ends with a bar, so its bars span exactly its modules.
+        symbol.modules = s->width;
+        const double unit = symbol.bounds.width() / std::max(1, s->width);
+        symbol.quietLeft = int(std::lround(symbol.bounds.left() / unit));
+        symbol.quietRight = int(std::lround((s->vector->width - symbol.bounds.right()) / unit));
+    }
     return symbol;
 }
 
@@ -156,19 +169,27 @@ struct LabelContent
 {
     QString name;
     QString price;
-    QString code; // empty: no code line
+    QString code;  // empty: no code line
+    QString value; // what the symbol carries
+    LabelBarcodeType type = LabelBarcodeType::code128;
     Symbol symbol;
 };
 
+// An item whose code is no EAN-13 code gets no EAN-13 label: a made-up one would name another item
+// or none.
 LabelContent makeContent(const QString &name, double price, const std::optional<QString> &code, LabelBarcodeType type,
                          const QString &currencySymbol)
 {
-    const bool hasCode = code && !code->isEmpty();
+    if (type == LabelBarcodeType::ean13)
+        if (const std::optional<QString> refusal = LabelCodes::eanRefusal(name, code))
+            throw std::runtime_error(refusal->toStdString());
     LabelContent content;
     content.name = name;
     content.price = currencySymbol + QString::number(price, 'f', 2);
-    content.code = hasCode ? *code : QString();
-    content.symbol = encodeSymbol(type, hasCode ? *code : name);
+    content.code = code && !code->isEmpty() ? *code : QString();
+    content.value = LabelCodes::barcodeValue(name, code);
+    content.type = type;
+    content.symbol = encodeSymbol(type, content.value);
     return content;
 }
 
@@ -187,6 +208,14 @@ public:
     }
 
     double pt(double points) const { return points * m_unit; }
+
+    // Linear symbols go on the device's dots, `dotsPerUnit` of them to a unit of the painter's, each
+    // module `moduleDots` whole dots wide.
+    void drawLinearOnDots(double dotsPerUnit, int moduleDots)
+    {
+        m_dotsPerUnit = dotsPerUnit;
+        m_moduleDots = moduleDots;
+    }
 
     // The centred column: name, 2 pt, price, 3 pt, symbol, then 1 pt and the code line.
     void paint(const LabelContent &c, const QRectF &area)
@@ -233,7 +262,9 @@ private:
             box = QRectF(centreX - pt(m_sizes.qrSide) / 2, top, pt(m_sizes.qrSide), pt(m_sizes.qrSide));
             bars = box;
         }
-        if (!s.bounds.isEmpty()) {
+        if (s.linear && m_moduleDots > 0)
+            paintBarsOnDots(s, centreX, bars);
+        else if (!s.bounds.isEmpty()) {
             const double sx = bars.width() / s.bounds.width();
             const double sy = bars.height() / s.bounds.height();
             m_scaled.clear();
@@ -253,8 +284,33 @@ private:
         }
     }
 
+    // A scanner reads a bar by its width against the others': every module the same whole number of
+    // dots, every edge on a dot, no grey a threshold could take either way. The symbol with its quiet
+    // zones is centred, as wide as its modules need, at the height the label gives it.
+    void paintBarsOnDots(const Symbol &s, double centreX, const QRectF &bars)
+    {
+        const int width = s.modulesWithQuietZones() * m_moduleDots;
+        const int left = int(std::lround(centreX * m_dotsPerUnit - width / 2.0)) + s.quietLeft * m_moduleDots;
+        const double unit = s.bounds.width() / s.modules;
+        const double sy = bars.height() / s.bounds.height();
+        m_painter.save();
+        m_painter.resetTransform();
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        for (const QRectF &r : s.bars) {
+            const int x = left + int(std::lround((r.left() - s.bounds.left()) / unit)) * m_moduleDots;
+            const int w = int(std::lround(r.width() / unit)) * m_moduleDots;
+            const double top = bars.top() + (r.top() - s.bounds.top()) * sy;
+            const int y0 = int(std::lround(top * m_dotsPerUnit));
+            const int y1 = int(std::lround((top + r.height() * sy) * m_dotsPerUnit));
+            m_painter.fillRect(QRect(x, y0, w, y1 - y0), PaperColors::ink);
+        }
+        m_painter.restore();
+    }
+
     QPainter &m_painter;
     double m_unit;
+    double m_dotsPerUnit = 0;
+    int m_moduleDots = 0;
     ContentSizes m_sizes;
     QFont m_nameFont, m_priceFont, m_hrtFont, m_codeFont;
     QList<QRectF> m_scaled;
@@ -316,12 +372,40 @@ int thermalDots(LabelSize size)
     return size == LabelSize::large ? 576 : 384;
 }
 
+// Whole dots a module of the linear symbol takes on the thermal label: the most that let the symbol
+// with its quiet zones fit between the label's margins; 0 when not even one dot a module does.
+int thermalModuleDots(const Symbol &symbol, LabelSize size)
+{
+    const int dots = thermalDots(size);
+    const double inset = kInsetPt * dots / (labelWidthMm(size) * kPtPerMm);
+    const int room = int(std::floor(dots - 2 * inset));
+    return room / std::max(1, symbol.modulesWithQuietZones());
+}
+
+// Said before anything is sent when the code's bars cannot all be told apart on the label, naming
+// what would print it: QR Code, or the first larger label it fits.
+QString tooLongForTheLabel(const LabelContent &content, LabelSize size)
+{
+    QString sentence = u"The code \"%1\" is too long for a %2 barcode on a %3 label: choose QR Code"_s.arg(
+        content.value, labelBarcodeTypeLabel(content.type), labelSizeLabel(size));
+    for (const LabelSize larger : kLabelSizes)
+        if (larger > size && thermalModuleDots(content.symbol, larger) > 0) {
+            sentence += u", or the "_s + labelSizeLabel(larger) + u" size"_s;
+            break;
+        }
+    return sentence + u"."_s;
+}
+
 // One label painted straight onto white paper as many dots wide as the thermal printer. It is laid
 // out as on its PDF page, in units of 1/1200 inch on that resolution's font metrics, and drawn
-// through one scale to the dots, as the rasteriser draws the page.
+// through one scale to the dots, as the rasteriser draws the page; a linear symbol's bars go on
+// whole dots.
 QImage paintThermalLabel(const LabelContent &content, LabelSize size)
 {
     constexpr double kLayoutDpi = 1200;
+    const int moduleDots = content.symbol.linear ? thermalModuleDots(content.symbol, size) : 0;
+    if (content.symbol.linear && moduleDots < 1)
+        throw std::runtime_error(tooLongForTheLabel(content, size).toStdString());
     const int dots = thermalDots(size);
     const QSizeF points(labelWidthMm(size) * kPtPerMm, labelHeightMm(size) * kPtPerMm);
     const double unit = kLayoutDpi / 72.0;
@@ -337,6 +421,7 @@ QImage paintThermalLabel(const LabelContent &content, LabelSize size)
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     p.scale(scale, scale);
     LabelPainter labels(image, p, size, unit);
+    labels.drawLinearOnDots(scale, moduleDots);
     const double inset = labels.pt(kInsetPt);
     labels.paint(content,
                  QRectF(0, 0, points.width() * unit, points.height() * unit).adjusted(inset, inset, -inset, -inset));

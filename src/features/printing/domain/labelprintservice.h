@@ -44,8 +44,8 @@ struct LabelSheetEntry
 };
 
 // Price-and-barcode labels for catalogue items: label-sized PDF pages, the A4 sticker sheet and
-// its share. It keeps no state. Data a symbol cannot carry fails with the barcode encoder's own
-// sentence before anything is drawn.
+// its share. It keeps no state. Data a symbol cannot carry fails before anything is drawn: with the
+// barcode encoder's own sentence, or, for EAN-13, with why the code is no EAN-13 code.
 class LabelPrintService
 {
 public:
@@ -55,7 +55,9 @@ public:
                                                  int copies);
     // The labels as a thermal printer takes them: each copy one raster image as wide as the printer
     // (576 dots for large, 384 otherwise), painted straight at that width, in one job ending in
-    // the cut.
+    // the cut. A linear symbol is drawn at the most whole dots a module that fit it, with its quiet
+    // zones, between the margins; a code too long for one dot a module fails with a sentence
+    // naming it and what would print it.
     static QCoro::Task<QByteArray> thermalLabels(QString name, double price, std::optional<QString> code,
                                                  LabelSize size, LabelBarcodeType type, QString currencySymbol,
                                                  int copies);
@@ -68,12 +70,14 @@ public:
     printLabels(QString name, double price, std::optional<QString> code, LabelSize size, LabelBarcodeType type,
                 QString currencySymbol, int copies, PrinterStatus status, std::shared_ptr<ConnectedPrinter> printer,
                 std::shared_ptr<PrintingPlatform> printing);
-    // With ean: only the digits, cut or left-padded with "0" to the twelve the EAN-13 encoder
-    // completes with its check digit. Without: the text unchanged.
+    // With ean: the twelve digits the EAN-13 encoder completes with its check digit, taken from an
+    // EAN-13 code (LabelCodes::eanDigits); an empty text for any other code. Without: the text
+    // unchanged. A label asked for as EAN-13 for any other code fails with LabelCodes::eanRefusal.
     static QString sanitizeBarcodeData(const QString &text, bool ean = false);
     // The symbol of the data on a transparent image of the given size, drawn in the ink colour, a
     // linear one with its text under the bars; EAN-13 data is sanitised first as on the label.
-    // Throws with the encoder's sentence when the symbol cannot carry the data.
+    // Throws with the encoder's sentence, or why the data is no EAN-13 code, when the symbol cannot
+    // carry the data.
     static QImage barcodeImage(LabelBarcodeType type, const QString &data, QSize size, QColor ink);
     // Labels in list order on A4 pages, columns × rows per page; one page with a sentence when
     // there are none.

@@ -31,6 +31,9 @@ QToolButton *defaultStepButton(const QString &name, const QString &text, const Q
 BulkLabelOptions::BulkLabelOptions(LabelBarcodeType chosenType, LabelSize chosenSize, QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
+    // The panel is a fixed narrow column beside the list: no side margins of its own, so its
+    // widest rows (the summary, the stepper) fit the column whole.
+    layout->setContentsMargins(0, layout->contentsMargins().top(), 6, layout->contentsMargins().bottom());
 
     layout->addWidget(DialogParts::heading(u"Barcode Type"_s, this));
     m_types = new QButtonGroup(this);
@@ -103,9 +106,14 @@ void BulkLabelOptions::buildPreviewAndSummary(QLayout *layout)
     m_previewSymbol = new QLabel(preview);
     m_previewSymbol->setObjectName(u"bulkLabelPreviewSymbol"_s);
     m_previewSymbol->setAlignment(Qt::AlignCenter);
+    m_previewLeftOut = new QFrame(preview);
+    m_previewLeftOut->setObjectName(u"bulkLabelPreviewLeftOut"_s);
+    m_previewLeftOutText = DialogParts::errorBox(m_previewLeftOut, u"bulkLabelPreviewLeftOutText"_s);
+    m_previewLeftOut->hide();
     previewLayout->addWidget(sample);
     previewLayout->addWidget(m_previewPrice);
     previewLayout->addWidget(m_previewSymbol);
+    previewLayout->addWidget(m_previewLeftOut);
     layout->addWidget(preview);
 
     auto *summary = new QFrame(this);
@@ -117,6 +125,9 @@ void BulkLabelOptions::buildPreviewAndSummary(QLayout *layout)
         auto *value = new QLabel(summary);
         value->setObjectName(name);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The column is narrow: a long value ("Medium (60x40mm)") takes a second line rather than
+        // widening the panel past its width.
+        value->setWordWrap(true);
         grid->addWidget(value, r, 1);
         return value;
     };
@@ -137,7 +148,7 @@ QList<QWidget *> BulkLabelOptions::tabChain() const
 }
 
 void BulkLabelOptions::showRun(int defaultQuantity, int selectedItems, int totalLabels, LabelBarcodeType type,
-                               LabelSize size, const QString &currencySymbol)
+                               LabelSize size, const QString &currencySymbol, const std::optional<QString> &leftOut)
 {
     m_defaultQty->setText(QString::number(defaultQuantity));
     m_defaultMinus->setEnabled(defaultQuantity > 1);
@@ -146,11 +157,15 @@ void BulkLabelOptions::showRun(int defaultQuantity, int selectedItems, int total
     m_summaryLabels->setText(QString::number(totalLabels));
     m_summarySize->setText(labelSizeLabel(size));
     m_summaryType->setText(labelBarcodeTypeLabel(type));
-    refreshPreview(type);
+    refreshPreview(type, leftOut);
 }
 
-void BulkLabelOptions::refreshPreview(LabelBarcodeType type)
+void BulkLabelOptions::refreshPreview(LabelBarcodeType type, const std::optional<QString> &leftOut)
 {
+    m_previewLeftOut->setVisible(leftOut.has_value());
+    m_previewSymbol->setVisible(!leftOut);
+    if (leftOut)
+        m_previewLeftOutText->setText(*leftOut);
     if (m_previewType == type)
         return;
     const QSize size = type == LabelBarcodeType::qrCode ? QSize(60, 60) : QSize(120, 36);

@@ -7,6 +7,7 @@
 #include "features/printing/domain/labelprintservice.h"
 
 class QButtonGroup;
+class QFrame;
 class QLabel;
 class QToolButton;
 
@@ -21,8 +22,9 @@ public:
 
     // The column's controls in reading order.
     QList<QWidget *> tabChain() const;
+    // `leftOut` names the chosen items the type cannot carry; it shows in place of the sample symbol.
     void showRun(int defaultQuantity, int selectedItems, int totalLabels, LabelBarcodeType type, LabelSize size,
-                 const QString &currencySymbol);
+                 const QString &currencySymbol, const std::optional<QString> &leftOut);
 
 signals:
     void typeChosen(LabelBarcodeType type);
@@ -32,7 +34,7 @@ signals:
 
 private:
     void buildPreviewAndSummary(QLayout *layout);
-    void refreshPreview(LabelBarcodeType type);
+    void refreshPreview(LabelBarcodeType type, const std::optional<QString> &leftOut);
 
     std::optional<LabelBarcodeType> m_previewType;
     QButtonGroup *m_types;
@@ -42,6 +44,8 @@ private:
     QToolButton *m_defaultPlus;
     QLabel *m_previewPrice;
     QLabel *m_previewSymbol;
+    QFrame *m_previewLeftOut;
+    QLabel *m_previewLeftOutText;
     QLabel *m_summaryItems;
     QLabel *m_summaryLabels;
     QLabel *m_summarySize;

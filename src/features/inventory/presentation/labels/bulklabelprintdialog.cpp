@@ -80,11 +80,15 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(LabelPrintDeps deps, QWidget *parent)
     auto *content = new QWidget(m_body);
     auto *columns = new QHBoxLayout(content);
     columns->addLayout(buildListColumn(content), 1);
-    connect(m_model, &LabelItemModel::selectionEdited, this, [this] { refresh(); });
+    connect(m_model, &LabelItemModel::selectionEdited, this, [this] {
+        updateLeftOut();
+        refresh();
+    });
 
     m_options = new BulkLabelOptions(m_type, m_size);
     connect(m_options, &BulkLabelOptions::typeChosen, this, [this](LabelBarcodeType type) {
         m_type = type;
+        updateLeftOut();
         refresh();
     });
     connect(m_options, &BulkLabelOptions::sizeChosen, this, [this](LabelSize size) {
@@ -256,6 +260,7 @@ QCoro::Task<> BulkLabelPrintDialog::loadData()
             m_category->addItem(c.name, c.id);
     }
     m_model->reload();
+    updateLeftOut();
     m_loading = false;
     m_body->setCurrentIndex(1);
     refresh();
@@ -267,6 +272,7 @@ void BulkLabelPrintDialog::toggleAll()
 {
     m_selection.toggleAllFiltered();
     m_model->refreshAll();
+    updateLeftOut();
     refresh();
 }
 
@@ -288,7 +294,8 @@ void BulkLabelPrintDialog::refresh()
     m_selectedText->setText(QString::number(count) + u" selected"_s);
     m_listStack->setCurrentIndex(m_selection.filtered().empty() ? 1 : 0);
 
-    m_options->showRun(m_selection.defaultQuantity(), count, m_selection.totalLabels(), m_type, m_size, currency);
+    m_options->showRun(m_selection.defaultQuantity(), count, m_selection.totalLabels(), m_type, m_size, currency,
+                       m_leftOut);
     refreshBottom();
 }
 
@@ -297,15 +304,22 @@ void BulkLabelPrintDialog::refreshBottom()
     m_strips->show(m_busy, m_printed, m_total, m_error);
 }
 
-QList<Item> BulkLabelPrintDialog::itemsToRun() const
+void BulkLabelPrintDialog::updateLeftOut()
 {
-    return m_busy ? QList<Item>() : m_selection.selectedItems();
+    // Only EAN-13 leaves items out; the other types need no pass over the chosen items.
+    m_leftOut =
+        m_type == LabelBarcodeType::ean13 ? labelRunItems(m_selection.selectedItems(), m_type).leftOut : std::nullopt;
+}
+
+LabelRunItems BulkLabelPrintDialog::itemsToRun() const
+{
+    return m_busy ? LabelRunItems() : labelRunItems(m_selection.selectedItems(), m_type);
 }
 
 QCoro::Task<> BulkLabelPrintDialog::startPrint()
 {
-    const QList<Item> chosen = itemsToRun();
-    if (chosen.isEmpty())
+    const LabelRunItems run = itemsToRun();
+    if (run.printable.isEmpty() && !run.leftOut)
         co_return;
     const QString currency = m_deps.currency->state();
     const LabelRunPrinter printer(m_deps);
@@ -313,28 +327,31 @@ QCoro::Task<> BulkLabelPrintDialog::startPrint()
     const LabelSize size = m_size;
     m_busy = true;
     m_printed = 0;
-    m_total = int(chosen.size());
+    m_total = int(run.printable.size());
     m_error.reset();
     refresh();
 
     QPointer<BulkLabelPrintDialog> self(this);
-    for (const Item &item : chosen) {
+    std::optional<QString> failure;
+    for (const Item &item : run.printable) {
         const int copies = m_selection.quantityFor(item.id);
         auto job = printer.print(item, size, type, currency, copies);
         const LabelRunAnswer answer = co_await std::move(job);
         if (!self || m_closed)
             co_return;
-        std::optional<QString> failure = answer.failure;
+        failure = answer.failure;
         // A cancelled print dialog stops the run as a failure does: the user said no.
         if (answer.outcome == LabelPrintOutcome::cancelled)
             failure = kLabelPrintCancelled;
         if (failure) {
-            m_error = item.name + u": "_s + *failure;
+            failure = item.name + u": "_s + *failure;
             break;
         }
         ++m_printed;
         refreshBottom();
     }
+    // The items left out are named whether or not the others went through.
+    m_error = run.afterRun(failure);
     m_busy = false;
     refresh();
     emit runFinished();
@@ -344,14 +361,21 @@ QCoro::Task<> BulkLabelPrintDialog::startPrint()
 
 QCoro::Task<> BulkLabelPrintDialog::startExportPdf()
 {
-    const QList<Item> chosen = itemsToRun();
-    if (chosen.isEmpty())
+    const LabelRunItems run = itemsToRun();
+    if (run.printable.isEmpty() && !run.leftOut)
         co_return;
+    if (run.printable.isEmpty()) {
+        // Nothing would be on the sheet: nothing is shared.
+        m_error = run.leftOut;
+        refresh();
+        emit runFinished();
+        co_return;
+    }
     const QString currency = m_deps.currency->state();
     std::shared_ptr<ShareSheet> share = m_deps.share();
     QList<LabelSheetEntry> entries;
-    entries.reserve(chosen.size());
-    for (const Item &item : chosen)
+    entries.reserve(run.printable.size());
+    for (const Item &item : run.printable)
         entries.append(LabelSheetEntry{item, m_selection.quantityFor(item.id)});
     m_busy = true;
     m_error.reset();
@@ -359,9 +383,8 @@ QCoro::Task<> BulkLabelPrintDialog::startExportPdf()
 
     auto job = LabelPrintService::exportA4PdfSheet(m_type, currency, std::move(entries), m_size, *share);
     auto exporting = labelJobFailure(std::move(job));
-    auto answered = answerView(this, std::move(exporting), [this](const std::optional<QString> &failure) {
-        if (failure)
-            m_error = u"PDF Export failed: "_s + *failure;
+    auto answered = answerView(this, std::move(exporting), [this, run](const std::optional<QString> &failure) {
+        m_error = run.afterRun(failure ? std::optional(u"PDF Export failed: "_s + *failure) : std::nullopt);
         m_busy = false;
         refresh();
         emit runFinished();

@@ -9,6 +9,7 @@
 
 #include "features/inventory/domain/labelselection.h"
 #include "features/inventory/presentation/inventorydeps.h"
+#include "features/inventory/presentation/labels/labelprinter.h"
 #include "features/printing/domain/labelprintservice.h"
 
 class BulkLabelOptions;
@@ -58,8 +59,9 @@ signals:
 
 private:
     QCoro::Task<> loadData();
-    // The items a print or an export runs over: none while one runs or when none is chosen.
-    QList<Item> itemsToRun() const;
+    // The items a print or an export runs over, and those it leaves out: none while one runs.
+    LabelRunItems itemsToRun() const;
+    void updateLeftOut();
     QCoro::Task<> startPrint();
     QCoro::Task<> startExportPdf();
     void toggleAll();
@@ -77,6 +79,8 @@ private:
     int m_printed = 0;
     int m_total = 0;
     std::optional<QString> m_error;
+    // The chosen items the chosen type leaves out, named.
+    std::optional<QString> m_leftOut;
 
     LabelItemModel *m_model;
     QToolButton *m_close;

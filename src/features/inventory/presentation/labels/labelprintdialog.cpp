@@ -24,6 +24,7 @@
 #include "core/widgets/viewjob.h"
 #include "features/inventory/presentation/dialogparts.h"
 #include "features/inventory/presentation/labels/labelprinter.h"
+#include "features/printing/domain/labelcodes.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -147,9 +148,7 @@ QFrame *LabelPrintDialog::buildPreviewCard(QWidget *content)
     m_symbol->setAlignment(Qt::AlignCenter);
     m_symbolError = new QFrame(card);
     m_symbolError->setObjectName(u"labelPreviewError"_s);
-    m_symbolError->setStyleSheet(
-        u"QFrame#labelPreviewError { background: %1; border-radius: 6px; }"_s.arg(MessageColors::dangerTint.name()));
-    m_symbolErrorText = DialogParts::errorRow(m_symbolError, u"labelPreviewErrorText"_s);
+    m_symbolErrorText = DialogParts::errorBox(m_symbolError, u"labelPreviewErrorText"_s);
     cardLayout->addWidget(name);
     cardLayout->addWidget(m_price);
     cardLayout->addWidget(m_symbol);
@@ -249,15 +248,18 @@ void LabelPrintDialog::setCopies(int copies)
 void LabelPrintDialog::refresh()
 {
     const bool dark = m_deps.theme->state();
+    const AppColors colors = AppTheme::colors(dark);
     const QColor accent = dark ? AppTheme::darkPrimary : AppTheme::lightPrimary;
+    // Tiles are outlined, the chosen one tinted: their text is the page's own, which reads on the
+    // look's faint tint as on the page (the filled buttons' white would not).
     for (QAbstractButton *b : m_types->buttons()) {
         const bool chosen = m_types->id(b) == int(m_type);
         b->setChecked(chosen);
-        b->setStyleSheet(
-            chosen ? u"QPushButton { background: %1; border: 2px solid %2; border-radius: 8px; "
-                     "font-weight: bold; }"_s.arg(AppTheme::primaryTint(dark).name(QColor::HexArgb), accent.name())
-                   : u"QPushButton { border: 1px solid %1; border-radius: 8px; }"_s.arg(
-                         AppTheme::colors(dark).cardBorder.name()));
+        b->setStyleSheet(chosen ? u"QPushButton { background: %1; color: %2; border: 2px solid %3; border-radius: 8px; "
+                                  "font-weight: bold; }"_s.arg(AppTheme::primaryTint(dark).name(QColor::HexArgb),
+                                                               colors.onSurface.name(), accent.name())
+                                : u"QPushButton { background: transparent; color: %1; border: 1px solid %2; "
+                                  "border-radius: 8px; }"_s.arg(colors.onSurface.name(), colors.cardBorder.name()));
     }
     m_price->setText(m_deps.currency->state() + QString::number(m_item.price, 'f', 2));
     m_copiesLabel->setText(QString::number(m_copies));
@@ -277,20 +279,33 @@ void LabelPrintDialog::refresh()
 
 void LabelPrintDialog::refreshPreview()
 {
-    // An item with a code, even an empty one, shows its code; otherwise its name.
-    const QString data = m_item.code ? *m_item.code : m_item.name;
-    try {
-        const QImage image =
-            LabelPrintService::barcodeImage(m_type, data, previewSize(m_type), ThemeColors::labelBarcodeInk);
-        m_symbol->setPixmap(QPixmap::fromImage(image));
-        m_symbol->show();
-        m_symbolError->hide();
-    } catch (const std::exception &) {
-        m_symbol->clear();
-        m_symbol->hide();
-        m_symbolErrorText->setText(u"Invalid data for "_s + labelBarcodeTypeLabel(m_type));
-        m_symbolError->show();
+    // A code that is no EAN-13 code shows why in place of a symbol, as printing it says.
+    std::optional<QString> problem = eanRefusal();
+    if (!problem) {
+        // An item with a code, even an empty one, shows its code; otherwise its name.
+        const QString data = m_item.code ? *m_item.code : m_item.name;
+        try {
+            const QImage image =
+                LabelPrintService::barcodeImage(m_type, data, previewSize(m_type), ThemeColors::labelBarcodeInk);
+            m_symbol->setPixmap(QPixmap::fromImage(image));
+            m_symbol->show();
+            m_symbolError->hide();
+            return;
+        } catch (const std::exception &) {
+            problem = u"Invalid data for "_s + labelBarcodeTypeLabel(m_type);
+        }
     }
+    m_symbol->clear();
+    m_symbol->hide();
+    m_symbolErrorText->setText(*problem);
+    m_symbolError->show();
+}
+
+std::optional<QString> LabelPrintDialog::eanRefusal() const
+{
+    if (m_type != LabelBarcodeType::ean13)
+        return std::nullopt;
+    return LabelCodes::eanRefusal(m_item.name, m_item.code);
 }
 
 void LabelPrintDialog::showMessage(const QString &text, const QColor &background)
@@ -303,6 +318,10 @@ QCoro::Task<> LabelPrintDialog::printLabels()
 {
     if (m_printing)
         co_return;
+    if (const std::optional<QString> refusal = eanRefusal()) {
+        showMessage(*refusal, MessageColors::danger);
+        co_return;
+    }
     m_printing = true;
     refresh();
     const QString currency = m_deps.currency->state();

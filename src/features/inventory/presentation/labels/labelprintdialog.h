@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 #include "core/database/records.h"
 #include "features/inventory/presentation/inventorydeps.h"
 #include "features/printing/domain/labelprintservice.h"
@@ -47,6 +49,8 @@ private:
     void setCopies(int copies);
     void refresh();
     void refreshPreview();
+    // Why the chosen EAN-13 cannot carry the item's code, or none.
+    std::optional<QString> eanRefusal() const;
     void showMessage(const QString &text, const QColor &background);
 
     LabelPrintDeps m_deps;

@@ -21,6 +21,18 @@ struct LabelRunAnswer
     std::optional<QString> failure;
 };
 
+// The items a run of labels of one type prints, and the sentence naming those it leaves out (none
+// when it leaves none out): an item whose code is no EAN-13 code gets no EAN-13 label.
+struct LabelRunItems
+{
+    QList<Item> printable;
+    std::optional<QString> leftOut;
+
+    // What is said after the run: its failure, then the items it left out.
+    std::optional<QString> afterRun(const std::optional<QString> &failure) const;
+};
+LabelRunItems labelRunItems(const QList<Item> &items, LabelBarcodeType type);
+
 // The sentence a label job failed with ("unknown error" for a failure that has none), or none when
 // it went through.
 QCoro::Task<std::optional<QString>> labelJobFailure(QCoro::Task<> job);
