@@ -362,7 +362,8 @@ TEST(RegisterCover, ACodeOverTheCustomerPickerPicksNoOneAndAddsNothing)
                 }
             } else {
                 control.cashier(w);
-                w.afterTheGap();
+                // Long after the moment a person's held keys are handed over.
+                w.wedgeClock->advance(300);
                 processEvents();
                 control.acted(w, openSheet(w));
                 EXPECT_NE(w.message(), coveredScan);
