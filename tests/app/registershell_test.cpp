@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -20,7 +21,9 @@
 #include "features/billing/presentation/checkout/checkoutscreen.h"
 #include "features/billing/presentation/register/billingscreen.h"
 #include "features/billing/presentation/register/registerbillactions.h"
+#include "features/quotations/presentation/createestimatescreen.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
+#include "core/widgets/appsnackbar.h"
 #include "core/widgets/lazycardview.h"
 #include "core/widgets/scanner/scannerlistener.h"
 #include "core/widgets/scanner/scannerlistenerhook.h"
@@ -374,6 +377,60 @@ TEST(RegisterFromTheShell, AnEstimateReplacesAnOpenBillOnlyWhenTheCashierSaysSo)
     EXPECT_EQ(loaded.items[0].item.id, dosa.id);
     EXPECT_EQ(loaded.items[0].quantity, 2);
     EXPECT_EQ(loaded.activeQuotationId, estimate);
+}
+
+// The estimate builder's product search takes a scanned code as typed, whether the builder lies over
+// the register (Estimate, New estimate) or was opened from Estimates: the code filters its list, and
+// nothing is said or added to the bill.
+TEST(RegisterFromTheShell, ACodeScannedIntoTheEstimateBuildersSearchFiltersItsList)
+{
+    for (const bool overTheRegister : {true, false}) {
+        SCOPED_TRACE(overTheRegister ? "over the register" : "from Estimates");
+        Shop w;
+        auto *messenger = new AppMessenger(w.window.get());
+        messenger->makeAppWide();
+        if (overTheRegister) {
+            w.router->go(u"/billing"_s);
+            ASSERT_TRUE(pollUntil([&] { return w.focusIsIn(w.billing()); }));
+            QTest::mouseClick(w.find<QPushButton>(u"footerEstimate"_s), Qt::LeftButton);
+            QPushButton *fresh = nullptr;
+            ASSERT_TRUE(pollUntil([&] {
+                auto *sheet = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                fresh = sheet ? sheet->findChild<QPushButton *>(u"estimateNew"_s) : nullptr;
+                return fresh && fresh->isVisible();
+            }));
+            QTest::mouseClick(fresh, Qt::LeftButton);
+        } else {
+            w.router->go(u"/quotations"_s);
+            QPushButton *create = nullptr;
+            ASSERT_TRUE(pollUntil([&] {
+                create = w.find<QPushButton>(u"estimateCreate"_s);
+                return create && create->isVisible();
+            }));
+            QTest::mouseClick(create, Qt::LeftButton);
+        }
+        CreateEstimateScreen *builder = nullptr;
+        ASSERT_TRUE(pollUntil([&] {
+            builder = qobject_cast<CreateEstimateScreen *>(w.router->shellPage());
+            return builder && builder->isVisible() && builder->picker().rowCount() > 1;
+        }));
+        ASSERT_EQ(w.window->findChild<BillingScreen *>() != nullptr, overTheRegister);
+        auto *search = builder->findChild<QLineEdit *>(u"estimateSearch"_s);
+        // The offscreen platform leaves no window active after the estimates dialog closed.
+        w.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+        QTest::mouseClick(search, Qt::LeftButton);
+        ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == search; }));
+
+        w.scan(u"IND006"_s);
+        w.wedge->advance(ScannerListener::maxGapMs + 1);
+        processEvents();
+        EXPECT_EQ(search->text(), u"IND006"_s);
+        ASSERT_EQ(builder->picker().rowCount(), 1);
+        EXPECT_EQ(builder->picker().item(0).name, u"Chicken Biryani"_s);
+        EXPECT_EQ(messenger->currentMessage(), QString());
+        EXPECT_TRUE(w.bill()->state().items.isEmpty());
+    }
 }
 
 TEST(RegisterFromTheShell, AtTheSmallWindowTheTotalShowsAndTheControlsAreNamedIcons)

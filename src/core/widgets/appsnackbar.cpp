@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QList>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -22,6 +23,21 @@ QPointer<AppMessenger> g_appMessenger;
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 640;
 constexpr int kCloseSide = 26;
+
+QList<QPointer<QWidget>> &treatedAsPages()
+{
+    static QList<QPointer<QWidget>> covers;
+    return covers;
+}
+
+// A page shown over the window, or a widget laid over it that is treated as one.
+QWidget *pageOver(QObject *child)
+{
+    if (auto *page = qobject_cast<PageOverlay *>(child))
+        return page;
+    auto *widget = child->isWidgetType() ? static_cast<QWidget *>(child) : nullptr;
+    return widget && treatedAsPages().contains(widget) ? widget : nullptr;
+}
 } // namespace
 
 AppMessenger::AppMessenger(QWidget *host) : QObject(host), m_host(host), m_timer(new QTimer(this))
@@ -48,6 +64,15 @@ AppMessenger *AppMessenger::appMessenger()
 void AppMessenger::makeAppWide()
 {
     g_appMessenger = this;
+}
+
+void AppMessenger::treatAsPage(QWidget *cover)
+{
+    treatedAsPages().removeAll(nullptr);
+    treatedAsPages().append(cover);
+    // It may show before the messenger next looks at the window: it follows it from now.
+    if (g_appMessenger)
+        cover->installEventFilter(g_appMessenger);
 }
 
 void AppMessenger::showSnackBar(const QString &message, const QColor &background, std::chrono::milliseconds duration)
@@ -130,14 +155,14 @@ bool AppMessenger::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ChildPolished:
         // A page coming up over the window is polished before it shows: watch it show and close.
         if (watched == m_window)
-            if (auto *page = qobject_cast<PageOverlay *>(static_cast<QChildEvent *>(event)->child()))
+            if (QWidget *page = pageOver(static_cast<QChildEvent *>(event)->child()))
                 page->installEventFilter(this);
         break;
     case QEvent::Show:
     case QEvent::Hide:
         // A page's own hide comes before its children's, so the message leaves a closing page
         // before it is hidden with it.
-        if (!event->spontaneous() && qobject_cast<PageOverlay *>(watched))
+        if (!event->spontaneous() && pageOver(watched))
             follow();
         break;
     case QEvent::Resize:
@@ -166,7 +191,7 @@ QWidget *AppMessenger::layer()
         m_window = window;
         window->installEventFilter(this);
     }
-    // Only a page stacked above the host's own branch of the window covers it.
+    // Only a page (or what is treated as one) stacked above the host's own branch of the window covers it.
     const QObject *branch = m_host;
     while (branch != window && branch->parent() != window)
         branch = branch->parent();
@@ -177,7 +202,7 @@ QWidget *AppMessenger::layer()
             aboveHost = true;
             continue;
         }
-        if (auto *page = qobject_cast<PageOverlay *>(child)) {
+        if (QWidget *page = pageOver(child)) {
             page->installEventFilter(this);
             if (aboveHost && !page->isHidden())
                 top = page;

@@ -28,6 +28,9 @@ public:
     static AppMessenger *appMessenger();
     // Makes this the app-wide messenger.
     void makeAppWide();
+    // For a widget laid over the whole window that is no page (a sheet over a shade): while it shows,
+    // messages are drawn on it as on a page, not hidden under it.
+    static void treatAsPage(QWidget *cover);
 
     void showSnackBar(const QString &message, const QColor &background, std::chrono::milliseconds duration);
     void hideCurrentSnackBar();
@@ -41,7 +44,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The widget the message is drawn in: the topmost page shown over the host's window, else the host.
+    // The widget the message is drawn in: the topmost page (or widget treated as one) shown over the
+    // host's window, else the host.
     QWidget *layer();
     // Moves the shown message into the current layer, on top of what it holds.
     void follow();

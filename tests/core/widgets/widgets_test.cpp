@@ -44,6 +44,18 @@ QWidget *tallContent(int height)
     w->setMinimumHeight(height);
     return w;
 }
+
+// The messenger's message and its close button show at the bottom of the layer, above all it holds.
+bool drawnOnTopOf(const AppMessenger &messenger, const QWidget *layer)
+{
+    QFrame *bar = messenger.currentSnackBar();
+    QToolButton *close = messenger.currentCloseButton();
+    if (!bar || !close || !bar->isVisible() || !close->isVisible())
+        return false;
+    const QObjectList &stack = layer->children();
+    return stack.size() >= 2 && stack[stack.size() - 2] == bar && stack.back() == close &&
+           bar->geometry().bottom() == layer->height() - 16 - 1;
+}
 } // namespace
 
 TEST(AppSnackBar, ShowsAfterTheFrameAndTheSecondReplacesTheFirst)
@@ -118,15 +130,7 @@ TEST(AppSnackBar, AMessageShowsOverThePageOnTopOfTheWindow)
     auto *messenger = new AppMessenger(area);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto drawnOnTopOf = [&](QWidget *layer) {
-        QFrame *bar = messenger->currentSnackBar();
-        QToolButton *close = messenger->currentCloseButton();
-        if (!bar || !close || !bar->isVisible() || !close->isVisible())
-            return false;
-        const QObjectList &stack = layer->children();
-        return stack.size() >= 2 && stack[stack.size() - 2] == bar && stack.back() == close &&
-               bar->geometry().bottom() == layer->height() - 16 - 1;
-    };
+    const auto drawnOnTopOf = [&](const QWidget *layer) { return ::drawnOnTopOf(*messenger, layer); };
 
     messenger->showSnackBar(u"Bill held"_s, QColor(0xFF38A169), std::chrono::seconds(30));
     EXPECT_TRUE(drawnOnTopOf(area));
@@ -157,6 +161,44 @@ TEST(AppSnackBar, AMessageShowsOverThePageOnTopOfTheWindow)
     EXPECT_TRUE(again->findChildren<QToolButton *>(u"appSnackBarClose"_s).isEmpty());
     again->close();
     processEvents();
+}
+
+// A widget laid over the whole window that is no page (a sheet over a shade) covers the area the
+// messenger serves all the same: treated as a page, it has the message drawn on it while it shows,
+// also one shown before it opened, and gives it back when it hides.
+TEST(AppSnackBar, AMessageShowsOverAWidgetTreatedAsAPage)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *area = new QWidget(&window);
+    column->addWidget(area, 1);
+    auto *messenger = new AppMessenger(area);
+    messenger->makeAppWide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    messenger->showSnackBar(u"Bill held"_s, QColor(0xFF38A169), std::chrono::seconds(30));
+    ASSERT_TRUE(drawnOnTopOf(*messenger, area));
+    auto *sheet = new QWidget(&window);
+    sheet->setGeometry(window.rect());
+    AppMessenger::treatAsPage(sheet);
+    sheet->show();
+    sheet->raise();
+    EXPECT_TRUE(drawnOnTopOf(*messenger, sheet));
+    messenger->showSnackBar(u"Scanned 8901234567890: not added"_s, QColor(0xFFD32F2F), std::chrono::seconds(30));
+    EXPECT_TRUE(drawnOnTopOf(*messenger, sheet));
+    sheet->hide();
+    EXPECT_TRUE(drawnOnTopOf(*messenger, area));
+    EXPECT_EQ(messenger->currentMessage(), u"Scanned 8901234567890: not added"_s);
+
+    // A widget over the window not treated as a page takes no message.
+    auto *other = new QWidget(&window);
+    other->setGeometry(window.rect());
+    other->show();
+    messenger->showSnackBar(u"Bill held"_s, QColor(0xFF38A169), std::chrono::seconds(30));
+    EXPECT_TRUE(drawnOnTopOf(*messenger, area));
 }
 
 TEST(DampedScrollView, OneStepPerSignalAndNothingWhenTheContentFits)

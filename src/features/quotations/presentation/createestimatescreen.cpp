@@ -23,6 +23,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/rowtap.h"
+#include "core/widgets/scanner/scannerlistener.h"
 #include "core/widgets/thumbnailcache.h"
 #include "core/widgets/viewjob.h"
 #include "features/customers/domain/customermodule.h"
@@ -92,6 +93,8 @@ QVBoxLayout *CreateEstimateScreen::buildPicker()
     m_search->setObjectName(u"estimateSearch"_s);
     m_search->setPlaceholderText(u"Search products…"_s);
     m_search->setAccessibleName(u"Search products"_s);
+    // A code scanned here finds its product, also while the register lies under this page.
+    ScannerListener::letScansInto(m_search);
     auto *pickerHintRow = new QHBoxLayout;
     pickerHintRow->addWidget(new QLabel(u"Tap a product to add, or add a custom line"_s, this), 1);
     m_customItem = makeButton(u"Custom item"_s, u"estimateCustomItem"_s, this);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/cart/billdiscountdialog.h"
 #include "features/billing/presentation/cart/cartview.h"
+#include "features/billing/presentation/customers/billingcustomerviews.h"
 #include "features/billing/presentation/register/registersales.h"
 #include "features/billing/presentation/register/scannerview.h"
 #include "scanningshop.h"
@@ -273,4 +275,99 @@ TEST(RegisterCover, AFieldForCodesOverTheRegisterStillTakesACode)
     scanEnd(w);
     EXPECT_TRUE(pollUntil([&] { return w.lines() == std::map<std::string, qint64>{{"Bhujia", 1}}; }));
     EXPECT_NE(w.message(), coveredScan);
+}
+
+// The customer picker sheet over the register holds the cashier as a dialog does. A code scanned
+// while its list, Clear or Close has the keyboard picks no one, clears no one and adds nothing, and
+// is said on the sheet; into its search it is typed, and nothing is said. The cashier's own keys act
+// on each as before.
+TEST(RegisterCover, ACodeOverTheCustomerPickerPicksNoOneAndAddsNothing)
+{
+    const struct
+    {
+        const char *name;
+        QString control;
+        // The cashier's keys there, at a person's pace, and what they did.
+        std::function<void(ScanningShop &)> cashier;
+        std::function<void(ScanningShop &, BillingCustomerPickerSheet *)> acted;
+    } controls[] = {
+        {"the list, its first row current", u"customerPickerList"_s, [](ScanningShop &w) { enterIntoTheFocus(w, 60); },
+         [](ScanningShop &w, BillingCustomerPickerSheet *sheet) {
+             EXPECT_EQ(sheet, nullptr);
+             const auto attached = w.container().read(selectedBillingCustomerProvider)->state();
+             EXPECT_EQ(attached ? attached->name : QString(), u"Asha Rao"_s);
+         }},
+        {"Clear", u"customerPickerClear"_s, [](ScanningShop &w) { keysIntoTheFocus(w, u" "_s, 60); },
+         [](ScanningShop &w, BillingCustomerPickerSheet *sheet) {
+             EXPECT_EQ(sheet, nullptr);
+             EXPECT_FALSE(w.container().read(selectedBillingCustomerProvider)->state());
+         }},
+        {"Close", u"customerPickerClose"_s, [](ScanningShop &w) { keysIntoTheFocus(w, u" "_s, 60); },
+         [](ScanningShop &w, BillingCustomerPickerSheet *sheet) {
+             EXPECT_EQ(sheet, nullptr);
+             EXPECT_EQ(w.container().read(selectedBillingCustomerProvider)->state()->name, u"Ravi Kumar"_s);
+         }},
+        {"the search", u"customerPickerSearch"_s, [](ScanningShop &w) { keysIntoTheFocus(w, u"98450"_s, 60); },
+         [](ScanningShop &, BillingCustomerPickerSheet *sheet) {
+             ASSERT_NE(sheet, nullptr);
+             EXPECT_EQ(sheet->findChild<QLineEdit *>(u"customerPickerSearch"_s)->text(), u"98450"_s);
+         }},
+    };
+    const auto openSheet = [](ScanningShop &w) {
+        BillingCustomerPickerSheet *sheet = nullptr;
+        for (BillingCustomerPickerSheet *open : w.window->findChildren<BillingCustomerPickerSheet *>())
+            if (open->isVisible())
+                sheet = open;
+        return sheet;
+    };
+    for (const auto &control : controls)
+        for (const bool scanner : {true, false}) {
+            SCOPED_TRACE(std::string(control.name) + (scanner ? ": a scanned code" : ": the cashier's keys"));
+            ScanningShop w(u"dashboard"_s);
+            w.addItem(u"Masala Dosa"_s, 60, {.code = code});
+            w.addCustomer(u"Asha Rao"_s, u"9845000001"_s);
+            const Customer ravi = w.addCustomer(u"Ravi Kumar"_s, u"9845000002"_s);
+            w.container().read(selectedBillingCustomerProvider)->setState(ravi);
+            w.add(u"DRINK001"_s, 3);
+            w.afterTheGap();
+            w.find<QPushButton>(u"customerBarChip"_s)->click();
+            ASSERT_TRUE(pollUntil([&] { return openSheet(w) && !openSheet(w)->isLoading(); }));
+            // Guarded: a code that picks closes the sheet.
+            const QPointer<BillingCustomerPickerSheet> sheet = openSheet(w);
+            const QPointer<QListView> list = sheet->findChild<QListView *>(u"customerPickerList"_s);
+            list->setCurrentIndex(list->model()->index(0, 0));
+            const QPointer<QWidget> focus = sheet->findChild<QWidget *>(control.control);
+            focus->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == focus; }));
+            EXPECT_TRUE(w.screen()->isCovered());
+            w.messenger->hideCurrentSnackBar();
+
+            w.wedgeClock->advance(1000);
+            if (scanner) {
+                scanKeys(w, code);
+                scanEnd(w);
+                w.afterTheGap();
+                EXPECT_TRUE(sheet && openSheet(w) == sheet);
+                const auto attached = w.container().read(selectedBillingCustomerProvider)->state();
+                EXPECT_EQ(attached ? attached->name : QString(), u"Ravi Kumar"_s);
+                EXPECT_TRUE(focus && QApplication::focusWidget() == focus);
+                if (control.control == u"customerPickerSearch"_s) {
+                    EXPECT_EQ(qobject_cast<QLineEdit *>(focus)->text(), code);
+                    processEvents();
+                    EXPECT_EQ(w.message(), QString());
+                } else {
+                    EXPECT_TRUE(list && list->currentIndex().row() == 0);
+                    EXPECT_TRUE(w.waitMessage(coveredScan));
+                    EXPECT_TRUE(sheet && sheet->isAncestorOf(w.messenger->currentSnackBar()));
+                }
+            } else {
+                control.cashier(w);
+                // Long after the moment a person's held keys are handed over.
+                w.wedgeClock->advance(300);
+                processEvents();
+                control.acted(w, openSheet(w));
+                EXPECT_NE(w.message(), coveredScan);
+            }
+            EXPECT_EQ(w.lines(), (std::map<std::string, qint64>{{"Cola 300ml", 3}}));
+        }
 }

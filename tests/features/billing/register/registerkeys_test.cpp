@@ -16,6 +16,7 @@
 #include "features/billing/domain/billingproviders.h"
 #include "features/billing/presentation/cart/cartlines.h"
 #include "features/billing/presentation/checkout/checkoutscreen.h"
+#include "features/billing/presentation/customers/billingcustomerviews.h"
 #include "features/billing/presentation/register/itemgrid.h"
 #include "features/billing/presentation/register/quickentryview.h"
 #include "features/billing/presentation/register/scannerview.h"
@@ -133,6 +134,45 @@ TEST(RegisterKeys, PrintLastAndDrawerOnlyInTheScannerLayout)
         w.messenger->hideCurrentSnackBar();
         w.key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_FALSE(pollUntil([&] { return !w.message().isEmpty(); }, std::chrono::milliseconds(300)));
+    }
+}
+
+// The customer picker sheet keeps scans from the register, not the register's keys: with its search
+// focused they act as they do without it, and the sheet stays open.
+TEST(RegisterKeys, TheyStillActUnderTheCustomerPickerSheet)
+{
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool(ScreenWorld &)> acted;
+    } keys[] = {
+        {Qt::Key_P, Qt::ControlModifier, [](ScreenWorld &w) { return w.waitMessage(u"No bills to print yet."_s); }},
+        {Qt::Key_D, Qt::AltModifier,
+         [](ScreenWorld &w) {
+             return w.waitMessage(u"No printer connected. Connect a printer to open the drawer."_s);
+         }},
+        {Qt::Key_F9, {}, [](ScreenWorld &w) { return w.waitDialog(u"printerNotConnectedDialog"_s); }},
+        {Qt::Key_F12, {}, [](ScreenWorld &w) { return pollUntil([&] { return checkoutPage(w) != nullptr; }); }},
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+        ScreenWorld w({{u"billing_mode"_s, u"scanner"_s}});
+        ASSERT_TRUE(pollUntil([&] { return w.screen()->mode() == BillingMode::scanner; }));
+        w.add(u"IND001"_s);
+        for (auto *chip : w.window->findChildren<QPushButton *>(u"customerBarChip"_s))
+            if (chip->isVisible()) {
+                chip->click();
+                break;
+            }
+        BillingCustomerPickerSheet *sheet = nullptr;
+        ASSERT_TRUE(pollUntil([&] {
+            sheet = w.window->findChild<BillingCustomerPickerSheet *>();
+            return sheet && QApplication::focusWidget() == sheet->findChild<QWidget *>(u"customerPickerSearch"_s);
+        }));
+        w.key(k.key, k.modifiers);
+        EXPECT_TRUE(k.acted(w));
+        EXPECT_TRUE(sheet->isVisible());
     }
 }
 

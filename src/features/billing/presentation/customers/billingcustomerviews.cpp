@@ -23,6 +23,7 @@
 
 #include "core/look/apptheme.h"
 #include "core/look/appthemecolors.h"
+#include "core/widgets/appsnackbar.h"
 #include "core/widgets/rowtap.h"
 #include "core/widgets/scanner/scannerlistener.h"
 #include "core/widgets/secondclickguard.h"
@@ -91,6 +92,8 @@ BillingCustomerPickerSheet::BillingCustomerPickerSheet(BillingCustomerDeps deps,
     });
     m_window->installEventFilter(this);
     SecondClickGuard::watch();
+    // What the application says while the sheet is open (a code scanned over it) shows on it.
+    AppMessenger::treatAsPage(this);
     place();
     renderSelected();
     renderList();
@@ -98,6 +101,13 @@ BillingCustomerPickerSheet::BillingCustomerPickerSheet(BillingCustomerDeps deps,
     raise();
     m_search->setFocus(Qt::OtherFocusReason);
     load(QString());
+}
+
+bool BillingCustomerPickerSheet::isOpenOver(const QWidget *widget)
+{
+    // A closing sheet hides at once.
+    const auto sheets = widget->window()->findChildren<BillingCustomerPickerSheet *>(Qt::FindDirectChildrenOnly);
+    return std::ranges::any_of(sheets, [](const QWidget *sheet) { return sheet->isVisible(); });
 }
 
 // The panel over the lower part of the window, with the handle that drags its top; answers the

@@ -33,6 +33,9 @@ public:
     // Covers the window of `context`, the view that opens it.
     BillingCustomerPickerSheet(BillingCustomerDeps deps, QWidget *context);
 
+    // Whether a sheet is open over the window of `widget`.
+    static bool isOpenOver(const QWidget *widget);
+
     static constexpr int pageSize = 50;
     static constexpr double initialHeight = 0.55;
     static constexpr double minHeight = 0.35;

@@ -16,6 +16,7 @@
 #include "core/widgets/viewjob.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/cart/cartview.h"
+#include "features/billing/presentation/customers/billingcustomerviews.h"
 #include "features/billing/presentation/register/itemgrid.h"
 #include "features/billing/presentation/register/manualitemdialog.h"
 #include "features/billing/presentation/register/quickentryview.h"
@@ -322,5 +323,7 @@ QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
 
 bool BillingScreen::isCovered() const
 {
-    return m_keys->isCovered();
+    // The customer picker sheet lies over the register inside its window: a code typed there picks
+    // no customer and adds no item the sheet hides. The register's keys still act under it.
+    return m_keys->isCovered() || BillingCustomerPickerSheet::isOpenOver(this);
 }

@@ -52,8 +52,9 @@ public:
     QWidget *billPane() const { return m_billPane; }
 
     // True while something else holds the cashier: a page pushed over the register, a dialog, a
-    // running checkout's question, a menu. Keys and scans do nothing then. The open list of one of
-    // the register's own drop-downs is no cover.
+    // running checkout's question, a menu, the customer picker sheet. Scans do nothing then, nor do
+    // the register's keys but under the sheet. The open list of one of the register's own
+    // drop-downs is no cover.
     bool isCovered() const;
 
     // Gives the keyboard to the register (its entry line, or the page itself in the grid) unless
