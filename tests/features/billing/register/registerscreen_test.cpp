@@ -214,7 +214,7 @@ TEST(RegisterLayout, PayButtonsDrawInTheCurrentLooksAccent)
         w.add(u"IND001"_s);
         processEvents();
         const QColor accent = AppTheme::colors(dark).primary;
-        ASSERT_EQ(AppTheme::primaryOf(w.find<QPushButton>(u"quickPayButton"_s)), accent);
+        ASSERT_EQ(AppTheme::primaryOf(w.find<QPushButton>(u"quickPayButton"_s)).name().toStdString(), accent.name().toStdString());
         // The colour most of the button is painted in, and how close any pixel comes to `ink`.
         const auto drawn = [&](const QString &name, const QColor &ink) {
             auto *button = w.find<QPushButton>(name);
@@ -234,7 +234,7 @@ TEST(RegisterLayout, PayButtonsDrawInTheCurrentLooksAccent)
             return std::pair{QColor(std::max_element(counts.cbegin(), counts.cend()).key()), nearest};
         };
         const auto [quickFill, quickInk] = drawn(u"quickPayButton"_s, Qt::white);
-        EXPECT_EQ(quickFill.name(), accent.name());
+        EXPECT_EQ(quickFill.name().toStdString(), accent.name().toStdString());
         EXPECT_LE(quickInk, 8);
         const auto [checkoutFill, checkoutInk] = drawn(u"checkoutButton"_s, accent);
         EXPECT_LE(checkoutInk, 8);
