@@ -75,10 +75,7 @@ protected:
 
 private:
     // The width of a text as the button sizes itself by it.
-    int textWidth(const QString &text) const
-    {
-        return this->fontMetrics().size(Qt::TextShowMnemonic, text).width();
-    }
+    int textWidth(const QString &text) const { return this->fontMetrics().size(Qt::TextShowMnemonic, text).width(); }
     // What the style puts around the text: its box, padding, icon and arrow.
     int chrome() const { return std::max(0, Button::sizeHint().width() - textWidth(this->text())); }
 

@@ -609,7 +609,8 @@ TEST(CustomerDetail, TheRedDeleteReadsInBothLooks)
         const auto expectRed = [&](QPushButton *button) {
             // Beside the label, inside the rounded box.
             const QColor fill = button->grab().toImage().pixelColor(6, button->height() / 2);
-            EXPECT_EQ(fill.name().toStdString(), MessageColors::errorText.name().toStdString()) << button->objectName().toStdString();
+            EXPECT_EQ(fill.name().toStdString(), MessageColors::errorText.name().toStdString())
+                << button->objectName().toStdString();
             EXPECT_GE(inkContrast(button, page), 4.5) << button->objectName().toStdString();
         };
         expectRed(remove);

@@ -51,9 +51,9 @@ public:
             // The look's fields are see-through and padded for a form: in a cell the editor covers
             // the quantity drawn beneath it, and keeps to the row's height.
             const AppColors look = AppTheme::colors(AppTheme::appliedDark());
-            edit->setStyleSheet(u"QLineEdit { background: %1; color: %2; border: 2px solid %3; border-radius: 0;"
-                                u" padding: 0 4px; }"_s.arg(look.surface.name(), look.onSurface.name(),
-                                                           look.primary.name()));
+            edit->setStyleSheet(
+                u"QLineEdit { background: %1; color: %2; border: 2px solid %3; border-radius: 0;"
+                u" padding: 0 4px; }"_s.arg(look.surface.name(), look.onSurface.name(), look.primary.name()));
         }
         return editor;
     }

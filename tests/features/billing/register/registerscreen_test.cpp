@@ -214,7 +214,8 @@ TEST(RegisterLayout, PayButtonsDrawInTheCurrentLooksAccent)
         w.add(u"IND001"_s);
         processEvents();
         const QColor accent = AppTheme::colors(dark).primary;
-        ASSERT_EQ(AppTheme::primaryOf(w.find<QPushButton>(u"quickPayButton"_s)).name().toStdString(), accent.name().toStdString());
+        ASSERT_EQ(AppTheme::primaryOf(w.find<QPushButton>(u"quickPayButton"_s)).name().toStdString(),
+                  accent.name().toStdString());
         // The colour most of the button is painted in, and how close any pixel comes to `ink`.
         const auto drawn = [&](const QString &name, const QColor &ink) {
             auto *button = w.find<QPushButton>(name);
@@ -227,9 +228,9 @@ TEST(RegisterLayout, PayButtonsDrawInTheCurrentLooksAccent)
                 for (int x = 8; x < image.width() - 8; ++x) {
                     const QColor at = image.pixelColor(x, y);
                     ++counts[at.rgb()];
-                    nearest = std::min(nearest, std::max({std::abs(at.red() - ink.red()),
-                                                          std::abs(at.green() - ink.green()),
-                                                          std::abs(at.blue() - ink.blue())}));
+                    nearest =
+                        std::min(nearest, std::max({std::abs(at.red() - ink.red()), std::abs(at.green() - ink.green()),
+                                                    std::abs(at.blue() - ink.blue())}));
                 }
             return std::pair{QColor(std::max_element(counts.cbegin(), counts.cend()).key()), nearest};
         };
