@@ -66,6 +66,15 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// An export larger than a nearly full disk holds.
+const QByteArray largePdf = "%PDF-1.4 " + QByteArray(256 * 1024, 'p');
+
 ShareDialog *waitForShareDialog()
 {
     ShareDialog *dialog = nullptr;
@@ -132,17 +141,14 @@ TEST(SharePlugin, ACopyTheFolderCannotHoldKeepsTheEarlierFile)
 {
     HostWorld world;
     auto sheet = world.container.read(shareSheetProvider);
-    const QByteArray pdf = "%PDF-1.4 " + QByteArray(256 * 1024, 'p');
+    const QByteArray pdf = largePdf;
     PendingShare share(*sheet, pdf, QStringLiteral("Sales.pdf"), {});
     ShareDialog *dialog = waitForShareDialog();
     ASSERT_NE(dialog, nullptr);
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("Sales.pdf"));
     const QByteArray earlier = "%PDF-1.4 last month";
-    {
-        QFile f(target);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
-    }
+    ASSERT_TRUE(writeFile(target, earlier));
     const auto saveOverIt = [&] {
         dialog->findChild<QPushButton *>(QStringLiteral("shareSaveCopy"))->click();
         QFileDialog *save = nullptr;
@@ -184,8 +190,7 @@ TEST(SharePlugin, ACopyThatFailsAfterTheDialogClosedIsLogged)
     HostWorld world;
     LogCapture log;
     auto sheet = world.container.read(shareSheetProvider);
-    const QByteArray pdf = "%PDF-1.4 " + QByteArray(256 * 1024, 'p');
-    PendingShare share(*sheet, pdf, QStringLiteral("Sales.pdf"), {});
+    PendingShare share(*sheet, largePdf, QStringLiteral("Sales.pdf"), {});
     ShareDialog *dialog = waitForShareDialog();
     ASSERT_NE(dialog, nullptr);
     QTemporaryDir folder;
@@ -211,17 +216,13 @@ TEST(SharePlugin, ACopyThatFailsAfterTheDialogClosedIsToldToTheApplication)
         auto sheet = world.container.read(shareSheetProvider);
         QStringList told;
         sheet->setLateCopyFailureHandler([&told](const QString &target) { told << target; });
-        const QByteArray pdf = "%PDF-1.4 " + QByteArray(256 * 1024, 'p');
-        PendingShare share(*sheet, pdf, QStringLiteral("Sales.pdf"), {});
+        PendingShare share(*sheet, largePdf, QStringLiteral("Sales.pdf"), {});
         ShareDialog *dialog = waitForShareDialog();
         ASSERT_NE(dialog, nullptr);
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("Sales.pdf"));
         const QByteArray earlier = "%PDF-1.4 last month";
-        {
-            QFile f(target);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
-        }
+        ASSERT_TRUE(writeFile(target, earlier));
         FileSizeLimit full(1024);
         ASSERT_TRUE(full.applied());
         ASSERT_TRUE(saveACopyTo(dialog, target));
