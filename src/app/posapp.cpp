@@ -9,6 +9,8 @@
 #include "app/routes.h"
 #include "app/startupprobe.h"
 #include "core/look/apptheme.h"
+#include "core/look/messagecolors.h"
+#include "core/platform/sharesheet.h"
 #include "core/providers/live.h"
 #include "core/state/applanguage.h"
 #include "core/state/currency.h"
@@ -30,6 +32,11 @@ PosApp::PosApp(ProviderContainer &container, QWidget *parent, FirstPage first)
     AppScrollBehavior::install();
     m_messenger = new AppMessenger(this);
     m_messenger->makeAppWide();
+    // A copy saved from the share dialog ends after the dialog, and may fail once nobody reads it:
+    // the main window says so, as the dialog would have.
+    m_container.read(shareSheetProvider)->setLateCopyFailureHandler([](const QString &target) {
+        showAppSnackBar(u"Could not save a copy to "_s + target, MessageColors::errorText, std::chrono::seconds(4));
+    });
 
     watchNotifier(m_container, themeModeProvider, this, [this] { applyTheme(true); });
     watchNotifier(m_container, appLanguageProvider, this, [this] { applyLanguage(); });

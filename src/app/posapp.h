@@ -9,7 +9,7 @@ class ProviderContainer;
 class QLabel;
 
 // The root application view: the router's pages in the current look and language, with the
-// app-wide message bar over them.
+// app-wide message bar over them, which also says a copy that failed after its share dialog closed.
 class PosApp : public QWidget
 {
     Q_OBJECT

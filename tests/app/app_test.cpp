@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -35,6 +36,7 @@
 #include "core/onboarding/onboardingstate.h"
 #include "core/platform/channels.h"
 #include "core/platform/methodchannel.h"
+#include "core/platform/sharesheet.h"
 #include "core/router/approuter.h"
 #include "core/state/applanguage.h"
 #include "core/state/thememode.h"
@@ -46,6 +48,7 @@
 #include "features/printing/data/platformprinterservice.h"
 #include "features/printing/domain/printerstatus.h"
 #include "app/screendeps.h"
+#include "core/look/messagecolors.h"
 #include "core/widgets/appsnackbar.h"
 #include "features/billing/domain/completesale.h"
 #include "features/billing/presentation/billingviewwiring.h"
@@ -921,6 +924,35 @@ TEST(PosApp, ThemeAndLanguageFollowTheirHolders)
     await(env.container().read(appLanguageProvider)->setLanguage(AppLanguage::en));
     env.container().read(themeModeProvider)->toggleTheme();
     processEvents();
+}
+
+// A copy that failed after its share dialog closed, as the host tells it, is said in the main window
+// in red, as the dialog would have said it.
+TEST(PosApp, ACopyThatFailedAfterItsShareDialogClosedIsSaid)
+{
+    TestEnv env;
+    env.plugins().preferences.insert(OnboardingKeys::welcomeTourCompleted, true);
+    await(env.container().read(themeModeProvider)->whenLoaded());
+    QWidget window;
+    window.resize(1200, 700);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *app = new PosApp(env.container());
+    layout->addWidget(app);
+    window.show();
+    processEvents();
+
+    const MethodChannel events(kShareEventsChannel, &env.messenger());
+    const QVariant args = QVariantMap{{u"target"_s, u"/media/usb/Sales.pdf"_s}};
+    await(events.invokeMethod(u"copyFailed"_s, args));
+    const QString said = u"Could not save a copy to /media/usb/Sales.pdf"_s;
+    ASSERT_TRUE(pollUntil([&] { return app->messenger()->currentMessage() == said; }));
+    QFrame *bar = app->messenger()->currentSnackBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    // Its top padding, clear of the text.
+    const QPoint padding(bar->mapTo(&window, QPoint(bar->width() / 2, 4)));
+    const QImage seen = window.grab().toImage();
+    EXPECT_EQ(seen.pixelColor(padding * seen.devicePixelRatio()).name(), MessageColors::errorText.name());
 }
 
 TEST(AppMain, StartsWithoutFirebaseAndPreparesTheWindow)

@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include "app/shell/navrail.h"
 #include "clippedtexts.h"
 #include "core/database/appdatabase.h"
 #include "core/database/dbseeder.h"
+#include "appliedlook.h"
 #include "core/look/apptheme.h"
 #include "core/state/currency.h"
 #include "features/billing/domain/diningtables.h"
@@ -24,6 +26,7 @@
 #include "features/quotations/presentation/createestimatescreen.h"
 #include "features/quotations/presentation/quotationslistscreen.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/elidingbutton.h"
 #include "core/widgets/lazycardview.h"
 #include "core/widgets/scanner/scannerlistener.h"
 #include "core/widgets/scanner/scannerlistenerhook.h"
@@ -167,6 +170,36 @@ struct Shop : FrameWindow
     static constexpr qint64 personMs = 60;
     std::shared_ptr<ManualScannerClock> wedge;
 };
+
+// What a button draws: its text, or what an eliding one shows of it at its width.
+QString drawnText(QAbstractButton *button)
+{
+    if (auto *eliding = dynamic_cast<ElidingButton<QPushButton> *>(button))
+        return eliding->shownText();
+    if (auto *eliding = dynamic_cast<ElidingButton<QToolButton> *>(button))
+        return eliding->shownText();
+    return button->text();
+}
+
+// The width a plain button of the same kind, name and look asks for to draw `text` whole.
+int wholeWidth(QAbstractButton *button, const QString &text)
+{
+    std::unique_ptr<QAbstractButton> twin;
+    if (auto *tool = qobject_cast<QToolButton *>(button)) {
+        auto *plain = new QToolButton(button->parentWidget());
+        plain->setToolButtonStyle(tool->toolButtonStyle());
+        plain->setPopupMode(tool->popupMode());
+        plain->setMenu(tool->menu());
+        twin.reset(plain);
+    } else {
+        twin = std::make_unique<QPushButton>(button->parentWidget());
+    }
+    twin->setObjectName(button->objectName());
+    twin->setStyleSheet(button->styleSheet());
+    twin->setText(text);
+    twin->ensurePolished();
+    return twin->sizeHint().width();
+}
 
 } // namespace
 
@@ -430,6 +463,56 @@ TEST(RegisterFromTheShell, ACodeScannedIntoTheEstimateBuildersSearchFiltersItsLi
         EXPECT_EQ(builder->picker().item(0).name, u"Chicken Biryani"_s);
         EXPECT_EQ(messenger->currentMessage(), QString());
         EXPECT_TRUE(w.bill()->state().items.isEmpty());
+    }
+}
+
+// With tables on and a customer of a long name on the bill, the first window's register shows the
+// bill's header in every layout and both looks: the table's and the customer's buttons whole, or cut at
+// their end with their arrow kept, never drawn wider than they are; every other text whole.
+TEST(RegisterFromTheShell, TheBillsHeaderWithATableAndALongNameIsWholeOrCutAtItsEnd)
+{
+    for (const bool dark : {false, true}) {
+        AppliedLook look(dark);
+        Shop w(1200, 700, dark);
+        await(w.env.container().read(diningTablesProvider)->whenLoaded());
+        await(w.env.container().read(tableManagementEnabledProvider)->setEnabled(true));
+        const qint64 id = await(w.db().run([](Connection &c) {
+            return c.customers().insert(CustomersCompanion::insert(u"Anita Desai"_s, u"98450"_s));
+        }));
+        const Customer anita = *await(w.db().run([id](Connection &c) { return c.customers().findById(id); }));
+        w.router->go(u"/billing"_s);
+        w.bill()->addItem(w.item(u"IND002"_s));
+        w.env.container().read(selectedBillingCustomerProvider)->setState(anita);
+        for (const QString &mode : {u"modeGrid"_s, u"modeQuick"_s, u"modeScan"_s}) {
+            SCOPED_TRACE((dark ? "dark, " : "light, ") + mode.toStdString());
+            QTest::mouseClick(w.find<QPushButton>(mode), Qt::LeftButton);
+            processEvents();
+            QList<QAbstractButton *> header;
+            for (const QString &name : {u"tableSelectorButton"_s, u"customerBarChip"_s})
+                for (QAbstractButton *b : w.window->findChildren<QAbstractButton *>(name))
+                    if (b->isVisible())
+                        header << b;
+            ASSERT_GE(header.size(), 2);
+            for (QAbstractButton *b : std::as_const(header)) {
+                const QString whole = b->text();
+                const QString drawn = drawnText(b);
+                SCOPED_TRACE(b->objectName().toStdString() + " draws \"" + drawn.toStdString() + "\"");
+                EXPECT_TRUE(whole.startsWith(u"Select table"_s) || whole == u"👤 Anita Desai"_s);
+                EXPECT_LE(wholeWidth(b, drawn), b->width());
+                if (drawn != whole) {
+                    const QString kept = drawn.section(u'…', 0, 0);
+                    EXPECT_TRUE(drawn.contains(u'…'));
+                    EXPECT_GE(kept.size(), 3);
+                    EXPECT_TRUE(whole.startsWith(kept));
+                    EXPECT_EQ(whole.endsWith(u"▾"_s), drawn.endsWith(u"▾"_s));
+                }
+            }
+            QStringList clipped;
+            for (const QString &entry : clippedTexts(*w.billing()))
+                if (!entry.startsWith(u"tableSelectorButton "_s) && !entry.startsWith(u"customerBarChip "_s))
+                    clipped << entry;
+            EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u"; "_s).toStdString();
+        }
     }
 }
 

@@ -66,11 +66,43 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// An export larger than a nearly full disk holds.
+const QByteArray largePdf = "%PDF-1.4 " + QByteArray(256 * 1024, 'p');
+
 ShareDialog *waitForShareDialog()
 {
     ShareDialog *dialog = nullptr;
     pollUntil([&] { return (dialog = shownTopLevel<ShareDialog>(QStringLiteral("shareDialog"))) != nullptr; });
     return dialog;
+}
+
+// "Save a copy…" and the save dialog answered with `target`: the copy starts.
+::testing::AssertionResult saveACopyTo(ShareDialog *dialog, const QString &target)
+{
+    dialog->findChild<QPushButton *>(QStringLiteral("shareSaveCopy"))->click();
+    QFileDialog *save = nullptr;
+    if (!pollUntil([&] { return (save = shownTopLevel<QFileDialog>(QStringLiteral("shareSaveDialog"))); }))
+        return ::testing::AssertionFailure() << "no save dialog";
+    // As if its question before replacing a file of that name had been answered yes.
+    save->setOption(QFileDialog::DontConfirmOverwrite);
+    save->selectFile(target);
+    QMetaObject::invokeMethod(save, "accept");
+    return ::testing::AssertionSuccess();
+}
+
+// Closes the dialog before its copy is heard of, and lets it go as a closed share dialog goes.
+void closeAndLetGo(ShareDialog *dialog)
+{
+    const QPointer<ShareDialog> closed(dialog);
+    dialog->findChild<QPushButton *>(QStringLiteral("shareClose"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(closed);
 }
 } // namespace
 
@@ -109,17 +141,14 @@ TEST(SharePlugin, ACopyTheFolderCannotHoldKeepsTheEarlierFile)
 {
     HostWorld world;
     auto sheet = world.container.read(shareSheetProvider);
-    const QByteArray pdf = "%PDF-1.4 " + QByteArray(256 * 1024, 'p');
+    const QByteArray pdf = largePdf;
     PendingShare share(*sheet, pdf, QStringLiteral("Sales.pdf"), {});
     ShareDialog *dialog = waitForShareDialog();
     ASSERT_NE(dialog, nullptr);
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("Sales.pdf"));
     const QByteArray earlier = "%PDF-1.4 last month";
-    {
-        QFile f(target);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
-    }
+    ASSERT_TRUE(writeFile(target, earlier));
     const auto saveOverIt = [&] {
         dialog->findChild<QPushButton *>(QStringLiteral("shareSaveCopy"))->click();
         QFileDialog *save = nullptr;
@@ -161,29 +190,56 @@ TEST(SharePlugin, ACopyThatFailsAfterTheDialogClosedIsLogged)
     HostWorld world;
     LogCapture log;
     auto sheet = world.container.read(shareSheetProvider);
-    const QByteArray pdf = "%PDF-1.4 " + QByteArray(256 * 1024, 'p');
-    PendingShare share(*sheet, pdf, QStringLiteral("Sales.pdf"), {});
+    PendingShare share(*sheet, largePdf, QStringLiteral("Sales.pdf"), {});
     ShareDialog *dialog = waitForShareDialog();
     ASSERT_NE(dialog, nullptr);
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("Sales.pdf"));
     FileSizeLimit full(1024);
     ASSERT_TRUE(full.applied());
-    dialog->findChild<QPushButton *>(QStringLiteral("shareSaveCopy"))->click();
-    QFileDialog *save = nullptr;
-    ASSERT_TRUE(pollUntil([&] { return (save = shownTopLevel<QFileDialog>(QStringLiteral("shareSaveDialog"))); }));
-    save->selectFile(target);
-    QMetaObject::invokeMethod(save, "accept");
-    // Closed before the copy is heard of, and gone as a closed share dialog goes.
-    const QPointer<ShareDialog> closed(dialog);
-    dialog->findChild<QPushButton *>(QStringLiteral("shareClose"))->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(closed);
+    ASSERT_TRUE(saveACopyTo(dialog, target));
+    closeAndLetGo(dialog);
     ASSERT_TRUE(pollUntil([&] { return share.done(); }));
     EXPECT_EQ(share.outcome, ShareResult::dismissed);
 
     ASSERT_TRUE(pollUntil([&] { return log.text().contains(QStringLiteral("Share: copy failed to ") + target); }));
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+// The application hears of a copy that failed once its dialog had closed (and the share had answered),
+// to say it where the shop looks; one that fails in the open dialog is said there, and only there.
+TEST(SharePlugin, ACopyThatFailsAfterTheDialogClosedIsToldToTheApplication)
+{
+    for (const bool closedFirst : {true, false}) {
+        SCOPED_TRACE(closedFirst ? "closed during the copy" : "open all along");
+        HostWorld world;
+        auto sheet = world.container.read(shareSheetProvider);
+        QStringList told;
+        sheet->setLateCopyFailureHandler([&told](const QString &target) { told << target; });
+        PendingShare share(*sheet, largePdf, QStringLiteral("Sales.pdf"), {});
+        ShareDialog *dialog = waitForShareDialog();
+        ASSERT_NE(dialog, nullptr);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("Sales.pdf"));
+        const QByteArray earlier = "%PDF-1.4 last month";
+        ASSERT_TRUE(writeFile(target, earlier));
+        FileSizeLimit full(1024);
+        ASSERT_TRUE(full.applied());
+        ASSERT_TRUE(saveACopyTo(dialog, target));
+        if (closedFirst) {
+            closeAndLetGo(dialog);
+            ASSERT_TRUE(pollUntil([&] { return !told.isEmpty(); }));
+            EXPECT_EQ(share.outcome, ShareResult::dismissed);
+        } else {
+            auto *error = dialog->findChild<QLabel *>(QStringLiteral("shareError"));
+            ASSERT_TRUE(pollUntil([&] { return error->isVisible(); }));
+            dialog->reject();
+            ASSERT_TRUE(pollUntil([&] { return share.done(); }));
+        }
+        processEvents();
+        EXPECT_EQ(told, closedFirst ? QStringList{target} : QStringList{});
+        EXPECT_EQ(readFile(target), earlier);
+    }
 }
 
 TEST(SharePlugin, OpenFolderCloseAndEscape)

@@ -220,11 +220,11 @@ bool AppTheme::appliedDark()
     return g_appliedDark;
 }
 
-QColor AppTheme::primaryOf(const QWidget *widget)
+QColor AppTheme::primaryOf(const QWidget *)
 {
-    const QColor window =
-        widget ? widget->palette().color(QPalette::Window) : QApplication::palette().color(QPalette::Window);
-    return window.lightnessF() < 0.5 ? darkPrimary : lightPrimary;
+    // By the look, not by the widget's palette: the look's style sheet gives a filled button the
+    // accent as its window colour, and the deep light accent would read as the dark look.
+    return g_appliedDark ? darkPrimary : lightPrimary;
 }
 
 QColor AppTheme::primaryTint(bool isDark, double darkOpacity, double lightOpacity)

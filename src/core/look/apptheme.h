@@ -66,7 +66,7 @@ public:
     static void apply(bool dark);
     static bool appliedDark();
 
-    // The primary colour of the look the widget is drawn in.
+    // The primary colour of the current look, which every widget is drawn in.
     static QColor primaryOf(const QWidget *widget);
     // A soft primary for backgrounds.
     static QColor primaryTint(bool isDark, double darkOpacity = 0.22, double lightOpacity = 0.1);

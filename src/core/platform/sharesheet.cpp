@@ -27,8 +27,32 @@ QString safeFileName(const QString &name)
 }
 } // namespace
 
-ShareSheet::ShareSheet(BinaryMessenger *messenger) : m_channel(Channels::share, messenger), m_messenger(messenger)
+ShareSheet::ShareSheet(BinaryMessenger *messenger)
+    : m_channel(Channels::share, messenger), m_events(kShareEventsChannel, messenger), m_messenger(messenger)
 {
+}
+
+ShareSheet::~ShareSheet()
+{
+    if (m_listening)
+        m_events.setMethodCallHandler(nullptr);
+}
+
+void ShareSheet::setLateCopyFailureHandler(std::function<void(const QString &target)> handler)
+{
+    m_listening = bool(handler);
+    if (!handler) {
+        m_events.setMethodCallHandler(nullptr);
+        return;
+    }
+    m_events.setMethodCallHandler([handler](const MethodCall &call, std::shared_ptr<MethodResult> result) {
+        if (call.method != u"copyFailed") {
+            result->notImplemented();
+            return;
+        }
+        result->success();
+        handler(call.args().value(u"target"_s).toString());
+    });
 }
 
 QCoro::Task<ShareResult> ShareSheet::shareFiles(QStringList paths, QString text)

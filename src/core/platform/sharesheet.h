@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 #include "core/platform/methodchannel.h"
 #include "core/providers/providercontainer.h"
 
@@ -15,10 +17,14 @@ enum class ShareResult { dismissed, saved, openedFolder };
 
 // Hands files to the share plug-in (shareFiles {paths: [string], text: string} → "dismissed",
 // "saved" or "openedFolder"), which shows the one share dialog of the application.
+//
+// A copy outlives its dialog: one that fails after the dialog closed, when the share has long
+// answered, is told by the host calling "copyFailed" {target: string} on "zembira/share/events".
 class ShareSheet
 {
 public:
     explicit ShareSheet(BinaryMessenger *messenger);
+    ~ShareSheet();
 
     // Throws PlatformException when the plug-in refuses (a missing file) or cannot answer.
     QCoro::Task<ShareResult> shareFiles(QStringList paths, QString text = {});
@@ -27,9 +33,17 @@ public:
     // the file cannot be written.
     QCoro::Task<ShareResult> shareBytes(QByteArray bytes, QString fileName, QString text = {});
 
+    // Called with the file a copy was to make, for each copy the host says failed after its dialog
+    // closed; a null handler stops listening.
+    void setLateCopyFailureHandler(std::function<void(const QString &target)> handler);
+
 private:
     MethodChannel m_channel;
+    MethodChannel m_events;
     BinaryMessenger *m_messenger;
+    bool m_listening = false;
 };
+
+inline const QString kShareEventsChannel = QStringLiteral("zembira/share/events");
 
 extern const Provider<ShareSheet> shareSheetProvider;

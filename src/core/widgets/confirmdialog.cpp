@@ -9,8 +9,17 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/look/appthemecolors.h"
 #include "core/look/messagecolors.h"
 #include "core/widgets/pageoverlay.h"
+
+void markDestructive(QPushButton *button)
+{
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
+                                         " QPushButton:hover { background: %3; }")
+                              .arg(MessageColors::errorText.name(), ThemeColors::onFill.name(),
+                                   MessageColors::errorText.darker(115).name()));
+}
 
 QCoro::Task<bool> confirmDialog(QWidget *parent, QString objectName, QString title, QString text, QString cancelText,
                                 QString confirmText, bool destructive)
@@ -31,7 +40,7 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, QString objectName, QString tit
     auto *cancel = makeButton(cancelText, objectName + QStringLiteral("Cancel"), dialog);
     auto *confirm = makeButton(confirmText, objectName + QStringLiteral("Confirm"), dialog);
     if (destructive)
-        confirm->setStyleSheet(QStringLiteral("color: %1;").arg(MessageColors::errorText.name()));
+        markDestructive(confirm);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);

@@ -592,6 +592,41 @@ TEST(CustomerDetail, TheSelectedBillReadsOnTheSelectionInBothLooks)
     }
 }
 
+// The detail's Delete, and the Delete of the question it asks, are red buttons whose label reads on
+// their red in both looks.
+TEST(CustomerDetail, TheRedDeleteReadsInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppliedLook look(dark);
+        CustomersWindow w;
+        const qint64 id = w.customer(u"Asha"_s, u"111"_s);
+        auto task = CustomerDetailScreen::open(w.window.get(), customerScreensDeps(w.container()), id);
+        auto *remove = w.find<QPushButton>(u"customerDelete"_s);
+        ASSERT_TRUE(pollUntil([&] { return remove->isVisible(); }));
+        processEvents();
+        const QColor page = QApplication::palette().color(QPalette::Window);
+        const auto expectRed = [&](QPushButton *button) {
+            // Beside the label, inside the rounded box.
+            const QColor fill = button->grab().toImage().pixelColor(6, button->height() / 2);
+            EXPECT_EQ(fill.name().toStdString(), MessageColors::errorText.name().toStdString())
+                << button->objectName().toStdString();
+            EXPECT_GE(inkContrast(button, page), 4.5) << button->objectName().toStdString();
+        };
+        expectRed(remove);
+        remove->click();
+        QDialog *question = nullptr;
+        ASSERT_TRUE(pollUntil([&] { return (question = w.find<QDialog>(u"deleteCustomerDialog"_s)); }));
+        processEvents();
+        expectRed(question->findChild<QPushButton *>(u"deleteCustomerDialogConfirm"_s));
+        question->reject();
+        processEvents();
+        EXPECT_EQ(w.customers().size(), 1);
+        QTest::keyClick(w.overlay(), Qt::Key_Escape);
+        await(std::move(task));
+    }
+}
+
 // A double click on a customer opens one detail page; one click on a bill there opens its lines.
 TEST(CustomerDetail, ClicksOpenTheCustomerOnceAndABillsLines)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -12,8 +13,10 @@
 #include <QTest>
 
 #include "app/screendeps.h"
+#include "appliedlook.h"
 #include "core/state/shopprofile.h"
 #include "fakefilepicker.h"
+#include "inkcontrast.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/presentation/products/productdialog.h"
 #include "testshop.h"
@@ -437,6 +440,21 @@ TEST(ProductDialog, APictureTakenLeavesOneFileOnlyWhenAProductKeepsIt)
         if (c.keepsTheLastTaken) {
             EXPECT_EQ(name(kept), name(taken));
         }
+    }
+}
+
+// With no picture, the picture box's hint reads on the box in both looks.
+TEST(ProductDialog, TheEmptyPictureBoxReadsInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppliedLook look(dark);
+        DialogWorld w;
+        auto d = w.open();
+        processEvents();
+        auto *box = d->findChild<QPushButton *>(u"productImageBox"_s);
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_GE(inkContrast(box, QApplication::palette().color(QPalette::Window)), 4.5);
     }
 }
 

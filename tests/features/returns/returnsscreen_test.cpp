@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QLabel>
@@ -11,6 +14,8 @@
 #include <QTest>
 
 #include "app/screendeps.h"
+#include "appliedlook.h"
+#include "clippedtexts.h"
 #include "core/state/currency.h"
 #include "features/returns/presentation/returnsscreen.h"
 #include "screenwindow.h"
@@ -162,6 +167,61 @@ TEST(ReturnsScreen, EnterRunsThePageAndTheRefundIsShown)
     QTest::keyClick(back, Qt::Key_Return);
     processEvents();
     EXPECT_EQ(backs.count(), 0);
+}
+
+// The lines' table shows every item name whole, in the width the quantities leave or, for a name
+// wider than that, scrolling sideways; the quantities are as wide as their captions and figures, and
+// the quantity's editor covers the "0" it edits, in both looks.
+TEST(ReturnsScreen, TheLinesShowTheirNamesWholeAndTheEditorCoversItsCell)
+{
+    const struct
+    {
+        const char *what;
+        QStringList names;
+        bool sideways;
+    } cases[] = {
+        {"short names", {u"Besan Ladoo 500 g"_s, u"Cola Zero 330 ml can"_s}, false},
+        {"a name wider than the page",
+         {u"Besan Ladoo 500 g"_s, u"Kanchipuram Idli with sambar, coconut and tomato chutney, family pack"_s},
+         true},
+    };
+    for (const bool dark : {false, true}) {
+        AppliedLook look(dark);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(dark ? "dark, " : "light, ") + c.what);
+            ReturnsWindow w;
+            QList<TestShop::LineOptions> lines;
+            for (const QString &name : c.names)
+                lines.append({.name = name, .quantity = 2, .total = 20.0, .itemId = w.addItem(name, 10).id});
+            w.load(QString::number(w.addBill({.lines = lines})));
+            ASSERT_TRUE(pollUntil([&] { return w.screen->hasBill(); }));
+            processEvents();
+            auto *table = w.find<QTableView>(u"returnLines"_s);
+            QHeaderView *header = table->horizontalHeader();
+            EXPECT_TRUE(clippedCaptions(*header).isEmpty()) << clippedCaptions(*header).join(u"; "_s).toStdString();
+            // What each column's cells ask for to show whole.
+            const QAbstractItemView *view = table;
+            for (int column = 0; column < 3; ++column)
+                EXPECT_GE(header->sectionSize(column), view->sizeHintForColumn(column)) << column;
+            EXPECT_EQ(table->horizontalScrollBar()->maximum() > 0, c.sideways);
+            if (!c.sideways) {
+                EXPECT_EQ(header->length(), table->viewport()->width());
+            }
+
+            // The first quantity is being edited: its editor is opaque over the cell.
+            auto *editor = table->viewport()->findChild<QLineEdit *>();
+            ASSERT_TRUE(editor && editor->isVisible());
+            EXPECT_EQ(editor->text(), u"0"_s);
+            QImage drawn(editor->size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            editor->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+            int seeThrough = 0;
+            for (int y = 2; y < drawn.height() - 2; ++y)
+                for (int x = 2; x < drawn.width() - 2; ++x)
+                    seeThrough += qAlpha(drawn.pixel(x, y)) < 255;
+            EXPECT_EQ(seeThrough, 0);
+        }
+    }
 }
 
 // A page closed while its return is stored hears nothing of it: the return is stored, or refused,

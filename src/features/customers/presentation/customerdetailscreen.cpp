@@ -89,7 +89,7 @@ CustomerDetailScreen::CustomerDetailScreen(CustomerScreensDeps deps, qint64 cust
     title->setStyleSheet(u"font-size: 20px; font-weight: 600;"_s);
     m_edit = makeButton(u"Edit"_s, u"customerEdit"_s, this, u"Edit"_s);
     m_delete = makeButton(u"Delete"_s, u"customerDelete"_s, this, u"Delete"_s);
-    m_delete->setStyleSheet(u"color: %1;"_s.arg(MessageColors::errorText.name()));
+    markDestructive(m_delete);
     bar->addWidget(back);
     bar->addWidget(title, 1);
     bar->addWidget(m_edit);

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/database/billdisplay.h"
+#include "core/look/apptheme.h"
 #include "core/look/messagecolors.h"
 #include "core/router/approuter.h"
 #include "core/state/currency.h"
@@ -47,8 +48,39 @@ public:
         if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), edit));
             edit->setAccessibleName(u"Return qty"_s);
+            // The look's fields are see-through and padded for a form: in a cell the editor covers
+            // the quantity drawn beneath it, and keeps to the row's height.
+            const AppColors look = AppTheme::colors(AppTheme::appliedDark());
+            edit->setStyleSheet(
+                u"QLineEdit { background: %1; color: %2; border: 2px solid %3; border-radius: 0;"
+                u" padding: 0 4px; }"_s.arg(look.surface.name(), look.onSurface.name(), look.primary.name()));
         }
         return editor;
+    }
+};
+
+// The bill's lines: the quantities as wide as their captions and figures, the item names whole in
+// the rest of the width, or wider than the page, which then scrolls sideways.
+class LinesTable : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+    void fitColumns()
+    {
+        QHeaderView *header = horizontalHeader();
+        if (header->count() < 3)
+            return;
+        header->resizeSections(QHeaderView::ResizeToContents);
+        const int quantities = header->sectionSize(1) + header->sectionSize(2);
+        header->resizeSection(0, std::max(header->sectionSize(0), viewport()->width() - quantities));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTableView::resizeEvent(event);
+        fitColumns();
     }
 };
 } // namespace
@@ -112,14 +144,13 @@ ReturnsScreen::ReturnsScreen(ReturnsScreenDeps deps, QWidget *parent)
     m_refundMode->setAccessibleName(u"Refund recorded as"_s);
     m_refundMode->addItems({u"Cash"_s, u"Card"_s, u"UPI"_s});
     modeForm->addRow(u"Refund recorded as"_s, m_refundMode);
-    m_table = new QTableView(m_loaded);
+    m_table = new LinesTable(m_loaded);
     m_table->setObjectName(u"returnLines"_s);
     m_table->setAccessibleName(u"Lines"_s);
     m_table->setModel(m_lines);
     m_table->setItemDelegateForColumn(2, new DigitsDelegate(m_table));
     m_table->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
     m_refund = new QLabel(m_loaded);
     m_refund->setObjectName(u"returnRefund"_s);
     m_refund->setStyleSheet(u"font-size: 18px; font-weight: 700;"_s);
@@ -235,6 +266,7 @@ QCoro::Task<> ReturnsScreen::loadBill()
         m_bill = std::move(bill);
         m_lastRefund->hide();
         render();
+        static_cast<LinesTable *>(m_table)->fitColumns();
         renderRefund();
         // Straight on to the first quantity.
         m_table->setFocus(Qt::OtherFocusReason);

@@ -106,6 +106,7 @@ ShareDialog::ShareDialog(QStringList paths, const QString &text, QWidget *parent
 
 void ShareDialog::done(int r)
 {
+    m_closed = true;
     QDialog::done(r);
     emit outcomeReady(m_outcome);
 }
@@ -148,24 +149,29 @@ void ShareDialog::onSaveTargetChosen(const QString &target)
     // meanwhile no second copy is asked for.
     setCopying(true);
     // The copy outlives a dialog closed meanwhile: its failure is logged all the same, and only a
-    // dialog still there shows it or goes on to the next file.
+    // dialog still open shows it or goes on to the next file; once it closed, the failure is told
+    // on, for the main window to say.
     auto *watcher = new QFutureWatcher<QString>(qApp);
     const QPointer<ShareDialog> self(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, watcher, [self, watcher, target] {
-        const QString failure = watcher->result();
-        watcher->deleteLater();
-        if (!failure.isEmpty())
-            AppLog::w(LogTag::plugins, u"Share: copy failed to "_s + target, failure);
-        if (!self)
-            return;
-        self->setCopying(false);
-        if (!failure.isEmpty()) {
-            self->showError(u"Could not save a copy to "_s + target);
-            return;
-        }
-        ++self->m_saveIndex;
-        self->saveNext();
-    });
+    connect(watcher, &QFutureWatcher<QString>::finished, watcher,
+            [self, watcher, target, toldLate = onCopyFailedAfterClose] {
+                const QString failure = watcher->result();
+                watcher->deleteLater();
+                if (!failure.isEmpty())
+                    AppLog::w(LogTag::plugins, u"Share: copy failed to "_s + target, failure);
+                if (!self || self->m_closed) {
+                    if (!failure.isEmpty() && toldLate)
+                        toldLate(target);
+                    return;
+                }
+                self->setCopying(false);
+                if (!failure.isEmpty()) {
+                    self->showError(u"Could not save a copy to "_s + target);
+                    return;
+                }
+                ++self->m_saveIndex;
+                self->saveNext();
+            });
     watcher->setFuture(QtConcurrent::run(copyWhole, source, target));
 }
 

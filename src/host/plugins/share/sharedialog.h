@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QFileDialog;
 class QPushButton;
@@ -17,6 +19,10 @@ public:
     ShareDialog(QStringList paths, const QString &text, QWidget *parent = nullptr);
 
     QString outcome() const { return m_outcome; }
+
+    // Told the file of a copy that failed once the dialog had closed, when nobody reads the dialog:
+    // a copy outlives it and ends with a sync to disk, which can take long. Taken as a copy starts.
+    std::function<void(const QString &target)> onCopyFailedAfterClose;
 
 signals:
     void outcomeReady(const QString &outcome);
@@ -37,6 +43,7 @@ private:
     QStringList m_paths;
     int m_saveIndex = 0;
     QString m_outcome = QStringLiteral("dismissed");
+    bool m_closed = false;
     QLabel *m_error = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_openFolder = nullptr;

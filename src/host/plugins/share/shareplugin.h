@@ -8,7 +8,9 @@ class PluginRegistrar;
 
 // Share: shareFiles {paths: [string], text: string} shows the share dialog over the main window
 // and answers, once it closes, "saved", "openedFolder" or "dismissed". Every path must name an
-// existing file; otherwise nothing is shown and the call answers "invalid-argument".
+// existing file; otherwise nothing is shown and the call answers "invalid-argument". A copy that
+// fails after its dialog closed is told to the application: "copyFailed" {target: string} on the
+// share's events channel.
 class SharePlugin : public HostPlugin
 {
 public:
@@ -20,4 +22,5 @@ protected:
 
 private:
     QPointer<QWidget> m_window;
+    MethodChannel m_events;
 };

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -199,6 +200,47 @@ TEST(RegisterLayout, CartDiscountRowReadsInBothLooks)
         auto *row = w.find<QWidget>(u"cartDiscountRow"_s);
         ASSERT_TRUE(row->isVisible());
         EXPECT_GE(inkContrast(row, QApplication::palette().color(QPalette::Window)), 4.5) << (dark ? "dark" : "light");
+    }
+}
+
+// The pay buttons in the current look's accent: "Quick pay" filled with it under white, "Checkout"
+// outlined with its label in it on the panel, as drawn.
+TEST(RegisterLayout, PayButtonsDrawInTheCurrentLooksAccent)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppliedLook look(dark);
+        ScreenWorld w({{u"isDarkMode"_s, dark}});
+        w.add(u"IND001"_s);
+        processEvents();
+        const QColor accent = AppTheme::colors(dark).primary;
+        ASSERT_EQ(AppTheme::primaryOf(w.find<QPushButton>(u"quickPayButton"_s)).name().toStdString(),
+                  accent.name().toStdString());
+        // The colour most of the button is painted in, and how close any pixel comes to `ink`.
+        const auto drawn = [&](const QString &name, const QColor &ink) {
+            auto *button = w.find<QPushButton>(name);
+            const QImage image = w.window->grab(QRect(button->mapTo(w.window.get(), QPoint()), button->size()))
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            QHash<QRgb, int> counts;
+            int nearest = 255;
+            for (int y = 4; y < image.height() - 4; ++y)
+                for (int x = 8; x < image.width() - 8; ++x) {
+                    const QColor at = image.pixelColor(x, y);
+                    ++counts[at.rgb()];
+                    nearest =
+                        std::min(nearest, std::max({std::abs(at.red() - ink.red()), std::abs(at.green() - ink.green()),
+                                                    std::abs(at.blue() - ink.blue())}));
+                }
+            return std::pair{QColor(std::max_element(counts.cbegin(), counts.cend()).key()), nearest};
+        };
+        const auto [quickFill, quickInk] = drawn(u"quickPayButton"_s, Qt::white);
+        EXPECT_EQ(quickFill.name().toStdString(), accent.name().toStdString());
+        EXPECT_LE(quickInk, 8);
+        const auto [checkoutFill, checkoutInk] = drawn(u"checkoutButton"_s, accent);
+        EXPECT_LE(checkoutInk, 8);
+        // The outlined button shows the panel through it, and its label in the accent reads on it.
+        EXPECT_GE(contrastRatio(checkoutFill, accent), 4.5) << checkoutFill.name().toStdString();
     }
 }
 

@@ -65,7 +65,9 @@ CartView::CartView(const RegisterOpenBill &bill, const RegisterLook &look, const
     m_badge->setStyleSheet(u"QLabel { border-radius: 9px; padding: 1px 7px; background: palette(highlight); "
                            "color: %1; }"_s.arg(ThemeColors::onFill.name()));
     header->addWidget(m_badge);
-    header->addStretch(1);
+    // The table and the customer take the header's room; the gap only what they leave, or all of it
+    // when neither is shown.
+    header->addStretch(0);
     auto *controls = m_sale.tableAndCustomerControls(true, true, this);
     header->addWidget(controls, 1);
     auto *kot = new SendKotButton(m_bill, m_look, m_sale, this);

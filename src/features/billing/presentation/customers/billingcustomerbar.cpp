@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "core/look/apptheme.h"
+#include "core/widgets/elidingbutton.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/customers/domain/customermodule.h"
 
@@ -36,7 +37,9 @@ BillingCustomerBar::BillingCustomerBar(BillingCustomerBarDeps deps, bool compact
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    m_chip = new QPushButton(this);
+    auto *chip = new ElidingButton<QPushButton>(this);
+    chip->setKeptEnd(u" ▾"_s);
+    m_chip = chip;
     m_chip->setObjectName(u"customerBarChip"_s);
     m_chip->setSizePolicy(fillWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(m_chip, &QPushButton::clicked, this, [this] { m_deps.pickCustomer(this); });
@@ -66,8 +69,8 @@ void BillingCustomerBar::render()
     // The compact chip is at most 160 wide: a smaller text keeps "Select contact" whole in it.
     const QString padding = m_compact ? u"4px 8px; font-size: 15px"_s : u"6px 12px"_s;
     if (customer) {
-        const QString elided = m_chip->fontMetrics().elidedText(customer->name, Qt::ElideRight, m_compact ? 110 : 170);
-        m_chip->setText(u"👤 "_s + elided);
+        // Cut at its end where the bar lacks the room ("Anita D…").
+        m_chip->setText(u"👤 "_s + customer->name);
         m_chip->setAccessibleName(u"Contact: "_s + customer->name);
         // The name in the look's accent, on the look's own tint of it: the application's button text
         // is white, which does not read on the tint, and the light look's tint does not show on the

@@ -8,6 +8,7 @@
 
 #include "core/logging/applog.h"
 #include "core/router/approuter.h"
+#include "core/widgets/elidingbutton.h"
 #include "features/billing/presentation/customers/billingcustomerbar.h"
 #include "features/billing/presentation/viewvisibility.h"
 #include "features/customers/domain/customermodule.h"
@@ -36,7 +37,10 @@ BillingTableSelector::BillingTableSelector(BillingTableDeps deps, bool compact, 
     m_addTables->setObjectName(u"addTablesButton"_s);
     m_addTables->setFlat(true);
     connect(m_addTables, &QPushButton::clicked, this, &BillingTableSelector::openTableManagement);
-    m_button = new QToolButton(this);
+    // Its label is cut at its end where the header lacks the room, the arrow kept.
+    auto *button = new ElidingButton<QToolButton>(this);
+    button->setKeptEnd(u"  ▾"_s);
+    m_button = button;
     m_button->setObjectName(u"tableSelectorButton"_s);
     m_button->setToolTip(u"Select table"_s);
     m_button->setPopupMode(QToolButton::InstantPopup);

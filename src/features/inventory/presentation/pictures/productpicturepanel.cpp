@@ -53,6 +53,13 @@ ProductPicturePanel::ProductPicturePanel(ItemPictureDeps deps, std::optional<QSt
     m_pictureBox->setAccessibleName(u"Tap to upload image"_s);
     m_pictureBox->setMinimumHeight(230);
     m_pictureBox->setFlat(true);
+    // A box to drop a picture in, not a filled button: the hint in the text colour on the field
+    // colour reads in both looks, where the filled buttons' accent would sit under it.
+    m_pictureBox->setStyleSheet(
+        u"QPushButton#productImageBox { background: palette(base); border: 1px solid palette(mid);"
+        u" border-radius: 12px; padding: 0; }"
+        u" QPushButton#productImageBox:hover { background: palette(alternate-base); }"
+        u" QLabel { color: palette(text); background: transparent; }"_s);
     auto *boxLayout = new QVBoxLayout(m_pictureBox);
     m_picture = new ItemThumbnail(std::nullopt, 200, 12, true, m_pictureBox);
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
