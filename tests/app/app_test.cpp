@@ -16,11 +16,9 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <qcoro/qcorosignal.h>
 
 #include "app/appbootstrap.h"
@@ -65,6 +63,7 @@
 #include "features/returns/presentation/returnsscreen.h"
 #include "damagedfile.h"
 #include "envvarguard.h"
+#include "heldworker.h"
 #include "logcapture.h"
 #include "readonlypath.h"
 #include "testenv.h"
@@ -177,31 +176,6 @@ public:
 
 private:
     const AppPaintSeen &m_paint;
-};
-
-// Keeps the database worker busy until released, so that what is asked of it meanwhile waits.
-struct HeldWorker
-{
-    explicit HeldWorker(TestEnv &env) : db(env.container().read(appDatabaseProvider))
-    {
-        auto hold = [this](Connection &) {
-            while (!released)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return true;
-        };
-        held = db->run(std::move(hold));
-    }
-    // A test that stops early still lets the worker go before its database does.
-    ~HeldWorker()
-    {
-        release();
-        pollUntil([&] { return held.isReady(); });
-    }
-    void release() { released = true; }
-
-    std::shared_ptr<AppDatabase> db;
-    std::atomic<bool> released{false};
-    QCoro::Task<bool> held;
 };
 
 // The sample shop written to the data folder and closed, as an earlier run leaves it; `more` adds

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -45,18 +46,26 @@ TEST(InventoryViews, AViewClosedWhileItsJobRunsIsNotCalledBack)
         std::function<bool(TestShop &)> ended;
     };
     const Case cases[] = {
-        {"the product dialog saving",
+        {"the product dialog saving, with a picture taken",
          [](TestShop &shop) -> std::unique_ptr<QWidget> {
              auto dialog = std::make_unique<ProductDialog>(productDialogDeps(shop.container()), std::nullopt);
              dialog->show();
              auto *category = dialog->findChild<QComboBox *>(u"productCategoryCombo"_s);
              EXPECT_TRUE(pollUntil([&] { return category->count() == 1; }));
              category->setCurrentIndex(0);
-             QTest::keyClicks(dialog->findChild<QLineEdit *>(u"productNameField"_s), u"Lemon soda"_s);
+             QTest::keyClicks(dialog->findChild<QLineEdit *>(u"productNameField"_s), u"Masala Dosa"_s);
+             auto *bestMatch = dialog->findChild<QPushButton *>(u"useBestMatchButton"_s);
+             EXPECT_TRUE(pollUntil([&] { return bestMatch->isVisible(); }));
+             QTest::mouseClick(bestMatch, Qt::LeftButton);
+             EXPECT_TRUE(pollUntil([&] { return dialog->imagePath().has_value(); }));
              ClosedViews::press(*dialog, u"productSaveButton"_s);
              return dialog;
          },
-         [](TestShop &shop) { return shop.count(u"items"_s) == 3; }},
+         // Stored with the picture taken, whose file the dialog's going left in place.
+         [](TestShop &shop) {
+             const QList<Item> items = shop.items();
+             return items.size() == 3 && items.last().imagePath && QFileInfo::exists(*items.last().imagePath);
+         }},
         {"the items screen reading what to reorder",
          [](TestShop &shop) -> std::unique_ptr<QWidget> {
              auto screen = ClosedViews::openItemsScreen(shop);

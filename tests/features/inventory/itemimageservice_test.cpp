@@ -196,6 +196,30 @@ TEST(ItemSampleImages, BackfillRepairsDemoPicturesAndLeavesTheRestAlone)
     DbSeeder::setSampleImageBackfill(nullptr);
 }
 
+// The start-up hook is kept for the whole process; the services it was given go with the container
+// that made them (and their network threads with them, before the application ends), and a backfill
+// asked for after that stores nothing.
+TEST(ItemSampleImages, TheStartUpHookKeepsNoServiceAlive)
+{
+    EnvVarGuard off("ZEMBIRA_ITEM_IMAGE_URL", "");
+    TestShop shop{{.catalogue = TestShop::Catalogue::none}};
+    auto api = std::make_shared<ItemImageRemoteApi>();
+    const QString documents = shop.plugins().documentsDir;
+    auto storage = std::make_shared<ItemImageStorage>([documents]() -> QCoro::Task<QString> { co_return documents; });
+    const std::weak_ptr<ItemImageRemoteApi> apiLeft = api;
+    const std::weak_ptr<ItemImageStorage> storageLeft = storage;
+    ItemSampleImages::install(std::move(api), std::move(storage));
+    EXPECT_TRUE(apiLeft.expired());
+    EXPECT_TRUE(storageLeft.expired());
+
+    await(DbSeeder::seed(*shop.db));
+    const QList<Item> items = shop.items();
+    EXPECT_EQ(items.size(), 42);
+    for (const Item &i : items)
+        EXPECT_FALSE(i.imagePath.has_value()) << i.name.toStdString();
+    DbSeeder::setSampleImageBackfill(nullptr);
+}
+
 // A picture whose row the database refuses is not left behind: a damaged file stops the backfill at
 // its first write, a full disk refuses each; either way the picture folder holds no file and no
 // item names one.

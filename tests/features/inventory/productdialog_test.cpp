@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/screendeps.h"
 #include "appliedlook.h"
@@ -19,7 +21,9 @@
 #include "inkcontrast.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/presentation/products/productdialog.h"
+#include "heldworker.h"
 #include "testshop.h"
+#include "windowsystemclose.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,6 +53,36 @@ struct DialogWorld : TestShop
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, text);
+    }
+
+    // Takes the best match, or else the first suggestion, and answers the picture shown then.
+    static std::optional<QString> takePicture(ProductDialog &d, bool bestMatch)
+    {
+        const std::optional<QString> before = d.imagePath();
+        if (bestMatch) {
+            auto *button = d.findChild<QPushButton *>(u"useBestMatchButton"_s);
+            EXPECT_TRUE(pollUntil([&] { return button->isVisible(); }));
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            auto *strip = d.findChild<QListView *>(u"suggestionStrip"_s);
+            EXPECT_TRUE(pollUntil([&] { return strip->isVisible() && strip->model()->rowCount() > 0; }));
+            const QModelIndex first = strip->model()->index(0, 0);
+            QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualRect(first).center());
+        }
+        EXPECT_TRUE(pollUntil([&] { return d.imagePath().has_value() && d.imagePath() != before; }));
+        return d.imagePath();
+    }
+
+    // The files in the pictures' folder, by name.
+    std::string pictureFiles()
+    {
+        const QDir folder(plugins().documentsDir + u"/item_images"_s);
+        return folder.entryList(QDir::Files | QDir::Hidden).join(u", "_s).toStdString();
+    }
+
+    static std::string fileName(const std::optional<QString> &path)
+    {
+        return path ? QFileInfo(*path).fileName().toStdString() : std::string("(none)");
     }
 
     static void chooseCategory(ProductDialog &d, const QString &name)
@@ -382,34 +416,20 @@ TEST(ProductDialog, APictureTakenLeavesOneFileOnlyWhenAProductKeepsIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DialogWorld w;
-        const QDir folder(w.plugins().documentsDir + u"/item_images"_s);
-        const auto files = [&] { return folder.entryList(QDir::Files | QDir::Hidden).join(u", "_s).toStdString(); };
-        const auto name = [](const std::optional<QString> &path) {
-            return path ? QFileInfo(*path).fileName().toStdString() : std::string("(none)");
-        };
+        const auto files = [&] { return w.pictureFiles(); };
+        const auto name = &DialogWorld::fileName;
         auto d = w.open();
         DialogWorld::type(*d, u"productNameField"_s, u"Masala Dosa"_s);
         DialogWorld::chooseCategory(*d, u"Snacks"_s);
         std::optional<QString> taken;
         for (const Step step : c.steps) {
-            const std::optional<QString> before = d->imagePath();
             if (step == Step::remove) {
                 QTest::mouseClick(d->findChild<QPushButton *>(u"removeImageButton"_s), Qt::LeftButton);
                 ASSERT_FALSE(d->imagePath().has_value());
                 continue;
             }
-            if (step == Step::bestMatch) {
-                auto *button = d->findChild<QPushButton *>(u"useBestMatchButton"_s);
-                ASSERT_TRUE(pollUntil([&] { return button->isVisible(); }));
-                QTest::mouseClick(button, Qt::LeftButton);
-            } else {
-                auto *strip = d->findChild<QListView *>(u"suggestionStrip"_s);
-                ASSERT_TRUE(pollUntil([&] { return strip->isVisible() && strip->model()->rowCount() > 0; }));
-                const QModelIndex first = strip->model()->index(0, 0);
-                QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualRect(first).center());
-            }
-            ASSERT_TRUE(pollUntil([&] { return d->imagePath().has_value() && d->imagePath() != before; }));
-            taken = d->imagePath();
+            taken = DialogWorld::takePicture(*d, step == Step::bestMatch);
+            ASSERT_TRUE(taken.has_value());
             ASSERT_NE(files().find(name(taken)), std::string::npos);
         }
 
@@ -456,6 +476,131 @@ TEST(ProductDialog, TheEmptyPictureBoxReadsInBothLooks)
         ASSERT_TRUE(box->isVisible());
         EXPECT_GE(inkContrast(box, QApplication::palette().color(QPalette::Window)), 4.5);
     }
+}
+
+// While a save runs, nothing closes the dialog: Cancel, its ✕, Escape and the window's own close do
+// nothing, and the save's answer closes it. A product the shop saw cancelled is never stored; the
+// one stored names the picture taken, whose file is the only one left.
+TEST(ProductDialog, NothingClosesTheDialogWhileItSaves)
+{
+    enum class Road { cancel, cross, escape, windowClose };
+    const std::pair<Road, const char *> roads[] = {
+        {Road::cancel, "Cancel"}, {Road::cross, "the ✕"}, {Road::escape, "Escape"}, {Road::windowClose, "the window's close"}};
+    for (const auto &[road, roadName] : roads) {
+        for (const bool editing : {false, true}) {
+            for (const bool picture : {false, true}) {
+                SCOPED_TRACE(std::string(roadName) + (editing ? ", editing" : ", adding") +
+                             (picture ? ", a picture taken" : ", no picture"));
+                DialogWorld w;
+                std::optional<Item> item;
+                if (editing)
+                    item = w.addItem(u"Qqq old"_s, 10.0, {.category = w.drinks});
+                // Opened as the products screen opens it: deleted once it has closed.
+                QWidget window;
+                window.show();
+                QCoro::Task<> presenting = ProductDialog::present(productDialogDeps(w.container()), item, &window);
+                const QPointer<ProductDialog> d = window.findChild<ProductDialog *>();
+                ASSERT_TRUE(d);
+                auto *combo = d->findChild<QComboBox *>(u"productCategoryCombo"_s);
+                ASSERT_TRUE(pollUntil([&] { return combo->count() == 3; }));
+                const QString name = picture ? u"Masala Dosa"_s : u"Qqq"_s;
+                DialogWorld::type(*d, u"productNameField"_s, name);
+                DialogWorld::type(*d, u"productPriceField"_s, u"12.5"_s);
+                // A category no picture matches, unless one is taken.
+                DialogWorld::chooseCategory(*d, picture ? u"Snacks"_s : u"Other"_s);
+                std::optional<QString> taken;
+                if (picture) {
+                    taken = DialogWorld::takePicture(*d, true);
+                    ASSERT_TRUE(taken.has_value());
+                }
+
+                HeldWorker held(w);
+                QTest::mouseClick(d->findChild<QPushButton *>(u"productSaveButton"_s), Qt::LeftButton);
+                switch (road) {
+                case Road::cancel:
+                    QTest::mouseClick(d->findChild<QPushButton *>(u"productCancelButton"_s), Qt::LeftButton);
+                    break;
+                case Road::cross:
+                    QTest::mouseClick(d->findChild<QToolButton *>(u"productCloseButton"_s), Qt::LeftButton);
+                    break;
+                case Road::escape:
+                    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d.data(), Qt::Key_Escape);
+                    break;
+                case Road::windowClose:
+                    closeFromTheWindowSystem(d);
+                    break;
+                }
+                processEvents();
+                processEvents();
+                EXPECT_TRUE(d && d->isVisible());
+                // Still the dialog's picture: the save may yet name it.
+                EXPECT_EQ(w.pictureFiles(), picture ? DialogWorld::fileName(taken) : "");
+
+                held.release();
+                ASSERT_TRUE(pollUntil([&] { return presenting.isReady(); }));
+                processEvents();
+                EXPECT_FALSE(d);
+                const QList<Item> items = w.items();
+                ASSERT_EQ(items.size(), 1);
+                EXPECT_EQ(items.first().name, name);
+                EXPECT_DOUBLE_EQ(items.first().price, 12.5);
+                EXPECT_EQ(items.first().imagePath, taken);
+                EXPECT_EQ(w.pictureFiles(), picture ? DialogWorld::fileName(taken) : "");
+            }
+        }
+    }
+}
+
+// The dialog stays open while it saves, and another picture may be taken meanwhile: the product
+// keeps the one it was saved with, and the one taken later goes with the dialog.
+TEST(ProductDialog, APictureTakenDuringTheSaveLeavesTheSavedOneItsFile)
+{
+    DialogWorld w;
+    auto d = w.open();
+    DialogWorld::type(*d, u"productNameField"_s, u"Masala Dosa"_s);
+    DialogWorld::chooseCategory(*d, u"Snacks"_s);
+    const std::optional<QString> saved = DialogWorld::takePicture(*d, true);
+    ASSERT_TRUE(saved.has_value());
+    std::optional<QString> later;
+    {
+        HeldWorker held(w);
+        QTest::mouseClick(d->findChild<QPushButton *>(u"productSaveButton"_s), Qt::LeftButton);
+        later = DialogWorld::takePicture(*d, false);
+        ASSERT_TRUE(later.has_value());
+        ASSERT_NE(later, saved);
+    }
+    ASSERT_TRUE(pollUntil([&] { return !d->isVisible(); }));
+    d.reset();
+    processEvents();
+    ASSERT_EQ(w.items().size(), 1);
+    EXPECT_EQ(w.items().first().imagePath, saved);
+    EXPECT_EQ(w.pictureFiles(), DialogWorld::fileName(saved));
+}
+
+// A dialog may go with its window while its save runs. The picture it took stays until the save
+// answers (the product may name it); a write that failed leaves no file behind.
+TEST(ProductDialog, ADialogGoneDuringAFailedSaveLeavesNoPictureBehind)
+{
+    DialogWorld w;
+    auto window = std::make_unique<QWidget>();
+    auto *d = new ProductDialog(productDialogDeps(w.container()), std::nullopt, window.get());
+    d->show();
+    auto *combo = d->findChild<QComboBox *>(u"productCategoryCombo"_s);
+    ASSERT_TRUE(pollUntil([&] { return combo->count() == 3; }));
+    DialogWorld::type(*d, u"productNameField"_s, u"Masala Dosa"_s);
+    DialogWorld::chooseCategory(*d, u"Snacks"_s);
+    const std::optional<QString> taken = DialogWorld::takePicture(*d, true);
+    ASSERT_TRUE(taken.has_value());
+    w.breakWrites(u"items"_s, u"INSERT"_s);
+    HeldWorker held(w);
+    QTest::mouseClick(d->findChild<QPushButton *>(u"productSaveButton"_s), Qt::LeftButton);
+    window.reset();
+    processEvents();
+    EXPECT_EQ(w.pictureFiles(), DialogWorld::fileName(taken));
+
+    held.release();
+    EXPECT_TRUE(pollUntil([&] { return w.pictureFiles().empty(); }));
+    EXPECT_TRUE(w.items().isEmpty());
 }
 
 TEST(ProductDialog, PicturesComeFromTheCatalogueOrAPickedFile)

@@ -16,6 +16,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
+#include "core/widgets/saveinflight.h"
 #include "core/widgets/viewjob.h"
 #include "features/customers/data/customerrepository.h"
 
@@ -54,7 +55,7 @@ CustomerFormScreen::CustomerFormScreen(Repository customers, std::optional<Custo
     auto *column = new QVBoxLayout(this);
 
     auto *bar = new QHBoxLayout;
-    auto *back = makeButton(u"Back"_s, u"customerFormBack"_s, this);
+    auto *back = m_back = makeButton(u"Back"_s, u"customerFormBack"_s, this);
     auto *title = new QLabel(m_customer ? u"Edit Customer"_s : u"New Customer"_s, this);
     title->setObjectName(u"pageTitle"_s);
     title->setStyleSheet(u"font-size: 20px; font-weight: 600;"_s);
@@ -166,6 +167,8 @@ QCoro::Task<> CustomerFormScreen::save()
         co_return;
 
     setSaving(true);
+    // A customer the shop saw left unsaved is never stored: the page stays until the save answers.
+    const SaveInFlight inFlight(this, {m_back});
     const QString name = m_name->text().trimmed();
     const QString phone = m_phone->text().trimmed();
     const auto email = optionalText(m_email->text());

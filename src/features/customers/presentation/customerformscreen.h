@@ -18,7 +18,8 @@ class QPlainTextEdit;
 class QPushButton;
 class ProgressSpinner;
 
-// Creates a customer, or edits the one it was given; closes with true after a successful save.
+// Creates a customer, or edits the one it was given; closes with true after a successful save. Back
+// and Escape leave without saving, and do nothing while a save runs.
 class CustomerFormScreen : public QWidget
 {
     Q_OBJECT
@@ -50,6 +51,7 @@ private:
     QPlainTextEdit *m_notes;
     QLabel *m_nameError;
     QLabel *m_phoneError;
+    QPushButton *m_back;
     QPushButton *m_save;
     ProgressSpinner *m_spinner;
 };

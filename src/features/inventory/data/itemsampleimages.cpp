@@ -107,7 +107,18 @@ QCoro::Task<> ItemSampleImages::backfillSampleItems(AppDatabase &db, ItemImageRe
 
 void ItemSampleImages::install(std::shared_ptr<ItemImageRemoteApi> api, std::shared_ptr<ItemImageStorage> storage)
 {
-    DbSeeder::setSampleImageBackfill([api, storage](AppDatabase &db) -> QCoro::Task<> {
-        co_await ItemSampleImages::backfillSampleItems(db, *api, *storage);
-    });
+    // The hook is kept for the whole process. Held weakly, the services go with the container that
+    // made them, and their network threads end with them, before the application does; a backfill
+    // asked for after that does nothing.
+    DbSeeder::setSampleImageBackfill(
+        [api = std::weak_ptr(api), storage = std::weak_ptr(storage)](AppDatabase &db) {
+            return backfillWith(db, api.lock(), storage.lock());
+        });
+}
+
+QCoro::Task<> ItemSampleImages::backfillWith(AppDatabase &db, std::shared_ptr<ItemImageRemoteApi> api,
+                                             std::shared_ptr<ItemImageStorage> storage)
+{
+    if (api && storage)
+        co_await backfillSampleItems(db, *api, *storage);
 }

@@ -23,10 +23,12 @@ public:
     // a failure to read the table, and a write refused for a damaged file, reach the caller.
     static QCoro::Task<> backfillSampleItems(AppDatabase &db, ItemImageRemoteApi &api, ItemImageStorage &storage);
 
-    // Installs the backfill as the data store's start-up hook, with these services.
+    // Installs the backfill as the data store's start-up hook, with these services while they last.
     static void install(std::shared_ptr<ItemImageRemoteApi> api, std::shared_ptr<ItemImageStorage> storage);
 
 private:
+    static QCoro::Task<> backfillWith(AppDatabase &db, std::shared_ptr<ItemImageRemoteApi> api,
+                                      std::shared_ptr<ItemImageStorage> storage);
     static QCoro::Task<std::optional<QString>> installSampleImage(ItemImageRemoteApi &api, ItemImageStorage &storage,
                                                                   QString catalogId, QString code, QString name);
 };

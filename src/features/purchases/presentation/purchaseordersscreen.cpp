@@ -31,6 +31,7 @@
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/progressspinner.h"
 #include "core/widgets/rowtap.h"
+#include "core/widgets/saveinflight.h"
 #include "core/widgets/viewjob.h"
 #include "features/purchases/data/purchaseorderrepository.h"
 
@@ -62,10 +63,10 @@ QCoro::Task<bool> ask(QPointer<QDialog> dialog)
     co_return result == QDialog::Accepted;
 }
 
-// Cancel and the main button; the main button accepts the dialog, or runs `onOk` (with itself) in
-// its place when given.
+// Cancel and the main button; the main button accepts the dialog, or runs `onOk` in its place when
+// given.
 QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString &prefix,
-                           std::function<void(QPushButton *ok)> onOk = {})
+                           std::function<void()> onOk = {})
 {
     auto *row = new QHBoxLayout;
     auto *cancel = makeButton(u"Cancel"_s, prefix + u"Cancel"_s, dialog);
@@ -77,7 +78,7 @@ QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString
     ok->setDefault(true);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     if (onOk)
-        QObject::connect(ok, &QPushButton::clicked, dialog, [ok, onOk = std::move(onOk)] { onOk(ok); });
+        QObject::connect(ok, &QPushButton::clicked, dialog, std::move(onOk));
     else
         QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     return row;
@@ -250,11 +251,12 @@ void PurchaseOrdersScreen::failed(const QString &error)
     showAppSnackBar(error, MessageColors::errorText, std::chrono::seconds(4));
 }
 
-QCoro::Task<> PurchaseOrdersScreen::storeFrom(QPointer<QDialog> dialog, QPointer<QPushButton> ok,
-                                              QCoro::Task<qint64> storing)
+QCoro::Task<> PurchaseOrdersScreen::storeFrom(QPointer<QDialog> dialog, QCoro::Task<qint64> storing)
 {
-    // One store at a time: a second press while one runs would add the row twice.
-    ok->setEnabled(false);
+    // One store at a time (a second press would add the row twice), and a row the shop saw cancelled
+    // is never stored: the dialog's buttons wait, and nothing closes it, until the store answers.
+    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    const SaveInFlight inFlight(dialog, {buttons.cbegin(), buttons.cend()});
     auto answered = answerView(
         this, std::move(storing),
         [this, dialog] {
@@ -262,11 +264,7 @@ QCoro::Task<> PurchaseOrdersScreen::storeFrom(QPointer<QDialog> dialog, QPointer
                 dialog->accept();
             reload();
         },
-        [this, ok](const QString &error) {
-            if (ok)
-                ok->setEnabled(true);
-            failed(error);
-        });
+        [this](const QString &error) { failed(error); });
     co_await std::move(answered);
 }
 
@@ -289,7 +287,7 @@ QCoro::Task<> PurchaseOrdersScreen::addSupplier()
     phone->setAccessibleName(u"Phone (optional)"_s);
     form->addRow(u"Name"_s, name);
     form->addRow(u"Phone (optional)"_s, phone);
-    auto save = [this, dialog, name, phone](QPushButton *ok) {
+    auto save = [this, dialog, name, phone] {
         const QString trimmedName = name->text().trimmed();
         if (trimmedName.isEmpty()) {
             dialog->reject();
@@ -298,7 +296,7 @@ QCoro::Task<> PurchaseOrdersScreen::addSupplier()
         const QString trimmedPhone = phone->text().trimmed();
         const std::optional<QString> phoneOrNone =
             trimmedPhone.isEmpty() ? std::nullopt : std::optional<QString>(trimmedPhone);
-        storeFrom(dialog, ok, m_repo->addSupplier(trimmedName, phoneOrNone));
+        storeFrom(dialog, m_repo->addSupplier(trimmedName, phoneOrNone));
     };
     form->addRow(dialogButtons(dialog, u"Save"_s, u"newSupplier"_s, save));
     co_await ask(dialog);
@@ -344,7 +342,7 @@ QCoro::Task<> PurchaseOrdersScreen::askLine(qint64 orderId, QList<Item> items)
     form->addRow(u"Item"_s, item);
     form->addRow(u"Quantity"_s, quantity);
     form->addRow(u"Unit cost"_s, cost);
-    auto add = [this, dialog, orderId, item, quantity, cost](QPushButton *ok) {
+    auto add = [this, dialog, orderId, item, quantity, cost] {
         bool whole = false;
         const qint64 qty = quantity->text().trimmed().toLongLong(&whole);
         if (!whole || qty <= 0) {
@@ -355,7 +353,7 @@ QCoro::Task<> PurchaseOrdersScreen::askLine(qint64 orderId, QList<Item> items)
         double unitCost = cost->text().trimmed().toDouble(&costOk);
         if (!costOk)
             unitCost = 0;
-        storeFrom(dialog, ok, m_repo->addLine(orderId, item->currentData().toLongLong(), qty, unitCost));
+        storeFrom(dialog, m_repo->addLine(orderId, item->currentData().toLongLong(), qty, unitCost));
     };
     form->addRow(dialogButtons(dialog, u"Add"_s, u"addLine"_s, add));
     co_await ask(dialog);

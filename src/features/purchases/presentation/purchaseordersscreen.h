@@ -65,7 +65,7 @@ private:
     QCoro::Task<> addThenReload(QCoro::Task<qint64> adding);
     // The same for what a dialog holds, run from its main button while it stays open: the dialog
     // closes once the row is stored, and keeps what was typed when the store was refused.
-    QCoro::Task<> storeFrom(QPointer<QDialog> dialog, QPointer<QPushButton> ok, QCoro::Task<qint64> storing);
+    QCoro::Task<> storeFrom(QPointer<QDialog> dialog, QCoro::Task<qint64> storing);
     QWidget *makeCard(const PurchaseOrderCard &card);
     void failed(const QString &error);
 

@@ -23,6 +23,7 @@
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
 #include "core/widgets/rowtap.h"
+#include "core/widgets/saveinflight.h"
 #include "core/widgets/scanner/scannerlistener.h"
 #include "core/widgets/thumbnailcache.h"
 #include "core/widgets/viewjob.h"
@@ -50,7 +51,7 @@ CreateEstimateScreen::CreateEstimateScreen(CreateEstimateScreenDeps deps, std::o
     setProperty("fromCart", fromCart.has_value());
     auto *column = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    auto *closeButton = makeButton(QString(), u"estimateClose"_s, this, u"Close"_s);
+    auto *closeButton = m_close = makeButton(QString(), u"estimateClose"_s, this, u"Close"_s);
     closeButton->setText(u"✕"_s);
     closeButton->setAccessibleName(u"Close"_s);
     auto *title = new QLabel(u"New estimate"_s, this);
@@ -262,6 +263,8 @@ QCoro::Task<> CreateEstimateScreen::save()
         co_return;
     }
     m_saving = true;
+    // An estimate the shop saw closed unsaved is never stored: the page stays until the save answers.
+    const SaveInFlight inFlight(this, {m_close});
     m_save->setText(u"Saving…"_s);
     m_lineEditor->renderLines();
     QPointer self(this);

@@ -89,5 +89,6 @@ private:
     QListView *m_pickerView;
     QLabel *m_pickerEmpty;
     EstimateLineEditor *m_lineEditor;
+    QPushButton *m_close;
     QPushButton *m_save;
 };

@@ -24,6 +24,7 @@
 #include "core/state/currency.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
+#include "core/widgets/saveinflight.h"
 #include "core/widgets/viewjob.h"
 #include "features/billing/domain/paymentmode.h"
 #include "features/returns/data/salesreturnrepository.h"
@@ -294,6 +295,9 @@ QCoro::Task<> ReturnsScreen::submit()
         co_return;
     }
     m_submitting = true;
+    // The page stays until the return is stored or refused: the cashier reads what to hand back, or
+    // why nothing was recorded.
+    const SaveInFlight inFlight(this, {findChild<QPushButton *>(u"pageBack"_s)});
     render();
     auto returns = m_deps.returns();
     const QString mode = normalizePaymentModeForDatabase(m_refundMode->currentText());

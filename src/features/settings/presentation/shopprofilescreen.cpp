@@ -23,6 +23,7 @@
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
 #include "core/widgets/pageoverlay.h"
+#include "core/widgets/saveinflight.h"
 #include "core/widgets/shopprofilesaver.h"
 #include "core/widgets/viewjob.h"
 #include "features/settings/presentation/settingspagekit.h"
@@ -374,6 +375,9 @@ void ShopProfileScreen::renderLook()
 QCoro::Task<bool> ShopProfileScreen::saveProfile()
 {
     QPointer<ShopProfileScreen> self(this);
+    // Changes the shop saw left unsaved are never stored: the way back and Escape wait, and the save
+    // controls with them, until the save answers.
+    const SaveInFlight inFlight(this, {findChild<QPushButton *>(u"pageBack"_s), m_saveIcon, m_save});
     // Taken before any wait: the page may close while the save runs.
     const std::shared_ptr<ShopProfileSaver> saver = m_deps.saver;
     const std::shared_ptr<PaymentMethodsNotifier> methods = m_deps.methods;

@@ -22,6 +22,7 @@
 #include "core/state/shopprofile.h"
 #include "core/state/thememode.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/saveinflight.h"
 #include "core/widgets/viewjob.h"
 #include "core/providers/live.h"
 #include "features/billing/domain/billingcontroller.h"
@@ -310,6 +311,8 @@ QCoro::Task<> CheckoutScreen::completeTransaction()
     }
     m_completing = true;
     m_completeButton->setEnabled(false);
+    // A sale the cashier saw closed unpaid is never stored: ✕ and Escape wait until it answers.
+    const SaveInFlight inFlight(this, {findChild<QPushButton *>(u"checkoutCloseButton"_s)});
     QPointer<CheckoutScreen> self = this;
     SaleRequest request;
     request.paymentMethod = selectedPaymentMethod();

@@ -43,9 +43,31 @@ QCoro::Task<std::optional<QString>> installSuggestion(std::shared_ptr<ItemImageS
 }
 } // namespace
 
+struct ProductPicturePanel::StoredFiles
+{
+    QStringList files;
+    // Named by a stored product.
+    QStringList kept;
+    int savesRunning = 0;
+    bool panelGone = false;
+
+    // No product names them: a picture replaced, removed, taken in a dialog closed unsaved or saved
+    // by a write that failed. Only once the panel went and no save that may name one still runs.
+    void sweep()
+    {
+        if (!panelGone || savesRunning > 0)
+            return;
+        for (const QString &path : std::as_const(files))
+            if (!kept.contains(path))
+                QFile::remove(path);
+        files.clear();
+    }
+};
+
 ProductPicturePanel::ProductPicturePanel(ItemPictureDeps deps, std::optional<QString> imagePath, Product product,
                                          QWidget *parent)
-    : QFrame(parent), m_deps(std::move(deps)), m_product(std::move(product)), m_imagePath(std::move(imagePath))
+    : QFrame(parent), m_deps(std::move(deps)), m_product(std::move(product)), m_imagePath(std::move(imagePath)),
+      m_files(std::make_shared<StoredFiles>())
 {
     QVBoxLayout *body = DialogParts::fillSection(this, u"Product image"_s);
     m_pictureBox = new QPushButton(this);
@@ -109,10 +131,43 @@ ProductPicturePanel::ProductPicturePanel(ItemPictureDeps deps, std::optional<QSt
 
 ProductPicturePanel::~ProductPicturePanel()
 {
-    // No product names them: a picture replaced, removed, or taken in a dialog closed unsaved.
-    for (const QString &path : std::as_const(m_stored))
-        if (path != m_kept)
-            QFile::remove(path);
+    m_files->panelGone = true;
+    m_files->sweep();
+}
+
+bool ProductPicturePanel::storedThePicture() const
+{
+    return m_imagePath && m_files->files.contains(*m_imagePath);
+}
+
+QCoro::Task<ProductSaveResult> ProductPicturePanel::holdPicturesFor(QCoro::Task<ProductSaveResult> saving)
+{
+    return settleAfter(m_files, m_imagePath, std::move(saving));
+}
+
+// The picture shown when the save began, not the one shown when it answers: the dialog stays open
+// while it runs, and another picture may be taken meanwhile.
+QCoro::Task<ProductSaveResult> ProductPicturePanel::settleAfter(std::shared_ptr<StoredFiles> files,
+                                                                std::optional<QString> shown,
+                                                                QCoro::Task<ProductSaveResult> saving)
+{
+    struct Running
+    {
+        std::shared_ptr<StoredFiles> files;
+        explicit Running(std::shared_ptr<StoredFiles> f) : files(std::move(f)) { ++files->savesRunning; }
+        ~Running()
+        {
+            --files->savesRunning;
+            files->sweep();
+        }
+        Running(const Running &) = delete;
+        Running &operator=(const Running &) = delete;
+    };
+    const Running running(files);
+    ProductSaveResult result = co_await std::move(saving);
+    if (result.itemId && shown)
+        files->kept.append(*shown);
+    co_return result;
 }
 
 QList<QWidget *> ProductPicturePanel::tabChain() const
@@ -206,7 +261,7 @@ void ProductPicturePanel::showStored(const std::optional<QString> &stored, const
 {
     if (!stored)
         return;
-    m_stored.append(*stored);
+    m_files->files.append(*stored);
     m_imagePath = stored;
     m_suggestionKey = suggestionKey;
     updatePicture();

@@ -19,6 +19,7 @@
 #include "core/look/messagecolors.h"
 #include "core/widgets/appicons.h"
 #include "core/widgets/appsnackbar.h"
+#include "core/widgets/saveinflight.h"
 #include "core/widgets/viewjob.h"
 #include "features/inventory/data/cataloguerepository.h"
 
@@ -210,12 +211,15 @@ QCoro::Task<> CategorySidebar::showCategoryDialog()
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     auto repository = m_repository();
-    connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, name, repository] {
+    connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, name, repository, cancel, save] {
         const QString text = name->text();
         if (text.isEmpty())
             return;
-        auto insert = [](QDialog *dialog, std::shared_ptr<CatalogueRepository> repository,
-                         QString text) -> QCoro::Task<> {
+        auto insert = [](QDialog *dialog, std::shared_ptr<CatalogueRepository> repository, QString text,
+                         QList<QWidget *> buttons) -> QCoro::Task<> {
+            // One insert at a time, and a category the shop saw cancelled is never stored: the
+            // dialog stays until the insert answers.
+            const SaveInFlight inFlight(dialog, buttons);
             auto inserting = repository->insertCategory(text);
             // Refused: the dialog stays open. A damaged file is said; a name too long is not.
             auto answered = answerView(
@@ -227,7 +231,7 @@ QCoro::Task<> CategorySidebar::showCategoryDialog()
                 });
             co_await std::move(answered);
         };
-        insert(dialog, repository, text);
+        insert(dialog, repository, text, {cancel, save});
     });
     dialog->open();
     auto finished = qCoro(dialog.data(), &QDialog::finished);

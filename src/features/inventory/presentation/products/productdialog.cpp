@@ -18,6 +18,7 @@
 
 #include "core/look/apptheme.h"
 #include "core/state/shopprofile.h"
+#include "core/widgets/saveinflight.h"
 #include "core/widgets/viewjob.h"
 #include "features/inventory/data/catalogueproviders.h"
 #include "features/inventory/domain/catalogueservice.h"
@@ -50,6 +51,7 @@ ProductDialog::ProductDialog(ProductDialogDeps deps, std::optional<Item> item, Q
     title->setFont(tf);
     auto *subtitle = new QLabel(u"Manage details, pricing, stock and product image"_s, this);
     QToolButton *close = DialogParts::closeButton(u"productCloseButton"_s, this, this);
+    m_close = close;
     auto *titleText = new QVBoxLayout;
     titleText->addWidget(title);
     titleText->addWidget(subtitle);
@@ -246,7 +248,9 @@ QCoro::Task<> ProductDialog::save()
     if (m_saving)
         co_return;
     m_saving = true;
-    m_save->setEnabled(false);
+    // A product the shop saw cancelled is never stored: nothing closes the dialog until the save
+    // has answered.
+    const SaveInFlight inFlight(this, {m_save, m_cancel, m_close});
     clearMessages();
     const ProductForm typed = form();
     const std::optional<Item> edited = m_item;
@@ -255,14 +259,15 @@ QCoro::Task<> ProductDialog::save()
     auto storage = m_deps.pictures.imageStorage();
     CatalogueService catalogue(*repository, *api, *storage);
     auto saving = catalogue.saveProduct(typed, edited);
-    auto answered = answerView(this, std::move(saving), [this](const ProductSaveResult &result) {
+    // Settled whether or not the dialog is still there when the save answers (it may go with its
+    // window): the picture a stored product names stays, the others go.
+    auto settled = m_pictures->holdPicturesFor(std::move(saving));
+    auto answered = answerView(this, std::move(settled), [this](const ProductSaveResult &result) {
         m_saving = false;
         if (!result.itemId) {
             showMessage(result.field, result.message);
-            m_save->setEnabled(true);
             return;
         }
-        m_pictures->keepPicture();
         emit saved(*result.itemId);
         accept();
     });

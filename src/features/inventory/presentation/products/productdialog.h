@@ -20,8 +20,8 @@ class QScrollArea;
 
 // Adds a product (without an item) or edits one: checked input, a picture suggested from the name
 // or picked from disk, an HSN code from the built-in list. Save writes the row and closes; a refused
-// or failed save shows its message beside the field it is about and keeps every field. Escape and
-// Cancel close without writing.
+// or failed save shows its message beside the field it is about and keeps every field. Escape,
+// Cancel, ✕ and the window's close close without writing; while a save runs they do nothing.
 class ProductDialog : public QDialog
 {
     Q_OBJECT
@@ -66,6 +66,7 @@ private:
     QScrollArea *m_scroll;
     QPushButton *m_cancel;
     QPushButton *m_save;
+    QWidget *m_close;
     struct Watch;
     std::unique_ptr<Watch> m_watch;
 };
