@@ -1088,8 +1088,8 @@ TEST(ScannerListener, OverACoverAPersonsKeysReachTheFieldSoonAndInOrder)
         w.clock->advance(300);
         processEvents();
         EXPECT_EQ(question.answered, std::optional<QString>(c.typed));
-        ASSERT_EQ(arrivals->at.size(), typedAt.size());
-        for (size_t i = 0; i < typedAt.size(); ++i)
+        EXPECT_EQ(arrivals->at.size(), typedAt.size());
+        for (size_t i = 0; i < std::min(typedAt.size(), arrivals->at.size()); ++i)
             EXPECT_LE(arrivals->at[i] - typedAt[i], 250) << "key " << i;
         EXPECT_TRUE(w.scans.isEmpty());
     }

@@ -786,6 +786,38 @@ TEST(RegisterScan, ACodeInFlightNeverReachesTheFocusedLine)
         }
 }
 
+// The application busy for N ms from 15 ms after the "-" of "AB-12" on, while "12" and Enter are
+// typed: when it comes back, a wake of the gap that came due meanwhile runs first, late, then the
+// keys are read. The focused line never gets a key and the code is added once.
+TEST(RegisterScan, ABusyMomentInsideACodeHandsNoneOfItOver)
+{
+    using Lines = std::map<std::string, qint64>;
+    for (const QString &layout : {u"dashboard"_s, u"quickEntry"_s, u"scanner"_s})
+        for (qint64 busy = 50; busy <= 130; busy += 10) {
+            SCOPED_TRACE(QString(layout + u": the application busy for %1 ms"_s.arg(busy)).toStdString());
+            ScanningShop w(layout);
+            ASSERT_TRUE(pollUntil([&] { return billingModeName(w.screen()->mode()) == layout; }));
+            w.add(u"DRINK001"_s, 3);
+            w.add(u"DRINK002"_s, 3);
+            QAbstractItemView *lines = shownBillLines(w, layout);
+            ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 2; }));
+            QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, linePoint(w, lines, 0));
+            processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), lines);
+
+            w.advanceMs(1000);
+            w.wedgeClock->advance(1000);
+            scanKeys(w, u"AB-"_s);
+            const qint64 dash = w.wedgeClock->now;
+            scanKeysUnread(w, u"12\n"_s, dash + 16);
+            busyUntil(w, dash + 15 + busy);
+
+            EXPECT_TRUE(pollUntil([&] { return w.scans()->bannerText() == u"✓ Almond Bar added"_s; }));
+            w.afterTheGap();
+            EXPECT_EQ(w.lines(), (Lines{{"Cola 300ml", 3}, {"Orange Juice", 3}, {"Almond Bar", 1}}));
+        }
+}
+
 // On the quick-pay method: a dialog coming up right after the "U" of "U5", or a tap after "UP" of
 // "UP-5", leaves the method as it was; the cashier's lone "U" before a tap picks UPI.
 TEST(RegisterScan, AScanInterruptedOnTheQuickPayMethodLeavesItAlone)
