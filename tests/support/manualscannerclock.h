@@ -26,8 +26,7 @@ struct ManualScannerClock
                 [clock](qint64 ms, std::function<void()> due) {
                     clock->m_wakes.push_back({clock->now + ms, std::move(due)});
                 },
-                [clock](const QInputEvent &) { return clock->now - clock->lag; },
-                [clock] { clock->readWaiting(); }};
+                [clock](const QInputEvent &) { return clock->now - clock->lag; }, [clock] { clock->readWaiting(); }};
     }
 
     // Moves the clock `ms` ahead, running each wake on the way at its own time.
@@ -49,10 +48,7 @@ struct ManualScannerClock
 
     // Input typed at `typedAt` that the application has not read yet: `send` delivers it, stamped
     // with that time, once it is read.
-    void typedUnread(qint64 typedAt, std::function<void()> send)
-    {
-        m_waiting.push_back({typedAt, std::move(send)});
-    }
+    void typedUnread(qint64 typedAt, std::function<void()> send) { m_waiting.push_back({typedAt, std::move(send)}); }
     // The application reads the input waiting, in the order it was typed, now.
     void readWaiting()
     {

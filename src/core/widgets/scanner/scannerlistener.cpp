@@ -13,13 +13,13 @@
 #include <algorithm>
 
 #include "core/widgets/scanner/heldkeys.h"
+#include "core/widgets/scanner/scannerkeys.h"
 
 namespace {
 constexpr char keepsScanEnds[] = "scannerKeepsScanEnds";
 constexpr char keepsScans[] = "scannerKeepsScans";
 constexpr char letsScansIn[] = "scannerLetsScansIn";
 constexpr char keepsScansOut[] = "scannerKeepsScansOut";
-constexpr Qt::KeyboardModifiers chordKeys = Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier;
 
 // Whether the control asked to be spared a scanned code's closing Enter, alone or with the code.
 bool keepsScanEndsOf(const QWidget *control)
@@ -33,15 +33,6 @@ bool comesOver(const QWidget &widget)
     const Qt::WindowType type = widget.windowType();
     return widget.isWindow() && (type == Qt::Dialog || type == Qt::Sheet || type == Qt::Window);
 }
-
-// The key's character, or nothing for keys without a printable one (arrows, Shift, Tab, Escape).
-QString printable(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control)
-            return {};
-    return text;
-}
 } // namespace
 
 ScannerListener::ScannerListener(QWidget *scope, OnScan onScan, Clock clock)
@@ -49,7 +40,8 @@ ScannerListener::ScannerListener(QWidget *scope, OnScan onScan, Clock clock)
       m_burst(ScannerMoment{0, m_clock.now()})
 {
     setObjectName(QStringLiteral("scannerListener"));
-    m_held = new HeldKeys(m_clock, [this](const QWidget *control) { return dropsKeyFor(control); }, this);
+    m_held = new HeldKeys(
+        m_clock, [this](const QWidget *control) { return dropsKeyFor(control); }, this);
     qApp->installEventFilter(this);
 }
 
@@ -69,7 +61,7 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
     // before it done. A chord that acts on nothing (a code's Control+]) keeps the burst whole.
     if (event->type() == QEvent::Shortcut) {
         const QKeySequence keys = static_cast<QShortcutEvent *>(event)->key();
-        if (!keys.isEmpty() && (keys[0].keyboardModifiers() & chordKeys))
+        if (!keys.isEmpty() && (keys[0].keyboardModifiers() & scannerChordKeys))
             handOver();
         return false;
     }
@@ -91,14 +83,15 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
         const auto &key = *static_cast<const QKeyEvent *>(event);
         const ScannerMoment at = momentOf(key);
         // A window shortcut acts on this event, before any press comes.
-        if (endsTheBurst(key, at))
+        if (m_keys.endsTheBurst(key, at))
             handOver();
         // Before a key is pressed the focused control is asked whether it takes it ahead of the
         // shortcuts, and an open list takes Enter right there. A code's closing Enter it is spared,
         // or a key held or kept to judge its burst whole, is claimed for it instead, so that the
-        // press comes and is kept here. The press is judged again when it comes (handleKey): both
-        // judgements must agree, or a code's Enter claimed here would reach its control after all,
-        // or one let pass here would act on a shortcut before the press is kept.
+        // press comes and is kept here. The press is judged again when it comes (handleKey,
+        // handleKeyJudgedWhole), and both judgements must agree: a code's Enter claimed here but let
+        // pass there would reach its control after all, one let pass here but kept there could act
+        // on a shortcut first.
         if (closesAScanKeptFromTheFocus(key, at) || isKeptToJudgeWhole(key, at)) {
             event->accept();
             return true;
@@ -118,34 +111,11 @@ ScannerMoment ScannerListener::momentOf(const QEvent &event) const
     return {m_clock.stamp(static_cast<const QInputEvent &>(event)), m_clock.now()};
 }
 
-bool ScannerListener::isRepeat(const QKeyEvent &event, const ScannerMoment &at) const
-{
-    if (!event.isAutoRepeat())
-        return false;
-    const auto press = m_lastPressOf.constFind(event.key());
-    return press == m_lastPressOf.cend() || msBetween(*press, at) > maxGapMs;
-}
-
-bool ScannerListener::endsTheBurst(const QKeyEvent &event, const ScannerMoment &at) const
-{
-    // Control, Meta and Alt keep out of codes altogether (some codes carry Control+]).
-    if (event.modifiers() & chordKeys)
-        return false;
-    if (isRepeat(event, at))
-        return true;
-    if (event.type() == QEvent::KeyRelease)
-        return false;
-    const int key = event.key();
-    return (key >= Qt::Key_F1 && key <= Qt::Key_F35) || (key >= Qt::Key_Left && key <= Qt::Key_Down) ||
-           key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
-           key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_Escape;
-}
-
 bool ScannerListener::closesAScanKeptFromTheFocus(const QKeyEvent &event, const ScannerMoment &at) const
 {
     const QWidget *focus = QApplication::focusWidget();
-    return event.key() == Qt::Key_Return && !isRepeat(event, at) && !(event.modifiers() & chordKeys) && focus &&
-           keepsScanEndsOf(focus) && !isTypingIntoField() && m_burst.closesByTheGap(at);
+    return event.key() == Qt::Key_Return && !m_keys.isRepeat(event, at) && !(event.modifiers() & scannerChordKeys) &&
+           focus && keepsScanEndsOf(focus) && !isTypingIntoField() && m_burst.closesByTheGap(at);
 }
 
 bool ScannerListener::isUnderACover() const
@@ -170,11 +140,11 @@ bool ScannerListener::judgesWhole() const
 
 bool ScannerListener::isKeptToJudgeWhole(const QKeyEvent &event, const ScannerMoment &at) const
 {
-    if ((event.modifiers() & chordKeys) || isRepeat(event, at) || !judgesWhole())
+    if ((event.modifiers() & scannerChordKeys) || m_keys.isRepeat(event, at) || !judgesWhole())
         return false;
     if (event.key() == Qt::Key_Return)
         return m_burst.cameAtAScannersRate(at);
-    return !printable(event.text()).isEmpty();
+    return !scannerPrintable(event.text()).isEmpty();
 }
 
 void ScannerListener::endCode(bool keepItsEnter)
@@ -190,8 +160,8 @@ void ScannerListener::onCoverShown(QWidget *cover)
 {
     // A dialog has no time stamp of its own: it is timed by when the keys were read.
     const ScannerMoment shown{0, m_clock.now()};
-    const bool justTyped = !m_burst.isEmpty() && !m_burst.isAPersons() &&
-                           msBetween(m_burst.lastCharacter(), shown) <= scannerPaceMs;
+    const bool justTyped =
+        !m_burst.isEmpty() && !m_burst.isAPersons() && msBetween(m_burst.lastCharacter(), shown) <= scannerPaceMs;
     if (!m_burst.cameAtAScannersRate(shown) && !justTyped) {
         handOver();
         return;
@@ -253,16 +223,15 @@ bool ScannerListener::handleKey(const QKeyEvent &event)
 {
     const ScannerMoment at = momentOf(event);
     const bool press = event.type() == QEvent::KeyPress;
-    const bool repeat = isRepeat(event, at);
-    if (press && !event.isAutoRepeat())
-        m_lastPressOf.insert(event.key(), at);
+    const bool repeat = m_keys.isRepeat(event, at);
+    m_keys.note(event, at);
     if (!press && event.key() == Qt::Key_Return && !repeat && std::exchange(m_keptScanEnd, false))
         return true;
     if (press)
         m_keptScanEnd = false;
-    if (event.modifiers() & chordKeys)
+    if (event.modifiers() & scannerChordKeys)
         return false;
-    if (endsTheBurst(event, at))
+    if (m_keys.endsTheBurst(event, at))
         handOver();
     // A held key's release follows its press, so the control never sees one without the other.
     if (!press)
@@ -289,7 +258,7 @@ bool ScannerListener::handleKey(const QKeyEvent &event)
         return keep;
     }
     m_burst.note(at);
-    const QString text = printable(event.text());
+    const QString text = scannerPrintable(event.text());
     if (text.isEmpty())
         return false;
     m_burst.add(text, at);
@@ -319,7 +288,7 @@ bool ScannerListener::handleKeyJudgedWhole(const QKeyEvent &event, const Scanner
     if (m_burst.becomesAPersonsAt(at))
         m_held->release();
     m_burst.note(at);
-    const QString text = printable(event.text());
+    const QString text = scannerPrintable(event.text());
     if (text.isEmpty())
         return false;
     m_burst.add(text, at);

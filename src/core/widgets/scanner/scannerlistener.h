@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,6 +10,7 @@
 
 #include "core/widgets/scanner/scanburst.h"
 #include "core/widgets/scanner/scannerclock.h"
+#include "core/widgets/scanner/scannerkeys.h"
 
 class HeldKeys;
 class QKeyEvent;
@@ -19,12 +19,13 @@ class QKeyEvent;
 // and end with the main Enter key make one call of onScan. It watches every key the application
 // receives and passes them on, but for what a focused control asked to be spared: a code's closing
 // Enter (keepScanEndsFrom), or every key of a code (keepScansFrom). Keys aimed at an editable text
-// field, Control, Meta or Alt chords and releases of keys it let pass are left alone.
+// field (but a line that keeps scans out), Control, Meta or Alt chords and releases of keys it let
+// pass are left alone.
 // Whatever a scanner never sends and that acts (a function key, an arrow, Home, End, Page Up or
 // Down, Insert, Delete, Backspace, Escape, a held key's repeat, a shortcut of a Control, Alt or
 // Meta chord) ends the burst: the keys held until then act first, in the order typed. A tap, a
 // touch or a dialog coming up ends it too, unless a code is in flight: keys that came at a
-// scanner's pace are a code, which goes on to its Enter whole.
+// scanner's rate are a code, which goes on to its Enter whole.
 // While a page or dialog covers the scope, and in an entry line that keeps scans out, a burst is
 // judged as a whole: ended by Enter, it is a code when its keys came at a scanner's rate on average,
 // and none of its keys reaches a control, field or button; a person's keys reach theirs in order,
@@ -85,11 +86,6 @@ private:
     bool closesAScanKeptFromTheFocus(const QKeyEvent &event, const ScannerMoment &at) const;
     // Whether a press judged as a whole is held (a printable key) or kept (a code's closing Enter).
     bool isKeptToJudgeWhole(const QKeyEvent &event, const ScannerMoment &at) const;
-    // Whether the key ends a burst before it acts: a key a scanner never sends, or a repeat.
-    bool endsTheBurst(const QKeyEvent &event, const ScannerMoment &at) const;
-    // A key held down repeats only after the keyboard's repeat delay, well past the gap; a key that
-    // the platform flags as a repeat sooner after its own press is a scanner's doubled character.
-    bool isRepeat(const QKeyEvent &event, const ScannerMoment &at) const;
     // A page or dialog covers the scope, or a dialog that came up during the burst has the keyboard.
     bool isUnderACover() const;
     // Where a person's Enter acts on what they see, so that a burst is judged as a whole: under a
@@ -116,8 +112,7 @@ private:
     Clock m_clock;
     std::function<bool()> m_covered;
     ScanBurst m_burst;
-    // When each key was last pressed without the repeat flag.
-    QHash<int, ScannerMoment> m_lastPressOf;
+    ScannerKeys m_keys;
     // Dialogs that came up during the burst.
     std::vector<QPointer<QWidget>> m_covers;
     HeldKeys *m_held = nullptr;

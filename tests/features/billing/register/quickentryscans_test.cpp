@@ -26,19 +26,26 @@ TEST(QuickEntryScans, ACodeScannedWhileAnItemWaitsForItsQuantityIsTheNextCode)
         std::optional<QString> waiting; // the item waiting for its quantity then
         Lines afterAnEnter;             // the cashier's Enter a moment later: quantity 1
     } cases[] = {
-        {"a short code", [](ScanningShop &w) { w.scan(u"00112"_s); }, {{"Bhujia", 1}}, u"Sugar"_s,
+        {"a short code",
+         [](ScanningShop &w) { w.scan(u"00112"_s); },
+         {{"Bhujia", 1}},
+         u"Sugar"_s,
          {{"Bhujia", 1}, {"Sugar", 1}}},
-        {"a 13-digit code", [](ScanningShop &w) { w.scan(u"8901234567890"_s); }, {{"Bhujia", 1}}, u"Kaju"_s,
+        {"a 13-digit code",
+         [](ScanningShop &w) { w.scan(u"8901234567890"_s); },
+         {{"Bhujia", 1}},
+         u"Kaju"_s,
          {{"Bhujia", 1}, {"Kaju", 1}}},
-        {"the same code", [](ScanningShop &w) { w.scan(u"BHU200"_s); }, {{"Bhujia", 1}}, u"Bhujia"_s,
-         {{"Bhujia", 2}}},
+        {"the same code", [](ScanningShop &w) { w.scan(u"BHU200"_s); }, {{"Bhujia", 1}}, u"Bhujia"_s, {{"Bhujia", 2}}},
         {"a person's 3 and Enter",
          [](ScanningShop &w) {
              w.wedgeClock->advance(1000);
              keysIntoTheFocus(w, u"3"_s, 60);
              enterIntoTheFocus(w, 60);
          },
-         {{"Bhujia", 3}}, std::nullopt, {{"Bhujia", 3}}},
+         {{"Bhujia", 3}},
+         std::nullopt,
+         {{"Bhujia", 3}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

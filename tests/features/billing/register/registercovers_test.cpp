@@ -467,8 +467,9 @@ TEST(RegisterCover, ABurstOverTheRegisterIsJudgedAsAWhole)
          },
          [](ScanningShop &w, QWidget *, const QString &typed) {
              if (typed.front().isDigit()) {
-                 EXPECT_TRUE(pollUntil(
-                     [&] { return w.lines() == std::map<std::string, qint64>{{"Cola 300ml", typed.toLongLong()}}; }));
+                 EXPECT_TRUE(pollUntil([&] {
+                     return w.lines() == std::map<std::string, qint64>{{"Cola 300ml", typed.toLongLong()}};
+                 }));
              } else {
                  EXPECT_TRUE(w.waitMessage(RegisterEntries::invalidQuantityMessage(typed)));
              }
@@ -506,20 +507,19 @@ TEST(RegisterCover, ABurstOverTheRegisterIsJudgedAsAWhole)
         std::vector<Stroke> strokes;
         QString typed; // none for a code
     } patterns[] = {
-        {"a code, keys 1 ms apart", codeStrokes([](int) { return 1; })},
+        {"a code, keys 1 ms apart", codeStrokes([](int) { return 1; }), {}},
         {"a code in batches of three 40 ms apart, the last its 0 and Enter",
-         codeStrokes([](int i) { return i % 3 == 0 && i < 13 ? 38 : 1; })},
-        {"a code in batches of two 45 ms apart", codeStrokes([](int i) { return i % 2 == 0 && i < 13 ? 44 : 1; })},
-        {"a code with 70 ms after its first key", codeStrokes([](int i) { return i == 1 ? 70 : 1; })},
-        {"a code with 70 ms in its middle", codeStrokes([](int i) { return i == 7 ? 70 : 1; })},
-        {"a code with 70 ms before its Enter", codeStrokes([](int i) { return i == 13 ? 70 : 1; })},
-        {"a code, keys 25 ms apart", codeStrokes([](int) { return 25; })},
-        {"a code, keys 40 ms apart", codeStrokes([](int) { return 40; })},
+         codeStrokes([](int i) { return i % 3 == 0 && i < 13 ? 38 : 1; }),
+         {}},
+        {"a code in batches of two 45 ms apart", codeStrokes([](int i) { return i % 2 == 0 && i < 13 ? 44 : 1; }), {}},
+        {"a code with 70 ms after its first key", codeStrokes([](int i) { return i == 1 ? 70 : 1; }), {}},
+        {"a code with 70 ms in its middle", codeStrokes([](int i) { return i == 7 ? 70 : 1; }), {}},
+        {"a code with 70 ms before its Enter", codeStrokes([](int i) { return i == 13 ? 70 : 1; }), {}},
+        {"a code, keys 25 ms apart", codeStrokes([](int) { return 25; }), {}},
+        {"a code, keys 40 ms apart", codeStrokes([](int) { return 40; }), {}},
         {"5, 0, 0 and Enter 60 ms apart", typing(u"500"_s, 60, 60), u"500"_s},
         {"5 and 0 20 ms apart, Enter 80 ms later", typing(u"50"_s, 20, 80), u"50"_s},
-        {"R 120 a 120 v 22 i 85 Enter",
-         {{0, u'R'}, {120, u'a'}, {120, u'v'}, {22, u'i'}, {85, u'\n'}},
-         u"Ravi"_s},
+        {"R 120 a 120 v 22 i 85 Enter", {{0, u'R'}, {120, u'a'}, {120, u'v'}, {22, u'i'}, {85, u'\n'}}, u"Ravi"_s},
         {"1, 0, 0 150 ms apart, then Enter", typing(u"100"_s, 150, 150), u"100"_s},
         {"5, 0, 0, 0 90 ms apart, then Enter", typing(u"5000"_s, 90, 90), u"5000"_s},
         {"a held 5 repeating every 40 ms, Enter 40 ms after its release",
