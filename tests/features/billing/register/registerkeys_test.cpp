@@ -688,6 +688,22 @@ QPoint linePoint(ScanningShop &w, QAbstractItemView *lines, int row)
     return lines->viewport()->mapTo(w.window.get(), QPoint(rect.center().x(), rect.top() + 8));
 }
 
+// Cola ×3 and Orange Juice ×3 on the bill in the layout, the Cola line clicked so that it has the
+// keyboard: the bill's lines, or null when they did not come to be so.
+QAbstractItemView *firstOfTwoLinesFocused(ScanningShop &w, const QString &layout)
+{
+    if (!pollUntil([&] { return billingModeName(w.screen()->mode()) == layout; }))
+        return nullptr;
+    w.add(u"DRINK001"_s, 3);
+    w.add(u"DRINK002"_s, 3);
+    QAbstractItemView *lines = shownBillLines(w, layout);
+    if (!pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 2; }))
+        return nullptr;
+    QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, linePoint(w, lines, 0));
+    processEvents();
+    return QApplication::focusWidget() == lines ? lines : nullptr;
+}
+
 // Brings up a dialog over the register as `midway` says; null for a tap or a busy moment.
 std::unique_ptr<QDialog> bringUp(ScanningShop &w, Midway midway)
 {
@@ -734,14 +750,8 @@ TEST(RegisterScan, ACodeInFlightNeverReachesTheFocusedLine)
         for (const auto &[midway, name] : midways) {
             SCOPED_TRACE(QString(layout + u": "_s + QString::fromLatin1(name)).toStdString());
             ScanningShop w(layout);
-            ASSERT_TRUE(pollUntil([&] { return billingModeName(w.screen()->mode()) == layout; }));
-            w.add(u"DRINK001"_s, 3);
-            w.add(u"DRINK002"_s, 3);
-            QAbstractItemView *lines = shownBillLines(w, layout);
-            ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 2; }));
-            QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, linePoint(w, lines, 0));
-            processEvents();
-            ASSERT_EQ(QApplication::focusWidget(), lines);
+            QAbstractItemView *lines = firstOfTwoLinesFocused(w, layout);
+            ASSERT_NE(lines, nullptr);
 
             w.advanceMs(1000);
             w.wedgeClock->advance(1000);
@@ -796,14 +806,8 @@ TEST(RegisterScan, ABusyMomentInsideACodeHandsNoneOfItOver)
         for (qint64 busy = 50; busy <= 130; busy += 10) {
             SCOPED_TRACE(QString(layout + u": the application busy for %1 ms"_s.arg(busy)).toStdString());
             ScanningShop w(layout);
-            ASSERT_TRUE(pollUntil([&] { return billingModeName(w.screen()->mode()) == layout; }));
-            w.add(u"DRINK001"_s, 3);
-            w.add(u"DRINK002"_s, 3);
-            QAbstractItemView *lines = shownBillLines(w, layout);
-            ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 2; }));
-            QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, linePoint(w, lines, 0));
-            processEvents();
-            ASSERT_EQ(QApplication::focusWidget(), lines);
+            QAbstractItemView *lines = firstOfTwoLinesFocused(w, layout);
+            ASSERT_NE(lines, nullptr);
 
             w.advanceMs(1000);
             w.wedgeClock->advance(1000);
