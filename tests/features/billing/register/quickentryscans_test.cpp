@@ -84,3 +84,37 @@ TEST(QuickEntryScans, ACodeScannedWhileAnItemWaitsForItsQuantityIsTheNextCode)
         EXPECT_EQ(w.lines(), c.afterAnEnter);
     }
 }
+
+// A waiting item the bill refuses (the same item a moment after it was added) stays waiting, and the
+// code scanned then is said, not looked up in its place.
+TEST(QuickEntryScans, AWaitingItemTheBillRefusesStaysAndTheCodeIsSaid)
+{
+    ScanningShop w(u"quickEntry"_s);
+    w.addItem(u"Sugar"_s, 45, {.code = u"00112"_s});
+    QuickEntryView *view = nullptr;
+    ASSERT_TRUE(pollUntil([&] {
+        view = w.find<QuickEntryView>(u"quickEntryView"_s);
+        return view && view->isLoaded();
+    }));
+    view->entryField()->setFocus();
+    ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == view->entryField(); }));
+    w.scan(u"BHU200"_s);
+    ASSERT_TRUE(pollUntil([&] { return view->isIdle() && view->step() == QuickEntryView::Step::waitingForQty; }));
+    w.cashier(Qt::Key_Return);
+    ASSERT_TRUE(pollUntil([&] { return w.lines() == std::map<std::string, qint64>{{"Bhujia", 1}}; }));
+
+    // Both scanned within the bill's guard against a double read of the same item.
+    w.wedgeClock->advance(1000);
+    scanKeys(w, u"BHU200"_s);
+    scanEnd(w);
+    ASSERT_TRUE(pollUntil([&] { return view->isIdle() && view->step() == QuickEntryView::Step::waitingForQty; }));
+    w.wedgeClock->advance(1000);
+    scanKeys(w, u"00112"_s);
+    scanEnd(w);
+    EXPECT_TRUE(pollUntil([&] {
+        return view->feedback() == u"✗ Scanned 00112: not added while Bhujia waits for its quantity; enter it and "
+                                   u"scan again."_s;
+    }));
+    EXPECT_EQ(view->step(), QuickEntryView::Step::waitingForQty);
+    EXPECT_EQ(w.lines(), (std::map<std::string, qint64>{{"Bhujia", 1}}));
+}
