@@ -12,6 +12,21 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+// Quick entry once it has read the catalogue, its entry line with the keyboard; null if it did not.
+QuickEntryView *quickEntryWithTheKeyboard(ScanningShop &w)
+{
+    QuickEntryView *view = nullptr;
+    if (!pollUntil([&] {
+            view = w.find<QuickEntryView>(u"quickEntryView"_s);
+            return view && view->isLoaded();
+        }))
+        return nullptr;
+    view->entryField()->setFocus();
+    return pollUntil([&] { return QApplication::focusWidget() == view->entryField(); }) ? view : nullptr;
+}
+} // namespace
+
 // Quick entry with an item waiting for its quantity: a code scanned then is the next code, never the
 // quantity. The waiting item goes on the bill once, with the default quantity, and the scanned item
 // waits for its own; a person's digits and Enter there are still the quantity.
@@ -52,13 +67,8 @@ TEST(QuickEntryScans, ACodeScannedWhileAnItemWaitsForItsQuantityIsTheNextCode)
         ScanningShop w(u"quickEntry"_s);
         w.addItem(u"Sugar"_s, 45, {.code = u"00112"_s});
         w.addItem(u"Kaju"_s, 120, {.code = u"8901234567890"_s});
-        QuickEntryView *view = nullptr;
-        ASSERT_TRUE(pollUntil([&] {
-            view = w.find<QuickEntryView>(u"quickEntryView"_s);
-            return view && view->isLoaded();
-        }));
-        view->entryField()->setFocus();
-        ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == view->entryField(); }));
+        QuickEntryView *view = quickEntryWithTheKeyboard(w);
+        ASSERT_NE(view, nullptr);
         // The item waiting for its quantity, as its chip names it, once the entries are handled.
         const auto *pending = w.find<QLabel>(u"quickEntryPending"_s);
         const auto waitingFor = [&](const std::optional<QString> &name) {
@@ -91,13 +101,8 @@ TEST(QuickEntryScans, AWaitingItemTheBillRefusesStaysAndTheCodeIsSaid)
 {
     ScanningShop w(u"quickEntry"_s);
     w.addItem(u"Sugar"_s, 45, {.code = u"00112"_s});
-    QuickEntryView *view = nullptr;
-    ASSERT_TRUE(pollUntil([&] {
-        view = w.find<QuickEntryView>(u"quickEntryView"_s);
-        return view && view->isLoaded();
-    }));
-    view->entryField()->setFocus();
-    ASSERT_TRUE(pollUntil([&] { return QApplication::focusWidget() == view->entryField(); }));
+    QuickEntryView *view = quickEntryWithTheKeyboard(w);
+    ASSERT_NE(view, nullptr);
     w.scan(u"BHU200"_s);
     ASSERT_TRUE(pollUntil([&] { return view->isIdle() && view->step() == QuickEntryView::Step::waitingForQty; }));
     w.cashier(Qt::Key_Return);
