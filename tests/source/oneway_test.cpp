@@ -117,7 +117,7 @@ QStringList providerReads(const Source &s)
 
 // Dynamic properties read as data are allowed only where they tag widgets of another area: the
 // router's mark on a page, the scroll behaviour's mark on a view it set up, and the scanner's marks
-// on inputs that keep what it types or take its codes.
+// on inputs that keep what it types, take its codes or keep them out.
 bool isAllowedPropertyRead(const QString &path, const QString &argument)
 {
     const struct
@@ -130,6 +130,7 @@ bool isAllowedPropertyRead(const QString &path, const QString &argument)
         {u"core/widgets/scanner/scannerlistener.cpp"_s, u"keepsScanEnds"_s},
         {u"core/widgets/scanner/scannerlistener.cpp"_s, u"keepsScans"_s},
         {u"core/widgets/scanner/scannerlistener.cpp"_s, u"letsScansIn"_s},
+        {u"core/widgets/scanner/scannerlistener.cpp"_s, u"keepsScansOut"_s},
     };
     for (const auto &a : allowed)
         if (a.path == path && a.argument == argument)

@@ -5,9 +5,8 @@
 
 #include <algorithm>
 
-HeldKeys::HeldKeys(ScannerClock clock, std::function<qint64()> lastKeyRead,
-                   std::function<bool(const QWidget *control)> dropsFor, QObject *parent)
-    : QObject(parent), m_clock(std::move(clock)), m_lastKeyRead(std::move(lastKeyRead)), m_dropsFor(std::move(dropsFor))
+HeldKeys::HeldKeys(ScannerClock clock, std::function<bool(const QWidget *control)> dropsFor, QObject *parent)
+    : QObject(parent), m_clock(std::move(clock)), m_dropsFor(std::move(dropsFor))
 {
 }
 
@@ -29,26 +28,29 @@ bool HeldKeys::holdReleaseOf(const QKeyEvent &release)
     return true;
 }
 
-void HeldKeys::wakeAfterTheGap()
+void HeldKeys::wakeAt(qint64 due, std::function<void()> judge)
 {
-    wakeAt(m_lastKeyRead() + ScannerTiming::gapMs + 1);
+    wakeAt(due, std::move(judge), false);
 }
 
-void HeldKeys::wakeAt(qint64 due)
+void HeldKeys::wakeAt(qint64 due, std::function<void()> judge, bool again)
 {
     QPointer<HeldKeys> self(this);
     const quint64 wake = ++m_wakes;
-    m_clock.wake(std::max<qint64>(due - m_clock.now(), 1), [self, wake, due] {
-        // A later key asked for a later wake.
-        if (!self || wake != self->m_wakes || self->m_held.empty())
+    // Whether a later key asked for a later wake, or the keys were handed over or dropped meanwhile.
+    const auto stale = [self, wake] { return !self || wake != self->m_wakes || self->m_held.empty(); };
+    m_clock.wake(std::max<qint64>(due - m_clock.now(), 1), [self, stale, due, again, judge = std::move(judge)] {
+        if (stale())
             return;
-        const qint64 now = self->m_clock.now();
-        if (now - due > ScannerTiming::paceMs)
-            self->wakeAt(now + ScannerTiming::paceMs);
-        else if (now - self->m_lastKeyRead() > ScannerTiming::gapMs)
-            self->release();
+        const qint64 late = self->m_clock.now() - due;
+        self->m_clock.readWaiting();
+        if (stale())
+            return;
+        // Once: a machine that keeps every timer late still gets its keys.
+        if (late > ScannerTiming::paceMs && !again)
+            self->wakeAt(self->m_clock.now() + ScannerTiming::paceMs, judge, true);
         else
-            self->wakeAfterTheGap(); // the timer came early
+            judge();
     });
 }
 

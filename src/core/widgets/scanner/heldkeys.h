@@ -13,17 +13,16 @@
 class QKeyEvent;
 
 // The keys the wedge scanner's listener keeps from their controls until it knows whether they are a
-// scanned code: handed on in the order they came once their burst's gap has passed or at a
-// hand-over, or dropped, with the code they were part of or when their control is one the cashier
-// no longer sees.
+// scanned code: handed on in the order they came when their burst is judged, or dropped, with the
+// code they were part of or when their control is one the cashier no longer sees; and the wake that
+// judges them when no key comes.
 class HeldKeys : public QObject
 {
     Q_OBJECT
 public:
-    // `lastKeyRead` gives when the burst's last key was read; `dropsFor` tells whether a key held for
-    // a control would act on what the cashier no longer sees, asked as each key comes due.
-    HeldKeys(ScannerClock clock, std::function<qint64()> lastKeyRead,
-             std::function<bool(const QWidget *control)> dropsFor, QObject *parent);
+    // `dropsFor` tells whether a key held for a control would act on what the cashier no longer
+    // sees, asked as each key comes due.
+    HeldKeys(ScannerClock clock, std::function<bool(const QWidget *control)> dropsFor, QObject *parent);
     ~HeldKeys() override;
 
     void hold(QPointer<QWidget> control, const QKeyEvent &event);
@@ -31,11 +30,13 @@ public:
     // Holds a release behind its held press, with the same control, so that the control never sees
     // one without the other; answers whether its press was held.
     bool holdReleaseOf(const QKeyEvent &release);
-    // Asks the clock to wake once the burst's gap has passed, to hand the held keys on. A wake that
-    // comes more than a scanner's pace after it was due found the application busy: keys typed
-    // meanwhile may still wait to be read, so it looks again a scanner's pace later, when they have
-    // been.
-    void wakeAfterTheGap();
+    // Asks the clock to wake at `due` (its own time) and `judge` the held keys then, unless a later
+    // call asked for another wake or no key is held by then. A wake first reads the input already
+    // waiting, so that it never judges while a key typed before it is unread: a key typed within the
+    // gap goes on the burst and asks for a wake of its own. A wake that comes more than a scanner's
+    // pace after it was due found the application busy and looks again a pace later, by when what it
+    // sent meanwhile has surely been read.
+    void wakeAt(qint64 due, std::function<void()> judge);
     // Hands the held keys to their controls, in the order they came, but those `dropsFor` drops.
     void release();
     void drop();
@@ -47,10 +48,9 @@ private:
         std::unique_ptr<QKeyEvent> event;
     };
 
-    void wakeAt(qint64 due);
+    void wakeAt(qint64 due, std::function<void()> judge, bool again);
 
     ScannerClock m_clock;
-    std::function<qint64()> m_lastKeyRead;
     std::function<bool(const QWidget *)> m_dropsFor;
     std::vector<HeldKey> m_held;
     quint64 m_wakes = 0;

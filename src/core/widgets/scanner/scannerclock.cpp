@@ -1,6 +1,7 @@
 #include "core/widgets/scanner/scannerclock.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QInputEvent>
 #include <QTimer>
 
@@ -22,5 +23,7 @@ ScannerClock ScannerClock::orDefaults(QObject *context) const
         };
     if (!clock.stamp)
         clock.stamp = [](const QInputEvent &event) { return qint64(event.timestamp()); };
+    if (!clock.readWaiting)
+        clock.readWaiting = [] { QGuiApplication::sync(); };
     return clock;
 }

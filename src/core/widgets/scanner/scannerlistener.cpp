@@ -13,12 +13,13 @@
 #include <algorithm>
 
 #include "core/widgets/scanner/heldkeys.h"
+#include "core/widgets/scanner/scannerkeys.h"
 
 namespace {
 constexpr char keepsScanEnds[] = "scannerKeepsScanEnds";
 constexpr char keepsScans[] = "scannerKeepsScans";
 constexpr char letsScansIn[] = "scannerLetsScansIn";
-constexpr Qt::KeyboardModifiers chordKeys = Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier;
+constexpr char keepsScansOut[] = "scannerKeepsScansOut";
 
 // Whether the control asked to be spared a scanned code's closing Enter, alone or with the code.
 bool keepsScanEndsOf(const QWidget *control)
@@ -32,25 +33,15 @@ bool comesOver(const QWidget &widget)
     const Qt::WindowType type = widget.windowType();
     return widget.isWindow() && (type == Qt::Dialog || type == Qt::Sheet || type == Qt::Window);
 }
-
-// The key's character, or nothing for keys without a printable one (arrows, Shift, Tab, Escape).
-QString printable(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control)
-            return {};
-    return text;
-}
 } // namespace
 
 ScannerListener::ScannerListener(QWidget *scope, OnScan onScan, Clock clock)
-    : QObject(scope), m_scope(scope), m_onScan(std::move(onScan)), m_clock(clock.orDefaults(this))
+    : QObject(scope), m_scope(scope), m_onScan(std::move(onScan)), m_clock(clock.orDefaults(this)),
+      m_burst(ScannerMoment{0, m_clock.now()})
 {
     setObjectName(QStringLiteral("scannerListener"));
-    m_lastKeyDown = {0, m_clock.now()};
     m_held = new HeldKeys(
-        m_clock, [this] { return m_lastKeyDown.read; }, [this](const QWidget *control) { return dropsKeyFor(control); },
-        this);
+        m_clock, [this](const QWidget *control) { return dropsKeyFor(control); }, this);
     qApp->installEventFilter(this);
 }
 
@@ -70,7 +61,7 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
     // before it done. A chord that acts on nothing (a code's Control+]) keeps the burst whole.
     if (event->type() == QEvent::Shortcut) {
         const QKeySequence keys = static_cast<QShortcutEvent *>(event)->key();
-        if (!keys.isEmpty() && (keys[0].keyboardModifiers() & chordKeys))
+        if (!keys.isEmpty() && (keys[0].keyboardModifiers() & scannerChordKeys))
             handOver();
         return false;
     }
@@ -82,7 +73,7 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
         // A tap during a code leaves it whole; before the cashier's own keys, they act first.
-        if (!isCodeInFlight(momentOf(*event)))
+        if (!m_burst.cameAtAScannersRate(momentOf(*event)))
             handOver();
         return false;
     case QEvent::KeyPress:
@@ -92,18 +83,21 @@ bool ScannerListener::eventFilter(QObject *watched, QEvent *event)
         const auto &key = *static_cast<const QKeyEvent *>(event);
         const ScannerMoment at = momentOf(key);
         // A window shortcut acts on this event, before any press comes.
-        if (endsTheBurst(key, at))
+        if (m_keys.endsTheBurst(key, at))
             handOver();
         // Before a key is pressed the focused control is asked whether it takes it ahead of the
         // shortcuts, and an open list takes Enter right there. A code's closing Enter it is spared,
-        // or a key held or kept under a cover, is claimed for it instead, so that the press comes
-        // and is kept here.
-        if (closesAScanKeptFromTheFocus(key, at) || isKeptUnderACover(key, at)) {
+        // or a key held or kept to judge its burst whole, is claimed for it instead, so that the
+        // press comes and is kept here. The press is judged again when it comes (handleKey,
+        // handleKeyJudgedWhole), and both judgements must agree: a code's Enter claimed here but let
+        // pass there would reach its control after all, one let pass here but kept there could act
+        // on a shortcut first.
+        if (closesAScanKeptFromTheFocus(key, at) || isKeptToJudgeWhole(key, at)) {
             event->accept();
             return true;
         }
-        // The cashier's Enter under a cover, and a shortcut on it, act after the keys typed before.
-        if (key.key() == Qt::Key_Return && isUnderACover())
+        // A person's Enter there, and a shortcut on it, act after the keys typed before.
+        if (key.key() == Qt::Key_Return && judgesWhole())
             handOver();
         return false;
     }
@@ -117,40 +111,11 @@ ScannerMoment ScannerListener::momentOf(const QEvent &event) const
     return {m_clock.stamp(static_cast<const QInputEvent &>(event)), m_clock.now()};
 }
 
-bool ScannerListener::isRepeat(const QKeyEvent &event, const ScannerMoment &at) const
-{
-    if (!event.isAutoRepeat())
-        return false;
-    const auto press = m_lastPressOf.constFind(event.key());
-    return press == m_lastPressOf.cend() || msBetween(*press, at) > maxGapMs;
-}
-
-bool ScannerListener::endsTheBurst(const QKeyEvent &event, const ScannerMoment &at) const
-{
-    // Control, Meta and Alt keep out of codes altogether (some codes carry Control+]).
-    if (event.modifiers() & chordKeys)
-        return false;
-    if (isRepeat(event, at))
-        return true;
-    if (event.type() == QEvent::KeyRelease)
-        return false;
-    const int key = event.key();
-    return (key >= Qt::Key_F1 && key <= Qt::Key_F35) || (key >= Qt::Key_Left && key <= Qt::Key_Down) ||
-           key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
-           key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_Escape;
-}
-
 bool ScannerListener::closesAScanKeptFromTheFocus(const QKeyEvent &event, const ScannerMoment &at) const
 {
     const QWidget *focus = QApplication::focusWidget();
-    return event.key() == Qt::Key_Return && !isRepeat(event, at) && !(event.modifiers() & chordKeys) && focus &&
-           keepsScanEndsOf(focus) && !isTypingIntoField() && !m_buffer.isEmpty() &&
-           msBetween(m_lastKeyDown, at) <= maxGapMs;
-}
-
-bool ScannerListener::isCodeInFlight(const ScannerMoment &at) const
-{
-    return m_codeKeys >= 2 && m_atScannerPace && msBetween(m_lastKeyDown, at) <= maxGapMs;
+    return event.key() == Qt::Key_Return && !m_keys.isRepeat(event, at) && !(event.modifiers() & scannerChordKeys) &&
+           focus && keepsScanEndsOf(focus) && !isTypingIntoField() && m_burst.closesByTheGap(at);
 }
 
 bool ScannerListener::isUnderACover() const
@@ -165,31 +130,26 @@ bool ScannerListener::isUnderACover() const
                                  [window](const QPointer<QWidget> &cover) { return cover == window; });
 }
 
-bool ScannerListener::isKeptUnderACover(const QKeyEvent &event, const ScannerMoment &at) const
+bool ScannerListener::judgesWhole() const
 {
-    if ((event.modifiers() & chordKeys) || isRepeat(event, at) || !isUnderACover() || isTypingIntoCodeField())
-        return false;
-    if (event.key() == Qt::Key_Return)
-        return isCodeInFlight(at);
-    return !printable(event.text()).isEmpty();
+    if (isUnderACover())
+        return !isTypingIntoCodeField();
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && focus->property(keepsScansOut).toBool();
 }
 
-void ScannerListener::addToCode(const QString &text, const ScannerMoment &at)
+bool ScannerListener::isKeptToJudgeWhole(const QKeyEvent &event, const ScannerMoment &at) const
 {
-    if (m_buffer.isEmpty()) {
-        m_codeKeys = 0;
-        m_atScannerPace = true;
-    } else if (msBetween(m_lastCodeKey, at) > scannerPaceMs) {
-        m_atScannerPace = false;
-    }
-    ++m_codeKeys;
-    m_lastCodeKey = at;
-    m_buffer += text;
+    if ((event.modifiers() & scannerChordKeys) || m_keys.isRepeat(event, at) || !judgesWhole())
+        return false;
+    if (event.key() == Qt::Key_Return)
+        return m_burst.cameAtAScannersRate(at);
+    return !scannerPrintable(event.text()).isEmpty();
 }
 
 void ScannerListener::endCode(bool keepItsEnter)
 {
-    const QString code = std::exchange(m_buffer, {});
+    const QString code = m_burst.take();
     m_held->drop();
     m_covers.clear();
     m_keptScanEnd = keepItsEnter;
@@ -200,8 +160,9 @@ void ScannerListener::onCoverShown(QWidget *cover)
 {
     // A dialog has no time stamp of its own: it is timed by when the keys were read.
     const ScannerMoment shown{0, m_clock.now()};
-    const bool justTyped = !m_buffer.isEmpty() && msBetween(m_lastCodeKey, shown) <= scannerPaceMs;
-    if (!isCodeInFlight(shown) && !justTyped) {
+    const bool justTyped =
+        !m_burst.isEmpty() && !m_burst.isAPersons() && msBetween(m_burst.lastCharacter(), shown) <= scannerPaceMs;
+    if (!m_burst.cameAtAScannersRate(shown) && !justTyped) {
         handOver();
         return;
     }
@@ -223,6 +184,11 @@ void ScannerListener::keepScansFrom(QWidget *control)
 void ScannerListener::letScansInto(QWidget *field)
 {
     field->setProperty(letsScansIn, true);
+}
+
+void ScannerListener::keepScansOutOf(QWidget *field)
+{
+    field->setProperty(keepsScansOut, true);
 }
 
 bool ScannerListener::isTypingIntoField()
@@ -257,84 +223,109 @@ bool ScannerListener::handleKey(const QKeyEvent &event)
 {
     const ScannerMoment at = momentOf(event);
     const bool press = event.type() == QEvent::KeyPress;
-    const bool repeat = isRepeat(event, at);
-    if (press && !event.isAutoRepeat())
-        m_lastPressOf.insert(event.key(), at);
+    const bool repeat = m_keys.isRepeat(event, at);
+    m_keys.note(event, at);
     if (!press && event.key() == Qt::Key_Return && !repeat && std::exchange(m_keptScanEnd, false))
         return true;
     if (press)
         m_keptScanEnd = false;
-    if (event.modifiers() & chordKeys)
+    if (event.modifiers() & scannerChordKeys)
         return false;
-    if (endsTheBurst(event, at))
+    if (m_keys.endsTheBurst(event, at))
         handOver();
     // A held key's release follows its press, so the control never sees one without the other.
     if (!press)
         return !repeat && m_held->holdReleaseOf(event);
     if (repeat)
         return false;
-    if (isUnderACover() && !isTypingIntoCodeField())
-        return handleKeyUnderACover(event, at);
+    if (judgesWhole())
+        return handleKeyJudgedWhole(event, at);
     if (isTypingIntoField())
         return false;
 
-    // The cashier's keys, should a late timer not have handed them over yet: before this one.
-    if (msBetween(m_lastKeyDown, at) > maxGapMs)
+    // The cashier's keys, should a late wake not have handed them over yet: before this one.
+    if (m_burst.hasEndedBy(at))
         handOver();
-    m_lastKeyDown = at;
-
     QWidget *focus = QApplication::focusWidget();
     if (event.key() == Qt::Key_Return) {
-        if (m_buffer.isEmpty())
+        const bool closes = m_burst.closesByTheGap(at);
+        m_burst.note(at);
+        if (!closes)
             return false;
         // Read before the scan is handled, which may move the focus.
         const bool keep = focus && keepsScanEndsOf(focus);
         endCode(keep);
         return keep;
     }
-    const QString text = printable(event.text());
+    m_burst.note(at);
+    const QString text = scannerPrintable(event.text());
     if (text.isEmpty())
         return false;
-    addToCode(text, at);
+    m_burst.add(text, at);
     if (!focus || !focus->property(keepsScans).toBool())
         return false;
-    m_held->hold(focus, event);
-    m_held->wakeAfterTheGap();
+    hold(focus, event);
     return true;
 }
 
-bool ScannerListener::handleKeyUnderACover(const QKeyEvent &event, const ScannerMoment &at)
+bool ScannerListener::handleKeyJudgedWhole(const QKeyEvent &event, const ScannerMoment &at)
 {
-    // Over a cover only keys at a scanner's pace are a code: the cashier's Enter, after keys typed
-    // slower or after none, acts after them.
+    if (m_burst.hasEndedBy(at))
+        handOver();
+    // Only a burst at a scanner's rate is a code: a person's Enter, after keys typed slower or after
+    // none, acts after them.
     if (event.key() == Qt::Key_Return) {
-        if (!isCodeInFlight(at)) {
+        const bool code = m_burst.cameAtAScannersRate(at);
+        m_burst.note(at);
+        if (!code) {
             handOver();
             return false;
         }
-        m_lastKeyDown = at;
         endCode(true);
         return true;
     }
-    // Keys that came slower than a scanner's were the cashier's: they act before this one.
-    if (!m_buffer.isEmpty() && msBetween(m_lastCodeKey, at) > scannerPaceMs)
-        handOver();
-    m_lastKeyDown = at;
-    const QString text = printable(event.text());
+    // Told a person's from the keys before this one: theirs act first, and the rest of it passes.
+    if (m_burst.becomesAPersonsAt(at))
+        m_held->release();
+    m_burst.note(at);
+    const QString text = scannerPrintable(event.text());
     if (text.isEmpty())
         return false;
-    addToCode(text, at);
+    m_burst.add(text, at);
+    if (m_burst.isAPersons())
+        return false;
     QWidget *receiver = QApplication::focusWidget();
-    m_held->hold(receiver ? receiver : QApplication::activeWindow(), event);
-    m_held->wakeAfterTheGap();
+    hold(receiver ? receiver : QApplication::activeWindow(), event);
     return true;
+}
+
+void ScannerListener::hold(QWidget *control, const QKeyEvent &event)
+{
+    m_held->hold(control, event);
+    wakeToJudge();
+}
+
+void ScannerListener::wakeToJudge()
+{
+    m_held->wakeAt(m_burst.nextLook(judgesWhole(), m_clock.now()), [this] { judgeWithoutAKey(); });
+}
+
+void ScannerListener::judgeWithoutAKey()
+{
+    const ScannerMoment now{0, m_clock.now()};
+    if (m_burst.hasEndedBy(now))
+        handOver();
+    else if (judgesWhole() && m_burst.becomesAPersonsAt(now))
+        m_held->release();
+    else
+        wakeToJudge(); // the timer came early, or the burst may still be a code
 }
 
 void ScannerListener::handOver()
 {
     // Cleared first: a control acting on a key may run an event loop, and keys typed meanwhile
     // start a burst of their own.
-    m_buffer.clear();
+    m_burst.take();
     m_covers.clear();
     m_held->release();
 }

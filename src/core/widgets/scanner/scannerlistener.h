@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "core/widgets/scanner/scanburst.h"
 #include "core/widgets/scanner/scannerclock.h"
+#include "core/widgets/scanner/scannerkeys.h"
 
 class HeldKeys;
 class QKeyEvent;
@@ -18,15 +19,18 @@ class QKeyEvent;
 // and end with the main Enter key make one call of onScan. It watches every key the application
 // receives and passes them on, but for what a focused control asked to be spared: a code's closing
 // Enter (keepScanEndsFrom), or every key of a code (keepScansFrom). Keys aimed at an editable text
-// field, Control, Meta or Alt chords and releases of keys it let pass are left alone.
+// field (but a line that keeps scans out), Control, Meta or Alt chords and releases of keys it let
+// pass are left alone.
 // Whatever a scanner never sends and that acts (a function key, an arrow, Home, End, Page Up or
 // Down, Insert, Delete, Backspace, Escape, a held key's repeat, a shortcut of a Control, Alt or
 // Meta chord) ends the burst: the keys held until then act first, in the order typed. A tap, a
 // touch or a dialog coming up ends it too, unless a code is in flight: keys that came at a
-// scanner's pace are a code, which goes on to its Enter whole.
-// While a page or dialog covers the scope, only keys at a scanner's pace ended by Enter are a code,
-// and none of its keys reaches a control, field or button; the cashier's own keys reach theirs in
-// order, at most a gap late. Keys are timed by when they were typed (their events' stamps), so a
+// scanner's rate are a code, which goes on to its Enter whole.
+// While a page or dialog covers the scope, and in an entry line that keeps scans out, a burst is
+// judged as a whole: ended by Enter, it is a code when its keys came at a scanner's rate on average,
+// and none of its keys reaches a control, field or button; a person's keys reach theirs in order,
+// well within a quarter of a second, and their Enter acts there. Keys are timed by when they were
+// typed (their events' stamps), and the gap's wake reads the input waiting before it judges, so a
 // code the application reads late stays whole. It lives as long as its scope widget.
 class ScannerListener : public QObject
 {
@@ -56,6 +60,10 @@ public:
     // For a field made for a code or a search: a scanned code is typed into it, also while a page or
     // dialog covers the scope.
     static void letScansInto(QWidget *field);
+    // For an entry line where a person's Enter means something of its own (a quantity after a code):
+    // a code at a scanner's rate never reaches it; the whole code goes to onScan, its Enter kept.
+    // A person's keys reach it in order, at most a moment late, and their Enter acts there.
+    static void keepScansOutOf(QWidget *field);
 
     // Ends the burst: the held keys reach their controls now, in order, and the next key starts a
     // new one. For an action that takes effect before the listener sees its key, as a window
@@ -73,23 +81,22 @@ private:
     ScannerMoment momentOf(const QEvent &event) const;
     // Answers whether the key is kept from its receiver.
     bool handleKey(const QKeyEvent &event);
-    // A press while a page or dialog covers the scope, into anything but a field for codes.
-    bool handleKeyUnderACover(const QKeyEvent &event, const ScannerMoment &at);
+    // A press where its burst is judged as a whole (see judgesWhole).
+    bool handleKeyJudgedWhole(const QKeyEvent &event, const ScannerMoment &at);
     bool closesAScanKeptFromTheFocus(const QKeyEvent &event, const ScannerMoment &at) const;
-    // Whether a press under a cover is held (a printable key) or kept (a code's closing Enter).
-    bool isKeptUnderACover(const QKeyEvent &event, const ScannerMoment &at) const;
-    // Whether the key ends a burst before it acts: a key a scanner never sends, or a repeat.
-    bool endsTheBurst(const QKeyEvent &event, const ScannerMoment &at) const;
-    // A key held down repeats only after the keyboard's repeat delay, well past the gap; a key that
-    // the platform flags as a repeat sooner after its own press is a scanner's doubled character.
-    bool isRepeat(const QKeyEvent &event, const ScannerMoment &at) const;
-    // Two or more keys of the burst, each within the scanner's pace of the one before, the last
-    // within the gap of `at`.
-    bool isCodeInFlight(const ScannerMoment &at) const;
+    // Whether a press judged as a whole is held (a printable key) or kept (a code's closing Enter).
+    bool isKeptToJudgeWhole(const QKeyEvent &event, const ScannerMoment &at) const;
     // A page or dialog covers the scope, or a dialog that came up during the burst has the keyboard.
     bool isUnderACover() const;
-    // Adds a key's character to the code, noting whether it came at a scanner's pace.
-    void addToCode(const QString &text, const ScannerMoment &at);
+    // Where a person's Enter acts on what they see, so that a burst is judged as a whole: under a
+    // cover but in a field for codes, or in a field that keeps scans out.
+    bool judgesWhole() const;
+    // Holds a key from `control` and asks for the wake that judges the burst when no key comes.
+    void hold(QWidget *control, const QKeyEvent &event);
+    void wakeToJudge();
+    // When no key comes: hands the held keys over once the gap has passed, or, where the burst is
+    // judged as a whole, once it is told a person's.
+    void judgeWithoutAKey();
     // Hands the code to onScan; the held keys were part of it.
     void endCode(bool keepItsEnter);
     // A dialog or window comes up: a code in flight (or a key that cannot be told from one) goes on
@@ -104,14 +111,8 @@ private:
     OnScan m_onScan;
     Clock m_clock;
     std::function<bool()> m_covered;
-    QString m_buffer;
-    ScannerMoment m_lastKeyDown;
-    // The buffer's keys: how many, when the last came, and whether each came at a scanner's pace.
-    int m_codeKeys = 0;
-    ScannerMoment m_lastCodeKey;
-    bool m_atScannerPace = true;
-    // When each key was last pressed without the repeat flag.
-    QHash<int, ScannerMoment> m_lastPressOf;
+    ScanBurst m_burst;
+    ScannerKeys m_keys;
     // Dialogs that came up during the burst.
     std::vector<QPointer<QWidget>> m_covers;
     HeldKeys *m_held = nullptr;

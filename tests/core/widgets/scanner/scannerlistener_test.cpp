@@ -59,14 +59,28 @@ struct ScannerWorld
     {
         for (const QChar c : keys) {
             clock->lag = clock->now - typedAt;
-            if (c == u'\n')
-                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
-            else
-                QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+            keyIntoTheFocus(c);
             typedAt += pace;
         }
         clock->lag = 0;
         return typedAt;
+    }
+    // Keys typed `pace` ms apart from the stamp `typedAt` on while the application is busy: they wait,
+    // typed but not read, until the listener asks for the input waiting or the test reads it.
+    void typedUnread(const QString &keys, qint64 typedAt, qint64 pace)
+    {
+        for (const QChar c : keys) {
+            clock->typedUnread(typedAt, [c] { keyIntoTheFocus(c); });
+            typedAt += pace;
+        }
+    }
+    // A key into the window that has the keyboard; "\n" is the Enter.
+    static void keyIntoTheFocus(QChar c)
+    {
+        if (c == u'\n')
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        else
+            QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
     }
     // Types as Qt's X11 backend delivers keys that reach it together: a doubled character's release
     // and its next press share a millisecond, and both are flagged as auto-repeats.
@@ -895,5 +909,188 @@ TEST(ScannerListener, OverACoverOnlyAScannersCodeIsKeptFromTheField)
         EXPECT_EQ(w.scans, scanner ? QStringList{QStringLiteral("8901122334455")} : QStringList{});
         EXPECT_EQ(field->text(), scanner ? QString() : QStringLiteral("500"));
         EXPECT_EQ(question.result(), scanner ? QDialog::Rejected : QDialog::Accepted);
+    }
+}
+
+namespace {
+// A question over the window, as a page or dialog covers the register: a field with the keyboard and
+// a default OK. The listener counts it as a cover while it is modal.
+struct Question
+{
+    QDialog dialog;
+    QLineEdit *field = new QLineEdit(&dialog);
+    // What the field held when OK was pressed.
+    std::optional<QString> answered;
+
+    explicit Question(ScannerWorld &w)
+        : dialog(&w.window)
+    {
+        w.listener->setCovered([] { return QApplication::activeModalWidget() != nullptr; });
+        auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, [this] {
+            answered = field->text();
+            dialog.accept();
+        });
+        auto *column = new QVBoxLayout(&dialog);
+        column->addWidget(field);
+        column->addWidget(ok);
+        dialog.open();
+        EXPECT_TRUE(pollUntil([&] { return QApplication::focusWidget() == field; }));
+    }
+};
+} // namespace
+
+// The application busy from 15 ms after a key of a code on (after its first key, in its middle, or
+// just before its Enter) until after the gap's wake was due: the wake, run 1 to 31 ms late, first
+// reads the keys typed meanwhile, so the code stays whole and nothing of it reaches the view that
+// keeps scans or the question's field.
+TEST(ScannerListener, AWakeReadsTheKeysTypedBeforeItBeforeItJudges)
+{
+    const QString code = QStringLiteral("A-B12\n");
+    for (const bool overAQuestion : {false, true})
+        for (const int readFirst : {1, 3, 5})
+            for (const qint64 late : {1, 10, 29, 31}) {
+                SCOPED_TRACE(std::string(overAQuestion ? "over a question" : "on a view that keeps scans") +
+                             ", busy after " + std::to_string(readFirst) + " keys, the wake " +
+                             std::to_string(late) + " ms late");
+                ScannerWorld w;
+                KeyLog *view = focusedKeyLog(w);
+                ScannerListener::keepScansFrom(view);
+                std::unique_ptr<Question> question = overAQuestion ? std::make_unique<Question>(w) : nullptr;
+                w.clock->advance(500);
+                typeIntoTheFocus(w, code.left(readFirst), 2);
+                const qint64 lastRead = w.clock->now;
+                w.typedUnread(code.mid(readFirst), lastRead + 15, 2);
+                // The application comes back after the wake was due: the wake runs first, then the
+                // application reads whatever the wake left waiting.
+                w.clock->now = lastRead + ScannerListener::maxGapMs + 1 + late;
+                w.clock->advance(0);
+                w.clock->readWaiting();
+                processEvents();
+                w.clock->advance(ScannerListener::maxGapMs + 1);
+                EXPECT_EQ(w.scans, QStringList{QStringLiteral("A-B12")});
+                EXPECT_EQ(view->keys, std::vector<std::string>{});
+                if (question) {
+                    EXPECT_EQ(question->field->text(), QString());
+                    EXPECT_FALSE(question->answered);
+                }
+            }
+}
+
+// Keys the wake handed over end their burst: keys typed before the gap's end that still come after
+// it (read later than the wake could know) start a burst of their own, so no key acts both as typed
+// and as part of a code.
+TEST(ScannerListener, KeysHandedOverEndTheirBurst)
+{
+    for (const bool overAQuestion : {false, true}) {
+        SCOPED_TRACE(overAQuestion ? "over a question" : "on a view that keeps scans");
+        ScannerWorld w;
+        KeyLog *view = focusedKeyLog(w);
+        ScannerListener::keepScansFrom(view);
+        std::unique_ptr<Question> question = overAQuestion ? std::make_unique<Question>(w) : nullptr;
+        w.clock->advance(500);
+        typeIntoTheFocus(w, QStringLiteral("A-"), 2);
+        const qint64 lastRead = w.clock->now;
+        w.clock->advance(ScannerListener::maxGapMs + 1);
+        w.typedEarlier(QStringLiteral("B12\n"), lastRead + 15, 2);
+        processEvents();
+        EXPECT_EQ(w.scans, QStringList{QStringLiteral("B12")});
+        if (question) {
+            EXPECT_EQ(question->field->text(), QStringLiteral("A-"));
+            EXPECT_FALSE(question->answered);
+        } else {
+            EXPECT_EQ(pressesOnly(view->keys), (std::vector<std::string>{"A", "-"}));
+        }
+    }
+}
+
+namespace {
+// When each of a person's keys (not their Enter) reached a field, by the test's clock.
+struct Arrivals : QObject
+{
+    std::shared_ptr<ManualScannerClock> clock;
+    std::vector<qint64> at;
+
+    Arrivals(QWidget *field, std::shared_ptr<ManualScannerClock> c)
+        : QObject(field), clock(std::move(c))
+    {
+        field->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::KeyPress && key->key() != Qt::Key_Return)
+            at.push_back(clock->now);
+        return false;
+    }
+};
+} // namespace
+
+// Over a question a person's keys reach its field in the order typed, none later than 250 ms after
+// it was typed, and their Enter answers after them, whatever their rhythm: quick pairs, a name with
+// quick letters, keys too slow to be one burst, a key held down until it repeats.
+TEST(ScannerListener, OverACoverAPersonsKeysReachTheFieldSoonAndInOrder)
+{
+    enum Kind { click, press, repeat, release };
+    struct Key
+    {
+        qint64 after; // ms after the key before
+        QChar key;    // "\n" the Enter
+        Kind kind = click;
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<Key> keys;
+        QString typed;
+    } cases[] = {
+        {"500, Enter 60 ms apart", {{0, u'5'}, {60, u'0'}, {60, u'0'}, {60, u'\n'}}, QStringLiteral("500")},
+        {"5 and 0 20 ms apart, Enter 80 ms later", {{0, u'5'}, {20, u'0'}, {80, u'\n'}}, QStringLiteral("50")},
+        {"Ravi with a quick v and i",
+         {{0, u'R'}, {120, u'a'}, {120, u'v'}, {22, u'i'}, {85, u'\n'}},
+         QStringLiteral("Ravi")},
+        {"100 150 ms apart, then Enter", {{0, u'1'}, {150, u'0'}, {150, u'0'}, {150, u'\n'}}, QStringLiteral("100")},
+        {"5000 90 ms apart, then Enter",
+         {{0, u'5'}, {90, u'0'}, {90, u'0'}, {90, u'0'}, {90, u'\n'}},
+         QStringLiteral("5000")},
+        {"a held 5 repeating every 40 ms, Enter 40 ms after its release",
+         {{0, u'5', press},
+          {500, u'5', repeat},
+          {40, u'5', repeat},
+          {40, u'5', repeat},
+          {40, u'5', repeat},
+          {40, u'5', release},
+          {40, u'\n'}},
+         QStringLiteral("55555")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScannerWorld w;
+        Question question(w);
+        const auto *arrivals = new Arrivals(question.field, w.clock);
+        w.clock->advance(500);
+        std::vector<qint64> typedAt;
+        for (const Key &key : c.keys) {
+            w.clock->advance(key.after);
+            if (key.kind == click) {
+                ScannerWorld::keyIntoTheFocus(key.key);
+            } else {
+                const QString text(key.key);
+                QKeyEvent event(key.kind == release ? QEvent::KeyRelease : QEvent::KeyPress, QKeySequence(text)[0].key(),
+                                Qt::NoModifier, text, key.kind == repeat);
+                QCoreApplication::sendEvent(QGuiApplication::focusWindow(), &event);
+            }
+            if (key.key != u'\n' && key.kind != release)
+                typedAt.push_back(w.clock->now);
+            processEvents();
+        }
+        w.clock->advance(300);
+        processEvents();
+        EXPECT_EQ(question.answered, std::optional<QString>(c.typed));
+        EXPECT_EQ(arrivals->at.size(), typedAt.size());
+        for (size_t i = 0; i < std::min(typedAt.size(), arrivals->at.size()); ++i)
+            EXPECT_LE(arrivals->at[i] - typedAt[i], 250) << "key " << i;
+        EXPECT_TRUE(w.scans.isEmpty());
     }
 }

@@ -15,6 +15,7 @@
 #include "features/billing/presentation/cart/billdiscountdialog.h"
 #include "features/billing/presentation/cart/cartview.h"
 #include "features/billing/presentation/customers/billingcustomerviews.h"
+#include "features/billing/presentation/register/registerdialogs.h"
 #include "features/billing/presentation/register/registersales.h"
 #include "features/billing/presentation/register/scannerview.h"
 #include "scanningshop.h"
@@ -369,5 +370,191 @@ TEST(RegisterCover, ACodeOverTheCustomerPickerPicksNoOneAndAddsNothing)
                 EXPECT_NE(w.message(), coveredScan);
             }
             EXPECT_EQ(w.lines(), (std::map<std::string, qint64>{{"Cola 300ml", 3}}));
+        }
+}
+
+// The application busy for a moment inside a code scanned over the payment page, from 15 ms after
+// its "8901" on: nothing of it is typed into the tender, and the code is said.
+TEST(RegisterCover, ABusyMomentInsideACodeTypesNothingIntoThePaymentPage)
+{
+    for (const qint64 busy : {50, 100, 130}) {
+        SCOPED_TRACE("busy for " + std::to_string(busy) + " ms");
+        ScanningShop w(u"dashboard"_s);
+        w.add(u"DRINK001"_s, 3);
+        w.afterTheGap();
+        const QPointer<QWidget> over = payingWith(w);
+        ASSERT_NE(over, nullptr);
+        const std::string before = whatCouldChange(w, over);
+        w.messenger->hideCurrentSnackBar();
+
+        w.wedgeClock->advance(1000);
+        scanKeys(w, code.left(4));
+        const qint64 last = w.wedgeClock->now;
+        scanKeysUnread(w, code.mid(4) + u"\n"_s, last + 16);
+        busyUntil(w, last + 15 + busy);
+        EXPECT_TRUE(w.waitMessage(coveredScan));
+        w.afterTheGap();
+        EXPECT_EQ(whatCouldChange(w, over), before);
+    }
+}
+
+namespace {
+
+// A code's thirteen keys and its Enter, each `before(i)` ms after the one before.
+std::vector<Stroke> codeStrokes(const std::function<qint64(int key)> &before)
+{
+    std::vector<Stroke> strokes;
+    for (int i = 0; i <= code.size(); ++i)
+        strokes.push_back({i == 0 ? 0 : before(i), i < code.size() ? code[i] : u'\n'});
+    return strokes;
+}
+
+// Keys each `apart` ms after the one before, then the Enter `enterAfter` ms later.
+std::vector<Stroke> typing(const QString &keys, qint64 apart, qint64 enterAfter)
+{
+    std::vector<Stroke> strokes;
+    for (const QChar c : keys)
+        strokes.push_back({strokes.empty() ? 0 : apart, c});
+    strokes.push_back({enterAfter, u'\n'});
+    return strokes;
+}
+
+std::vector<Customer> customers(ScanningShop &w)
+{
+    const QList<Customer> all = await(w.db->run([](Connection &c) { return c.customers().select().get(); }));
+    return {all.begin(), all.end()};
+}
+
+struct TypedPlace
+{
+    const char *name;
+    std::function<QWidget *(ScanningShop &)> open;
+    // What a person's keys, typing `typed`, and their Enter did there.
+    std::function<void(ScanningShop &, QWidget *over, const QString &typed)> acted;
+};
+
+} // namespace
+
+// Over the register a burst is judged as a whole, by when its keys were typed. A scanner's code —
+// keys a millisecond apart, in batches, with one slow interval anywhere, or at a slower setting up to
+// 40 ms a key — is typed into nothing, answers nothing, pays nothing, and is said. A person's keys —
+// a quick pair, a name with two quick letters, keys too slow to be one burst, a key held until it
+// repeats — reach the field in order, and their Enter acts after them.
+TEST(RegisterCover, ABurstOverTheRegisterIsJudgedAsAWhole)
+{
+    const TypedPlace places[] = {
+        {"the payment page, cash, nothing tendered", [](ScanningShop &w) { return payingWith(w); },
+         [](ScanningShop &w, QWidget *, const QString &typed) {
+             if (typed.front().isDigit()) {
+                 aSaleIsStored(w, nullptr, u"Cash"_s);
+             } else {
+                 EXPECT_TRUE(w.waitMessage(u"Amount tendered is less than total amount!"_s));
+                 EXPECT_TRUE(w.bills().isEmpty());
+             }
+         }},
+        {"the Void Bill question",
+         [](ScanningShop &w) {
+             w.actions()->showVoidConfirmation();
+             return waitForTheDialog(w, u"voidBillDialog"_s);
+         },
+         [](ScanningShop &w, QWidget *, const QString &) {
+             EXPECT_TRUE(pollUntil([&] { return w.lines().empty(); }));
+         }},
+        {"Set Quantity",
+         [](ScanningShop &w) {
+             w.find<CartView>(u"cartView"_s)->showQuantityDialog(0);
+             return waitForTheDialog(w, u"quantityDialog"_s);
+         },
+         [](ScanningShop &w, QWidget *, const QString &typed) {
+             if (typed.front().isDigit()) {
+                 EXPECT_TRUE(pollUntil([&] {
+                     return w.lines() == std::map<std::string, qint64>{{"Cola 300ml", typed.toLongLong()}};
+                 }));
+             } else {
+                 EXPECT_TRUE(w.waitMessage(RegisterEntries::invalidQuantityMessage(typed)));
+             }
+         }},
+        {"the customer form's name",
+         [](ScanningShop &w) -> QWidget * {
+             w.find<QPushButton>(u"customerBarChip"_s)->click();
+             QPushButton *addNew = nullptr;
+             EXPECT_TRUE(pollUntil([&] {
+                 addNew = w.find<QPushButton>(u"customerPickerAddNew"_s);
+                 return addNew && addNew->isVisible();
+             }));
+             addNew->click();
+             QWidget *form = nullptr;
+             EXPECT_TRUE(pollUntil([&] {
+                 form = w.find<QWidget>(u"customerFormScreen"_s);
+                 return form && form->isVisible();
+             }));
+             form->findChild<QLineEdit *>(u"customerPhone"_s)->setText(u"98450 12345"_s);
+             auto *name = form->findChild<QLineEdit *>(u"customerName"_s);
+             name->setFocus();
+             EXPECT_TRUE(pollUntil([&] { return QApplication::focusWidget() == name; }));
+             return form;
+         },
+         [](ScanningShop &w, QWidget *, const QString &typed) {
+             EXPECT_TRUE(pollUntil([&] { return customers(w).size() == 1; }));
+             const std::vector<Customer> saved = customers(w);
+             ASSERT_EQ(saved.size(), 1u);
+             EXPECT_EQ(saved.front().name, typed);
+         }},
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<Stroke> strokes;
+        QString typed; // none for a code
+    } patterns[] = {
+        {"a code, keys 1 ms apart", codeStrokes([](int) { return 1; }), {}},
+        {"a code in batches of three 40 ms apart, the last its 0 and Enter",
+         codeStrokes([](int i) { return i % 3 == 0 && i < 13 ? 38 : 1; }),
+         {}},
+        {"a code in batches of two 45 ms apart", codeStrokes([](int i) { return i % 2 == 0 && i < 13 ? 44 : 1; }), {}},
+        {"a code with 70 ms after its first key", codeStrokes([](int i) { return i == 1 ? 70 : 1; }), {}},
+        {"a code with 70 ms in its middle", codeStrokes([](int i) { return i == 7 ? 70 : 1; }), {}},
+        {"a code with 70 ms before its Enter", codeStrokes([](int i) { return i == 13 ? 70 : 1; }), {}},
+        {"a code, keys 25 ms apart", codeStrokes([](int) { return 25; }), {}},
+        {"a code, keys 40 ms apart", codeStrokes([](int) { return 40; }), {}},
+        {"5, 0, 0 and Enter 60 ms apart", typing(u"500"_s, 60, 60), u"500"_s},
+        {"5 and 0 20 ms apart, Enter 80 ms later", typing(u"50"_s, 20, 80), u"50"_s},
+        {"R 120 a 120 v 22 i 85 Enter", {{0, u'R'}, {120, u'a'}, {120, u'v'}, {22, u'i'}, {85, u'\n'}}, u"Ravi"_s},
+        {"1, 0, 0 150 ms apart, then Enter", typing(u"100"_s, 150, 150), u"100"_s},
+        {"5, 0, 0, 0 90 ms apart, then Enter", typing(u"5000"_s, 90, 90), u"5000"_s},
+        {"a held 5 repeating every 40 ms, Enter 40 ms after its release",
+         {{0, u'5', Stroke::press},
+          {500, u'5', Stroke::repeat},
+          {40, u'5', Stroke::repeat},
+          {40, u'5', Stroke::repeat},
+          {40, u'5', Stroke::repeat},
+          {40, u'5', Stroke::release},
+          {40, u'\n'}},
+         u"55555"_s},
+    };
+    for (const TypedPlace &place : places)
+        for (const auto &pattern : patterns) {
+            SCOPED_TRACE(std::string(place.name) + ": " + pattern.name);
+            ScanningShop w(u"dashboard"_s);
+            w.add(u"DRINK001"_s, 3);
+            w.afterTheGap();
+            const QPointer<QWidget> over = place.open(w);
+            ASSERT_NE(over, nullptr);
+            ASSERT_TRUE(w.screen()->isCovered());
+            const std::string before = whatCouldChange(w, over);
+            w.messenger->hideCurrentSnackBar();
+
+            w.wedgeClock->advance(1000);
+            strike(w, pattern.strokes);
+            if (pattern.typed.isEmpty()) {
+                EXPECT_TRUE(w.waitMessage(coveredScan));
+                w.afterTheGap();
+                EXPECT_EQ(whatCouldChange(w, over), before);
+                EXPECT_TRUE(customers(w).empty());
+            } else {
+                place.acted(w, over, pattern.typed);
+                w.afterTheGap();
+                EXPECT_NE(w.message(), coveredScan);
+            }
         }
 }

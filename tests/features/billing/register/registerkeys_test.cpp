@@ -688,6 +688,22 @@ QPoint linePoint(ScanningShop &w, QAbstractItemView *lines, int row)
     return lines->viewport()->mapTo(w.window.get(), QPoint(rect.center().x(), rect.top() + 8));
 }
 
+// Cola ×3 and Orange Juice ×3 on the bill in the layout, the Cola line clicked so that it has the
+// keyboard: the bill's lines, or null when they did not come to be so.
+QAbstractItemView *firstOfTwoLinesFocused(ScanningShop &w, const QString &layout)
+{
+    if (!pollUntil([&] { return billingModeName(w.screen()->mode()) == layout; }))
+        return nullptr;
+    w.add(u"DRINK001"_s, 3);
+    w.add(u"DRINK002"_s, 3);
+    QAbstractItemView *lines = shownBillLines(w, layout);
+    if (!pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 2; }))
+        return nullptr;
+    QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, linePoint(w, lines, 0));
+    processEvents();
+    return QApplication::focusWidget() == lines ? lines : nullptr;
+}
+
 // Brings up a dialog over the register as `midway` says; null for a tap or a busy moment.
 std::unique_ptr<QDialog> bringUp(ScanningShop &w, Midway midway)
 {
@@ -734,14 +750,8 @@ TEST(RegisterScan, ACodeInFlightNeverReachesTheFocusedLine)
         for (const auto &[midway, name] : midways) {
             SCOPED_TRACE(QString(layout + u": "_s + QString::fromLatin1(name)).toStdString());
             ScanningShop w(layout);
-            ASSERT_TRUE(pollUntil([&] { return billingModeName(w.screen()->mode()) == layout; }));
-            w.add(u"DRINK001"_s, 3);
-            w.add(u"DRINK002"_s, 3);
-            QAbstractItemView *lines = shownBillLines(w, layout);
-            ASSERT_TRUE(pollUntil([&] { return lines->isVisible() && lines->model()->rowCount() == 2; }));
-            QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, linePoint(w, lines, 0));
-            processEvents();
-            ASSERT_EQ(QApplication::focusWidget(), lines);
+            QAbstractItemView *lines = firstOfTwoLinesFocused(w, layout);
+            ASSERT_NE(lines, nullptr);
 
             w.advanceMs(1000);
             w.wedgeClock->advance(1000);
@@ -783,6 +793,32 @@ TEST(RegisterScan, ACodeInFlightNeverReachesTheFocusedLine)
             w.afterTheGap();
             EXPECT_EQ(w.lines(), expected);
             EXPECT_EQ(w.dialog(u"quantityDialog"_s), nullptr);
+        }
+}
+
+// The application busy for N ms from 15 ms after the "-" of "AB-12" on, while "12" and Enter are
+// typed: when it comes back, a wake of the gap that came due meanwhile runs first, late, then the
+// keys are read. The focused line never gets a key and the code is added once.
+TEST(RegisterScan, ABusyMomentInsideACodeHandsNoneOfItOver)
+{
+    using Lines = std::map<std::string, qint64>;
+    for (const QString &layout : {u"dashboard"_s, u"quickEntry"_s, u"scanner"_s})
+        for (qint64 busy = 50; busy <= 130; busy += 10) {
+            SCOPED_TRACE(QString(layout + u": the application busy for %1 ms"_s.arg(busy)).toStdString());
+            ScanningShop w(layout);
+            QAbstractItemView *lines = firstOfTwoLinesFocused(w, layout);
+            ASSERT_NE(lines, nullptr);
+
+            w.advanceMs(1000);
+            w.wedgeClock->advance(1000);
+            scanKeys(w, u"AB-"_s);
+            const qint64 dash = w.wedgeClock->now;
+            scanKeysUnread(w, u"12\n"_s, dash + 16);
+            busyUntil(w, dash + 15 + busy);
+
+            EXPECT_TRUE(pollUntil([&] { return w.scans()->bannerText() == u"✓ Almond Bar added"_s; }));
+            w.afterTheGap();
+            EXPECT_EQ(w.lines(), (Lines{{"Cola 300ml", 3}, {"Orange Juice", 3}, {"Almond Bar", 1}}));
         }
 }
 

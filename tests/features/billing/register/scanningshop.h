@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/widgets/scanner/scannerlistener.h"
 #include "core/widgets/scanner/scannerlistenerhook.h"
@@ -114,4 +115,56 @@ inline void scanKeys(ScanningShop &w, const QString &keys)
 inline void scanEnd(ScanningShop &w)
 {
     enterIntoTheFocus(w, 1);
+}
+
+// A key into the window that has the keyboard now, `after` ms after the one before: a click, or a
+// key held down (its press, its auto-repeats, its release). "\n" is the Enter.
+struct Stroke
+{
+    enum Kind { click, press, repeat, release };
+    qint64 after;
+    QChar key;
+    Kind kind = click;
+};
+inline void strike(ScanningShop &w, const std::vector<Stroke> &strokes)
+{
+    for (const Stroke &stroke : strokes) {
+        w.wedgeClock->advance(stroke.after);
+        QWindow *into = QGuiApplication::focusWindow();
+        if (stroke.kind == Stroke::click && stroke.key == u'\n') {
+            QTest::keyClick(into, Qt::Key_Return);
+        } else if (stroke.kind == Stroke::click) {
+            QTest::keyClick(into, stroke.key.toLatin1());
+        } else {
+            const QString text(stroke.key);
+            QKeyEvent event(stroke.kind == Stroke::release ? QEvent::KeyRelease : QEvent::KeyPress,
+                            QKeySequence(text)[0].key(), Qt::NoModifier, text, stroke.kind == Stroke::repeat);
+            QCoreApplication::sendEvent(into, &event);
+        }
+        processEvents();
+    }
+}
+
+// Keys a scanner typed a millisecond apart from the stamp `typedAt` on while the application was
+// busy: they wait, typed but not read, until the listener asks for the input waiting or the
+// application reads it again ("\n" is the Enter).
+inline void scanKeysUnread(ScanningShop &w, const QString &keys, qint64 typedAt)
+{
+    for (const QChar c : keys) {
+        w.wedgeClock->typedUnread(typedAt++, [c] {
+            if (c == u'\n')
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+            else
+                QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+        });
+    }
+}
+// The busy application comes back at `at`: the wakes that came due meanwhile run first, late, then
+// it reads the input still waiting.
+inline void busyUntil(ScanningShop &w, qint64 at)
+{
+    w.wedgeClock->now = std::max(w.wedgeClock->now, at);
+    w.wedgeClock->advance(0);
+    w.wedgeClock->readWaiting();
+    processEvents();
 }

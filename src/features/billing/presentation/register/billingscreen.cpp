@@ -79,7 +79,7 @@ BillingScreen::BillingScreen(const RegisterDeps &deps, std::optional<qint64> quo
         QPointer<BillingScreen> self(this);
         auto *listener = qobject_cast<ScannerListener *>(hook->install(this, [self](const QString &code) {
             if (self)
-                self->m_scans->handleScan(code);
+                self->takeScan(code);
         }));
         if (listener) {
             listener->setCovered(covered);
@@ -319,6 +319,17 @@ QCoro::Task<> BillingScreen::loadQuotation(qint64 id)
     // Loaded, refused or declined: the location loses the estimate, so coming back does not ask again.
     if (AppRouter *router = AppRouter::of(this))
         router->go(u"/billing"_s);
+}
+
+void BillingScreen::takeScan(const QString &code)
+{
+    // Scanned at quick entry's line, the code is the next one there; anywhere else the register
+    // adds its item, or says it was not added under a cover.
+    auto *quick = qobject_cast<QuickEntryView *>(m_entryPane.data());
+    if (quick && !isCovered() && QApplication::focusWidget() == quick->entryField())
+        quick->takeScan(code);
+    else
+        m_scans->handleScan(code);
 }
 
 bool BillingScreen::isCovered() const

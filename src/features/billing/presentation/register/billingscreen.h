@@ -71,6 +71,8 @@ private:
     void orderTabs();
     QCoro::Task<> loadSavedMode();
     QCoro::Task<> loadQuotation(qint64 id);
+    // A code from the wedge scanner.
+    void takeScan(const QString &code);
 
     RegisterDeps m_deps;
     std::optional<qint64> m_quotationId;

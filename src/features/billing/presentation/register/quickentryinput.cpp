@@ -15,6 +15,7 @@
 #include "core/look/messagecolors.h"
 #include "core/providers/live.h"
 #include "core/state/currency.h"
+#include "core/widgets/scanner/scannerlistener.h"
 #include "features/billing/domain/billingcontroller.h"
 #include "features/billing/presentation/register/quickentrypanes.h"
 #include "features/billing/presentation/register/registerdialogs.h"
@@ -56,6 +57,8 @@ void QuickEntryInput::build(QVBoxLayout *column)
     mono.setStyleHint(QFont::Monospace);
     m_entry->setFont(mono);
     m_entry->installEventFilter(this);
+    // A code scanned while an item waits for its quantity is the next item, not the quantity.
+    ScannerListener::keepScansOutOf(m_entry);
     entryRow->addWidget(m_entry, 1);
     m_cancel = new QPushButton(u"✗"_s, m_view);
     m_cancel->setObjectName(u"quickEntryCancel"_s);
@@ -70,7 +73,8 @@ void QuickEntryInput::build(QVBoxLayout *column)
     connect(m_cancel, &QPushButton::clicked, this, &QuickEntryInput::cancelEntry);
     connect(m_entry, &QLineEdit::textEdited, this, &QuickEntryInput::onCodeInputChanged);
     m_input = new SerialInput(
-        m_entry, [this](QString text) { return handleEntry(std::move(text)); }, [this] { emit changed(); });
+        m_entry, [this](QString text) { return handleEntry(std::move(text)); }, [this] { emit changed(); },
+        [this](QString code) { return handleScan(std::move(code)); });
     connect(m_entry, &QLineEdit::returnPressed, this, &QuickEntryInput::submit);
 }
 
@@ -90,6 +94,11 @@ void QuickEntryInput::onCodeInputChanged(const QString &text)
         m_notFound.reset();
     }
     emit changed();
+}
+
+void QuickEntryInput::takeScan(const QString &code)
+{
+    m_input->takeScan(code);
 }
 
 void QuickEntryInput::submit()
@@ -158,6 +167,19 @@ QCoro::Task<> QuickEntryInput::handleCode(QString text)
     emit changed();
 }
 
+QCoro::Task<> QuickEntryInput::handleScan(QString code)
+{
+    if (m_step == Step::waitingForQty && m_pendingItem && !addPending(1)) {
+        // Neither is lost unseen: the waiting item stays, and the code is said.
+        m_feedback->say(u"✗ Scanned %1: not added while %2 waits for its quantity; enter it and scan again."_s.arg(
+                            code.trimmed(), m_pendingItem->name),
+                        false);
+        m_entry->setFocus();
+        co_return;
+    }
+    co_await handleCode(std::move(code));
+}
+
 void QuickEntryInput::handleQuantity(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -174,18 +196,23 @@ void QuickEntryInput::handleQuantity(const QString &text)
     }
     if (!m_pendingItem)
         return;
-    const Item item = *m_pendingItem;
-    // Refused (a checkout runs, or the same item a moment ago): the item stays pending.
-    if (!m_bill.controller()->addItemUnits(item, quantity)) {
+    // Refused: the item stays pending.
+    if (!addPending(quantity))
         m_entry->setFocus();
-        return;
-    }
+}
+
+bool QuickEntryInput::addPending(qint64 quantity)
+{
+    const Item item = *m_pendingItem;
+    if (!m_bill.controller()->addItemUnits(item, quantity))
+        return false;
     m_pendingItem.reset();
     clearCodeLookup();
     m_step = Step::waitingForCode;
     m_feedback->say(u"✓ "_s + item.name + u" × "_s + QString::number(quantity) + u" added"_s, true);
     m_entry->setFocus();
     emit changed();
+    return true;
 }
 
 void QuickEntryInput::cancelEntry()

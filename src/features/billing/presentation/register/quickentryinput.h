@@ -48,6 +48,10 @@ public:
     // The code that found nothing, while "Item not found" stands in the panes.
     const std::optional<QString> &notFound() const { return m_notFound; }
 
+    // A code scanned past the entry line (a scanner's keys never reach it): the next code, after
+    // the entries before it. An item waiting for its quantity goes on the bill with the default 1
+    // first, so scanning one item after another adds each.
+    void takeScan(const QString &code);
     // Forgets what the typed code found or missed.
     void clearCodeLookup();
     // "Try another code": the line emptied, with the keyboard.
@@ -69,7 +73,11 @@ private:
     void submit();
     QCoro::Task<> handleEntry(QString text);
     QCoro::Task<> handleCode(QString text);
+    QCoro::Task<> handleScan(QString code);
     void handleQuantity(const QString &text);
+    // Puts `quantity` of the pending item on the bill and asks for the next code; answers whether
+    // the bill took it (a checkout running, or the same item a moment ago, refuses it).
+    bool addPending(qint64 quantity);
     void cancelEntry();
 
     RegisterOpenBill m_bill;

@@ -42,6 +42,8 @@ public:
     // True while no entry waits to be handled.
     bool isIdle() const { return m_input->isIdle(); }
     QString feedback() const;
+    // A code the wedge scanner typed at the entry line: the next code there.
+    void takeScan(const QString &code) { m_input->takeScan(code); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
