@@ -115,6 +115,28 @@ struct Place
     std::function<void(ScanningShop &, QWidget *over)> acted;
 };
 
+// Cola ×3 on the bill and `open`'s page or dialog over the register, a second before the keys come;
+// what could change there is read before them, with no message showing.
+struct Covered
+{
+    QPointer<QWidget> over;
+    std::string before;
+};
+
+Covered coveredBy(ScanningShop &w, const std::function<QWidget *(ScanningShop &)> &open)
+{
+    w.add(u"DRINK001"_s, 3);
+    w.afterTheGap();
+    // Guarded: a code that paid closes the page.
+    const QPointer<QWidget> over = open(w);
+    if (!over)
+        return {};
+    std::string before = whatCouldChange(w, over);
+    w.messenger->hideCurrentSnackBar();
+    w.wedgeClock->advance(1000);
+    return {over, std::move(before)};
+}
+
 void aSaleIsStored(ScanningShop &w, QWidget *, const QString &method)
 {
     ASSERT_TRUE(pollUntil([&] { return w.bills().size() == 1; }));
@@ -205,16 +227,9 @@ TEST(RegisterCover, ACodeOverTheRegisterIsNeverTypedAnsweredOrPaidWith)
             SCOPED_TRACE(std::string(place.name) + (scanner ? ": a scanned code" : ": the cashier's 500"));
             ScanningShop w(place.layout);
             ASSERT_TRUE(pollUntil([&] { return billingModeName(w.screen()->mode()) == place.layout; }));
-            w.add(u"DRINK001"_s, 3);
-            w.afterTheGap();
-            // Guarded: a code that paid closes the page.
-            const QPointer<QWidget> over = place.open(w);
+            const auto [over, before] = coveredBy(w, place.open);
             ASSERT_NE(over, nullptr);
             ASSERT_TRUE(w.screen()->isCovered());
-            const std::string before = whatCouldChange(w, over);
-            w.messenger->hideCurrentSnackBar();
-
-            w.wedgeClock->advance(1000);
             if (scanner) {
                 scanKeys(w, code);
                 scanEnd(w);
@@ -380,14 +395,8 @@ TEST(RegisterCover, ABusyMomentInsideACodeTypesNothingIntoThePaymentPage)
     for (const qint64 busy : {50, 100, 130}) {
         SCOPED_TRACE("busy for " + std::to_string(busy) + " ms");
         ScanningShop w(u"dashboard"_s);
-        w.add(u"DRINK001"_s, 3);
-        w.afterTheGap();
-        const QPointer<QWidget> over = payingWith(w);
+        const auto [over, before] = coveredBy(w, [](ScanningShop &s) { return payingWith(s); });
         ASSERT_NE(over, nullptr);
-        const std::string before = whatCouldChange(w, over);
-        w.messenger->hideCurrentSnackBar();
-
-        w.wedgeClock->advance(1000);
         scanKeys(w, code.left(4));
         const qint64 last = w.wedgeClock->now;
         scanKeysUnread(w, code.mid(4) + u"\n"_s, last + 16);
@@ -536,15 +545,9 @@ TEST(RegisterCover, ABurstOverTheRegisterIsJudgedAsAWhole)
         for (const auto &pattern : patterns) {
             SCOPED_TRACE(std::string(place.name) + ": " + pattern.name);
             ScanningShop w(u"dashboard"_s);
-            w.add(u"DRINK001"_s, 3);
-            w.afterTheGap();
-            const QPointer<QWidget> over = place.open(w);
+            const auto [over, before] = coveredBy(w, place.open);
             ASSERT_NE(over, nullptr);
             ASSERT_TRUE(w.screen()->isCovered());
-            const std::string before = whatCouldChange(w, over);
-            w.messenger->hideCurrentSnackBar();
-
-            w.wedgeClock->advance(1000);
             strike(w, pattern.strokes);
             if (pattern.typed.isEmpty()) {
                 EXPECT_TRUE(w.waitMessage(coveredScan));
